@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the project needs to build, test and run.
+# Idempotent: apt-get update runs only when a package is missing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  git
+  # tests and benchmarks
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  xvfb
+  xauth
+  # boost 1.81 (never libboost-all-dev, which is 1.74)
+  libboost1.81-dev
+  libboost-log1.81-dev
+  libboost-thread1.81-dev
+  libboost-filesystem1.81-dev
+  libboost-locale1.81-dev
+  libboost-system1.81-dev
+  libboost-regex1.81-dev
+  libboost-url1.81-dev
+  libboost-iostreams1.81-dev
+  libboost-program-options1.81-dev
+  libboost-date-time1.81-dev
+  libboost-atomic1.81-dev
+  libboost-chrono1.81-dev
+  # Qt 5
+  qtbase5-dev
+  qtbase5-dev-tools
+  qtdeclarative5-dev
+  qtquickcontrols2-5-dev
+  libqt5svg5-dev
+  qttools5-dev
+  qttools5-dev-tools
+  qml-module-qtquick2
+  qml-module-qtquick-controls2
+  qml-module-qtquick-layouts
+  qml-module-qtquick-window2
+  qml-module-qtqml-models2
+  qml-module-qttest
+  # formats and storage
+  nlohmann-json3-dev
+  libssl-dev
+  zlib1g-dev
+  libsqlite3-dev
+  sqlite3
+  libjpeg62-turbo-dev
+  libpng-dev
+  libwebp-dev
+  libheif-dev
+  libimagequant-dev
+  libqpdf-dev
+  # independent readers used by the tests
+  libjpeg-turbo-progs
+  pngcheck
+  webp
+  libheif-examples
+  qpdf
+  poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the dependencies, configures, builds and runs the whole test suite.
+# Exits non-zero on any failure. BUILD_DIR and LUMORA_SANITIZE may be set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build_dir="${BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMORA_SANITIZE="${LUMORA_SANITIZE:-OFF}"
+cmake --build "$build_dir" --parallel "$(nproc)"
+cd "$build_dir"
+QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "lumora/http/HttpHeaders.h"
+
+#include <boost/beast/http/verb.hpp>
+
+#include <string>
+
+namespace lumora::http {
+
+// One pooled request: an HTTP/1.1 GET without a body unless told otherwise.
+struct HttpSimpleRequest {
+    HttpSimpleRequest() = default;
+    HttpSimpleRequest(const HttpSimpleRequest&) = default;
+    HttpSimpleRequest(HttpSimpleRequest&& other) noexcept
+        : url(std::move(other.url))
+        , cookies(std::move(other.cookies))
+        , headers(std::move(other.headers))
+        , method(other.method)
+        , body(std::move(other.body))
+        , version(other.version)
+    {
+        other.url.clear();
+        other.cookies.clear();
+        other.headers.clear();
+        other.body.clear();
+    }
+    HttpSimpleRequest& operator=(const HttpSimpleRequest&) = default;
+    HttpSimpleRequest& operator=(HttpSimpleRequest&&) = default;
+    ~HttpSimpleRequest() = default;
+
+    std::string url;
+    CookieMap cookies;
+    HeaderList headers;
+    boost::beast::http::verb method = boost::beast::http::verb::get;
+    std::string body;
+    int version = 11; // major * 10 + minor
+};
+
+} // namespace lumora::http

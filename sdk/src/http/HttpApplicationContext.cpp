@@ -1,0 +1,93 @@
+#include "lumora/http/HttpApplicationContext.h"
+
+#include "lumora/http/HttpBandwidth.h"
+#include "lumora/http/HttpConnectionSettings.h"
+#include "lumora/http/HttpFactory.h"
+
+namespace lumora::http {
+
+struct HttpApplicationContext::Impl {
+    explicit Impl(boost::asio::executor ex)
+        : executor(std::move(ex))
+        , bandwidth(std::make_shared<HttpBandwidth>())
+        , factory(std::make_shared<HttpFactory>())
+        , connectionSettings(std::make_shared<HttpConnectionSettings>())
+    {
+    }
+
+    // Copies share the limiter and the factory, deep-copy the settings and
+    // start with no default headers.
+    Impl(const Impl& other)
+        : executor(other.executor)
+        , bandwidth(other.bandwidth)
+        , factory(other.factory)
+        , connectionSettings(other.connectionSettings
+                  ? std::make_shared<HttpConnectionSettings>(*other.connectionSettings)
+                  : nullptr)
+    {
+    }
+
+    boost::asio::executor executor;
+    std::shared_ptr<HttpBandwidth> bandwidth;
+    std::shared_ptr<HttpFactory> factory;
+    std::shared_ptr<HttpConnectionSettings> connectionSettings;
+    HeaderList headers;
+};
+
+namespace {
+void destroyImpl(HttpApplicationContext::Impl* impl)
+{
+    delete impl;
+}
+} // namespace
+
+HttpApplicationContext::HttpApplicationContext(boost::asio::executor executor)
+    : deleter_(&destroyImpl), impl_(new Impl(std::move(executor)))
+{
+}
+
+HttpApplicationContext::HttpApplicationContext(const HttpApplicationContext& other)
+    : deleter_(&destroyImpl), impl_(other.impl_ ? new Impl(*other.impl_) : nullptr)
+{
+}
+
+HttpApplicationContext& HttpApplicationContext::operator=(const HttpApplicationContext& other)
+{
+    if (this == &other)
+        return *this;
+    Impl* fresh = other.impl_ ? new Impl(*other.impl_) : nullptr;
+    Impl* old = impl_;
+    Deleter oldDeleter = deleter_;
+    impl_ = fresh;
+    deleter_ = &destroyImpl;
+    if (old)
+        oldDeleter(old);
+    return *this;
+}
+
+HttpApplicationContext::HttpApplicationContext(HttpApplicationContext&& other) noexcept
+    : deleter_(other.deleter_), impl_(other.impl_)
+{
+    other.impl_ = nullptr;
+}
+
+HttpApplicationContext::~HttpApplicationContext()
+{
+    if (impl_)
+        deleter_(impl_);
+}
+
+boost::asio::executor HttpApplicationContext::executor() const
+{
+    return impl_ ? impl_->executor : boost::asio::executor();
+}
+
+std::shared_ptr<HttpBandwidth> HttpApplicationContext::bandwidth() const { return impl_->bandwidth; }
+std::shared_ptr<HttpFactory> HttpApplicationContext::factory() const { return impl_->factory; }
+void HttpApplicationContext::setFactory(std::shared_ptr<HttpFactory> f) { impl_->factory = std::move(f); }
+std::shared_ptr<HttpConnectionSettings> HttpApplicationContext::connectionSettings() const { return impl_->connectionSettings; }
+void HttpApplicationContext::setConnectionSettings(std::shared_ptr<HttpConnectionSettings> s) { impl_->connectionSettings = std::move(s); }
+HeaderList& HttpApplicationContext::headers() { return impl_->headers; }
+const HeaderList& HttpApplicationContext::headers() const { return impl_->headers; }
+
+} // namespace lumora::http

@@ -1,0 +1,12 @@
+#include "lumora/http/HttpRequestPerform.h"
+
+#include <stdexcept>
+
+namespace lumora::http {
+
+void HttpRequestPerform::cancel()
+{
+    throw std::logic_error("HttpRequestPerform::cancel: Not implemented");
+}
+
+} // namespace lumora::http
