@@ -126,7 +126,9 @@ TEST(ExceptionCapturingExecutor, ExecutorsOverOnePoolCompareEqualWhateverTheirHo
 TEST(ExceptionCapturingExecutor, StrandKeepsOrderAfterAThrowingHandler)
 {
     test::LogCapture capture;
-    boost::asio::thread_pool pool(2);
+    // One thread: the strand re-posts its remaining handlers before the
+    // exception reaches the guard, so a second thread could finish them first.
+    boost::asio::thread_pool pool(1);
     int hookCalls = 0;
     Executor ex(pool.get_executor(), [&](boost::exception_ptr) { ++hookCalls; });
     auto strand = boost::asio::make_strand(ex);
