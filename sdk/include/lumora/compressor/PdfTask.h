@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumora::compressor {
+
+struct PdfTask {
+    int64_t quality = 0; // JPEG quality of the re-encoded images
+    std::string inputPath;
+};
+
+} // namespace lumora::compressor

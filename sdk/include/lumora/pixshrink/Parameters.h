@@ -1,0 +1,19 @@
+#pragma once
+
+#include "lumora/pixshrink/ImageFormat.h"
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+
+namespace lumora::pixshrink {
+
+// Lossy with a quality and/or a desired weight (the quality wins), or
+// lossless with neither.
+struct Parameters {
+    boost::optional<uint64_t> quality;
+    boost::optional<uint64_t> desiredWeight; // bytes
+    CompressionType compressionType = CompressionType::Lossy;
+};
+
+} // namespace lumora::pixshrink

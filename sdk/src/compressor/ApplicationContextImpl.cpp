@@ -1,0 +1,149 @@
+#include "ApplicationContextImpl.h"
+
+#include "lumora/AsyncContext.h"
+#include "lumora/AsyncContextBinder.h"
+#include "lumora/ChannelLogger.h"
+#include "lumora/MakeSharedHelper.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+
+#include <stdexcept>
+
+namespace lumora::compressor {
+
+namespace {
+
+using Binder = AsyncContextBinder<Completion>;
+
+// The code a task gets when the engine refuses it, so that every accepted task
+// is answered exactly once.
+std::error_code refusedTask()
+{
+    return std::make_error_code(std::errc::invalid_argument);
+}
+
+void logAsyncContextException(boost::exception_ptr e)
+{
+    globalLogger().log(severity_level::error, "AsyncContext", "exception: " + boost::diagnostic_information(e, true));
+}
+
+} // namespace
+
+ApplicationContext::~ApplicationContext() = default;
+
+std::shared_ptr<ApplicationContext> ApplicationContext::create()
+{
+    return ApplicationContextImpl::create();
+}
+
+std::shared_ptr<ApplicationContext> ApplicationContextImpl::create()
+{
+    return std::make_shared<MakeSharedHelper<ApplicationContextImpl>>();
+}
+
+ApplicationContextImpl::ApplicationContextImpl()
+    : enginePool_(2, boost::function<void(boost::exception_ptr)>())
+    , asyncContext_(std::make_shared<AsyncContext>(&logAsyncContextException))
+    , imageContext_(pixshrink::ApplicationContext::create())
+    , pdfContext_(docshrink::ApplicationContext::create())
+{
+}
+
+ApplicationContextImpl::~ApplicationContextImpl() = default;
+
+std::weak_ptr<AsyncContext> ApplicationContextImpl::asyncContext() const
+{
+    return asyncContext_;
+}
+
+std::shared_ptr<pixshrink::ApplicationContext> ApplicationContextImpl::imageContext() const
+{
+    std::lock_guard<std::mutex> lock(subContextsMutex_);
+    return imageContext_;
+}
+
+std::shared_ptr<docshrink::ApplicationContext> ApplicationContextImpl::pdfContext() const
+{
+    std::lock_guard<std::mutex> lock(subContextsMutex_);
+    return pdfContext_;
+}
+
+void ApplicationContextImpl::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(subContextsMutex_);
+        pdfContext_.reset();
+        imageContext_.reset();
+    }
+    asyncContext_->stop();
+    enginePool_.stop();
+}
+
+void ApplicationContextImpl::compress(Task task, std::string resultPath, Completion completion)
+{
+    std::weak_ptr<ApplicationContextImpl> weakSelf = shared_from_this();
+    Binder binder(asyncContext_, std::move(completion));
+    std::shared_ptr<AsyncContext> context = asyncContext_;
+    if (!context)
+        return;
+    context->post([this, weakSelf, task = std::move(task), resultPath = std::move(resultPath),
+                      binder = std::move(binder)]() mutable {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        Completion done = std::move(binder);
+        if (task.imageTask) {
+            compressImage(std::move(*task.imageTask), std::move(resultPath), std::move(done));
+        } else if (task.pdfTask) {
+            compressPdf(std::move(*task.pdfTask), std::move(resultPath), std::move(done));
+        } else {
+            done(refusedTask(), resultPath);
+            throw std::runtime_error("ApplicationContextImpl::compress: invalid task");
+        }
+    });
+}
+
+void ApplicationContextImpl::compressImage(ImageTask task, std::string resultPath, Completion completion)
+{
+    std::weak_ptr<ApplicationContextImpl> weakSelf = shared_from_this();
+    thread_pool::postBlocking(enginePool_,
+        [weakSelf, task = std::move(task), resultPath = std::move(resultPath),
+            completion = std::move(completion)]() mutable {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            auto context = self->imageContext();
+            if (!context)
+                return;
+            std::pair<std::error_code, std::string> result;
+            std::string path = resultPath;
+            try {
+                result = context->compress(
+                    std::move(task.image), task.parameters, task.format, std::move(resultPath));
+            } catch (...) {
+                // Refused parameters or format: answer, then let the worker report it.
+                completion(refusedTask(), std::move(path));
+                throw;
+            }
+            completion(result.first, std::move(result.second));
+        });
+}
+
+void ApplicationContextImpl::compressPdf(PdfTask task, std::string resultPath, Completion completion)
+{
+    std::weak_ptr<ApplicationContextImpl> weakSelf = shared_from_this();
+    thread_pool::postBlocking(enginePool_,
+        [weakSelf, task = std::move(task), resultPath = std::move(resultPath),
+            completion = std::move(completion)]() mutable {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            auto context = self->pdfContext();
+            if (!context)
+                return;
+            auto result = context->compress(task.quality, std::move(task.inputPath), std::move(resultPath));
+            completion(result.first, std::move(result.second));
+        });
+}
+
+} // namespace lumora::compressor

@@ -1,0 +1,246 @@
+#include "lumora/AsyncContext.h"
+#include "lumora/compressor/ApplicationContext.h"
+#include "lumora/docshrink/ErrorCategory.h"
+#include "lumora/pixshrink/ErrorCategory.h"
+
+#include "ImageTestSupport.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace lumora;
+using namespace lumora::compressor;
+namespace fs = boost::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Answer {
+    std::error_code code;
+    std::string path;
+    std::thread::id thread;
+};
+
+// Collects completions and waits for them with a bound.
+class Answers {
+public:
+    Completion completion()
+    {
+        return [this](std::error_code code, std::string path) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            answers_.push_back({code, std::move(path), std::this_thread::get_id()});
+            changed_.notify_all();
+        };
+    }
+
+    bool waitFor(std::size_t count, std::chrono::milliseconds limit = 60s)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return answers_.size() >= count; });
+    }
+
+    std::vector<Answer> all()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return answers_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Answer> answers_;
+};
+
+Task imageTask(image::Image picture, pixshrink::ImageFormat format, boost::optional<uint64_t> quality)
+{
+    Task task;
+    ImageTask image;
+    image.image = std::move(picture);
+    image.format = format;
+    image.parameters.quality = quality;
+    image.parameters.compressionType = pixshrink::CompressionType::Lossy;
+    task.imageTask = std::move(image);
+    return task;
+}
+
+Task pdfTask(const std::string& input)
+{
+    Task task;
+    task.pdfTask = PdfTask{60, input};
+    return task;
+}
+
+std::set<std::thread::id> asyncContextThreads(const std::shared_ptr<ApplicationContext>& context)
+{
+    std::set<std::thread::id> ids;
+    std::mutex m;
+    Answers done;
+    auto async = context->asyncContext().lock();
+    for (int i = 0; i < 40; ++i)
+        async->post([&, c = done.completion()] {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ids.insert(std::this_thread::get_id());
+            }
+            std::this_thread::sleep_for(1ms);
+            c({}, {});
+        });
+    done.waitFor(40);
+    return ids;
+}
+
+} // namespace
+
+TEST(CompressorContext, ImageTaskCompletesOnAnAsyncContextThread)
+{
+    test::TempDir dir;
+    test::LogCapture capture;
+    auto context = ApplicationContext::create();
+    Answers answers;
+    const std::string path = (dir / "out.jpg").string();
+    context->compress(imageTask(test::drawPicture(64, 48, 3), pixshrink::ImageFormat::Jpeg, 70), path,
+        answers.completion());
+    ASSERT_TRUE(answers.waitFor(1));
+    const auto answer = answers.all().at(0);
+    EXPECT_EQ(answer.code, pixshrink::makeErrorCode(0));
+    EXPECT_EQ(answer.path, path);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_NE(answer.thread, std::this_thread::get_id());
+    // not the worker that encoded
+    auto performed = capture.containing("perform: with 70 quality");
+    ASSERT_EQ(performed.size(), 1u);
+    EXPECT_NE(answer.thread, performed[0].thread);
+    context->stop();
+}
+
+TEST(CompressorContext, AtMostTwoWorkersCompress)
+{
+    test::TempDir dir;
+    test::LogCapture capture;
+    auto context = ApplicationContext::create();
+    Answers answers;
+    for (int i = 0; i < 6; ++i)
+        context->compress(imageTask(test::drawPicture(300, 200, 3), pixshrink::ImageFormat::Webp, 60),
+            (dir / ("o" + std::to_string(i) + ".webp")).string(), answers.completion());
+    ASSERT_TRUE(answers.waitFor(6));
+    std::set<std::thread::id> workers;
+    for (auto& r : capture.containing("perform: with 60 quality"))
+        workers.insert(r.thread);
+    EXPECT_LE(workers.size(), 2u);
+    EXPECT_GE(workers.size(), 1u);
+    const auto asyncThreads = asyncContextThreads(context);
+    for (auto& a : answers.all()) {
+        EXPECT_EQ(workers.count(a.thread), 0u);
+        EXPECT_EQ(a.code.value(), 0);
+    }
+    for (auto& id : asyncThreads)
+        EXPECT_EQ(workers.count(id), 0u);
+    context->stop();
+}
+
+TEST(CompressorContext, ThrowingCodecGivesTheEnginesErrorCode)
+{
+    test::TempDir dir;
+    auto context = ApplicationContext::create();
+    Answers answers;
+    // JPEG cannot hold grey with alpha: the codec throws
+    context->compress(imageTask(test::drawPicture(16, 16, 2), pixshrink::ImageFormat::Jpeg, 50),
+        (dir / "x.jpg").string(), answers.completion());
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_EQ(answers.all()[0].code, pixshrink::makeErrorCode(1));
+    context->stop();
+}
+
+TEST(CompressorContext, InvalidTaskIsAnsweredAndLogged)
+{
+    test::LogCapture capture;
+    auto context = ApplicationContext::create();
+    Answers answers;
+    context->compress(Task(), "/tmp/never", answers.completion());
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_EQ(answers.all()[0].code, std::make_error_code(std::errc::invalid_argument));
+    EXPECT_EQ(answers.all()[0].path, "/tmp/never");
+    context->stop();
+    EXPECT_EQ(capture.count("exception at asynchronous task: "), 1u);
+    auto handler = capture.containing("exception: ");
+    bool fromHandler = false;
+    for (auto& r : handler)
+        fromHandler |= r.channel == std::string("AsyncContext") && r.message.rfind("exception: ", 0) == 0
+            && r.message.find("ApplicationContextImpl::compress: invalid task") != std::string::npos;
+    EXPECT_TRUE(fromHandler);
+}
+
+TEST(CompressorContext, RefusedParametersAreAnswered)
+{
+    auto context = ApplicationContext::create();
+    Answers answers;
+    context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 101), "/tmp/refused.jpg",
+        answers.completion());
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_EQ(answers.all()[0].code, std::make_error_code(std::errc::invalid_argument));
+    // the worker survived: the next task is compressed
+    test::TempDir dir;
+    context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 50),
+        (dir / "ok.jpg").string(), answers.completion());
+    ASSERT_TRUE(answers.waitFor(2));
+    EXPECT_EQ(answers.all()[1].code.value(), 0);
+    context->stop();
+}
+
+TEST(CompressorContext, ImageWinsOverPdfAndPdfGoesToThePdfRoutine)
+{
+    test::TempDir dir;
+    auto context = ApplicationContext::create();
+    Answers answers;
+    Task both = imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Png, 50);
+    both.pdfTask = PdfTask{50, "/nonexistent.pdf"};
+    context->compress(std::move(both), (dir / "both.png").string(), answers.completion());
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_EQ(answers.all()[0].code, pixshrink::makeErrorCode(0));
+
+    context->compress(pdfTask((dir / "missing.pdf").string()), (dir / "out.pdf").string(), answers.completion());
+    ASSERT_TRUE(answers.waitFor(2));
+    EXPECT_EQ(answers.all()[1].code, docshrink::makeErrorCode(3));
+    EXPECT_EQ(answers.all()[1].path, (dir / "out.pdf").string());
+    context->stop();
+}
+
+TEST(CompressorContext, StopDropsQueuedTasksAndLaterOnes)
+{
+    test::TempDir dir;
+    auto context = ApplicationContext::create();
+    Answers answers;
+    const int tasks = 12;
+    for (int i = 0; i < tasks; ++i)
+        context->compress(imageTask(test::drawPicture(900, 700, 3), pixshrink::ImageFormat::Heif, 50),
+            (dir / ("q" + std::to_string(i) + ".heic")).string(), answers.completion());
+    context->stop();
+    const auto afterStop = answers.all().size();
+    EXPECT_LT(afterStop, static_cast<std::size_t>(tasks));
+    context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 50),
+        (dir / "late.jpg").string(), answers.completion());
+    EXPECT_FALSE(answers.waitFor(afterStop + 1, 300ms));
+    context->stop(); // a second stop changes nothing
+}
+
+TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
+{
+    test::TempDir dir;
+    Answers answers;
+    {
+        auto context = ApplicationContext::create();
+        context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 50),
+            (dir / "a.jpg").string(), answers.completion());
+        answers.waitFor(1);
+    }
+    SUCCEED();
+}

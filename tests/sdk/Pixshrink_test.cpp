@@ -1,0 +1,355 @@
+#include "lumora/image/CodecFactory.h"
+#include "lumora/image/jpeg/Codec.h"
+#include "lumora/image/lumheif/Codec.h"
+#include "lumora/image/png/Codec.h"
+#include "lumora/image/pnglossy/Codec.h"
+#include "lumora/image/webp/Codec.h"
+#include "lumora/pixshrink/ApplicationContext.h"
+#include "lumora/pixshrink/ErrorCategory.h"
+#include "lumora/pixshrink/Pixshrink.h"
+
+#include "ImageTestSupport.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+using namespace lumora;
+using namespace lumora::pixshrink;
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Encodes to a size chosen by the test for each quality and records the qualities asked for.
+class SizedCodec : public image::CodecBase {
+public:
+    SizedCodec(std::function<std::size_t(int)> size, std::vector<int>& asked) : size_(std::move(size)), asked_(asked) {}
+    image::Image decode(image::RawData) override { return {}; }
+    image::RawData encode(const image::Image&, boost::optional<int> quality) override
+    {
+        asked_.push_back(quality.value_or(-1));
+        return image::RawData(size_(quality.value_or(-1)), 0x42);
+    }
+
+private:
+    std::function<std::size_t(int)> size_;
+    std::vector<int>& asked_;
+};
+
+image::Image smallPicture()
+{
+    return test::drawPicture(32, 24, 3);
+}
+
+Parameters lossy(boost::optional<uint64_t> quality, boost::optional<uint64_t> weight = boost::none)
+{
+    Parameters p;
+    p.quality = quality;
+    p.desiredWeight = weight;
+    p.compressionType = CompressionType::Lossy;
+    return p;
+}
+
+Parameters lossless()
+{
+    Parameters p;
+    p.compressionType = CompressionType::Lossless;
+    return p;
+}
+
+struct SearchRun {
+    std::error_code code;
+    std::vector<int> qualities;
+    bool fileWritten = false;
+    std::uintmax_t fileSize = 0;
+};
+
+SearchRun search(uint64_t desiredWeight, std::function<std::size_t(int)> size)
+{
+    test::TempDir dir;
+    SearchRun run;
+    const std::string path = (dir / "out.bin").string();
+    Pixshrink routine(smallPicture(), lossy(boost::none, desiredWeight), ImageFormat::Jpeg, std::string(path));
+    run.code = routine.perform(std::make_unique<SizedCodec>(std::move(size), run.qualities));
+    run.fileWritten = fs::exists(path);
+    if (run.fileWritten)
+        run.fileSize = fs::file_size(path);
+    return run;
+}
+
+} // namespace
+
+TEST(PixshrinkSearch, EverySizeAboveWalksDownToZeroAndWritesIt)
+{
+    auto run = search(1000, [](int) { return 5000; });
+    EXPECT_EQ(run.qualities, (std::vector<int>{25, 12, 6, 3, 1, 0}));
+    EXPECT_EQ(run.code, makeErrorCode(2));
+    EXPECT_TRUE(run.fileWritten);
+}
+
+TEST(PixshrinkSearch, EverySizeBelowStopsAtHundredWithoutAFile)
+{
+    auto run = search(100000, [](int) { return 10; });
+    EXPECT_EQ(run.qualities, (std::vector<int>{25, 63, 82, 91, 96, 98, 99, 100}));
+    EXPECT_EQ(run.code, makeErrorCode(2));
+    EXPECT_FALSE(run.fileWritten);
+}
+
+TEST(PixshrinkSearch, CollapsingWindowEncodesAQualityTwice)
+{
+    // up to 92 below the window, from 93 above it
+    auto run = search(100000, [](int q) { return q <= 92 ? 10 : 500000; });
+    EXPECT_EQ(run.qualities, (std::vector<int>{25, 63, 82, 91, 96, 94, 93, 92, 93}));
+    EXPECT_EQ(run.code, makeErrorCode(2));
+    EXPECT_FALSE(run.fileWritten);
+}
+
+TEST(PixshrinkSearch, FirstEncodeInTheWindowWritesAtOnce)
+{
+    test::LogCapture capture;
+    auto run = search(100000, [](int) { return 95000; });
+    EXPECT_EQ(run.qualities, (std::vector<int>{25}));
+    EXPECT_EQ(run.code, makeErrorCode(0));
+    EXPECT_EQ(run.fileSize, 95000u);
+    EXPECT_EQ(capture.count("compressToDesiredWeightImpl: with "), 1u);
+    EXPECT_EQ(capture.containing("compressToDesiredWeightImpl: with 25 currentQuality, 0 minQuality and 100 maxQuality")
+                  .size(), 1u);
+}
+
+struct WindowCase {
+    uint64_t desired;
+    std::size_t size;
+    bool accepted;
+};
+
+class PixshrinkWindow : public ::testing::TestWithParam<WindowCase> {
+};
+
+TEST_P(PixshrinkWindow, SizeIsAcceptedWithinTheTargetAndItsDeviationBelow)
+{
+    const auto c = GetParam();
+    auto run = search(c.desired, [&](int q) { return q == 25 ? c.size : 1; });
+    EXPECT_EQ(run.qualities.front(), 25);
+    EXPECT_EQ(run.code.value() == 0 && run.qualities.size() == 1, c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, PixshrinkWindow,
+    ::testing::Values(WindowCase{100000, 90000, true}, WindowCase{100000, 100000, true},
+        WindowCase{100000, 89999, false}, WindowCase{100000, 100001, false}, WindowCase{5, 0, true},
+        WindowCase{5, 5, true}, WindowCase{5, 6, false}));
+
+TEST(PixshrinkSearch, WindowReachedAtZeroQualityIsSuccessWithoutWarning)
+{
+    test::LogCapture capture;
+    auto run = search(1000, [](int q) { return q == 0 ? 950 : 5000; });
+    EXPECT_EQ(run.code, makeErrorCode(0));
+    EXPECT_EQ(run.qualities.back(), 0);
+    EXPECT_EQ(capture.count("can't reach"), 0u);
+}
+
+TEST(PixshrinkSearch, BinarySearchStep)
+{
+    uint64_t min = 0, max = 100;
+    EXPECT_EQ(newQualityBinarySearch(false, 25, min, max), 63u);
+    EXPECT_EQ(min, 26u);
+    EXPECT_EQ(newQualityBinarySearch(true, 63, min, max), 44u);
+    EXPECT_EQ(max, 63u);
+    uint64_t same = 7, same2 = 7;
+    EXPECT_EQ(newQualityBinarySearch(true, 7, same, same2), 7u);
+    uint64_t lo = 10, hi = 10;
+    EXPECT_EQ(newQualityBinarySearch(false, 10, lo, hi), 10u);
+    uint64_t a = 5, b = 6;
+    EXPECT_THROW(newQualityBinarySearch(false, 6, a, b), std::logic_error);
+}
+
+struct CheckCase {
+    const char* name;
+    std::function<image::Image()> image;
+    Parameters parameters;
+    std::string path;
+    const char* message;
+};
+
+TEST(PixshrinkChecks, RequestsAreCheckedInOrder)
+{
+    auto make = [](int w, int h, int s, int c) { return image::Image(std::vector<uint8_t>(16), w, h, s, c); };
+    Parameters badType;
+    badType.quality = 50;
+    badType.compressionType = static_cast<CompressionType>(7);
+    Parameters losslessWithQuality = lossless();
+    losslessWithQuality.quality = 10;
+    const std::vector<CheckCase> cases{
+        {"width", [&] { return make(-1, -1, -1, -1); }, lossy(50), "p", "Cannot create Pixshrink without image width"},
+        {"height", [&] { return make(2, -1, -1, -1); }, lossy(50), "p", "Cannot create Pixshrink without image height"},
+        {"stride", [&] { return make(2, 2, -1, -1); }, lossy(50), "p", "Cannot create Pixshrink without image stride"},
+        {"channels", [&] { return make(2, 2, 6, -1); }, lossy(50), "p",
+            "Cannot create Pixshrink without image channel number"},
+        {"type", [&] { return make(2, 2, 6, 3); }, badType, "p", "isLossless: CompressionType must be lossy or lossless"},
+        {"lossless", [&] { return make(2, 2, 6, 3); }, losslessWithQuality, "p",
+            "Cannot create lossless Pixshrink with quality or desired weight"},
+        {"lossy", [&] { return make(2, 2, 6, 3); }, lossy(boost::none), "p",
+            "Cannot create lossy Pixshrink without quality and desired weight"},
+        {"quality", [&] { return make(2, 2, 6, 3); }, lossy(101), "p",
+            "Cannot create Pixshrink with quality greater than 100"},
+        {"path", [&] { return make(2, 2, 6, 3); }, lossy(100), "", "Cannot create Pixshrink without result fullpath"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Pixshrink(c.image(), c.parameters, ImageFormat::Jpeg, std::string(c.path));
+            ADD_FAILURE() << c.name << ": no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+    }
+    EXPECT_NO_THROW(Pixshrink(make(0, 2, 6, 3), lossy(100), ImageFormat::Jpeg, "p"));
+    EXPECT_NO_THROW(Pixshrink(make(2, 2, 6, 3), lossy(boost::none, 0), ImageFormat::Jpeg, "p"));
+}
+
+TEST(PixshrinkCodecChoice, FormatsAndTypesPickTheirCodecs)
+{
+    auto isA = [](const std::unique_ptr<image::CodecBase>& c, auto* type) {
+        return dynamic_cast<std::remove_pointer_t<decltype(type)>*>(c.get()) != nullptr;
+    };
+    EXPECT_TRUE(isA(createImageCodec(ImageFormat::Jpeg, CompressionType::Lossy), (image::jpeg::Codec*)nullptr));
+    EXPECT_TRUE(isA(createImageCodec(ImageFormat::Png, CompressionType::Lossy), (image::pnglossy::Codec*)nullptr));
+    EXPECT_TRUE(isA(createImageCodec(ImageFormat::Png, CompressionType::Lossless), (image::png::Codec*)nullptr));
+    EXPECT_TRUE(isA(createImageCodec(ImageFormat::Webp, CompressionType::Lossless), (image::webp::Codec*)nullptr));
+    EXPECT_TRUE(isA(createImageCodec(ImageFormat::Heif, CompressionType::Lossy), (image::lumheif::Codec*)nullptr));
+    try {
+        createImageCodec(ImageFormat::Jpeg, CompressionType::Lossless);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "createImageCodec: lossless compression is not supported for Jpeg");
+    }
+    try {
+        createImageCodec(static_cast<ImageFormat>(4), CompressionType::Lossy);
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "createImageCodec: unsupported ImageFormat");
+    }
+    for (int id : {5, -1}) {
+        try {
+            image::CodecFactory::create(static_cast<image::CodecId>(id));
+            ADD_FAILURE();
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "CodecFactory::create: unexpected default case");
+        }
+    }
+}
+
+TEST(PixshrinkCategory, NamesAndMessages)
+{
+    EXPECT_STREQ(errorCategory().name(), "pixshrink_error");
+    EXPECT_EQ(errorCategory().message(0), "Success");
+    EXPECT_EQ(errorCategory().message(1), "Unexpected error");
+    EXPECT_EQ(errorCategory().message(2), "Unreachable desired weight");
+    EXPECT_EQ(errorCategory().message(3), "Unsuported error");
+}
+
+struct RouteCase {
+    const char* name;
+    ImageFormat format;
+    Parameters parameters;
+    int channels;
+    std::vector<std::string> reader; // the file path is appended
+    const char* readerSays;
+};
+
+class PixshrinkRoutes : public ::testing::TestWithParam<RouteCase> {
+};
+
+TEST_P(PixshrinkRoutes, WritesAFileTheIndependentReaderAccepts)
+{
+    const auto& c = GetParam();
+    test::TempDir dir;
+    const std::string path = (dir / "sub/out.img").string();
+    auto context = ApplicationContext::create();
+    auto [code, returned] = context->compress(test::drawPicture(120, 80, c.channels), c.parameters, c.format, path);
+    ASSERT_EQ(code, makeErrorCode(0)) << code.message();
+    EXPECT_EQ(returned, path);
+    auto args = c.reader;
+    args.push_back(path);
+    auto result = test::runTool(args, dir);
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE((result.out + result.err).find(c.readerSays), std::string::npos) << result.out << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PixshrinkRoutes,
+    ::testing::Values(RouteCase{"JpegQuality", ImageFormat::Jpeg, lossy(80), 3, {"djpeg", "-outfile", "/dev/null"}, ""},
+        RouteCase{"JpegTarget", ImageFormat::Jpeg, lossy(boost::none, 4000), 3, {"djpeg", "-outfile", "/dev/null"}, ""},
+        RouteCase{"PngLossless", ImageFormat::Png, lossless(), 4, {"pngcheck"}, "120x80"},
+        RouteCase{"PngLossy", ImageFormat::Png, lossy(70), 4, {"pngcheck"}, "120x80"},
+        RouteCase{"WebpQuality", ImageFormat::Webp, lossy(75), 3, {"webpinfo"}, "Width: 120"},
+        RouteCase{"WebpLossless", ImageFormat::Webp, lossless(), 4, {"webpinfo"}, "Width: 120"},
+        RouteCase{"HeifQuality", ImageFormat::Heif, lossy(60), 3, {"heif-info"}, "120x80"},
+        RouteCase{"HeifLossless", ImageFormat::Heif, lossless(), 3, {"heif-info"}, "120x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PixshrinkRoutes, ReachableTargetGivesAFileNoLargerThanIt)
+{
+    test::TempDir dir;
+    auto context = ApplicationContext::create();
+    const image::Image picture = test::drawPicture(400, 300, 3);
+    for (uint64_t target : {6000u, 12000u, 25000u}) {
+        const std::string path = (dir / ("t" + std::to_string(target) + ".jpg")).string();
+        auto result = context->compress(picture, lossy(boost::none, target), ImageFormat::Jpeg, path);
+        if (result.first == makeErrorCode(0)) {
+            EXPECT_LE(fs::file_size(path), target);
+            EXPECT_GE(fs::file_size(path), target - target / 10);
+        } else {
+            ADD_FAILURE() << "target " << target << ": " << result.first.message();
+        }
+    }
+}
+
+TEST(PixshrinkRoutes, LosslessJpegIsRefusedOutOfCompress)
+{
+    test::TempDir dir;
+    EXPECT_THROW(ApplicationContext::create()->compress(smallPicture(), lossless(), ImageFormat::Jpeg,
+                     (dir / "x.jpg").string()),
+        std::runtime_error);
+}
+
+TEST(PixshrinkRoutes, UnwritablePathGivesCodeOneAndTheReason)
+{
+    test::TempDir dir;
+    fs::create_directories(dir / "ro");
+    ::chmod((dir / "ro").string().c_str(), 0500);
+    if (::access((dir / "ro").string().c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    test::LogCapture capture;
+    const std::string path = (dir / "ro/out.jpg").string();
+    auto [code, returned] = ApplicationContext::create()->compress(smallPicture(), lossy(50), ImageFormat::Jpeg, path);
+    EXPECT_EQ(code, makeErrorCode(1));
+    EXPECT_EQ(returned, path);
+    auto lines = capture.containing("perform: encode exception: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find("Pixshrink::writeToFile: file opening error"), std::string::npos);
+    EXPECT_EQ(lines[0].channel, std::string("Pixshrink"));
+    ::chmod((dir / "ro").string().c_str(), 0700);
+}
+
+TEST(PixshrinkRoutes, FullDiskIsAnErrorNotASuccess)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    auto [code, returned] = ApplicationContext::create()->compress(
+        test::drawPicture(200, 200, 3), lossy(90), ImageFormat::Jpeg, "/dev/full");
+    EXPECT_EQ(code, makeErrorCode(1));
+}
+
+TEST(PixshrinkRoutes, QualityWinsOverDesiredWeight)
+{
+    test::TempDir dir;
+    test::LogCapture capture;
+    auto result = ApplicationContext::create()->compress(smallPicture(), lossy(40, 10), ImageFormat::Jpeg,
+        (dir / "q.jpg").string());
+    EXPECT_EQ(result.first, makeErrorCode(0));
+    EXPECT_EQ(capture.count("perform: with 40 quality"), 1u);
+    EXPECT_EQ(capture.count("desired weight"), 0u);
+}
