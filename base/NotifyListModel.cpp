@@ -43,7 +43,7 @@ NotifyListModel::~NotifyListModel()
 
 int NotifyListModel::rowCount(const QModelIndex& parent) const
 {
-    // A list has no children under its rows.
+    // A list row has no children: views and proxies ask for them.
     if (parent.isValid() || !m_list)
         return 0;
     return m_list->count();
