@@ -261,6 +261,29 @@ TEST(NotifyListModel, NotifySignalOfNamedPropertyRefreshesWholeRow)
     EXPECT_EQ(recorder.events, (QStringList{"dataChanged 2 2 []", "dataChanged 0 0 []"}));
 }
 
+class CountingModel : public NotifyListModel {
+public:
+    using NotifyListModel::NotifyListModel;
+    int calls = 0;
+
+protected:
+    void metaObjectPropertyChanged() override
+    {
+        ++calls;
+        NotifyListModel::metaObjectPropertyChanged();
+    }
+};
+
+TEST(NotifyListModel, SubclassOverrideOfMetaObjectPropertyChangedIsCalled)
+{
+    ModelFixture f(abc);
+    CountingModel model(&f.list, {"size"});
+    ModelRecorder recorder(model);
+    f["b"]->setSize(2);
+    EXPECT_EQ(model.calls, 1);
+    EXPECT_EQ(recorder.events, QStringList{"dataChanged 1 1 []"});
+}
+
 TEST(NotifyListModel, NotifySignalOfUnnamedPropertyIsNotFollowed)
 {
     ModelFixture f(abc, {"size"});
