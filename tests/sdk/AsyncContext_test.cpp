@@ -311,11 +311,13 @@ TEST(AsyncContext, ReleasedOnItsOwnThreadIsLoggedAndStoppedElsewhere)
         std::make_shared<AsyncContext>([hook](boost::exception_ptr) {});
     hook.reset();
     AsyncContext* raw = owner.get();
-    Gate released;
+    Gate posted, released;
     raw->post([&] {
+        posted.wait(); // post must have left the context before it goes
         owner.reset();
         released.open();
     });
+    posted.open();
     ASSERT_TRUE(released.wait());
     EXPECT_TRUE(waitUntil([&] { return hookCopies.expired(); }));
     // Every thread of the context, and the one that stopped them, has ended.
