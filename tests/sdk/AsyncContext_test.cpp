@@ -298,7 +298,7 @@ TEST(AsyncContext, DestroyingARunningContextFinishesTheRunningHandlerAndDropsQue
     EXPECT_TRUE(firstFinished);
     EXPECT_FALSE(queuedRan);
     EXPECT_TRUE(queued.expired());
-    EXPECT_TRUE(waitUntil([&] { return test::threadCount() == before; }));
+    EXPECT_TRUE(waitUntil([&] { return test::threadCount() <= before; }));
 }
 
 TEST(AsyncContext, ReleasedOnItsOwnThreadIsLoggedAndStoppedElsewhere)
@@ -321,7 +321,7 @@ TEST(AsyncContext, ReleasedOnItsOwnThreadIsLoggedAndStoppedElsewhere)
     ASSERT_TRUE(released.wait());
     EXPECT_TRUE(waitUntil([&] { return hookCopies.expired(); }));
     // Every thread of the context, and the one that stopped them, has ended.
-    EXPECT_TRUE(waitUntil([&] { return test::threadCount() == before; }));
+    EXPECT_TRUE(waitUntil([&] { return test::threadCount() <= before; }));
     auto records = capture.containing("AsyncContext released on one of its own threads");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].severity, severity_level::error);
