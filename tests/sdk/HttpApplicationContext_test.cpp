@@ -34,7 +34,7 @@ TEST(HttpApplicationContext, MovedFromContextHasAnEmptyExecutor)
     pool.join();
 }
 
-TEST(HttpApplicationContext, CopySharesLimiterAndFactoryAndKeepsDefaultHeaders)
+TEST(HttpApplicationContext, CopySharesLimiterAndFactoryAndStartsWithoutHeaders)
 {
     boost::asio::thread_pool pool(1);
     HttpApplicationContext context{boost::asio::executor(pool.get_executor())};
@@ -43,7 +43,8 @@ TEST(HttpApplicationContext, CopySharesLimiterAndFactoryAndKeepsDefaultHeaders)
     EXPECT_EQ(copy.bandwidth(), context.bandwidth());
     EXPECT_EQ(copy.factory(), context.factory());
     EXPECT_NE(copy.connectionSettings(), context.connectionSettings());
-    EXPECT_EQ(copy.headers(), context.headers());
+    EXPECT_TRUE(copy.headers().empty());
+    EXPECT_EQ(context.headers().size(), 1u);
     EXPECT_TRUE(copy.executor() == context.executor());
     pool.join();
 }

@@ -16,7 +16,7 @@ struct HttpApplicationContext::Impl {
     }
 
     // Copies share the limiter and the factory, deep-copy the settings and
-    // keep the default headers.
+    // start with no default headers: the copy's owner sets its own.
     Impl(const Impl& other)
         : executor(other.executor)
         , bandwidth(other.bandwidth)
@@ -24,7 +24,6 @@ struct HttpApplicationContext::Impl {
         , connectionSettings(other.connectionSettings
                   ? std::make_shared<HttpConnectionSettings>(*other.connectionSettings)
                   : nullptr)
-        , headers(other.headers)
     {
     }
 
