@@ -25,22 +25,27 @@ using namespace std::chrono_literals;
 namespace {
 
 // A performer that answers only when the test tells it to, on the I/O thread.
-class TestPerformer : public HttpRequestPerform {
+class TestPerformer : public HttpRequestPerform, public std::enable_shared_from_this<TestPerformer> {
 public:
     enum class OnCancel { Ignore, Answer };
+    using Started = std::function<void(std::shared_ptr<TestPerformer>)>;
 
-    TestPerformer(boost::asio::thread_pool& io, OnCancel onCancel)
+    TestPerformer(boost::asio::thread_pool& io, OnCancel onCancel, Started started)
         : io_(io)
         , onCancel_(onCancel)
+        , started_(std::move(started))
     {
     }
 
     void perform(HttpSimpleRequest request, Callback callback, bool flag) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        request_ = std::move(request);
-        callback_ = std::move(callback);
-        flag_ = flag;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            request_ = std::move(request);
+            callback_ = std::move(callback);
+            flag_ = flag;
+        }
+        started_(shared_from_this());
     }
 
     void cancel() override
@@ -90,6 +95,7 @@ public:
 private:
     boost::asio::thread_pool& io_;
     OnCancel onCancel_;
+    Started started_;
     mutable std::mutex mutex_;
     HttpSimpleRequest request_;
     Callback callback_;
@@ -113,10 +119,10 @@ public:
     HttpRequestPerformFactory factory()
     {
         return [this] {
-            auto performer = std::make_shared<TestPerformer>(io, onCancel_);
-            std::lock_guard<std::mutex> lock(mutex_);
-            performers_.push_back(performer);
-            return performer;
+            return std::make_shared<TestPerformer>(io, onCancel_, [this](std::shared_ptr<TestPerformer> performer) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                performers_.push_back(std::move(performer));
+            });
         };
     }
 
