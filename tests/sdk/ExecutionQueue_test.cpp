@@ -470,3 +470,30 @@ TEST_F(ExecutionQueueTest, ControllerOperationsReachTheQueue)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].severity, severity_level::error);
 }
+
+TEST_F(ExecutionQueueTest, StartedElementLeavesOnlyWithItsFinalResultAndFreesItsSlotAtTheNextCheck)
+{
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "remove");
+        log.clear();
+        queue = TestQueue::create(1);
+        add(1);
+        add(2);
+        queue->settle();
+        auto first = log.byLabel(1);
+        if (cancel)
+            queue->cancel(1);
+        else
+            queue->remove(1);
+        queue->settle();
+        EXPECT_EQ(queue->stateOf(1), cancel ? State::Canceled : State::Removed);
+        EXPECT_EQ(first->cancels.load(), cancel ? 1 : 0);
+        EXPECT_EQ(queue->stateOf(2), State::Initial); // no check has run yet
+
+        first->report(cancel ? State::Canceled : State::Finished);
+        queue->settle();
+        EXPECT_EQ(queue->stateOf(1), std::nullopt);
+        EXPECT_EQ(queue->stateOf(2), State::Active);
+        queue->stopThreads(StopMode::DiscardPending);
+    }
+}
