@@ -493,3 +493,28 @@ TEST(HttpRequestsPerformerQueueTest, RequestsAnsweredAtOnceAreNeverLeftOutstandi
     queue.stop(2000ms);
     EXPECT_EQ(capture.count("stop: stopped by timeout"), 0u);
 }
+
+TEST(HttpRequestsPerformerQueueTest, EveryRequestIsAnsweredOnceWhenAddsRaceWithStop)
+{
+    Recorder recorder;
+    constexpr int threads = 4;
+    constexpr int perThread = 50;
+    {
+        HttpRequestsPerformerQueue queue(recorder.factory(), 5);
+        std::vector<std::thread> adders;
+        for (int t = 0; t < threads; ++t)
+            adders.emplace_back([&, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    const auto url = urlOf(t * perThread + i);
+                    queue.add(Recorder::request(url), recorder.callback(url), false);
+                }
+            });
+        std::this_thread::sleep_for(2ms);
+        queue.stop(); // cancels what is outstanding and waits for every answer
+        for (auto& adder : adders)
+            adder.join();
+    }
+    EXPECT_EQ(recorder.answerCount(), static_cast<std::size_t>(threads * perThread));
+    for (int i = 0; i < threads * perThread; ++i)
+        EXPECT_EQ(recorder.answersFor(urlOf(i)).size(), 1u) << urlOf(i);
+}
