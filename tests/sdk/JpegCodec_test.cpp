@@ -167,7 +167,17 @@ TEST(JpegCodec, DecodeCmykGivesFourChannels)
     EXPECT_NEAR(decoded.data()[3], 10, 4);
 }
 
-class JpegUndecodable : public ::testing::TestWithParam<RawData> {
+struct Undecodable {
+    const char* name;
+    RawData bytes;
+};
+
+void PrintTo(const Undecodable& input, std::ostream* os)
+{
+    *os << input.name;
+}
+
+class JpegUndecodable : public ::testing::TestWithParam<Undecodable> {
 };
 
 TEST_P(JpegUndecodable, DecodeThrowsSdkErrorAndPrintsLibjpegMessage)
@@ -175,7 +185,7 @@ TEST_P(JpegUndecodable, DecodeThrowsSdkErrorAndPrintsLibjpegMessage)
     Codec codec;
     ::testing::internal::CaptureStderr();
     try {
-        codec.decode(GetParam());
+        codec.decode(GetParam().bytes);
         ::testing::internal::GetCapturedStderr();
         FAIL() << "no exception";
     } catch (const JpegError& e) {
@@ -187,11 +197,9 @@ TEST_P(JpegUndecodable, DecodeThrowsSdkErrorAndPrintsLibjpegMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, JpegUndecodable,
-    ::testing::Values(RawData{}, RawData{'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'}, RawData(100, 0)),
-    [](const ::testing::TestParamInfo<RawData>& info) {
-        static const char* const names[] = {"Empty", "Text", "Zeros"};
-        return std::string(names[info.index]);
-    });
+    ::testing::Values(Undecodable{"Empty", RawData{}}, Undecodable{"Text", RawData{'n', 'o', 't', 'j', 'p', 'g'}},
+        Undecodable{"Zeros", RawData(100, 0)}),
+    [](const ::testing::TestParamInfo<Undecodable>& info) { return std::string(info.param.name); });
 
 TEST(JpegCodec, TruncatedFileDecodesWithWarning)
 {
