@@ -234,3 +234,14 @@ TEST(JpegCodec, EmptyImageFailsInLibjpegAndCodecStaysUsable)
     EXPECT_NE(err.find("Empty JPEG image"), std::string::npos) << err;
     EXPECT_NO_THROW(codec.encode(drawPicture(8, 8, 3), 80));
 }
+
+TEST(JpegCodec, OutputLargerThanLibjpegsFirstBufferIsComplete)
+{
+    Codec codec;
+    const RawData jpeg = codec.encode(lumora::test::drawNoise(300, 200, 3), 95);
+    ASSERT_GT(jpeg.size(), 64u * 1024);
+    EXPECT_EQ(jpeg[jpeg.size() - 1], 0xD9);
+    const Image decoded = codec.decode(jpeg);
+    EXPECT_EQ(decoded.width(), 300);
+    EXPECT_EQ(decoded.height(), 200);
+}

@@ -179,16 +179,20 @@ RawData Codec::encode(const Image& image, boost::optional<int> quality)
         throw std::runtime_error("lumheif::Codec::encode: image width and height must be positive");
 
     auto encoder = hevcEncoder();
-    std::shared_ptr<heif_color_profile_nclx> lossless;
+    // Lossless HEVC still codes YCbCr: RGB would be rounded through the default
+    // matrix and its chroma halved. Full-resolution chroma with the identity
+    // matrix carries the R, G and B samples unchanged. A grey picture keeps its
+    // samples in the luma plane and needs neither.
+    const bool identityMatrix = !quality && channels != 1;
+    std::shared_ptr<heif_color_profile_nclx> rgbProfile;
     if (quality) {
         check(heif_encoder_set_lossy_quality(encoder.get(), *quality));
     } else {
         check(heif_encoder_set_lossless(encoder.get(), true));
-        // Lossless coding still converts RGB to YCbCr, rounding, and halves the
-        // chroma resolution by default; full chroma and the identity matrix
-        // carry the RGB samples through unchanged.
+    }
+    if (identityMatrix) {
         check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "444"));
-        lossless = identityMatrixProfile();
+        rgbProfile = identityMatrixProfile();
     }
 
     auto context = newContext();
@@ -201,11 +205,18 @@ RawData Codec::encode(const Image& image, boost::optional<int> quality)
             throw std::bad_alloc();
         options = *defaults;
     }
-    if (lossless)
-        options.output_nclx_profile = lossless.get();
+    if (rgbProfile) {
+        options.output_nclx_profile = rgbProfile.get();
+        // Readers must learn of the identity matrix from the file's colour box,
+        // not only from the HEVC stream.
+        options.macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
 
     {
         auto heifImage = makeHeifImage(image);
+        // libheif converts to YCbCr with the matrix of the image's own profile.
+        if (rgbProfile)
+            check(heif_image_set_nclx_color_profile(heifImage.get(), rgbProfile.get()));
         heif_image_handle* handle = nullptr;
         const heif_error error = heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), &options, &handle);
         if (handle)
