@@ -303,3 +303,29 @@ TEST(HeifDecode, TenBitFileGivesEightBitSamples)
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(decoded.data()[decoded.stride() * 5 + 10 * 3 + c], 200, 8);
 }
+
+class HeifRefusedQuality : public ::testing::TestWithParam<int> {
+};
+
+TEST_P(HeifRefusedQuality, EncoderRefusalArrivesAsLibheifError)
+{
+    try {
+        Codec().encode(drawPicture(16, 16, 3), GetParam());
+        FAIL() << "no exception";
+    } catch (const heif::Error& error) {
+        EXPECT_EQ(error.get_code(), heif_error_Usage_error);
+        EXPECT_EQ(error.get_subcode(), heif_suberror_Invalid_parameter_value);
+        EXPECT_FALSE(error.get_message().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, HeifRefusedQuality, ::testing::Values(-1, 101));
+
+TEST(HeifDecode, TakesTheBytesOnSuccess)
+{
+    RawData bytes = Codec().encode(drawPicture(16, 8, 3), 50);
+    Image out;
+    EXPECT_TRUE(lumora::image::lumheif::decode(std::move(bytes), out));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(out.width(), 16);
+}

@@ -84,3 +84,10 @@ TEST(Image, ConstructorsDoNotCheckNumbers)
     EXPECT_EQ(image.height(), 5);
     EXPECT_EQ(image.channels(), 7);
 }
+
+TEST(Image, PointerConstructorRefusesByteCountBeyond32Bits)
+{
+    // Refused before a single byte is read.
+    const uint8_t byte = 0;
+    EXPECT_THROW(Image(&byte, 16384, 65536, 65536, 4), std::length_error);
+}
