@@ -366,9 +366,9 @@ void FileSystem::show(const QString& path)
         return;
     }
     if (info.isDir())
-        Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
+        ::Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
     else
-        Platform::ShellLauncher::current()->showInFolder(info.canonicalFilePath());
+        ::Platform::ShellLauncher::current()->showInFolder(info.canonicalFilePath());
 }
 
 void FileSystem::open(const QString& path)
@@ -378,7 +378,7 @@ void FileSystem::open(const QString& path)
         logFailure("FileSystem::open", "Failed to open '%1'. File doesn't exist", path);
         return;
     }
-    Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
+    ::Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
 }
 
 } // namespace Base

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FilterInvalidSymbolsTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CropCase {
+    const char* name;
     const char* input;
     int extra;
     const char* expected;
@@ -84,8 +85,10 @@ TEST_P(CropBaseNameTest, ShortensAndMarks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CropBaseNameTest,
-    ::testing::Values(CropCase {"abcdef", 2, "abc~"}, CropCase {"abc", 2, "abc"}, CropCase {"abc", 0, "abc"},
-        CropCase {"abcd", 2, "a~"}, CropCase {"abcdef", -1, "abcdef"}));
+    ::testing::Values(CropCase {"ByTwo", "abcdef", 2, "abc~"}, CropCase {"TooShortToCrop", "abc", 2, "abc"},
+        CropCase {"ByZero", "abc", 0, "abc"}, CropCase {"ToOneCharacter", "abcd", 2, "a~"},
+        CropCase {"Negative", "abcdef", -1, "abcdef"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSystemNamesTest, ValidatePathKeepsPathOfMaximumLength)
 {

@@ -21,6 +21,7 @@ class Holder {
 using lumora::test::LogCapture;
 
 struct ShortNameCase {
+    const char* name;
     const char* typeName;
     const char* expected;
 };
@@ -34,13 +35,15 @@ TEST_P(ShortClassNameTest, GivesTheLastScopeComponent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ShortClassNameTest,
-    ::testing::Values(ShortNameCase {"class Gui::Translator", "Translator"},
-        ShortNameCase {"Gui::Translator", "Translator"},
-        ShortNameCase {"class lumora::ExecutionQueue<struct lumora::http::RequestPerformerEntity>", "ExecutionQueue<...>"},
-        ShortNameCase {"a::b::C<x::Y, z::W<q::R>>", "C<...>"},
-        ShortNameCase {"Translator", ""},
-        ShortNameCase {"Holder<ns::Inner>", ""},
-        ShortNameCase {"", ""}));
+    ::testing::Values(ShortNameCase {"WithClassWord", "class Gui::Translator", "Translator"},
+        ShortNameCase {"Demangled", "Gui::Translator", "Translator"},
+        ShortNameCase {"Template", "class lumora::ExecutionQueue<struct lumora::http::RequestPerformerEntity>",
+            "ExecutionQueue<...>"},
+        ShortNameCase {"NestedTemplate", "a::b::C<x::Y, z::W<q::R>>", "C<...>"},
+        ShortNameCase {"NoScope", "Translator", ""},
+        ShortNameCase {"ScopeOnlyInArguments", "Holder<ns::Inner>", ""},
+        ShortNameCase {"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BaseLoggerTest, ClassIsTheShortDemangledName)
 {
