@@ -277,6 +277,32 @@ TEST_F(LogSetupTest, ShutdownWritesOutEveryQueuedRecordInOrder)
         ASSERT_EQ(lines[i].substr(lines[i].find("[info] ") + 7), "record " + std::to_string(i));
 }
 
+TEST_F(LogSetupTest, RecordsFromManyThreadsAllArriveInTheirOrder)
+{
+    initLogging(dir.str(), "app", 2);
+    constexpr int threads = 4;
+    constexpr int perThread = 500;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([t] {
+            logger_t<0> logger("worker", "Writer");
+            for (int i = 0; i < perThread; ++i)
+                logger.info(t, ':', i);
+        });
+    for (auto& writer : writers)
+        writer.join();
+    const auto lines = linesAfterShutdown();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(threads * perThread));
+    std::vector<int> next(threads, 0);
+    for (const auto& line : lines) {
+        const auto text = line.substr(line.find("[Writer] ") + 9);
+        const int t = std::stoi(text.substr(0, text.find(':')));
+        const int i = std::stoi(text.substr(text.find(':') + 1));
+        ASSERT_EQ(i, next[t]) << line;
+        ++next[t];
+    }
+}
+
 TEST_F(LogSetupTest, NothingIsWrittenAfterShutdownButThePathStays)
 {
     initLogging(dir.str(), "app", 2);
