@@ -64,6 +64,9 @@ packages=(
   libheif-examples
   qpdf
   poppler-utils
+  # desktop hand-over (show/open a file) and the private bus the launcher tests start
+  xdg-utils
+  dbus-daemon
 )
 
 missing=()
