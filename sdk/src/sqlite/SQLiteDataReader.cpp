@@ -13,6 +13,9 @@ DataReader::~DataReader() = default;
 
 bool DataReader::next()
 {
+    // Stepping a finished statement would start it over.
+    if (eof_)
+        return false;
     const bool row = api_->step(handle());
     eof_ = !row;
     return row;
