@@ -64,8 +64,6 @@ protected:
     Connection();
 
 private:
-    friend class Statement;
-
     void checkLock(const Lock& lock) const;
     sqlite3* handle() const;
     bool integrityCheck(const Lock& lock, const char* pragma, std::string& report, int maximum);
