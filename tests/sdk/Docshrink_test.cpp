@@ -17,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <regex>
 
 using namespace lumora;
 using lumora::docshrink::Docshrink;
@@ -108,10 +109,11 @@ public:
         resources.replaceKey("/XObject", xdict);
         if (ownResources)
             page.replaceKey("/Resources", resources);
-        else
-            pdf.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
         page.replaceKey("/Contents", Handle::newStream(&pdf, content));
+        // adding a page pushes inherited attributes down, so inherit afterwards
         QPDFPageDocumentHelper(pdf).addPage(page, false);
+        if (!ownResources)
+            pdf.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
     }
 
     void write(const fs::path& path, bool encrypt = false)
@@ -145,7 +147,7 @@ std::string filterOf(Handle stream)
 
 std::pair<std::error_code, std::string> compress(const fs::path& in, const fs::path& out, int64_t quality = 75)
 {
-    return docshrink::ApplicationContext::create()->compress(quality, in.string(), out.string());
+    return docshrink::ApplicationContext::create()->compress(quality, std::string(in.string()), std::string(out.string()));
 }
 
 } // namespace
@@ -318,8 +320,8 @@ TEST(Docshrink, OutputPassesCheckersAndKeepsPages)
     EXPECT_EQ(check.exitCode, 0) << check.output;
     auto info = test::runProcess({"pdfinfo", (dir / "out.pdf").string()});
     EXPECT_EQ(info.exitCode, 0) << info.output;
-    EXPECT_NE(info.output.find("Pages:          3"), std::string::npos) << info.output;
-    EXPECT_NE(info.output.find("PDF version:    1.4"), std::string::npos) << info.output;
+    EXPECT_TRUE(std::regex_search(info.output, std::regex("Pages: +3\n"))) << info.output;
+    EXPECT_TRUE(std::regex_search(info.output, std::regex("PDF version: +1\\.4\n"))) << info.output;
 }
 
 TEST(Docshrink, PhotographicPdfGetsSmallerAtPresetQualities)
@@ -387,7 +389,7 @@ TEST(Docshrink, DictionaryDumpLines)
     ImageSpec spec;
     spec.width = 640;
     spec.height = 2;
-    spec.extra = "/Interpolate true /Decode [0 1 0 1 0 1] /Name /X /Intent /Perceptual /Matte [/A 1 /B]";
+    spec.extra = "/Interpolate true /Decode [0 1 0 1 0 1] /Name /X /Note (text) /Intent /Perceptual /Matte [/A 1 /B]";
     b.page({{"Im1", b.image(spec)}});
     b.write(dir / "in.pdf");
     test::LogCapture capture;
@@ -405,7 +407,10 @@ TEST(Docshrink, DictionaryDumpLines)
     EXPECT_TRUE(has("Intent Perceptual"));
     EXPECT_TRUE(has("Matte A Array"));
     EXPECT_TRUE(has("Matte B Array"));
-    EXPECT_TRUE(has("Decode"));
+    EXPECT_TRUE(has("Note"));
+    EXPECT_TRUE(has("Name X"));
+    // an array without names gives no line
+    EXPECT_FALSE(has("Decode"));
 }
 
 TEST(Docshrink, CmykToRgbExamples)
@@ -437,11 +442,21 @@ TEST(Docshrink, TwoRequestsAtOnceAreIndependent)
     b.write(dir / "in.pdf");
     auto context = docshrink::ApplicationContext::create();
     std::error_code e1, e2;
-    std::thread t1([&] { e1 = context->compress(60, (dir / "in.pdf").string(), (dir / "a.pdf").string()).first; });
-    std::thread t2([&] { e2 = context->compress(90, (dir / "in.pdf").string(), (dir / "b.pdf").string()).first; });
+    std::thread t1([&] { e1 = context->compress(60, std::string((dir / "in.pdf").string()), std::string((dir / "a.pdf").string())).first; });
+    std::thread t2([&] { e2 = context->compress(90, std::string((dir / "in.pdf").string()), std::string((dir / "b.pdf").string())).first; });
     t1.join();
     t2.join();
     EXPECT_EQ(e1.value(), 0);
     EXPECT_EQ(e2.value(), 0);
     EXPECT_NE(fs::file_size(dir / "a.pdf"), fs::file_size(dir / "b.pdf"));
+}
+
+TEST(Docshrink, DocumentWithoutPagesIsCopied)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    EXPECT_TRUE(QPDFPageDocumentHelper(*out.pdf).getAllPages().empty());
 }
