@@ -3,7 +3,7 @@
 #include "lumora/docshrink/ErrorCategory.h"
 
 #include "LogCapture.h"
-#include "Subprocess.h"
+#include "ImageTestSupport.h"
 #include "TempDir.h"
 
 #include <qpdf/QPDF.hh>
@@ -316,12 +316,12 @@ TEST(Docshrink, OutputPassesCheckersAndKeepsPages)
     b.write(dir / "in.pdf");
     ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
 
-    auto check = test::runProcess({"qpdf", "--check", (dir / "out.pdf").string()});
-    EXPECT_EQ(check.exitCode, 0) << check.output;
-    auto info = test::runProcess({"pdfinfo", (dir / "out.pdf").string()});
-    EXPECT_EQ(info.exitCode, 0) << info.output;
-    EXPECT_TRUE(std::regex_search(info.output, std::regex("Pages: +3\n"))) << info.output;
-    EXPECT_TRUE(std::regex_search(info.output, std::regex("PDF version: +1\\.4\n"))) << info.output;
+    auto check = test::runTool({"qpdf", "--check", (dir / "out.pdf").string()}, dir);
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    auto info = test::runTool({"pdfinfo", (dir / "out.pdf").string()}, dir);
+    EXPECT_EQ(info.exitCode, 0) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages: +3\n"))) << info.out;
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("PDF version: +1\\.4\n"))) << info.out;
 }
 
 TEST(Docshrink, PhotographicPdfGetsSmallerAtPresetQualities)

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/stat.h>
 
 using namespace lumora;
 using namespace lumora::pixshrink;
@@ -140,7 +139,7 @@ TEST_P(PixshrinkWindow, SizeIsAcceptedWithinTheTargetAndItsDeviationBelow)
 
 INSTANTIATE_TEST_SUITE_P(Bounds, PixshrinkWindow,
     ::testing::Values(WindowCase{100000, 90000, true}, WindowCase{100000, 100000, true},
-        WindowCase{100000, 89999, false}, WindowCase{100000, 100001, false}, WindowCase{5, 0, true},
+        WindowCase{100000, 89999, false}, WindowCase{100000, 100001, false}, WindowCase{5, 1, true},
         WindowCase{5, 5, true}, WindowCase{5, 6, false}));
 
 TEST(PixshrinkSearch, WindowReachedAtZeroQualityIsSuccessWithoutWarning)
@@ -318,12 +317,10 @@ TEST(PixshrinkRoutes, LosslessJpegIsRefusedOutOfCompress)
 TEST(PixshrinkRoutes, UnwritablePathGivesCodeOneAndTheReason)
 {
     test::TempDir dir;
-    fs::create_directories(dir / "ro");
-    ::chmod((dir / "ro").string().c_str(), 0500);
-    if (::access((dir / "ro").string().c_str(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    // a plain file where a folder should be: no rights let anyone create the result
+    test::writeFile((dir / "plain").string(), image::RawData{1});
     test::LogCapture capture;
-    const std::string path = (dir / "ro/out.jpg").string();
+    const std::string path = (dir / "plain/out.jpg").string();
     auto [code, returned] = ApplicationContext::create()->compress(smallPicture(), lossy(50), ImageFormat::Jpeg, path);
     EXPECT_EQ(code, makeErrorCode(1));
     EXPECT_EQ(returned, path);
@@ -331,7 +328,7 @@ TEST(PixshrinkRoutes, UnwritablePathGivesCodeOneAndTheReason)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].message.find("Pixshrink::writeToFile: file opening error"), std::string::npos);
     EXPECT_EQ(lines[0].channel, std::string("Pixshrink"));
-    ::chmod((dir / "ro").string().c_str(), 0700);
+    EXPECT_EQ(lines[0].severity, severity_level::error);
 }
 
 TEST(PixshrinkRoutes, FullDiskIsAnErrorNotASuccess)
