@@ -54,6 +54,11 @@ const Rfc1321Case rfc1321Suite[] = {
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
+void PrintTo(const Rfc1321Case& c, std::ostream* os)
+{
+    *os << '"' << c.message << '"';
+}
+
 class Md5Rfc1321 : public ::testing::TestWithParam<Rfc1321Case> {
 };
 

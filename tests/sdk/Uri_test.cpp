@@ -11,6 +11,11 @@ struct UriCase {
     bool valid;
 };
 
+void PrintTo(const UriCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
 class UriIsValid : public ::testing::TestWithParam<UriCase> {
 };
 
