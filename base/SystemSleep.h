@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/SafeSingleton.h"
+
+namespace Base {
+
+// Keeps the system awake while work is under way, when the user allows it
+// (the stored setting "Settings/preventSleep").
+class SystemSleep : public SafeSingleton<SystemSleep> {
+    Q_OBJECT
+    Q_PROPERTY(bool available READ available CONSTANT)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY preventingEnabledChanged)
+public:
+    SystemSleep();
+
+    bool available() const;
+    bool enabled() const;
+    void setEnabled(bool value);
+
+    // Asks to keep the system awake (on) or to release it (off). Holding
+    // needs the user's permission; releasing always works.
+    static void setPreventing(bool on);
+    static bool isPreventing();
+    static bool hasStoredSetting();
+
+signals:
+    void preventingEnabledChanged();
+};
+
+template <>
+SystemSleep* SafeSingleton<SystemSleep>::instance();
+template <>
+void SafeSingleton<SystemSleep>::destroyInstance();
+
+} // namespace Base
