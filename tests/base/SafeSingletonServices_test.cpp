@@ -8,6 +8,8 @@
 
 namespace {
 
+// Each case runs in a process of its own (CTest), so a case that destroys a
+// service does not take it from the next.
 template <class T>
 class SafeSingletonService : public ::testing::Test {
 };
@@ -48,6 +50,7 @@ TYPED_TEST(SafeSingletonService, DestroyInstanceDeletesItAndTheAccessorThenAnswe
 
 TEST(CrashDump, ChangeSignalReachesListenersOfTheOneObject)
 {
+    ASSERT_NE(Base::CrashDump::instance(), nullptr);
     int calls = 0;
     QObject::connect(Base::CrashDump::instance(), &Base::CrashDump::sendCrashAttachmentsChanged, [&] { ++calls; });
     emit Base::CrashDump::instance()->sendCrashAttachmentsChanged();

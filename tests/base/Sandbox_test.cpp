@@ -9,6 +9,7 @@
 
 namespace {
 
+// The resource map is process-wide; each case runs in a process of its own.
 class SandboxTest : public ::testing::Test {
 protected:
     void SetUp() override
