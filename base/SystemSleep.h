@@ -19,9 +19,9 @@ public:
 
     // Asks to keep the system awake (on) or to release it (off). Holding
     // needs the user's permission; releasing always works.
-    static void setPreventing(bool on);
-    static bool isPreventing();
-    static bool hasStoredSetting();
+    Q_INVOKABLE static void setPreventing(bool on);
+    Q_INVOKABLE static bool isPreventing();
+    Q_INVOKABLE static bool hasStoredSetting();
 
 signals:
     void preventingEnabledChanged();
