@@ -4,10 +4,13 @@
 
 namespace Base {
 
-// Base of the framework's process-wide QObject services. Each service T
-// defines instance() (created on first use through MakeSharedHelper<T>) and
-// destroyInstance() (a post-routine that deletes the object; instance() then
-// returns null) in its own source file.
+// Base of the framework's process-wide QObject services; it adds no data and
+// no behaviour to QObject. For each service T, instance() returns the one
+// object (created on first use through MakeSharedHelper<T>, without a parent)
+// or null once it has been deleted, and destroyInstance() is the Qt
+// post-routine that deletes it. A service either defines the two in its own
+// source file or includes "base/SafeSingletonImpl.h" there and instantiates
+// them with `template class Base::SafeSingleton<T>;`.
 template <class T>
 class SafeSingleton : public QObject {
 public:

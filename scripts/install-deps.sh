@@ -16,6 +16,7 @@ packages=(
   libbenchmark-dev
   xvfb
   xauth
+  python3
   # boost 1.81 (never libboost-all-dev, which is 1.74)
   libboost1.81-dev
   libboost-log1.81-dev
@@ -63,6 +64,9 @@ packages=(
   libheif-examples
   qpdf
   poppler-utils
+  # desktop hand-over (show/open a file) and the private bus the launcher tests start
+  xdg-utils
+  dbus-daemon
 )
 
 missing=()

@@ -13,6 +13,7 @@ public:
     void consume(const boost::log::record_view& rec)
     {
         CapturedRecord r;
+        r.thread = std::this_thread::get_id();
         if (auto s = boost::log::extract<severity_level>(attr_names::severity, rec))
             r.severity = *s;
         if (auto c = boost::log::extract<std::string>(attr_names::channel, rec))

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumora::test {
@@ -18,6 +19,7 @@ struct CapturedRecord {
     std::optional<std::string> className;
     std::optional<const void*> tag;
     std::string message;
+    std::thread::id thread; // the thread that wrote the record
 };
 
 // Records every log record that reaches the core while it lives.

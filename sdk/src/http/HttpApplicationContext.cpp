@@ -16,7 +16,7 @@ struct HttpApplicationContext::Impl {
     }
 
     // Copies share the limiter and the factory, deep-copy the settings and
-    // start with no default headers.
+    // start with no default headers: the copy's owner sets its own.
     Impl(const Impl& other)
         : executor(other.executor)
         , bandwidth(other.bandwidth)

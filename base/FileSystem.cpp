@@ -1,0 +1,384 @@
+#include "base/FileSystem.h"
+
+#include "platform/ShellLauncher.h"
+
+#include "lumora/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegExp>
+#include <QTextStream>
+#include <QUuid>
+
+namespace Base {
+
+namespace {
+
+constexpr int maxPath = 259;
+constexpr int maxSelectablePath = 250;
+constexpr int recommendedMaxPath = 50;
+constexpr int maxDirBaseNameLength = 100;
+constexpr int maxUniqueCounter = 9999;
+const QChar cropMarker = QLatin1Char('~');
+
+void logFailure(const char* where, const char* pattern, const QString& path)
+{
+    lumora::log::error(where, QString::fromLatin1(pattern).arg(path).toStdString());
+}
+
+QString newUuidText()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Anything at the path, a dangling symbolic link included.
+bool entryExists(const QFileInfo& info)
+{
+    return info.exists() || info.isSymLink();
+}
+
+// A folder that is not a symbolic link; links are handled as single entries.
+bool isRealFolder(const QFileInfo& info)
+{
+    return info.isDir() && !info.isSymLink();
+}
+
+bool isTaken(const QString& candidate, const QStringList& excludePaths)
+{
+    return entryExists(QFileInfo(candidate)) || excludePaths.contains(candidate, Qt::CaseSensitive);
+}
+
+// The entries of a folder in the order the folder lists them; real subfolders
+// only when recursive.
+QFileInfoList folderEntries(const QString& folder, bool recursive)
+{
+    const QFileInfoList all = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QFileInfoList entries;
+    for (const QFileInfo& entry : all)
+        if (recursive || !isRealFolder(entry))
+            entries << entry;
+    return entries;
+}
+
+// The path with every existing part resolved, so that it compares with a
+// canonical path even when its last components do not exist yet.
+QString resolvedPath(const QString& path)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        if (info.fileName().isEmpty())
+            break;
+        missing.prepend(info.fileName());
+        existing = info.absolutePath();
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = existing;
+    for (const QString& part : missing)
+        resolved = QDir(resolved).filePath(part);
+    return QDir::cleanPath(resolved);
+}
+
+// True when target is the source itself or, for a folder, lies inside it.
+bool targetIsSourceOrInside(const QFileInfo& source, const QString& target)
+{
+    if (source.isSymLink())
+        return QDir::cleanPath(source.absoluteFilePath()) == QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    const QString from = source.canonicalFilePath();
+    const QString to = resolvedPath(target);
+    if (to == from)
+        return true;
+    return isRealFolder(source) && to.startsWith(from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/'));
+}
+
+bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwrite)
+{
+    const QFileInfo existing(target);
+    if (overwrite && entryExists(existing)) {
+        // Permissions of a link are those of what it points to: leave them alone.
+        if (!existing.isSymLink() && !existing.permissions().testFlag(QFileDevice::WriteUser))
+            QFile::setPermissions(target, existing.permissions() | QFileDevice::WriteUser);
+        if (!QFile::remove(target))
+            return false;
+    }
+    if (source.isSymLink()) {
+        // A link into the copied folder becomes relative, so it points into the copy.
+        QString linkTarget = source.symLinkTarget();
+        linkTarget.remove(source.absolutePath() + QDir::separator(), Qt::CaseSensitive);
+        return QFile::link(linkTarget, target);
+    }
+    return QFile::copy(source.filePath(), target);
+}
+
+bool copyEntry(const QFileInfo& source, const QString& target, bool overwrite, bool recursive)
+{
+    if (!isRealFolder(source))
+        return copyFileOrLink(source, target, overwrite);
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir targetFolder(target);
+    for (const QFileInfo& entry : folderEntries(source.filePath(), recursive))
+        if (!copyEntry(entry, targetFolder.filePath(entry.fileName()), overwrite, recursive))
+            return false;
+    return true;
+}
+
+bool removeEntry(const QFileInfo& info, bool contentOnly, bool recursive)
+{
+    if (!isRealFolder(info))
+        return QFile::remove(info.filePath());
+    for (const QFileInfo& entry : folderEntries(info.filePath(), recursive))
+        if (!removeEntry(entry, false, recursive))
+            return false;
+    if (contentOnly)
+        return true;
+    return QDir().rmdir(info.filePath());
+}
+
+} // namespace
+
+FileSystem::FileSystem(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QString FileSystem::changeFilePathExt(const QString& filepath, const QString& ext)
+{
+    const QFileInfo info(filepath);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + ext;
+}
+
+QString FileSystem::generateFileName(const QString& ext)
+{
+    return newUuidText() + ext;
+}
+
+QString FileSystem::generateFilePath(const QString& directory, const QString& filename, const QString& ext)
+{
+    return validatePath(QDir(directory).absoluteFilePath(filterInvalidSymbols(filename, false) + ext), true);
+}
+
+QString FileSystem::generateUniqueFilePath(const QString& directory, const QString& filename, const QString& ext,
+    const QStringList& excludePaths)
+{
+    const QDir folder(directory);
+    QString base = filename.isEmpty() ? newUuidText() : filterInvalidSymbols(filename, false);
+    const QString first = validatePath(folder.absoluteFilePath(base + ext), true);
+    if (!isTaken(first, excludePaths))
+        return first;
+
+    for (int n = 1; n <= maxUniqueCounter; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        const int over = suffix.length() + folder.absoluteFilePath(base + ext).length() - maxPath;
+        if (over > 0)
+            base = cropBaseName(base, over);
+        const QString candidate = folder.absoluteFilePath(base + suffix + ext);
+        if (!isTaken(candidate, excludePaths))
+            return candidate;
+    }
+    return QString();
+}
+
+QString FileSystem::generatePartFilePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString base = filterInvalidSymbols(info.completeBaseName(), false);
+    QString result = QDir(info.path()).absoluteFilePath(base + QLatin1Char('.') + newUuidText() + QStringLiteral(".part"));
+    if (result.length() > maxPath)
+        result = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                     .absoluteFilePath(base + QLatin1Char('.') + newUuidText() + QStringLiteral(".part"));
+    return validatePath(result, true);
+}
+
+QString FileSystem::filterInvalidSymbols(const QString& name, bool directory)
+{
+    QString result = name;
+    result.remove(QRegExp(QStringLiteral("[:?]")));
+    result.replace(QRegExp(QStringLiteral("[*/|\"<>\n\t\r\\\\]+")), QStringLiteral(" "));
+    if (directory)
+        result.replace(QRegExp(QStringLiteral("[.]+")), QStringLiteral(" "));
+    return result.trimmed();
+}
+
+QString FileSystem::validatePath(const QString& basename, bool isFile)
+{
+    if (basename.length() <= maxPath)
+        return basename;
+    const int excess = basename.length() - maxPath + 1;
+
+    const QFileInfo info(basename);
+    QString name;
+    QString extension;
+    if (isFile) {
+        name = info.completeBaseName();
+        extension = QLatin1Char('.') + info.suffix();
+    } else {
+        name = info.fileName();
+    }
+    if (name.length() > excess)
+        name = name.left(name.length() - excess) + cropMarker;
+    return info.absolutePath() + QLatin1Char('/') + name + extension;
+}
+
+QString FileSystem::validateDirBaseName(const QString& basename)
+{
+    return filterInvalidSymbols(basename, true).left(maxDirBaseNameLength).trimmed();
+}
+
+QString FileSystem::cropBaseName(const QString& baseName, int extraSymbols)
+{
+    if (extraSymbols > 0 && baseName.length() > extraSymbols + 1)
+        return baseName.left(baseName.length() - extraSymbols - 1) + cropMarker;
+    return baseName;
+}
+
+int FileSystem::countExtraSymbols(const QString& path, const QStringList& fileNames)
+{
+    const QDir folder(path);
+    int extra = 0;
+    for (const QString& name : fileNames)
+        extra = qMax(extra, folder.absoluteFilePath(name).length() - maxPath);
+    return extra;
+}
+
+bool FileSystem::isLengthLimitExists()
+{
+    return true;
+}
+
+int FileSystem::maxPathLength()
+{
+    return maxPath;
+}
+
+int FileSystem::maxSelectablePathLength()
+{
+    return maxSelectablePath;
+}
+
+int FileSystem::recommendedMaxPathLength()
+{
+    return recommendedMaxPath;
+}
+
+QString FileSystem::location(QStandardPaths::StandardLocation location, bool isWritable, bool makeDirectory)
+{
+    QString folder;
+    if (isWritable) {
+        folder = QStandardPaths::writableLocation(location);
+        const QString appName = QCoreApplication::applicationName();
+        if (!folder.isEmpty() && !appName.isEmpty())
+            folder += QLatin1Char('/') + appName;
+    } else {
+        const QStringList folders = QStandardPaths::standardLocations(location);
+        if (!folders.isEmpty())
+            folder = folders.first();
+    }
+    if (makeDirectory && (folder.isEmpty() || !QDir().mkpath(folder)))
+        return QString();
+    return folder;
+}
+
+QString FileSystem::customLocation(Base::FileSystem::Location location, const QString& subDirectory)
+{
+    if (location != ResourcesLocation)
+        return QString();
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.cd(QStringLiteral("Resources"));
+    if (!subDirectory.isEmpty())
+        folder.cd(subDirectory);
+    return folder.absolutePath();
+}
+
+bool FileSystem::copy(const QString& source, const QString& target, bool overwrite, bool recursive)
+{
+    const QFileInfo from(source);
+    if (!entryExists(from)) {
+        logFailure("FileSystem::copy", "Failed to copy '%1'. File doesn't exist", source);
+        return false;
+    }
+    if (targetIsSourceOrInside(from, target)) {
+        lumora::log::error("FileSystem::copy",
+            QStringLiteral("Failed to copy '%1' to '%2'. The target is the source or lies inside it")
+                .arg(source, target)
+                .toStdString());
+        return false;
+    }
+    return copyEntry(from, target, overwrite, recursive);
+}
+
+bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)
+{
+    const QFileInfo info(path);
+    if (!entryExists(info)) {
+        logFailure("FileSystem::remove", "Failed to remove '%1'. File doesn't exist", path);
+        return false;
+    }
+    return removeEntry(info, contentOnly, recursive);
+}
+
+QStringList FileSystem::readLines(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        logFailure("FileSystem::readLines", "Failed to read from '%1'.", filePath);
+        return QStringList();
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    QStringList lines;
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+
+QString FileSystem::readText(const QString& filePath)
+{
+    return readLines(filePath).join(QString());
+}
+
+bool FileSystem::writeToFile(const QString& filePath, const QString& text)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        logFailure("FileSystem::writeToFile", "Failed to open '%1'.", filePath);
+        return false;
+    }
+    const QByteArray data = text.toUtf8();
+    bool written = file.write(data) == data.size() && file.flush();
+    file.close();
+    written = written && file.error() == QFileDevice::NoError;
+    if (!written)
+        logFailure("FileSystem::writeToFile", "Failed to write to '%1'.", filePath);
+    return written;
+}
+
+void FileSystem::show(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        logFailure("FileSystem::show", "Failed to show '%1'. File doesn't exist", path);
+        return;
+    }
+    if (info.isDir())
+        ::Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
+    else
+        ::Platform::ShellLauncher::current()->showInFolder(info.canonicalFilePath());
+}
+
+void FileSystem::open(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        logFailure("FileSystem::open", "Failed to open '%1'. File doesn't exist", path);
+        return;
+    }
+    ::Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
+}
+
+} // namespace Base

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+namespace Base {
+
+// Path and file utilities. Stateless: every operation is static and also
+// invokable from QML (the "FileSystem" singleton). Failures are logged at
+// error severity and answered with false, an empty text or an empty list.
+class FileSystem : public QObject {
+    Q_OBJECT
+
+public:
+    enum Location {
+        ResourcesLocation = 0,
+    };
+    Q_ENUM(Location)
+
+    explicit FileSystem(QObject* parent = nullptr);
+
+    Q_INVOKABLE static QString changeFilePathExt(const QString& filepath, const QString& ext = QString());
+    Q_INVOKABLE static QString generateFileName(const QString& ext = QString());
+    Q_INVOKABLE static QString generateFilePath(const QString& directory, const QString& filename,
+        const QString& ext = QString());
+    Q_INVOKABLE static QString generateUniqueFilePath(const QString& directory, const QString& filename = QString(),
+        const QString& ext = QString(), const QStringList& excludePaths = QStringList());
+    Q_INVOKABLE static QString generatePartFilePath(const QString& path);
+    Q_INVOKABLE static QString filterInvalidSymbols(const QString& name, bool directory = false);
+    Q_INVOKABLE static QString validatePath(const QString& basename, bool isFile = true);
+    Q_INVOKABLE static QString validateDirBaseName(const QString& basename);
+    Q_INVOKABLE static QString cropBaseName(const QString& baseName, int extraSymbols);
+    Q_INVOKABLE static int countExtraSymbols(const QString& path, const QStringList& fileNames);
+    Q_INVOKABLE static bool isLengthLimitExists();
+    Q_INVOKABLE static int maxPathLength();
+    Q_INVOKABLE static int maxSelectablePathLength();
+    Q_INVOKABLE static int recommendedMaxPathLength();
+    Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
+        bool makeDirectory = false);
+    Q_INVOKABLE static QString customLocation(Base::FileSystem::Location location,
+        const QString& subDirectory = QString());
+    Q_INVOKABLE static bool copy(const QString& source, const QString& target, bool overwrite = false,
+        bool recursive = true);
+    Q_INVOKABLE static bool remove(const QString& path, bool contentOnly = false, bool recursive = true);
+    Q_INVOKABLE static QStringList readLines(const QString& filePath);
+    Q_INVOKABLE static QString readText(const QString& filePath);
+    Q_INVOKABLE static bool writeToFile(const QString& filePath, const QString& text);
+    Q_INVOKABLE static void show(const QString& path);
+    Q_INVOKABLE static void open(const QString& path);
+};
+
+} // namespace Base

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "notification/Storage.h"
+
+#include "lumora/Logger.h"
+
+#include <boost/shared_ptr.hpp>
+
+namespace lumora::sqlite {
+class Connection;
+}
+
+namespace Notification {
+
+// The notification store on the application database: table `Notifications`,
+// layout version under "NotificationsStorageVersion" in `meta`.
+class StorageSQLite : public Storage {
+public:
+    static constexpr int currentVersion = 1;
+
+    // Raises when the stored version cannot be read or no transaction can be
+    // begun; later failures are logged.
+    explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
+    ~StorageSQLite() override;
+
+private:
+    boost::shared_ptr<lumora::sqlite::Connection> connection_;
+    lumora::logger_t<1> logger_;
+};
+
+} // namespace Notification

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/ShellLauncher.h"
+
+#include <QDBusConnection>
+#include <QString>
+
+namespace Platform {
+
+// The freedesktop way: the file manager's org.freedesktop.FileManager1
+// ShowItems on the session bus to show a file selected, and xdg-open for the
+// default application. Without a file manager service on the bus, showing a
+// file opens its folder instead.
+class ShellLauncherImpl : public ShellLauncher {
+public:
+    explicit ShellLauncherImpl(const QDBusConnection& bus = QDBusConnection::sessionBus(),
+        const QString& opener = QStringLiteral("xdg-open"));
+
+    void showInFolder(const QString& filePath) override;
+    void openWithDefaultApplication(const QString& path) override;
+
+private:
+    QDBusConnection bus_;
+    QString opener_;
+};
+
+} // namespace Platform

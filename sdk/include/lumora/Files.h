@@ -1,0 +1,44 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// The SDK's file functions. UTF-8 forms convert and call the wide ones.
+namespace lumora {
+
+void fclose_(FILE* file);
+
+// Creates the missing parent folders, then opens the file. An empty handle
+// means failure; errorOut then receives the errno value.
+boost::shared_ptr<FILE> dt_fopen(const std::string& path, const std::string& mode, int* errorOut = nullptr);
+boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mode, int* errorOut = nullptr);
+boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut = nullptr);
+
+bool createParentDirectories(const std::wstring& path);
+bool createDirectories(const boost::filesystem::path& directory);
+bool createFile(const boost::filesystem::path& path, boost::system::error_code& ec);
+bool createFile(const boost::filesystem::path& path);
+std::vector<std::uint8_t> readFile(FILE* file);
+
+std::wstring sanitizeFileName(const std::wstring& name, bool isDirectory);
+std::string sanitizeFileName(const std::string& name, bool isDirectory);
+std::wstring sanitizeDirectoryName(const std::wstring& name);
+std::string replaceInvalidFileNameChars(const std::string& name);
+std::wstring ensureLeadingDot(const std::wstring& extension);
+
+boost::filesystem::path uniqueTempPath(const std::string& extension);
+boost::filesystem::path partFilePath(const boost::filesystem::path& target);
+boost::filesystem::path fitPathLength(const boost::filesystem::path& path, const std::wstring& suffix);
+std::wstring shortenFileName(const std::wstring& name, int count);
+boost::filesystem::path freeOutputPath(
+    const boost::filesystem::path& directory, const std::wstring& baseName, const std::wstring& extension);
+boost::filesystem::path freeOutputPath(
+    const boost::filesystem::path& directory, const std::string& baseName, const std::string& extension);
+
+} // namespace lumora

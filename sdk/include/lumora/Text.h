@@ -1,0 +1,64 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <boost/optional/optional.hpp>
+
+#include <cstddef>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+// The SDK's text functions. std::string holds UTF-8; std::wstring is the
+// platform's wide string (UTF-32 on Linux); std::u32string holds code points.
+namespace lumora {
+
+std::wstring utf8ToWide(const std::string& text);
+std::string wideToUtf8(const std::wstring& text);
+std::string wideToUtf8OrEmpty(const std::wstring& text);
+std::string localToUtf8(const std::string& text);
+std::wstring codePointsToWide(const std::u32string& codePoints);
+
+// Number of UTF-16 code units the text takes.
+std::size_t utf16Length(const std::wstring& text);
+
+// A regex failure, with the pattern that failed.
+class CurrentRegexError : public std::regex_error {
+public:
+    CurrentRegexError(const std::regex_error& error, const std::wstring& pattern);
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+std::wstring regexReplace(const std::wstring& input, const std::wstring& pattern, const std::wstring& replacement,
+    std::regex_constants::match_flag_type matchFlags = std::regex_constants::format_default,
+    std::regex_constants::syntax_option_type syntaxFlags = std::regex_constants::ECMAScript);
+std::wstring regexReplace(const std::wstring& input, const std::wstring& pattern, const std::string& replacement,
+    std::regex_constants::match_flag_type matchFlags = std::regex_constants::format_default,
+    std::regex_constants::syntax_option_type syntaxFlags = std::regex_constants::ECMAScript);
+std::wstring regexReplace(const std::wstring& input, const std::string& pattern, const std::string& replacement,
+    std::regex_constants::match_flag_type matchFlags = std::regex_constants::format_default,
+    std::regex_constants::syntax_option_type syntaxFlags = std::regex_constants::ECMAScript);
+
+std::string unescapeUnicode(const std::string& text);
+
+// mode 1 keeps empty pieces, mode 0 leaves them out.
+std::vector<std::string> split(const std::string& text, const std::string& separator, int mode);
+// compressMode 1 keeps an empty piece between adjacent separators, 0 merges them.
+std::vector<std::string> splitTrimmed(std::string text, char separator, int compressMode);
+
+std::string shortenText(const std::string& text, std::size_t limit);
+bool getBoolOption(const std::map<std::string, std::string>& options, const std::string& key);
+std::string toFullWidthPunctuation(const std::string& text);
+
+namespace json {
+boost::optional<std::string> getOptionalString(const nlohmann::json& value, const std::string& key);
+std::string getString(const nlohmann::json& value, const std::string& key, const char* defaultValue);
+std::string getString(const nlohmann::json& value, const std::string& key, const std::string& defaultValue);
+nlohmann::json parseLogged(const std::string& text);
+} // namespace json
+
+} // namespace lumora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "lumora/docshrink/ImageInfo.h"
+#include "lumora/image/Image.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora::docshrink {
+
+// One PDF request: reads the input, re-encodes the images its pages use as
+// JPEG in memory and writes the result. Built, run once, destroyed.
+class Docshrink {
+public:
+    Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath);
+    ~Docshrink();
+    Docshrink(const Docshrink&) = delete;
+    Docshrink& operator=(const Docshrink&) = delete;
+
+    // 0 success, 1 copy failed, 2 writer not started, 3 input not opened, 4 no parser.
+    int run();
+
+    // Three bytes of RGB for every four of CMYK.
+    static std::vector<uint8_t> cmykToRgb(const std::vector<uint8_t>& cmyk);
+
+private:
+    int start();
+    void collectPageImages(QPDFPageObjectHelper& page);
+    void recompressImage(QPDFObjectHandle reference);
+    void logImageDictionary(QPDFObjectHandle dictionary);
+    ImageInfo readImageInfo(QPDFObjectHandle dictionary);
+    boost::optional<image::Image> readImage(const ImageInfo& info, const std::string& samples);
+    bool replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& image);
+    int finish();
+
+    std::unique_ptr<QPDF> parser;
+    FILE* writer = nullptr;
+    int64_t quality;
+    std::string inputPath;
+    std::string resultPath;
+    std::map<uint32_t, uint32_t> replacedObjects;
+    std::vector<QPDFObjectHandle> newImages;
+    std::vector<QPDFObjectHandle> imageReferences;
+};
+
+} // namespace lumora::docshrink

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lumora::image {
+
+// Decoded pixels: rows top to bottom, `stride` bytes per row, `channels`
+// interleaved 8-bit samples per pixel. -1 in a number means "not set".
+// The numbers are not checked here; whoever consumes the image does that.
+class Image {
+public:
+    Image();
+    Image(std::vector<uint8_t>&& data, int32_t width, int32_t height, int32_t stride, int32_t channels);
+    Image(const std::vector<uint8_t>& data, int32_t width, int32_t height, int32_t stride, int32_t channels);
+    // Copies height * stride bytes from `data`.
+    Image(const uint8_t* data, int32_t width, int32_t height, int32_t stride, int32_t channels);
+
+    Image(const Image&) = default;
+    Image& operator=(const Image&) = default;
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
+    ~Image() = default;
+
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+    int32_t stride() const { return stride_; }
+    int32_t channels() const { return channels_; }
+    // Null when there is no pixel data.
+    const uint8_t* data() const { return data_.empty() ? nullptr : data_.data(); }
+
+private:
+    std::vector<uint8_t> data_;
+    int32_t width_ = -1;
+    int32_t height_ = -1;
+    int32_t stride_ = -1;
+    int32_t channels_ = -1;
+};
+
+} // namespace lumora::image

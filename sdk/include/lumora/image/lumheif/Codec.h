@@ -1,0 +1,28 @@
+#pragma once
+
+#include "lumora/image/CodecBase.h"
+
+#include <memory>
+
+struct heif_image;
+
+namespace lumora::image::lumheif {
+
+// HEIF with HEVC coding through libheif: lossy at the given quality, lossless
+// without one. Encodes 1, 3 or 4 channels. libheif's failures arrive as
+// heif::Error, which does not derive from std::exception.
+class Codec : public CodecBase {
+public:
+    // Reads the primary image; throws std::runtime_error when it cannot.
+    Image decode(RawData data) override;
+    RawData encode(const Image& image, boost::optional<int> quality) override;
+};
+
+// Decodes the primary image of a HEIF file into `out`. On failure logs on
+// "lumheif::Codec", leaves `out` unchanged and returns false; never throws.
+bool decode(RawData bytes, Image& out);
+
+// The libheif image that `Codec::encode` compresses: the pixels copied row by row.
+std::shared_ptr<heif_image> makeHeifImage(const Image& image);
+
+} // namespace lumora::image::lumheif

@@ -1,0 +1,306 @@
+#include "lumora/Files.h"
+
+#include "lumora/Log.h"
+#include "lumora/Text.h"
+
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/format.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <locale>
+
+namespace fs = boost::filesystem;
+
+namespace lumora {
+
+namespace {
+
+// The classic path limit the output names are kept within.
+constexpr std::size_t maxPathLength = 259;
+
+std::string toUtf8(const fs::path& p)
+{
+    return p.string(); // native paths are UTF-8 on Linux
+}
+
+fs::path fromWide(const std::wstring& p)
+{
+    return fs::path(wideToUtf8(p));
+}
+
+std::wstring toWide(const fs::path& p)
+{
+    return utf8ToWide(p.string());
+}
+
+std::size_t pathLength(const fs::path& p)
+{
+    return utf16Length(toWide(p));
+}
+
+void warnCannotCreate(const fs::path& p, const std::string& detail)
+{
+    log::warning(boost::format("Cannot create directories: %1%. Error: %2%") % toUtf8(p) % detail);
+}
+
+} // namespace
+
+void fclose_(FILE* file)
+{
+    if (file)
+        std::fclose(file);
+}
+
+boost::shared_ptr<FILE> dt_fopen(const std::string& path, const std::string& mode, int* errorOut)
+{
+    return dt_fopen(utf8ToWide(path), utf8ToWide(mode), errorOut);
+}
+
+boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mode, int* errorOut)
+{
+    return dt_fopen(path, utf8ToWide(mode), errorOut);
+}
+
+boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut)
+{
+    errno = 0;
+    if (createParentDirectories(path)) {
+        if (FILE* f = std::fopen(wideToUtf8(path).c_str(), wideToUtf8(mode).c_str()))
+            return boost::shared_ptr<FILE>(f, &fclose_);
+    }
+    if (errorOut)
+        *errorOut = errno != 0 ? errno : EIO;
+    return {};
+}
+
+bool createParentDirectories(const std::wstring& path)
+{
+    try {
+        const fs::path absolute = fs::absolute(fromWide(path));
+        const fs::path parent = absolute.parent_path();
+        if (parent.empty())
+            return true;
+        if (!createDirectories(parent)) {
+            // Tell the caller why when nothing else did.
+            if (errno == 0)
+                errno = fs::exists(parent) ? ENOTDIR : ENOENT;
+            return false;
+        }
+        return true;
+    } catch (...) {
+        if (errno == 0)
+            errno = EINVAL;
+        return false;
+    }
+}
+
+bool createDirectories(const fs::path& directory)
+{
+    try {
+        boost::system::error_code ec;
+        if (fs::exists(directory, ec))
+            return fs::is_directory(directory, ec);
+        if (fs::create_directories(directory, ec) && !ec)
+            return true;
+        if (fs::exists(directory))
+            return fs::is_directory(directory);
+        // create_directories reports a file in the way of a parent through ec
+        errno = ec ? ec.value() : ENOENT;
+        warnCannotCreate(directory, ec.message());
+        return false;
+    } catch (...) {
+        warnCannotCreate(directory, boost::current_exception_diagnostic_information(true));
+        return false;
+    }
+}
+
+bool createFile(const fs::path& path, boost::system::error_code& ec)
+{
+    int error = 0;
+    auto file = dt_fopen(utf8ToWide(path.string()), std::wstring(L"w+"), &error);
+    ec = boost::system::error_code(file ? 0 : error, boost::system::generic_category());
+    if (!file)
+        log::warning(boost::format("Cannot create file: %1%. Error %2%: %3%") % toUtf8(path) % error
+            % std::strerror(error));
+    return static_cast<bool>(file);
+}
+
+bool createFile(const fs::path& path)
+{
+    boost::system::error_code ec;
+    return createFile(path, ec);
+}
+
+std::vector<std::uint8_t> readFile(FILE* file)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!file)
+        return bytes;
+    std::uint8_t block[16384];
+    while (!std::feof(file)) {
+        const std::size_t n = std::fread(block, 1, sizeof block, file);
+        bytes.insert(bytes.end(), block, block + n);
+        if (n == 0 && std::ferror(file))
+            break; // a read error before the end: keep what was read
+    }
+    return bytes;
+}
+
+namespace {
+
+// Control characters (besides the ones the set below names) are treated like
+// the other forbidden characters: a run becomes one space.
+const std::wstring& forbiddenRunPattern()
+{
+    static const std::wstring pattern = L"[*/|\"<>\\n\\t\\r\\\\\\x00-\\x1f\\x7f]+";
+    return pattern;
+}
+
+void replaceIfNotEmpty(std::wstring& name, const std::wstring& pattern, const std::wstring& replacement)
+{
+    std::wstring result = regexReplace(name, pattern, replacement);
+    if (!result.empty())
+        name = std::move(result);
+}
+
+} // namespace
+
+std::wstring sanitizeFileName(const std::wstring& original, bool isDirectory)
+{
+    std::wstring name = original;
+    replaceIfNotEmpty(name, L"[:?]", L"");
+    replaceIfNotEmpty(name, forbiddenRunPattern(), L" ");
+    if (isDirectory)
+        replaceIfNotEmpty(name, L"[.]+", L" ");
+    boost::algorithm::trim(name, std::locale());
+    // "." and ".." name the folder itself or its parent, and a name of control
+    // characters alone is nothing a user can see: give such names a plain one.
+    if (name.empty() || name == L"." || name == L"..")
+        name = L"_";
+    return name;
+}
+
+std::string sanitizeFileName(const std::string& name, bool isDirectory)
+{
+    return wideToUtf8(sanitizeFileName(utf8ToWide(name), isDirectory));
+}
+
+std::wstring sanitizeDirectoryName(const std::wstring& name)
+{
+    std::wstring result = sanitizeFileName(name, true);
+    if (result.size() > 100)
+        result.resize(100);
+    boost::algorithm::trim(result, std::locale());
+    return result;
+}
+
+std::string replaceInvalidFileNameChars(const std::string& name)
+{
+    std::wstring wide = utf8ToWide(name);
+    for (wchar_t& c : wide) {
+        switch (c) {
+        case L'\\': case L'/': case L':': case L'*': case L'?': case L'"': case L'<': case L'>': case L'|':
+            c = static_cast<wchar_t>(c + 0xFEE0);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!wide.empty()) {
+        if (wide.front() == L' ')
+            wide.front() = 0xFF00;
+        if (wide.back() == L' ')
+            wide.back() = 0xFF00;
+        else if (wide.back() == L'.')
+            wide.back() = 0xFF0E;
+    }
+    return wideToUtf8(wide);
+}
+
+std::wstring ensureLeadingDot(const std::wstring& extension)
+{
+    if (extension.empty() || extension.front() == L'.')
+        return extension;
+    return L"." + extension;
+}
+
+fs::path uniqueTempPath(const std::string& extension)
+{
+    fs::path name = fs::unique_path("%%%%-%%%%-%%%%-%%%%");
+    if (!extension.empty())
+        name.replace_extension(extension.front() == '.' ? extension : "." + extension);
+    return name;
+}
+
+fs::path partFilePath(const fs::path& target)
+{
+    const std::wstring name = sanitizeFileName(toWide(target.filename()), false);
+    const std::wstring suffix = L"." + toWide(uniqueTempPath(".part"));
+    fs::path candidate = target.parent_path() / fromWide(name);
+    if (pathLength(candidate) + utf16Length(suffix) >= maxPathLength + 1)
+        candidate = fs::temp_directory_path() / fromWide(name);
+    return fitPathLength(candidate, suffix);
+}
+
+fs::path fitPathLength(const fs::path& path, const std::wstring& suffix)
+{
+    const long excess = static_cast<long>(pathLength(path) + utf16Length(suffix)) - static_cast<long>(maxPathLength);
+    if (excess <= 0)
+        return fromWide(toWide(path) + suffix);
+    const std::wstring shortened = shortenFileName(toWide(path.filename()), static_cast<int>(excess));
+    return path.parent_path() / fromWide(shortened + suffix);
+}
+
+std::wstring shortenFileName(const std::wstring& name, int count)
+{
+    if (count <= 0 || name.empty())
+        return name;
+    const std::size_t length = utf16Length(name);
+    const std::size_t firstUnits = utf16Length(name.substr(0, 1));
+    const std::size_t keep = length - firstUnits;
+    const std::size_t cut = static_cast<std::size_t>(count) + 1;
+    if (cut > keep)
+        return name;
+    // Keep whole characters within the remaining UTF-16 units, so no pair is split.
+    const std::size_t target = length - cut;
+    std::wstring out;
+    std::size_t units = 0;
+    for (wchar_t c : name) {
+        const std::size_t w = static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
+        if (units + w > target)
+            break;
+        out.push_back(c);
+        units += w;
+    }
+    return out + L"~";
+}
+
+fs::path freeOutputPath(const fs::path& directory, const std::wstring& baseName, const std::wstring& extension)
+{
+    const std::wstring ext = ensureLeadingDot(extension);
+    const std::wstring stem = baseName.empty() ? toWide(uniqueTempPath("")) : sanitizeFileName(baseName, false);
+    const fs::path first = fitPathLength(directory / fromWide(stem), ext);
+    boost::system::error_code ec;
+    if (!fs::exists(first, ec) && !fs::is_symlink(first, ec))
+        return first;
+    const std::size_t stemPathLength = pathLength(directory / fromWide(stem));
+    for (int n = 2; n <= 9999; ++n) {
+        const std::wstring suffix = L" (" + std::to_wstring(n) + L")";
+        const long excess = static_cast<long>(stemPathLength + utf16Length(suffix)) - static_cast<long>(maxPathLength);
+        const std::wstring name = excess > 0 ? shortenFileName(stem, static_cast<int>(excess)) : stem;
+        const fs::path candidate = directory / fromWide(name + suffix + ext);
+        if (!fs::exists(candidate, ec) && !fs::is_symlink(candidate, ec))
+            return candidate;
+    }
+    return {};
+}
+
+fs::path freeOutputPath(const fs::path& directory, const std::string& baseName, const std::string& extension)
+{
+    return freeOutputPath(directory, utf8ToWide(baseName), utf8ToWide(extension));
+}
+
+} // namespace lumora

@@ -1,0 +1,308 @@
+#include "lumora/Text.h"
+
+#include "lumora/Log.h"
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/format.hpp>
+#include <boost/lexical_cast.hpp>
+#include <boost/locale/encoding_utf.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <locale>
+
+namespace lumora {
+
+namespace {
+
+constexpr char32_t maxCodePoint = 0x10FFFF;
+
+bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+const std::string& regexErrorTemplate()
+{
+    static const std::string text = "Regex '%1%', %2%";
+    return text;
+}
+
+} // namespace
+
+std::wstring utf8ToWide(const std::string& text)
+{
+    return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
+}
+
+std::string wideToUtf8(const std::wstring& text)
+{
+    // Lone surrogates and values past U+10FFFF are not characters: drop them.
+    std::wstring clean;
+    clean.reserve(text.size());
+    for (wchar_t c : text) {
+        const auto cp = static_cast<char32_t>(c);
+        if (!isSurrogate(cp) && cp <= maxCodePoint)
+            clean.push_back(c);
+    }
+    return boost::locale::conv::utf_to_utf<char>(clean, boost::locale::conv::skip);
+}
+
+std::string wideToUtf8OrEmpty(const std::wstring& text)
+{
+    try {
+        return boost::locale::conv::utf_to_utf<char>(text, boost::locale::conv::stop);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string localToUtf8(const std::string& text)
+{
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = current ? current : "C";
+    std::setlocale(LC_ALL, "");
+    std::wstring wide;
+    const std::size_t length = std::mbstowcs(nullptr, text.c_str(), 0);
+    if (length != static_cast<std::size_t>(-1)) {
+        wide.resize(length);
+        std::mbstowcs(wide.data(), text.c_str(), length);
+    }
+    std::setlocale(LC_ALL, saved.c_str());
+    return wideToUtf8OrEmpty(wide);
+}
+
+std::wstring codePointsToWide(const std::u32string& codePoints)
+{
+    std::wstring out;
+    out.reserve(codePoints.size());
+    for (char32_t c : codePoints)
+        if (c <= maxCodePoint && !isSurrogate(c))
+            out.push_back(static_cast<wchar_t>(c));
+    return out;
+}
+
+std::size_t utf16Length(const std::wstring& text)
+{
+    std::size_t units = 0;
+    for (wchar_t c : text)
+        units += static_cast<char32_t>(c) > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+CurrentRegexError::CurrentRegexError(const std::regex_error& error, const std::wstring& pattern)
+    : std::regex_error(error)
+{
+    const char* text = error.what();
+    message_ = boost::str(boost::format(regexErrorTemplate()) % wideToUtf8(pattern)
+        % (text ? std::string(text) : std::string("Unknown exception")));
+}
+
+namespace {
+
+template <class Replacement>
+std::wstring regexReplaceImpl(const std::wstring& input, const std::wstring& pattern, const Replacement& replacement,
+    std::regex_constants::match_flag_type matchFlags, std::regex_constants::syntax_option_type syntaxFlags)
+{
+    try {
+        std::wregex re(pattern, syntaxFlags);
+        std::wstring result = std::regex_replace(input, re, replacement, matchFlags);
+        return result.empty() ? input : result;
+    } catch (const std::regex_error& e) {
+        log::warning(boost::format(regexErrorTemplate()) % wideToUtf8(pattern) % e.what());
+        throw CurrentRegexError(e, pattern);
+    } catch (...) {
+        log::warning(boost::format(regexErrorTemplate()) % wideToUtf8(pattern)
+            % boost::current_exception_diagnostic_information(true));
+        throw;
+    }
+}
+
+} // namespace
+
+std::wstring regexReplace(const std::wstring& input, const std::wstring& pattern, const std::wstring& replacement,
+    std::regex_constants::match_flag_type matchFlags, std::regex_constants::syntax_option_type syntaxFlags)
+{
+    return regexReplaceImpl(input, pattern, replacement, matchFlags, syntaxFlags);
+}
+
+std::wstring regexReplace(const std::wstring& input, const std::wstring& pattern, const std::string& replacement,
+    std::regex_constants::match_flag_type matchFlags, std::regex_constants::syntax_option_type syntaxFlags)
+{
+    return regexReplaceImpl(input, pattern, utf8ToWide(replacement), matchFlags, syntaxFlags);
+}
+
+std::wstring regexReplace(const std::wstring& input, const std::string& pattern, const std::string& replacement,
+    std::regex_constants::match_flag_type matchFlags, std::regex_constants::syntax_option_type syntaxFlags)
+{
+    return regexReplaceImpl(input, utf8ToWide(pattern), utf8ToWide(replacement), matchFlags, syntaxFlags);
+}
+
+namespace {
+
+// Decodes two escaped UTF-16 units as a pair, dropping what does not form a character.
+std::wstring decodeEscapedPair(char32_t first, char32_t second)
+{
+    if (isHighSurrogate(first))
+        return isLowSurrogate(second)
+            ? codePointsToWide(std::u32string(1, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00)))
+            : std::wstring();
+    // A low surrogate cannot start a pair: it goes alone, the partner by itself.
+    return codePointsToWide(std::u32string(1, second));
+}
+
+} // namespace
+
+std::string unescapeUnicode(const std::string& text)
+{
+    const std::wstring wide = utf8ToWide(text);
+    static const std::wregex escape(L"\\\\u([0-9a-fA-F]{4})", std::regex_constants::ECMAScript);
+    std::wsregex_iterator it(wide.begin(), wide.end(), escape);
+    const std::wsregex_iterator end;
+    if (it == end)
+        return text;
+
+    std::wstring out;
+    std::size_t copied = 0;
+    while (it != end) {
+        const auto& match = *it;
+        out.append(wide, copied, static_cast<std::size_t>(match.position(0)) - copied);
+        copied = static_cast<std::size_t>(match.position(0) + match.length(0));
+        const auto value = static_cast<char32_t>(std::stoul(match.str(1), nullptr, 16));
+        ++it;
+        if (!isSurrogate(value)) {
+            out += codePointsToWide(std::u32string(1, value));
+            continue;
+        }
+        if (it == end)
+            break; // a lone surrogate escape at the end gives nothing
+        const auto& partner = *it;
+        const auto second = static_cast<char32_t>(std::stoul(partner.str(1), nullptr, 16));
+        copied = static_cast<std::size_t>(partner.position(0) + partner.length(0));
+        out += decodeEscapedPair(value, second);
+        ++it;
+    }
+    out.append(wide, copied, std::wstring::npos);
+    return wideToUtf8(out);
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator, int mode)
+{
+    if (separator.empty())
+        return {text};
+    std::vector<std::string> pieces;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t found = text.find(separator, pos);
+        std::string piece = text.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
+        if (mode == 1 || !piece.empty())
+            pieces.push_back(std::move(piece));
+        if (found == std::string::npos)
+            break;
+        pos = found + separator.size();
+    }
+    return pieces;
+}
+
+std::vector<std::string> splitTrimmed(std::string text, char separator, int compressMode)
+{
+    boost::algorithm::trim(text, std::locale());
+    std::vector<std::string> pieces;
+    boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(std::string(1, separator)),
+        compressMode == 1 ? boost::algorithm::token_compress_off : boost::algorithm::token_compress_on);
+    return pieces;
+}
+
+std::string shortenText(const std::string& text, std::size_t limit)
+{
+    const std::string head = text.substr(0, std::min(text.size(), 2 * limit));
+    std::string collapsed;
+    collapsed.reserve(head.size());
+    bool previousSpace = false;
+    for (char c : head) {
+        const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+        if (!(space && previousSpace))
+            collapsed.push_back(c);
+        previousSpace = space;
+    }
+    if (collapsed.size() > limit) {
+        collapsed.resize(limit);
+        collapsed += " ... ";
+    }
+    return collapsed;
+}
+
+bool getBoolOption(const std::map<std::string, std::string>& options, const std::string& key)
+{
+    const auto it = options.find(key);
+    if (it == options.end())
+        return false;
+    const std::string& value = it->second;
+    static const std::string word = "TRUE";
+    if (value.size() == word.size()) {
+        const std::locale locale;
+        bool same = true;
+        for (std::size_t i = 0; i < value.size() && same; ++i)
+            same = std::toupper(value[i], locale) == word[i];
+        if (same)
+            return true;
+    }
+    return boost::lexical_cast<int>(value) != 0;
+}
+
+std::string toFullWidthPunctuation(const std::string& text)
+{
+    std::wstring wide = utf8ToWide(text);
+    for (wchar_t& c : wide) {
+        if ((c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60)
+            || (c >= 0x7B && c <= 0x7E))
+            c = static_cast<wchar_t>(c + 0xFEE0);
+    }
+    return wideToUtf8(wide);
+}
+
+namespace json {
+
+boost::optional<std::string> getOptionalString(const nlohmann::json& value, const std::string& key)
+{
+    try {
+        if (!value.is_object())
+            return boost::none;
+        const auto it = value.find(key);
+        if (it == value.end())
+            return boost::none;
+        return it->get<std::string>();
+    } catch (...) {
+        return boost::none;
+    }
+}
+
+std::string getString(const nlohmann::json& value, const std::string& key, const char* defaultValue)
+{
+    auto found = getOptionalString(value, key);
+    return found ? *found : std::string(defaultValue ? defaultValue : "");
+}
+
+std::string getString(const nlohmann::json& value, const std::string& key, const std::string& defaultValue)
+{
+    auto found = getOptionalString(value, key);
+    return found ? *found : defaultValue;
+}
+
+nlohmann::json parseLogged(const std::string& text)
+{
+    try {
+        return nlohmann::json::parse(text, nullptr, true, false);
+    } catch (...) {
+        log::warning("Cannot parse json. Error : " + boost::current_exception_diagnostic_information(true));
+        return nlohmann::json();
+    }
+}
+
+} // namespace json
+} // namespace lumora

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "lumora/docshrink/ApplicationContext.h"
+
+namespace lumora::docshrink {
+
+class ApplicationContextImpl : public ApplicationContext, public std::enable_shared_from_this<ApplicationContextImpl> {
+public:
+    std::pair<std::error_code, std::string> compress(
+        int64_t quality, std::string&& inputPath, std::string&& resultPath) override;
+
+protected:
+    ApplicationContextImpl() = default;
+};
+
+} // namespace lumora::docshrink

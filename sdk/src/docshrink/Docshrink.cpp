@@ -1,0 +1,254 @@
+#include "lumora/docshrink/Docshrink.h"
+
+#include "lumora/ChannelLogger.h"
+#include "lumora/image/jpeg/Codec.h"
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <limits>
+
+namespace lumora::docshrink {
+
+namespace {
+
+const char* const logChannel = "Docshrink";
+
+// PDF names without their leading solidus, as the log and the checks use them.
+std::string nameText(const std::string& name)
+{
+    return !name.empty() && name.front() == '/' ? name.substr(1) : name;
+}
+
+// A direct integer entry; a value behind an indirect reference counts as absent.
+int64_t directInteger(QPDFObjectHandle dictionary, const char* key)
+{
+    QPDFObjectHandle value = dictionary.getKey(key);
+    if (value.isIndirect() || !value.isInteger())
+        return 0;
+    return value.getIntValue();
+}
+
+} // namespace
+
+Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath)
+    : quality(quality), inputPath(std::move(inputPath)), resultPath(std::move(resultPath))
+{
+}
+
+Docshrink::~Docshrink()
+{
+    imageReferences.clear();
+    newImages.clear();
+    parser.reset();
+    if (writer)
+        std::fclose(writer);
+}
+
+int Docshrink::run()
+{
+    const int started = start();
+    if (started != 0)
+        return started;
+
+    // A document without a catalog cannot be copied: say so before any work.
+    QPDFObjectHandle root = parser->getTrailer().getKey("/Root");
+    if (!root.isIndirect() || !root.isDictionary())
+        return 1;
+
+    for (auto& page : QPDFPageDocumentHelper(*parser).getAllPages())
+        collectPageImages(page);
+    for (auto& reference : imageReferences)
+        recompressImage(reference);
+    return finish();
+}
+
+int Docshrink::start()
+{
+    // The result file is created before the input is opened; its folder must exist.
+    writer = std::fopen(resultPath.c_str(), "wb");
+    if (!writer)
+        return 2;
+
+    parser = std::make_unique<QPDF>();
+    parser->setSuppressWarnings(true);
+    try {
+        parser->processFile(inputPath.c_str(), "");
+    } catch (const std::exception&) {
+        parser.reset();
+        return 3;
+    }
+    return parser ? 0 : 4;
+}
+
+void Docshrink::collectPageImages(QPDFPageObjectHelper& page)
+{
+    // Only the page's own resources: inherited ones are not looked up.
+    QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
+    if (!resources.isDictionary())
+        return;
+    QPDFObjectHandle xobjects = resources.getKey("/XObject");
+    if (!xobjects.isDictionary())
+        return;
+    for (auto& item : xobjects.ditems())
+        if (item.second.isIndirect())
+            imageReferences.push_back(item.second);
+}
+
+void Docshrink::recompressImage(QPDFObjectHandle reference)
+{
+    const uint32_t id = static_cast<uint32_t>(reference.getObjectID());
+    if (replacedObjects.count(id))
+        return;
+    QPDFObjectHandle stream = parser->getObjectByID(reference.getObjectID(), reference.getGeneration());
+    if (!stream.isStream())
+        return;
+    QPDFObjectHandle dictionary = stream.getDict();
+    logImageDictionary(dictionary);
+
+    const ImageInfo info = readImageInfo(dictionary);
+    if (!info.valid || info.bitsPerComponent != 8 || info.height == 0 || info.width == 0 || info.colorSpace.empty())
+        return;
+
+    std::shared_ptr<Buffer> data;
+    try {
+        data = stream.getStreamData(qpdf_dl_all);
+    } catch (const std::exception&) {
+        return; // a filter the library cannot decode, or an unreadable stream
+    }
+    if (!data)
+        return;
+    boost::optional<image::Image> decoded = readImage(
+        info, std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
+    data.reset();
+    if (!decoded)
+        return;
+    if (!replaceWithJpeg(stream, *decoded))
+        return;
+    replacedObjects.emplace(id, id);
+    newImages.push_back(stream);
+}
+
+void Docshrink::logImageDictionary(QPDFObjectHandle dictionary)
+{
+    auto& logger = globalLogger();
+    for (auto& item : dictionary.ditems()) {
+        const std::string key = nameText(item.first);
+        QPDFObjectHandle value = item.second; // an indirect value resolves to the object it names
+        if (value.isInteger()) {
+            logger.log(severity_level::debug, logChannel, key, ' ', value.getIntValue());
+        } else if (value.isName()) {
+            logger.log(severity_level::debug, logChannel, key, ' ', nameText(value.getName()));
+        } else if (value.isArray()) {
+            for (auto& element : value.aitems())
+                if (element.isName())
+                    logger.log(severity_level::debug, logChannel, key, ' ', nameText(element.getName()), " Array");
+        } else if (value.isBool()) {
+            logger.log(severity_level::debug, logChannel, key, ' ', value.getBoolValue() ? 1 : 0);
+        } else {
+            logger.log(severity_level::debug, logChannel, key);
+        }
+    }
+}
+
+ImageInfo Docshrink::readImageInfo(QPDFObjectHandle dictionary)
+{
+    ImageInfo info;
+    QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
+    if (subtype.isIndirect() || !subtype.isName() || subtype.getName() != "/Image") {
+        info.valid = false;
+        return info;
+    }
+    if (dictionary.hasKey("/SMask")) {
+        info.valid = false;
+        return info;
+    }
+    info.height = directInteger(dictionary, "/Height");
+    info.width = directInteger(dictionary, "/Width");
+    info.bitsPerComponent = directInteger(dictionary, "/BitsPerComponent");
+    QPDFObjectHandle colorSpace = dictionary.getKey("/ColorSpace");
+    if (colorSpace.isName())
+        info.colorSpace = nameText(colorSpace.getName());
+    return info;
+}
+
+boost::optional<image::Image> Docshrink::readImage(const ImageInfo& info, const std::string& samples)
+{
+    // The Image holds 32-bit numbers; larger or negative sizes are skipped.
+    constexpr int64_t maxSide = std::numeric_limits<int32_t>::max();
+    if (info.width <= 0 || info.height <= 0 || info.width > maxSide || info.height > maxSide)
+        return boost::none;
+    const bool cmyk = info.colorSpace == "DeviceCMYK";
+    const bool grey = info.colorSpace == "DeviceGray";
+    const int64_t sourceComponents = cmyk ? 4 : grey ? 1 : 3;
+    const int32_t channels = grey ? 1 : 3;
+    const uint64_t pixels = static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height);
+    if (pixels > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) / 4
+        || static_cast<uint64_t>(info.width) * channels > static_cast<uint64_t>(maxSide))
+        return boost::none;
+    const std::size_t byteCount = static_cast<std::size_t>(pixels * sourceComponents);
+    if (samples.size() < byteCount)
+        return boost::none;
+
+    std::vector<uint8_t> bytes(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(byteCount));
+    if (cmyk)
+        bytes = cmykToRgb(bytes);
+    const auto width = static_cast<int32_t>(info.width);
+    const auto height = static_cast<int32_t>(info.height);
+    return image::Image(std::move(bytes), width, height, width * channels, channels);
+}
+
+bool Docshrink::replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& picture)
+{
+    image::RawData jpeg = image::jpeg::Codec().encode(picture, static_cast<int32_t>(quality));
+    if (jpeg.empty())
+        return false;
+    // The new image carries only what a JPEG file says of itself.
+    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(picture.height()));
+    dictionary.replaceKey("/ColorSpace",
+        QPDFObjectHandle::newName(picture.channels() == 1 ? "/DeviceGray" : "/DeviceRGB"));
+    dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+    stream.replaceDict(dictionary);
+    stream.replaceStreamData(std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()),
+        QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    return true;
+}
+
+int Docshrink::finish()
+{
+    // The information dictionary is not carried over.
+    parser->getTrailer().removeKey("/Info");
+    try {
+        QPDFWriter out(*parser);
+        out.setOutputFile(resultPath.c_str(), writer, false);
+        out.setCompressStreams(true);
+        // An encrypted input keeps its encryption, and with it the version it needs.
+        if (!parser->isEncrypted())
+            out.forcePDFVersion("1.4");
+        out.write();
+    } catch (const std::exception&) {
+        return 1;
+    }
+    FILE* file = writer;
+    writer = nullptr;
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    return std::fclose(file) == 0 && flushed ? 0 : 1;
+}
+
+std::vector<uint8_t> Docshrink::cmykToRgb(const std::vector<uint8_t>& cmyk)
+{
+    std::vector<uint8_t> rgb;
+    rgb.reserve(cmyk.size() / 4 * 3);
+    for (std::size_t i = 0; i + 4 <= cmyk.size(); i += 4) {
+        const double k = 255 - cmyk[i + 3];
+        for (int c = 0; c < 3; ++c)
+            rgb.push_back(static_cast<uint8_t>((255 - cmyk[i + c]) * k / 255.0));
+    }
+    return rgb;
+}
+
+} // namespace lumora::docshrink

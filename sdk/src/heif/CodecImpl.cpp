@@ -1,0 +1,261 @@
+#include "lumora/image/lumheif/Codec.h"
+
+#include "Writer.h"
+
+#include "lumora/ChannelLogger.h"
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/format.hpp>
+
+#include <libheif/heif.h>
+#include <libheif/heif_cxx.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace lumora::image::lumheif {
+
+namespace {
+
+void check(const heif_error& error)
+{
+    if (error.code != heif_error_Ok)
+        throw heif::Error(error);
+}
+
+struct PixelModel {
+    heif_colorspace colorspace;
+    heif_chroma chroma;
+    heif_channel plane;
+};
+
+PixelModel pixelModel(int channels)
+{
+    switch (channels) {
+    case 1: return {heif_colorspace_monochrome, heif_chroma_monochrome, heif_channel_Y};
+    case 3: return {heif_colorspace_RGB, heif_chroma_interleaved_RGB, heif_channel_interleaved};
+    case 4: return {heif_colorspace_RGB, heif_chroma_interleaved_RGBA, heif_channel_interleaved};
+    default: throw std::runtime_error("lumheif::makeHeifImage: unsupported channels number");
+    }
+}
+
+// libheif crashes on an empty picture, so none reaches it.
+bool hasPixels(const Image& image)
+{
+    return image.width() > 0 && image.height() > 0;
+}
+
+std::shared_ptr<heif_encoder> hevcEncoder()
+{
+    heif_encoder* encoder = nullptr;
+    const heif_error error = heif_context_get_encoder_for_format(nullptr, heif_compression_HEVC, &encoder);
+    std::shared_ptr<heif_encoder> owner(encoder, [](heif_encoder* e) {
+        if (e)
+            heif_encoder_release(e);
+    });
+    check(error);
+    return owner;
+}
+
+std::shared_ptr<heif_context> newContext()
+{
+    heif_context* context = heif_context_alloc();
+    if (!context)
+        throw std::bad_alloc();
+    return std::shared_ptr<heif_context>(context, &heif_context_free);
+}
+
+std::shared_ptr<heif_color_profile_nclx> identityMatrixProfile()
+{
+    heif_color_profile_nclx* profile = heif_nclx_color_profile_alloc();
+    if (!profile)
+        throw std::bad_alloc();
+    std::shared_ptr<heif_color_profile_nclx> owner(profile, &heif_nclx_color_profile_free);
+    check(heif_nclx_color_profile_set_matrix_coefficients(profile, heif_matrix_coefficients_RGB_GBR));
+    profile->full_range_flag = 1;
+    return owner;
+}
+
+std::shared_ptr<heif_image> decodeHandle(heif_image_handle* handle, heif_colorspace colorspace, heif_chroma chroma)
+{
+    heif_image* image = nullptr;
+    const heif_error error = heif_decode_image(handle, &image, colorspace, chroma, nullptr);
+    std::shared_ptr<heif_image> owner(image, [](heif_image* i) {
+        if (i)
+            heif_image_release(i);
+    });
+    check(error);
+    return owner;
+}
+
+// A luma plane of more than 8 bits holds one native 16-bit word per sample;
+// its top 8 bits are kept.
+Image narrowLuma(const uint8_t* plane, int stride, int width, int height, int bits)
+{
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = plane + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            uint16_t sample = 0;
+            std::memcpy(&sample, row + static_cast<size_t>(x) * 2, sizeof(sample));
+            pixels.push_back(static_cast<uint8_t>(sample >> (bits - 8)));
+        }
+    }
+    return Image(std::move(pixels), width, height, width, 1);
+}
+
+Image decodePrimary(const RawData& bytes)
+{
+    auto context = newContext();
+    check(heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr));
+
+    heif_image_handle* rawHandle = nullptr;
+    const heif_error handleError = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    std::shared_ptr<heif_image_handle> handle(rawHandle, [](heif_image_handle* h) {
+        if (h)
+            heif_image_handle_release(h);
+    });
+    check(handleError);
+
+    auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
+    int channels = 1;
+    heif_channel plane = heif_channel_Y;
+    if (heif_image_get_colorspace(image.get()) != heif_colorspace_monochrome) {
+        const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+        const heif_chroma wanted = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
+        if (heif_image_get_chroma_format(image.get()) != wanted)
+            image = decodeHandle(handle.get(), heif_colorspace_RGB, wanted);
+        channels = alpha ? 4 : 3;
+        plane = heif_channel_interleaved;
+    }
+
+    int stride = 0;
+    const uint8_t* data = heif_image_get_plane_readonly(image.get(), plane, &stride);
+    const int height = heif_image_get_height(image.get(), plane);
+    const int width = heif_image_get_width(image.get(), plane);
+    if (!data)
+        throw std::runtime_error("lumheif::decode: the decoded image has no pixel plane");
+
+    const int bits = heif_image_get_bits_per_pixel_range(image.get(), plane);
+    if (channels == 1 && bits > 8)
+        return narrowLuma(data, stride, width, height, bits);
+    return Image(data, width, height, stride, channels);
+}
+
+} // namespace
+
+std::shared_ptr<heif_image> makeHeifImage(const Image& image)
+{
+    if (!hasPixels(image))
+        throw std::runtime_error("lumheif::makeHeifImage: image width and height must be positive");
+    const PixelModel model = pixelModel(image.channels());
+
+    heif_image* raw = nullptr;
+    const heif_error error = heif_image_create(image.width(), image.height(), model.colorspace, model.chroma, &raw);
+    std::shared_ptr<heif_image> owner(raw, [](heif_image* i) {
+        if (i)
+            heif_image_release(i);
+    });
+    check(error);
+    check(heif_image_add_plane(owner.get(), model.plane, image.width(), image.height(), 8));
+
+    int planeStride = 0;
+    uint8_t* plane = heif_image_get_plane(owner.get(), model.plane, &planeStride);
+    const size_t rowBytes = static_cast<size_t>(image.width()) * image.channels();
+    for (int32_t y = 0; y < image.height(); ++y) {
+        std::memcpy(plane + static_cast<size_t>(y) * planeStride, image.data() + static_cast<size_t>(y) * image.stride(),
+            rowBytes);
+    }
+    return owner;
+}
+
+RawData Codec::encode(const Image& image, boost::optional<int> quality)
+{
+    const int channels = image.channels();
+    if (channels != 1 && channels != 3 && channels != 4)
+        throw std::runtime_error("lumheif::Codec::encode: unsupported channels number");
+    if (!hasPixels(image))
+        throw std::runtime_error("lumheif::Codec::encode: image width and height must be positive");
+
+    auto encoder = hevcEncoder();
+    // Lossless HEVC still codes YCbCr: RGB would be rounded through the default
+    // matrix and its chroma halved. Full-resolution chroma with the identity
+    // matrix carries the R, G and B samples unchanged. A grey picture keeps its
+    // samples in the luma plane and needs neither.
+    const bool identityMatrix = !quality && channels != 1;
+    std::shared_ptr<heif_color_profile_nclx> rgbProfile;
+    if (quality) {
+        check(heif_encoder_set_lossy_quality(encoder.get(), *quality));
+    } else {
+        check(heif_encoder_set_lossless(encoder.get(), true));
+    }
+    if (identityMatrix) {
+        check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "444"));
+        rgbProfile = identityMatrixProfile();
+    }
+
+    auto context = newContext();
+
+    heif_encoding_options options{};
+    {
+        std::unique_ptr<heif_encoding_options, void (*)(heif_encoding_options*)> defaults(
+            heif_encoding_options_alloc(), &heif_encoding_options_free);
+        if (!defaults)
+            throw std::bad_alloc();
+        options = *defaults;
+    }
+    if (rgbProfile) {
+        options.output_nclx_profile = rgbProfile.get();
+        // Readers must learn of the identity matrix from the file's colour box,
+        // not only from the HEVC stream.
+        options.macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
+
+    {
+        auto heifImage = makeHeifImage(image);
+        // libheif converts to YCbCr with the matrix of the image's own profile.
+        if (rgbProfile)
+            check(heif_image_set_nclx_color_profile(heifImage.get(), rgbProfile.get()));
+        heif_image_handle* handle = nullptr;
+        const heif_error error = heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), &options, &handle);
+        if (handle)
+            heif_image_handle_release(handle);
+        check(error);
+    }
+
+    RawData result;
+    Writer writer(&result);
+    check(heif_context_write(context.get(), Writer::callbacks(), static_cast<heif::Context::Writer*>(&writer)));
+    context.reset();
+    encoder.reset();
+    return result;
+}
+
+Image Codec::decode(RawData data)
+{
+    Image out;
+    if (!lumheif::decode(std::move(data), out))
+        throw std::runtime_error("lumheif::Codec::decode: can't decode RawData");
+    return out;
+}
+
+bool decode(RawData bytes, Image& out)
+{
+    // libheif reads the bytes in place, so they outlive the context.
+    const RawData owned(std::move(bytes));
+    try {
+        out = decodePrimary(owned);
+        return true;
+    } catch (const heif::Error& error) {
+        globalLogger().log(severity_level::error, "lumheif::Codec",
+            boost::format("decode: libheif excpetion: message = %1%; error code = %2%; internal error code = %3%;")
+                % error.get_message() % static_cast<int>(error.get_code()) % static_cast<int>(error.get_subcode()));
+    } catch (...) {
+        globalLogger().log(severity_level::error, "lumheif::Codec",
+            boost::format("decode: unexpceted exception: %1%") % boost::current_exception_diagnostic_information(true));
+    }
+    return false;
+}
+
+} // namespace lumora::image::lumheif

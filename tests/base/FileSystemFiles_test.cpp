@@ -1,0 +1,386 @@
+#include "base/FileSystem.h"
+#include "base/QStringStream.h"
+
+#include "FakeShellLauncher.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using Base::FileSystem;
+using lumora::severity_level;
+using lumora::test::LogCapture;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+class FileSystemFilesTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return QString::fromStdString(dir.str()) + "/" + name; }
+
+    // Exactly one error record with the text, on the channel where.
+    void expectError(const std::string& where, const std::string& message)
+    {
+        const auto records = capture.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].severity, severity_level::error);
+        EXPECT_EQ(records[0].channel, where);
+        EXPECT_EQ(records[0].message, message);
+    }
+
+    lumora::test::TempDir dir;
+    LogCapture capture;
+};
+
+} // namespace
+
+// copy
+
+TEST_F(FileSystemFilesTest, CopyOfMissingSourceLogsAndLeavesTarget)
+{
+    writeBytes(path("target"), "old");
+    EXPECT_FALSE(FileSystem::copy(path("missing"), path("target"), true));
+    expectError("FileSystem::copy", "Failed to copy '" + path("missing").toStdString() + "'. File doesn't exist");
+    EXPECT_EQ(readBytes(path("target")), "old");
+}
+
+TEST_F(FileSystemFilesTest, CopyFileToNewName)
+{
+    writeBytes(path("a.txt"), "content");
+    EXPECT_TRUE(FileSystem::copy(path("a.txt"), path("b.txt")));
+    EXPECT_EQ(readBytes(path("b.txt")), "content");
+    EXPECT_EQ(readBytes(path("a.txt")), "content");
+}
+
+TEST_F(FileSystemFilesTest, CopyOntoExistingFileWithoutOverwriteFails)
+{
+    writeBytes(path("a.txt"), "new");
+    writeBytes(path("b.txt"), "old");
+    EXPECT_FALSE(FileSystem::copy(path("a.txt"), path("b.txt")));
+    EXPECT_EQ(readBytes(path("b.txt")), "old");
+}
+
+TEST_F(FileSystemFilesTest, CopyWithOverwriteReplacesReadOnlyTarget)
+{
+    writeBytes(path("a.txt"), "new");
+    writeBytes(path("b.txt"), "old");
+    QFile::setPermissions(path("b.txt"), QFileDevice::ReadUser);
+    EXPECT_TRUE(FileSystem::copy(path("a.txt"), path("b.txt"), true));
+    EXPECT_EQ(readBytes(path("b.txt")), "new");
+}
+
+TEST_F(FileSystemFilesTest, CopyFileOntoItselfIsRefusedAndKeepsIt)
+{
+    writeBytes(path("a.txt"), "precious");
+    EXPECT_FALSE(FileSystem::copy(path("a.txt"), path("./a.txt"), true));
+    EXPECT_EQ(readBytes(path("a.txt")), "precious");
+    EXPECT_EQ(capture.records().size(), 1u);
+}
+
+TEST_F(FileSystemFilesTest, CopyFolderCopiesTreeWithHiddenFiles)
+{
+    writeBytes(path("src/a.txt"), "a");
+    writeBytes(path("src/.hidden"), "h");
+    writeBytes(path("src/sub/deep/c.txt"), "c");
+    QDir().mkpath(path("src/empty"));
+    EXPECT_TRUE(FileSystem::copy(path("src"), path("out/dst")));
+    EXPECT_EQ(readBytes(path("out/dst/a.txt")), "a");
+    EXPECT_EQ(readBytes(path("out/dst/.hidden")), "h");
+    EXPECT_EQ(readBytes(path("out/dst/sub/deep/c.txt")), "c");
+    EXPECT_TRUE(QFileInfo(path("out/dst/empty")).isDir());
+}
+
+TEST_F(FileSystemFilesTest, CopyFolderWithoutRecursionSkipsSubfolders)
+{
+    writeBytes(path("src/a.txt"), "a");
+    writeBytes(path("src/sub/c.txt"), "c");
+    EXPECT_TRUE(FileSystem::copy(path("src"), path("dst"), false, false));
+    EXPECT_EQ(readBytes(path("dst/a.txt")), "a");
+    EXPECT_FALSE(QFileInfo::exists(path("dst/sub")));
+}
+
+TEST_F(FileSystemFilesTest, CopyFolderOntoExistingFileFailsWithoutOverwrite)
+{
+    writeBytes(path("src/a.txt"), "new");
+    writeBytes(path("dst/a.txt"), "old");
+    EXPECT_FALSE(FileSystem::copy(path("src"), path("dst")));
+    EXPECT_EQ(readBytes(path("dst/a.txt")), "old");
+    EXPECT_TRUE(FileSystem::copy(path("src"), path("dst"), true));
+    EXPECT_EQ(readBytes(path("dst/a.txt")), "new");
+}
+
+struct IntoItselfCase {
+    const char* name;
+    const char* target;
+};
+
+class CopyIntoItselfTest : public FileSystemFilesTest, public ::testing::WithParamInterface<IntoItselfCase> {
+};
+
+TEST_P(CopyIntoItselfTest, IsRefused)
+{
+    writeBytes(path("src/a.txt"), "a");
+    writeBytes(path("src/sub/b.txt"), "b");
+    QFile::link(path("src"), path("alias"));
+    EXPECT_FALSE(FileSystem::copy(path("src"), path(GetParam().target), true));
+    EXPECT_EQ(capture.records().size(), 1u);
+    EXPECT_EQ(QDir(path("src")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        (QStringList {"a.txt", "sub"}));
+    EXPECT_EQ(QDir(path("src/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {"b.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, CopyIntoItselfTest,
+    ::testing::Values(IntoItselfCase {"Itself", "src"}, IntoItselfCase {"Child", "src/copy"},
+        IntoItselfCase {"Grandchild", "src/sub/new/copy"}, IntoItselfCase {"ThroughLink", "alias/copy"},
+        IntoItselfCase {"Uncleaned", "src/sub/../copy"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemFilesTest, CopyToSiblingWithSamePrefixIsAllowed)
+{
+    writeBytes(path("src/a.txt"), "a");
+    EXPECT_TRUE(FileSystem::copy(path("src"), path("src2")));
+    EXPECT_EQ(readBytes(path("src2/a.txt")), "a");
+}
+
+TEST_F(FileSystemFilesTest, CopyKeepsLinkInsideTreeRelative)
+{
+    writeBytes(path("src/sub/file.txt"), "inside");
+    QFile::link(path("src/sub/file.txt"), path("src/link"));
+    EXPECT_TRUE(FileSystem::copy(path("src"), path("dst")));
+    const QFileInfo copied(path("dst/link"));
+    ASSERT_TRUE(copied.isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(path("dst/link")), path("dst/sub/file.txt"));
+    EXPECT_EQ(readBytes(path("dst/link")), "inside");
+}
+
+TEST_F(FileSystemFilesTest, CopyDoesNotFollowLinkOutOfTheTree)
+{
+    writeBytes(path("outside/secret.txt"), "outside");
+    writeBytes(path("src/a.txt"), "a");
+    QFile::link(path("outside"), path("src/folderLink"));
+    EXPECT_TRUE(FileSystem::copy(path("src"), path("dst")));
+    EXPECT_TRUE(QFileInfo(path("dst/folderLink")).isSymLink());
+    EXPECT_EQ(QFile::symLinkTarget(path("dst/folderLink")), path("outside"));
+    // No folder with copied content: the only entry of the outside folder is still its own.
+    EXPECT_EQ(QDir(path("outside")).entryList(QDir::Files), QStringList {"secret.txt"});
+}
+
+TEST_F(FileSystemFilesTest, CopyOfDanglingLinkCopiesTheLink)
+{
+    QFile::link(path("nowhere"), path("dangling"));
+    EXPECT_TRUE(FileSystem::copy(path("dangling"), path("copy")));
+    EXPECT_TRUE(QFileInfo(path("copy")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
+}
+
+TEST_F(FileSystemFilesTest, CopyWithOverwriteReplacesLinkNotItsTarget)
+{
+    writeBytes(path("victim.txt"), "keep");
+    QFile::setPermissions(path("victim.txt"), QFileDevice::ReadUser);
+    QFile::link(path("victim.txt"), path("target"));
+    writeBytes(path("a.txt"), "new");
+    EXPECT_TRUE(FileSystem::copy(path("a.txt"), path("target"), true));
+    EXPECT_FALSE(QFileInfo(path("target")).isSymLink());
+    EXPECT_EQ(readBytes(path("target")), "new");
+    EXPECT_EQ(readBytes(path("victim.txt")), "keep");
+    EXPECT_FALSE(QFile::permissions(path("victim.txt")).testFlag(QFileDevice::WriteOwner));
+}
+
+// remove
+
+TEST_F(FileSystemFilesTest, RemoveOfMissingPathLogs)
+{
+    EXPECT_FALSE(FileSystem::remove(path("missing")));
+    expectError("FileSystem::remove", "Failed to remove '" + path("missing").toStdString() + "'. File doesn't exist");
+}
+
+TEST_F(FileSystemFilesTest, RemoveFile)
+{
+    writeBytes(path("a.txt"), "a");
+    EXPECT_TRUE(FileSystem::remove(path("a.txt")));
+    EXPECT_FALSE(QFileInfo::exists(path("a.txt")));
+}
+
+TEST_F(FileSystemFilesTest, RemoveFolderWithEverything)
+{
+    writeBytes(path("f/a.txt"), "a");
+    writeBytes(path("f/.h"), "h");
+    writeBytes(path("f/sub/b.txt"), "b");
+    EXPECT_TRUE(FileSystem::remove(path("f")));
+    EXPECT_FALSE(QFileInfo::exists(path("f")));
+}
+
+TEST_F(FileSystemFilesTest, RemoveContentOnlyKeepsTheFolder)
+{
+    writeBytes(path("f/a.txt"), "a");
+    writeBytes(path("f/sub/b.txt"), "b");
+    EXPECT_TRUE(FileSystem::remove(path("f"), true, true));
+    EXPECT_TRUE(QFileInfo(path("f")).isDir());
+    EXPECT_TRUE(QDir(path("f")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+}
+
+TEST_F(FileSystemFilesTest, RemoveWithoutRecursionLeavesSubfolders)
+{
+    writeBytes(path("f/a.txt"), "a");
+    writeBytes(path("f/sub/b.txt"), "b");
+    EXPECT_TRUE(FileSystem::remove(path("f"), true, false));
+    EXPECT_FALSE(QFileInfo::exists(path("f/a.txt")));
+    EXPECT_EQ(readBytes(path("f/sub/b.txt")), "b");
+    EXPECT_FALSE(FileSystem::remove(path("f"), false, false));
+    EXPECT_TRUE(QFileInfo(path("f/sub")).isDir());
+}
+
+TEST_F(FileSystemFilesTest, RemoveLinkToFolderRemovesOnlyTheLink)
+{
+    writeBytes(path("target/keep.txt"), "keep");
+    QFile::link(path("target"), path("link"));
+    EXPECT_TRUE(FileSystem::remove(path("link")));
+    EXPECT_FALSE(QFileInfo(path("link")).isSymLink());
+    EXPECT_EQ(readBytes(path("target/keep.txt")), "keep");
+}
+
+TEST_F(FileSystemFilesTest, RemoveFolderHoldingLinksLeavesWhatTheyPointTo)
+{
+    writeBytes(path("outside/keep.txt"), "keep");
+    writeBytes(path("f/a.txt"), "a");
+    QFile::link(path("outside"), path("f/folderLink"));
+    QFile::link(path("outside/keep.txt"), path("f/fileLink"));
+    QFile::link(path("nowhere"), path("f/dangling"));
+    EXPECT_TRUE(FileSystem::remove(path("f")));
+    EXPECT_FALSE(QFileInfo::exists(path("f")));
+    EXPECT_EQ(readBytes(path("outside/keep.txt")), "keep");
+}
+
+TEST_F(FileSystemFilesTest, RemoveDanglingLink)
+{
+    QFile::link(path("nowhere"), path("dangling"));
+    EXPECT_TRUE(FileSystem::remove(path("dangling")));
+    EXPECT_FALSE(QFileInfo(path("dangling")).isSymLink());
+}
+
+// read and write
+
+TEST_F(FileSystemFilesTest, ReadLinesDropsBothLineBreaks)
+{
+    writeBytes(path("t.txt"), "a\r\nb\n\xC3\xA4\n");
+    EXPECT_EQ(FileSystem::readLines(path("t.txt")), (QStringList {"a", "b", QString::fromUtf8("\xC3\xA4")}));
+}
+
+TEST_F(FileSystemFilesTest, ReadLinesKeepsInnerEmptyLinesAndLastLineWithoutBreak)
+{
+    writeBytes(path("t.txt"), "a\n\nb");
+    EXPECT_EQ(FileSystem::readLines(path("t.txt")), (QStringList {"a", "", "b"}));
+}
+
+TEST_F(FileSystemFilesTest, ReadTextJoinsLinesWithoutBreaks)
+{
+    writeBytes(path("t.txt"), "a\nb\n");
+    EXPECT_EQ(FileSystem::readText(path("t.txt")), "ab");
+}
+
+TEST_F(FileSystemFilesTest, ReadOfMissingFileLogsAndGivesNothing)
+{
+    EXPECT_TRUE(FileSystem::readLines(path("missing")).isEmpty());
+    expectError("FileSystem::readLines", "Failed to read from '" + path("missing").toStdString() + "'.");
+    capture.clear();
+    EXPECT_TRUE(FileSystem::readText(path("missing")).isEmpty());
+    expectError("FileSystem::readLines", "Failed to read from '" + path("missing").toStdString() + "'.");
+}
+
+TEST_F(FileSystemFilesTest, WriteToFileReplacesContentWithUtf8WithoutMark)
+{
+    writeBytes(path("w.txt"), "a much longer earlier content");
+    EXPECT_TRUE(FileSystem::writeToFile(path("w.txt"), QString::fromUtf8("l\xC3\xA4ne 1\nline 2\n")));
+    EXPECT_EQ(readBytes(path("w.txt")), "l\xC3\xA4ne 1\nline 2\n");
+    EXPECT_TRUE(capture.records().empty());
+}
+
+TEST_F(FileSystemFilesTest, WriteThenReadGivesTheLines)
+{
+    ASSERT_TRUE(FileSystem::writeToFile(path("w.txt"), "x\ny"));
+    EXPECT_EQ(FileSystem::readLines(path("w.txt")), (QStringList {"x", "y"}));
+}
+
+TEST_F(FileSystemFilesTest, WriteToFileThatCannotBeOpenedLogs)
+{
+    EXPECT_FALSE(FileSystem::writeToFile(path("no/such/folder/w.txt"), "x"));
+    expectError("FileSystem::writeToFile", "Failed to open '" + path("no/such/folder/w.txt").toStdString() + "'.");
+}
+
+TEST_F(FileSystemFilesTest, WriteToFullDeviceFails)
+{
+    ASSERT_TRUE(QFileInfo::exists("/dev/full"));
+    EXPECT_FALSE(FileSystem::writeToFile("/dev/full", "no room for this"));
+    expectError("FileSystem::writeToFile", "Failed to write to '/dev/full'.");
+}
+
+// show and open
+
+TEST_F(FileSystemFilesTest, ShowFileSelectsItsCanonicalPath)
+{
+    lumora::test::ScopedFakeShellLauncher launcher;
+    writeBytes(path("sub/a b.txt"), "x");
+    FileSystem::show(path("sub/../sub/a b.txt"));
+    EXPECT_EQ(launcher->shown, QStringList {QFileInfo(path("sub/a b.txt")).canonicalFilePath()});
+    EXPECT_TRUE(launcher->opened.isEmpty());
+}
+
+TEST_F(FileSystemFilesTest, ShowFolderOpensIt)
+{
+    lumora::test::ScopedFakeShellLauncher launcher;
+    QDir().mkpath(path("folder"));
+    FileSystem::show(path("folder"));
+    EXPECT_EQ(launcher->opened, QStringList {path("folder")});
+    EXPECT_TRUE(launcher->shown.isEmpty());
+}
+
+TEST_F(FileSystemFilesTest, OpenHandsThePathToTheDefaultApplication)
+{
+    lumora::test::ScopedFakeShellLauncher launcher;
+    writeBytes(path("a.pdf"), "x");
+    FileSystem::open(path("a.pdf"));
+    EXPECT_EQ(launcher->opened, QStringList {path("a.pdf")});
+}
+
+struct MissingPathCase {
+    const char* name;
+    void (*operation)(const QString&);
+    const char* where;
+    const char* pattern;
+};
+
+class ShellMissingPathTest : public FileSystemFilesTest, public ::testing::WithParamInterface<MissingPathCase> {
+};
+
+TEST_P(ShellMissingPathTest, LogsAndHandsNothingOver)
+{
+    lumora::test::ScopedFakeShellLauncher launcher;
+    GetParam().operation(path("missing"));
+    EXPECT_TRUE(launcher->shown.isEmpty());
+    EXPECT_TRUE(launcher->opened.isEmpty());
+    expectError(GetParam().where, QString::fromLatin1(GetParam().pattern).arg(path("missing")).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, ShellMissingPathTest,
+    ::testing::Values(
+        MissingPathCase {"Show", &FileSystem::show, "FileSystem::show", "Failed to show '%1'. File doesn't exist"},
+        MissingPathCase {"Open", &FileSystem::open, "FileSystem::open", "Failed to open '%1'. File doesn't exist"}),
+    [](const auto& info) { return std::string(info.param.name); });

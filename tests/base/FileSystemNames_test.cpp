@@ -1,0 +1,281 @@
+#include "base/FileSystem.h"
+#include "base/QStringStream.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMetaMethod>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using Base::FileSystem;
+
+namespace {
+
+const QString uuidPattern = QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+
+bool matches(const QString& text, const QString& pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// A path inside folder whose total length is exactly length.
+QString pathOfLength(const QString& folder, int length, const QString& ext = QString())
+{
+    const int nameLength = length - folder.length() - 1 - ext.length();
+    return folder + QLatin1Char('/') + QString(nameLength, QLatin1Char('n')) + ext;
+}
+
+class FileSystemNamesTest : public ::testing::Test {
+protected:
+    QString folder() const { return QString::fromStdString(dir.str()); }
+    lumora::test::TempDir dir;
+};
+
+} // namespace
+
+struct FilterCase {
+    const char* name;
+    const char* input;
+    bool directory;
+    const char* expected;
+};
+
+class FilterInvalidSymbolsTest : public ::testing::TestWithParam<FilterCase> {
+};
+
+TEST_P(FilterInvalidSymbolsTest, CleansTheName)
+{
+    EXPECT_EQ(FileSystem::filterInvalidSymbols(QString::fromUtf8(GetParam().input), GetParam().directory),
+        QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FilterInvalidSymbolsTest,
+    ::testing::Values(FilterCase {"ColonAndQuestionMarkRemoved", "a:b?.txt", false, "ab.txt"},
+        FilterCase {"AngleBracketsBecomeSpaces", "a<b>c", false, "a b c"},
+        FilterCase {"RunBecomesOneSpaceAndTrimmed", " x|||y ", false, "x y"},
+        FilterCase {"SlashesQuotesControlsBackslash", "a/\"b\t\r\nc\\*d", false, "a b c d"},
+        FilterCase {"DotsBecomeSpacesForFolder", "my.folder..name", true, "my folder name"},
+        FilterCase {"DotsStayForFile", "my.folder..name", false, "my.folder..name"},
+        FilterCase {"NonAsciiKept", "Grüße ✓", false, "Grüße ✓"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CropCase {
+    const char* name;
+    const char* input;
+    int extra;
+    const char* expected;
+};
+
+class CropBaseNameTest : public ::testing::TestWithParam<CropCase> {
+};
+
+TEST_P(CropBaseNameTest, ShortensAndMarks)
+{
+    EXPECT_EQ(FileSystem::cropBaseName(GetParam().input, GetParam().extra), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CropBaseNameTest,
+    ::testing::Values(CropCase {"ByTwo", "abcdef", 2, "abc~"}, CropCase {"TooShortToCrop", "abc", 2, "abc"},
+        CropCase {"ByZero", "abc", 0, "abc"}, CropCase {"ToOneCharacter", "abcd", 2, "a~"},
+        CropCase {"Negative", "abcdef", -1, "abcdef"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemNamesTest, ValidatePathKeepsPathOfMaximumLength)
+{
+    const QString path = pathOfLength(folder(), 259, ".jpg");
+    EXPECT_EQ(FileSystem::validatePath(path), path);
+}
+
+TEST_F(FileSystemNamesTest, ValidatePathCropsOneCharacterTooLong)
+{
+    const QString path = pathOfLength(folder(), 260, ".jpg");
+    const QString result = FileSystem::validatePath(path);
+    EXPECT_EQ(result.length(), 259);
+    const QString name = QFileInfo(path).completeBaseName();
+    EXPECT_EQ(result, folder() + "/" + name.left(name.length() - 2) + "~.jpg");
+}
+
+TEST_F(FileSystemNamesTest, ValidatePathWithoutSuffixEndsInDot)
+{
+    // The dot of the empty extension comes on top of the cropped name.
+    const QString result = FileSystem::validatePath(pathOfLength(folder(), 270));
+    EXPECT_TRUE(result.endsWith("n~.")) << result.toStdString();
+    EXPECT_EQ(result.length(), 260);
+}
+
+TEST_F(FileSystemNamesTest, ValidatePathOfFolderCropsLastComponent)
+{
+    const QString path = pathOfLength(folder(), 265, ".d");
+    const QString result = FileSystem::validatePath(path, false);
+    EXPECT_EQ(result.length(), 259);
+    EXPECT_TRUE(result.endsWith("n~")) << result.toStdString();
+}
+
+TEST_F(FileSystemNamesTest, ValidatePathWithTooShortNameStaysTooLong)
+{
+    const QString longFolder = folder() + "/" + QString(300, QLatin1Char('f'));
+    const QString result = FileSystem::validatePath(longFolder + "/ab.jpg");
+    EXPECT_EQ(result, longFolder + "/ab.jpg");
+}
+
+TEST(FileSystemLimitsTest, FixedLimits)
+{
+    EXPECT_TRUE(FileSystem::isLengthLimitExists());
+    EXPECT_EQ(FileSystem::maxPathLength(), 259);
+    EXPECT_EQ(FileSystem::maxSelectablePathLength(), 250);
+    EXPECT_EQ(FileSystem::recommendedMaxPathLength(), 50);
+}
+
+TEST_F(FileSystemNamesTest, CountExtraSymbolsTakesTheLongest)
+{
+    const int room = 259 - folder().length() - 1;
+    EXPECT_EQ(FileSystem::countExtraSymbols(folder(), {}), 0);
+    EXPECT_EQ(FileSystem::countExtraSymbols(folder(), {"a.jpg"}), 0);
+    EXPECT_EQ(FileSystem::countExtraSymbols(folder(), {"a.jpg", QString(room + 3, 'x'), QString(room + 1, 'y')}), 3);
+}
+
+TEST(FileSystemNameTest, ValidateDirBaseNameCleansCutsAndTrims)
+{
+    EXPECT_EQ(FileSystem::validateDirBaseName(" my.folder|na:me "), "my folder name");
+    const QString longName = QString(99, QLatin1Char('a')) + " b";
+    EXPECT_EQ(FileSystem::validateDirBaseName(longName), QString(99, QLatin1Char('a')));
+}
+
+TEST(FileSystemNameTest, ChangeFilePathExtReplacesLastSuffix)
+{
+    EXPECT_EQ(FileSystem::changeFilePathExt("/x/a.tar.gz", ".zip"), "/x/a.tar.zip");
+    EXPECT_EQ(FileSystem::changeFilePathExt("/x/a.tar.gz"), "/x/a.tar");
+    EXPECT_EQ(FileSystem::changeFilePathExt("/x/a", ".png"), "/x/a.png");
+}
+
+TEST(FileSystemNameTest, GenerateFileNameIsNewUuidWithExt)
+{
+    const QString first = FileSystem::generateFileName(".jpg");
+    EXPECT_TRUE(matches(first, uuidPattern + "\\.jpg")) << first.toStdString();
+    EXPECT_TRUE(matches(FileSystem::generateFileName(), uuidPattern));
+    EXPECT_NE(FileSystem::generateFileName(".jpg"), first);
+}
+
+TEST_F(FileSystemNamesTest, GenerateFilePathFiltersTheName)
+{
+    EXPECT_EQ(FileSystem::generateFilePath(folder(), "a:b|c", ".png"), folder() + "/ab c.png");
+}
+
+TEST_F(FileSystemNamesTest, UniquePathIsTheNameWhenFree)
+{
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), "photo", ".jpg"), folder() + "/photo.jpg");
+}
+
+TEST_F(FileSystemNamesTest, UniquePathCountsPastExistingAndExcluded)
+{
+    touch(folder() + "/photo.jpg");
+    const QString first = FileSystem::generateUniqueFilePath(folder(), "photo", ".jpg");
+    EXPECT_EQ(first, folder() + "/photo (1).jpg");
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), "photo", ".jpg", {first}), folder() + "/photo (2).jpg");
+}
+
+TEST_F(FileSystemNamesTest, UniquePathTreatsFolderAndDanglingLinkAsTaken)
+{
+    QDir(folder()).mkdir("photo.jpg");
+    QFile::link(folder() + "/nowhere", folder() + "/photo (1).jpg");
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), "photo", ".jpg"), folder() + "/photo (2).jpg");
+}
+
+TEST_F(FileSystemNamesTest, UniquePathWithoutNameIsUuidAndWithoutExtHasNone)
+{
+    EXPECT_TRUE(matches(FileSystem::generateUniqueFilePath(folder(), "", ".jpg"),
+        QRegularExpression::escape(folder()) + "/" + uuidPattern + "\\.jpg"));
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), "photo"), folder() + "/photo");
+}
+
+TEST_F(FileSystemNamesTest, UniquePathCropsLongNameBeforeCounter)
+{
+    const QString longPath = pathOfLength(folder(), 259, ".jpg");
+    touch(longPath);
+    const QString result = FileSystem::generateUniqueFilePath(folder(), QFileInfo(longPath).completeBaseName(), ".jpg");
+    EXPECT_EQ(result.length(), 259);
+    EXPECT_TRUE(result.endsWith("n~ (1).jpg")) << result.toStdString();
+}
+
+TEST_F(FileSystemNamesTest, UniquePathIsEmptyWhenAllCountersAreTaken)
+{
+    touch(folder() + "/p.x");
+    for (int n = 1; n <= 9999; ++n)
+        touch(folder() + QStringLiteral("/p (%1).x").arg(n));
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), "p", ".x"), QString());
+}
+
+TEST_F(FileSystemNamesTest, PartFilePathLiesBesideThePath)
+{
+    const QString result = FileSystem::generatePartFilePath(folder() + "/out:put.jpg");
+    EXPECT_TRUE(matches(result, QRegularExpression::escape(folder() + "/output.") + uuidPattern + "\\.part"))
+        << result.toStdString();
+}
+
+TEST_F(FileSystemNamesTest, PartFilePathOfLongPathGoesToTemporaryFolder)
+{
+    const QString result = FileSystem::generatePartFilePath(pathOfLength(folder(), 240, ".jpg"));
+    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    EXPECT_TRUE(result.startsWith(QDir(temp).absolutePath() + "/")) << result.toStdString();
+    EXPECT_TRUE(result.endsWith(".part"));
+    EXPECT_LE(result.length(), 259);
+}
+
+TEST(FileSystemMetaTest, QmlSeesThirtyEightMethods)
+{
+    const QMetaObject& meta = FileSystem::staticMetaObject;
+    EXPECT_EQ(meta.methodCount() - meta.methodOffset(), 38);
+    EXPECT_GE(meta.indexOfMethod("generateUniqueFilePath(QString)"), 0);
+    EXPECT_GE(meta.indexOfMethod("generateUniqueFilePath(QString,QString,QString,QStringList)"), 0);
+    EXPECT_GE(meta.indexOfMethod("location(QStandardPaths::StandardLocation)"), 0);
+}
+
+TEST(FileSystemMetaTest, QmlCallReachesTheStaticOperation)
+{
+    FileSystem fileSystem;
+    QString result;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&fileSystem, "cropBaseName", Q_RETURN_ARG(QString, result),
+        Q_ARG(QString, "abcdef"), Q_ARG(int, 2)));
+    EXPECT_EQ(result, "abc~");
+}
+
+TEST(FileSystemLocationTest, CustomLocationWithoutResourcesIsTheProgramFolder)
+{
+    EXPECT_EQ(FileSystem::customLocation(FileSystem::ResourcesLocation, "missing-sub"),
+        QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    EXPECT_EQ(FileSystem::customLocation(static_cast<FileSystem::Location>(1)), QString());
+}
+
+TEST_F(FileSystemNamesTest, WritableLocationAppendsApplicationNameAndIsMade)
+{
+    qputenv("XDG_DATA_HOME", folder().toUtf8());
+    const QString app = QCoreApplication::applicationName();
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/" + app;
+    EXPECT_EQ(FileSystem::location(QStandardPaths::AppLocalDataLocation, true), expected);
+    EXPECT_FALSE(QFileInfo::exists(expected));
+    EXPECT_EQ(FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true), expected);
+    EXPECT_TRUE(QFileInfo(expected).isDir());
+}
+
+TEST_F(FileSystemNamesTest, LocationThatCannotBeMadeIsEmpty)
+{
+    touch(folder() + "/file");
+    qputenv("XDG_DATA_HOME", (folder() + "/file").toUtf8());
+    EXPECT_EQ(FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true), QString());
+}
+
+TEST_F(FileSystemNamesTest, ReadableLocationIsTheFirstStandardFolder)
+{
+    qputenv("XDG_DATA_HOME", folder().toUtf8());
+    EXPECT_EQ(FileSystem::location(QStandardPaths::GenericDataLocation), folder());
+}

@@ -1,0 +1,462 @@
+#include "lumora/docshrink/ApplicationContext.h"
+#include "lumora/docshrink/Docshrink.h"
+#include "lumora/docshrink/ErrorCategory.h"
+
+#include "LogCapture.h"
+#include "Subprocess.h"
+#include "TempDir.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <regex>
+
+using namespace lumora;
+using lumora::docshrink::Docshrink;
+namespace fs = boost::filesystem;
+
+namespace {
+
+using Handle = QPDFObjectHandle;
+
+// Photo-like samples: smooth gradients with a little noise.
+std::string samples(int width, int height, int components, unsigned seed = 1)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    std::string out(static_cast<std::size_t>(width) * height * components, '\0');
+    std::size_t i = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c) {
+                const double v = 127 + 100 * std::sin((x + 13 * c) / 17.0) * std::cos((y + 7 * c) / 23.0);
+                out[i++] = static_cast<char>(std::clamp(static_cast<int>(v) + noise(rng), 0, 255));
+            }
+    return out;
+}
+
+struct ImageSpec {
+    int width = 64;
+    int height = 48;
+    std::string colorSpace = "/DeviceRGB"; // a name, or an array written as PDF text
+    int bitsPerComponent = 8;
+    int components = 3;
+    bool softMask = false;
+    bool indirectWidth = false;
+    bool dct = false;
+    std::string extra; // further dictionary entries as PDF text
+    long sampleBytes = -1; // -1: exactly what the image needs
+};
+
+class PdfBuilder {
+public:
+    PdfBuilder() { pdf.emptyPDF(); }
+
+    Handle image(const ImageSpec& spec)
+    {
+        std::string data;
+        const long needed = static_cast<long>(spec.width) * spec.height * spec.components * spec.bitsPerComponent / 8;
+        data = samples(spec.width, spec.height, 1).substr(0, 0);
+        data = samples(spec.width * spec.components, spec.height, 1);
+        data.resize(static_cast<std::size_t>(spec.sampleBytes >= 0 ? spec.sampleBytes : needed));
+        Handle stream = Handle::newStream(&pdf, data);
+        std::string dict = "<< /Type /XObject /Subtype /Image /Height " + std::to_string(spec.height)
+            + " /ColorSpace " + spec.colorSpace + " /BitsPerComponent " + std::to_string(spec.bitsPerComponent) + " "
+            + spec.extra + " >>";
+        Handle d = Handle::parse(dict);
+        if (spec.indirectWidth)
+            d.replaceKey("/Width", pdf.makeIndirectObject(Handle::newInteger(spec.width)));
+        else
+            d.replaceKey("/Width", Handle::newInteger(spec.width));
+        if (spec.softMask) {
+            Handle mask = Handle::newStream(&pdf, std::string(static_cast<std::size_t>(spec.width) * spec.height, '\x80'));
+            mask.replaceDict(Handle::parse("<< /Type /XObject /Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 >>"));
+            mask.getDict().replaceKey("/Width", Handle::newInteger(spec.width));
+            mask.getDict().replaceKey("/Height", Handle::newInteger(spec.height));
+            d.replaceKey("/SMask", mask);
+        }
+        stream.replaceDict(d);
+        stream.replaceStreamData(data, Handle::newNull(), Handle::newNull());
+        return stream;
+    }
+
+    Handle formXObject()
+    {
+        Handle form = Handle::newStream(&pdf, "0 0 m 10 10 l S");
+        form.replaceDict(Handle::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] >>"));
+        return form;
+    }
+
+    // A page that draws each named XObject.
+    void page(const std::vector<std::pair<std::string, Handle>>& xobjects, bool ownResources = true)
+    {
+        Handle xdict = Handle::newDictionary();
+        std::string content;
+        for (auto& [name, obj] : xobjects) {
+            xdict.replaceKey("/" + name, obj);
+            content += "q 100 0 0 100 0 0 cm /" + name + " Do Q\n";
+        }
+        Handle page = pdf.makeIndirectObject(Handle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
+        Handle resources = Handle::newDictionary();
+        resources.replaceKey("/XObject", xdict);
+        if (ownResources)
+            page.replaceKey("/Resources", resources);
+        page.replaceKey("/Contents", Handle::newStream(&pdf, content));
+        // adding a page pushes inherited attributes down, so inherit afterwards
+        QPDFPageDocumentHelper(pdf).addPage(page, false);
+        if (!ownResources)
+            pdf.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
+    }
+
+    void write(const fs::path& path, bool encrypt = false)
+    {
+        QPDFWriter w(pdf, path.string().c_str());
+        w.setStaticID(true);
+        if (encrypt)
+            w.setR6EncryptionParameters("", "owner-secret", true, true, true, true, true, true, qpdf_r3p_full, true);
+        w.write();
+    }
+
+    QPDF pdf;
+};
+
+struct Output {
+    std::unique_ptr<QPDF> pdf = std::make_unique<QPDF>();
+    explicit Output(const fs::path& path) { pdf->processFile(path.string().c_str()); }
+
+    Handle xobject(int pageIndex, const std::string& name)
+    {
+        auto pages = QPDFPageDocumentHelper(*pdf).getAllPages();
+        return pages.at(static_cast<std::size_t>(pageIndex)).getObjectHandle().getKey("/Resources").getKey("/XObject").getKey("/" + name);
+    }
+};
+
+std::string filterOf(Handle stream)
+{
+    Handle f = stream.getDict().getKey("/Filter");
+    return f.isName() ? f.getName() : f.isArray() && f.getArrayNItems() ? f.getArrayItem(0).getName() : "";
+}
+
+std::pair<std::error_code, std::string> compress(const fs::path& in, const fs::path& out, int64_t quality = 75)
+{
+    return docshrink::ApplicationContext::create()->compress(quality, std::string(in.string()), std::string(out.string()));
+}
+
+} // namespace
+
+struct ReencodeCase {
+    const char* name;
+    const char* colorSpace;
+    int components;
+    const char* expectedColorSpace;
+};
+
+class Reencode : public ::testing::TestWithParam<ReencodeCase> {
+};
+
+TEST_P(Reencode, EligibleImageBecomesDctOfTheSameSize)
+{
+    const auto& c = GetParam();
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec spec;
+    spec.colorSpace = c.colorSpace;
+    spec.components = c.components;
+    b.page({{"Im1", b.image(spec)}});
+    b.write(dir / "in.pdf");
+
+    auto [ec, path] = compress(dir / "in.pdf", dir / "out.pdf");
+    ASSERT_EQ(ec.value(), 0) << ec.message();
+    EXPECT_EQ(path, (dir / "out.pdf").string());
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    EXPECT_EQ(filterOf(im), "/DCTDecode");
+    EXPECT_EQ(im.getDict().getKey("/Width").getIntValue(), 64);
+    EXPECT_EQ(im.getDict().getKey("/Height").getIntValue(), 48);
+    EXPECT_EQ(im.getDict().getKey("/ColorSpace").getName(), c.expectedColorSpace);
+    EXPECT_EQ(im.getDict().getKey("/BitsPerComponent").getIntValue(), 8);
+    // the JPEG data decodes as a JPEG of that size
+    auto decoded = im.getStreamData(qpdf_dl_all);
+    EXPECT_EQ(decoded->getSize(), 64u * 48u * (c.components == 1 ? 1u : 3u));
+}
+
+INSTANTIATE_TEST_SUITE_P(ColorSpaces, Reencode,
+    ::testing::Values(ReencodeCase{"Gray", "/DeviceGray", 1, "/DeviceGray"},
+        ReencodeCase{"Rgb", "/DeviceRGB", 3, "/DeviceRGB"},
+        ReencodeCase{"Cmyk", "/DeviceCMYK", 4, "/DeviceRGB"},
+        ReencodeCase{"OtherName", "/CalRGB", 3, "/DeviceRGB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeepCase {
+    const char* name;
+    ImageSpec spec;
+};
+
+class Keep : public ::testing::TestWithParam<KeepCase> {
+};
+
+TEST_P(Keep, IneligibleImageIsCopiedUnchanged)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    Handle image = b.image(GetParam().spec);
+    const std::string raw = image.getRawStreamData()->getSize() ? std::string(
+        reinterpret_cast<const char*>(image.getRawStreamData()->getBuffer()), image.getRawStreamData()->getSize()) : "";
+    b.page({{"Im1", image}});
+    b.write(dir / "in.pdf");
+
+    auto [ec, path] = compress(dir / "in.pdf", dir / "out.pdf");
+    ASSERT_EQ(ec.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    EXPECT_NE(filterOf(im), "/DCTDecode");
+    auto data = im.getStreamData(qpdf_dl_generalized);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), raw);
+}
+
+KeepCase keep(const char* name, void (*change)(ImageSpec&))
+{
+    KeepCase c{name, {}};
+    change(c.spec);
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Keep,
+    ::testing::Values(keep("IccBased", [](ImageSpec& s) { s.colorSpace = "[/Indexed /DeviceRGB 1 <000000FFFFFF>]"; s.components = 1; }),
+        keep("SixteenBits", [](ImageSpec& s) { s.bitsPerComponent = 16; }),
+        keep("OneBit", [](ImageSpec& s) { s.bitsPerComponent = 1; s.components = 1; s.colorSpace = "/DeviceGray"; }),
+        keep("SoftMask", [](ImageSpec& s) { s.softMask = true; }),
+        keep("IndirectWidth", [](ImageSpec& s) { s.indirectWidth = true; }),
+        keep("ShortData", [](ImageSpec& s) { s.sampleBytes = 64 * 48 * 3 - 1; })),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Docshrink, LongerDataIsUsedAndTheRestIgnored)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec spec;
+    spec.sampleBytes = 64 * 48 * 3 + 500;
+    b.page({{"Im1", b.image(spec)}});
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    EXPECT_EQ(filterOf(Output(dir / "out.pdf").xobject(0, "Im1")), "/DCTDecode");
+}
+
+TEST(Docshrink, SharedImageIsReplacedOnceAndFormIsKept)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    Handle image = b.image({});
+    Handle form = b.formXObject();
+    b.page({{"A", image}, {"B", image}, {"F", form}});
+    b.page({{"C", image}});
+    b.write(dir / "in.pdf");
+
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle a = out.xobject(0, "A"), bb = out.xobject(0, "B"), c = out.xobject(1, "C");
+    EXPECT_EQ(filterOf(a), "/DCTDecode");
+    EXPECT_EQ(a.getObjGen(), bb.getObjGen());
+    EXPECT_EQ(a.getObjGen(), c.getObjGen());
+    int dctObjects = 0;
+    for (auto& obj : out.pdf->getAllObjects())
+        if (obj.isStream() && filterOf(obj) == "/DCTDecode")
+            ++dctObjects;
+    EXPECT_EQ(dctObjects, 1);
+    EXPECT_EQ(out.xobject(0, "F").getDict().getKey("/Subtype").getName(), "/Form");
+}
+
+TEST(Docshrink, InheritedResourcesAreNotVisited)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.page({{"Im1", b.image({})}}, false);
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle im = QPDFPageDocumentHelper(*out.pdf).getAllPages()[0].getObjectHandle().getKey("/Parent")
+                    .getKey("/Resources").getKey("/XObject").getKey("/Im1");
+    EXPECT_NE(filterOf(im), "/DCTDecode");
+}
+
+TEST(Docshrink, DctImageIsReencodedEvenWhenLarger)
+{
+    test::TempDir dir;
+    // a DCT image at quality 10, re-encoded at 100
+    {
+        PdfBuilder first;
+        first.page({{"Im1", first.image({})}});
+        first.write(dir / "plain.pdf");
+    }
+    ASSERT_EQ(compress(dir / "plain.pdf", dir / "low.pdf", 10).first.value(), 0);
+    const auto lowSize = Output(dir / "low.pdf").xobject(0, "Im1").getRawStreamData()->getSize();
+    ASSERT_EQ(compress(dir / "low.pdf", dir / "high.pdf", 100).first.value(), 0);
+    const auto highSize = Output(dir / "high.pdf").xobject(0, "Im1").getRawStreamData()->getSize();
+    EXPECT_GT(highSize, lowSize);
+}
+
+TEST(Docshrink, OutputPassesCheckersAndKeepsPages)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec gray;
+    gray.colorSpace = "/DeviceGray";
+    gray.components = 1;
+    b.page({{"Im1", b.image({})}});
+    b.page({{"Im2", b.image(gray)}});
+    b.page({});
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+
+    auto check = test::runProcess({"qpdf", "--check", (dir / "out.pdf").string()});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    auto info = test::runProcess({"pdfinfo", (dir / "out.pdf").string()});
+    EXPECT_EQ(info.exitCode, 0) << info.output;
+    EXPECT_TRUE(std::regex_search(info.output, std::regex("Pages: +3\n"))) << info.output;
+    EXPECT_TRUE(std::regex_search(info.output, std::regex("PDF version: +1\\.4\n"))) << info.output;
+}
+
+TEST(Docshrink, PhotographicPdfGetsSmallerAtPresetQualities)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec big;
+    big.width = 800;
+    big.height = 600;
+    b.page({{"Im1", b.image(big)}});
+    b.write(dir / "in.pdf");
+    const auto inputSize = fs::file_size(dir / "in.pdf");
+    for (int quality : {85, 70, 50}) {
+        const fs::path out = dir / ("out" + std::to_string(quality) + ".pdf");
+        ASSERT_EQ(compress(dir / "in.pdf", out, quality).first.value(), 0);
+        EXPECT_LT(fs::file_size(out), inputSize / 2) << "quality " << quality;
+    }
+}
+
+TEST(Docshrink, EncryptedInputStaysEncrypted)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.page({{"Im1", b.image({})}});
+    b.write(dir / "in.pdf", true);
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    EXPECT_TRUE(out.pdf->isEncrypted());
+    EXPECT_EQ(filterOf(out.xobject(0, "Im1")), "/DCTDecode");
+}
+
+TEST(Docshrink, ErrorValuesComeFromTheirCauses)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.page({{"Im1", b.image({})}});
+    b.write(dir / "in.pdf");
+
+    EXPECT_EQ(compress(dir / "in.pdf", dir / "missing/out.pdf").first.value(), 2);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    auto [ec, path] = compress(dir / "nothing.pdf", dir / "out1.pdf");
+    EXPECT_EQ(ec.value(), 3);
+    EXPECT_EQ(path, (dir / "out1.pdf").string());
+    EXPECT_TRUE(fs::exists(dir / "out1.pdf"));
+
+    std::ofstream((dir / "text.pdf").string()) << "this is plain text, not a document\n";
+    EXPECT_EQ(compress(dir / "text.pdf", dir / "out2.pdf").first.value(), 3);
+
+    // a trailer whose Root is a direct dictionary
+    const std::string body = "%PDF-1.4\n1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const std::string xref = "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \n";
+    const std::string doc = body + xref + "trailer\n<< /Size 2 /Root << /Type /Catalog /Pages 1 0 R >> >>\nstartxref\n"
+        + std::to_string(body.size()) + "\n%%EOF\n";
+    std::ofstream((dir / "direct-root.pdf").string(), std::ios::binary) << doc;
+    auto direct = compress(dir / "direct-root.pdf", dir / "out3.pdf");
+    EXPECT_EQ(direct.first.value(), 1) << direct.first.message();
+    EXPECT_EQ(direct.second, (dir / "out3.pdf").string());
+}
+
+TEST(Docshrink, DictionaryDumpLines)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec spec;
+    spec.width = 640;
+    spec.height = 2;
+    spec.extra = "/Interpolate true /Decode [0 1 0 1 0 1] /Name /X /Note (text) /Intent /Perceptual /Matte [/A 1 /B]";
+    b.page({{"Im1", b.image(spec)}});
+    b.write(dir / "in.pdf");
+    test::LogCapture capture;
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    std::vector<std::string> lines;
+    for (auto& r : capture.records())
+        if (r.channel == std::string("Docshrink")) {
+            EXPECT_EQ(r.severity, severity_level::debug);
+            lines.push_back(r.message);
+        }
+    auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+    EXPECT_TRUE(has("Width 640")) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has("ColorSpace DeviceRGB"));
+    EXPECT_TRUE(has("Interpolate 1"));
+    EXPECT_TRUE(has("Intent Perceptual"));
+    EXPECT_TRUE(has("Matte A Array"));
+    EXPECT_TRUE(has("Matte B Array"));
+    EXPECT_TRUE(has("Note"));
+    EXPECT_TRUE(has("Name X"));
+    // an array without names gives no line
+    EXPECT_FALSE(has("Decode"));
+}
+
+TEST(Docshrink, CmykToRgbExamples)
+{
+    const std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> cases{
+        {{0, 0, 0, 0}, {255, 255, 255}}, {{255, 255, 255, 255}, {0, 0, 0}}, {{0, 128, 255, 0}, {255, 127, 0}},
+        {{10, 20, 30, 40}, {206, 198, 189}}, {{0, 0, 0, 128}, {127, 127, 127}}, {{1, 2, 3}, {}}};
+    for (auto& [in, expected] : cases)
+        EXPECT_EQ(Docshrink::cmykToRgb(in), expected);
+}
+
+TEST(Docshrink, CategoryNameAndMessages)
+{
+    const auto& cat = docshrink::errorCategory();
+    EXPECT_STREQ(cat.name(), "docshrink_error");
+    const std::vector<std::pair<int, std::string>> messages{{0, "Success"}, {1, "Can't copy PDF"},
+        {2, "Can't start PDFWriter"}, {3, "Can't create copying context"}, {4, "Can't create parser PDF"},
+        {5, "Unexpected error"}, {6, "Unsuported error"}, {-1, "Unsuported error"}, {100, "Unsuported error"}};
+    for (auto& [value, text] : messages)
+        EXPECT_EQ(cat.message(value), text);
+    EXPECT_EQ(&docshrink::makeErrorCode(3).category(), &cat);
+}
+
+TEST(Docshrink, TwoRequestsAtOnceAreIndependent)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.page({{"Im1", b.image({})}});
+    b.write(dir / "in.pdf");
+    auto context = docshrink::ApplicationContext::create();
+    std::error_code e1, e2;
+    std::thread t1([&] { e1 = context->compress(60, std::string((dir / "in.pdf").string()), std::string((dir / "a.pdf").string())).first; });
+    std::thread t2([&] { e2 = context->compress(90, std::string((dir / "in.pdf").string()), std::string((dir / "b.pdf").string())).first; });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(e1.value(), 0);
+    EXPECT_EQ(e2.value(), 0);
+    EXPECT_NE(fs::file_size(dir / "a.pdf"), fs::file_size(dir / "b.pdf"));
+}
+
+TEST(Docshrink, DocumentWithoutPagesIsCopied)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    EXPECT_TRUE(QPDFPageDocumentHelper(*out.pdf).getAllPages().empty());
+}

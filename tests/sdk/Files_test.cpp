@@ -1,0 +1,169 @@
+#include "lumora/Errors.h"
+#include "lumora/Files.h"
+
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/throw_exception.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace lumora;
+namespace fs = boost::filesystem;
+
+TEST(DtFopen, CreatesMissingParentFolders)
+{
+    test::TempDir dir;
+    const fs::path target = dir / "one/two/file.bin";
+    auto f = dt_fopen(target.string(), "wb");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(std::fputs("x", f.get()), 1);
+    f.reset();
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_EQ(fs::file_size(target), 1u);
+}
+
+TEST(DtFopen, ParentIsAFileGivesEmptyHandleAndErrno)
+{
+    test::TempDir dir;
+    std::ofstream(dir.str() + "/plain") << "x";
+    int error = 0;
+    auto f = dt_fopen((dir / "plain/sub/file").string(), "wb", &error);
+    EXPECT_FALSE(f);
+    EXPECT_NE(error, 0);
+    EXPECT_FALSE(fs::exists(dir / "plain/sub"));
+}
+
+TEST(DtFopen, MissingFileForReadingReportsEnoent)
+{
+    test::TempDir dir;
+    int error = 0;
+    EXPECT_FALSE(dt_fopen((dir / "nope").string(), "rb", &error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST(CreateFile, CreatesAndReportsFailure)
+{
+    test::TempDir dir;
+    boost::system::error_code ec;
+    EXPECT_TRUE(createFile(dir / "a/b.txt", ec));
+    EXPECT_FALSE(ec);
+    std::ofstream(dir.str() + "/blocker") << "x";
+    test::LogCapture capture;
+    EXPECT_FALSE(createFile(dir / "blocker/c.txt", ec));
+    EXPECT_TRUE(ec);
+    EXPECT_EQ(capture.count("Cannot create file: "), 1u);
+}
+
+TEST(ReadFile, ReadsEveryByteInBlocks)
+{
+    test::TempDir dir;
+    std::string content(40000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7);
+    std::ofstream(dir.str() + "/data", std::ios::binary) << content;
+    auto f = dt_fopen((dir / "data").string(), "rb");
+    auto bytes = readFile(f.get());
+    ASSERT_EQ(bytes.size(), 40000u);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin(),
+        [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+    EXPECT_TRUE(readFile(nullptr).empty());
+}
+
+struct SanitizeCase {
+    const wchar_t* input;
+    bool directory;
+    const wchar_t* expected;
+};
+
+class Sanitize : public ::testing::TestWithParam<SanitizeCase> {
+};
+
+TEST_P(Sanitize, MakesNamesSafe)
+{
+    EXPECT_EQ(sanitizeFileName(GetParam().input, GetParam().directory), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sanitize,
+    ::testing::Values(SanitizeCase{L"a:b?c", false, L"abc"},
+        SanitizeCase{L"a*|*b", false, L"a b"},
+        SanitizeCase{L"  name  ", false, L"name"},
+        SanitizeCase{L"a..b.c", true, L"a b c"},
+        SanitizeCase{L"a..b.c", false, L"a..b.c"},
+        SanitizeCase{L"???", false, L"???"},
+        SanitizeCase{L"a\x01\x02z", false, L"a z"},
+        SanitizeCase{L"..", false, L"_"},
+        SanitizeCase{L".", false, L"_"},
+        SanitizeCase{L"\x01\x02", false, L"_"}));
+
+TEST(Sanitize, DirectoryNameIsAtMostHundredCharacters)
+{
+    EXPECT_EQ(sanitizeDirectoryName(std::wstring(150, L'x')).size(), 100u);
+    EXPECT_EQ(sanitizeDirectoryName(std::wstring(99, L'x') + L" y"), std::wstring(99, L'x'));
+}
+
+TEST(ReplaceInvalid, UsesFullWidthLookAlikes)
+{
+    EXPECT_EQ(replaceInvalidFileNameChars("a\"b\\"), "a\xEF\xBC\x82" "b\xEF\xBC\xBC");
+    EXPECT_EQ(replaceInvalidFileNameChars(" a."), "\xEF\xBC\x80" "a\xEF\xBC\x8E");
+}
+
+TEST(ShortenFileName, KeepsFirstCharacterAndMarksTheCut)
+{
+    EXPECT_EQ(shortenFileName(L"abcdef", 2), L"abc~");
+    EXPECT_EQ(shortenFileName(L"abcdef", 5), L"abcdef");
+    EXPECT_EQ(shortenFileName(L"abcdef", 0), L"abcdef");
+    // an astral character counts two units and is never split
+    EXPECT_EQ(shortenFileName(L"ab\U0001F600cd", 2), L"ab~");
+}
+
+TEST(FitPathLength, ShortensOnlyTheFileName)
+{
+    const std::wstring dir = L"/" + std::wstring(200, L'd');
+    const fs::path p = fs::path(std::string(dir.begin(), dir.end())) / std::string(80, 'n');
+    const fs::path fitted = fitPathLength(p, L".ext");
+    EXPECT_EQ(fitted.string().size(), 259u);
+    EXPECT_EQ(fitted.filename().string().substr(fitted.filename().string().size() - 5), "~.ext");
+    EXPECT_EQ(fitPathLength("/a/b", L".x").string(), "/a/b.x");
+}
+
+TEST(TempPaths, UniqueAndPartNames)
+{
+    const std::string name = uniqueTempPath(".tmp").string();
+    EXPECT_EQ(name.size(), 19u + 4u);
+    EXPECT_EQ(name.substr(19), ".tmp");
+    EXPECT_EQ(uniqueTempPath("").string().size(), 19u);
+    const fs::path part = partFilePath("/tmp/dl/file.zip");
+    EXPECT_EQ(part.parent_path().string(), "/tmp/dl");
+    const std::string leaf = part.filename().string();
+    EXPECT_EQ(leaf.substr(0, 9), "file.zip.");
+    EXPECT_EQ(leaf.size(), 9u + 19u + 5u);
+    EXPECT_EQ(leaf.substr(leaf.size() - 5), ".part");
+}
+
+TEST(FreeOutputPath, NumbersFromTwo)
+{
+    test::TempDir dir;
+    EXPECT_EQ(freeOutputPath(dir.path(), std::string("pic"), std::string("jpg")), dir / "pic.jpg");
+    std::ofstream((dir / "pic.jpg").string()) << "x";
+    EXPECT_EQ(freeOutputPath(dir.path(), std::string("pic"), std::string(".jpg")), dir / "pic (2).jpg");
+    std::ofstream((dir / "pic (2).jpg").string()) << "x";
+    EXPECT_EQ(freeOutputPath(dir.path(), std::string("pic"), std::string("jpg")), dir / "pic (3).jpg");
+}
+
+TEST(Errors, CategoryAndDefaultMessage)
+{
+    EXPECT_STREQ(errors::dt_category().name(), "lumora.dt");
+    EXPECT_EQ(errors::dt_category().message(1), "file write failed");
+    EXPECT_EQ(errors::dt_category().message(7), "unknown dt error");
+    EXPECT_STREQ(errors::dt_error().what(), "lumora sdk error");
+    try {
+        boost::throw_exception(errors::error("codec failed"));
+    } catch (const errors::error& e) {
+        EXPECT_STREQ(e.what(), "codec failed");
+        EXPECT_NE(dynamic_cast<const boost::exception*>(&e), nullptr);
+    }
+}

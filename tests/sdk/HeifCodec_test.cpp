@@ -1,0 +1,331 @@
+#include "lumora/image/lumheif/Codec.h"
+
+#include "ImageTestSupport.h"
+#include "LogCapture.h"
+
+#include <libheif/heif.h>
+#include <libheif/heif_cxx.h>
+
+#include <boost/optional/optional_io.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using lumora::image::Image;
+using lumora::image::RawData;
+using lumora::image::lumheif::Codec;
+using lumora::test::drawPicture;
+using lumora::test::LogCapture;
+using lumora::test::TempDir;
+
+namespace {
+
+void expectRuntimeError(const std::function<void()>& call, const std::string& text)
+{
+    try {
+        call();
+        FAIL() << "no exception, expected: " << text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), text);
+    }
+}
+
+// HEVC coding of this libheif turns a grey picture into YCbCr with neutral
+// chroma, which reads back as three equal channels.
+int decodedChannels(int encodedChannels)
+{
+    return encodedChannels == 1 ? 3 : encodedChannels;
+}
+
+template <class T, class Release>
+std::shared_ptr<T> own(T* object, Release release)
+{
+    return std::shared_ptr<T>(object, [release](T* o) {
+        if (o)
+            release(o);
+    });
+}
+
+void mustSucceed(const heif_error& error)
+{
+    if (error.code != heif_error_Ok)
+        throw std::runtime_error(std::string("libheif: ") + error.message);
+}
+
+heif_error appendTo(heif_context*, const void* data, size_t size, void* userdata)
+{
+    auto* out = static_cast<RawData*>(userdata);
+    out->insert(out->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return {heif_error_Ok, heif_suberror_Unspecified, "Ok"};
+}
+
+// Encodes a libheif image with the given compression, outside the codec, for
+// the kinds of input file the codec never writes.
+RawData writeReferenceHeif(heif_image* image, heif_compression_format format, int quality)
+{
+    heif_encoder* rawEncoder = nullptr;
+    mustSucceed(heif_context_get_encoder_for_format(nullptr, format, &rawEncoder));
+    auto encoder = own(rawEncoder, &heif_encoder_release);
+    mustSucceed(heif_encoder_set_lossy_quality(encoder.get(), quality));
+    auto context = own(heif_context_alloc(), &heif_context_free);
+    mustSucceed(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr));
+    RawData out;
+    heif_writer writer{1, &appendTo};
+    mustSucceed(heif_context_write(context.get(), &writer, &out));
+    return out;
+}
+
+// Adds a plane to `image` filled with `value(x, y)`, samples of `bits` bits.
+void addPlane(heif_image* image, heif_channel channel, int width, int height, int bits,
+    const std::function<int(int, int)>& value)
+{
+    mustSucceed(heif_image_add_plane(image, channel, width, height, bits));
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, channel, &stride);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (bits > 8)
+                reinterpret_cast<uint16_t*>(plane + y * stride)[x] = static_cast<uint16_t>(value(x, y));
+            else
+                plane[y * stride + x] = static_cast<uint8_t>(value(x, y));
+        }
+    }
+}
+
+Image decodeOrFail(RawData bytes)
+{
+    Image out;
+    EXPECT_TRUE(lumora::image::lumheif::decode(std::move(bytes), out));
+    return out;
+}
+
+} // namespace
+
+TEST(HeifCodec, TwoChannelsFailBeforeLibheif)
+{
+    expectRuntimeError([] { Codec().encode(drawPicture(8, 8, 2), 50); },
+        "lumheif::Codec::encode: unsupported channels number");
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+void PrintTo(const Size& s, std::ostream* os)
+{
+    *os << s.width << "x" << s.height;
+}
+
+class HeifEmpty : public ::testing::TestWithParam<Size> {
+};
+
+TEST_P(HeifEmpty, EncodeRefusesImageWithoutPixels)
+{
+    const Image image(std::vector<uint8_t>{}, GetParam().width, GetParam().height, 0, 3);
+    expectRuntimeError([&] { Codec().encode(image, 50); },
+        "lumheif::Codec::encode: image width and height must be positive");
+    expectRuntimeError([&] { Codec().encode(image, boost::none); },
+        "lumheif::Codec::encode: image width and height must be positive");
+}
+
+TEST_P(HeifEmpty, MakeHeifImageRefusesImageWithoutPixels)
+{
+    const Image image(std::vector<uint8_t>{}, GetParam().width, GetParam().height, 0, 4);
+    expectRuntimeError([&] { lumora::image::lumheif::makeHeifImage(image); },
+        "lumheif::makeHeifImage: image width and height must be positive");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeifEmpty, ::testing::Values(Size{0, 0}, Size{0, 16}, Size{16, 0}, Size{-1, -1}),
+    [](const ::testing::TestParamInfo<Size>& info) {
+        return std::string(info.param.width < 0 ? "Unset" : std::to_string(info.param.width) + "x" +
+            std::to_string(info.param.height));
+    });
+
+struct HeifCase {
+    const char* name;
+    int channels;
+    boost::optional<int> quality;
+};
+
+void PrintTo(const HeifCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifOutput : public ::testing::TestWithParam<HeifCase> {
+};
+
+TEST_P(HeifOutput, HeifInfoReadsSizeAndAlpha)
+{
+    const HeifCase& c = GetParam();
+    TempDir dir;
+    const std::string path = (dir / "image.heic").string();
+    lumora::test::writeFile(path, Codec().encode(drawPicture(64, 48, c.channels), c.quality));
+    const auto result = lumora::test::runTool({"heif-info", path}, dir);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("image: 64x48"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(std::string("alpha channel: ") + (c.channels == 4 ? "yes" : "no")), std::string::npos)
+        << result.out;
+}
+
+TEST_P(HeifOutput, DecodeGivesSizeAndChannels)
+{
+    const HeifCase& c = GetParam();
+    const Image decoded = decodeOrFail(Codec().encode(drawPicture(64, 48, c.channels), c.quality));
+    EXPECT_EQ(decoded.width(), 64);
+    EXPECT_EQ(decoded.height(), 48);
+    EXPECT_EQ(decoded.channels(), decodedChannels(c.channels));
+    EXPECT_GE(decoded.stride(), 64 * decodedChannels(c.channels));
+    ASSERT_NE(decoded.data(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeifOutput,
+    ::testing::Values(HeifCase{"LossyGrey", 1, 60}, HeifCase{"LossyRgb", 3, 60}, HeifCase{"LossyRgba", 4, 60},
+        HeifCase{"LosslessGrey", 1, boost::none}, HeifCase{"LosslessRgb", 3, boost::none},
+        HeifCase{"LosslessRgba", 4, boost::none}),
+    [](const ::testing::TestParamInfo<HeifCase>& info) { return std::string(info.param.name); });
+
+class HeifLossless : public ::testing::TestWithParam<int> {
+};
+
+TEST_P(HeifLossless, DecodeGivesBackTheSamePixels)
+{
+    const int channels = GetParam();
+    const Image image = drawPicture(64, 48, channels, 64 * channels + 5);
+    const Image decoded = decodeOrFail(Codec().encode(image, boost::none));
+    ASSERT_EQ(decoded.channels(), decodedChannels(channels));
+    const auto original = lumora::test::pixelsOf(image);
+    auto result = lumora::test::pixelsOf(decoded);
+    if (channels == 1) {
+        // Three equal channels: keep one of them.
+        std::vector<uint8_t> grey;
+        for (size_t i = 0; i < result.size(); i += 3) {
+            EXPECT_EQ(result[i], result[i + 1]);
+            EXPECT_EQ(result[i], result[i + 2]);
+            grey.push_back(result[i]);
+        }
+        result = grey;
+    }
+    EXPECT_EQ(lumora::test::maxDifference(original, result), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, HeifLossless, ::testing::Values(1, 3, 4));
+
+TEST(HeifCodec, LowerQualityGivesSmallerFile)
+{
+    const Image image = drawPicture(128, 96, 3);
+    Codec codec;
+    EXPECT_LT(codec.encode(image, 10).size(), codec.encode(image, 90).size());
+}
+
+TEST(HeifCodec, SpareRowBytesGiveTheSameFile)
+{
+    Codec codec;
+    const Image padded = drawPicture(40, 24, 4, 40 * 4 + 12);
+    EXPECT_EQ(codec.encode(padded, 50), codec.encode(lumora::test::packed(padded), 50));
+}
+
+TEST(HeifCodec, LossyRgbDecodesWithinTolerance)
+{
+    const Image image = drawPicture(64, 48, 3);
+    const Image decoded = decodeOrFail(Codec().encode(image, 90));
+    const auto original = lumora::test::pixelsOf(image);
+    const auto result = lumora::test::pixelsOf(decoded);
+    double total = 0;
+    for (size_t i = 0; i < original.size(); ++i)
+        total += std::abs(int(original[i]) - int(result[i]));
+    EXPECT_LT(total / original.size(), 4.0);
+}
+
+TEST(HeifDecode, BytesThatAreNotHeifLogOneErrorAndLeaveOutUnchanged)
+{
+    LogCapture capture;
+    Image out(std::vector<uint8_t>{1, 2, 3}, 1, 1, 3, 3);
+    RawData bytes(64, 'x');
+    EXPECT_FALSE(lumora::image::lumheif::decode(std::move(bytes), out));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(out.width(), 1);
+    ASSERT_NE(out.data(), nullptr);
+    EXPECT_EQ(out.data()[2], 3);
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].severity, lumora::severity_level::error);
+    EXPECT_EQ(records[0].channel, "lumheif::Codec");
+    EXPECT_EQ(records[0].message.rfind("decode: libheif excpetion: message = ", 0), 0u) << records[0].message;
+    EXPECT_NE(records[0].message.find("; error code = "), std::string::npos);
+    EXPECT_NE(records[0].message.find("; internal error code = "), std::string::npos);
+}
+
+TEST(HeifDecode, CodecSlotThrowsOnUndecodableBytes)
+{
+    expectRuntimeError([] { Codec().decode(RawData(10, 0)); }, "lumheif::Codec::decode: can't decode RawData");
+}
+
+TEST(HeifDecode, CodecSlotDecodesOwnOutput)
+{
+    Codec codec;
+    const Image decoded = codec.decode(codec.encode(drawPicture(20, 10, 4), 70));
+    EXPECT_EQ(decoded.channels(), 4);
+    EXPECT_EQ(decoded.width(), 20);
+}
+
+TEST(HeifDecode, MonochromeFileGivesOneChannelFromLuma)
+{
+    // This libheif writes true monochrome files with AV1 only.
+    heif_image* raw = nullptr;
+    mustSucceed(heif_image_create(32, 16, heif_colorspace_monochrome, heif_chroma_monochrome, &raw));
+    auto image = own(raw, &heif_image_release);
+    addPlane(image.get(), heif_channel_Y, 32, 16, 8, [](int x, int y) { return x * 6 + y; });
+    const Image decoded = decodeOrFail(writeReferenceHeif(image.get(), heif_compression_AV1, 95));
+    EXPECT_EQ(decoded.channels(), 1);
+    EXPECT_EQ(decoded.width(), 32);
+    EXPECT_EQ(decoded.height(), 16);
+    EXPECT_GE(decoded.stride(), 32);
+    ASSERT_NE(decoded.data(), nullptr);
+    EXPECT_NEAR(decoded.data()[decoded.stride() * 8 + 20], 20 * 6 + 8, 6);
+}
+
+TEST(HeifDecode, TenBitFileGivesEightBitSamples)
+{
+    heif_image* raw = nullptr;
+    mustSucceed(heif_image_create(32, 16, heif_colorspace_YCbCr, heif_chroma_420, &raw));
+    auto image = own(raw, &heif_image_release);
+    addPlane(image.get(), heif_channel_Y, 32, 16, 10, [](int, int) { return 800; });
+    addPlane(image.get(), heif_channel_Cb, 16, 8, 10, [](int, int) { return 512; });
+    addPlane(image.get(), heif_channel_Cr, 16, 8, 10, [](int, int) { return 512; });
+    const Image decoded = decodeOrFail(writeReferenceHeif(image.get(), heif_compression_HEVC, 90));
+    EXPECT_EQ(decoded.channels(), 3);
+    EXPECT_GE(decoded.stride(), 32 * 3);
+    ASSERT_NE(decoded.data(), nullptr);
+    // 800 of 1023 is 200 of 255; the three samples stay neutral grey.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(decoded.data()[decoded.stride() * 5 + 10 * 3 + c], 200, 8);
+}
+
+class HeifRefusedQuality : public ::testing::TestWithParam<int> {
+};
+
+TEST_P(HeifRefusedQuality, EncoderRefusalArrivesAsLibheifError)
+{
+    try {
+        Codec().encode(drawPicture(16, 16, 3), GetParam());
+        FAIL() << "no exception";
+    } catch (const heif::Error& error) {
+        EXPECT_EQ(error.get_code(), heif_error_Usage_error);
+        EXPECT_EQ(error.get_subcode(), heif_suberror_Invalid_parameter_value);
+        EXPECT_FALSE(error.get_message().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, HeifRefusedQuality, ::testing::Values(-1, 101));
+
+TEST(HeifDecode, TakesTheBytesOnSuccess)
+{
+    RawData bytes = Codec().encode(drawPicture(16, 8, 3), 50);
+    Image out;
+    EXPECT_TRUE(lumora::image::lumheif::decode(std::move(bytes), out));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(out.width(), 16);
+}

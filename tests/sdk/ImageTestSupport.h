@@ -1,0 +1,217 @@
+#pragma once
+
+// Pictures drawn in code, and the Debian command-line image tools run as
+// independent readers of what the codecs write.
+
+#include "TempDir.h"
+
+#include "lumora/image/Image.h"
+#include "lumora/image/RawData.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace lumora::test {
+
+// Smooth gradients with a few hard-edged shapes; `stride` 0 means packed rows.
+// Spare row bytes are filled with 0xAB so that a codec reading them shows up.
+inline image::Image drawPicture(int width, int height, int channels, int stride = 0)
+{
+    if (stride == 0)
+        stride = width * channels;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height, 0xAB);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = pixels.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * channels;
+            const bool square = x > width / 4 && x < width / 2 && y > height / 4 && y < height / 2;
+            const bool disc = (x - 3 * width / 4) * (x - 3 * width / 4) + (y - height / 2) * (y - height / 2)
+                < (height / 5) * (height / 5);
+            uint8_t r = static_cast<uint8_t>(x * 255 / (width > 1 ? width - 1 : 1));
+            uint8_t g = static_cast<uint8_t>(y * 255 / (height > 1 ? height - 1 : 1));
+            uint8_t b = static_cast<uint8_t>((x + y) * 2);
+            if (square)
+                r = 250, g = 30, b = 40;
+            if (disc)
+                r = 20, g = 60, b = 220;
+            const uint8_t alpha = static_cast<uint8_t>(disc ? 128 : (x < width / 8 ? 0 : 255));
+            switch (channels) {
+            case 1: p[0] = static_cast<uint8_t>((r + g + b) / 3); break;
+            case 2: p[0] = static_cast<uint8_t>((r + g + b) / 3); p[1] = alpha; break;
+            case 3: p[0] = r; p[1] = g; p[2] = b; break;
+            case 4: p[0] = r; p[1] = g; p[2] = b; p[3] = alpha; break;
+            default:
+                for (int c = 0; c < channels; ++c)
+                    p[c] = static_cast<uint8_t>(x + y + c);
+            }
+        }
+    }
+    return image::Image(std::move(pixels), width, height, stride, channels);
+}
+
+// Independent noise in every sample: far more colours than a palette holds.
+inline image::Image drawNoise(int width, int height, int channels)
+{
+    std::mt19937 random(12345);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * channels);
+    for (auto& sample : pixels)
+        sample = static_cast<uint8_t>(random() & 0xFF);
+    return image::Image(std::move(pixels), width, height, width * channels, channels);
+}
+
+// The same picture with rows of exactly width * channels bytes.
+inline image::Image packed(const image::Image& image)
+{
+    const size_t rowBytes = static_cast<size_t>(image.width()) * image.channels();
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        const uint8_t* row = image.data() + static_cast<size_t>(y) * image.stride();
+        pixels.insert(pixels.end(), row, row + rowBytes);
+    }
+    return image::Image(std::move(pixels), image.width(), image.height(), static_cast<int32_t>(rowBytes),
+        image.channels());
+}
+
+inline std::vector<uint8_t> pixelsOf(const image::Image& image)
+{
+    const image::Image tight = packed(image);
+    if (!tight.data())
+        return {};
+    return std::vector<uint8_t>(tight.data(), tight.data() + static_cast<size_t>(tight.stride()) * tight.height());
+}
+
+inline int maxDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a.size() != b.size())
+        throw std::invalid_argument("maxDifference: sizes differ");
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
+}
+
+inline size_t distinctPixels(const image::Image& image)
+{
+    std::set<std::vector<uint8_t>> colours;
+    const auto pixels = pixelsOf(image);
+    for (size_t i = 0; i < pixels.size(); i += image.channels())
+        colours.emplace(pixels.begin() + i, pixels.begin() + i + image.channels());
+    return colours.size();
+}
+
+inline void writeFile(const std::string& path, const image::RawData& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+inline image::RawData readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return image::RawData(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program from an argument list (no shell); its output goes through files in `dir`.
+inline ToolResult runTool(const std::vector<std::string>& args, const TempDir& dir)
+{
+    const std::string outPath = (dir / "tool.stdout").string();
+    const std::string errPath = (dir / "tool.stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<char*> argv;
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ToolResult result;
+    if (spawned != 0) {
+        result.err = "cannot start " + args[0];
+        return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readText(outPath);
+    result.err = readText(errPath);
+    return result;
+}
+
+// A binary PNM or PAM file as written by djpeg and dwebp.
+struct Netpbm {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<uint8_t> pixels;
+};
+
+inline Netpbm readNetpbm(const std::string& path)
+{
+    const image::RawData bytes = readFile(path);
+    std::string text(bytes.begin(), bytes.end());
+    Netpbm result;
+    size_t offset = 0;
+    if (text.compare(0, 2, "P7") == 0) {
+        const size_t end = text.find("ENDHDR\n");
+        if (end == std::string::npos)
+            throw std::runtime_error("bad PAM header");
+        std::istringstream header(text.substr(3, end - 3));
+        std::string key;
+        while (header >> key) {
+            if (key == "WIDTH") header >> result.width;
+            else if (key == "HEIGHT") header >> result.height;
+            else if (key == "DEPTH") header >> result.channels;
+            else header.ignore(1000, '\n');
+        }
+        offset = end + 7;
+    } else {
+        std::istringstream header(text);
+        std::string magic;
+        int maxValue = 0;
+        header >> magic >> result.width >> result.height >> maxValue;
+        if (magic != "P5" && magic != "P6")
+            throw std::runtime_error("unexpected netpbm type " + magic);
+        result.channels = magic == "P5" ? 1 : 3;
+        offset = static_cast<size_t>(header.tellg()) + 1;
+    }
+    result.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end());
+    return result;
+}
+
+} // namespace lumora::test

@@ -1,0 +1,182 @@
+#include "lumora/image/pnglossy/Codec.h"
+
+#include "ImageTestSupport.h"
+
+#include "lumora/image/png/Codec.h"
+
+#include <libimagequant.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using lumora::image::Image;
+using lumora::image::RawData;
+using lumora::image::pnglossy::Codec;
+using lumora::test::drawNoise;
+using lumora::test::drawPicture;
+using lumora::test::TempDir;
+
+namespace {
+
+void expectRuntimeError(const std::function<void()>& call, const std::string& text)
+{
+    try {
+        call();
+        FAIL() << "no exception, expected: " << text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), text);
+    }
+}
+
+} // namespace
+
+class PngLossyNoQuality : public ::testing::TestWithParam<int> {
+};
+
+TEST_P(PngLossyNoQuality, EncodeFailsWithQualityMessageWhateverTheChannels)
+{
+    Codec codec;
+    expectRuntimeError([&] { codec.encode(drawPicture(8, 8, GetParam()), boost::none); },
+        "pnglossy::Codec::encode: quality must be initialized");
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, PngLossyNoQuality, ::testing::Values(1, 3, 4));
+
+class PngLossyBadChannels : public ::testing::TestWithParam<int> {
+};
+
+TEST_P(PngLossyBadChannels, EncodeFailsWithChannelMessage)
+{
+    Codec codec;
+    expectRuntimeError([&] { codec.encode(drawPicture(8, 8, GetParam()), 50); },
+        "pnglossy::Codec::encode: unsupported channels number");
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, PngLossyBadChannels, ::testing::Values(1, 2, 5));
+
+TEST(PngLossyCodec, QualityHundredOnManyColoursFailsWithQualityTooLow)
+{
+    Codec codec;
+    expectRuntimeError([&] { codec.encode(drawNoise(64, 64, 3), 100); },
+        "pnglossy::Codec::quantizeImage: error " + std::to_string(LIQ_QUALITY_TOO_LOW));
+}
+
+TEST(PngLossyCodec, QualityZeroNeverFailsForLackOfQuality)
+{
+    Codec codec;
+    const Image decoded = codec.decode(codec.encode(drawNoise(64, 64, 3), 0));
+    EXPECT_EQ(decoded.width(), 64);
+    EXPECT_LE(lumora::test::distinctPixels(decoded), 256u);
+}
+
+TEST(PngLossyCodec, EmptyImageFailsWithQuantisationMessage)
+{
+    Codec codec;
+    expectRuntimeError([&] { codec.encode(Image(std::vector<uint8_t>{}, 0, 0, 0, 4), 50); },
+        "pnglossy::Codec::quantizeImage: error " + std::to_string(LIQ_INVALID_POINTER));
+}
+
+struct LossyKind {
+    int channels;
+    const char* pngcheckType;
+};
+
+void PrintTo(const LossyKind& kind, std::ostream* os)
+{
+    *os << kind.channels << " channels";
+}
+
+class PngLossyOutput : public ::testing::TestWithParam<LossyKind> {
+};
+
+TEST_P(PngLossyOutput, FullColourFileWithAtMost256Colours)
+{
+    const int channels = GetParam().channels;
+    // The gradients have far more than 256 colours, so the palette must be used.
+    const Image image = drawPicture(80, 60, channels);
+    ASSERT_GT(lumora::test::distinctPixels(image), 256u);
+    const RawData png = Codec().encode(image, 50);
+
+    TempDir dir;
+    const std::string path = (dir / "lossy.png").string();
+    lumora::test::writeFile(path, png);
+    const auto result = lumora::test::runTool({"pngcheck", path}, dir);
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find(std::string("(80x60, ") + GetParam().pngcheckType + ", non-interlaced"),
+        std::string::npos)
+        << result.out;
+
+    const Image decoded = lumora::image::png::Codec().decode(png);
+    EXPECT_EQ(decoded.channels(), channels);
+    EXPECT_LE(lumora::test::distinctPixels(decoded), 256u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, PngLossyOutput,
+    ::testing::Values(LossyKind{3, "24-bit RGB"}, LossyKind{4, "32-bit RGB+alpha"}),
+    [](const ::testing::TestParamInfo<LossyKind>& info) { return std::to_string(info.param.channels) + "Channels"; });
+
+TEST(PngLossyCodec, FewColoursSurviveExactly)
+{
+    // Four flat, visible colours fit any palette, so quantisation keeps them unchanged.
+    std::vector<uint8_t> pixels;
+    const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 200}, {10, 20, 30, 255}};
+    for (int i = 0; i < 16 * 16; ++i)
+        pixels.insert(pixels.end(), colours[(i / 16 / 8) * 2 + (i % 16) / 8], colours[(i / 16 / 8) * 2 + (i % 16) / 8] + 4);
+    const Image image(std::move(pixels), 16, 16, 64, 4);
+    Codec codec;
+    const Image decoded = codec.decode(codec.encode(image, 90));
+    EXPECT_EQ(lumora::test::pixelsOf(decoded), lumora::test::pixelsOf(image));
+}
+
+TEST(PngLossyCodec, SpareRowBytesGiveTheSameFile)
+{
+    Codec codec;
+    const Image padded = drawPicture(40, 30, 4, 40 * 4 + 12);
+    EXPECT_EQ(codec.encode(padded, 60), codec.encode(lumora::test::packed(padded), 60));
+}
+
+TEST(PngLossyCodec, AsRgbaAddsOpaqueAlphaToThreeChannels)
+{
+    const Image image = drawPicture(5, 3, 3, 5 * 3 + 1);
+    const Image rgba = Codec::asRGBAWithoutExtraStrideSpace(image);
+    EXPECT_EQ(rgba.channels(), 4);
+    EXPECT_EQ(rgba.stride(), 20);
+    const auto source = lumora::test::pixelsOf(image);
+    const auto result = lumora::test::pixelsOf(rgba);
+    ASSERT_EQ(result.size(), 5u * 3 * 4);
+    for (size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(result[i * 4 + 0], source[i * 3 + 0]);
+        EXPECT_EQ(result[i * 4 + 1], source[i * 3 + 1]);
+        EXPECT_EQ(result[i * 4 + 2], source[i * 3 + 2]);
+        EXPECT_EQ(result[i * 4 + 3], 255);
+    }
+}
+
+TEST(PngLossyCodec, AsRgbaRepacksPaddedFourChannels)
+{
+    const Image image = drawPicture(5, 3, 4, 5 * 4 + 4);
+    const Image rgba = Codec::asRGBAWithoutExtraStrideSpace(image);
+    EXPECT_EQ(rgba.stride(), 20);
+    EXPECT_EQ(lumora::test::pixelsOf(rgba), lumora::test::pixelsOf(image));
+}
+
+TEST(PngLossyCodec, AsRgbaRefusesOtherChannelCounts)
+{
+    try {
+        Codec::asRGBAWithoutExtraStrideSpace(drawPicture(4, 4, 2));
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "pnglossy::Codec::asRGBAWithoutExtraStrideSpace: unsupported channels number");
+    }
+}
+
+TEST(PngLossyCodec, DecodeIsThePngCodecsDecode)
+{
+    const Image image = drawPicture(12, 9, 2);
+    const RawData png = lumora::image::png::Codec().encode(image, boost::none);
+    const Image decoded = Codec().decode(png);
+    EXPECT_EQ(decoded.channels(), 2);
+    EXPECT_EQ(lumora::test::pixelsOf(decoded), lumora::test::pixelsOf(image));
+    expectRuntimeError([] { Codec().decode(RawData(3, 0)); }, "png::Codec::decode: RawData must be PNG");
+}

@@ -1,0 +1,125 @@
+#include "lumora/Text.h"
+
+#include "LogCapture.h"
+
+#include <boost/lexical_cast.hpp>
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace lumora;
+
+TEST(Utf, InvalidSequencesAreDropped)
+{
+    EXPECT_EQ(utf8ToWide("a\x80" "b"), L"ab");
+    EXPECT_EQ(utf8ToWide("\xc3\xa9t\xc3"), L"\u00e9t");
+    EXPECT_EQ(wideToUtf8(std::wstring{L'a', wchar_t(0xD800), L'b'}), "ab");
+    EXPECT_EQ(wideToUtf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(wideToUtf8OrEmpty(std::wstring{L'a', wchar_t(0x110000)}), "");
+    EXPECT_EQ(codePointsToWide(U"a\U0001F600"), L"a\U0001F600");
+    EXPECT_EQ(codePointsToWide(std::u32string{U'a', char32_t(0xDC00), char32_t(0x110000), U'b'}), L"ab");
+    EXPECT_EQ(utf16Length(L"a\U0001F600"), 3u);
+}
+
+struct UnescapeCase {
+    const char* input;
+    const char* expected;
+};
+
+class UnescapeUnicode : public ::testing::TestWithParam<UnescapeCase> {
+};
+
+TEST_P(UnescapeUnicode, DecodesEscapes)
+{
+    EXPECT_EQ(unescapeUnicode(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnescapeUnicode,
+    ::testing::Values(UnescapeCase{"plain text \\n", "plain text \\n"},
+        UnescapeCase{"caf\\u00e9", "caf\xc3\xa9"},
+        UnescapeCase{"caf\\u00E9", "caf\xc3\xa9"},
+        UnescapeCase{"x\\ud83d\\ude00y", "x\xF0\x9F\x98\x80y"},
+        UnescapeCase{"x\\ud83d", "x"},
+        UnescapeCase{"\\u00e", "\\u00e"},
+        UnescapeCase{"a\\ude00\\u0041b", "aAb"},
+        UnescapeCase{"a\\ud83d\\u0041b", "ab"}));
+
+TEST(Split, ModesKeepOrDropEmptyPieces)
+{
+    EXPECT_EQ(split("a,,b,", ",", 1), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(split("a,,b,", ",", 0), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(split("a--b", "--", 1), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(split("abc", "", 1), (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(splitTrimmed("  a;;b  ", ';', 1), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(splitTrimmed("  a;;b  ", ';', 0), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ShortenText, CutsAndCollapses)
+{
+    EXPECT_EQ(shortenText(std::string(40, 'x'), 10), std::string(10, 'x') + " ... ");
+    EXPECT_EQ(shortenText("ab   cdef", 10), "ab cdef");
+    EXPECT_EQ(shortenText("ab   cdef", 10).size(), 7u);
+}
+
+TEST(GetBoolOption, ReadsWordsAndNumbers)
+{
+    std::map<std::string, std::string> m{{"a", "TRUE"}, {"b", "True"}, {"c", "1"}, {"d", "-3"}, {"e", "0"},
+        {"f", "yes"}, {"g", ""}};
+    EXPECT_TRUE(getBoolOption(m, "a"));
+    EXPECT_TRUE(getBoolOption(m, "b"));
+    EXPECT_TRUE(getBoolOption(m, "c"));
+    EXPECT_TRUE(getBoolOption(m, "d"));
+    EXPECT_FALSE(getBoolOption(m, "e"));
+    EXPECT_FALSE(getBoolOption(m, "missing"));
+    EXPECT_THROW(getBoolOption(m, "f"), boost::bad_lexical_cast);
+    EXPECT_THROW(getBoolOption(m, "g"), boost::bad_lexical_cast);
+}
+
+TEST(FullWidth, PunctuationOnly)
+{
+    EXPECT_EQ(toFullWidthPunctuation("a!1 ~"), "a\xEF\xBC\x81" "1 \xEF\xBD\x9E");
+}
+
+TEST(Json, GettersNeverThrow)
+{
+    auto doc = nlohmann::json::parse(R"({"s":"v","n":5})");
+    EXPECT_EQ(json::getString(doc, "s", "d"), "v");
+    EXPECT_EQ(json::getString(doc, "missing", "d"), "d");
+    EXPECT_EQ(json::getString(doc, "n", std::string("d")), "d");
+    EXPECT_EQ(json::getString(nlohmann::json::array({1, 2}), "s", "d"), "d");
+    EXPECT_FALSE(json::getOptionalString(nlohmann::json(), "s"));
+}
+
+TEST(Json, ParseLoggedReturnsNullAndWarns)
+{
+    test::LogCapture capture;
+    auto value = json::parseLogged(R"({"a":1,})");
+    EXPECT_TRUE(value.is_null());
+    auto records = capture.containing("Cannot parse json. Error : ");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message.rfind("Cannot parse json. Error : ", 0), 0u);
+    EXPECT_EQ(records[0].severity, severity_level::warning);
+    EXPECT_FALSE(records[0].channel.has_value());
+    EXPECT_EQ(json::parseLogged(R"({"a":1})")["a"], 1);
+    EXPECT_TRUE(json::parseLogged("1 2").is_null());
+}
+
+TEST(RegexReplace, ReplacesAndReturnsInputWhenResultIsEmpty)
+{
+    EXPECT_EQ(regexReplace(L"a1b22", L"[0-9]+", L"#"), L"a#b#");
+    EXPECT_EQ(regexReplace(L"123", L"[0-9]", std::string("")), L"123");
+}
+
+TEST(RegexReplace, BadPatternWarnsAndThrows)
+{
+    test::LogCapture capture;
+    try {
+        regexReplace(L"abc", L"(ab", L"x");
+        FAIL() << "no exception";
+    } catch (const CurrentRegexError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("Regex '(ab', ", 0), 0u);
+        EXPECT_GT(what.size(), std::string("Regex '(ab', ").size());
+    }
+    EXPECT_EQ(capture.count("Regex '(ab', "), 1u);
+}
