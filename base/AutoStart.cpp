@@ -1,6 +1,6 @@
 #include "base/AutoStart.h"
 
-#include "base/SafeSingletonAccessor.h"
+#include "base/SafeSingletonImpl.h"
 
 #include "platform/AutoStartEntry.h"
 #include "platform/PlatformServices.h"
@@ -15,17 +15,7 @@ const QString autostartArgument = QStringLiteral("--autostart");
 
 } // namespace
 
-template <>
-AutoStart* SafeSingleton<AutoStart>::instance()
-{
-    return SafeSingletonAccessor::instance<AutoStart>();
-}
-
-template <>
-void SafeSingleton<AutoStart>::destroyInstance()
-{
-    SafeSingletonAccessor::destroy<AutoStart>();
-}
+template class SafeSingleton<AutoStart>;
 
 AutoStart::AutoStart() = default;
 
@@ -43,12 +33,12 @@ bool AutoStart::autoStarted() const
 
 bool AutoStart::enabled() const
 {
-    return Os::PlatformServices::autoStartEntry().contains(QCoreApplication::applicationName());
+    return ::Platform::PlatformServices::autoStartEntry().contains(QCoreApplication::applicationName());
 }
 
 void AutoStart::setEnabled(bool on)
 {
-    Os::AutoStartEntry& entry = Os::PlatformServices::autoStartEntry();
+    ::Platform::AutoStartEntry& entry = ::Platform::PlatformServices::autoStartEntry();
     const QString name = QCoreApplication::applicationName();
     const bool old = entry.contains(name);
 

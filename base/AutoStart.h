@@ -26,9 +26,4 @@ signals:
     void autoStartEnabledChanged();
 };
 
-template <>
-AutoStart* SafeSingleton<AutoStart>::instance();
-template <>
-void SafeSingleton<AutoStart>::destroyInstance();
-
 } // namespace Base

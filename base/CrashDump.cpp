@@ -1,20 +1,10 @@
 #include "base/CrashDump.h"
 
-#include "base/SafeSingletonAccessor.h"
+#include "base/SafeSingletonImpl.h"
 
 namespace Base {
 
-template <>
-CrashDump* SafeSingleton<CrashDump>::instance()
-{
-    return SafeSingletonAccessor::instance<CrashDump>();
-}
-
-template <>
-void SafeSingleton<CrashDump>::destroyInstance()
-{
-    SafeSingletonAccessor::destroy<CrashDump>();
-}
+template class SafeSingleton<CrashDump>;
 
 CrashDump::CrashDump() = default;
 

@@ -14,9 +14,4 @@ signals:
     void sendCrashAttachmentsChanged();
 };
 
-template <>
-CrashDump* SafeSingleton<CrashDump>::instance();
-template <>
-void SafeSingleton<CrashDump>::destroyInstance();
-
 } // namespace Base

@@ -82,10 +82,10 @@ QString Platform::version()
 
 QString Platform::softwareID()
 {
-    const QByteArray id = Os::PlatformServices::machineFacts().machineId();
+    const QByteArray id = ::Platform::PlatformServices::machineFacts().machineId();
     if (id.isEmpty())
         return {};
-    return Os::MachineIdHash::guidText(Os::MachineIdHash::keyedHash("softwareID", id));
+    return ::Platform::MachineIdHash::guidText(::Platform::MachineIdHash::keyedHash("softwareID", id));
 }
 
 QString Platform::hardwareID()
@@ -95,28 +95,28 @@ QString Platform::hardwareID()
 
 QString Platform::volumeID()
 {
-    const std::optional<quint64> id = Os::PlatformServices::machineFacts().rootFileSystemId();
+    const std::optional<quint64> id = ::Platform::PlatformServices::machineFacts().rootFileSystemId();
     if (!id)
         return QStringLiteral("0");
     QByteArray fact;
     for (int i = 0; i < 8; ++i)
         fact.append(char((*id >> (8 * i)) & 0xff));
-    const QByteArray hash = Os::MachineIdHash::keyedHash("volumeID", fact);
+    const QByteArray hash = ::Platform::MachineIdHash::keyedHash("volumeID", fact);
     const quint32 serial = quint32(quint8(hash[0])) | (quint32(quint8(hash[1])) << 8) | (quint32(quint8(hash[2])) << 16)
         | (quint32(quint8(hash[3])) << 24);
-    return QString::number(Os::MachineIdHash::foldSerial(serial));
+    return QString::number(::Platform::MachineIdHash::foldSerial(serial));
 }
 
 QString Platform::macID()
 {
-    const QList<QByteArray> addresses = Os::PlatformServices::machineFacts().networkAddresses();
+    const QList<QByteArray> addresses = ::Platform::PlatformServices::machineFacts().networkAddresses();
     if (addresses.isEmpty())
         return {};
     auto checksum = [&](int index) -> quint16 {
         if (index >= addresses.size())
             return 0;
         // Six bytes of the keyed hash stand in for the address itself.
-        return Os::MachineIdHash::addressChecksum(Os::MachineIdHash::keyedHash("macID", addresses[index]).left(6));
+        return ::Platform::MachineIdHash::addressChecksum(::Platform::MachineIdHash::keyedHash("macID", addresses[index]).left(6));
     };
     return QStringLiteral("%1-%2").arg(checksum(0)).arg(checksum(1));
 }

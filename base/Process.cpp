@@ -36,7 +36,7 @@ bool Process::execute(const QString& program, const QStringList& arguments, Mode
     default:
         break;
     }
-    Os::ProcessLauncher& launcher = Os::PlatformServices::processLauncher();
+    ::Platform::ProcessLauncher& launcher = ::Platform::PlatformServices::processLauncher();
     return wait ? launcher.run(program, arguments) : launcher.startDetached(program, arguments);
 }
 

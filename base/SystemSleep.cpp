@@ -1,6 +1,6 @@
 #include "base/SystemSleep.h"
 
-#include "base/SafeSingletonAccessor.h"
+#include "base/SafeSingletonImpl.h"
 
 #include "platform/PlatformServices.h"
 #include "platform/SleepInhibitor.h"
@@ -28,17 +28,7 @@ void load()
 
 } // namespace
 
-template <>
-SystemSleep* SafeSingleton<SystemSleep>::instance()
-{
-    return SafeSingletonAccessor::instance<SystemSleep>();
-}
-
-template <>
-void SafeSingleton<SystemSleep>::destroyInstance()
-{
-    SafeSingletonAccessor::destroy<SystemSleep>();
-}
+template class SafeSingleton<SystemSleep>;
 
 SystemSleep::SystemSleep() = default;
 
@@ -73,7 +63,7 @@ void SystemSleep::setPreventing(bool on)
     // always be given back.
     if (on && !permitted)
         return;
-    Os::SleepInhibitor& inhibitor = Os::PlatformServices::sleepInhibitor();
+    ::Platform::SleepInhibitor& inhibitor = ::Platform::PlatformServices::sleepInhibitor();
     if (on)
         inhibitor.acquire(QCoreApplication::applicationName(), QStringLiteral("Work in progress"));
     else

@@ -27,9 +27,4 @@ signals:
     void preventingEnabledChanged();
 };
 
-template <>
-SystemSleep* SafeSingleton<SystemSleep>::instance();
-template <>
-void SafeSingleton<SystemSleep>::destroyInstance();
-
 } // namespace Base

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Os {
+namespace Platform {
 
 // The per-user entry that starts a program when the user logs in.
 class AutoStartEntry {
@@ -18,4 +18,4 @@ public:
     virtual bool remove(const QString& name) = 0;
 };
 
-} // namespace Os
+} // namespace Platform

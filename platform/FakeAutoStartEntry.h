@@ -4,7 +4,7 @@
 
 #include <QMap>
 
-namespace Os {
+namespace Platform {
 
 // Keeps entries in memory, for tests.
 class FakeAutoStartEntry : public AutoStartEntry {
@@ -31,4 +31,4 @@ public:
     int writes = 0;
 };
 
-} // namespace Os
+} // namespace Platform

@@ -2,7 +2,7 @@
 
 #include "platform/MachineFacts.h"
 
-namespace Os {
+namespace Platform {
 
 // Facts given by the test.
 class FakeMachineFacts : public MachineFacts {
@@ -16,4 +16,4 @@ public:
     QList<QByteArray> addresses;
 };
 
-} // namespace Os
+} // namespace Platform

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace Os {
+namespace Platform {
 
 // Records the launches asked of it, for tests.
 class FakeProcessLauncher : public ProcessLauncher {
@@ -30,4 +30,4 @@ public:
     QList<Launch> launches;
 };
 
-} // namespace Os
+} // namespace Platform

@@ -2,7 +2,7 @@
 
 #include "platform/SleepInhibitor.h"
 
-namespace Os {
+namespace Platform {
 
 // Records what is asked of it, for tests.
 class FakeSleepInhibitor : public SleepInhibitor {
@@ -28,4 +28,4 @@ public:
     QString lastWho;
 };
 
-} // namespace Os
+} // namespace Platform

@@ -9,7 +9,7 @@
 #include <climits>
 #include <utility>
 
-namespace Os {
+namespace Platform {
 namespace {
 
 constexpr int loopbackType = 772; // ARPHRD_LOOPBACK
@@ -95,4 +95,4 @@ QList<QByteArray> LinuxMachineFacts::networkAddresses() const
     return addresses;
 }
 
-} // namespace Os
+} // namespace Platform

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Os {
+namespace Platform {
 
 // Reads /etc/machine-id (or the D-Bus copy), statvfs("/") and
 // /sys/class/net. The folders can be moved for tests.
@@ -24,4 +24,4 @@ private:
     QString networkFolder_;
 };
 
-} // namespace Os
+} // namespace Platform

@@ -2,7 +2,7 @@
 
 #include <QProcess>
 
-namespace Os {
+namespace Platform {
 
 bool LinuxProcessLauncher::startDetached(const QString& program, const QStringList& arguments)
 {
@@ -32,4 +32,4 @@ bool LinuxProcessLauncher::run(const QString& program, const QStringList& argume
     return true;
 }
 
-} // namespace Os
+} // namespace Platform

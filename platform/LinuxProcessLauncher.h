@@ -2,7 +2,7 @@
 
 #include "platform/ProcessLauncher.h"
 
-namespace Os {
+namespace Platform {
 
 // Starts programs with QProcess (fork and exec). A program name without a
 // folder is looked up in PATH. The child inherits the working folder, the
@@ -13,4 +13,4 @@ public:
     bool run(const QString& program, const QStringList& arguments) override;
 };
 
-} // namespace Os
+} // namespace Platform

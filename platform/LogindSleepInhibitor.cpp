@@ -3,7 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-namespace Os {
+namespace Platform {
 namespace {
 
 // A bus that does not answer must not hang the caller.
@@ -47,4 +47,4 @@ bool LogindSleepInhibitor::isHeld() const
     return lock_.isValid();
 }
 
-} // namespace Os
+} // namespace Platform

@@ -4,7 +4,7 @@
 
 #include <QDBusUnixFileDescriptor>
 
-namespace Os {
+namespace Platform {
 
 // A "sleep" block lock of systemd-logind (org.freedesktop.login1), taken on
 // the system bus. The lock lasts while its file descriptor is open, so it
@@ -19,4 +19,4 @@ private:
     QDBusUnixFileDescriptor lock_;
 };
 
-} // namespace Os
+} // namespace Platform

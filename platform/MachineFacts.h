@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace Os {
+namespace Platform {
 
 // Raw facts that identify the machine. They never leave the machine as they
 // are: callers send only keyed hashes of them (see MachineIdHash).
@@ -22,4 +22,4 @@ public:
     virtual QList<QByteArray> networkAddresses() const = 0;
 };
 
-} // namespace Os
+} // namespace Platform

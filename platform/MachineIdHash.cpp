@@ -3,7 +3,7 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-namespace Os {
+namespace Platform {
 
 QByteArray MachineIdHash::keyedHash(const QByteArray& purpose, const QByteArray& fact)
 {
@@ -35,4 +35,4 @@ quint16 MachineIdHash::addressChecksum(const QByteArray& address)
     return quint16(sum);
 }
 
-} // namespace Os
+} // namespace Platform

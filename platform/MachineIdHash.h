@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Os {
+namespace Platform {
 
 // Machine identifiers are sent as keyed hashes (HMAC-SHA256 under a key of
 // this program and the identifier's purpose), never as the raw facts.
@@ -18,4 +18,4 @@ public:
     static quint16 addressChecksum(const QByteArray& address);
 };
 
-} // namespace Os
+} // namespace Platform

@@ -5,7 +5,7 @@
 #include "platform/LogindSleepInhibitor.h"
 #include "platform/XdgAutoStartEntry.h"
 
-namespace Os {
+namespace Platform {
 namespace {
 
 template <class Interface, class Linux>
@@ -63,4 +63,4 @@ void PlatformServices::setMachineFacts(std::unique_ptr<MachineFacts> facts)
     replace<MachineFacts, LinuxMachineFacts>(std::move(facts));
 }
 
-} // namespace Os
+} // namespace Platform

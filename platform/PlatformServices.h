@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace Os {
+namespace Platform {
 
 class AutoStartEntry;
 class MachineFacts;
@@ -25,4 +25,4 @@ public:
     static void setMachineFacts(std::unique_ptr<MachineFacts> facts);
 };
 
-} // namespace Os
+} // namespace Platform

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Os {
+namespace Platform {
 
 // Starts programs from a program and an argument list; no shell is involved,
 // so every argument reaches the program exactly as given.
@@ -18,4 +18,4 @@ public:
     virtual bool run(const QString& program, const QStringList& arguments) = 0;
 };
 
-} // namespace Os
+} // namespace Platform

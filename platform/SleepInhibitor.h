@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Os {
+namespace Platform {
 
 // Keeps the system from going to sleep while held. The display may still
 // turn off.
@@ -18,4 +18,4 @@ public:
     virtual bool isHeld() const = 0;
 };
 
-} // namespace Os
+} // namespace Platform

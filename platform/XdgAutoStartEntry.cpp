@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace Os {
+namespace Platform {
 namespace {
 
 // A file name that stays inside the folder whatever the name holds.
@@ -130,4 +130,4 @@ bool XdgAutoStartEntry::remove(const QString& name)
     return QFile::remove(path);
 }
 
-} // namespace Os
+} // namespace Platform

@@ -2,7 +2,7 @@
 
 #include "platform/AutoStartEntry.h"
 
-namespace Os {
+namespace Platform {
 
 // An XDG autostart entry: "<name>.desktop" in $XDG_CONFIG_HOME/autostart
 // (~/.config/autostart by default).
@@ -27,4 +27,4 @@ private:
     QString folder_;
 };
 
-} // namespace Os
+} // namespace Platform

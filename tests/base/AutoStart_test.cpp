@@ -73,13 +73,13 @@ protected:
     void SetUp() override
     {
         QCoreApplication::setApplicationName(appName);
-        auto entry = std::make_unique<Os::FakeAutoStartEntry>();
+        auto entry = std::make_unique<::Platform::FakeAutoStartEntry>();
         entry_ = entry.get();
-        Os::PlatformServices::setAutoStartEntry(std::move(entry));
+        ::Platform::PlatformServices::setAutoStartEntry(std::move(entry));
     }
-    void TearDown() override { Os::PlatformServices::setAutoStartEntry(nullptr); }
+    void TearDown() override { ::Platform::PlatformServices::setAutoStartEntry(nullptr); }
 
-    Os::FakeAutoStartEntry* entry_ = nullptr;
+    ::Platform::FakeAutoStartEntry* entry_ = nullptr;
 };
 
 TEST_F(AutoStartWithFakeEntry, EnablingTwiceWritesTheEntryAndSignalsOnce)

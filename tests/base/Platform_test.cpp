@@ -18,13 +18,13 @@ class PlatformWithFacts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto facts = std::make_unique<Os::FakeMachineFacts>();
+        auto facts = std::make_unique<::Platform::FakeMachineFacts>();
         facts_ = facts.get();
-        Os::PlatformServices::setMachineFacts(std::move(facts));
+        ::Platform::PlatformServices::setMachineFacts(std::move(facts));
     }
-    void TearDown() override { Os::PlatformServices::setMachineFacts(nullptr); }
+    void TearDown() override { ::Platform::PlatformServices::setMachineFacts(nullptr); }
 
-    Os::FakeMachineFacts* facts_ = nullptr;
+    ::Platform::FakeMachineFacts* facts_ = nullptr;
 };
 
 TEST(Platform, ReportsTheRunningLinuxSystem)

@@ -94,13 +94,13 @@ class ProcessWithFakeLauncher : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto launcher = std::make_unique<Os::FakeProcessLauncher>();
+        auto launcher = std::make_unique<::Platform::FakeProcessLauncher>();
         launcher_ = launcher.get();
-        Os::PlatformServices::setProcessLauncher(std::move(launcher));
+        ::Platform::PlatformServices::setProcessLauncher(std::move(launcher));
     }
-    void TearDown() override { Os::PlatformServices::setProcessLauncher(nullptr); }
+    void TearDown() override { ::Platform::PlatformServices::setProcessLauncher(nullptr); }
 
-    Os::FakeProcessLauncher* launcher_ = nullptr;
+    ::Platform::FakeProcessLauncher* launcher_ = nullptr;
 };
 
 TEST_F(ProcessWithFakeLauncher, ElevatedStartsNothing)

@@ -44,11 +44,11 @@ protected:
         QCoreApplication::setApplicationName(QStringLiteral("SystemSleepTest"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.str()));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir_.str()));
-        auto inhibitor = std::make_unique<Os::FakeSleepInhibitor>();
+        auto inhibitor = std::make_unique<::Platform::FakeSleepInhibitor>();
         inhibitor_ = inhibitor.get();
-        Os::PlatformServices::setSleepInhibitor(std::move(inhibitor));
+        ::Platform::PlatformServices::setSleepInhibitor(std::move(inhibitor));
     }
-    void TearDown() override { Os::PlatformServices::setSleepInhibitor(nullptr); }
+    void TearDown() override { ::Platform::PlatformServices::setSleepInhibitor(nullptr); }
 
     void store(bool value)
     {
@@ -58,7 +58,7 @@ protected:
     }
 
     lumora::test::TempDir dir_;
-    Os::FakeSleepInhibitor* inhibitor_ = nullptr;
+    ::Platform::FakeSleepInhibitor* inhibitor_ = nullptr;
 };
 
 TEST_F(SystemSleepTest, WithoutStoredSettingPreventingDoesNothing)

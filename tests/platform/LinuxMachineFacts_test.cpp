@@ -31,7 +31,7 @@ struct FactsTree {
     QString dbusIdFile = root + QLatin1String("/dbus/machine-id");
     QString net = root + QLatin1String("/net");
 
-    Os::LinuxMachineFacts facts() const { return Os::LinuxMachineFacts({idFile, dbusIdFile}, root, net); }
+    ::Platform::LinuxMachineFacts facts() const { return ::Platform::LinuxMachineFacts({idFile, dbusIdFile}, root, net); }
 };
 
 TEST(LinuxMachineFacts, MachineIdIsTheTrimmedFileContent)
@@ -72,7 +72,7 @@ TEST(LinuxMachineFacts, RootFileSystemIdIsReadForAFolderAndMissingForNone)
 {
     FactsTree tree;
     EXPECT_TRUE(tree.facts().rootFileSystemId().has_value());
-    Os::LinuxMachineFacts missing({}, tree.root + QLatin1String("/nope"), tree.net);
+    ::Platform::LinuxMachineFacts missing({}, tree.root + QLatin1String("/nope"), tree.net);
     EXPECT_FALSE(missing.rootFileSystemId().has_value());
 }
 

@@ -50,7 +50,7 @@ TEST(LinuxProcessLauncher, RunPassesArgumentsUnchangedAndWaits)
 {
     lumora::test::TempDir dir;
     const QString out = QString::fromStdString((dir / "args").string());
-    Os::LinuxProcessLauncher launcher;
+    ::Platform::LinuxProcessLauncher launcher;
     ASSERT_TRUE(launcher.run(argDump, QStringList{out} + trickyArguments));
     // run returns only after the program ended, so the file is complete.
     EXPECT_EQ(readDump(out), trickyArguments);
@@ -60,7 +60,7 @@ TEST(LinuxProcessLauncher, StartDetachedPassesArgumentsUnchanged)
 {
     lumora::test::TempDir dir;
     const QString out = QString::fromStdString((dir / "args").string());
-    Os::LinuxProcessLauncher launcher;
+    ::Platform::LinuxProcessLauncher launcher;
     ASSERT_TRUE(launcher.startDetached(argDump, QStringList{out} + trickyArguments));
     ASSERT_TRUE(waitForFile(out));
     QThread::msleep(100);
@@ -69,7 +69,7 @@ TEST(LinuxProcessLauncher, StartDetachedPassesArgumentsUnchanged)
 
 TEST(LinuxProcessLauncher, MissingProgramFailsBothWays)
 {
-    Os::LinuxProcessLauncher launcher;
+    ::Platform::LinuxProcessLauncher launcher;
     const QString missing = QStringLiteral("/nonexistent/lumora-no-such-program");
     EXPECT_FALSE(launcher.run(missing, {}));
     EXPECT_FALSE(launcher.startDetached(missing, {}));
@@ -79,7 +79,7 @@ TEST(LinuxProcessLauncher, MissingProgramFailsBothWays)
 
 TEST(LinuxProcessLauncher, RunReportsStartedEvenWhenTheProgramFails)
 {
-    Os::LinuxProcessLauncher launcher;
+    ::Platform::LinuxProcessLauncher launcher;
     EXPECT_TRUE(launcher.run(QStringLiteral("false"), {}));
 }
 

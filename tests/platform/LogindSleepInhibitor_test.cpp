@@ -10,7 +10,7 @@ TEST(LogindSleepInhibitor, WithoutASystemBusNothingIsHeldAndNothingHangs)
 {
     // A bus address nobody listens on: the inhibitor must give up at once.
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus");
-    Os::LogindSleepInhibitor inhibitor;
+    ::Platform::LogindSleepInhibitor inhibitor;
     QElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(inhibitor.acquire(QStringLiteral("Lumora"), QStringLiteral("test")));

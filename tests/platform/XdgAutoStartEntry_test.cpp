@@ -35,7 +35,7 @@ QString execLineOf(const QString& path)
 TEST(XdgAutoStartEntry, WriteCreatesADesktopFileThatContainsReports)
 {
     lumora::test::TempDir dir;
-    Os::XdgAutoStartEntry entry(qstr(dir) + QLatin1String("/autostart"));
+    ::Platform::XdgAutoStartEntry entry(qstr(dir) + QLatin1String("/autostart"));
 
     EXPECT_FALSE(entry.contains(QStringLiteral("Lumora")));
     ASSERT_TRUE(entry.write(QStringLiteral("Lumora"), QStringLiteral("/opt/lumora/app"), {QStringLiteral("--autostart")}));
@@ -51,7 +51,7 @@ TEST(XdgAutoStartEntry, WriteCreatesADesktopFileThatContainsReports)
 TEST(XdgAutoStartEntry, ExecQuotesAProgramPathWithASpace)
 {
     lumora::test::TempDir dir;
-    Os::XdgAutoStartEntry entry(qstr(dir));
+    ::Platform::XdgAutoStartEntry entry(qstr(dir));
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/opt/my apps/app"), {QStringLiteral("--autostart")}));
     EXPECT_EQ(execLineOf(entry.filePath(QStringLiteral("App"))), QStringLiteral("\"/opt/my apps/app\" --autostart"));
 }
@@ -73,7 +73,7 @@ class XdgExecValue : public ::testing::TestWithParam<ExecCase> {
 
 TEST_P(XdgExecValue, EscapesForTheDesktopEntryFormat)
 {
-    EXPECT_EQ(Os::XdgAutoStartEntry::execValue(GetParam().program, GetParam().arguments), GetParam().exec);
+    EXPECT_EQ(::Platform::XdgAutoStartEntry::execValue(GetParam().program, GetParam().arguments), GetParam().exec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XdgExecValue,
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XdgExecValue,
 TEST(XdgAutoStartEntry, WritingAgainReplacesTheOneFile)
 {
     lumora::test::TempDir dir;
-    Os::XdgAutoStartEntry entry(qstr(dir));
+    ::Platform::XdgAutoStartEntry entry(qstr(dir));
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/first"), {}));
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/second"), {}));
     EXPECT_EQ(QDir(qstr(dir)).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("App.desktop")});
@@ -98,7 +98,7 @@ TEST(XdgAutoStartEntry, WritingAgainReplacesTheOneFile)
 TEST(XdgAutoStartEntry, RemoveDeletesTheFileAndIsFineWhenAbsent)
 {
     lumora::test::TempDir dir;
-    Os::XdgAutoStartEntry entry(qstr(dir));
+    ::Platform::XdgAutoStartEntry entry(qstr(dir));
     EXPECT_TRUE(entry.remove(QStringLiteral("App")));
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/app"), {}));
     EXPECT_TRUE(entry.remove(QStringLiteral("App")));
@@ -109,7 +109,7 @@ TEST(XdgAutoStartEntry, RemoveDeletesTheFileAndIsFineWhenAbsent)
 TEST(XdgAutoStartEntry, NameWithSlashesStaysInsideTheFolder)
 {
     lumora::test::TempDir dir;
-    Os::XdgAutoStartEntry entry(qstr(dir) + QLatin1String("/autostart"));
+    ::Platform::XdgAutoStartEntry entry(qstr(dir) + QLatin1String("/autostart"));
     const QString name = QStringLiteral("../../evil/App");
     ASSERT_TRUE(entry.write(name, QStringLiteral("/app"), {}));
     EXPECT_EQ(QFileInfo(entry.filePath(name)).absolutePath(), qstr(dir) + QLatin1String("/autostart"));
@@ -120,7 +120,7 @@ TEST(XdgAutoStartEntry, DefaultFolderFollowsXdgConfigHome)
 {
     lumora::test::TempDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(qstr(dir)));
-    Os::XdgAutoStartEntry entry;
+    ::Platform::XdgAutoStartEntry entry;
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/app"), {}));
     EXPECT_TRUE(QFileInfo::exists(qstr(dir) + QLatin1String("/autostart/App.desktop")));
 }
@@ -131,7 +131,7 @@ TEST(XdgAutoStartEntry, WriteFailsWhenTheFolderCannotBeMade)
     QFile blocker(qstr(dir) + QLatin1String("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Os::XdgAutoStartEntry entry(blocker.fileName() + QLatin1String("/autostart"));
+    ::Platform::XdgAutoStartEntry entry(blocker.fileName() + QLatin1String("/autostart"));
     EXPECT_FALSE(entry.write(QStringLiteral("App"), QStringLiteral("/app"), {}));
     EXPECT_FALSE(entry.contains(QStringLiteral("App")));
 }
