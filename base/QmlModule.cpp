@@ -1,7 +1,12 @@
 #include "base/QmlModule.h"
 
+#include "base/Action.h"
 #include "base/AutoStart.h"
 #include "base/CrashDump.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
+#include "base/NotifyListModel.h"
+#include "base/NotifySelectionModel.h"
 #include "base/Platform.h"
 #include "base/Sandbox.h"
 #include "base/SystemSleep.h"
@@ -28,6 +33,14 @@ QObject* processWideSingleton(QQmlEngine*, QJSEngine*)
     if (object)
         QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
     return object;
+}
+
+QObject* logSingleton(QQmlEngine*, QJSEngine*)
+{
+    Log* log = Log::instance();
+    if (log)
+        QQmlEngine::setObjectOwnership(log, QQmlEngine::CppOwnership);
+    return log;
 }
 
 // A new object for each engine, which the engine owns.
@@ -60,13 +73,21 @@ void registerModule()
     if (registered.exchange(true))
         return;
 
+    qmlRegisterUncreatableType<Action>(moduleUri, major, minor, "Action", QStringLiteral("Cant'create Base::Action!"));
+    qmlRegisterUncreatableType<NotifyListModel>(
+        moduleUri, major, minor, "NotifyListModel", QStringLiteral("Cant'create Base::NotifyListModel!"));
+    qmlRegisterUncreatableType<NotifySelectionModel>(
+        moduleUri, major, minor, "NotifySelectionModel", QStringLiteral("Cant'create Base::NotifySelectionModel!"));
+
     registerProcessWide<AutoStart>("AutoStart");
     registerProcessWide<SystemSleep>("SystemSleep");
     registerProcessWide<CrashDump>("CrashDump");
+    qmlRegisterSingletonType<Log>(moduleUri, major, minor, "Log", &logSingleton);
 
     registerPerEngine<Platform>("Platform");
     registerPerEngine<Sandbox>("Sandbox");
     registerPerEngine<Version>("Version");
+    registerPerEngine<FileSystem>("FileSystem");
     registerPerEngine<Url>("Url");
 }
 

@@ -1,7 +1,10 @@
 #include "base/AutoStart.h"
+#include "base/Log.h"
 #include "base/Platform.h"
 #include "base/QmlModule.h"
 #include "base/SystemSleep.h"
+
+#include "TempDir.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -113,6 +116,94 @@ TEST_F(QmlModule, ProcessWideSingletonsAreSharedAndNotOwnedByEngines)
     ASSERT_NE(Base::AutoStart::instance(), nullptr);
     EXPECT_TRUE(Base::AutoStart::instance()->available());
     ASSERT_NE(Base::SystemSleep::instance(), nullptr);
+}
+
+struct UncreatableCase {
+    const char* type;
+    const char* reason;
+};
+
+void PrintTo(const UncreatableCase& c, std::ostream* os)
+{
+    *os << c.type;
+}
+
+class QmlUncreatable : public QmlModule, public ::testing::WithParamInterface<UncreatableCase> {
+};
+
+TEST_P(QmlUncreatable, CreatingFromQmlFailsWithTheReason)
+{
+    QQmlEngine engine;
+    QString errors;
+    const QByteArray qml = QByteArray("import QtQml 2.15\nimport lumora.base 1.0\n") + GetParam().type + " {}";
+    QScopedPointer<QObject> object(create(engine, qml, &errors));
+    EXPECT_FALSE(object);
+    EXPECT_TRUE(errors.contains(QString::fromLatin1(GetParam().reason))) << errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, QmlUncreatable,
+    ::testing::Values(UncreatableCase{"Action", "Cant'create Base::Action!"},
+        UncreatableCase{"NotifyListModel", "Cant'create Base::NotifyListModel!"},
+        UncreatableCase{"NotifySelectionModel", "Cant'create Base::NotifySelectionModel!"}),
+    [](const ::testing::TestParamInfo<UncreatableCase>& info) { return std::string(info.param.type); });
+
+TEST_F(QmlModule, EnumerationsOfTheUncreatableTypesReachQml)
+{
+    QQmlEngine engine;
+    QString errors;
+    QScopedPointer<QObject> object(create(engine, R"(
+        import QtQml 2.15
+        import lumora.base 1.0
+        QtObject {
+            property int objectRole: NotifyListModel.ObjectRole
+            property int toggle: NotifySelectionModel.Toggle
+            property int infoLevel: Log.InfoLevel
+        })", &errors));
+    ASSERT_TRUE(object) << errors.toStdString();
+    EXPECT_EQ(object->property("objectRole").toInt(), 257);
+    EXPECT_EQ(object->property("toggle").toInt(), 8);
+    EXPECT_EQ(object->property("infoLevel").toInt(), 2);
+}
+
+TEST_F(QmlModule, FileSystemIsAPerEngineSingleton)
+{
+    QQmlEngine engine;
+    QString errors;
+    QScopedPointer<QObject> object(create(engine, R"(
+        import QtQml 2.15
+        import lumora.base 1.0
+        QtObject {
+            property QtObject fileSystem: FileSystem
+            property string renamed: FileSystem.changeFilePathExt("/tmp/a.txt", "png")
+        })", &errors));
+    ASSERT_TRUE(object) << errors.toStdString();
+    QObject* fileSystem = object->property("fileSystem").value<QObject*>();
+    ASSERT_NE(fileSystem, nullptr);
+    EXPECT_STREQ(fileSystem->metaObject()->className(), "Base::FileSystem");
+    EXPECT_FALSE(object->property("renamed").toString().isEmpty());
+}
+
+TEST_F(QmlModule, LogIsTheGlobalInstanceAndStaysWithTheProgram)
+{
+    lumora::test::TempDir dataHome;
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dataHome.str()));
+    Base::Log::initialize({});
+    ASSERT_NE(Base::Log::instance(), nullptr);
+    {
+        QQmlEngine engine;
+        QString errors;
+        QScopedPointer<QObject> object(create(engine, R"(
+            import QtQml 2.15
+            import lumora.base 1.0
+            QtObject {
+                property QtObject log: Log
+                Component.onCompleted: Log.info("qml", "hello from QML")
+            })", &errors));
+        ASSERT_TRUE(object) << errors.toStdString();
+        EXPECT_EQ(object->property("log").value<QObject*>(), Base::Log::instance());
+    }
+    EXPECT_NE(Base::Log::instance(), nullptr);
+    Base::Log::shutdown();
 }
 
 TEST_F(QmlModule, RegisteringTwiceIsHarmless)
