@@ -1,10 +1,10 @@
 #include "lumora/Md5.h"
 
+#include "Subprocess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -135,14 +135,10 @@ TEST(Md5, InputAtAnOddAddressHashesLikeAligned)
 
 std::string md5sumOf(const std::string& path)
 {
-    const std::string command = "md5sum '" + path + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+    const lumora::test::ProcessResult result = lumora::test::runProcess({"md5sum", path});
+    if (result.exitCode != 0 || result.output.size() < 32)
         return {};
-    char line[256] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-    ::pclose(pipe);
-    return read ? std::string(line, 32) : std::string();
+    return result.output.substr(0, 32);
 }
 
 TEST(Md5, RandomFileInRandomChunksMatchesMd5sum)
