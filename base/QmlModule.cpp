@@ -1,0 +1,101 @@
+#include "base/QmlModule.h"
+
+#include "base/Action.h"
+#include "base/AutoStart.h"
+#include "base/CrashDump.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
+#include "base/NotifyListModel.h"
+#include "base/NotifySelectionModel.h"
+#include "base/Platform.h"
+#include "base/Sandbox.h"
+#include "base/SystemSleep.h"
+#include "base/Url.h"
+#include "base/Version.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <atomic>
+
+namespace Base::Qml {
+namespace {
+
+constexpr const char* moduleUri = "lumora.base";
+constexpr int major = 1;
+constexpr int minor = 0;
+
+// The one process-wide object, kept out of the engine's hands.
+template <class T>
+QObject* processWideSingleton(QQmlEngine*, QJSEngine*)
+{
+    T* object = T::instance();
+    if (object)
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    return object;
+}
+
+QObject* logSingleton(QQmlEngine*, QJSEngine*)
+{
+    Log* log = Log::instance();
+    if (log)
+        QQmlEngine::setObjectOwnership(log, QQmlEngine::CppOwnership);
+    return log;
+}
+
+// A new object for each engine, which the engine owns.
+template <class T>
+QObject* perEngineSingleton(QQmlEngine*, QJSEngine*)
+{
+    return new T();
+}
+
+template <class T>
+void registerProcessWide(const char* name)
+{
+    qmlRegisterSingletonType<T>(moduleUri, major, minor, name, &processWideSingleton<T>);
+}
+
+template <class T>
+void registerPerEngine(const char* name)
+{
+    qmlRegisterSingletonType<T>(moduleUri, major, minor, name, &perEngineSingleton<T>);
+}
+
+// Installed during static initialisation of every program that links this.
+const bool preRoutineInstalled = (registerModulePreRoutine(), true);
+
+} // namespace
+
+void registerModule()
+{
+    static std::atomic_bool registered{false};
+    if (registered.exchange(true))
+        return;
+
+    qmlRegisterUncreatableType<Action>(moduleUri, major, minor, "Action", QStringLiteral("Cant'create Base::Action!"));
+    qmlRegisterUncreatableType<NotifyListModel>(
+        moduleUri, major, minor, "NotifyListModel", QStringLiteral("Cant'create Base::NotifyListModel!"));
+    qmlRegisterUncreatableType<NotifySelectionModel>(
+        moduleUri, major, minor, "NotifySelectionModel", QStringLiteral("Cant'create Base::NotifySelectionModel!"));
+
+    registerProcessWide<AutoStart>("AutoStart");
+    registerProcessWide<SystemSleep>("SystemSleep");
+    registerProcessWide<CrashDump>("CrashDump");
+    qmlRegisterSingletonType<Log>(moduleUri, major, minor, "Log", &logSingleton);
+
+    registerPerEngine<Platform>("Platform");
+    registerPerEngine<Sandbox>("Sandbox");
+    registerPerEngine<Version>("Version");
+    registerPerEngine<FileSystem>("FileSystem");
+    registerPerEngine<Url>("Url");
+}
+
+void registerModulePreRoutine()
+{
+    static std::atomic_bool installed{false};
+    if (!installed.exchange(true))
+        qAddPreRoutine(&registerModule);
+}
+
+} // namespace Base::Qml

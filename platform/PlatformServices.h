@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace Platform {
+
+class AutoStartEntry;
+class MachineFacts;
+class ProcessLauncher;
+class SleepInhibitor;
+
+// The process-wide implementations of the platform interfaces: the Linux ones
+// unless a test put others in place. Used from the Qt main thread.
+class PlatformServices {
+public:
+    static AutoStartEntry& autoStartEntry();
+    static SleepInhibitor& sleepInhibitor();
+    static ProcessLauncher& processLauncher();
+    static const MachineFacts& machineFacts();
+
+    // Replace an implementation; null restores the Linux one.
+    static void setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry);
+    static void setSleepInhibitor(std::unique_ptr<SleepInhibitor> inhibitor);
+    static void setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
+    static void setMachineFacts(std::unique_ptr<MachineFacts> facts);
+};
+
+} // namespace Platform

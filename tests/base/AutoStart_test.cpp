@@ -1,0 +1,195 @@
+#include "base/AutoStart.h"
+
+#include "platform/FakeAutoStartEntry.h"
+#include "platform/PlatformServices.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMetaProperty>
+#include <QProcess>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts emissions of one signal while it lives.
+struct SignalCounter {
+    template <class Object, class Signal>
+    SignalCounter(Object* object, Signal signal)
+        : connection(QObject::connect(object, signal, [this] { ++count; }))
+    {
+    }
+    ~SignalCounter() { QObject::disconnect(connection); }
+    SignalCounter(const SignalCounter&) = delete;
+    SignalCounter& operator=(const SignalCounter&) = delete;
+
+    QMetaObject::Connection connection;
+    int count = 0;
+};
+
+using Base::AutoStart;
+
+const char* childMarker = "LUMORA_AUTOSTART_TEST_CHILD";
+const QString appName = QStringLiteral("LumoraAutoStartTest");
+
+QString qstr(const lumora::test::TempDir& dir)
+{
+    return QString::fromStdString(dir.str());
+}
+
+// Runs one test of this program in a child process; true when it passed.
+bool runChild(const QString& program, const QString& test, const QStringList& extraArguments,
+    const QString& configHome)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(childMarker), QStringLiteral("1"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(program, QStringList{QStringLiteral("--gtest_filter=") + test} + extraArguments);
+    if (!child.waitForFinished(60000))
+        return false;
+    const QByteArray output = child.readAll();
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        && output.contains("[  PASSED  ] 1 test");
+    if (!passed)
+        ADD_FAILURE() << output.toStdString();
+    return passed;
+}
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(childMarker);
+}
+
+class AutoStartWithFakeEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setApplicationName(appName);
+        auto entry = std::make_unique<::Platform::FakeAutoStartEntry>();
+        entry_ = entry.get();
+        ::Platform::PlatformServices::setAutoStartEntry(std::move(entry));
+    }
+    void TearDown() override { ::Platform::PlatformServices::setAutoStartEntry(nullptr); }
+
+    ::Platform::FakeAutoStartEntry* entry_ = nullptr;
+};
+
+TEST_F(AutoStartWithFakeEntry, EnablingTwiceWritesTheEntryAndSignalsOnce)
+{
+    AutoStart* autoStart = AutoStart::instance();
+    ASSERT_NE(autoStart, nullptr);
+    SignalCounter changed(autoStart, &AutoStart::autoStartEnabledChanged);
+
+    EXPECT_FALSE(autoStart->enabled());
+    autoStart->setEnabled(true);
+    autoStart->setEnabled(true);
+
+    EXPECT_TRUE(autoStart->enabled());
+    EXPECT_EQ(changed.count, 1);
+    ASSERT_TRUE(entry_->entries.contains(appName));
+    EXPECT_EQ(entry_->entries[appName].program, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(entry_->entries[appName].arguments, QStringList{QStringLiteral("--autostart")});
+}
+
+TEST_F(AutoStartWithFakeEntry, DisablingWithoutAnEntrySignalsNothing)
+{
+    AutoStart* autoStart = AutoStart::instance();
+    SignalCounter changed(autoStart, &AutoStart::autoStartEnabledChanged);
+    autoStart->setEnabled(false);
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_EQ(entry_->writes, 0);
+}
+
+TEST_F(AutoStartWithFakeEntry, ChangeIsAnnouncedOnTheProcessWideObject)
+{
+    AutoStart other;
+    SignalCounter onOther(&other, &AutoStart::autoStartEnabledChanged);
+    SignalCounter onInstance(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+    other.setEnabled(true);
+    EXPECT_EQ(onOther.count, 0);
+    EXPECT_EQ(onInstance.count, 1);
+    EXPECT_TRUE(other.enabled());
+    EXPECT_TRUE(AutoStart::instance()->enabled());
+}
+
+TEST(AutoStart, IsAvailableAndPropertiesAreExposed)
+{
+    AutoStart autoStart;
+    EXPECT_TRUE(autoStart.property("available").toBool());
+    EXPECT_FALSE(autoStart.property("autoStarted").toBool());
+    const QMetaObject& meta = AutoStart::staticMetaObject;
+    EXPECT_TRUE(meta.property(meta.indexOfProperty("enabled")).isWritable());
+    EXPECT_TRUE(meta.property(meta.indexOfProperty("available")).isConstant());
+    EXPECT_TRUE(meta.property(meta.indexOfProperty("autoStarted")).isConstant());
+}
+
+// Children of the tests below, run from a copy of this program.
+TEST(AutoStartChild, EnableTwice)
+{
+    if (!isChild())
+        GTEST_SKIP() << "runs only as a child";
+    QCoreApplication::setApplicationName(appName);
+    SignalCounter changed(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+    AutoStart::instance()->setEnabled(true);
+    AutoStart::instance()->setEnabled(true);
+    EXPECT_EQ(changed.count, 1);
+    EXPECT_TRUE(AutoStart::instance()->enabled());
+}
+
+TEST(AutoStartChild, StartedWithUpperCaseArgument)
+{
+    if (!isChild())
+        GTEST_SKIP() << "runs only as a child";
+    EXPECT_TRUE(AutoStart::instance()->autoStarted());
+}
+
+TEST(AutoStart, EntryOfAProgramInAFolderWithASpaceQuotesItsPath)
+{
+    if (isChild())
+        GTEST_SKIP();
+    lumora::test::TempDir dir;
+    const QString folder = qstr(dir) + QLatin1String("/my programs");
+    const QString config = qstr(dir) + QLatin1String("/config");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QLatin1String("/lumora app");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+
+    ASSERT_TRUE(runChild(copy, QStringLiteral("AutoStartChild.EnableTwice"), {}, config));
+
+    const QDir autostart(config + QLatin1String("/autostart"));
+    ASSERT_EQ(autostart.entryList(QDir::Files | QDir::Hidden), QStringList{appName + QLatin1String(".desktop")});
+    QFile file(autostart.filePath(appName + QLatin1String(".desktop")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exec=\"") + copy + QStringLiteral("\" --autostart")))
+        << lines.join(QLatin1Char('|')).toStdString();
+
+    // Disabling from here removes the entry and announces it once.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    QCoreApplication::setApplicationName(appName);
+    SignalCounter changed(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+    EXPECT_TRUE(AutoStart::instance()->enabled());
+    AutoStart::instance()->setEnabled(false);
+    EXPECT_EQ(changed.count, 1);
+    EXPECT_FALSE(AutoStart::instance()->enabled());
+    EXPECT_TRUE(autostart.entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(AutoStart, ArgumentIsRecognisedInAnyCase)
+{
+    if (isChild())
+        GTEST_SKIP();
+    lumora::test::TempDir dir;
+    EXPECT_TRUE(runChild(QCoreApplication::applicationFilePath(), QStringLiteral("AutoStartChild.StartedWithUpperCaseArgument"),
+        {QStringLiteral("--AUTOSTART")}, qstr(dir)));
+}
+
+} // namespace

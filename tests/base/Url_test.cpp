@@ -1,0 +1,35 @@
+#include "base/Url.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct UrlCase {
+    const char* name;
+    QString url;
+    bool valid;
+};
+
+void PrintTo(const UrlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UrlIsValid : public ::testing::TestWithParam<UrlCase> {
+};
+
+TEST_P(UrlIsValid, AcceptsOnlyWholeAsciiUrls)
+{
+    EXPECT_EQ(Base::Url::isValid(GetParam().url), GetParam().valid) << GetParam().url.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UrlIsValid,
+    ::testing::Values(UrlCase{"Https", "https://example.com/a?b=c#d", true},
+        UrlCase{"Mailto", "mailto:someone@example.com", true},
+        UrlCase{"NonAsciiLetter", QString::fromUtf8("https://example.com/\xc3\xa4"), false},
+        UrlCase{"Tab", "https://example.com/\tx", false}, UrlCase{"LineBreak", "https://example.com/\n", false},
+        UrlCase{"Space", "https://example.com/a b", false}, UrlCase{"NoScheme", "example.com", false},
+        UrlCase{"Empty", "", false}, UrlCase{"Delete", "https://example.com/\x7f", false}),
+    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+
+} // namespace
