@@ -3,6 +3,7 @@
 #include "base/ListChangedSignalArgs.h"
 #include "base/NotifyListModel.h"
 #include "base/NotifySelectionModel.h"
+#include "base/Platform.h"
 #include "base/PropertyBinding.h"
 #include "base/PropertyChangedSignalArgs.h"
 #include "base/SignalArgs.h"
@@ -27,6 +28,8 @@ void registerMetaTypes()
     qRegisterMetaType<PropertyBinding::Mode>();
     qRegisterMetaType<ListChangedSignalArgs>("Base::ListChangedSignalArgs");
     qRegisterMetaType<ListChangedSignalArgs::Action>("Base::ListChangedSignalArgs::Action");
+    qRegisterMetaType<Platform::Architecture>();
+    qRegisterMetaType<Platform::WindowsVersion>();
     qRegisterMetaType<PropertyChangedSignalArgs>("Base::PropertyChangedSignalArgs");
     qRegisterMetaType<SignalArgs>("Base::SignalArgs");
     qRegisterMetaType<NotifyListModel::Role>();

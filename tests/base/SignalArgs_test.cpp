@@ -71,7 +71,8 @@ TEST(SignalArgs, TypesAreKnownByName)
 {
     for (const char* name : {"Base::ListChangedSignalArgs", "Base::ListChangedSignalArgs::Action",
                              "Base::PropertyChangedSignalArgs", "Base::SignalArgs", "Base::PropertyBinding::Mode",
-                             "Base::NotifyListModel::Role", "Base::NotifySelectionModel::NotifySelectionFlags"}) {
+                             "Base::NotifyListModel::Role", "Base::NotifySelectionModel::NotifySelectionFlags",
+                             "Base::Platform::Architecture", "Base::Platform::WindowsVersion"}) {
         SCOPED_TRACE(name);
         const int id = QMetaType::type(name);
         ASSERT_NE(id, QMetaType::UnknownType);

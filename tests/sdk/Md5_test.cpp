@@ -1,6 +1,6 @@
 #include "lumora/Md5.h"
 
-#include "Subprocess.h"
+#include "RunTool.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -133,12 +133,12 @@ TEST(Md5, InputAtAnOddAddressHashesLikeAligned)
     EXPECT_EQ(digestOf(storage.data() + 1), digestOf(aligned.data()));
 }
 
-std::string md5sumOf(const std::string& path)
+std::string md5sumOf(const std::string& path, const lumora::test::TempDir& dir)
 {
-    const lumora::test::ProcessResult result = lumora::test::runProcess({"md5sum", path});
-    if (result.exitCode != 0 || result.output.size() < 32)
+    const lumora::test::ToolResult result = lumora::test::runTool({"md5sum", path}, dir);
+    if (result.exitCode != 0 || result.out.size() < 32)
         return {};
-    return result.output.substr(0, 32);
+    return result.out.substr(0, 32);
 }
 
 TEST(Md5, RandomFileInRandomChunksMatchesMd5sum)
@@ -157,7 +157,7 @@ TEST(Md5, RandomFileInRandomChunksMatchesMd5sum)
     for (int i = 0; i < 1000; ++i)
         chunks.push_back(size(random));
 
-    const std::string expected = md5sumOf(path);
+    const std::string expected = md5sumOf(path, dir);
     ASSERT_EQ(expected.size(), 32u) << "md5sum did not run";
     EXPECT_EQ(digestInChunks(content, chunks), expected);
 }

@@ -3,17 +3,13 @@
 // Pictures drawn in code, and the Debian command-line image tools run as
 // independent readers of what the codecs write.
 
+#include "RunTool.h"
 #include "TempDir.h"
 
 #include "lumora/image/Image.h"
 #include "lumora/image/RawData.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -24,8 +20,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace lumora::test {
 
@@ -126,51 +120,6 @@ inline image::RawData readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return image::RawData(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct ToolResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program from an argument list (no shell); its output goes through files in `dir`.
-inline ToolResult runTool(const std::vector<std::string>& args, const TempDir& dir)
-{
-    const std::string outPath = (dir / "tool.stdout").string();
-    const std::string errPath = (dir / "tool.stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ToolResult result;
-    if (spawned != 0) {
-        result.err = "cannot start " + args[0];
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readText(outPath);
-    result.err = readText(errPath);
-    return result;
 }
 
 // A binary PNM or PAM file as written by djpeg and dwebp.
