@@ -64,7 +64,6 @@ public:
     {
         std::string data;
         const long needed = static_cast<long>(spec.width) * spec.height * spec.components * spec.bitsPerComponent / 8;
-        data = samples(spec.width, spec.height, 1).substr(0, 0);
         data = samples(spec.width * spec.components, spec.height, 1);
         data.resize(static_cast<std::size_t>(spec.sampleBytes >= 0 ? spec.sampleBytes : needed));
         Handle stream = Handle::newStream(&pdf, data);

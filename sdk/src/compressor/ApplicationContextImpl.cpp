@@ -103,25 +103,27 @@ void ApplicationContextImpl::compress(Task task, std::string resultPath, Complet
     });
 }
 
-void ApplicationContextImpl::compressImage(ImageTask task, std::string resultPath, Completion completion)
+template <class Context, class Run>
+void ApplicationContextImpl::postJob(std::shared_ptr<Context> (ApplicationContextImpl::*context)() const,
+    std::string resultPath, Completion completion, Run run)
 {
     std::weak_ptr<ApplicationContextImpl> weakSelf = shared_from_this();
     thread_pool::postBlocking(enginePool_,
-        [weakSelf, task = std::move(task), resultPath = std::move(resultPath),
-            completion = std::move(completion)]() mutable {
+        [weakSelf, context, resultPath = std::move(resultPath), completion = std::move(completion),
+            run = std::move(run)]() mutable {
             auto self = weakSelf.lock();
             if (!self)
                 return;
-            auto context = self->imageContext();
-            if (!context)
+            // stop may have released the sub-context; the job then does nothing
+            auto subContext = ((*self).*context)();
+            if (!subContext)
                 return;
             std::pair<std::error_code, std::string> result;
             std::string path = resultPath;
             try {
-                result = context->compress(
-                    std::move(task.image), task.parameters, task.format, std::move(resultPath));
+                result = run(*subContext, std::move(resultPath));
             } catch (...) {
-                // Refused parameters or format: answer, then let the worker report it.
+                // A refused request: answer, then let the worker report it.
                 completion(refusedTask(), std::move(path));
                 throw;
             }
@@ -129,20 +131,19 @@ void ApplicationContextImpl::compressImage(ImageTask task, std::string resultPat
         });
 }
 
+void ApplicationContextImpl::compressImage(ImageTask task, std::string resultPath, Completion completion)
+{
+    postJob(&ApplicationContextImpl::imageContext, std::move(resultPath), std::move(completion),
+        [task = std::move(task)](pixshrink::ApplicationContext& context, std::string path) mutable {
+            return context.compress(std::move(task.image), task.parameters, task.format, std::move(path));
+        });
+}
+
 void ApplicationContextImpl::compressPdf(PdfTask task, std::string resultPath, Completion completion)
 {
-    std::weak_ptr<ApplicationContextImpl> weakSelf = shared_from_this();
-    thread_pool::postBlocking(enginePool_,
-        [weakSelf, task = std::move(task), resultPath = std::move(resultPath),
-            completion = std::move(completion)]() mutable {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            auto context = self->pdfContext();
-            if (!context)
-                return;
-            auto result = context->compress(task.quality, std::move(task.inputPath), std::move(resultPath));
-            completion(result.first, std::move(result.second));
+    postJob(&ApplicationContextImpl::pdfContext, std::move(resultPath), std::move(completion),
+        [task = std::move(task)](docshrink::ApplicationContext& context, std::string path) mutable {
+            return context.compress(task.quality, std::move(task.inputPath), std::move(path));
         });
 }
 

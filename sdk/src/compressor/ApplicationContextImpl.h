@@ -28,6 +28,10 @@ protected:
 private:
     std::shared_ptr<pixshrink::ApplicationContext> imageContext() const;
     std::shared_ptr<docshrink::ApplicationContext> pdfContext() const;
+    // Posts a job that runs `run` with the sub-context on a worker and answers once.
+    template <class Context, class Run>
+    void postJob(std::shared_ptr<Context> (ApplicationContextImpl::*context)() const, std::string resultPath,
+        Completion completion, Run run);
 
     thread_pool enginePool_;
     std::shared_ptr<AsyncContext> asyncContext_;
