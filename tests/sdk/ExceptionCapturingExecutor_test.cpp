@@ -137,8 +137,6 @@ TEST(ExceptionCapturingExecutor, StrandKeepsOrderAfterAThrowingHandler)
     boost::asio::post(strand, [&] { throw std::runtime_error("strand failure"); });
     boost::asio::post(strand, [&] { order.push_back(2); });
     boost::asio::post(strand, [&] { order.push_back(3); });
-    // The strand hands its later handlers to the other thread while the thread
-    // that caught the exception may still be reporting it: wait for both.
     pool.join();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(hookCalls, 1);

@@ -148,6 +148,9 @@ TEST_F(ExecutionQueueTest, DestroyingTheQueueReleasesEntitiesAndNotifiesNoOwner)
     std::weak_ptr<TestEntity> entity = log.byLabel(1);
     log.clear();
 
+    // The handling threads hold the queue only while they work on it; the last
+    // reference must go here, since a queue cannot join its own threads.
+    ASSERT_TRUE(eventually([&] { return queue.use_count() == 1; }));
     queue.reset();
     EXPECT_TRUE(entity.expired());
     EXPECT_TRUE(owner.results().empty());
