@@ -16,20 +16,11 @@ using lumora::image::Image;
 using lumora::image::RawData;
 using lumora::image::lumheif::Codec;
 using lumora::test::drawPicture;
+using lumora::test::expectRuntimeError;
 using lumora::test::LogCapture;
 using lumora::test::TempDir;
 
 namespace {
-
-void expectRuntimeError(const std::function<void()>& call, const std::string& text)
-{
-    try {
-        call();
-        FAIL() << "no exception, expected: " << text;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), text);
-    }
-}
 
 // HEVC coding of this libheif turns a grey picture into YCbCr with neutral
 // chroma, which reads back as three equal channels.

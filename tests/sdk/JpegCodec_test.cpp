@@ -17,20 +17,11 @@ using lumora::image::Image;
 using lumora::image::RawData;
 using lumora::image::jpeg::Codec;
 using lumora::test::drawPicture;
+using lumora::test::expectRuntimeError;
 using lumora::test::TempDir;
 using JpegError = boost::wrapexcept<lumora::errors::error>;
 
 namespace {
-
-void expectRuntimeError(const std::function<void()>& call, const std::string& text)
-{
-    try {
-        call();
-        FAIL() << "no exception, expected: " << text;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), text);
-    }
-}
 
 // A CMYK JPEG written straight with libjpeg, so that decoding has one to read.
 RawData cmykJpeg(int width, int height)

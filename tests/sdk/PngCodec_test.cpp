@@ -13,20 +13,11 @@ using lumora::image::Image;
 using lumora::image::RawData;
 using lumora::image::png::Codec;
 using lumora::test::drawPicture;
+using lumora::test::expectRuntimeError;
 using lumora::test::LogCapture;
 using lumora::test::TempDir;
 
 namespace {
-
-void expectRuntimeError(const std::function<void()>& call, const std::string& text)
-{
-    try {
-        call();
-        FAIL() << "no exception, expected: " << text;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), text);
-    }
-}
 
 // A PNG written straight with libpng, for the kinds of file the codec never writes.
 struct PngSpec {

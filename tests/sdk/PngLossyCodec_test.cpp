@@ -15,19 +15,10 @@ using lumora::image::RawData;
 using lumora::image::pnglossy::Codec;
 using lumora::test::drawNoise;
 using lumora::test::drawPicture;
+using lumora::test::expectRuntimeError;
 using lumora::test::TempDir;
 
 namespace {
-
-void expectRuntimeError(const std::function<void()>& call, const std::string& text)
-{
-    try {
-        call();
-        FAIL() << "no exception, expected: " << text;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), text);
-    }
-}
 
 } // namespace
 

@@ -12,19 +12,10 @@ using lumora::image::Image;
 using lumora::image::RawData;
 using lumora::image::webp::Codec;
 using lumora::test::drawPicture;
+using lumora::test::expectRuntimeError;
 using lumora::test::TempDir;
 
 namespace {
-
-void expectRuntimeError(const std::function<void()>& call, const std::string& text)
-{
-    try {
-        call();
-        FAIL() << "no exception, expected: " << text;
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), text);
-    }
-}
 
 struct WebpInfo {
     lumora::test::ToolResult result;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -120,6 +121,17 @@ inline image::RawData readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return image::RawData(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Expects the call to throw std::runtime_error with exactly this text.
+inline void expectRuntimeError(const std::function<void()>& call, const std::string& text)
+{
+    try {
+        call();
+        FAIL() << "no exception, expected: " << text;
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), text);
+    }
 }
 
 // A binary PNM or PAM file as written by djpeg and dwebp.
