@@ -18,10 +18,6 @@ using lumora::test::drawPicture;
 using lumora::test::expectRuntimeError;
 using lumora::test::TempDir;
 
-namespace {
-
-} // namespace
-
 class PngLossyNoQuality : public ::testing::TestWithParam<int> {
 };
 
