@@ -169,6 +169,27 @@ void NotifyListModel::emitRowChanged(int row, const QVector<int>& roles)
     emit dataChanged(changed, changed, roles);
 }
 
+QMetaMethod NotifyListModel::propertyChangedSlot() const
+{
+    return metaObject()->method(metaObject()->indexOfSlot("metaObjectPropertyChanged()"));
+}
+
+// The notify signals of the item's properties that the model shows.
+QVector<QMetaMethod> NotifyListModel::notifySignalsOf(const QObject* item) const
+{
+    QVector<QMetaMethod> signals_;
+    const QMetaObject* itemMeta = item->metaObject();
+    for (const QString& name : qAsConst(m_propertyNames)) {
+        const int propertyIndex = itemMeta->indexOfProperty(name.toLatin1().constData());
+        if (propertyIndex < 0)
+            continue;
+        const QMetaProperty property = itemMeta->property(propertyIndex);
+        if (property.hasNotifySignal())
+            signals_.push_back(property.notifySignal());
+    }
+    return signals_;
+}
+
 // Item signals are followed only for models with property names: through the
 // generic signals of a Base::NotifyObject, otherwise through the named
 // properties' notify signals. An item in the list twice is followed once.
@@ -183,18 +204,9 @@ void NotifyListModel::connectItem(QObject* item)
                 Qt::UniqueConnection);
         return;
     }
-    const QMetaObject* itemMeta = item->metaObject();
-    const QMetaMethod slot =
-        metaObject()->method(metaObject()->indexOfSlot("metaObjectPropertyChanged()"));
-    for (const QString& name : qAsConst(m_propertyNames)) {
-        const int propertyIndex = itemMeta->indexOfProperty(name.toLatin1().constData());
-        if (propertyIndex < 0)
-            continue;
-        const QMetaProperty property = itemMeta->property(propertyIndex);
-        if (!property.hasNotifySignal())
-            continue;
-        connect(item, property.notifySignal(), this, slot, Qt::UniqueConnection);
-    }
+    const QMetaMethod slot = propertyChangedSlot();
+    for (const QMetaMethod& signal : notifySignalsOf(item))
+        connect(item, signal, this, slot, Qt::UniqueConnection);
 }
 
 void NotifyListModel::disconnectItem(QObject* item)
@@ -206,18 +218,9 @@ void NotifyListModel::disconnectItem(QObject* item)
         disconnect(notifying, &NotifyObject::updateRequested, this, &NotifyListModel::notifyObjectUpdateRequested);
         return;
     }
-    const QMetaObject* itemMeta = item->metaObject();
-    const QMetaMethod slot =
-        metaObject()->method(metaObject()->indexOfSlot("metaObjectPropertyChanged()"));
-    for (const QString& name : qAsConst(m_propertyNames)) {
-        const int propertyIndex = itemMeta->indexOfProperty(name.toLatin1().constData());
-        if (propertyIndex < 0)
-            continue;
-        const QMetaProperty property = itemMeta->property(propertyIndex);
-        if (!property.hasNotifySignal())
-            continue;
-        disconnect(item, property.notifySignal(), this, slot);
-    }
+    const QMetaMethod slot = propertyChangedSlot();
+    for (const QMetaMethod& signal : notifySignalsOf(item))
+        disconnect(item, signal, this, slot);
 }
 
 // An item that still stands elsewhere in the list stays followed.

@@ -5,6 +5,8 @@
 #include "base/PropertyChangedSignalArgs.h"
 
 #include <QAbstractListModel>
+#include <QMetaMethod>
+#include <QVector>
 #include <QPointer>
 #include <QStringList>
 
@@ -39,6 +41,8 @@ protected slots:
 private:
     void connectItem(QObject* item);
     void disconnectItem(QObject* item);
+    QMetaMethod propertyChangedSlot() const;
+    QVector<QMetaMethod> notifySignalsOf(const QObject* item) const;
     void disconnectRemovedItems(const ListChangedSignalArgs::Items& items);
     void connectItems(const ListChangedSignalArgs::Items& items);
     void emitRowChanged(int row, const QVector<int>& roles = {});

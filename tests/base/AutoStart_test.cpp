@@ -12,24 +12,13 @@
 #include <QProcess>
 #include <QVariant>
 
+#include "SignalCounter.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Counts emissions of one signal while it lives.
-struct SignalCounter {
-    template <class Object, class Signal>
-    SignalCounter(Object* object, Signal signal)
-        : connection(QObject::connect(object, signal, [this] { ++count; }))
-    {
-    }
-    ~SignalCounter() { QObject::disconnect(connection); }
-    SignalCounter(const SignalCounter&) = delete;
-    SignalCounter& operator=(const SignalCounter&) = delete;
-
-    QMetaObject::Connection connection;
-    int count = 0;
-};
+using lumora::test::SignalCounter;
 
 using Base::AutoStart;
 
