@@ -1,6 +1,7 @@
 #include "lumora/http/HttpApplicationContext.h"
 
-#include "lumora/http/HttpBandwidth.h"
+#include "lumora/http/CookieStorage.h"
+#include "lumora/http/HttpBandwidthImpl.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpFactory.h"
 
@@ -9,14 +10,14 @@ namespace lumora::http {
 struct HttpApplicationContext::Impl {
     explicit Impl(boost::asio::executor ex)
         : executor(std::move(ex))
-        , bandwidth(std::make_shared<HttpBandwidth>())
+        , bandwidth(std::make_shared<HttpBandwidthImpl>())
         , factory(std::make_shared<HttpFactory>())
         , connectionSettings(std::make_shared<HttpConnectionSettings>())
     {
+        bandwidth->start();
     }
 
-    // Copies share the limiter and the factory, deep-copy the settings and
-    // start with no default headers: the copy's owner sets its own.
+    // The copy's owner sets its own default headers.
     Impl(const Impl& other)
         : executor(other.executor)
         , bandwidth(other.bandwidth)
@@ -24,6 +25,7 @@ struct HttpApplicationContext::Impl {
         , connectionSettings(other.connectionSettings
                   ? std::make_shared<HttpConnectionSettings>(*other.connectionSettings)
                   : nullptr)
+        , cookieStorage(other.cookieStorage ? other.cookieStorage->clone() : nullptr)
     {
     }
 
@@ -32,6 +34,7 @@ struct HttpApplicationContext::Impl {
     std::shared_ptr<HttpFactory> factory;
     std::shared_ptr<HttpConnectionSettings> connectionSettings;
     HeaderList headers;
+    boost::shared_ptr<CookieStorage> cookieStorage;
 };
 
 namespace {
@@ -89,5 +92,28 @@ std::shared_ptr<HttpConnectionSettings> HttpApplicationContext::connectionSettin
 void HttpApplicationContext::setConnectionSettings(std::shared_ptr<HttpConnectionSettings> s) { impl_->connectionSettings = std::move(s); }
 HeaderList& HttpApplicationContext::headers() { return impl_->headers; }
 const HeaderList& HttpApplicationContext::headers() const { return impl_->headers; }
+
+void HttpApplicationContext::setHeaders(const HeaderList& headers)
+{
+    if (&headers != &impl_->headers)
+        impl_->headers = headers;
+}
+
+void HttpApplicationContext::setUserAgent(const std::string& value)
+{
+    setHeader(impl_->headers, "User-Agent", value);
+}
+
+std::string HttpApplicationContext::userAgent() const
+{
+    return getHeaderValue(impl_->headers, "user-agent");
+}
+
+boost::shared_ptr<CookieStorage>& HttpApplicationContext::cookieStorage() { return impl_->cookieStorage; }
+
+void HttpApplicationContext::setCookieStorage(const boost::shared_ptr<CookieStorage>& storage)
+{
+    impl_->cookieStorage = storage;
+}
 
 } // namespace lumora::http
