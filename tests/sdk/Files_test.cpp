@@ -2,6 +2,7 @@
 #include "lumora/Files.h"
 #include "lumora/Text.h"
 
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
@@ -51,19 +51,7 @@ TEST(DtFopen, MissingFileForReadingReportsEnoent)
 
 namespace {
 
-std::string contentOf(const fs::path& path)
-{
-    std::ifstream in(path.string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::set<std::string> namesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+using test::contentOf;
 
 // Names that are not UTF-8, each next to the file its lossy reading would name.
 struct ByteNameCase {
@@ -91,7 +79,7 @@ TEST(DtFopen, NameThatIsNotUtf8OpensExactlyThatFile)
         f.reset();
         EXPECT_EQ(contentOf(dir / c.name), "new") << c.name;
         EXPECT_EQ(contentOf(dir / c.namesake), "namesake") << c.name;
-        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{c.name, c.namesake}));
+        EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{c.name, c.namesake}));
     }
 }
 
@@ -103,7 +91,7 @@ TEST(DtFopen, WideNameReachesTheSameBytes)
     ASSERT_TRUE(f);
     f.reset();
     EXPECT_TRUE(fs::is_regular_file(target));
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"sub\xE9"}));
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"sub\xE9"}));
 }
 
 TEST(CreateFile, CreatesAndReportsFailure)
