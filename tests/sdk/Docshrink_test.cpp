@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "ImageTestSupport.h"
+#include "OpenFiles.h"
 #include "TempDir.h"
 
 #include <qpdf/QPDF.hh>
@@ -410,6 +411,7 @@ TEST(Docshrink, FailureKeepsAnExistingResultUnchanged)
     std::ofstream((dir / "text.pdf").string()) << "this is plain text, not a document\n";
     EXPECT_EQ(compress(dir / "text.pdf", existing).first.value(), 3);
     EXPECT_EQ(compress(dir / "nothing.pdf", existing).first.value(), 3);
+    EXPECT_EQ(test::openDescriptorsOf((dir / "text.pdf").string()), 0);
     EXPECT_EQ(test::contentOf(existing), "earlier result");
     EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"out.pdf", "text.pdf"}));
 }
