@@ -6,7 +6,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 
