@@ -1,5 +1,7 @@
 #include "lumora/http/HttpSimpleResponse.h"
 
+#include "lumora/http/HttpCategory.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumora::http;
@@ -51,4 +53,34 @@ TEST(HttpSimpleResponse, MoveCopiesTheErrorsAndEmptiesTheRest)
     EXPECT_EQ(target.body, "body");
     EXPECT_EQ(target.url, "http://127.0.0.1/");
     EXPECT_EQ(target.cookies.at("a"), "1");
+}
+
+TEST(HttpSimpleResponse, BuiltFromAStatusCodeHasNoHttpError)
+{
+    const boost::system::error_code notFound(404, detail::get_http_category());
+    const HttpSimpleResponse response(notFound);
+    EXPECT_EQ(response.error, notFound);
+    EXPECT_STREQ(response.error.category().name(), "lumora.http");
+    expectNoHttpErrorAndNoContent(response);
+}
+
+TEST(HttpSimpleResponse, CopiesKeepAnEmptyOrASetHttpError)
+{
+    const HttpSimpleResponse withoutHttpError;
+    const HttpSimpleResponse copyWithout(withoutHttpError);
+    EXPECT_FALSE(copyWithout.httpError);
+
+    const boost::system::error_code notFound(404, detail::get_http_category());
+    HttpSimpleResponse withHttpError(notFound);
+    withHttpError.httpError = notFound;
+    const HttpSimpleResponse copyWith(withHttpError);
+    ASSERT_TRUE(copyWith.httpError);
+    EXPECT_EQ(*copyWith.httpError, notFound);
+    EXPECT_EQ(&copyWith.httpError->category(), &detail::get_http_category());
+    EXPECT_EQ(copyWith.error, notFound);
+
+    HttpSimpleResponse assigned;
+    assigned = withHttpError;
+    ASSERT_TRUE(assigned.httpError);
+    EXPECT_EQ(assigned.httpError->value(), 404);
 }
