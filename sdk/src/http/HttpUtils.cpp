@@ -1,12 +1,15 @@
 #include "lumora/http/HttpUtils.h"
 
 #include "lumora/Text.h"
+#include "lumora/Uri.h"
+#include "lumora/http/UrlBuilder.h"
 
 #include <boost/beast/http/status.hpp>
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <vector>
 
@@ -262,6 +265,76 @@ std::string EscapeNonAscii(const std::string& text)
 {
     static const std::string pattern = "[^\\x00-\\x7F]+";
     return regexReplace(text, pattern, [](const std::smatch& match) { return UrlEncode(match.str()); });
+}
+
+namespace {
+
+// "http://" or "https://" and at least one more character, in any letter case.
+bool isAbsoluteHttpUrl(const std::string& href)
+{
+    return !regexSearch(href, "^https?:\\/\\/.+$", regexMatchDefault, regexEcmaScript | std::regex_constants::icase)
+                .empty();
+}
+
+const std::string redacted = "<redacted>";
+
+std::string redactQuery(const std::string& query)
+{
+    std::string result;
+    const auto parameters = split(query, "&", 1);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const auto& parameter = parameters[i];
+        const auto equals = parameter.find('=');
+        if (i != 0)
+            result += '&';
+        result += equals == std::string::npos ? parameter : parameter.substr(0, equals + 1) + redacted;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string BuildUrlFromHref(std::string base, std::string href)
+{
+    if (isAbsoluteHttpUrl(href)) {
+        const auto colon = href.find(':');
+        std::transform(href.begin(), href.begin() + static_cast<std::ptrdiff_t>(colon), href.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        return href;
+    }
+    UrlBuilder builder(base);
+    if (href.empty())
+        builder.clearFragment();
+    else
+        builder.parse(href);
+    return builder.build().toString();
+}
+
+std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& href)
+{
+    return BuildUrlFromHref(EscapeNonAscii(base), EscapeNonAscii(href));
+}
+
+std::string RedactUrl(const std::string& url)
+{
+    const auto parts = uri::parse(url);
+    if (!parts)
+        return redacted;
+    std::string result = parts->scheme + ":";
+    if (url.compare(parts->scheme.size() + 1, 2, "//") == 0) {
+        result += "//";
+        if (parts->userInfo)
+            result += redacted + "@";
+        result += parts->host.find(':') == std::string::npos ? parts->host : "[" + parts->host + "]";
+        if (parts->port)
+            result += ":" + *parts->port;
+    }
+    result += parts->path;
+    if (parts->query)
+        result += "?" + redactQuery(*parts->query);
+    if (parts->fragment)
+        result += "#" + redacted;
+    return result;
 }
 
 HeaderList ParseQuery(const std::string& text)

@@ -1,6 +1,8 @@
 #include "lumora/http/TextHelpers.h"
 
 #include "lumora/Text.h"
+#include "lumora/Uri.h"
+#include "lumora/http/UrlBuilder.h"
 
 #include <algorithm>
 #include <array>
@@ -189,6 +191,54 @@ std::string DecodeHtmlEntities(const std::string& text)
 std::string UnescapeBackslashes(const std::string& text)
 {
     return ReplaceBackslashEscapes(text, backslashPattern);
+}
+
+int ClassifyHref(const std::string& href)
+{
+    if (isRegexMatch(href, "https?:\\/\\/.+"))
+        return 0;
+    if (!href.empty() && href.front() == '/')
+        return 1;
+    return 2;
+}
+
+std::string ParentUrl(const std::string& url)
+{
+    Url parts = UrlBuilder().parse(url).build();
+    if (!parts.file.empty())
+        parts.file.clear();
+    else if (!parts.path.empty())
+        parts.path.pop_back();
+    return parts.toString();
+}
+
+std::string FixProtocolRelativeUrl(const std::string& url)
+{
+    return url.compare(0, 2, "//") == 0 ? "https:" + url : url;
+}
+
+namespace {
+
+std::string replaceHostPrefix(const std::string& url, const std::string& from, const std::string& to)
+{
+    const auto parts = uri::parse(url);
+    if (!parts || parts->host.compare(0, from.size(), from) != 0)
+        return url;
+    std::string result = url;
+    result.replace(result.find(from), from.size(), to);
+    return result;
+}
+
+} // namespace
+
+std::string ToMobileHost(const std::string& url)
+{
+    return replaceHostPrefix(url, "www.", "m.");
+}
+
+std::string ToDesktopHost(const std::string& url)
+{
+    return replaceHostPrefix(url, "m.", "www.");
 }
 
 std::string getHeaderValueMatching(const HeaderList& headers, const std::string& name, const std::string& pattern)

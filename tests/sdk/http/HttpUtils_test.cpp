@@ -1,8 +1,14 @@
 #include "lumora/http/HttpUtils.h"
 
+#include "lumora/http/HttpCategory.h"
+#include "lumora/http/UriException.h"
+#include "lumora/http/UrlBuilder.h"
+
 #include <boost/optional/optional_io.hpp>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace lumora::http;
 
@@ -190,4 +196,111 @@ TEST(UnescapeUnicode, WideFormForwardsToTheUtf8One)
 {
     EXPECT_EQ(UnescapeUnicode(L"caf\\u00e9 \\ud83d\\ude00"), L"caf\u00e9 \U0001F600");
     EXPECT_EQ(UnescapeUnicode(L"plain"), L"plain");
+}
+
+TEST(FormatRequestError, StatusInBothFields)
+{
+    HttpSimpleResponse response;
+    response.url = "http://host/x";
+    response.error = {404, detail::get_http_category()};
+    response.httpError = response.error;
+    const std::string message = response.error.message();
+    EXPECT_EQ(FormatRequestError(response), "Request to 'http://host/x' failed with error: lumora.http:404 (" + message
+                                                + "). http error: lumora.http:404 (" + message + ")");
+}
+
+TEST(FormatRequestError, TransportErrorWithoutHttpError)
+{
+    HttpSimpleResponse response(boost::system::errc::make_error_code(boost::system::errc::connection_refused));
+    response.url = "http://127.0.0.1:1/";
+    EXPECT_EQ(FormatRequestError(response), "Request to 'http://127.0.0.1:1/' failed with error: generic:"
+                                                + std::to_string(ECONNREFUSED) + " (" + response.error.message()
+                                                + ").");
+}
+
+TEST(HttpStatusTests, ApplyToResponses)
+{
+    HttpSimpleResponse notFound;
+    notFound.error = {404, detail::get_http_category()};
+    EXPECT_FALSE(IsHttpOk(notFound.error));
+    EXPECT_TRUE(IsHttpNotFound(notFound.error));
+    EXPECT_TRUE(IsHttpOk(HttpSimpleResponse().error));
+}
+
+namespace {
+struct ResolveCase {
+    const char* base;
+    const char* href;
+    const char* expected;
+    bool asUrlBuilder = true; // the empty href and an upper-case scheme differ on purpose
+};
+
+const ResolveCase resolveCases[] = {
+    {"http://host/a/b.html?q=1", "https://other/y", "https://other/y"},
+    {"http://host/a/b.html?q=1", "/c/d.html", "http://host/c/d.html"},
+    {"http://host/a/b.html?q=1", "next.html", "http://host/a/next.html"},
+    {"http://host/a/b.html?q=1", "?p=2", "http://host/a/b.html?p=2"},
+    {"http://host/a/b.html?q=1", "../x", "http://host/x"},
+    {"http://host/a/b.html?q=1", "HTTPS://other/x", "https://other/x", false},
+    {"http://host/a/b.html?q=1", "//cdn.h/x", "http://cdn.h/x"},
+    {"http://host/a/b.html?q=1", "", "http://host/a/b.html?q=1", false},
+    {"http://host/a/b.html?q=1", ".", "http://host/a/"},
+    {"http://host/a/b.html?q=1", "#top", "http://host/a/b.html?q=1#top"},
+    {"http://host/a/b/", "page.html", "http://host/a/b/page.html"},
+    {"http://host/a/b/index.html", "page.html", "http://host/a/b/page.html"},
+    {"https://host/a", "Http://other/", "http://other/", false},
+};
+} // namespace
+
+TEST(BuildUrlFromHref, ResolvesLikeRfc3986)
+{
+    for (const auto& c : resolveCases)
+        EXPECT_EQ(BuildUrlFromHref(c.base, c.href), c.expected) << c.base << " + " << c.href;
+}
+
+TEST(BuildUrlFromHref, AgreesWithTheUrlBuilder)
+{
+    for (const auto& c : resolveCases) {
+        if (!c.asUrlBuilder)
+            continue;
+        EXPECT_EQ(BuildUrlFromHref(c.base, c.href), UrlBuilder(c.base).parse(c.href).build().toString())
+            << c.base << " + " << c.href;
+    }
+}
+
+TEST(BuildUrlFromHref, EmptyBaseThrows)
+{
+    try {
+        BuildUrlFromHref("", "x");
+        FAIL() << "no exception";
+    } catch (const UriException& e) {
+        EXPECT_STREQ(e.what(), "Url is empty");
+    }
+}
+
+TEST(BuildUrlFromHrefEscaped, EncodesNonAsciiBeforeResolving)
+{
+    EXPECT_EQ(BuildUrlFromHrefEscaped("http://host/a/b.html", "/\xC3\xA9"), "http://host/%C3%A9");
+    EXPECT_EQ(BuildUrlFromHrefEscaped("http://host/\xC3\xA9/b.html", "c"), "http://host/%C3%A9/c");
+}
+
+TEST(RedactUrl, Cases)
+{
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"https://u:pw@h:8443/p?cid=42&x=&flag#t",
+         "https://<redacted>@h:8443/p?cid=<redacted>&x=<redacted>&flag#<redacted>"},
+        {"http://h/p", "http://h/p"},
+        {"not a url", "<redacted>"},
+        {"", "<redacted>"},
+        {"http://[::1]:8080/a?token=s%20e", "http://[::1]:8080/a?token=<redacted>"},
+        {"http://@h/?#", "http://<redacted>@h/?#<redacted>"},
+        {"http://h/?&a=b=c", "http://h/?&a=<redacted>"},
+        {"mailto:user@example.org", "mailto:user@example.org"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedactUrl(c.input), c.expected) << c.input;
 }

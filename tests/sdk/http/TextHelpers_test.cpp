@@ -1,5 +1,7 @@
 #include "lumora/http/TextHelpers.h"
 
+#include "lumora/http/UriException.h"
+
 #include "LogCapture.h"
 
 #include <boost/optional/optional_io.hpp>
@@ -98,4 +100,44 @@ TEST(GetHeaderValueMatching, FirstEntryOfTheNameWithANonEmptyGroup)
     lumora::test::LogCapture capture;
     EXPECT_THROW(getHeaderValueMatching(headers, "Link", "(rel"), lumora::CurrentRegexError);
     EXPECT_EQ(capture.count("Regex '(rel', "), 1u);
+}
+
+TEST(ClassifyHref, Cases)
+{
+    struct Case {
+        const char* href;
+        int expected;
+    };
+    const Case cases[] = {
+        {"http://x", 0}, {"https://x/y", 0}, {"https://", 2}, {"HTTP://x", 2}, {"/p", 1},
+        {"//h/p", 1},    {"", 2},            {"p/q", 2},      {"ftp://x", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClassifyHref(c.href), c.expected) << c.href;
+}
+
+TEST(FixProtocolRelativeUrl, OnlyForTwoLeadingSlashes)
+{
+    EXPECT_EQ(FixProtocolRelativeUrl("//h/p"), "https://h/p");
+    EXPECT_EQ(FixProtocolRelativeUrl("/p"), "/p");
+    EXPECT_EQ(FixProtocolRelativeUrl("/"), "/");
+    EXPECT_EQ(FixProtocolRelativeUrl(""), "");
+}
+
+TEST(ParentUrl, DropsTheFileOrTheLastDirectory)
+{
+    EXPECT_EQ(ParentUrl("http://host/a/b.html?q=1#f"), "http://host/a/?q=1#f");
+    EXPECT_EQ(ParentUrl("http://host/a/b/"), "http://host/a/");
+    EXPECT_EQ(ParentUrl("http://host/"), "http://host/");
+    EXPECT_THROW(ParentUrl(""), UriException);
+}
+
+TEST(MobileHost, OnlyTheFirstPrefixOfAMatchingHost)
+{
+    EXPECT_EQ(ToMobileHost("https://www.example.org/www.x"), "https://m.example.org/www.x");
+    EXPECT_EQ(ToMobileHost("https://example.org/www.x"), "https://example.org/www.x");
+    EXPECT_EQ(ToMobileHost("https://WWW.example.org/"), "https://WWW.example.org/");
+    EXPECT_EQ(ToMobileHost("not a url www."), "not a url www.");
+    EXPECT_EQ(ToDesktopHost("https://m.example.org/m.x"), "https://www.example.org/m.x");
+    EXPECT_EQ(ToDesktopHost("https://mm.example.org/"), "https://mm.example.org/");
 }

@@ -62,6 +62,16 @@ std::string EscapeNonAscii(const std::string& text);
 std::string ReplaceNonAscii(const std::string& text, const std::string& pattern,
                             RegexMatchFlags matchFlags = regexMatchDefault,
                             RegexSyntaxFlags syntaxFlags = regexEcmaScript);
+// The href resolved against the base as RFC 3986 section 5 resolves a
+// reference (the routine of UrlBuilder::parse). An absolute http or https
+// href, in any letter case, is taken as it is with its scheme in lower case.
+// Throws UriException for an empty base or a text the URL parser refuses.
+std::string BuildUrlFromHref(std::string base, std::string href);
+// The same after EscapeNonAscii of both texts.
+std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& href);
+// The URL for a log line: user information, every query value and the
+// fragment become "<redacted>"; a text that is no URL becomes "<redacted>".
+std::string RedactUrl(const std::string& url);
 // "a=1&b=x+y;c" pieces with exactly one "=", decoded.
 HeaderList ParseQuery(const std::string& text);
 // Removes "." and ".." path segments in place. Throws the std::string

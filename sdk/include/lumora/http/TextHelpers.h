@@ -47,6 +47,19 @@ std::string ReplaceBackslashEscapes(const std::string& text, const std::string& 
 boost::optional<std::string> findHtmlEntity(const std::string& name);
 boost::optional<std::string> findCasedHtmlEntity(const std::string& name);
 
+// 0: an absolute http or https URL (case-sensitive scheme), 1: starts with
+// "/", 2: anything else, the empty text included.
+int ClassifyHref(const std::string& href);
+// The URL without its file name or, when it has none, its last directory.
+// Throws UriException for a text the URL parser refuses.
+std::string ParentUrl(const std::string& url);
+// "https:" before a text that starts with "//".
+std::string FixProtocolRelativeUrl(const std::string& url);
+// The first "www." of the URL becomes "m." when the host starts with "www.";
+// ToDesktopHost the other way round. Other URLs come back unchanged.
+std::string ToMobileHost(const std::string& url);
+std::string ToDesktopHost(const std::string& url);
+
 // The value of the first header of that name whose value has a non-empty
 // group 1 for the pattern; "" when none has.
 std::string getHeaderValueMatching(const HeaderList& headers, const std::string& name, const std::string& pattern);
