@@ -1,6 +1,7 @@
 #include "lumora/Text.h"
 
 #include "lumora/Log.h"
+#include "lumora/Regex.h"
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -26,12 +27,6 @@ constexpr char32_t maxCodePoint = 0x10FFFF;
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-const std::string& regexErrorTemplate()
-{
-    static const std::string text = "Regex '%1%', %2%";
-    return text;
-}
 
 // Walks UTF-8 text: onChar gets each valid character, onInvalid the offset and
 // length of each invalid or incomplete sequence (its longest prefix that could
@@ -212,11 +207,22 @@ std::size_t utf16Length(const std::wstring& text)
     return units;
 }
 
+const std::string& CurrentRegexError::messageFormat()
+{
+    static const std::string text = "Regex '%1%', %2%";
+    return text;
+}
+
 CurrentRegexError::CurrentRegexError(const std::regex_error& error, const std::wstring& pattern)
+    : CurrentRegexError(error, wideToUtf8(pattern))
+{
+}
+
+CurrentRegexError::CurrentRegexError(const std::regex_error& error, const std::string& pattern)
     : std::regex_error(error)
 {
     const char* text = error.what();
-    message_ = boost::str(boost::format(regexErrorTemplate()) % wideToUtf8(pattern)
+    message_ = boost::str(boost::format(messageFormat()) % pattern
         % (text ? std::string(text) : std::string("Unknown exception")));
 }
 
@@ -226,18 +232,11 @@ template <class Replacement>
 std::wstring regexReplaceImpl(const std::wstring& input, const std::wstring& pattern, const Replacement& replacement,
     std::regex_constants::match_flag_type matchFlags, std::regex_constants::syntax_option_type syntaxFlags)
 {
-    try {
+    return callRegex(pattern, [&] {
         std::wregex re(pattern, syntaxFlags);
         std::wstring result = std::regex_replace(input, re, replacement, matchFlags);
         return result.empty() ? input : result;
-    } catch (const std::regex_error& e) {
-        log::warning(boost::format(regexErrorTemplate()) % wideToUtf8(pattern) % e.what());
-        throw CurrentRegexError(e, pattern);
-    } catch (...) {
-        log::warning(boost::format(regexErrorTemplate()) % wideToUtf8(pattern)
-            % boost::current_exception_diagnostic_information(true));
-        throw;
-    }
+    });
 }
 
 } // namespace
@@ -273,39 +272,61 @@ std::wstring decodeEscapedPair(char32_t first, char32_t second)
     return codePointsToWide(std::u32string(1, second));
 }
 
+// Hex digits as a 32-bit value, like the 32-bit stoul of the original platform.
+char32_t hexCode(const std::wstring& digits)
+{
+    unsigned long long value = 0;
+    try {
+        value = std::stoull(digits, nullptr, 16);
+    } catch (const std::out_of_range&) {
+        value = ~0ull;
+    }
+    if (value > 0xFFFFFFFFull)
+        throw std::out_of_range("stoul argument out of range");
+    return static_cast<char32_t>(value);
+}
+
 } // namespace
+
+std::string unescapeHexCodes(const std::string& text, const std::wstring& pattern)
+{
+    return callRegex(pattern, [&] {
+        const std::wstring wide = utf8ToWide(text);
+        const std::wregex escape(pattern, std::regex_constants::ECMAScript);
+        std::wsregex_iterator it(wide.begin(), wide.end(), escape);
+        const std::wsregex_iterator end;
+        if (it == end)
+            return text;
+
+        std::wstring out;
+        std::size_t copied = 0;
+        while (it != end) {
+            const auto& match = *it;
+            out.append(wide, copied, static_cast<std::size_t>(match.position(0)) - copied);
+            copied = static_cast<std::size_t>(match.position(0) + match.length(0));
+            const char32_t value = hexCode(match.str(1));
+            ++it;
+            if (!isSurrogate(value)) {
+                out += codePointsToWide(std::u32string(1, value));
+                continue;
+            }
+            if (it == end)
+                break; // a lone surrogate at the end gives nothing
+            // The partner is the next match; the text between the two is dropped.
+            const auto& partner = *it;
+            const char32_t second = hexCode(partner.str(1));
+            copied = static_cast<std::size_t>(partner.position(0) + partner.length(0));
+            out += decodeEscapedPair(value, second);
+            ++it;
+        }
+        out.append(wide, copied, std::wstring::npos);
+        return wideToUtf8(out);
+    });
+}
 
 std::string unescapeUnicode(const std::string& text)
 {
-    const std::wstring wide = utf8ToWide(text);
-    static const std::wregex escape(L"\\\\u([0-9a-fA-F]{4})", std::regex_constants::ECMAScript);
-    std::wsregex_iterator it(wide.begin(), wide.end(), escape);
-    const std::wsregex_iterator end;
-    if (it == end)
-        return text;
-
-    std::wstring out;
-    std::size_t copied = 0;
-    while (it != end) {
-        const auto& match = *it;
-        out.append(wide, copied, static_cast<std::size_t>(match.position(0)) - copied);
-        copied = static_cast<std::size_t>(match.position(0) + match.length(0));
-        const auto value = static_cast<char32_t>(std::stoul(match.str(1), nullptr, 16));
-        ++it;
-        if (!isSurrogate(value)) {
-            out += codePointsToWide(std::u32string(1, value));
-            continue;
-        }
-        if (it == end)
-            break; // a lone surrogate escape at the end gives nothing
-        const auto& partner = *it;
-        const auto second = static_cast<char32_t>(std::stoul(partner.str(1), nullptr, 16));
-        copied = static_cast<std::size_t>(partner.position(0) + partner.length(0));
-        out += decodeEscapedPair(value, second);
-        ++it;
-    }
-    out.append(wide, copied, std::wstring::npos);
-    return wideToUtf8(out);
+    return unescapeHexCodes(text, L"\\\\u([0-9a-fA-F]{4})");
 }
 
 std::vector<std::string> split(const std::string& text, const std::string& separator, int mode)
@@ -328,9 +349,14 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 
 std::vector<std::string> splitTrimmed(std::string text, char separator, int compressMode)
 {
+    return splitTrimmed(std::move(text), std::string(1, separator), compressMode);
+}
+
+std::vector<std::string> splitTrimmed(std::string text, const std::string& separators, int compressMode)
+{
     boost::algorithm::trim(text, std::locale());
     std::vector<std::string> pieces;
-    boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(std::string(1, separator)),
+    boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(separators),
         compressMode == 1 ? boost::algorithm::token_compress_off : boost::algorithm::token_compress_on);
     return pieces;
 }

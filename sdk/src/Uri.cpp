@@ -56,6 +56,26 @@ bool isValid(std::string_view text)
     return boost::urls::parse_uri(view(text)).has_value();
 }
 
+std::optional<Parts> parse(std::string_view text)
+{
+    const auto parsed = boost::urls::parse_uri(view(text));
+    if (!parsed)
+        return std::nullopt;
+    Parts parts;
+    parts.scheme = str(parsed->scheme());
+    if (parsed->has_userinfo())
+        parts.userInfo = str(parsed->encoded_userinfo());
+    parts.host = str(parsed->encoded_host_address());
+    if (parsed->has_port())
+        parts.port = str(parsed->port());
+    parts.path = str(parsed->encoded_path());
+    if (parsed->has_query())
+        parts.query = str(parsed->encoded_query());
+    if (parsed->has_fragment())
+        parts.fragment = str(parsed->encoded_fragment());
+    return parts;
+}
+
 std::string encodeDisallowed(std::string_view text)
 {
     static constexpr char digits[] = "0123456789ABCDEF";

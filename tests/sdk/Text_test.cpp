@@ -84,6 +84,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnescapeUnicode,
         UnescapeCase{"a\\ude00\\u0041b", "aAb"},
         UnescapeCase{"a\\ud83d\\u0041b", "ab"}));
 
+TEST(UnescapeHexCodes, ReplacesGroupOneReadAsHex)
+{
+    const std::wstring pattern = L"&#0?x([0-9a-fA-F]+);";
+    struct Case {
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"&#x41;", "A"},
+        {"&#0x41;b", "Ab"},
+        {"&#xD83D;&#xDE00;", "\xF0\x9F\x98\x80"},
+        {"a&#x110000;b", "ab"},
+        {"&#xe9;", "\xC3\xA9"},
+        {"no match &#X41; \xC3\xA9 \x80", "no match &#X41; \xC3\xA9 \x80"}, // byte-identical, invalid byte kept
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unescapeHexCodes(c.input, pattern), c.expected) << c.input;
+}
+
+TEST(UnescapeHexCodes, ValueBeyondThirtyTwoBitsThrowsAfterALogLine)
+{
+    test::LogCapture capture;
+    for (const char* text : {"&#x100000000;", "&#x1000000000000000000000;"}) {
+        try {
+            unescapeHexCodes(text, L"&#0?x([0-9a-fA-F]+);");
+            FAIL() << text;
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "stoul argument out of range");
+        }
+    }
+    EXPECT_EQ(capture.count("Regex '&#0?x([0-9a-fA-F]+);', "), 2u);
+}
+
+TEST(UnescapeHexCodes, BadPatternThrowsCurrentRegexError)
+{
+    EXPECT_THROW(unescapeHexCodes("x", L"(["), CurrentRegexError);
+}
+
 TEST(Split, ModesKeepOrDropEmptyPieces)
 {
     EXPECT_EQ(split("a,,b,", ",", 1), (std::vector<std::string>{"a", "", "b", ""}));
@@ -92,6 +130,7 @@ TEST(Split, ModesKeepOrDropEmptyPieces)
     EXPECT_EQ(split("abc", "", 1), (std::vector<std::string>{"abc"}));
     EXPECT_EQ(splitTrimmed("  a;;b  ", ';', 1), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(splitTrimmed("  a;;b  ", ';', 0), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(splitTrimmed(" a&b;c&;d ", std::string("&;"), 1), (std::vector<std::string>{"a", "b", "c", "", "d"}));
 }
 
 TEST(ShortenText, CutsAndCollapses)

@@ -40,3 +40,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, UriIsValid,
     });
 
 } // namespace
+
+TEST(UriParse, SplitsAnAbsoluteUri)
+{
+    const auto parts = lumora::uri::parse("https://u:p%40w@[::1]:8443/a%20b/c?x=1&y#frag");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->scheme, "https");
+    EXPECT_EQ(parts->userInfo, std::optional<std::string>("u:p%40w"));
+    EXPECT_EQ(parts->host, "::1");
+    EXPECT_EQ(parts->port, std::optional<std::string>("8443"));
+    EXPECT_EQ(parts->path, "/a%20b/c");
+    EXPECT_EQ(parts->query, std::optional<std::string>("x=1&y"));
+    EXPECT_EQ(parts->fragment, std::optional<std::string>("frag"));
+}
+
+TEST(UriParse, AbsentAndEmptyPartsDiffer)
+{
+    const auto bare = lumora::uri::parse("http://h");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->host, "h");
+    EXPECT_FALSE(bare->userInfo);
+    EXPECT_FALSE(bare->port);
+    EXPECT_EQ(bare->path, "");
+    EXPECT_FALSE(bare->query);
+    EXPECT_FALSE(bare->fragment);
+
+    const auto empty = lumora::uri::parse("http://@h:/?#");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->userInfo, std::optional<std::string>(""));
+    EXPECT_EQ(empty->port, std::optional<std::string>(""));
+    EXPECT_EQ(empty->query, std::optional<std::string>(""));
+    EXPECT_EQ(empty->fragment, std::optional<std::string>(""));
+}
+
+TEST(UriParse, RefusesRelativeAndMalformedTexts)
+{
+    for (const char* text : {"", "/path", "not a url", "http://h/a b", "http://[::1/"})
+        EXPECT_FALSE(lumora::uri::parse(text)) << text;
+}

@@ -29,11 +29,15 @@ std::string wideToFileName(const std::wstring& text);
 // Number of UTF-16 code units the text takes.
 std::size_t utf16Length(const std::wstring& text);
 
-// A regex failure, with the pattern that failed.
+// A regex failure, with the pattern that failed. It keeps the caught error's
+// code; what() is "Regex '<pattern>', <the caught error's text>".
 class CurrentRegexError : public std::regex_error {
 public:
     CurrentRegexError(const std::regex_error& error, const std::wstring& pattern);
+    CurrentRegexError(const std::regex_error& error, const std::string& pattern);
     const char* what() const noexcept override { return message_.c_str(); }
+    // The format of the message and of the log line of a failed regex call.
+    static const std::string& messageFormat();
 
 private:
     std::string message_;
@@ -49,12 +53,19 @@ std::wstring regexReplace(const std::wstring& input, const std::string& pattern,
     std::regex_constants::match_flag_type matchFlags = std::regex_constants::format_default,
     std::regex_constants::syntax_option_type syntaxFlags = std::regex_constants::ECMAScript);
 
+// Backslash-u escapes of four hex digits replaced by their characters.
 std::string unescapeUnicode(const std::string& text);
+// Every match of the pattern replaced by the character whose code is group 1
+// read as hex; a surrogate is paired with the value of the next match, a value
+// past U+10FFFF gives nothing. A value beyond 32 bits throws std::out_of_range.
+std::string unescapeHexCodes(const std::string& text, const std::wstring& pattern);
 
 // mode 1 keeps empty pieces, mode 0 leaves them out.
 std::vector<std::string> split(const std::string& text, const std::string& separator, int mode);
 // compressMode 1 keeps an empty piece between adjacent separators, 0 merges them.
 std::vector<std::string> splitTrimmed(std::string text, char separator, int compressMode);
+// Splits at any of the separator characters.
+std::vector<std::string> splitTrimmed(std::string text, const std::string& separators, int compressMode);
 
 std::string shortenText(const std::string& text, std::size_t limit);
 bool getBoolOption(const std::map<std::string, std::string>& options, const std::string& key);

@@ -22,6 +22,22 @@ struct Reference {
     std::optional<std::string> fragment;
 };
 
+// The parts of an absolute URI, percent escapes kept as written. The host of
+// an IPv6 literal comes without its brackets. A part the text does not carry
+// is absent (an empty one, as in "?" or "user@", is present and empty).
+struct Parts {
+    std::string scheme;
+    std::optional<std::string> userInfo;
+    std::string host;
+    std::optional<std::string> port;
+    std::string path;
+    std::optional<std::string> query;
+    std::optional<std::string> fragment;
+};
+
+// The parts of an absolute URI; empty when the grammar refuses the text.
+std::optional<Parts> parse(std::string_view text);
+
 // Percent-encodes the bytes that RFC 3986 allows nowhere in a URI (controls,
 // space, non-ASCII, '"', '<', '>', '\', '^', '`', '{', '|', '}', and a '%'
 // not followed by two hex digits); every other byte stays as it is.

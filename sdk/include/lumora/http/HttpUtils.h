@@ -1,0 +1,83 @@
+#pragma once
+
+#include "lumora/Regex.h"
+#include "lumora/http/ContentRange.h"
+#include "lumora/http/HttpHeaders.h"
+#include "lumora/http/HttpSimpleResponse.h"
+
+#include <boost/optional.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// Shared helpers of the HTTP layer: status tests, response headers, cookies
+// and URLs.
+namespace lumora::http {
+
+// The value is read as an HTTP status (unknown values count as 0); the
+// category plays no part.
+bool IsHttpOk(const boost::system::error_code& error); // also true for value 0
+bool IsHttpCreated(const boost::system::error_code& error);
+bool IsHttpNotFound(const boost::system::error_code& error);
+bool IsHttpRedirect(const boost::system::error_code& error); // 301, 302, 303, 307, 308
+bool IsHttpTooManyRequests(const boost::system::error_code& error);
+
+// "Request to '<url>' failed with error: <error> (<message>)." and, when the
+// HTTP error is set, " http error: <error> (<message>)".
+std::string FormatRequestError(const HttpSimpleResponse& response);
+
+ContentRange ParseContentRange(const HeaderList& headers);
+// The first header of that name whose whole value is an unsigned decimal
+// number.
+boost::optional<std::uint64_t> GetHeaderNumber(const HeaderList& headers, const std::string& name);
+std::uint64_t GetContentLength(const HeaderList& headers, std::uint64_t defaultValue);
+boost::optional<std::uint64_t> GetContentLengthOptional(const HeaderList& headers);
+std::string GetContentType(const HeaderList& headers);
+bool IsChunked(const HeaderList& headers);
+bool IsLocationHeader(const std::pair<std::string, std::string>& header);
+std::string GetLocation(const HeaderList& headers);
+
+// (name, value) of one Set-Cookie value; two empty texts when it does not
+// parse (a pair must end with ";").
+std::pair<std::string, std::string> ParseSetCookie(const std::string& value);
+// Applies every Set-Cookie header to the map, shorter values first: an empty
+// value removes the name, of two values for one name the longer wins.
+void ParseSetCookies(const HeaderList& headers, CookieMap& cookies);
+CookieMap GetCookies(const HeaderList& headers);
+// "a=1; b=2;" pairs, each closed by ";", in text order.
+CookieMap ParseCookieString(const std::string& text);
+
+// Percent-encodes every byte but letters, digits and "-._~".
+std::string UrlEncode(const std::string& text);
+// "+" becomes a space, "%XY" the byte XY; a "%" near the end stays.
+std::string UrlDecode(const std::string& text);
+bool HasQuery(const std::string& url);
+// Case-sensitive: "http://" or "https://" and at least one more character.
+bool IsAbsoluteUrl(const std::string& text);
+// Every byte from 0x80 up percent-encoded, everything else unchanged.
+std::string EscapeNonAscii(const std::string& text);
+// EscapeNonAscii's replacement with the caller's pattern and flags.
+std::string ReplaceNonAscii(const std::string& text, const std::string& pattern,
+                            RegexMatchFlags matchFlags = regexMatchDefault,
+                            RegexSyntaxFlags syntaxFlags = regexEcmaScript);
+// The href resolved against the base as RFC 3986 section 5 resolves a
+// reference (the routine of UrlBuilder::parse). An absolute http or https
+// href, in any letter case, is taken as it is with its scheme in lower case.
+// Throws UriException for an empty base or a text the URL parser refuses.
+std::string BuildUrlFromHref(std::string base, std::string href);
+// The same after EscapeNonAscii of both texts.
+std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& href);
+// The URL for a log line: user information, every query value and the
+// fragment become "<redacted>"; a text that is no URL becomes "<redacted>".
+std::string RedactUrl(const std::string& url);
+// "a=1&b=x+y;c" pieces with exactly one "=", decoded.
+HeaderList ParseQuery(const std::string& text);
+// Removes "." and ".." path segments in place. Throws the std::string
+// "Can't build Url" for a ".." with no path segment before it (the host is
+// never removed); the URL is then unchanged.
+void NormalizeUrl(std::string& url);
+std::wstring UnescapeUnicode(const std::wstring& text);
+
+} // namespace lumora::http

@@ -1,0 +1,390 @@
+#include "lumora/http/HttpUtils.h"
+
+#include "lumora/Text.h"
+#include "lumora/Uri.h"
+#include "lumora/http/UrlBuilder.h"
+
+#include <boost/beast/http/status.hpp>
+#include <boost/format.hpp>
+#include <boost/lexical_cast.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+namespace lumora::http {
+
+namespace {
+
+unsigned statusOf(const boost::system::error_code& error)
+{
+    return static_cast<unsigned>(boost::beast::http::int_to_status(static_cast<unsigned>(error.value())));
+}
+
+// Decimal digits only: lexical_cast alone would wrap a negative number.
+boost::optional<std::uint64_t> readUnsigned(const std::string& text)
+{
+    if (!text.empty() && text.front() == '-')
+        return boost::none;
+    try {
+        return boost::lexical_cast<std::uint64_t>(text);
+    } catch (const boost::bad_lexical_cast&) {
+        return boost::none;
+    }
+}
+
+const std::string cookiePairPattern = "\\s*([^=]+)\\s*=\\s*([^;]*);";
+
+std::pair<std::string, std::string> cookiePair(const std::vector<std::string>& groups)
+{
+    if (groups.size() != 2)
+        return {};
+    return {groups[0], groups[1] == "\"\"" ? std::string() : groups[1]};
+}
+
+void applyCookie(const std::pair<std::string, std::string>& cookie, CookieMap& cookies)
+{
+    if (cookie.second.empty())
+        cookies.erase(cookie.first);
+    else
+        cookies[cookie.first] = cookie.second;
+}
+
+std::string decodeQueryPart(std::string part)
+{
+    std::replace(part.begin(), part.end(), '+', ' ');
+    return UrlDecode(part);
+}
+
+bool isUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~';
+}
+
+} // namespace
+
+bool IsHttpOk(const boost::system::error_code& error)
+{
+    return error.value() == 0 || statusOf(error) == 200;
+}
+
+bool IsHttpCreated(const boost::system::error_code& error)
+{
+    return statusOf(error) == 201;
+}
+
+bool IsHttpNotFound(const boost::system::error_code& error)
+{
+    return statusOf(error) == 404;
+}
+
+bool IsHttpRedirect(const boost::system::error_code& error)
+{
+    switch (statusOf(error)) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsHttpTooManyRequests(const boost::system::error_code& error)
+{
+    return statusOf(error) == 429;
+}
+
+std::string FormatRequestError(const HttpSimpleResponse& response)
+{
+    static const std::string mainFormat = "Request to '%1%' failed with error: %2% (%3%).";
+    std::string text = boost::str(boost::format(mainFormat) % response.url % response.error % response.error.message());
+    if (response.httpError)
+        text += boost::str(boost::format(" http error: %1% (%2%)") % *response.httpError
+                           % response.httpError->message());
+    return text;
+}
+
+ContentRange ParseContentRange(const HeaderList& headers)
+{
+    const auto header = findHeader(headers, "Content-Range");
+    if (header == headers.end())
+        return {};
+    const auto groups = regexGroups(header->second, "\\s*bytes\\s*(\\d+)-(\\d+)/(\\d+)");
+    if (groups.size() != 3)
+        return {};
+    const auto first = readUnsigned(groups[0]);
+    const auto last = readUnsigned(groups[1]);
+    const auto total = readUnsigned(groups[2]);
+    if (!first || !last || !total)
+        return {};
+    return {*first, *last, *total, true};
+}
+
+boost::optional<std::uint64_t> GetHeaderNumber(const HeaderList& headers, const std::string& name)
+{
+    for (const auto& [headerName, value] : headers) {
+        if (!iequalsHeaderName(headerName, name))
+            continue;
+        if (auto number = readUnsigned(value))
+            return number;
+    }
+    return boost::none;
+}
+
+std::uint64_t GetContentLength(const HeaderList& headers, std::uint64_t defaultValue)
+{
+    return GetHeaderNumber(headers, "Content-Length").value_or(defaultValue);
+}
+
+boost::optional<std::uint64_t> GetContentLengthOptional(const HeaderList& headers)
+{
+    return GetHeaderNumber(headers, "Content-Length");
+}
+
+std::string GetContentType(const HeaderList& headers)
+{
+    return getHeaderValue(headers, "Content-Type");
+}
+
+bool IsChunked(const HeaderList& headers)
+{
+    return std::any_of(headers.begin(), headers.end(), [](const auto& header) {
+        return iequalsHeaderName(header.first, "Transfer-Encoding") && iequalsHeaderName(header.second, "chunked");
+    });
+}
+
+bool IsLocationHeader(const std::pair<std::string, std::string>& header)
+{
+    return iequalsHeaderName(header.first, "location");
+}
+
+std::string GetLocation(const HeaderList& headers)
+{
+    const auto it = std::find_if(headers.begin(), headers.end(), IsLocationHeader);
+    return it == headers.end() ? std::string() : it->second;
+}
+
+std::pair<std::string, std::string> ParseSetCookie(const std::string& value)
+{
+    return cookiePair(regexGroups(value, cookiePairPattern));
+}
+
+void ParseSetCookies(const HeaderList& headers, CookieMap& cookies)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [name, value] : headers) {
+        if (iequalsHeaderName(name, "Set-Cookie"))
+            pairs.push_back(ParseSetCookie(value));
+    }
+    // Deletions first, and of two values for one name the longer one wins.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    for (const auto& pair : pairs)
+        applyCookie(pair, cookies);
+}
+
+CookieMap GetCookies(const HeaderList& headers)
+{
+    CookieMap cookies;
+    ParseSetCookies(headers, cookies);
+    return cookies;
+}
+
+CookieMap ParseCookieString(const std::string& text)
+{
+    CookieMap cookies;
+    for (const auto& groups : regexAllMatches(text, cookiePairPattern)) {
+        if (groups.size() == 2)
+            applyCookie(cookiePair(groups), cookies);
+    }
+    return cookies;
+}
+
+std::string UrlEncode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isUnreserved(byte)) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += hex[byte >> 4];
+            encoded += hex[byte & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+std::string UrlDecode(const std::string& text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            decoded += ' ';
+        } else if (c == '%' && i + 2 < text.size()) {
+            const std::string digits = text.substr(i + 1, 2);
+            decoded += static_cast<char>(std::strtol(digits.c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    return decoded;
+}
+
+bool HasQuery(const std::string& url)
+{
+    return url.find('?') != std::string::npos;
+}
+
+bool IsAbsoluteUrl(const std::string& text)
+{
+    return isRegexMatch(text, "https?:\\/\\/.+");
+}
+
+std::string ReplaceNonAscii(const std::string& text, const std::string& pattern, RegexMatchFlags matchFlags,
+                            RegexSyntaxFlags syntaxFlags)
+{
+    std::string result =
+        regexReplace(text, pattern, [](const std::smatch& match) { return UrlEncode(match.str()); }, matchFlags,
+                     syntaxFlags);
+    return result.empty() ? text : result;
+}
+
+std::string EscapeNonAscii(const std::string& text)
+{
+    static const std::string pattern = "[^\\x00-\\x7F]+";
+    return regexReplace(text, pattern, [](const std::smatch& match) { return UrlEncode(match.str()); });
+}
+
+namespace {
+
+// "http://" or "https://" and at least one more character, in any letter case.
+bool isAbsoluteHttpUrl(const std::string& href)
+{
+    return !regexSearch(href, "^https?:\\/\\/.+$", regexMatchDefault, regexEcmaScript | std::regex_constants::icase)
+                .empty();
+}
+
+const std::string redacted = "<redacted>";
+
+std::string redactQuery(const std::string& query)
+{
+    std::string result;
+    const auto parameters = split(query, "&", 1);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const auto& parameter = parameters[i];
+        const auto equals = parameter.find('=');
+        if (i != 0)
+            result += '&';
+        result += equals == std::string::npos ? parameter : parameter.substr(0, equals + 1) + redacted;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string BuildUrlFromHref(std::string base, std::string href)
+{
+    if (isAbsoluteHttpUrl(href)) {
+        const auto colon = href.find(':');
+        std::transform(href.begin(), href.begin() + static_cast<std::ptrdiff_t>(colon), href.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+        return href;
+    }
+    UrlBuilder builder(base);
+    if (href.empty())
+        builder.clearFragment();
+    else
+        builder.parse(href);
+    return builder.build().toString();
+}
+
+std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& href)
+{
+    return BuildUrlFromHref(EscapeNonAscii(base), EscapeNonAscii(href));
+}
+
+std::string RedactUrl(const std::string& url)
+{
+    const auto parts = uri::parse(url);
+    if (!parts)
+        return redacted;
+    std::string result = parts->scheme + ":";
+    if (url.compare(parts->scheme.size() + 1, 2, "//") == 0) {
+        result += "//";
+        if (parts->userInfo)
+            result += redacted + "@";
+        result += parts->host.find(':') == std::string::npos ? parts->host : "[" + parts->host + "]";
+        if (parts->port)
+            result += ":" + *parts->port;
+    }
+    result += parts->path;
+    if (parts->query)
+        result += "?" + redactQuery(*parts->query);
+    if (parts->fragment)
+        result += "#" + redacted;
+    return result;
+}
+
+HeaderList ParseQuery(const std::string& text)
+{
+    HeaderList pairs;
+    for (const auto& piece : splitTrimmed(text, std::string("&;"), 1)) {
+        const auto parts = splitTrimmed(piece, '=', 1);
+        if (parts.size() == 2)
+            pairs.emplace_back(decodeQueryPart(parts[0]), decodeQueryPart(parts[1]));
+    }
+    return pairs;
+}
+
+void NormalizeUrl(std::string& url)
+{
+    const auto schemeEnd = url.find("://");
+    const std::size_t restStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
+    const std::vector<std::string> segments = split(url.substr(restStart), "/", 1);
+
+    // The host of an absolute URL, or the empty segment before a leading
+    // "/", is never removed by "..".
+    const bool keepFirst = restStart != 0 || segments.front().empty();
+    std::vector<std::string> kept;
+    if (keepFirst)
+        kept.push_back(segments.front());
+    for (std::size_t i = keepFirst ? 1 : 0; i < segments.size(); ++i) {
+        const std::string& segment = segments[i];
+        if (segment == ".")
+            continue;
+        if (segment == "..") {
+            if (kept.size() <= (keepFirst ? 1u : 0u))
+                throw std::string("Can't build Url");
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(segment);
+    }
+
+    std::string normalized = url.substr(0, restStart);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i != 0)
+            normalized += '/';
+        normalized += kept[i];
+    }
+    url = std::move(normalized);
+}
+
+std::wstring UnescapeUnicode(const std::wstring& text)
+{
+    return utf8ToWide(unescapeUnicode(wideToUtf8(text)));
+}
+
+} // namespace lumora::http
