@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/FreedesktopNotifications.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxMachineFacts.h"
 #include "platform/LinuxProcessLauncher.h"
@@ -49,6 +50,11 @@ InstanceLock& PlatformServices::instanceLock()
     return *slot<InstanceLock, LinuxInstanceLock>();
 }
 
+DesktopNotifications& PlatformServices::desktopNotifications()
+{
+    return *slot<DesktopNotifications, FreedesktopNotifications>();
+}
+
 void PlatformServices::setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry)
 {
     replace<AutoStartEntry, XdgAutoStartEntry>(std::move(entry));
@@ -72,6 +78,11 @@ void PlatformServices::setMachineFacts(std::unique_ptr<MachineFacts> facts)
 void PlatformServices::setInstanceLock(std::unique_ptr<InstanceLock> lock)
 {
     replace<InstanceLock, LinuxInstanceLock>(std::move(lock));
+}
+
+void PlatformServices::setDesktopNotifications(std::unique_ptr<DesktopNotifications> notifications)
+{
+    replace<DesktopNotifications, FreedesktopNotifications>(std::move(notifications));
 }
 
 } // namespace Platform

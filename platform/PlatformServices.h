@@ -5,6 +5,7 @@
 namespace Platform {
 
 class AutoStartEntry;
+class DesktopNotifications;
 class InstanceLock;
 class MachineFacts;
 class ProcessLauncher;
@@ -19,6 +20,7 @@ public:
     static ProcessLauncher& processLauncher();
     static const MachineFacts& machineFacts();
     static InstanceLock& instanceLock();
+    static DesktopNotifications& desktopNotifications();
 
     // Replace an implementation; null restores the Linux one.
     static void setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry);
@@ -26,6 +28,7 @@ public:
     static void setProcessLauncher(std::unique_ptr<ProcessLauncher> launcher);
     static void setMachineFacts(std::unique_ptr<MachineFacts> facts);
     static void setInstanceLock(std::unique_ptr<InstanceLock> lock);
+    static void setDesktopNotifications(std::unique_ptr<DesktopNotifications> notifications);
 };
 
 } // namespace Platform

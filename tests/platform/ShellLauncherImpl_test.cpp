@@ -1,22 +1,16 @@
 #include "platform/ShellLauncherImpl.h"
 
 #include "LogCapture.h"
+#include "PrivateSessionBus.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -36,17 +30,7 @@ public slots:
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
+using lumora::test::waitFor;
 
 class ShellLauncherImplTest : public ::testing::Test {
 protected:
@@ -81,35 +65,7 @@ protected:
     QString opener;
 };
 
-// A private session bus for one test.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            return;
-        process_.start(daemon, {"--session", "--nofork", "--print-address=1"});
-        if (!process_.waitForStarted(5000))
-            return;
-        waitFor([&] { return process_.canReadLine(); }, 5000);
-        address_ = QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("lumora-test-client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("lumora-test-service"));
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-
-    bool available() const { return !address_.isEmpty(); }
-    QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(address_, name); }
-
-private:
-    QProcess process_;
-    QString address_;
-};
+using PrivateBus = lumora::test::PrivateSessionBus;
 
 } // namespace
 

@@ -1,0 +1,7 @@
+#include "platform/DesktopNotifications.h"
+
+namespace Platform {
+
+DesktopNotifications::~DesktopNotifications() = default;
+
+} // namespace Platform

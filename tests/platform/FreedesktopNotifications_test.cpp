@@ -1,0 +1,306 @@
+#include "platform/FreedesktopNotifications.h"
+
+#include "FakeNotificationServer.h"
+#include "PrivateSessionBus.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+using lumora::test::FakeNotificationServer;
+using lumora::test::waitFor;
+using Message = Platform::DesktopNotifications::Message;
+
+constexpr int callTimeoutMs = 1000;
+
+Message textMessage(const QString& summary, const QString& first, const QString& second)
+{
+    return Message{summary, first, second, {}};
+}
+
+// A few bytes that start like a JPEG; the notifier stores them as given.
+const QByteArray jpegBytes = QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(32, 'x');
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 07777);
+}
+
+class FreedesktopNotifications : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.available())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        lumora::test::useNotificationTestApplication(runtime.str());
+    }
+
+    std::unique_ptr<Platform::FreedesktopNotifications> notifier()
+    {
+        return std::make_unique<Platform::FreedesktopNotifications>(
+            bus.connect(QStringLiteral("lumora-test-client")), Platform::NotificationPictures(), callTimeoutMs);
+    }
+
+    QString pictureFolder() const
+    {
+        return QString::fromStdString(runtime.str()) + QStringLiteral("/Pixtest/notifications");
+    }
+
+    // Lets queued bus signals reach the notifier: a call on the same
+    // connection is answered only after the signals sent before it.
+    void settle(Platform::FreedesktopNotifications& notes)
+    {
+        notes.isAvailable();
+        QCoreApplication::processEvents();
+    }
+
+    lumora::test::TempDir runtime;
+    lumora::test::PrivateSessionBus bus;
+};
+
+TEST_F(FreedesktopNotifications, ATextNotificationCarriesTheLinesAndTheApplication)
+{
+    FakeNotificationServer server(bus);
+    ASSERT_TRUE(server.registered());
+    auto notes = notifier();
+
+    EXPECT_TRUE(notes->isAvailable());
+    EXPECT_TRUE(notes->show(textMessage(QStringLiteral("Updates in progress"), QString(),
+        QStringLiteral("Software updates are currently being installed. It may take several minutes."))));
+
+    const auto calls = server.notifyCalls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].appName, QStringLiteral("Pixtest"));
+    EXPECT_EQ(calls[0].replacesId, 0u);
+    EXPECT_EQ(calls[0].appIcon, QString());
+    EXPECT_EQ(calls[0].summary, QStringLiteral("Updates in progress"));
+    EXPECT_EQ(calls[0].body, QStringLiteral("Software updates are currently being installed. It may take several minutes."));
+    EXPECT_EQ(calls[0].actions, (QStringList{QStringLiteral("default"), QString()}));
+    EXPECT_EQ(calls[0].hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("lumora.test.Pixtest"));
+    EXPECT_FALSE(calls[0].hints.contains(QStringLiteral("image-path")));
+    EXPECT_EQ(calls[0].expireTimeout, -1);
+}
+
+struct BodyCase {
+    const char* name;
+    QString first;
+    QString second;
+    QStringList capabilities;
+    QString body;
+};
+
+class FreedesktopNotificationsBody : public FreedesktopNotifications, public ::testing::WithParamInterface<BodyCase> {};
+
+TEST_P(FreedesktopNotificationsBody, TheBodyJoinsTheLinesThatAreThere)
+{
+    const BodyCase& c = GetParam();
+    FakeNotificationServer server(bus, c.capabilities);
+    auto notes = notifier();
+
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("title"), c.first, c.second)));
+
+    ASSERT_EQ(server.notifyCalls().size(), 1);
+    EXPECT_EQ(server.notifyCalls()[0].body, c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FreedesktopNotificationsBody,
+    ::testing::Values(BodyCase{"Both", QStringLiteral("one"), QStringLiteral("two"), {}, QStringLiteral("one\ntwo")},
+        BodyCase{"FirstOnly", QStringLiteral("one"), QString(), {}, QStringLiteral("one")},
+        BodyCase{"SecondOnly", QString(), QStringLiteral("two"), {}, QStringLiteral("two")},
+        BodyCase{"None", QString(), QString(), {}, QString()},
+        BodyCase{"MarkupKeptWithoutBodyMarkup", QStringLiteral("<b>a & b</b>"), QString(), {QStringLiteral("body")},
+            QStringLiteral("<b>a & b</b>")},
+        BodyCase{"MarkupEscapedForBodyMarkup", QStringLiteral("<b>a & b</b>"), QStringLiteral("\"x\""),
+            {QStringLiteral("body"), QStringLiteral("body-markup")},
+            QStringLiteral("&lt;b&gt;a &amp; b&lt;/b&gt;\n&quot;x&quot;")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FreedesktopNotifications, APictureGoesIntoAPrivateFileThatLeavesWithItsNotification)
+{
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+
+    ASSERT_TRUE(notes->show(Message{QStringLiteral("title"), QString(), QString(), jpegBytes}));
+
+    ASSERT_EQ(server.notifyCalls().size(), 1);
+    const QUrl url(server.notifyCalls()[0].hints.value(QStringLiteral("image-path")).toString());
+    ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
+    const QString picture = url.toLocalFile();
+    const QFileInfo info(picture);
+    EXPECT_EQ(info.absolutePath(), pictureFolder());
+    EXPECT_EQ(modeOf(pictureFolder()), 0700);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\.jpg$"))
+                    .match(info.fileName())
+                    .hasMatch())
+        << info.fileName().toStdString();
+    EXPECT_EQ(modeOf(picture), 0600);
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), jpegBytes);
+
+    server.emitNotificationClosed(101, 1);
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(picture); }));
+}
+
+TEST_F(FreedesktopNotifications, QuittingClosesTheOpenNotificationsAndDeletesTheirPictures)
+{
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+    ASSERT_TRUE(notes->show(Message{QStringLiteral("a"), QString(), QString(), jpegBytes}));
+    ASSERT_TRUE(notes->show(Message{QStringLiteral("b"), QString(), QString(), jpegBytes}));
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("c"), QString(), QString())));
+    server.emitNotificationClosed(102, 2);
+    settle(*notes);
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+
+    EXPECT_EQ(server.closeCalls(), (QList<uint>{101, 103}));
+    EXPECT_TRUE(QDir(pictureFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+}
+
+TEST_F(FreedesktopNotifications, TheServerIsAskedOnceForTwoNotifications)
+{
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("b"), QString(), QString())));
+
+    EXPECT_EQ(server.serverInformationCalls(), 1);
+    EXPECT_EQ(server.capabilitiesCalls(), 1);
+    EXPECT_EQ(server.notifyCalls().size(), 2);
+}
+
+TEST_F(FreedesktopNotifications, WithoutTheServiceNothingIsAvailableOrSent)
+{
+    auto notes = notifier();
+    EXPECT_FALSE(notes->isAvailable());
+    EXPECT_FALSE(notes->show(Message{QStringLiteral("a"), QString(), QString(), jpegBytes}));
+    EXPECT_FALSE(QFileInfo::exists(pictureFolder()) && !QDir(pictureFolder()).isEmpty());
+
+    // A server that appears later is used from then on.
+    FakeNotificationServer server(bus);
+    EXPECT_TRUE(notes->isAvailable());
+    EXPECT_TRUE(notes->show(textMessage(QStringLiteral("b"), QString(), QString())));
+    EXPECT_EQ(server.notifyCalls().size(), 1);
+}
+
+TEST_F(FreedesktopNotifications, WithoutABusNothingIsAvailableOrSent)
+{
+    Platform::FreedesktopNotifications notes(QDBusConnection(QStringLiteral("lumora-test-no-bus")));
+    EXPECT_FALSE(notes.isAvailable());
+    EXPECT_FALSE(notes.show(textMessage(QStringLiteral("a"), QString(), QString())));
+}
+
+TEST_F(FreedesktopNotifications, ASilentServerCostsOneTimeOutAndIsAskedAgainNextTime)
+{
+    FakeNotificationServer server(bus);
+    server.setSilent(true);
+    auto notes = notifier();
+
+    EXPECT_FALSE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+    EXPECT_FALSE(notes->show(textMessage(QStringLiteral("b"), QString(), QString())));
+    EXPECT_EQ(server.serverInformationCalls(), 2);
+    EXPECT_TRUE(server.notifyCalls().isEmpty());
+
+    server.setSilent(false);
+    EXPECT_TRUE(notes->show(textMessage(QStringLiteral("c"), QString(), QString())));
+    EXPECT_EQ(server.serverInformationCalls(), 3);
+    ASSERT_EQ(server.notifyCalls().size(), 1);
+    EXPECT_EQ(server.notifyCalls()[0].summary, QStringLiteral("c"));
+}
+
+TEST_F(FreedesktopNotifications, ANotifyWithoutAnswerDropsThePicture)
+{
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+    server.setSilent(true);
+
+    EXPECT_FALSE(notes->show(Message{QStringLiteral("b"), QString(), QString(), jpegBytes}));
+
+    EXPECT_EQ(server.notifyCalls().size(), 2);
+    EXPECT_TRUE(QDir(pictureFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(FreedesktopNotifications, OnlyAClickOnOurNotificationFromTheServiceActivates)
+{
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+    int activations = 0;
+    QObject::connect(notes.get(), &Platform::DesktopNotifications::activated, [&] { ++activations; });
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+
+    // Another program on the bus, and ids or actions that are not ours.
+    QDBusConnection other = bus.connect(QStringLiteral("lumora-test-other"));
+    QDBusMessage forged = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+    forged << 101u << QStringLiteral("default");
+    ASSERT_TRUE(other.send(forged));
+    other.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    server.emitActionInvoked(999, QStringLiteral("default"));
+    server.emitActionInvoked(101, QStringLiteral("other"));
+    settle(*notes);
+    EXPECT_EQ(activations, 0);
+
+    server.emitActionInvoked(101, QStringLiteral("default"));
+    EXPECT_TRUE(waitFor([&] { return activations > 0; }));
+    settle(*notes);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(FreedesktopNotifications, PicturesOfAnEarlierRunAreDeletedAtTheFirstNotification)
+{
+    ASSERT_TRUE(QDir().mkpath(pictureFolder()));
+    ::chmod(QFile::encodeName(QString::fromStdString(runtime.str()) + QStringLiteral("/Pixtest")).constData(), 0700);
+    ::chmod(QFile::encodeName(pictureFolder()).constData(), 0700);
+    const QString leftover = pictureFolder() + QStringLiteral("/0b5d3c39-8f5f-4c55-9d5e-3a1f2b7c9e10.jpg");
+    const QString other = pictureFolder() + QStringLiteral("/notes.txt");
+    for (const QString& path : {leftover, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+TEST_F(FreedesktopNotifications, APictureFolderThatIsALinkGivesATextOnlyNotification)
+{
+    lumora::test::TempDir elsewhere;
+    ::chmod(elsewhere.str().c_str(), 0700);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(runtime.str()) + QStringLiteral("/Pixtest")));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(elsewhere.str()), pictureFolder()));
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+
+    ASSERT_TRUE(notes->show(Message{QStringLiteral("a"), QString(), QString(), jpegBytes}));
+
+    ASSERT_EQ(server.notifyCalls().size(), 1);
+    EXPECT_FALSE(server.notifyCalls()[0].hints.contains(QStringLiteral("image-path")));
+    EXPECT_TRUE(QDir(QString::fromStdString(elsewhere.str())).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace lumora::test {
+
+// Runs the Qt event loop until done() is true or the time is up.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// A session bus of its own for one test: a dbus-daemon started with
+// --session --print-address, stopped with the object. Connections made
+// through connect() are closed first.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    // False when dbus-daemon is missing or did not start.
+    bool available() const { return !address_.isEmpty(); }
+    const QString& address() const { return address_; }
+    // A new connection to the bus under the given (process-wide) name.
+    QDBusConnection connect(const QString& name);
+
+private:
+    QProcess daemon_;
+    QString address_;
+    QStringList connections_;
+};
+
+} // namespace lumora::test
