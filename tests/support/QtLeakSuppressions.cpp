@@ -1,5 +1,9 @@
-// Qt's platform plugins keep some allocations until exit; they are not ours.
+// The offscreen platform plugin never releases its screen: the QScreen and the
+// platform screen it keeps, with what hangs off them, live until exit. The
+// entries name the functions that allocate them, so a leak of ours elsewhere
+// in Qt's code is still reported.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libqoffscreen\nleak:libfontconfig\n";
+    return "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n";
 }
