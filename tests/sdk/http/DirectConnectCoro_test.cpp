@@ -74,6 +74,7 @@ TEST(DirectConnectCoro, ConnectsToLocalhostWithNagleOff)
         EXPECT_EQ(r.tag, hd::tagOf(5));
         EXPECT_EQ(r.severity, severity_level::trace);
     }
+    EXPECT_EQ(log.count("calling wrong overload "), 0u);
 }
 
 TEST(DirectConnectCoro, BracketedIpv6LiteralIsResolvedWithoutBrackets)
