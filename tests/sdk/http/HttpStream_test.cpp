@@ -132,6 +132,10 @@ TEST(HttpStream, DestroyingAnOpenStreamClosesItsSocket)
     });
     auto stream = hd::HttpStream::create(io.executor(), {}, 3);
     ASSERT_FALSE(openStream(stream, "127.0.0.1", server.portText(), "/"));
+    // The finished open lets go of its reference on the I/O thread; wait (bounded) for it.
+    for (int i = 0; i < 500 && stream.use_count() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(stream.use_count(), 1);
     LogCapture log;
     stream.reset();
     EXPECT_EQ(log.count("destroying active stream"), 1u);
