@@ -109,6 +109,21 @@ std::string LoopbackServer::Peer::readFor(std::chrono::milliseconds wait)
     return out;
 }
 
+std::string LoopbackServer::Peer::readExactly(std::size_t n)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    boost::system::error_code ec;
+    while (pending_.size() < n && !ec) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        readInto(pending_, left, ec);
+    }
+    auto out = pending_.substr(0, std::min(n, pending_.size()));
+    pending_.erase(0, out.size());
+    return out;
+}
+
 void LoopbackServer::Peer::write(const std::string& bytes)
 {
     if (tls_)

@@ -31,6 +31,8 @@ public:
         std::string readRequest();
         // What arrives within the wait (until the client closes).
         std::string readFor(std::chrono::milliseconds wait);
+        // Exactly n bytes, or fewer when the client closed or the bound passed.
+        std::string readExactly(std::size_t n);
         void write(const std::string& bytes);
         void writeInPieces(const std::string& bytes, std::size_t pieceSize);
         // TLS peers send close_notify first unless told not to.
