@@ -18,11 +18,12 @@ class UnicodeFontConverter : public QObject {
     Q_PROPERTY(bool isSupported READ isSupported NOTIFY isSupportedChanged)
 
 public:
-    enum FontFamily { Serif = 0, SansSerif = 1 };
+    // A fixed underlying type: QML may write any number into these.
+    enum FontFamily : int { Serif = 0, SansSerif = 1 };
     Q_ENUM(FontFamily)
-    enum Style { NormalStyle = 0, CursiveStyle = 1, ItalicStyle = 2 };
+    enum Style : int { NormalStyle = 0, CursiveStyle = 1, ItalicStyle = 2 };
     Q_ENUM(Style)
-    enum Weight { NormalWeight = 0, BoldWeight = 1 };
+    enum Weight : int { NormalWeight = 0, BoldWeight = 1 };
     Q_ENUM(Weight)
 
     explicit UnicodeFontConverter(QObject* parent = nullptr);
