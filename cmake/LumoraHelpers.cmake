@@ -1,10 +1,11 @@
-# lumora_add_gtests(DIR <folder> LIBS <targets...> [QT])
+# lumora_add_gtests(DIR <folder> LIBS <targets...> [QT | QT_WIDGETS])
 # Every <folder>/*_test.cpp becomes its own test executable, each case discovered
-# by CTest and run in a process of its own.
+# by CTest and run in a process of its own. QT gives the tests a
+# QGuiApplication, QT_WIDGETS a QApplication.
 include(GoogleTest)
 
 function(lumora_add_gtests)
-  cmake_parse_arguments(ARG "QT" "DIR" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QT_WIDGETS" "DIR" "LIBS;ENV" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${ARG_DIR}/*_test.cpp")
   foreach(src IN LISTS test_sources)
     get_filename_component(name "${src}" NAME_WE)
@@ -13,7 +14,10 @@ function(lumora_add_gtests)
     set(target "${prefix}_${name}")
     add_executable(${target} "${src}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} lumora_test_support GTest::gtest GTest::gmock)
-    if(ARG_QT)
+    if(ARG_QT_WIDGETS)
+      target_link_libraries(${target} PRIVATE lumora_test_qt_widgets_main)
+      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${ARG_ENV})
+    elseif(ARG_QT)
       target_link_libraries(${target} PRIVATE lumora_test_qt_main)
       set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${ARG_ENV})
     else()

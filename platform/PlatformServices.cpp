@@ -3,6 +3,7 @@
 #include "platform/LinuxMachineFacts.h"
 #include "platform/LinuxProcessLauncher.h"
 #include "platform/LogindSleepInhibitor.h"
+#include "platform/PortalColorSchemeSource.h"
 #include "platform/XdgAutoStartEntry.h"
 
 namespace Platform {
@@ -43,6 +44,11 @@ const MachineFacts& PlatformServices::machineFacts()
     return *slot<MachineFacts, LinuxMachineFacts>();
 }
 
+const ColorSchemeSource& PlatformServices::colorSchemeSource()
+{
+    return *slot<ColorSchemeSource, PortalColorSchemeSource>();
+}
+
 void PlatformServices::setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry)
 {
     replace<AutoStartEntry, XdgAutoStartEntry>(std::move(entry));
@@ -61,6 +67,11 @@ void PlatformServices::setProcessLauncher(std::unique_ptr<ProcessLauncher> launc
 void PlatformServices::setMachineFacts(std::unique_ptr<MachineFacts> facts)
 {
     replace<MachineFacts, LinuxMachineFacts>(std::move(facts));
+}
+
+void PlatformServices::setColorSchemeSource(std::unique_ptr<ColorSchemeSource> source)
+{
+    replace<ColorSchemeSource, PortalColorSchemeSource>(std::move(source));
 }
 
 } // namespace Platform
