@@ -1,0 +1,5 @@
+import QtQml 2.15
+
+QtObject {
+    property color primary: "#3f66ff"
+}
