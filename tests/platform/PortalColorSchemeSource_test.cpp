@@ -3,6 +3,7 @@
 #include "platform/FakeColorSchemeSource.h"
 #include "platform/PlatformServices.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using Platform::ColorSchemeSource;
 
 TEST(PortalColorSchemeSource, WithoutASessionBusThereIsNoPreferenceAndNoHang)
 {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/lumora-test-bus"));
     Platform::PortalColorSchemeSource source;
     QElapsedTimer timer;
     timer.start();
