@@ -1,9 +1,13 @@
-# lumora_add_library(<target> LIBS <public deps...>)
-# A library per source folder; its .cpp/.h files are picked up from the folder.
+# lumora_add_library(<target> LIBS <public deps...> [EXCLUDE_DIRS <subfolders...>])
+# A library per source folder; its .cpp/.h files are picked up from the folder,
+# leaving out the given subfolders (libraries of their own).
 function(lumora_add_library target)
-  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PRIVATE_LIBS;EXCLUDE_DIRS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(NOT sources)
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${ARG_LIBS})

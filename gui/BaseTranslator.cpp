@@ -1,0 +1,124 @@
+#include "gui/BaseTranslator.h"
+
+#include "base/SystemLocale.h"
+#include "gui/CountryFromGeoNation.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Gui {
+namespace {
+
+const QString localeKey = QStringLiteral("locale");
+constexpr QDir::Filters catalogueFilter = QDir::Files | QDir::Readable | QDir::NoDotAndDotDot;
+
+} // namespace
+
+BaseTranslator::BaseTranslator(const QString& prefix, const QString& locale)
+    : m_catalogueDirectory(QStringLiteral(":/translation")), m_prefix(prefix)
+{
+    m_availableLanguages << QString();
+    const QStringList prefixCatalogues = m_catalogueDirectory.entryList(
+        {prefix + QStringLiteral("_??.qm"), prefix + QStringLiteral("_??_??.qm")}, catalogueFilter, QDir::Unsorted);
+    for (const QString& file : prefixCatalogues) {
+        const QString baseName = QFileInfo(file).baseName();
+        const int codeLength = baseName.split(QLatin1Char('_')).size() == 3 ? 5 : 2;
+        m_availableLanguages << baseName.right(codeLength).toLower();
+    }
+
+    for (const QString& file :
+         m_catalogueDirectory.entryList({QStringLiteral("*_en.qm")}, catalogueFilter, QDir::Unsorted))
+        m_families << QFileInfo(file).baseName().remove(QStringLiteral("_en"));
+    m_translators.reserve(m_families.size());
+
+    setLanguage(locale.isEmpty() ? QSettings().value(localeKey).toString() : locale, true);
+}
+
+BaseTranslator::~BaseTranslator() = default;
+
+QString BaseTranslator::emptyStr() const
+{
+    return QString();
+}
+
+QString BaseTranslator::currentLanguage() const
+{
+    return m_currentLanguage;
+}
+
+void BaseTranslator::setCurrentLanguage(const QString& language)
+{
+    setLanguage(language, false);
+}
+
+QStringList BaseTranslator::availableLanguages() const
+{
+    return m_availableLanguages;
+}
+
+QStringList BaseTranslator::catalogueFamilies() const
+{
+    return m_families;
+}
+
+void BaseTranslator::setLanguage(const QString& language, bool force)
+{
+    if (language == m_currentLanguage && !force)
+        return;
+    if (!m_availableLanguages.contains(language)) {
+        if (m_availableLanguages.contains(QStringLiteral("en")))
+            setLanguage(QStringLiteral("en"), force);
+        return;
+    }
+
+    removeInstalledTranslators();
+    QSettings().setValue(localeKey, language);
+
+    const QLocale locale = localeFor(language);
+    QLocale::setDefault(QLocale(locale.language(), locale.script(), countryFromGeoNation(false)));
+    m_logger.info(QStringLiteral("Using locale ") + locale.name());
+    installCatalogues(locale);
+
+    m_currentLanguage = language;
+    emit languageChanged();
+}
+
+void BaseTranslator::removeInstalledTranslators()
+{
+    for (QTranslator* translator : qAsConst(m_translators)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    m_translators.clear();
+}
+
+QLocale BaseTranslator::localeFor(const QString& language)
+{
+    if (!language.isEmpty())
+        return QLocale(language);
+    const QLocale system = Base::SystemLocale::get();
+    const QStringList uiLanguages = system.uiLanguages();
+    return QLocale(uiLanguages.isEmpty() ? system.name() : uiLanguages.first());
+}
+
+// Each family's catalogue of the locale, tried from the full name down to the
+// language, and English when the family has none of them.
+void BaseTranslator::installCatalogues(const QLocale& locale)
+{
+    const QString name = locale.name();
+    const QString lowerName = name.toLower();
+    const QString directory = m_catalogueDirectory.absolutePath();
+    for (const QString& family : qAsConst(m_families)) {
+        auto* translator = new QTranslator(this);
+        const QString stem = family + QLatin1Char('_');
+        for (const QString& candidate : {name, lowerName, lowerName.left(2), QStringLiteral("en")}) {
+            if (translator->load(stem + candidate, directory))
+                break;
+        }
+        QCoreApplication::installTranslator(translator);
+        m_translators.append(translator);
+    }
+}
+
+} // namespace Gui

@@ -1,0 +1,65 @@
+#include "gui/QmlModule.h"
+
+#include "gui/GlobalMouse.h"
+#include "gui/LinearFunc.h"
+#include "gui/ListModelWithIndex.h"
+#include "gui/SlowGrowthHyperbole.h"
+#include "gui/Translator.h"
+#include "gui/UnicodeFontConverter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QQmlEngine>
+
+#include <atomic>
+
+namespace Gui::Qml {
+namespace {
+
+constexpr const char* moduleUri = "lumora.gui";
+constexpr int major = 1;
+constexpr int minor = 0;
+
+// A new object for each engine, which the engine owns.
+QObject* globalMouse(QQmlEngine*, QJSEngine*)
+{
+    return new GlobalMouse();
+}
+
+// The process-wide translator, kept out of the engines' hands.
+QObject* translator(QQmlEngine*, QJSEngine*)
+{
+    Translator* object = Translator::instance();
+    if (object)
+        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    return object;
+}
+
+const bool preRoutineInstalled = (registerModulePreRoutine(), true);
+
+} // namespace
+
+void registerModule()
+{
+    static std::atomic_bool registered{false};
+    if (registered.exchange(true))
+        return;
+
+    qmlRegisterType<SlowGrowthHyperbole>(moduleUri, major, minor, "SlowGrowthHyperbole");
+    qmlRegisterType<LinearFunc>(moduleUri, major, minor, "LinearFunc");
+    qmlRegisterType<UnicodeFontConverter>(moduleUri, major, minor, "UnicodeFontConverter");
+    qmlRegisterUncreatableType<QAction>(moduleUri, major, minor, "QAction", QStringLiteral("Cant'create QAction!"));
+    qmlRegisterSingletonType<GlobalMouse>(moduleUri, major, minor, "GlobalMouse", &globalMouse);
+    qmlRegisterSingletonType<Translator>(moduleUri, major, minor, "Translator", &translator);
+    qmlRegisterUncreatableType<ListModelWithIndex>("lumora.base", 1, 0, "ListModelWithIndex",
+                                                   QStringLiteral("Cant'create ListModelWithIndex!"));
+}
+
+void registerModulePreRoutine()
+{
+    static std::atomic_bool installed{false};
+    if (!installed.exchange(true))
+        qAddPreRoutine(&registerModule);
+}
+
+} // namespace Gui::Qml
