@@ -1,4 +1,4 @@
-import QtQml 2.15
+import QtQuick 2.15
 
 QtObject {
     property color primary: "#3f66ff"
