@@ -1,9 +1,10 @@
 #include "gui/Dialog.h"
 
 #include "base/FileSystem.h"
+#include "base/qml/ImageProvider.h"
+#include "base/qml/ProxyImageProvider.h"
 #include "gui/DialogCallbacks.h"
 #include "gui/DialogNativeEventFilter.h"
-#include "gui/ImageProviderMetaType.h"
 #include "gui/MvvmModule.h"
 #include "gui/WindowPlacement.h"
 
@@ -127,33 +128,6 @@ void setEnginePaths(QQuickView* view)
         view->engine()->addPluginPath(path);
 }
 
-// Serves a window's engine from a provider that the view model owns; the
-// engine deletes this forwarder, never the provider.
-class ForwardingImageProvider : public QQuickImageProvider {
-public:
-    explicit ForwardingImageProvider(QQuickImageProvider* target)
-        : QQuickImageProvider(target->imageType(), target->flags())
-        , target_(target)
-    {
-    }
-    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override
-    {
-        return target_->requestImage(id, size, requestedSize);
-    }
-    QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override
-    {
-        return target_->requestPixmap(id, size, requestedSize);
-    }
-
-private:
-    QQuickImageProvider* target_;
-};
-
-QQuickImageProvider* forwardingProvider(QQuickImageProvider* target)
-{
-    return new ForwardingImageProvider(target);
-}
-
 // Every "QQuickImageProvider*" property of the view model that holds a
 // provider serves its images under the property's name in this window.
 void registerImageProviders(QQuickView* view, const QVariant& viewModel)
@@ -168,7 +142,8 @@ void registerImageProviders(QQuickView* view, const QVariant& viewModel)
             continue;
         auto* provider = property.read(model).value<QQuickImageProvider*>();
         if (provider)
-            view->engine()->addImageProvider(QString::fromLatin1(property.name()), forwardingProvider(provider));
+            view->engine()->addImageProvider(
+                QString::fromLatin1(property.name()), new Base::Qml::ProxyImageProvider(provider));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "gui/Dialog.h"
 
 #include "gui/DialogNativeEventFilter.h"
-#include "gui/ImageProviderMetaType.h"
+#include "base/qml/ImageProvider.h"
 
 #include "LogCapture.h"
 #include "WindowTestSupport.h"
@@ -418,6 +418,49 @@ TEST_F(DialogTest, RememberedFoldersAreReadAndWritten)
     EXPECT_FALSE(settings.contains(QStringLiteral("Dialog/mainWindowRect")));
 }
 
+// A view model that offers one provider and one empty provider property.
+class ProvidingModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QQuickImageProvider* thumbnails READ thumbnails CONSTANT)
+    Q_PROPERTY(QQuickImageProvider* empty READ empty CONSTANT)
+public:
+    ProvidingModel()
+        : provider_(QSharedPointer<Base::Qml::ImageProvider>::create(Qt::IgnoreAspectRatio))
+    {
+        QPixmap red(12, 8);
+        red.fill(Qt::red);
+        provider_->addImage(QStringLiteral("red"), red);
+    }
+    QQuickImageProvider* thumbnails() const { return provider_.data(); }
+    QQuickImageProvider* empty() const { return nullptr; }
+
+private:
+    QSharedPointer<Base::Qml::ImageProvider> provider_;
+};
+
+TEST_F(DialogTest, ImageProviderPropertiesServeTheirWindow)
+{
+    auto dialog = makeDialog();
+    ProvidingModel model;
+    dialog->showDialog(QStringLiteral("qrc:/dialogtest/Provided.qml"), &model, Dialog::FloatingDialog);
+    QQuickView* view = onlyWindow(*dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->engine()->imageProvider(QStringLiteral("thumbnails")), nullptr);
+    EXPECT_NE(view->engine()->imageProvider(QStringLiteral("thumbnails")), model.thumbnails());
+    EXPECT_EQ(view->engine()->imageProvider(QStringLiteral("empty")), nullptr);
+
+    QObject* root = view->rootObject();
+    EXPECT_TRUE(QTest::qWaitFor([root] { return root->property("imageStatus").toInt() != 2; }, 5000));
+    EXPECT_EQ(root->property("imageStatus").toInt(), 1); // Image.Ready
+    EXPECT_EQ(root->property("imageWidth").toReal(), 12.0);
+
+    // Without a view model no provider is registered.
+    dialog->showDialog(QStringLiteral("qrc:/dialogtest/Provided.qml"), nullptr, Dialog::FloatingDialog);
+    QQuickView* bare = dialog->windows().at(1);
+    EXPECT_EQ(bare->engine()->imageProvider(QStringLiteral("thumbnails")), nullptr);
+    EXPECT_NE(bare->rootObject()->property("imageStatus").toInt(), 1);
+}
+
 // Last: the session-end flag stays set for the rest of the process.
 TEST_F(DialogTest, AfterTheSessionEndQuestionWindowsCloseUnasked)
 {
@@ -436,3 +479,5 @@ TEST_F(DialogTest, AfterTheSessionEndQuestionWindowsCloseUnasked)
 }
 
 } // namespace
+
+#include "Dialog_test.moc"

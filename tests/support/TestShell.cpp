@@ -6,7 +6,7 @@
 //
 //   lumora_test_shell [--import URL]... [--theme URL] (--main URL | --modal URL) [--screenshot FILE]
 
-#include "base/QmlModule.h"
+#include "base/qml/QmlModule.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
