@@ -74,8 +74,10 @@ bool askDialogCanClose(QObject* root)
         QMetaObject::invokeMethod(root, "dialogCanClose", Q_RETURN_ARG(QVariant, result));
         answer = result.toBool();
     } else if (root->metaObject()->indexOfProperty("dialogCanClose") >= 0) {
+        // A value that cannot be called must not lock the window open.
         QJSValue function = root->property("dialogCanClose").value<QJSValue>();
-        answer = function.call().toBool();
+        if (function.isCallable())
+            answer = function.call().toBool();
     }
     if (!answer)
         showMainWindows();

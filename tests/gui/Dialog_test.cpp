@@ -1,5 +1,6 @@
 #include "gui/Dialog.h"
 
+#include "gui/DialogCallbacks.h"
 #include "gui/DialogNativeEventFilter.h"
 #include "base/qml/ImageProvider.h"
 
@@ -416,6 +417,57 @@ TEST_F(DialogTest, RememberedFoldersAreReadAndWritten)
     QSettings settings;
     EXPECT_EQ(settings.value(QStringLiteral("Dialog/saveDialogDirectory")).toString(), docs);
     EXPECT_FALSE(settings.contains(QStringLiteral("Dialog/mainWindowRect")));
+}
+
+TEST(AskDialogCanClose, FunctionPropertyOrNothing)
+{
+    const struct {
+        const char* body;
+        bool answer;
+    } cases[] = {
+        {"function dialogCanClose() { return false }", false},
+        {"function dialogCanClose() { return true }", true},
+        {"property var dialogCanClose: function() { return false }", false},
+        {"property var dialogCanClose: function() { return 1 }", true},
+        {"property var dialogCanClose: 0", true},
+        {"", true},
+    };
+    QQmlEngine engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQml 2.15\nQtObject { ") + c.body + " }",
+            QUrl(QStringLiteral("qrc:/ask.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        EXPECT_EQ(Mvvm::Qml::askDialogCanClose(root.get()), c.answer);
+    }
+}
+
+QStringList repeated(int count, const char* name)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QString::fromLatin1(name));
+    return names;
+}
+
+TEST(DialogMetaObject, QmlMembersInTheirOrder)
+{
+    const QMetaObject& meta = Dialog::staticMetaObject;
+    QStringList names;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        names.append(QString::fromLatin1(meta.method(i).name()));
+    const QStringList expected = QStringList{QStringLiteral("mainWindowClosed"), QStringLiteral("showMainWindow"),
+                                     QStringLiteral("quitApplication"), QStringLiteral("onDialogClosed")}
+        + repeated(10, "showDialog") + repeated(5, "showOpenDialog")
+        + repeated(5, "showSaveDialog") + repeated(3, "showDirectoryDialog")
+        + repeated(9, "showMessageDialog")
+        + QStringList{QStringLiteral("getQmlUrl"), QStringLiteral("retranslate")};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.size(), 38);
+    EXPECT_EQ(meta.method(meta.methodOffset() + 3).access(), QMetaMethod::Private);
+    EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("DialogType")).keyCount(), 4);
 }
 
 // A view model that offers one provider and one empty provider property.
