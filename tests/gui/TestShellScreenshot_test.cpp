@@ -34,6 +34,8 @@ TEST(TestShellScreenshot, WindowUnderXvfbIsRenderedWithItsTheme)
         const std::string shot = (dir / "shot.png").string();
         const auto result = lumora::test::runTool({"xvfb-run", "-a", "env", "-u", "QT_QUICK_BACKEND",
                                                       "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + dir.str(),
+                                                      // The X and GL driver libraries keep memory to exit.
+                                                      "ASAN_OPTIONS=detect_leaks=0",
                                                       LUMORA_TEST_SHELL, "--import", "qrc:/shell", "--theme",
                                                       "qrc:/shell/ShellTheme.qml", c.mode, c.document,
                                                       "--screenshot", shot},

@@ -15,5 +15,5 @@ int main(int argc, char** argv)
 // Qt's platform plugins keep some allocations until exit; they are not ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\n";
+    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libQt5Quick\nleak:libQt5Qml\nleak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\n";
 }
