@@ -5,6 +5,7 @@
 #include "platform/LinuxMachineFacts.h"
 #include "platform/LinuxProcessLauncher.h"
 #include "platform/LogindSleepInhibitor.h"
+#include "platform/PortalColorSchemeSource.h"
 #include "platform/XdgAutoStartEntry.h"
 
 namespace Platform {
@@ -55,6 +56,11 @@ DesktopNotifications& PlatformServices::desktopNotifications()
     return *slot<DesktopNotifications, FreedesktopNotifications>();
 }
 
+const ColorSchemeSource& PlatformServices::colorSchemeSource()
+{
+    return *slot<ColorSchemeSource, PortalColorSchemeSource>();
+}
+
 void PlatformServices::setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry)
 {
     replace<AutoStartEntry, XdgAutoStartEntry>(std::move(entry));
@@ -83,6 +89,11 @@ void PlatformServices::setInstanceLock(std::unique_ptr<InstanceLock> lock)
 void PlatformServices::setDesktopNotifications(std::unique_ptr<DesktopNotifications> notifications)
 {
     replace<DesktopNotifications, FreedesktopNotifications>(std::move(notifications));
+}
+
+void PlatformServices::setColorSchemeSource(std::unique_ptr<ColorSchemeSource> source)
+{
+    replace<ColorSchemeSource, PortalColorSchemeSource>(std::move(source));
 }
 
 } // namespace Platform

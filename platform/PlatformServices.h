@@ -7,6 +7,7 @@ namespace Platform {
 class AutoStartEntry;
 class DesktopNotifications;
 class InstanceLock;
+class ColorSchemeSource;
 class MachineFacts;
 class ProcessLauncher;
 class SleepInhibitor;
@@ -21,6 +22,7 @@ public:
     static const MachineFacts& machineFacts();
     static InstanceLock& instanceLock();
     static DesktopNotifications& desktopNotifications();
+    static const ColorSchemeSource& colorSchemeSource();
 
     // Replace an implementation; null restores the Linux one.
     static void setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry);
@@ -29,6 +31,7 @@ public:
     static void setMachineFacts(std::unique_ptr<MachineFacts> facts);
     static void setInstanceLock(std::unique_ptr<InstanceLock> lock);
     static void setDesktopNotifications(std::unique_ptr<DesktopNotifications> notifications);
+    static void setColorSchemeSource(std::unique_ptr<ColorSchemeSource> source);
 };
 
 } // namespace Platform

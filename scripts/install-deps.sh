@@ -16,6 +16,7 @@ packages=(
   libbenchmark-dev
   xvfb
   xauth
+  libgl1-mesa-dri
   python3
   # boost 1.81 (never libboost-all-dev, which is 1.74)
   libboost1.81-dev

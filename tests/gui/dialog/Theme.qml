@@ -1,0 +1,5 @@
+import QtQuick 2.15
+
+QtObject {
+    property color primary: "#3f66ff"
+}
