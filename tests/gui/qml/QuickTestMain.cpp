@@ -1,0 +1,44 @@
+// QuickTest main for the gui QML module: a QApplication made first (the Controls 1
+// menus need one), the modules registered, both resource bundles loaded.
+#include "base/qml/QmlModule.h"
+#include "gui/QmlModule.h"
+#include "gui/RegisterTypes.h"
+
+#include <QApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class GuiQmlTestSetup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/base/qml"));
+        engine->addImportPath(QStringLiteral("qrc:/gui/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("testSourceDir"),
+                                                  QStringLiteral(QUICK_TEST_SOURCE_DIR));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Base::Qml::registerModulePreRoutine();
+    Gui::registerTypesPreRoutine();
+    Gui::Qml::registerModulePreRoutine();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(base);
+    Q_INIT_RESOURCE(gui);
+    GuiQmlTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, "gui_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libQt5Qml\nleak:libQt5Quick\n"
+           "leak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\nleak:libGLX\nleak:swrast_dri\n";
+}
+
+#include "QuickTestMain.moc"
