@@ -5,6 +5,7 @@
 #include "gui/RegisterTypes.h"
 
 #include <QApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -18,6 +19,25 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/gui/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("testSourceDir"),
                                                   QStringLiteral(QUICK_TEST_SOURCE_DIR));
+        if (qEnvironmentVariableIsSet("LUMORA_TEST_THEME_CONTEXT"))
+            setThemeContext(engine);
+    }
+
+private:
+    // A product theme of its own, as the window layer would give every window.
+    static void setThemeContext(QQmlEngine* engine)
+    {
+        QQmlComponent component(engine);
+        component.setData("import QtQuick 2.15\n"
+                          "QtObject {\n"
+                          "  property QtObject palette: QtObject { property color errorColor: \"#123456\" }\n"
+                          "  property QtObject textMetrics: QtObject { property int h1PixelSize: 99 }\n"
+                          "}\n",
+                          QUrl());
+        QObject* theme = component.create();
+        Q_ASSERT(theme);
+        theme->setParent(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("themeContext"), theme);
     }
 };
 
