@@ -58,7 +58,7 @@ Item {
 
     function beginShowing() {
         loader.active = false
-        if (!popup.opened && !popup.visible)
+        if (!popup.opened)
             popup.open()
         else
             popup.animateSize = true
@@ -110,28 +110,34 @@ Item {
         onAboutToShow: root.aboutToShow()
         onAboutToHide: root.aboutToHide()
         onClosed: {
+            if (opened)
+                return
             cover.visible = false
             loader.active = false
             loader.sourceComponent = undefined
             loader.source = ""
         }
 
-        contentItem: Loader {
-            id: loader
-            active: false
+        contentItem: FocusScope {
             focus: true
-            transform: Translate { y: popup.shift }
-            Keys.onEscapePressed: root.requestClose(ModalDialog.EscapeReason)
-            onLoaded: {
-                var connections = root.pendingConnections
-                root.pendingConnections = null
-                if (connections) {
-                    for (var name in connections) {
-                        if (item[name] && item[name].connect)
-                            item[name].connect(connections[name])
+
+            Loader {
+                id: loader
+                active: false
+                focus: true
+                transform: Translate { y: popup.shift }
+                Keys.onEscapePressed: root.requestClose(ModalDialog.EscapeReason)
+                onLoaded: {
+                    var connections = root.pendingConnections
+                    root.pendingConnections = null
+                    if (connections) {
+                        for (var name in connections) {
+                            if (item[name] && item[name].connect)
+                                item[name].connect(connections[name])
+                        }
                     }
+                    item.forceActiveFocus()
                 }
-                item.forceActiveFocus()
             }
         }
 
