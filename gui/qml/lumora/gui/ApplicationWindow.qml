@@ -12,7 +12,8 @@ Window {
     property Item toolBar: null
     property Item statusBar: null
     default property alias data: contentArea.data
-    readonly property var windowContextObject: typeof windowContext !== "undefined" ? windowContext : null
+    // The window the actions act on; the window layer gives it as windowContext.
+    property var windowContextObject: typeof windowContext !== "undefined" ? windowContext : null
     readonly property bool platformMenuBarLoaded: platformMenuBarLoader.status === Loader.Ready
 
     property alias minimizeAction: minimizeAction
