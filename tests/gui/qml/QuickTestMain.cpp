@@ -19,6 +19,8 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/gui/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("testSourceDir"),
                                                   QStringLiteral(QUICK_TEST_SOURCE_DIR));
+        engine->rootContext()->setContextProperty(QStringLiteral("testScreenshotDir"),
+                                                  qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         if (qEnvironmentVariableIsSet("LUMORA_TEST_THEME_CONTEXT"))
             setThemeContext(engine);
     }

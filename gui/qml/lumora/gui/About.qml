@@ -6,7 +6,7 @@ import lumora.base 1.0 as Base
 Window {
     id: root
 
-    readonly property var about: typeof dataContext !== "undefined" ? dataContext : null
+    property var about: typeof dataContext !== "undefined" ? dataContext : null
     property string dialogTitle: qsTr("About %1").arg(about ? about.name : "")
     property bool dialogResizable: false
     readonly property string archString: {
@@ -23,7 +23,7 @@ Window {
     signal dialogCloseRequested()
 
     width: copyright.implicitWidth + 120
-    height: copyright.y + copyright.height + 25
+    height: column.y + copyright.y + copyright.height + 25
     color: Theme.palette.mutedBaseColor
     focus: true
     Component.onCompleted: forceActiveFocus()
