@@ -210,4 +210,25 @@ TestCase {
         compare(show.running, false)
         compare(hide.running, true)
     }
+
+    Component { id: roundComponent; Gui.RoundImage { width: 20; height: 20 } }
+
+    function test_roundImageSwitchesToPlaceholderOnError() {
+        var placeholder = "file://" + testSourceDir + "/data/icon.png"
+        ignoreWarning(new RegExp("Cannot open: file:///nonexistent/missing.png"))
+        var image = createTemporaryObject(roundComponent, testCase,
+                                          { errorPlaceholderSource: placeholder,
+                                            source: "file:///nonexistent/missing.png" })
+        tryCompare(image, "status", Image.Ready)
+        compare(image.source.toString(), placeholder)
+        verify(Qt.colorEqual(image.color, Gui.Theme.palette.textColor))
+    }
+
+    function test_roundImageUnpaintedWhenLoaded() {
+        var image = createTemporaryObject(roundComponent, testCase,
+                                          { errorPlaceholderSource: "file:///other.png",
+                                            source: "file://" + testSourceDir + "/data/icon.png" })
+        tryCompare(image, "status", Image.Ready)
+        verify(Qt.colorEqual(image.color, "transparent"))
+    }
 }
