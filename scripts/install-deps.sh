@@ -42,6 +42,11 @@ packages=(
   qttools5-dev-tools
   qml-module-qtquick2
   qml-module-qtquick-controls2
+  qml-module-qtquick-controls
+  qml-module-qtquick-templates2
+  qml-module-qtgraphicaleffects
+  libgl1-mesa-dri
+  fonts-dejavu-core
   qml-module-qtquick-layouts
   qml-module-qtquick-window2
   qml-module-qtqml-models2

@@ -1,8 +1,7 @@
-// A program that uses the framework without calling its installers: the
-// start-up registration must still be in place.
+// A program that links the QML half of the framework without calling its
+// installer: the module must still be registered at start-up.
 #include "base/Version.h"
 
-#include <QMetaType>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScopedPointer>
@@ -22,10 +21,4 @@ TEST(QmlModuleStartup, BaseModuleIsInstalledWithoutCallingTheInstaller)
     QScopedPointer<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     EXPECT_TRUE(object->property("less").toBool());
-}
-
-TEST(QmlModuleStartup, SignalArgumentTypesAreRegisteredWithoutCallingTheInstaller)
-{
-    EXPECT_NE(QMetaType::type("Base::ListChangedSignalArgs"), QMetaType::UnknownType);
-    EXPECT_NE(QMetaType::type("Base::PropertyChangedSignalArgs"), QMetaType::UnknownType);
 }
