@@ -1,7 +1,7 @@
 // These cases construct and destroy the application object themselves.
 #include "base/AutoStart.h"
 #include "base/CrashDump.h"
-#include "base/QmlModule.h"
+#include "base/qml/QmlModule.h"
 #include "base/SystemSleep.h"
 
 #include <QCoreApplication>

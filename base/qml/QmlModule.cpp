@@ -1,10 +1,11 @@
-#include "base/QmlModule.h"
+#include "base/qml/QmlModule.h"
 
 #include "base/Action.h"
 #include "base/AutoStart.h"
 #include "base/CrashDump.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "base/NetworkReachability.h"
 #include "base/NotifyListModel.h"
 #include "base/NotifySelectionModel.h"
 #include "base/Platform.h"
@@ -12,6 +13,9 @@
 #include "base/SystemSleep.h"
 #include "base/Url.h"
 #include "base/Version.h"
+#include "base/qml/ImageProvider.h"
+#include "base/qml/Screen.h"
+#include "base/qml/Transform.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -78,22 +82,27 @@ void registerModule()
     if (registered.exchange(true))
         return;
 
+    qRegisterMetaType<QQuickImageProvider*>("QQuickImageProvider*");
+    qRegisterMetaType<FileSystem::Location>();
+
+    registerProcessWide<AutoStart>("AutoStart");
+    registerPerEngine<Platform>("Platform");
+    registerPerEngine<Sandbox>("Sandbox");
+    registerProcessWide<SystemSleep>("SystemSleep");
+    registerPerEngine<Version>("Version");
+    registerPerEngine<FileSystem>("FileSystem");
+    registerPerEngine<Transform>("Transform");
+    registerProcessWide<CrashDump>("CrashDump");
+    registerProcessWide<NetworkReachability>("NetworkReachability");
+    qmlRegisterSingletonType<Log>(moduleUri, major, minor, "Log", &logSingleton);
+    registerPerEngine<Url>("Url");
+
     qmlRegisterUncreatableType<Action>(moduleUri, major, minor, "Action", QStringLiteral("Cant'create Base::Action!"));
     qmlRegisterUncreatableType<NotifyListModel>(
         moduleUri, major, minor, "NotifyListModel", QStringLiteral("Cant'create Base::NotifyListModel!"));
     qmlRegisterUncreatableType<NotifySelectionModel>(
         moduleUri, major, minor, "NotifySelectionModel", QStringLiteral("Cant'create Base::NotifySelectionModel!"));
-
-    registerProcessWide<AutoStart>("AutoStart");
-    registerProcessWide<SystemSleep>("SystemSleep");
-    registerProcessWide<CrashDump>("CrashDump");
-    qmlRegisterSingletonType<Log>(moduleUri, major, minor, "Log", &logSingleton);
-
-    registerPerEngine<Platform>("Platform");
-    registerPerEngine<Sandbox>("Sandbox");
-    registerPerEngine<Version>("Version");
-    registerPerEngine<FileSystem>("FileSystem");
-    registerPerEngine<Url>("Url");
+    qmlRegisterType<Screen>(moduleUri, major, minor, "Screen");
 }
 
 void registerModulePreRoutine()

@@ -1,16 +1,21 @@
 #include "base/AutoStart.h"
 #include "base/Log.h"
+#include "base/NetworkReachability.h"
 #include "base/Platform.h"
-#include "base/QmlModule.h"
+#include "base/qml/ImageProvider.h"
+#include "base/qml/QmlModule.h"
 #include "base/SystemSleep.h"
 
 #include "TempDir.h"
 
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QScopedPointer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -217,3 +222,93 @@ TEST_F(QmlModule, RegisteringTwiceIsHarmless)
 }
 
 } // namespace
+
+TEST_F(QmlModule, MetatypesComeFirst)
+{
+    EXPECT_NE(QMetaType::type("QQuickImageProvider*"), int(QMetaType::UnknownType));
+    EXPECT_EQ(QMetaType::type("QQuickImageProvider *"), qMetaTypeId<QQuickImageProvider*>());
+    EXPECT_NE(QMetaType::type("Base::FileSystem::Location"), int(QMetaType::UnknownType));
+}
+
+TEST_F(QmlModule, NetworkReachabilityIsNullUntilCreated)
+{
+    const QByteArray qml = R"(
+        import QtQml 2.15
+        import lumora.base 1.0
+        QtObject { property QtObject reachability: NetworkReachability })";
+    {
+        QQmlEngine engine;
+        QScopedPointer<QObject> object(create(engine, qml));
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->property("reachability").value<QObject*>(), nullptr);
+    }
+    Base::NetworkReachability* reachability = Base::NetworkReachability::create(nullptr, {});
+    QQmlEngine engine;
+    QScopedPointer<QObject> object(create(engine, qml));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->property("reachability").value<QObject*>(), reachability);
+    EXPECT_TRUE(reachability->reachable());
+    delete reachability;
+    EXPECT_EQ(Base::NetworkReachability::instance(), nullptr);
+}
+
+TEST_F(QmlModule, TwoEnginesShareProcessWideObjectsAndOwnTheirOwn)
+{
+    Base::NetworkReachability::create(nullptr, {});
+    const QByteArray qml = R"(
+        import QtQml 2.15
+        import lumora.base 1.0
+        QtObject {
+            property var shared: [AutoStart, SystemSleep, CrashDump, NetworkReachability]
+            property var own: [Platform, Sandbox, Version, FileSystem, Transform, Url]
+        })";
+    auto first = std::make_unique<QQmlEngine>();
+    QQmlEngine second;
+    QScopedPointer<QObject> a(create(*first, qml));
+    QScopedPointer<QObject> b(create(second, qml));
+    ASSERT_TRUE(a && b);
+    auto objects = [](QObject* root, const char* name) {
+        QList<QPointer<QObject>> list;
+        for (const QVariant& v : root->property(name).toList())
+            list << v.value<QObject*>();
+        return list;
+    };
+    const auto sharedA = objects(a.data(), "shared");
+    const auto sharedB = objects(b.data(), "shared");
+    const auto ownA = objects(a.data(), "own");
+    const auto ownB = objects(b.data(), "own");
+    ASSERT_EQ(sharedA.size(), 4);
+    ASSERT_EQ(ownA.size(), 6);
+    for (int i = 0; i < sharedA.size(); ++i) {
+        EXPECT_NE(sharedA[i], nullptr) << i;
+        EXPECT_EQ(sharedA[i], sharedB[i]) << i;
+    }
+    for (int i = 0; i < ownA.size(); ++i) {
+        EXPECT_NE(ownA[i], nullptr) << i;
+        EXPECT_NE(ownA[i], ownB[i]) << i;
+    }
+    EXPECT_STREQ(ownA[4]->metaObject()->className(), "Base::Transform");
+
+    a.reset();
+    first.reset();
+    for (int i = 0; i < ownA.size(); ++i) {
+        EXPECT_TRUE(ownA[i].isNull()) << i;
+        EXPECT_FALSE(ownB[i].isNull()) << i;
+    }
+    for (const auto& object : sharedA)
+        EXPECT_FALSE(object.isNull());
+    delete Base::NetworkReachability::instance();
+}
+
+TEST_F(QmlModule, ScreenIsCreatable)
+{
+    QQmlEngine engine;
+    QString errors;
+    QScopedPointer<QObject> object(create(engine, R"(
+        import QtQml 2.15
+        import lumora.base 1.0
+        Screen {})", &errors));
+    ASSERT_TRUE(object) << errors.toStdString();
+    EXPECT_STREQ(object->metaObject()->className(), "Base::Qml::Screen");
+    EXPECT_GT(object->property("devicePixelRatio").toDouble(), 0);
+}
