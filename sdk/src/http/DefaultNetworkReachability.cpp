@@ -121,11 +121,10 @@ bool parseProbeUrl(const std::string& url, std::string& host, std::string& targe
     if (parts->scheme.empty() && !hasPort)
         return false;
     host = parts->host;
-    target = parts->path;
+    // A request target always starts with "/", also before a query.
+    target = parts->path.empty() ? "/" : parts->path;
     if (parts->query)
         target += "?" + *parts->query;
-    if (target.empty())
-        target = "/";
     service = hasPort ? *parts->port : parts->scheme;
     secure = boost::algorithm::iequals(parts->scheme, "https", std::locale());
     return true;
