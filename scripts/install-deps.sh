@@ -48,6 +48,8 @@ packages=(
   # formats and storage
   nlohmann-json3-dev
   libssl-dev
+  # service names ("http", "https") for the resolver
+  netbase
   zlib1g-dev
   libsqlite3-dev
   sqlite3

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "lumora/http/detail/connect/DirectConnectCoro.h"
+
+#include <boost/beast/core/async_base.hpp>
+
+#include <string>
+#include <utility>
+
+namespace lumora::http::detail::connect {
+
+// The common part of the proxy coroutines: what they point to, and the data
+// that stays at one address while the coroutine moves from step to step.
+class ProxyBase {
+public:
+    struct ProxyData {
+        boost::weak_ptr<HttpBase> owner;
+        std::string proxyHost;
+        std::string proxyPort;
+        std::string user;
+    };
+
+    template <class StableBase>
+    ProxyBase(StableBase& coro, const boost::weak_ptr<HttpBase>& owner, boost::mutex* mutex, Socket& socket,
+        Resolver& resolver, std::string proxyHost, std::string proxyPort, std::string user, const void* tag)
+        : mutex_(mutex)
+        , socket_(&socket)
+        , resolver_(&resolver)
+        , data_(&boost::beast::allocate_stable<ProxyData>(
+              coro, ProxyData{owner, std::move(proxyHost), std::move(proxyPort), std::move(user)}))
+        , tag_(tag)
+    {
+    }
+    ProxyBase(const ProxyBase&) = default;
+    ProxyBase& operator=(const ProxyBase&) = default;
+    virtual ~ProxyBase() = default;
+
+protected:
+    // Connects the socket to the proxy; the proxy coroutine resumes with the
+    // result. The coroutine's last action in its run.
+    template <class ProxyCoro>
+    void connectToProxy(Lock& lock, ProxyCoro&& coro)
+    {
+        DirectConnectCoro<std::decay_t<ProxyCoro>>(std::forward<ProxyCoro>(coro), data_->owner, lock, *socket_,
+            *resolver_, data_->proxyHost, data_->proxyPort, tag_);
+    }
+
+    boost::mutex* mutex_;
+    Socket* socket_;
+    Resolver* resolver_;
+    ProxyData* data_;
+    const void* tag_;
+};
+
+} // namespace lumora::http::detail::connect

@@ -1,0 +1,147 @@
+#pragma once
+
+// Drives transport streams the way the download layer does: a one-thread pool
+// behind ExceptionCapturingExecutor, locks passed in and released if still
+// held. Until the stream has its own open, the driver connects, shakes hands
+// and reads the header itself.
+
+#include "lumora/ExceptionCapturingExecutor.h"
+#include "lumora/http/detail/HttpSStream.h"
+#include "lumora/http/detail/HttpStream.h"
+#include "lumora/http/detail/connect/DirectConnectCoro.h"
+
+#include <boost/asio/ssl/host_name_verification.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace lumora::test {
+
+namespace hd = lumora::http::detail;
+using ErrorCode = boost::system::error_code;
+using ReadResult = std::pair<ErrorCode, std::uint64_t>;
+
+constexpr std::chrono::seconds driverBound{10};
+
+class IoThread {
+public:
+    IoThread()
+        : executor_(ExceptionCapturingExecutor<boost::asio::thread_pool::executor_type>(pool_.get_executor()))
+    {
+    }
+    ~IoThread() { pool_.join(); }
+
+    const boost::asio::executor& executor() const { return executor_; }
+    std::thread::id threadId()
+    {
+        std::promise<std::thread::id> id;
+        boost::asio::post(executor_, [&] { id.set_value(std::this_thread::get_id()); });
+        return id.get_future().get();
+    }
+
+private:
+    boost::asio::thread_pool pool_{1};
+    boost::asio::executor executor_;
+};
+
+// A result that a handler fills once; the test waits for it, bounded.
+template <class T>
+class Completion {
+public:
+    Completion()
+        : future_(promise_->get_future())
+    {
+    }
+    auto handler()
+    {
+        return [promise = promise_, calls = calls_](auto... values) {
+            if ((*calls)++ == 0)
+                promise->set_value(T{values...});
+        };
+    }
+    bool ready(std::chrono::milliseconds wait = driverBound)
+    {
+        return future_.wait_for(wait) == std::future_status::ready;
+    }
+    T get()
+    {
+        EXPECT_TRUE(ready()) << "no completion within the bound";
+        return future_.get();
+    }
+    int calls() const { return *calls_; }
+
+private:
+    std::shared_ptr<std::promise<T>> promise_ = std::make_shared<std::promise<T>>();
+    std::shared_ptr<int> calls_ = std::make_shared<int>(0);
+    std::future<T> future_;
+};
+
+inline auto& transportOf(hd::HttpStream& stream) { return stream.socket(); }
+inline auto& transportOf(hd::HttpSStream& stream) { return stream.stream(); }
+
+// Connects directly and, for TLS, checks the host name and shakes hands; the
+// handler gets the first error or success.
+template <class Stream, class Handler>
+void connectDirect(const boost::shared_ptr<Stream>& stream, const std::string& host, const std::string& service,
+    Handler handler)
+{
+    hd::Lock lock(stream->mutex());
+    auto& resolver = stream->startOpening(lock, stream->socket().get_executor());
+    stream->setTransparent(lock, true);
+    auto next = [stream, host, handler](const ErrorCode& ec) mutable {
+        if (ec || !Stream::tls)
+            return handler(ec);
+        if constexpr (Stream::tls) {
+            hd::Lock lock(stream->mutex());
+            auto& tls = stream->stream();
+            SSL_set_tlsext_host_name(tls.native_handle(), host.c_str());
+            tls.set_verify_callback(boost::asio::ssl::host_name_verification(host));
+            tls.async_handshake(boost::asio::ssl::stream_base::client, handler);
+        }
+    };
+    hd::connect::DirectConnectCoro<decltype(next)>(std::move(next), stream, lock, stream->socket(), resolver, host,
+        service, stream->tag());
+    if (lock.owns_lock())
+        lock.unlock();
+}
+
+// Connects, then writes the request and reads the header as the open does.
+template <class Stream>
+ErrorCode openStream(const boost::shared_ptr<Stream>& stream, const std::string& host, const std::string& service,
+    const std::string& target)
+{
+    Completion<std::tuple<ErrorCode>> done;
+    auto finish = done.handler();
+    connectDirect(stream, host, service, [stream, target, finish](const ErrorCode& ec) mutable {
+        if (ec)
+            return finish(ec);
+        hd::Lock lock(stream->mutex());
+        auto& transport = transportOf(*stream);
+        using Coro = hd::HttpBase::ReadHeadersCoro<decltype(finish), std::decay_t<decltype(transport)>>;
+        Coro(std::move(finish), transport, stream->lockSelf(), lock, target, stream->tag());
+    });
+    return std::get<0>(done.get());
+}
+
+// One body read through the locked read, as the download layer's visitor.
+template <class Stream>
+ReadResult readOnce(const boost::shared_ptr<Stream>& stream, void* data, std::size_t size)
+{
+    Completion<ReadResult> done;
+    {
+        boost::unique_lock<boost::mutex> lock(stream->mutex());
+        stream->read(lock, transportOf(*stream), boost::asio::buffer(data, size), done.handler());
+        if (lock.owns_lock())
+            lock.unlock();
+    }
+    return done.get();
+}
+
+} // namespace lumora::test

@@ -1,0 +1,237 @@
+#include "LoopbackServer.h"
+
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumora::test {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+LoopbackServer::Peer::Peer(LoopbackServer& server, tcp::socket socket)
+    : server_(server)
+    , socket_(std::make_shared<tcp::socket>(std::move(socket)))
+{
+    if (server_.tls_)
+        tls_ = std::make_shared<asio::ssl::stream<tcp::socket&>>(*socket_, *server_.tls_);
+}
+
+// Runs one asynchronous operation on the server's context, at most `wait`;
+// a late one is cancelled.
+template <class Start>
+boost::system::error_code LoopbackServer::Peer::await(Start start, std::size_t* bytes, std::chrono::milliseconds wait)
+{
+    bool done = false;
+    boost::system::error_code result;
+    start([&](const boost::system::error_code& ec, auto... n) {
+        done = true;
+        result = ec;
+        if (bytes)
+            ((*bytes = n), ...);
+    });
+    auto& io = server_.io_;
+    io.restart();
+    io.run_for(wait);
+    if (!done) {
+        boost::system::error_code ignored;
+        socket_->cancel(ignored);
+        io.restart();
+        io.run_for(std::chrono::seconds(1));
+    }
+    return result;
+}
+
+std::size_t LoopbackServer::Peer::readInto(std::string& out, std::chrono::milliseconds wait,
+    boost::system::error_code& ec)
+{
+    char chunk[16384];
+    std::size_t n = 0;
+    if (tls_)
+        ec = await([&](auto h) { tls_->async_read_some(asio::buffer(chunk), h); }, &n, wait);
+    else
+        ec = await([&](auto h) { socket_->async_read_some(asio::buffer(chunk), h); }, &n, wait);
+    out.append(chunk, n);
+    server_.record(nullptr, std::string(chunk, n));
+    return n;
+}
+
+namespace {
+
+std::size_t contentLength(const std::string& header)
+{
+    std::string lower = header;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos)
+        return 0;
+    return std::stoul(lower.substr(at + 17));
+}
+
+} // namespace
+
+std::string LoopbackServer::Peer::readRequest()
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    boost::system::error_code ec;
+    std::string::size_type end;
+    while ((end = pending_.find("\r\n\r\n")) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (readInto(pending_, left, ec), ec))
+            return {};
+    }
+    const auto total = end + 4 + contentLength(pending_.substr(0, end + 2));
+    while (pending_.size() < total) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || (readInto(pending_, left, ec), ec))
+            break;
+    }
+    auto request = pending_.substr(0, std::min(total, pending_.size()));
+    pending_.erase(0, request.size());
+    server_.record(&request, {});
+    return request;
+}
+
+std::string LoopbackServer::Peer::readFor(std::chrono::milliseconds wait)
+{
+    std::string out = std::move(pending_);
+    pending_.clear();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    boost::system::error_code ec;
+    while (!ec) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        readInto(out, left, ec);
+    }
+    return out;
+}
+
+void LoopbackServer::Peer::write(const std::string& bytes)
+{
+    if (tls_)
+        await([&](auto h) { asio::async_write(*tls_, asio::buffer(bytes), h); }, nullptr, bound);
+    else
+        await([&](auto h) { asio::async_write(*socket_, asio::buffer(bytes), h); }, nullptr, bound);
+}
+
+void LoopbackServer::Peer::writeInPieces(const std::string& bytes, std::size_t pieceSize)
+{
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        write(bytes.substr(at, pieceSize));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void LoopbackServer::Peer::close(bool closeNotify)
+{
+    if (tls_ && closeNotify)
+        await([&](auto h) { tls_->async_shutdown(h); }, nullptr, std::chrono::milliseconds(500));
+    boost::system::error_code ignored;
+    socket_->shutdown(tcp::socket::shutdown_both, ignored);
+    socket_->close(ignored);
+}
+
+void LoopbackServer::Peer::reset()
+{
+    boost::system::error_code ignored;
+    socket_->set_option(asio::socket_base::linger(true, 0), ignored);
+    socket_->close(ignored);
+}
+
+void LoopbackServer::Peer::keepOpen()
+{
+    std::lock_guard<std::mutex> guard(server_.mutex_);
+    server_.kept_.push_back(*this);
+}
+
+bool LoopbackServer::Peer::answerCloseNotify()
+{
+    if (!tls_)
+        return false;
+    // Reading sees the client's close_notify as the end of the stream.
+    boost::system::error_code ec;
+    std::string ignored;
+    while (!ec)
+        if (readInto(ignored, bound, ec) == 0 && !ec)
+            break;
+    if (ec != asio::ssl::error::stream_truncated && ec != asio::error::eof)
+        return false;
+    await([&](auto h) { tls_->async_shutdown(h); }, nullptr, std::chrono::milliseconds(500));
+    return true;
+}
+
+LoopbackServer::LoopbackServer(Script script, std::shared_ptr<asio::ssl::context> tls, const char* address)
+    : script_(std::move(script))
+    , tls_(std::move(tls))
+    , acceptor_(io_, tcp::endpoint(asio::ip::make_address(address), 0))
+{
+    port_ = acceptor_.local_endpoint().port();
+    thread_ = std::thread([this] { serve(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stop_ = true;
+    thread_.join();
+}
+
+void LoopbackServer::serve()
+{
+    while (!stop_) {
+        bool accepted = false;
+        tcp::socket socket(io_);
+        acceptor_.async_accept(socket, [&](const boost::system::error_code& ec) { accepted = !ec; });
+        while (!accepted && !stop_) {
+            io_.restart();
+            io_.run_for(std::chrono::milliseconds(20));
+        }
+        if (!accepted)
+            break;
+        ++connections_;
+        Peer peer(*this, std::move(socket));
+        if (peer.tls_) {
+            const auto ec = peer.await(
+                [&](auto h) { peer.tls_->async_handshake(asio::ssl::stream_base::server, h); }, nullptr, bound);
+            if (ec)
+                continue;
+        }
+        script_(peer);
+    }
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    io_.restart();
+    io_.run_for(std::chrono::seconds(1));
+    std::lock_guard<std::mutex> guard(mutex_);
+    kept_.clear();
+}
+
+void LoopbackServer::record(std::string* request, const std::string& bytes)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (request)
+        requests_.push_back(*request);
+    received_ += bytes;
+}
+
+std::vector<std::string> LoopbackServer::requests() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return requests_;
+}
+
+std::string LoopbackServer::received() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return received_;
+}
+
+std::string httpResponse(int status, const std::string& body, const std::string& extraFields)
+{
+    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"
+        + extraFields + "\r\n" + body;
+}
+
+} // namespace lumora::test

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumora::test {
+
+// An HTTP or HTTPS server on 127.0.0.1 (or ::1) with a port of its own. Each
+// accepted connection runs the script on the server's thread, one at a time.
+// Every wait is bounded; the destructor stops and joins the thread.
+class LoopbackServer {
+public:
+    static constexpr std::chrono::seconds bound{5};
+
+    // One accepted connection, as a script sees it.
+    class Peer {
+    public:
+        // The request header and a Content-Length body; recorded. Empty when
+        // the client closed or the wait ended first.
+        std::string readRequest();
+        // What arrives within the wait (until the client closes).
+        std::string readFor(std::chrono::milliseconds wait);
+        void write(const std::string& bytes);
+        void writeInPieces(const std::string& bytes, std::size_t pieceSize);
+        // TLS peers send close_notify first unless told not to.
+        void close(bool closeNotify = true);
+        // Sends a TCP reset (SO_LINGER 0).
+        void reset();
+        // The connection stays open until the server is destroyed.
+        void keepOpen();
+        // The TLS shutdown of the client answered with ours; false when the
+        // client did not start one within the bound.
+        bool answerCloseNotify();
+
+    private:
+        friend class LoopbackServer;
+        Peer(LoopbackServer& server, boost::asio::ip::tcp::socket socket);
+        template <class Start>
+        boost::system::error_code await(Start start, std::size_t* bytes, std::chrono::milliseconds wait);
+        std::size_t readInto(std::string& out, std::chrono::milliseconds wait, boost::system::error_code& ec);
+
+        LoopbackServer& server_;
+        std::shared_ptr<boost::asio::ip::tcp::socket> socket_;
+        std::shared_ptr<boost::asio::ssl::stream<boost::asio::ip::tcp::socket&>> tls_;
+        std::string pending_;
+    };
+
+    using Script = std::function<void(Peer&)>;
+
+    explicit LoopbackServer(Script script, std::shared_ptr<boost::asio::ssl::context> tls = nullptr,
+        const char* address = "127.0.0.1");
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    unsigned short port() const { return port_; }
+    std::string portText() const { return std::to_string(port_); }
+    std::vector<std::string> requests() const;
+    std::size_t connections() const { return connections_; }
+    // Every byte the server read from clients.
+    std::string received() const;
+
+private:
+    void serve();
+    void record(std::string* request, const std::string& bytes);
+
+    Script script_;
+    std::shared_ptr<boost::asio::ssl::context> tls_;
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    unsigned short port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> connections_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::string received_;
+    std::vector<Peer> kept_;
+    std::thread thread_;
+};
+
+// "HTTP/1.1 <status> <reason>", the fields, and a Content-Length body.
+std::string httpResponse(int status, const std::string& body, const std::string& extraFields = {});
+
+} // namespace lumora::test

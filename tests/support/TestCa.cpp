@@ -1,0 +1,134 @@
+#include "TestCa.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace lumora::test {
+
+namespace {
+
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct CertFree {
+    void operator()(X509* cert) const { X509_free(cert); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+using Cert = std::unique_ptr<X509, CertFree>;
+
+void check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string("test CA: ") + what);
+}
+
+Key makeKey()
+{
+    Key key(EVP_EC_gen("P-256"));
+    check(key != nullptr, "key");
+    return key;
+}
+
+void addExtension(X509* cert, X509* issuer, int nid, const std::string& value)
+{
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
+    check(ext != nullptr, "extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+Cert makeCert(EVP_PKEY* key, const std::string& commonName, X509* issuer, EVP_PKEY* issuerKey, long serial)
+{
+    Cert cert(X509_new());
+    X509_set_version(cert.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
+    X509_set_pubkey(cert.get(), key);
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+        -1, 0);
+    X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : name);
+    return cert;
+}
+
+void sign(X509* cert, EVP_PKEY* key)
+{
+    check(X509_sign(cert, key, EVP_sha256()) > 0, "sign");
+}
+
+} // namespace
+
+struct TestCa::Impl {
+    TempDir dir;
+    Key key;
+    Cert cert;
+    long serial = 2;
+    std::string file;
+    std::string previous;
+    bool hadPrevious = false;
+};
+
+TestCa::TestCa()
+    : impl_(std::make_unique<Impl>())
+{
+    impl_->key = makeKey();
+    impl_->cert = makeCert(impl_->key.get(), "lumora test CA", nullptr, nullptr, 1);
+    addExtension(impl_->cert.get(), impl_->cert.get(), NID_basic_constraints, "critical,CA:TRUE");
+    addExtension(impl_->cert.get(), impl_->cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+    addExtension(impl_->cert.get(), impl_->cert.get(), NID_subject_key_identifier, "hash");
+    sign(impl_->cert.get(), impl_->key.get());
+
+    impl_->file = (impl_->dir / "ca.pem").string();
+    FILE* out = std::fopen(impl_->file.c_str(), "w");
+    check(out != nullptr, "ca file");
+    PEM_write_X509(out, impl_->cert.get());
+    std::fclose(out);
+    if (const char* previous = std::getenv("SSL_CERT_FILE")) {
+        impl_->hadPrevious = true;
+        impl_->previous = previous;
+    }
+    setenv("SSL_CERT_FILE", impl_->file.c_str(), 1);
+}
+
+TestCa::~TestCa()
+{
+    if (impl_->hadPrevious)
+        setenv("SSL_CERT_FILE", impl_->previous.c_str(), 1);
+    else
+        unsetenv("SSL_CERT_FILE");
+}
+
+std::string TestCa::certificateFile() const
+{
+    return impl_->file;
+}
+
+std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(const std::vector<std::string>& subjectAltNames)
+{
+    const auto key = makeKey();
+    const auto cert = makeCert(key.get(), "lumora test server", impl_->cert.get(), impl_->key.get(), impl_->serial++);
+    std::string names;
+    for (const auto& name : subjectAltNames)
+        names += (names.empty() ? "" : ",") + name;
+    addExtension(cert.get(), impl_->cert.get(), NID_subject_alt_name, names);
+    addExtension(cert.get(), impl_->cert.get(), NID_basic_constraints, "critical,CA:FALSE");
+    addExtension(cert.get(), impl_->cert.get(), NID_ext_key_usage, "serverAuth");
+    sign(cert.get(), impl_->key.get());
+
+    auto context = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
+    check(SSL_CTX_use_certificate(context->native_handle(), cert.get()) == 1, "use certificate");
+    check(SSL_CTX_use_PrivateKey(context->native_handle(), key.get()) == 1, "use key");
+    return context;
+}
+
+} // namespace lumora::test

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <boost/asio/ssl/context.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora::test {
+
+// A certificate authority made for one test run: its certificate goes into a
+// file that SSL_CERT_FILE names while the object lives, so OpenSSL's default
+// verify paths trust it and nothing else.
+class TestCa {
+public:
+    TestCa();
+    ~TestCa();
+    TestCa(const TestCa&) = delete;
+    TestCa& operator=(const TestCa&) = delete;
+
+    // A server context with a certificate for the names ("DNS:localhost",
+    // "IP:127.0.0.1", ...), signed by this authority.
+    std::shared_ptr<boost::asio::ssl::context> serverContext(const std::vector<std::string>& subjectAltNames);
+
+    std::string certificateFile() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace lumora::test
