@@ -4,11 +4,11 @@
 #include "lumora/Uri.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/TransportErrors.h"
+#include "lumora/http/detail/Transport.h"
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/coroutine.hpp>
-#include <boost/asio/execution.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -50,40 +50,7 @@ using Stream = beast::tcp_stream;
 using Resolver = asio::ip::tcp::resolver;
 using Executor = asio::any_io_executor;
 
-// The context's executor (a type-erased TS executor) in the standard form that
-// the I/O objects, the TLS stream among them, take.
-class StandardExecutor {
-public:
-    explicit StandardExecutor(asio::executor inner, bool never = false) : inner_(std::move(inner)), never_(never) {}
-
-    asio::execution_context& query(asio::execution::context_t) const noexcept { return inner_.context(); }
-    asio::execution::blocking_t query(asio::execution::blocking_t) const noexcept
-    {
-        return never_ ? asio::execution::blocking_t(asio::execution::blocking.never)
-                      : asio::execution::blocking_t(asio::execution::blocking.possibly);
-    }
-    StandardExecutor require(asio::execution::blocking_t::never_t) const { return StandardExecutor(inner_, true); }
-    StandardExecutor require(asio::execution::blocking_t::possibly_t) const { return StandardExecutor(inner_, false); }
-
-    template <class Function>
-    void execute(Function&& f) const
-    {
-        if (never_)
-            inner_.post(std::forward<Function>(f), std::allocator<void>());
-        else
-            inner_.dispatch(std::forward<Function>(f), std::allocator<void>());
-    }
-
-    bool operator==(const StandardExecutor& other) const noexcept
-    {
-        return inner_ == other.inner_ && never_ == other.never_;
-    }
-    bool operator!=(const StandardExecutor& other) const noexcept { return !(*this == other); }
-
-private:
-    asio::executor inner_;
-    bool never_;
-};
+using detail::StandardExecutor;
 
 constexpr std::size_t headerLimit = 65535;
 constexpr std::size_t bufferLimit = 65536;

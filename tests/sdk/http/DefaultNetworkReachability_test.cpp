@@ -5,7 +5,8 @@
 #include "lumora/http/TransportErrors.h"
 
 #include "LogCapture.h"
-#include "ProbeServer.h"
+#include "LoopbackServer.h"
+#include "TestCa.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -23,8 +24,8 @@
 
 using namespace lumora::http;
 using lumora::test::LogCapture;
-using lumora::test::ProbeCa;
-using lumora::test::ProbeServer;
+using lumora::test::LoopbackServer;
+using lumora::test::TestCa;
 using namespace std::chrono_literals;
 namespace asio = boost::asio;
 
@@ -38,6 +39,14 @@ unsigned short closedPort()
     asio::io_context io;
     asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
     return acceptor.local_endpoint().port();
+}
+
+const std::string noContent = "HTTP/1.1 204 No Content\r\n\r\n";
+
+std::string url(const LoopbackServer& server, const std::string& scheme = "http",
+    const std::string& host = "127.0.0.1", const std::string& path = "")
+{
+    return scheme + "://" + host + ":" + server.portText() + path;
 }
 
 std::string closedUrl()
@@ -201,10 +210,10 @@ TEST_F(Probe, SendsOneHeadRequestWithTheFieldsInOrder)
             "User-Agent: \r\n\r\n"},
     };
     for (const Case& c : cases) {
-        ProbeServer server;
+        LoopbackServer server(LoopbackServer::replyWith(noContent));
         context.setUserAgent(c.userAgent);
         events.clear();
-        start(settings(server.url("HTTP", "127.0.0.1", c.path)));
+        start(settings(url(server, "HTTP", "127.0.0.1", c.path)));
         ASSERT_TRUE(waitUpdates(1));
         EXPECT_TRUE(engine->reachable());
         EXPECT_EQ(recorded(), Events{"updated"});
@@ -219,9 +228,9 @@ TEST_F(Probe, AnyHttpStatusIsReachable)
     for (const char* reply : {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found",
              "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n",
              "HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1/portal\r\n\r\n"}) {
-        ProbeServer server(ProbeServer::replying(reply));
+        LoopbackServer server(LoopbackServer::replyWith(reply));
         events.clear();
-        start(settings(server.url()));
+        start(settings(url(server)));
         ASSERT_TRUE(waitUpdates(1)) << reply;
         EXPECT_TRUE(engine->reachable()) << reply;
         EXPECT_EQ(recorded(), Events{"updated"}) << reply;
@@ -234,18 +243,18 @@ TEST_F(Probe, FailedCyclesAreUnreachable)
     const std::string hugeHeader = "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(70000, 'a') + "\r\n\r\n";
     struct Case {
         const char* name;
-        ProbeServer::Options options;
+        LoopbackServer::Script script;
         bool closed;
     } cases[] = {
-        {"closed port", ProbeServer::Options(), true},
-        {"never answers", ProbeServer::silent(), false},
-        {"header over 65535 bytes", ProbeServer::replying(hugeHeader), false},
-        {"not HTTP", ProbeServer::replying("hello\r\n\r\n"), false},
+        {"closed port", LoopbackServer::replyWith(noContent), true},
+        {"never answers", LoopbackServer::silent(), false},
+        {"header over 65535 bytes", LoopbackServer::replyWith(hugeHeader), false},
+        {"not HTTP", LoopbackServer::replyWith("hello\r\n\r\n"), false},
     };
     for (const Case& c : cases) {
-        ProbeServer server(c.options);
+        LoopbackServer server(c.script);
         events.clear();
-        ProbeSettings s = settings(c.closed ? closedUrl() : server.url());
+        ProbeSettings s = settings(c.closed ? closedUrl() : url(server));
         s.ioTimeout = 300ms;
         const auto started = std::chrono::steady_clock::now();
         start(s);
@@ -267,9 +276,7 @@ TEST_F(Probe, OnlyAChangeOfTheVerdictCallsOnChanged)
     const Events failed = recorded();
     EXPECT_EQ(Events(failed.begin(), failed.begin() + 3), (Events{"changed", "updated", "updated"}));
 
-    ProbeServer::Options options;
-    options.port = port;
-    ProbeServer server(options);
+    LoopbackServer server(LoopbackServer::replyWith(noContent), nullptr, "127.0.0.1", port);
     ASSERT_TRUE(server.waitForRequests(2));
     engine.reset();
     EXPECT_TRUE(engine == nullptr);
@@ -284,8 +291,8 @@ TEST_F(Probe, OnlyAChangeOfTheVerdictCallsOnChanged)
 
 TEST_F(Probe, RefusedFirstNameReachesTheSecondWithoutRotation)
 {
-    ProbeServer server;
-    start(settings(closedUrl(), 100ms), {"http://refused.invalid/", server.url()});
+    LoopbackServer server(LoopbackServer::replyWith(noContent));
+    start(settings(closedUrl(), 100ms), {"http://refused.invalid/", url(server)});
     ASSERT_TRUE(waitUpdates(2));
     ASSERT_TRUE(server.waitForRequests(2));
     EXPECT_TRUE(engine->reachable());
@@ -301,9 +308,9 @@ TEST_F(Probe, RefusedFirstNameReachesTheSecondWithoutRotation)
 
 TEST_F(Probe, NonHttpAnswerRotatesToTheNextUrl)
 {
-    ProbeServer garbage(ProbeServer::replying("hello\r\n\r\n"));
-    ProbeServer good;
-    start(settings(closedUrl()), {garbage.url(), good.url()});
+    LoopbackServer garbage(LoopbackServer::replyWith("hello\r\n\r\n"));
+    LoopbackServer good(LoopbackServer::replyWith(noContent));
+    start(settings(closedUrl()), {url(garbage), url(good)});
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_FALSE(engine->reachable());
     EXPECT_EQ(log.count("rotate urls"), 1u);
@@ -316,9 +323,9 @@ TEST_F(Probe, NonHttpAnswerRotatesToTheNextUrl)
 
 TEST_F(Probe, HttpsThroughTheTestAuthority)
 {
-    ProbeCa ca;
-    ProbeServer server(ProbeServer::replying("HTTP/1.1 204 No Content\r\n\r\n", ca.serverContext("DNS:localhost")));
-    start(settings(server.url("https", "localhost", "/path?x=1")));
+    TestCa ca;
+    LoopbackServer server(LoopbackServer::replyWith(noContent), ca.serverContext({"DNS:localhost"}));
+    start(settings(url(server, "https", "localhost", "/path?x=1")));
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_TRUE(engine->reachable());
     EXPECT_EQ(server.serverNames(), std::vector<std::string>{"localhost"});
@@ -330,9 +337,9 @@ TEST_F(Probe, HttpsThroughTheTestAuthority)
 
 TEST_F(Probe, HttpsTlsOnePointThreeOnlyServerIsReachable)
 {
-    ProbeCa ca;
-    ProbeServer server(ProbeServer::replying("HTTP/1.1 204 No Content\r\n\r\n", ca.serverContext("DNS:localhost", true)));
-    start(settings(server.url("https", "localhost")));
+    TestCa ca;
+    LoopbackServer server(LoopbackServer::replyWith(noContent), ca.serverContext({"DNS:localhost"}, true));
+    start(settings(url(server, "https", "localhost")));
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_TRUE(engine->reachable());
     EXPECT_EQ(server.requests().size(), 1u);
@@ -340,9 +347,9 @@ TEST_F(Probe, HttpsTlsOnePointThreeOnlyServerIsReachable)
 
 TEST_F(Probe, HttpsCertificateForAnotherHostIsUnreachable)
 {
-    ProbeCa ca;
-    ProbeServer server(ProbeServer::replying("HTTP/1.1 204 No Content\r\n\r\n", ca.serverContext("DNS:otherhost")));
-    start(settings(server.url("https", "localhost")));
+    TestCa ca;
+    LoopbackServer server(LoopbackServer::replyWith(noContent), ca.serverContext({"DNS:otherhost"}));
+    start(settings(url(server, "https", "localhost")));
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_FALSE(engine->reachable());
     EXPECT_TRUE(server.requests().empty());
@@ -393,8 +400,8 @@ TEST_F(Probe, DestroyingDuringAStalledLookupReturnsAtOnce)
 
 TEST_F(Probe, CheckNowDuringAWaitGivesOneReport)
 {
-    ProbeServer server;
-    start(settings(server.url()));
+    LoopbackServer server(LoopbackServer::replyWith(noContent));
+    start(settings(url(server)));
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_EQ(log.count("loop completed"), 0u);
     engine->checkNow();
@@ -408,8 +415,8 @@ TEST_F(Probe, CheckNowDuringAWaitGivesOneReport)
 
 TEST_F(Probe, CheckNowDuringATransactReportsOnlyTheNewCycle)
 {
-    ProbeServer silent(ProbeServer::silent());
-    start(settings(closedUrl()), {silent.url()});
+    LoopbackServer silent(LoopbackServer::silent());
+    start(settings(closedUrl()), {url(silent)});
     ASSERT_TRUE(silent.waitForRequests(1));
     engine->checkNow();
     ASSERT_TRUE(silent.waitForRequests(2));
@@ -436,8 +443,8 @@ TEST_F(Probe, ThrowingCallbacksDoNotEndTheLoop)
 
 TEST_F(Probe, DestroyingDuringAWaitEndsTheLoop)
 {
-    ProbeServer server;
-    start(settings(server.url()));
+    LoopbackServer server(LoopbackServer::replyWith(noContent));
+    start(settings(url(server)));
     ASSERT_TRUE(waitUpdates(1));
     const auto started = std::chrono::steady_clock::now();
     engine.reset();
@@ -447,8 +454,8 @@ TEST_F(Probe, DestroyingDuringAWaitEndsTheLoop)
 
 TEST_F(Probe, SystemResolverReachesANumericAddress)
 {
-    ProbeServer server;
-    ProbeSettings s = settings(server.url());
+    LoopbackServer server(LoopbackServer::replyWith(noContent));
+    ProbeSettings s = settings(url(server));
     s.resolve = nullptr;
     start(s);
     ASSERT_TRUE(waitUpdates(1));
