@@ -1,61 +1,73 @@
 #include "base/NetworkReachability.h"
 
-#include "lumora/MakeSharedHelper.h"
+#include "base/NetworkReachabilityImpl.h"
+#include "base/SafeSingletonImpl.h"
 
-#include <QCoreApplication>
 #include <QPointer>
+
+#include <string>
+#include <vector>
 
 namespace Base {
 namespace {
 
-QPointer<NetworkReachability>& processInstance()
+std::vector<std::string> toStdStrings(const QStringList& urls)
 {
-    static QPointer<NetworkReachability> instance;
-    return instance;
-}
-
-void destroyProcessInstance()
-{
-    delete processInstance().data();
+    std::vector<std::string> result;
+    result.reserve(static_cast<std::size_t>(urls.size()));
+    for (const QString& url : urls)
+        result.push_back(url.toStdString());
+    return result;
 }
 
 } // namespace
 
-NetworkReachability* NetworkReachability::create(lumora::http::HttpApplicationContext* context,
-                                                 const QStringList& probeUrls)
+NetworkReachability::NetworkReachability(const lumora::http::HttpApplicationContext& context,
+    const QStringList& probeUrls, lumora::http::ProbeSettings settings)
 {
-    static const bool postRoutineAdded = (qAddPostRoutine(&destroyProcessInstance), true);
-    Q_UNUSED(postRoutineAdded);
-    destroyProcessInstance();
-    processInstance() = new MakeSharedHelper<NetworkReachability>(context, probeUrls);
-    return processInstance().data();
+    auto onChanged = notifier(&NetworkReachability::reachableChanged);
+    auto onUpdated = notifier(&NetworkReachability::reachableUpdated);
+    impl_ = std::make_unique<NetworkReachabilityImpl>(
+        context, toStdStrings(probeUrls), std::move(onChanged), std::move(onUpdated), std::move(settings));
+}
+
+NetworkReachability::~NetworkReachability()
+{
+    impl_.reset();
+}
+
+NetworkReachability* NetworkReachability::create(
+    const lumora::http::HttpApplicationContext& context, lumora::http::ProbeSettings settings)
+{
+    return SafeSingletonWithArgs<NetworkReachability>::create(context, std::move(settings));
 }
 
 NetworkReachability* NetworkReachability::instance()
 {
-    return processInstance().data();
+    return SafeSingletonWithArgs<NetworkReachability>::instance();
 }
-
-NetworkReachability::NetworkReachability(lumora::http::HttpApplicationContext* context, const QStringList& probeUrls)
-    : m_context(context), m_probeUrls(probeUrls)
-{
-}
-
-NetworkReachability::~NetworkReachability() = default;
 
 bool NetworkReachability::reachable() const
 {
-    return m_reachable;
-}
-
-QStringList NetworkReachability::probeUrls() const
-{
-    return m_probeUrls;
+    return impl_->reachable();
 }
 
 void NetworkReachability::checkNow()
 {
-    emit reachableUpdated();
+    impl_->checkNow();
+}
+
+// Called by the engine on the HTTP I/O thread; the signal follows on this
+// object's thread, or never when the object is gone by then.
+std::function<void()> NetworkReachability::notifier(void (NetworkReachability::*signal)())
+{
+    QPointer<NetworkReachability> guard(this);
+    NetworkReachability* self = this;
+    return [signal, self, guard] {
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(self, [self, signal] { (self->*signal)(); }, Qt::QueuedConnection);
+    };
 }
 
 } // namespace Base

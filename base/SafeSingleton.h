@@ -21,13 +21,18 @@ public:
     static void destroyInstance();
 };
 
-// The same for services constructed with arguments.
+// The same for services constructed with arguments: create() makes the
+// instance (through MakeSharedHelper<T>) unless a live one exists, and
+// registers the post-routine that deletes it. Defined in
+// "base/SafeSingletonImpl.h".
 template <class T>
 class SafeSingletonWithArgs : public QObject {
 public:
     using QObject::QObject;
     ~SafeSingletonWithArgs() override = default;
 
+    template <class... Args>
+    static T* create(Args&&... args);
     static T* instance();
     static void destroyInstance();
 };

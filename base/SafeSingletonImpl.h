@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace Base {
 
 namespace detail {
@@ -28,6 +30,14 @@ QPointer<T>& safeSingletonPointer()
     return pointer;
 }
 
+// Reads null once the object is destroyed, by whatever means.
+template <class T>
+QPointer<T>& safeSingletonWithArgsPointer()
+{
+    static QPointer<T> pointer;
+    return pointer;
+}
+
 } // namespace detail
 
 template <class T>
@@ -41,6 +51,32 @@ void SafeSingleton<T>::destroyInstance()
 {
     QPointer<T>& pointer = detail::safeSingletonPointer<T>();
     if (T* object = pointer.data())
+        delete object;
+}
+
+// Creation and deletion happen on the Qt main thread.
+template <class T>
+template <class... Args>
+T* SafeSingletonWithArgs<T>::create(Args&&... args)
+{
+    QPointer<T>& pointer = detail::safeSingletonWithArgsPointer<T>();
+    if (pointer)
+        return pointer.data();
+    pointer = new MakeSharedHelper<T>(std::forward<Args>(args)...);
+    qAddPostRoutine(&SafeSingletonWithArgs<T>::destroyInstance);
+    return pointer.data();
+}
+
+template <class T>
+T* SafeSingletonWithArgs<T>::instance()
+{
+    return detail::safeSingletonWithArgsPointer<T>().data();
+}
+
+template <class T>
+void SafeSingletonWithArgs<T>::destroyInstance()
+{
+    if (T* object = detail::safeSingletonWithArgsPointer<T>().data())
         delete object;
 }
 

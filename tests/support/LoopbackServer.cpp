@@ -3,6 +3,8 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -178,10 +180,19 @@ bool LoopbackServer::Peer::answerCloseNotify()
     return true;
 }
 
-LoopbackServer::LoopbackServer(Script script, std::shared_ptr<asio::ssl::context> tls, const char* address)
+std::string LoopbackServer::Peer::serverName() const
+{
+    if (!tls_)
+        return {};
+    const char* name = SSL_get_servername(tls_->native_handle(), TLSEXT_NAMETYPE_host_name);
+    return name ? name : "";
+}
+
+LoopbackServer::LoopbackServer(
+    Script script, std::shared_ptr<asio::ssl::context> tls, const char* address, unsigned short port)
     : script_(std::move(script))
     , tls_(std::move(tls))
-    , acceptor_(io_, tcp::endpoint(asio::ip::make_address(address), 0))
+    , acceptor_(io_, tcp::endpoint(asio::ip::make_address(address), port))
 {
     port_ = acceptor_.local_endpoint().port();
     thread_ = std::thread([this] { serve(); });
@@ -212,6 +223,8 @@ void LoopbackServer::serve()
                 [&](auto h) { peer.tls_->async_handshake(asio::ssl::stream_base::server, h); }, nullptr, bound);
             if (ec)
                 continue;
+            std::lock_guard<std::mutex> guard(mutex_);
+            serverNames_.push_back(peer.serverName());
         }
         script_(peer);
     }
@@ -229,6 +242,39 @@ void LoopbackServer::record(std::string* request, const std::string& bytes)
     if (request)
         requests_.push_back(*request);
     received_ += bytes;
+    requestArrived_.notify_all();
+}
+
+bool LoopbackServer::waitForRequests(std::size_t count, std::chrono::milliseconds wait) const
+{
+    std::unique_lock<std::mutex> guard(mutex_);
+    return requestArrived_.wait_for(guard, wait, [&] { return requests_.size() >= count; });
+}
+
+std::vector<std::string> LoopbackServer::serverNames() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return serverNames_;
+}
+
+LoopbackServer::Script LoopbackServer::replyWith(std::string raw)
+{
+    return [raw = std::move(raw)](Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.write(raw);
+        if (!peer.answerCloseNotify())
+            peer.readFor(std::chrono::milliseconds(500));
+        peer.close(false);
+    };
+}
+
+LoopbackServer::Script LoopbackServer::silent()
+{
+    return [](Peer& peer) {
+        peer.readRequest();
+        peer.keepOpen();
+    };
 }
 
 std::vector<std::string> LoopbackServer::requests() const

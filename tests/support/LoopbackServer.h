@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ public:
         // The TLS shutdown of the client answered with ours; false when the
         // client did not start one within the bound.
         bool answerCloseNotify();
+        // The server name the TLS client sent; empty without one.
+        std::string serverName() const;
 
     private:
         friend class LoopbackServer;
@@ -61,7 +64,13 @@ public:
     using Script = std::function<void(Peer&)>;
 
     explicit LoopbackServer(Script script, std::shared_ptr<boost::asio::ssl::context> tls = nullptr,
-        const char* address = "127.0.0.1");
+        const char* address = "127.0.0.1", unsigned short port = 0);
+
+    // Reads the request, answers with the bytes as they stand and lets the
+    // client close first (answering a TLS client's close_notify).
+    static Script replyWith(std::string raw);
+    // Reads the request and never answers; the connection stays open.
+    static Script silent();
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -69,6 +78,10 @@ public:
     unsigned short port() const { return port_; }
     std::string portText() const { return std::to_string(port_); }
     std::vector<std::string> requests() const;
+    // False when fewer requests arrived within the wait.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds wait = bound) const;
+    // The server name of every TLS handshake that succeeded, in order.
+    std::vector<std::string> serverNames() const;
     std::size_t connections() const { return connections_; }
     // Every byte the server read from clients.
     std::string received() const;
@@ -85,7 +98,9 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> connections_{0};
     mutable std::mutex mutex_;
+    mutable std::condition_variable requestArrived_;
     std::vector<std::string> requests_;
+    std::vector<std::string> serverNames_;
     std::string received_;
     std::vector<Peer> kept_;
     std::thread thread_;

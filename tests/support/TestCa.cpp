@@ -113,7 +113,8 @@ std::string TestCa::certificateFile() const
     return impl_->file;
 }
 
-std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(const std::vector<std::string>& subjectAltNames)
+std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(
+    const std::vector<std::string>& subjectAltNames, bool tls13Only)
 {
     const auto key = makeKey();
     const auto cert = makeCert(key.get(), "lumora test server", impl_->cert.get(), impl_->key.get(), impl_->serial++);
@@ -128,6 +129,8 @@ std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(const std::vect
     auto context = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
     check(SSL_CTX_use_certificate(context->native_handle(), cert.get()) == 1, "use certificate");
     check(SSL_CTX_use_PrivateKey(context->native_handle(), key.get()) == 1, "use key");
+    if (tls13Only)
+        check(SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_3_VERSION) == 1, "TLS 1.3 only");
     return context;
 }
 

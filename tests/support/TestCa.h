@@ -21,8 +21,9 @@ public:
     TestCa& operator=(const TestCa&) = delete;
 
     // A server context with a certificate for the names ("DNS:localhost",
-    // "IP:127.0.0.1", ...), signed by this authority.
-    std::shared_ptr<boost::asio::ssl::context> serverContext(const std::vector<std::string>& subjectAltNames);
+    // "IP:127.0.0.1", ...), signed by this authority; TLS 1.3 only when asked.
+    std::shared_ptr<boost::asio::ssl::context> serverContext(
+        const std::vector<std::string>& subjectAltNames, bool tls13Only = false);
 
     std::string certificateFile() const;
 

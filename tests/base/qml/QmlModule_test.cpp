@@ -8,6 +8,10 @@
 
 #include "TempDir.h"
 
+#include "lumora/http/HttpApplicationContext.h"
+
+#include <boost/asio/thread_pool.hpp>
+
 #include <QQmlComponent>
 #include <QPointer>
 #include <QQmlEngine>
@@ -15,9 +19,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
+
+// A context whose probe never gets past its lookup: nothing leaves the
+// process. The pool lives until exit, past the post-routine that may delete
+// an instance a failed test left behind.
+const lumora::http::HttpApplicationContext& idleContext()
+{
+    static auto* pool = new boost::asio::thread_pool(1);
+    static auto* context = new lumora::http::HttpApplicationContext(boost::asio::executor(pool->get_executor()));
+    return *context;
+}
+
+lumora::http::ProbeSettings idleProbe()
+{
+    lumora::http::ProbeSettings settings;
+    settings.defaultUrl = "http://127.0.0.1:9/";
+    settings.resolveTimeout = std::chrono::hours(1);
+    settings.resolve = [](auto&&...) {};
+    return settings;
+}
 
 // Creates the QML text's root object in the engine; null with the errors
 // written to errors when it fails.
@@ -242,7 +266,8 @@ TEST_F(QmlModule, NetworkReachabilityIsNullUntilCreated)
         ASSERT_TRUE(object);
         EXPECT_EQ(object->property("reachability").value<QObject*>(), nullptr);
     }
-    Base::NetworkReachability* reachability = Base::NetworkReachability::create(nullptr, {});
+    Base::NetworkReachability* reachability = Base::NetworkReachability::create(idleContext(), idleProbe());
+    EXPECT_EQ(Base::NetworkReachability::create(idleContext(), idleProbe()), reachability);
     QQmlEngine engine;
     QScopedPointer<QObject> object(create(engine, qml));
     ASSERT_TRUE(object);
@@ -254,7 +279,7 @@ TEST_F(QmlModule, NetworkReachabilityIsNullUntilCreated)
 
 TEST_F(QmlModule, TwoEnginesShareProcessWideObjectsAndOwnTheirOwn)
 {
-    Base::NetworkReachability::create(nullptr, {});
+    Base::NetworkReachability::create(idleContext(), idleProbe());
     const QByteArray qml = R"(
         import QtQml 2.15
         import lumora.base 1.0

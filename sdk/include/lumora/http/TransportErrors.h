@@ -31,6 +31,8 @@ inline constexpr auto connection_reset = asio_error::connection_reset;
 inline constexpr auto timed_out = asio_error::timed_out;
 inline constexpr auto invalid_argument = asio_error::invalid_argument;
 // The caller's buffer is full and the body goes on.
+// A name that does not resolve, or a probe URL that cannot be used.
+inline constexpr auto host_not_found = asio_error::host_not_found;
 inline constexpr auto need_buffer = boost::beast::http::error::need_buffer;
 
 } // namespace lumora::http::transport_error

@@ -1,0 +1,7 @@
+#include "base/NetworkReachabilityImpl.h"
+
+namespace Base {
+
+NetworkReachabilityImpl::~NetworkReachabilityImpl() = default;
+
+} // namespace Base
