@@ -214,8 +214,14 @@ void LoopbackServer::serve()
             io_.restart();
             io_.run_for(std::chrono::milliseconds(20));
         }
-        if (!accepted)
+        if (!accepted) {
+            // Let the cancelled accept finish while `accepted` and `socket` still live.
+            boost::system::error_code ignored;
+            acceptor_.close(ignored);
+            io_.restart();
+            io_.run_for(std::chrono::seconds(1));
             break;
+        }
         ++connections_;
         Peer peer(*this, std::move(socket));
         if (peer.tls_) {

@@ -109,15 +109,17 @@ TEST(DirectConnectCoro, OwnerGoneBeforeTheStartIsPostedBadDescriptor)
     hd::Resolver resolver(hd::StandardExecutor(io.executor()));
     boost::mutex mutex;
     LogCapture log;
-    Completion<Connected> done;
+    Completion<std::tuple<ErrorCode, std::thread::id>> done;
+    auto handler = [h = done.handler()](const ErrorCode& ec) { h(ec, std::this_thread::get_id()); };
     {
         hd::Lock lock(mutex);
-        hd::connect::DirectConnectCoro<decltype(done.handler())>(
-            done.handler(), gone, lock, socket, resolver, "localhost", "80", hd::tagOf(9));
+        hd::connect::DirectConnectCoro<decltype(handler)>(
+            std::move(handler), gone, lock, socket, resolver, "localhost", "80", hd::tagOf(9));
         EXPECT_FALSE(lock.owns_lock());
-        EXPECT_EQ(done.calls(), 0);
     }
-    EXPECT_EQ(std::get<0>(done.get()), ErrorCode(te::bad_descriptor));
+    const auto [ec, thread] = done.get();
+    EXPECT_EQ(ec, ErrorCode(te::bad_descriptor));
+    EXPECT_NE(thread, std::this_thread::get_id()); // posted, not run inside the constructor
     EXPECT_EQ(log.count("bad owner, host = localhost, service = 80"), 1u);
     EXPECT_EQ(log.count("coro finished"), 0u);
 }
