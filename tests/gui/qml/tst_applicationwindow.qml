@@ -63,6 +63,9 @@ TestCase {
         verify(bar.visible)
         verify(bar.height > 0)
         compare(bar.width, appWindow.width)
+        // The menu bar gets the window the frame is shown in, for its menus.
+        verify(appWindow.hostWindow !== null)
+        compare(appWindow.menuBar.__parentWindow, appWindow.hostWindow)
         var barPos = bar.mapToItem(appWindow, 0, 0)
         compare(barPos.y, 0)
         var toolPos = toolBar.mapToItem(appWindow, 0, 0)

@@ -15,6 +15,8 @@ Window {
     // The window the actions act on; the window layer gives it as windowContext.
     property var windowContextObject: typeof windowContext !== "undefined" ? windowContext : null
     readonly property bool platformMenuBarLoaded: platformMenuBarLoader.status === Loader.Ready
+    // The window this frame is shown in (attached to the root item, so it follows the item).
+    readonly property var hostWindow: W.Window.window
 
     property alias minimizeAction: minimizeAction
     property alias zoomAction: zoomAction
@@ -73,7 +75,7 @@ Window {
 
         onVisibleChanged: {
             if (visible && root.menuBar && !root.platformMenuBarLoaded)
-                root.menuBar.__parentWindow = W.Window.window
+                root.menuBar.__parentWindow = root.hostWindow
         }
 
         Item {
@@ -116,7 +118,7 @@ Window {
         when: root.menuBar !== null && !root.menuBar.__isNative && !root.platformMenuBarLoaded
         ParentChange { target: root.menuBar ? root.menuBar.__contentItem : null; parent: menuBarArea; x: 0; y: 0 }
         PropertyChanges { target: root.menuBar ? root.menuBar.__contentItem : null; width: root.width }
-        PropertyChanges { target: root.menuBar; __parentWindow: W.Window.window }
+        PropertyChanges { target: root.menuBar; __parentWindow: root.hostWindow }
     }
 
     Loader {
