@@ -71,10 +71,10 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-double median(std::vector<double> v)
+// The fastest run: on a busy machine the others mostly measure waiting for a processor.
+double fastest(const std::vector<double>& v)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 // ---- memory of this process -------------------------------------------------
@@ -303,7 +303,7 @@ int imageChild(const std::string& source, int routeIndex, int repeat, const fs::
     std::printf("row\tcode=%d\tmessage=%s\tdirectError=%s\tpixels=%.0f\tinput=%ju\toutput=%ju\traw=%.0f\textraKiB=%ld"
                 "\tengine=%.6f\tdirect=%.6f\tencodes=%s\n",
         code.value(), code.message().c_str(), directError.c_str(), double(image.width()) * image.height(), inputBytes,
-        outBytes, raw, extra, median(viaEngine), median(direct), encodes.c_str());
+        outBytes, raw, extra, fastest(viaEngine), fastest(direct), encodes.c_str());
     return 0;
 }
 
@@ -354,8 +354,8 @@ int pdfChild(const std::string& pdf, int repeat, const fs::path& outDir)
     fs::remove(out, ec);
     std::printf("row\tcode=%d\tmessage=%s\tdirectError=\tpixels=%.0f\tinput=%ju\toutput=%ju\traw=%.0f\textraKiB=%ld"
                 "\tengine=%.6f\tdirect=%.6f\tencodes=\n",
-        code.value(), code.message().c_str(), pixels, fileSize(pdf), outBytes, largest, extra, median(viaEngine),
-        median(direct));
+        code.value(), code.message().c_str(), pixels, fileSize(pdf), outBytes, largest, extra, fastest(viaEngine),
+        fastest(direct));
     return 0;
 }
 
@@ -494,7 +494,7 @@ int main(int argc, char** argv)
         for (const auto& u : unreadable)
             std::printf("  %s\n", u.c_str());
     }
-    std::printf("\nMP/s: megapixels per second through the engine (median of %d runs). peakMiB: the input image\n"
+    std::printf("\nMP/s: megapixels per second through the engine (fastest of %d runs). peakMiB: the input image\n"
                 "plus the most memory the route added (the PDF row: what the route added). lib/eng: time of the\n"
                 "format library called directly over the engine's time (PDF: libjpeg-turbo decoding and encoding\n"
                 "its images); 1.00 means the engine adds nothing.\n",
