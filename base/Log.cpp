@@ -75,21 +75,13 @@ void Log::trace(const QString& where, const QString& message) { write(where, mes
 void Log::initialize(const QStringList& options)
 {
     int defaultLevel = InfoLevel;
-    QStringList ignored;
     for (const QString& option : options) {
         if (option.isEmpty())
             continue;
         const QStringList parts = option.split(QLatin1Char('='), Qt::KeepEmptyParts);
-        // A bare channel name turns on everything of that channel.
-        int level = TraceLevel;
-        if (parts.size() >= 2) {
-            const auto named = levelFromName(parts.at(1));
-            if (!named) {
-                ignored << option;
-                continue;
-            }
-            level = *named;
-        }
+        // A bare channel name, or one with a level outside the list, turns on
+        // everything of that channel.
+        const int level = parts.size() >= 2 ? levelFromName(parts.at(1)).value_or(TraceLevel) : TraceLevel;
         const std::string channel = parts.at(0).toStdString();
         if (channel == "all")
             defaultLevel = level;
@@ -99,10 +91,6 @@ void Log::initialize(const QStringList& options)
 
     const QString folder = FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
     lumora::initLogging(folder.toStdString(), "app", defaultLevel);
-
-    for (const QString& option : ignored)
-        lumora::log::warning("Ignored log option '" + option.toStdString()
-            + "': the level is not one of trace, debug, info, warning, error, fatal (or t, d, i, w, e, f)");
 
     globalInstance() = std::make_unique<Log>();
 }

@@ -20,6 +20,9 @@ std::atomic<bool> preRoutineInstalled{false};
 const int metaTypesInstalled = addMetaTypesPreRoutine(0);
 } // namespace
 
+// Kept in every program by the link option of lumora_base, like the QML module.
+extern "C" const int lumoraBaseMetaTypesAnchor = 0;
+
 // qRegisterMetaType caches each id in its QMetaTypeId specialisation, so a
 // second run only looks the ids up again. Q_ENUM types take their names from
 // the class's meta-object ("Base::PropertyBinding::Mode").

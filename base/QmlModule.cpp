@@ -67,6 +67,11 @@ const bool preRoutineInstalled = (registerModulePreRoutine(), true);
 
 } // namespace
 
+// The link option of lumora_base asks for this symbol, so that every program
+// keeps this unit, and with it the installation above, even when nothing else
+// refers to it.
+extern "C" const int lumoraBaseQmlModuleAnchor = 0;
+
 void registerModule()
 {
     static std::atomic_bool registered{false};

@@ -19,7 +19,7 @@ const int firstLayoutVersion = 1;
 } // namespace
 
 StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
-    : connection_(std::move(connection)), logger_("Feedback", "StorageSQLite")
+    : connection_(std::move(connection))
 {
     boost::shared_ptr<lumora::sqlite::Metadata> meta;
     int version = -1;

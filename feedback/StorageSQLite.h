@@ -1,8 +1,9 @@
 #pragma once
 
+#include "feedback/FeedbackChannel.h"
 #include "feedback/NewsStorage.h"
 
-#include "lumora/Logger.h"
+#include "base/Logger.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -26,7 +27,7 @@ public:
 
 private:
     boost::shared_ptr<lumora::sqlite::Connection> connection_;
-    lumora::logger_t<1> logger_;
+    Base::Logger<FeedbackChannel, StorageSQLite> logger_;
 };
 
 } // namespace Feedback

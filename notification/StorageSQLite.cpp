@@ -17,7 +17,7 @@ const char* const versionName = "NotificationsStorageVersion";
 } // namespace
 
 StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
-    : connection_(std::move(connection)), logger_("app_Vexa", "StorageSQLite")
+    : connection_(std::move(connection))
 {
     boost::shared_ptr<lumora::sqlite::Metadata> meta;
     {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "notification/LogChannel.h"
 #include "notification/Storage.h"
 
-#include "lumora/Logger.h"
+#include "base/Logger.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -25,7 +26,7 @@ public:
 
 private:
     boost::shared_ptr<lumora::sqlite::Connection> connection_;
-    lumora::logger_t<1> logger_;
+    Base::Logger<LogChannel, StorageSQLite> logger_;
 };
 
 } // namespace Notification

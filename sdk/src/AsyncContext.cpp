@@ -43,7 +43,7 @@ AsyncContext::AsyncContext(std::function<void(boost::exception_ptr)> onException
 
 AsyncContext::~AsyncContext()
 {
-    if (!pool_->get_executor().running_in_this_thread())
+    if (!runsInThisThread())
         return;
     // Released on one of its own threads: joining would wait for this very thread.
     // Another thread destroys the pool once this handler has returned.
@@ -89,6 +89,11 @@ bool AsyncContext::isStopped() const
 {
     std::shared_lock<std::shared_mutex> lock(lock_, std::try_to_lock);
     return lock.owns_lock() && stopped_;
+}
+
+bool AsyncContext::runsInThisThread() const
+{
+    return pool_ && pool_->get_executor().running_in_this_thread();
 }
 
 void AsyncContext::stop()

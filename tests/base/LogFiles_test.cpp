@@ -163,28 +163,32 @@ TEST_F(LogFilesTest, BareChannelNameTurnsOnTrace)
     EXPECT_FALSE(hasLine(run.fileLines, R"(\[debug\] \[other\] other debug)"));
 }
 
-struct IgnoredOptionCase {
+struct TraceOptionCase {
     const char* name;
     const char* option;
+    const char* channel; // whose trace records reach the file
 };
 
-class LogIgnoredOptionTest : public LogFilesTest, public ::testing::WithParamInterface<IgnoredOptionCase> {
+class LogTraceOptionTest : public LogFilesTest, public ::testing::WithParamInterface<TraceOptionCase> {
 };
 
-TEST_P(LogIgnoredOptionTest, IsIgnoredWithAWarning)
+// A level outside the list, or none after "=", sets trace; nothing is reported.
+TEST_P(LogTraceOptionTest, SetsTraceSilently)
 {
     const ChildRun run = runChild(dataHome(), {GetParam().option});
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(hasLine(run.fileLines, R"(\[(trace|debug)\] .*)"));
-    const QString warning = QStringLiteral(R"(\[warning\] Ignored log option '%1': .*)")
-                                .arg(QRegularExpression::escape(QString::fromUtf8(GetParam().option)));
-    EXPECT_TRUE(hasLine(run.err, warning));
-    EXPECT_TRUE(hasLine(run.fileLines, warning));
+    const QString channel = QString::fromLatin1(GetParam().channel);
+    EXPECT_TRUE(hasLine(run.fileLines, QStringLiteral(R"(\[trace\] \[%1\] %1 trace)").arg(channel)));
+    const bool everything = channel == QLatin1String("other");
+    EXPECT_EQ(hasLine(run.fileLines, R"(\[trace\] \[other\] other trace)"), everything);
+    EXPECT_FALSE(hasLine(run.err, R"(.*[Oo]ption.*)")) << "the option was reported";
+    EXPECT_FALSE(hasLine(run.fileLines, R"(.*[Oo]ption.*)"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, LogIgnoredOptionTest,
-    ::testing::Values(IgnoredOptionCase {"UnknownLevel", "http=verbose"}, IgnoredOptionCase {"EmptyLevel", "http="},
-        IgnoredOptionCase {"CapitalLevel", "http=Trace"}, IgnoredOptionCase {"UnknownDefault", "all=everything"}),
+INSTANTIATE_TEST_SUITE_P(Options, LogTraceOptionTest,
+    ::testing::Values(TraceOptionCase {"EmptyLevel", "http=", "http"},
+        TraceOptionCase {"UnknownLevel", "http=verbose", "http"}, TraceOptionCase {"CapitalLevel", "http=Trace", "http"},
+        TraceOptionCase {"UnknownDefault", "all=everything", "other"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LogFilesTest, ChannelNameIsCaseSensitive)

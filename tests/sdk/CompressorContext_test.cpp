@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -77,6 +80,23 @@ Task pdfTask(const std::string& input)
     Task task;
     task.pdfTask = PdfTask{60, input};
     return task;
+}
+
+// Threads of this process.
+std::size_t processThreads()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 std::set<std::thread::id> asyncContextThreads(const std::shared_ptr<ApplicationContext>& context)
@@ -235,12 +255,37 @@ TEST(CompressorContext, StopDropsQueuedTasksAndLaterOnes)
 TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
 {
     test::TempDir dir;
-    Answers answers;
-    {
-        auto context = ApplicationContext::create();
-        context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 50),
-            (dir / "a.jpg").string(), answers.completion());
-        answers.waitFor(1);
+    const std::size_t threadsBefore = processThreads();
+    // The last reference goes while jobs run: at once, or once some have answered.
+    for (std::size_t answeredFirst : {0, 0, 1, 1, 2, 3}) {
+        auto answers = std::make_shared<Answers>();
+        auto destroyed = std::make_shared<std::atomic<bool>>(false);
+        auto lateCompletions = std::make_shared<std::atomic<int>>(0);
+        std::weak_ptr<AsyncContext> async;
+        {
+            auto context = ApplicationContext::create();
+            async = context->asyncContext();
+            for (int i = 0; i < 5; ++i) {
+                Completion record = answers->completion();
+                context->compress(imageTask(test::drawPicture(1600, 1200, 3), pixshrink::ImageFormat::Webp, 80),
+                    (dir / ("d" + std::to_string(i) + ".webp")).string(),
+                    [record, destroyed, lateCompletions](std::error_code code, std::string path) {
+                        if (destroyed->load())
+                            ++*lateCompletions;
+                        record(code, std::move(path));
+                    });
+            }
+            if (answeredFirst > 0) {
+                ASSERT_TRUE(answers->waitFor(answeredFirst));
+            }
+        }
+        // The context may be destroyed on a thread of its own: wait until every
+        // thread it started has ended.
+        ASSERT_TRUE(waitUntil([&] { return processThreads() == threadsBefore; }, 60s))
+            << "threads left: " << processThreads() - threadsBefore << " after " << answeredFirst << " answers";
+        destroyed->store(true);
+        EXPECT_TRUE(async.expired());
+        EXPECT_LE(answers->all().size(), 5u);
+        EXPECT_EQ(lateCompletions->load(), 0);
     }
-    SUCCEED();
 }

@@ -1,4 +1,5 @@
 #include "lumora/ExecutionQueue.h"
+#include "lumora/StdInheritableEnableSharedFromThis.h"
 
 #include "ExecutionQueueTestSupport.h"
 #include "LogCapture.h"
@@ -59,6 +60,26 @@ TEST_F(ExecutionQueueTest, QueueWithoutSharedOwnerRefusesOperationsWithBadWeakPt
     EXPECT_THROW(unowned.cancel(1), std::bad_weak_ptr);
     unowned.stopThreads(StopMode::FinishPending);
     EXPECT_EQ(log.size(), 0u);
+}
+
+namespace {
+
+// A queue that is also another class with its own typed self-reference.
+class SelfReferencingQueue : public TestQueue, public std_inheritable_enable_shared_from_this<SelfReferencingQueue> {
+public:
+    using TestQueue::TestQueue;
+};
+
+} // namespace
+
+TEST_F(ExecutionQueueTest, QueueSharesOneSelfReferenceWithAnotherSelfReferencingBase)
+{
+    auto both = std::make_shared<SelfReferencingQueue>(-1);
+    queue = both;
+    EXPECT_EQ(both->std_inheritable_enable_shared_from_this<SelfReferencingQueue>::shared_from_this(), both);
+    EXPECT_EQ(add(1)->id(), 1u);
+    queue->settle();
+    EXPECT_EQ(queue->stateOf(1), State::Active);
 }
 
 TEST_F(ExecutionQueueTest, HandlingThreadsLogUnderTheQueueTag)

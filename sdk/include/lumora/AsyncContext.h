@@ -55,6 +55,8 @@ public:
     http::HttpApplicationContext& getHttpContext();
 
     bool isStopped() const;
+    // True on one of the context's own threads.
+    bool runsInThisThread() const;
 
     // Drains the queued work and joins both threads. Blocks until done.
     void stop();

@@ -2,6 +2,7 @@
 
 #include "lumora/ExecutionElementState.h"
 #include "lumora/Logger.h"
+#include "lumora/StdInheritableEnableSharedFromThis.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -18,7 +19,7 @@ namespace lumora {
 // The untyped part of an execution queue: its logger and its two handling
 // threads. Every change of the element bookkeeping runs on the queue thread,
 // every result reaches its owner on the notification thread.
-class BaseExecutionQueue : public std::enable_shared_from_this<BaseExecutionQueue> {
+class BaseExecutionQueue : public std_inheritable_enable_shared_from_this<BaseExecutionQueue> {
 public:
     enum class StopMode : std::int32_t {
         FinishPending = 0,

@@ -8,6 +8,7 @@
 #include <boost/exception/diagnostic_information.hpp>
 
 #include <stdexcept>
+#include <thread>
 
 namespace lumora::compressor {
 
@@ -38,7 +39,31 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create()
 
 std::shared_ptr<ApplicationContext> ApplicationContextImpl::create()
 {
-    return std::make_shared<MakeSharedHelper<ApplicationContextImpl>>();
+    return std::shared_ptr<ApplicationContextImpl>(new MakeSharedHelper<ApplicationContextImpl>(), &destroy);
+}
+
+// A job or a dispatch holds the context while it runs, so the last reference
+// may go on one of the context's own threads. Destroying it there would free
+// the pool under its running worker; a thread of its own destroys it instead
+// and joins every worker, the releasing one included.
+void ApplicationContextImpl::destroy(ApplicationContextImpl* context) noexcept
+{
+    if (!context->runsOnOwnThread()) {
+        delete context;
+        return;
+    }
+    try {
+        std::thread([context] { delete context; }).detach();
+    } catch (...) {
+        globalLogger().log(severity_level::error, "Pixshrink",
+            "can't start a thread to destroy the compressor context; it is left running");
+    }
+}
+
+bool ApplicationContextImpl::runsOnOwnThread()
+{
+    return enginePool_.getIoContext().get_executor().running_in_this_thread()
+        || (asyncContext_ && asyncContext_->runsInThisThread());
 }
 
 ApplicationContextImpl::ApplicationContextImpl()

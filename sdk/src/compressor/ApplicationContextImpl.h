@@ -26,6 +26,9 @@ protected:
     ApplicationContextImpl();
 
 private:
+    // The deleter of every instance.
+    static void destroy(ApplicationContextImpl* context) noexcept;
+    bool runsOnOwnThread();
     std::shared_ptr<pixshrink::ApplicationContext> imageContext() const;
     std::shared_ptr<docshrink::ApplicationContext> pdfContext() const;
     // Posts a job that runs `run` with the sub-context on a worker and answers once.

@@ -1,6 +1,8 @@
 #include "lumora/docshrink/Docshrink.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/docshrink/BoundedPipeline.h"
+#include "lumora/image/DecodeLimit.h"
 #include "lumora/image/jpeg/Codec.h"
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -13,6 +15,10 @@ namespace lumora::docshrink {
 namespace {
 
 const char* const logChannel = "Docshrink";
+
+// Decoded image data may run this far past what the image needs (padding
+// some producers add); anything longer leaves the image as it is.
+constexpr uint64_t streamSlackBytes = 64 * 1024;
 
 // PDF names without their leading solidus, as the log and the checks use them.
 std::string nameText(const std::string& name)
@@ -27,6 +33,33 @@ int64_t directInteger(QPDFObjectHandle dictionary, const char* key)
     if (value.isIndirect() || !value.isInteger())
         return 0;
     return value.getIntValue();
+}
+
+bool isCmyk(const ImageInfo& info)
+{
+    return info.colorSpace == "DeviceCMYK";
+}
+
+bool isGrey(const ImageInfo& info)
+{
+    return info.colorSpace == "DeviceGray";
+}
+
+// The bytes of samples the image needs; nothing when its size cannot be held
+// (the Image keeps 32-bit numbers) or exceeds the decoding limit.
+boost::optional<uint64_t> sampleByteCount(const ImageInfo& info)
+{
+    constexpr int64_t maxSide = std::numeric_limits<int32_t>::max();
+    if (info.width <= 0 || info.height <= 0 || info.width > maxSide || info.height > maxSide)
+        return boost::none;
+    const uint64_t sourceComponents = isCmyk(info) ? 4 : isGrey(info) ? 1 : 3;
+    const uint64_t channels = isGrey(info) ? 1 : 3;
+    const uint64_t pixels = static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height);
+    if (pixels > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) / 4
+        || static_cast<uint64_t>(info.width) * channels > static_cast<uint64_t>(maxSide)
+        || !image::fitsDecodedBytes(static_cast<uint64_t>(info.width), static_cast<uint64_t>(info.height), sourceComponents))
+        return boost::none;
+    return pixels * sourceComponents;
 }
 
 } // namespace
@@ -110,17 +143,17 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
     if (!info.valid || info.bitsPerComponent != 8 || info.height == 0 || info.width == 0 || info.colorSpace.empty())
         return;
 
-    std::shared_ptr<Buffer> data;
-    try {
-        data = stream.getStreamData(qpdf_dl_all);
-    } catch (const std::exception&) {
-        return; // a filter the library cannot decode, or an unreadable stream
-    }
-    if (!data)
+    const boost::optional<uint64_t> needed = sampleByteCount(info);
+    if (!needed)
         return;
-    boost::optional<image::Image> decoded = readImage(
-        info, std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()));
-    data.reset();
+    // Decoding stops once the data runs past what the image can use.
+    boost::optional<image::Image> decoded;
+    {
+        BoundedPipeline samples(*needed + streamSlackBytes);
+        if (!samples.decodeStream(stream))
+            return; // a filter the library cannot decode, an unreadable or overlong stream
+        decoded = readImage(info, samples.data());
+    }
     if (!decoded)
         return;
     if (!replaceWithJpeg(stream, *decoded))
@@ -174,22 +207,12 @@ ImageInfo Docshrink::readImageInfo(QPDFObjectHandle dictionary)
 
 boost::optional<image::Image> Docshrink::readImage(const ImageInfo& info, const std::string& samples)
 {
-    // The Image holds 32-bit numbers; larger or negative sizes are skipped.
-    constexpr int64_t maxSide = std::numeric_limits<int32_t>::max();
-    if (info.width <= 0 || info.height <= 0 || info.width > maxSide || info.height > maxSide)
+    const boost::optional<uint64_t> needed = sampleByteCount(info);
+    if (!needed || samples.size() < *needed)
         return boost::none;
-    const bool cmyk = info.colorSpace == "DeviceCMYK";
-    const bool grey = info.colorSpace == "DeviceGray";
-    const int64_t sourceComponents = cmyk ? 4 : grey ? 1 : 3;
-    const int32_t channels = grey ? 1 : 3;
-    const uint64_t pixels = static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height);
-    if (pixels > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) / 4
-        || static_cast<uint64_t>(info.width) * channels > static_cast<uint64_t>(maxSide))
-        return boost::none;
-    const std::size_t byteCount = static_cast<std::size_t>(pixels * sourceComponents);
-    if (samples.size() < byteCount)
-        return boost::none;
-
+    const bool cmyk = isCmyk(info);
+    const int32_t channels = isGrey(info) ? 1 : 3;
+    const auto byteCount = static_cast<std::size_t>(*needed);
     std::vector<uint8_t> bytes(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(byteCount));
     if (cmyk)
         bytes = cmykToRgb(bytes);

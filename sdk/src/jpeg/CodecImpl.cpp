@@ -1,6 +1,7 @@
 #include "CodecImpl.h"
 
 #include "lumora/Errors.h"
+#include "lumora/image/DecodeLimit.h"
 
 #include "image/EncodedOutput.h"
 
@@ -146,6 +147,14 @@ std::shared_ptr<jpeg_decompress_struct> Codec::Impl::startDecompress(const RawDa
         boost::throw_exception(
             lumora::errors::error() << boost::errinfo_api_function("jpeg_read_header"), BOOST_CURRENT_LOCATION);
     }
+    // Starting may already take whole-image buffers (progressive files): the
+    // size the header claims is checked first.
+    jpeg_calc_output_dimensions(cinfo.get());
+    if (!fitsDecodedBytes(cinfo->output_width, cinfo->output_height, static_cast<uint64_t>(cinfo->out_color_components))) {
+        boost::throw_exception(lumora::errors::error("jpeg::Codec::decode: image too large")
+                << boost::errinfo_api_function("jpeg_read_header"),
+            BOOST_CURRENT_LOCATION);
+    }
     jpeg_start_decompress(cinfo.get());
     return cinfo;
 }
@@ -157,7 +166,7 @@ Image Codec::Impl::decode(RawData data)
     const int32_t height = static_cast<int32_t>(cinfo->output_height);
     const int32_t channels = cinfo->output_components;
     const int64_t stride = static_cast<int64_t>(width) * channels;
-    std::vector<uint8_t> pixels(static_cast<size_t>(static_cast<int64_t>(height) * stride), 0);
+    std::vector<uint8_t> pixels = allocatePixelBuffer(static_cast<uint64_t>(height) * static_cast<uint64_t>(stride));
 
     while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW row = pixels.data() + static_cast<int64_t>(cinfo->output_scanline) * stride;

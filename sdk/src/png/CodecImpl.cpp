@@ -1,6 +1,7 @@
 #include "CodecImpl.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/image/DecodeLimit.h"
 
 #include <boost/format.hpp>
 #include <boost/throw_exception.hpp>
@@ -166,17 +167,16 @@ Image Codec::Impl::decodeImpl(ReadInfoHolder& holder)
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
+    if (!fitsDecodedBytes(rowBytes, height, 1))
+        throw std::runtime_error("png::Codec::decodeImpl: image too large");
 
-    std::vector<std::vector<uint8_t>> rows(height, std::vector<uint8_t>(rowBytes));
+    // Rows are read straight into the result; the passes of an interlaced
+    // file fill in the same rows.
+    std::vector<uint8_t> pixels = allocatePixelBuffer(static_cast<uint64_t>(rowBytes) * height);
     for (int pass = 0; pass < passes; ++pass) {
-        for (auto& row : rows)
-            png_read_row(png, row.data(), nullptr);
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, pixels.data() + static_cast<size_t>(y) * rowBytes, nullptr);
     }
-
-    std::vector<uint8_t> pixels;
-    pixels.reserve(static_cast<size_t>(channels) * height * width);
-    for (const auto& row : rows)
-        pixels.insert(pixels.end(), row.begin(), row.end());
     return Image(std::move(pixels), static_cast<int32_t>(width), static_cast<int32_t>(height),
         static_cast<int32_t>(rowBytes), channels);
 }
