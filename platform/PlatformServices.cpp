@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 
+#include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxMachineFacts.h"
 #include "platform/LinuxProcessLauncher.h"
 #include "platform/LogindSleepInhibitor.h"
@@ -43,6 +44,11 @@ const MachineFacts& PlatformServices::machineFacts()
     return *slot<MachineFacts, LinuxMachineFacts>();
 }
 
+InstanceLock& PlatformServices::instanceLock()
+{
+    return *slot<InstanceLock, LinuxInstanceLock>();
+}
+
 void PlatformServices::setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry)
 {
     replace<AutoStartEntry, XdgAutoStartEntry>(std::move(entry));
@@ -61,6 +67,11 @@ void PlatformServices::setProcessLauncher(std::unique_ptr<ProcessLauncher> launc
 void PlatformServices::setMachineFacts(std::unique_ptr<MachineFacts> facts)
 {
     replace<MachineFacts, LinuxMachineFacts>(std::move(facts));
+}
+
+void PlatformServices::setInstanceLock(std::unique_ptr<InstanceLock> lock)
+{
+    replace<InstanceLock, LinuxInstanceLock>(std::move(lock));
 }
 
 } // namespace Platform

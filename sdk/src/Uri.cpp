@@ -1,13 +1,108 @@
 #include "lumora/Uri.h"
 
 #include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include <cctype>
 
 namespace lumora::uri {
+
+namespace {
+
+boost::core::string_view view(std::string_view text)
+{
+    return {text.data(), text.size()};
+}
+
+std::string str(boost::core::string_view text)
+{
+    return {text.data(), text.size()};
+}
+
+Reference toReference(const boost::urls::url_view_base& url)
+{
+    Reference ref;
+    if (url.has_scheme())
+        ref.scheme = str(url.scheme());
+    if (url.has_authority())
+        ref.authority = str(url.encoded_authority());
+    ref.path = str(url.encoded_path());
+    if (url.has_query())
+        ref.query = str(url.encoded_query());
+    if (url.has_fragment())
+        ref.fragment = str(url.encoded_fragment());
+    return ref;
+}
+
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Unreserved, gen-delims and sub-delims: the characters a URI may hold as they are.
+bool isUriCharacter(unsigned char c)
+{
+    if (std::isalnum(c) != 0 && c < 0x80)
+        return true;
+    static constexpr std::string_view others = "-._~:/?#[]@!$&'()*+,;=";
+    return others.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+} // namespace
 
 bool isValid(std::string_view text)
 {
     // parse_uri fails unless the grammar consumes every character.
-    return boost::urls::parse_uri(boost::core::string_view(text.data(), text.size())).has_value();
+    return boost::urls::parse_uri(view(text)).has_value();
+}
+
+std::string encodeDisallowed(std::string_view text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool escape = c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
+        if (isUriCharacter(c) || escape) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 0x0f];
+        }
+    }
+    return out;
+}
+
+std::optional<Reference> parseReference(std::string_view text)
+{
+    const auto parsed = boost::urls::parse_uri_reference(view(text));
+    if (!parsed)
+        return std::nullopt;
+    return toReference(*parsed);
+}
+
+std::optional<Reference> resolve(std::string_view base, std::string_view reference)
+{
+    const auto parsedBase = boost::urls::parse_uri(view(base));
+    const auto parsedReference = boost::urls::parse_uri_reference(view(reference));
+    if (!parsedBase || !parsedReference)
+        return std::nullopt;
+    // Boost.URL 1.81 carries the base's fragment into the result and keeps
+    // ".." segments above the root; RFC 3986 drops both.
+    boost::urls::url baseUrl(*parsedBase);
+    baseUrl.remove_fragment();
+    boost::urls::url result;
+    if (!boost::urls::resolve(baseUrl, *parsedReference, result))
+        return std::nullopt;
+    auto resolved = toReference(result);
+    auto& path = resolved.path;
+    while (path.compare(0, 3, "/..") == 0 && (path.size() == 3 || path[3] == '/'))
+        path.erase(0, 3);
+    if (path.empty() && resolved.authority)
+        path = "/";
+    return resolved;
 }
 
 } // namespace lumora::uri

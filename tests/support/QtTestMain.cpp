@@ -11,9 +11,3 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
-
-// Qt's platform plugins keep some allocations until exit; they are not ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\n";
-}

@@ -1,13 +1,37 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
-// The SDK's URI syntax check (RFC 3986), kept behind this one function so
-// that callers do not depend on the parser library.
+// The SDK's URI syntax (RFC 3986), kept behind these functions so that
+// callers do not depend on the parser library.
 namespace lumora::uri {
 
 // True only when the whole text is an absolute URI (a scheme followed by
 // ":" and the rest of a URI, with an optional query and fragment).
 bool isValid(std::string_view text);
+
+// The components of a URI reference, percent-encoded as written. A component
+// the text does not carry is absent; the path is always there, maybe empty.
+struct Reference {
+    std::optional<std::string> scheme;
+    std::optional<std::string> authority;
+    std::string path;
+    std::optional<std::string> query;
+    std::optional<std::string> fragment;
+};
+
+// Percent-encodes the bytes that RFC 3986 allows nowhere in a URI (controls,
+// space, non-ASCII, '"', '<', '>', '\', '^', '`', '{', '|', '}', and a '%'
+// not followed by two hex digits); every other byte stays as it is.
+std::string encodeDisallowed(std::string_view text);
+
+// The text as a URI reference; empty when the grammar refuses it.
+std::optional<Reference> parseReference(std::string_view text);
+
+// The reference resolved against an absolute base (RFC 3986 section 5.2);
+// empty when either text is refused.
+std::optional<Reference> resolve(std::string_view base, std::string_view reference);
 
 } // namespace lumora::uri

@@ -1,0 +1,233 @@
+#include "apputils/Application.h"
+
+#include "base/Log.h"
+#include "platform/InstanceLock.h"
+#include "platform/PlatformServices.h"
+#include "platform/ProcessCommandLine.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QApplicationStateChangeEvent>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace Base {
+namespace {
+
+constexpr int segmentSize = 1024;
+constexpr int pollInterval = 1000;
+constexpr char idle = '0';
+constexpr char pending = '1';
+
+// Cleared by the first activation, which is the start and not a return.
+std::atomic<bool> firstActivation{true};
+
+// The log's writers keep no state of their own; this object exists whether
+// or not the global one does yet.
+Log& logWriter()
+{
+    static Log writer;
+    return writer;
+}
+
+// How many bytes of text fit into room without splitting a character.
+int wholeCharactersWithin(const QByteArray& text, int room)
+{
+    if (text.size() <= room)
+        return text.size();
+    int cut = room;
+    while (cut > 0 && (static_cast<uchar>(text.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+QString textOf(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+Application::~Application()
+{
+    qInstallMessageHandler(nullptr);
+    Log::shutdown();
+    // The members go next (sharedMemory detaches from the segment), then
+    // QApplication, whose destruction runs the post-routines.
+}
+
+template <class Access>
+bool Application::withSegment(Access&& access)
+{
+    if (!sharedMemory.isAttached())
+        return false;
+    Platform::InstanceLock& lock = Platform::PlatformServices::instanceLock();
+    if (!lock.lockSegment(key_))
+        return false;
+    access(static_cast<char*>(sharedMemory.data()), sharedMemory.size());
+    lock.unlockSegment(key_);
+    return true;
+}
+
+QStringList Application::commandLineArguments(int argc)
+{
+    return Platform::processCommandLine(argc);
+}
+
+Application* Application::instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void Application::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    // One pass over the pattern, so a "%1" inside the text stays as it is.
+    const QString line = QStringLiteral("%1 (%2:%3, %4)")
+                             .arg(text, textOf(context.file), QString::number(context.line), textOf(context.function));
+    Log& log = logWriter();
+    switch (type) {
+    case QtDebugMsg:
+        log.info(QStringLiteral("[From QtDebugMsg] ") + line);
+        break;
+    case QtWarningMsg:
+        log.warning(line);
+        break;
+    case QtCriticalMsg:
+        log.error(line);
+        break;
+    case QtFatalMsg:
+        log.fatal(line);
+        // The sinks are asynchronous: write the line out before the end.
+        Log::shutdown();
+        std::abort();
+    case QtInfoMsg:
+        log.info(line);
+        break;
+    }
+}
+
+void Application::setSingleInstance(const QString& key, bool installMessageHandler)
+{
+    if (singleInstanceSet)
+        return;
+    singleInstanceSet = true;
+    if (installMessageHandler)
+        qInstallMessageHandler(&Application::messageHandler);
+
+    key_ = key;
+    Platform::InstanceLock& lock = Platform::PlatformServices::instanceLock();
+    const auto held = lock.acquire(key);
+    if (held == Platform::InstanceLock::Result::Unavailable)
+        logWriter().warning(QStringLiteral("No instance lock for \"%1\": only the shared memory tells instances apart").arg(key));
+
+    sharedMemory.setNativeKey(lock.segmentKey(key));
+    if (held != Platform::InstanceLock::Result::Acquired && sharedMemory.attach(QSharedMemory::ReadWrite)) {
+        anotherInstance = true;
+        return;
+    }
+    anotherInstance = false;
+    const bool created = held == Platform::InstanceLock::Result::Acquired ? replaceSegment() : createSegment();
+    if (!created) {
+        // No file, line or function, whatever the build type.
+        QMessageLogger(nullptr, 0, nullptr).debug("Unable to create single instance.");
+    }
+}
+
+bool Application::replaceSegment()
+{
+    // The lock is ours, so a segment found under the key is left over from a
+    // run that ended without detaching (System V segments outlive their
+    // processes); detaching the last attachment removes it with its key
+    // file. The new key file may meet another such segment, hence a few rounds.
+    constexpr int rounds = 3;
+    for (int round = 0; round < rounds; ++round) {
+        if (sharedMemory.attach(QSharedMemory::ReadWrite)) {
+            logWriter().info(QStringLiteral("Replacing a single-instance segment left by an ended run"));
+            sharedMemory.detach();
+        }
+        if (createSegment())
+            return true;
+        if (sharedMemory.error() != QSharedMemory::AlreadyExists)
+            return false;
+    }
+    return false;
+}
+
+bool Application::createSegment()
+{
+    if (!sharedMemory.create(segmentSize, QSharedMemory::ReadWrite))
+        return false;
+    withSegment([](char* data, int size) {
+        if (size > 0)
+            data[0] = idle;
+    });
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &Application::checkForMessage);
+    timer->start(pollInterval);
+    return true;
+}
+
+bool Application::isAnotherInstanceRunning() const
+{
+    return anotherInstance;
+}
+
+bool Application::sendMessage(const QString& message)
+{
+    if (!anotherInstance)
+        return false;
+    const QByteArray text = message.toUtf8();
+    const bool written = withSegment([&text](char* data, int size) {
+        if (size <= 0)
+            return;
+        const int room = size - 1;
+        const int length = wholeCharactersWithin(text, room);
+        data[0] = pending;
+        std::memcpy(data + 1, text.constData(), static_cast<std::size_t>(length));
+        if (length < room)
+            data[1 + length] = '\0';
+    });
+    if (!written)
+        logWriter().warning(QStringLiteral("Cannot lock the single-instance segment; the message is not sent"));
+    return written;
+}
+
+void Application::checkForMessage()
+{
+    if (!singleInstanceSet || anotherInstance)
+        return;
+    // Copy and reset under one lock, so a message written in between is
+    // never overwritten unread.
+    QByteArray copy;
+    withSegment([&copy](char* data, int size) {
+        if (size <= 0)
+            return;
+        copy = QByteArray(data, size);
+        data[0] = idle;
+    });
+    if (copy.isEmpty() || copy.at(0) == idle)
+        return;
+    const char* text = copy.constData() + 1;
+    const int length = static_cast<int>(qstrnlen(text, static_cast<uint>(copy.size() - 1)));
+    logWriter().info(QStringLiteral("Received a message of %1 bytes from a later instance").arg(length));
+    emit messageAvailable(QString::fromUtf8(text, length));
+}
+
+bool Application::event(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationStateChange
+        && static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive) {
+        if (!firstActivation.exchange(false))
+            emit dockIconClicked();
+    }
+    return QApplication::event(event);
+}
+
+} // namespace Base

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <boost/asio/error.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/system/errc.hpp>
+
+// The transport's error values by name. Each converts to a
+// boost::system::error_code; compare codes with these, never with numbers.
+namespace lumora::http::transport_error {
+
+namespace asio_error = boost::asio::error;
+
+// The stream or its owner is gone.
+inline constexpr auto bad_descriptor = asio_error::bad_descriptor;
+// A second open while one is running.
+inline constexpr auto in_progress = asio_error::in_progress;
+// An open of a stream that is open already.
+inline constexpr auto already_open = asio_error::already_open;
+// A proxy broke its protocol.
+inline constexpr auto no_protocol_option = asio_error::no_protocol_option;
+// A proxy type or reply address type outside the defined ones.
+inline constexpr auto operation_not_supported = asio_error::operation_not_supported;
+// A body read before the header.
+inline constexpr auto not_connected = asio_error::not_connected;
+// The body is complete.
+inline constexpr auto eof = asio_error::eof;
+// Ended by a close.
+inline constexpr auto operation_aborted = asio_error::operation_aborted;
+inline constexpr auto connection_reset = asio_error::connection_reset;
+// Given by the download layer when its timer fires.
+inline constexpr auto timed_out = asio_error::timed_out;
+inline constexpr auto invalid_argument = asio_error::invalid_argument;
+// The caller's buffer is full and the body goes on.
+inline constexpr auto need_buffer = boost::beast::http::error::need_buffer;
+
+} // namespace lumora::http::transport_error

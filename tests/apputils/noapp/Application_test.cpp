@@ -1,0 +1,273 @@
+// The application object on its own: meta-object, message handler,
+// activation signal, and the single-instance set-up through a fake lock.
+#include "apputils/Application.h"
+#include "base/Log.h"
+#include "platform/FakeInstanceLock.h"
+#include "platform/PlatformServices.h"
+
+#include "LogCapture.h"
+#include "SignalCounter.h"
+#include "TempDir.h"
+
+#include <QApplicationStateChangeEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QSharedMemory>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace {
+
+using lumora::severity_level;
+using Result = Platform::InstanceLock::Result;
+
+class Application : public ::testing::Test {
+protected:
+    void SetUp() override { app = std::make_unique<Base::Application>(argc, argv); }
+    void TearDown() override
+    {
+        app.reset();
+        Platform::PlatformServices::setInstanceLock(nullptr);
+    }
+
+    // A fake lock whose segment key files go into a private folder.
+    Platform::FakeInstanceLock& useFakeLock(Result result)
+    {
+        ::chmod(folder.str().c_str(), 0700);
+        auto fake = std::make_unique<Platform::FakeInstanceLock>();
+        fake->result = result;
+        fake->segmentFolder = QString::fromStdString(folder.str());
+        Platform::FakeInstanceLock& ref = *fake;
+        Platform::PlatformServices::setInstanceLock(std::move(fake));
+        return ref;
+    }
+
+    void activate(Qt::ApplicationState state)
+    {
+        QApplicationStateChangeEvent event(state);
+        QCoreApplication::sendEvent(app.get(), &event);
+    }
+
+    static inline int argc = 1;
+    static inline char name[] = "lumora_test";
+    static inline char* argv[] = {name, nullptr};
+    lumora::test::TempDir folder;
+    std::unique_ptr<Base::Application> app;
+};
+
+TEST_F(Application, MetaObjectDeclaresTheTwoSignalsThenTheSlot)
+{
+    const QMetaObject* meta = app->metaObject();
+    EXPECT_STREQ(meta->className(), "Base::Application");
+    ASSERT_EQ(meta->methodCount() - meta->methodOffset(), 3);
+    const QMetaMethod first = meta->method(meta->methodOffset());
+    const QMetaMethod second = meta->method(meta->methodOffset() + 1);
+    const QMetaMethod third = meta->method(meta->methodOffset() + 2);
+    EXPECT_EQ(first.methodSignature(), "messageAvailable(QString)");
+    EXPECT_EQ(first.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(second.methodSignature(), "dockIconClicked()");
+    EXPECT_EQ(second.methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(third.methodSignature(), "checkForMessage()");
+    EXPECT_EQ(third.methodType(), QMetaMethod::Slot);
+}
+
+TEST_F(Application, InstanceIsTheLiveApplicationObject)
+{
+    EXPECT_EQ(Base::Application::instance(), app.get());
+    app.reset();
+    EXPECT_EQ(Base::Application::instance(), nullptr);
+}
+
+struct HandlerCase {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* text;
+    severity_level severity;
+    std::string logged;
+};
+
+class MessageHandler : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(MessageHandler, WritesTheLineAtTheSeverityOfItsType)
+{
+    const HandlerCase& c = GetParam();
+    lumora::test::LogCapture capture;
+    const QMessageLogContext context(c.file, c.line, c.function, "default");
+
+    Base::Application::messageHandler(c.type, context, QString::fromUtf8(c.text));
+
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].severity, c.severity);
+    EXPECT_EQ(records[0].message, c.logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, MessageHandler,
+    ::testing::Values(HandlerCase{QtWarningMsg, "a", 12, "f", "x", severity_level::warning, "x (a:12, f)"},
+        HandlerCase{QtDebugMsg, "a", 12, "f", "x", severity_level::info, "[From QtDebugMsg] x (a:12, f)"},
+        HandlerCase{QtCriticalMsg, "a", 12, "f", "x", severity_level::error, "x (a:12, f)"},
+        HandlerCase{QtInfoMsg, "a", 12, "f", "x", severity_level::info, "x (a:12, f)"},
+        HandlerCase{QtWarningMsg, nullptr, 0, nullptr, "no context", severity_level::warning, "no context (:0, )"},
+        HandlerCase{QtWarningMsg, "a", 1, "f", "50%1 ü", severity_level::warning, "50%1 ü (a:1, f)"}));
+
+TEST(MessageHandlerDeathTest, AFatalMessageIsLoggedThenTheProcessAborts)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    lumora::test::TempDir data;
+    ::setenv("XDG_DATA_HOME", data.str().c_str(), 1);
+    const QMessageLogContext context("a", 12, "f", "default");
+    EXPECT_DEATH(
+        {
+            Base::Log::initialize({});
+            Base::Application::messageHandler(QtFatalMsg, context, QStringLiteral("the end"));
+        },
+        "the end \\(a:12, f\\)");
+}
+
+TEST_F(Application, OnlyActivationsAfterTheFirstEmitDockIconClicked)
+{
+    lumora::test::SignalCounter clicked(app.get(), &Base::Application::dockIconClicked);
+
+    activate(Qt::ApplicationActive);
+    EXPECT_EQ(clicked.count, 0);
+    activate(Qt::ApplicationInactive);
+    activate(Qt::ApplicationActive);
+    EXPECT_EQ(clicked.count, 1);
+    activate(Qt::ApplicationHidden);
+    EXPECT_EQ(clicked.count, 1);
+    activate(Qt::ApplicationActive);
+    EXPECT_EQ(clicked.count, 2);
+}
+
+TEST_F(Application, ASegmentThatCannotBeMadeLeavesAFirstInstanceWithoutTheProtocol)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::Acquired);
+    lock.segmentFolder = QString::fromStdString((folder / "missing").string());
+    lumora::test::LogCapture capture;
+    lumora::test::SignalCounter received(app.get(), &Base::Application::messageAvailable);
+
+    app->setSingleInstance(QStringLiteral("key"), true);
+
+    EXPECT_EQ(capture.count("[From QtDebugMsg] Unable to create single instance. (:0, )"), 1u);
+    const auto records = capture.containing("Unable to create single instance.");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].severity, severity_level::info);
+    EXPECT_EQ(records[0].message, "[From QtDebugMsg] Unable to create single instance. (:0, )");
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    EXPECT_TRUE(app->findChildren<QTimer*>().isEmpty());
+    EXPECT_FALSE(app->sendMessage(QStringLiteral("x")));
+    app->checkForMessage();
+    EXPECT_EQ(received.count, 0);
+}
+
+TEST_F(Application, TheFirstInstanceMakesTheSegmentAndPollsEverySecond)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::Acquired);
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+
+    EXPECT_EQ(lock.lastKey, QStringLiteral("key"));
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    const auto timers = app->findChildren<QTimer*>();
+    ASSERT_EQ(timers.size(), 1);
+    EXPECT_EQ(timers[0]->interval(), 1000);
+    EXPECT_TRUE(timers[0]->isActive());
+    EXPECT_FALSE(timers[0]->isSingleShot());
+    EXPECT_FALSE(app->sendMessage(QStringLiteral("to myself")));
+}
+
+TEST_F(Application, ASecondSetUpChangesNothing)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::Acquired);
+    app->setSingleInstance(QStringLiteral("key"), false);
+    lock.result = Result::HeldElsewhere;
+
+    app->setSingleInstance(QStringLiteral("other"), true);
+
+    EXPECT_EQ(lock.acquires, 1);
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
+    // The handler was not installed by the second call.
+    EXPECT_NE(qInstallMessageHandler(nullptr), &Base::Application::messageHandler);
+}
+
+struct AttachCase {
+    const char* name;
+    Result lock;
+    bool warns;
+};
+
+class ApplicationAttach : public Application, public ::testing::WithParamInterface<AttachCase> {};
+
+TEST_P(ApplicationAttach, AnExistingSegmentMakesALaterInstanceWhenTheLockIsNotOurs)
+{
+    const AttachCase& c = GetParam();
+    Platform::FakeInstanceLock& lock = useFakeLock(c.lock);
+    QSharedMemory existing;
+    existing.setNativeKey(lock.segmentKey(QStringLiteral("key")));
+    ASSERT_TRUE(existing.create(1024));
+    static_cast<char*>(existing.data())[0] = '0';
+    lumora::test::LogCapture capture;
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+
+    EXPECT_TRUE(app->isAnotherInstanceRunning());
+    EXPECT_TRUE(app->findChildren<QTimer*>().isEmpty());
+    EXPECT_EQ(capture.count("No instance lock for \"key\""), c.warns ? 1u : 0u);
+    ASSERT_TRUE(app->sendMessage(QStringLiteral("hello")));
+    EXPECT_EQ(QByteArray(static_cast<const char*>(existing.constData()), 7), QByteArray("1hello\0", 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, ApplicationAttach,
+    ::testing::Values(AttachCase{"HeldElsewhere", Result::HeldElsewhere, false},
+        AttachCase{"Unavailable", Result::Unavailable, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Application, WithoutTheLockOrASegmentTheProcessStartsAsTheFirstInstance)
+{
+    useFakeLock(Result::Unavailable);
+    lumora::test::LogCapture capture;
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
+    EXPECT_EQ(capture.count("No instance lock for \"key\""), 1u);
+}
+
+TEST_F(Application, AMessageThatCannotGetTheSegmentLockIsNotSent)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::HeldElsewhere);
+    QSharedMemory existing;
+    existing.setNativeKey(lock.segmentKey(QStringLiteral("key")));
+    ASSERT_TRUE(existing.create(1024));
+    static_cast<char*>(existing.data())[0] = '0';
+    app->setSingleInstance(QStringLiteral("key"), false);
+    lock.grantSegment = false;
+
+    EXPECT_FALSE(app->sendMessage(QStringLiteral("hello")));
+    EXPECT_EQ(static_cast<const char*>(existing.constData())[0], '0');
+}
+
+TEST_F(Application, DestructionRemovesTheMessageHandlerAndShutsTheLogDown)
+{
+    useFakeLock(Result::Acquired);
+    app->setSingleInstance(QStringLiteral("key"), true);
+    lumora::test::LogCapture capture;
+
+    app.reset();
+    qWarning("after the end");
+
+    EXPECT_EQ(capture.count("after the end"), 0u);
+    EXPECT_NE(qInstallMessageHandler(nullptr), &Base::Application::messageHandler);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The single-instance protocol between real processes: the probe program as
+// first and later instance, or the test process itself as the first one.
+#include "ChildProcess.h"
+
+#include "apputils/Application.h"
+#include "platform/InstanceLock.h"
+#include "platform/PlatformServices.h"
+
+#include "TempDir.h"
+
+#include <QSharedMemory>
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lumora::test::ChildProcess;
+using lumora::test::runToEnd;
+
+const std::string probe = LUMORA_SINGLE_INSTANCE_PROBE;
+constexpr auto lineTimeout = 10s;
+constexpr auto exitTimeout = 30s;
+
+std::string repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Every line a child prints until its output ends; its exit code is checked too.
+std::vector<std::string> allLines(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
+{
+    ChildProcess child(args, env);
+    child.closeInput();
+    std::vector<std::string> lines;
+    while (auto line = child.readLine(lineTimeout))
+        lines.push_back(*line);
+    EXPECT_EQ(child.wait(exitTimeout), 0);
+    return lines;
+}
+
+// Each test has its own runtime folder, inherited by the probes it starts,
+// and its own key.
+class SingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::chmod(runtime.str().c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
+        key = runtime.path().filename().string();
+    }
+
+    std::vector<std::string> serve() const { return {probe, "--serve", key}; }
+    std::vector<std::string> send(const std::string& text) const { return {probe, "--send", key, text}; }
+    // The key file of the segment (letters, digits and "-" keep their form).
+    boost::filesystem::path segmentKeyFile() const
+    {
+        return runtime.path() / (key + "-" + std::to_string(::geteuid()));
+    }
+
+    lumora::test::TempDir runtime;
+    std::string key;
+};
+
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> env;
+};
+
+class SingleInstanceText : public SingleInstance, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(SingleInstanceText, ArrivesUnchangedAtTheFirstInstance)
+{
+    const TextCase& c = GetParam();
+    ChildProcess first(serve(), c.env);
+    ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+
+    EXPECT_EQ(runToEnd(send(c.text), c.env, exitTimeout), 0);
+
+    EXPECT_EQ(first.readLine(lineTimeout), c.text);
+    first.closeInput();
+    EXPECT_EQ(first.wait(exitTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SingleInstanceText,
+    ::testing::Values(TextCase{"Utf8", "grüße ✓ a b", {}}, TextCase{"Utf8UnderCLocale", "grüße ✓ a b", {"LC_ALL=C"}},
+        TextCase{"Empty", "", {}}, TextCase{"EmptyUnderCLocale", "", {"LC_ALL=C"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SingleInstance, ASecondServerIsALaterInstance)
+{
+    ChildProcess first(serve());
+    ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+    ChildProcess second(serve());
+    EXPECT_EQ(second.readLine(lineTimeout), "LATER");
+}
+
+TEST_F(SingleInstance, SendingWithoutAFirstInstanceFails)
+{
+    // The sender finds no segment, so it becomes a first instance itself.
+    EXPECT_EQ(runToEnd(send("nobody listens"), {}, exitTimeout), 1);
+}
+
+TEST_F(SingleInstance, AKilledFirstInstanceDoesNotStopTheNextStart)
+{
+    {
+        ChildProcess first(serve());
+        ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+        first.kill();
+        EXPECT_EQ(first.wait(exitTimeout), -1);
+    }
+    // Nobody detached, so the segment and its key file outlive the process.
+    ASSERT_TRUE(boost::filesystem::exists(segmentKeyFile()));
+
+    ChildProcess next(serve());
+    EXPECT_EQ(next.readLine(lineTimeout), "FIRST");
+    EXPECT_EQ(runToEnd(send("after the crash"), {}, exitTimeout), 0);
+    EXPECT_EQ(next.readLine(lineTimeout), "after the crash");
+}
+
+TEST_F(SingleInstance, AFirstInstanceThatEndsNormallyRemovesTheSegment)
+{
+    ChildProcess first(serve());
+    ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+    EXPECT_TRUE(boost::filesystem::exists(segmentKeyFile()));
+    first.closeInput();
+    ASSERT_EQ(first.wait(exitTimeout), 0);
+    EXPECT_FALSE(boost::filesystem::exists(segmentKeyFile()));
+}
+
+// The test process is the first instance and polls by itself, so nothing
+// arrives between the sends and the poll.
+class InProcessFirst : public SingleInstance {
+protected:
+    void SetUp() override
+    {
+        SingleInstance::SetUp();
+        app = std::make_unique<Base::Application>(argc, argv);
+        QObject::connect(app.get(), &Base::Application::messageAvailable,
+            [this](const QString& message) { received << message; });
+        app->setSingleInstance(QString::fromStdString(key), false);
+        ASSERT_FALSE(app->isAnotherInstanceRunning());
+    }
+
+    void TearDown() override { app.reset(); }
+
+    // The segment as another process sees it.
+    QByteArray segmentBytes() const
+    {
+        QSharedMemory peek;
+        peek.setNativeKey(Platform::PlatformServices::instanceLock().segmentKey(QString::fromStdString(key)));
+        if (!peek.attach(QSharedMemory::ReadOnly))
+            return {};
+        return QByteArray(static_cast<const char*>(peek.constData()), peek.size());
+    }
+
+    static inline int argc = 1;
+    static inline char name[] = "lumora_test";
+    static inline char* argv[] = {name, nullptr};
+    std::unique_ptr<Base::Application> app;
+    QStringList received;
+};
+
+TEST_F(InProcessFirst, TwoSendsBeforeOnePollDeliverOnlyTheSecond)
+{
+    ASSERT_EQ(runToEnd(send("one"), {}, exitTimeout), 0);
+    ASSERT_EQ(runToEnd(send("two"), {}, exitTimeout), 0);
+
+    app->checkForMessage();
+    app->checkForMessage();
+
+    EXPECT_EQ(received, QStringList{QStringLiteral("two")});
+}
+
+TEST_F(InProcessFirst, TheSegmentHoldsTheStateByteTheTextAndItsEnd)
+{
+    const QByteArray idle = segmentBytes();
+    ASSERT_EQ(idle.size(), 1024);
+    EXPECT_EQ(idle.at(0), '0');
+
+    ASSERT_EQ(runToEnd(send("grüße"), {}, exitTimeout), 0);
+    const QByteArray waiting = segmentBytes();
+    const QByteArray text = QStringLiteral("grüße").toUtf8();
+    EXPECT_EQ(waiting.at(0), '1');
+    EXPECT_EQ(waiting.mid(1, text.size()), text);
+    EXPECT_EQ(waiting.at(1 + text.size()), '\0');
+
+    app->checkForMessage();
+    const QByteArray read = segmentBytes();
+    EXPECT_EQ(read.at(0), '0');
+    EXPECT_EQ(read.mid(1), waiting.mid(1));
+    EXPECT_EQ(received, QStringList{QStringLiteral("grüße")});
+}
+
+struct CutCase {
+    const char* name;
+    std::string sent;
+    std::string arrives;
+};
+
+class InProcessFirstCut : public InProcessFirst, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(InProcessFirstCut, ALongMessageArrivesCutAfterItsLastWholeCharacter)
+{
+    const CutCase& c = GetParam();
+    ASSERT_EQ(runToEnd(send(c.sent), {}, exitTimeout), 0);
+
+    app->checkForMessage();
+
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.at(0).toStdString(), c.arrives);
+    EXPECT_FALSE(received.at(0).contains(QChar::ReplacementCharacter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, InProcessFirstCut,
+    ::testing::Values(CutCase{"Ascii2000", std::string(2000, 'a'), std::string(1023, 'a')},
+        CutCase{"Ascii1023Fits", std::string(1023, 'b'), std::string(1023, 'b')},
+        CutCase{"TwoByteCharacters", repeated("ä", 1000), repeated("ä", 511)},
+        CutCase{"FourByteCharacterAtTheEnd", std::string(1020, 'c') + "😀", std::string(1020, 'c')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InProcessFirst, DestroyingTheApplicationRemovesTheSegment)
+{
+    ASSERT_TRUE(boost::filesystem::exists(segmentKeyFile()));
+    app.reset();
+    EXPECT_FALSE(boost::filesystem::exists(segmentKeyFile()));
+    // The next start is a first instance again.
+    ChildProcess next(serve());
+    EXPECT_EQ(next.readLine(lineTimeout), "FIRST");
+}
+
+TEST_F(SingleInstance, CommandLineArgumentsAreTheProgramPathAndTheArgumentsAsUtf8)
+{
+    for (const std::vector<std::string>& env : {std::vector<std::string>{}, std::vector<std::string>{"LC_ALL=C"}})
+        EXPECT_EQ(allLines({probe, "a", "b c", "ü"}, env), (std::vector<std::string>{probe, "a", "b c", "ü"}));
+}
+
+TEST_F(SingleInstance, CommandLineBytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    EXPECT_EQ(allLines({probe, "x\xff", "", "y"}), (std::vector<std::string>{probe, "x\xef\xbf\xbd", "", "y"}));
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "platform/LinuxInstanceLock.h"
+
+#include "RunTool.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Result = Platform::InstanceLock::Result;
+
+QString qstr(const lumora::test::TempDir& dir)
+{
+    return QString::fromStdString(dir.str());
+}
+
+// A private folder, as the runtime folder is.
+class LinuxInstanceLock : public ::testing::Test {
+protected:
+    void SetUp() override { ::chmod(dir.str().c_str(), 0700); }
+
+    // Whether another process can take an flock on the file right now.
+    bool otherProcessCanLock(const QString& path)
+    {
+        return lumora::test::runTool({"flock", "--nonblock", path.toStdString(), "true"}, tools).exitCode == 0;
+    }
+
+    lumora::test::TempDir dir;
+    lumora::test::TempDir tools;
+};
+
+TEST_F(LinuxInstanceLock, AcquireHoldsALockThatOtherProcessesCannotTake)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    const QString path = lock.lockFilePath(QStringLiteral("app"));
+    EXPECT_EQ(QFileInfo(path).absolutePath(), qstr(dir));
+
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
+
+    EXPECT_TRUE(lock.isHeld(QStringLiteral("app")));
+    EXPECT_FALSE(otherProcessCanLock(path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QFile::Permissions());
+}
+
+TEST_F(LinuxInstanceLock, AcquiringAgainKeepsTheLock)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    ASSERT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
+    EXPECT_FALSE(otherProcessCanLock(lock.lockFilePath(QStringLiteral("app"))));
+}
+
+TEST_F(LinuxInstanceLock, ALockHeldElsewhereIsReportedAndEndsWithItsHolder)
+{
+    const QString key = QStringLiteral("app");
+    Platform::LinuxInstanceLock other(qstr(dir));
+    auto holder = std::make_unique<Platform::LinuxInstanceLock>(qstr(dir));
+    ASSERT_EQ(holder->acquire(key), Result::Acquired);
+
+    EXPECT_EQ(other.acquire(key), Result::HeldElsewhere);
+    EXPECT_FALSE(other.isHeld(key));
+
+    holder.reset();
+    EXPECT_EQ(other.acquire(key), Result::Acquired);
+}
+
+TEST_F(LinuxInstanceLock, KeysHaveTheirOwnLocksAndFilesInsideTheFolder)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    const QStringList keys{QStringLiteral("app"), QStringLiteral("../app"), QStringLiteral("a/b"), QStringLiteral("ü"),
+        QStringLiteral("..")};
+    QStringList paths;
+    for (const QString& key : keys) {
+        EXPECT_EQ(lock.acquire(key), Result::Acquired) << key.toStdString();
+        paths << lock.lockFilePath(key) << lock.segmentKey(key);
+    }
+    for (const QString& path : paths)
+        EXPECT_EQ(QFileInfo(path).absolutePath(), qstr(dir)) << path.toStdString();
+    paths.removeDuplicates();
+    EXPECT_EQ(paths.size(), keys.size() * 2);
+}
+
+TEST_F(LinuxInstanceLock, WithoutAFolderItUsesTheRuntimeFolder)
+{
+    ::setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
+    Platform::LinuxInstanceLock lock;
+    EXPECT_EQ(lock.folder(), qstr(dir));
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
+    EXPECT_EQ(QFileInfo(lock.lockFilePath(QStringLiteral("app"))).absolutePath(), qstr(dir));
+}
+
+TEST_F(LinuxInstanceLock, TheSegmentKeyNamesTheUser)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    EXPECT_EQ(lock.segmentKey(QStringLiteral("APP")),
+        qstr(dir) + QStringLiteral("/APP-") + QString::number(::geteuid()));
+}
+
+TEST_F(LinuxInstanceLock, TheLockIsNotInheritedByStartedPrograms)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    ASSERT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
+    const QString path = lock.lockFilePath(QStringLiteral("app"));
+
+    int found = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFile::symLinkTarget(fds.filePath(fd)) != path)
+            continue;
+        ++found;
+        const int flags = ::fcntl(fd.toInt(), F_GETFD);
+        EXPECT_TRUE(flags & FD_CLOEXEC);
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(LinuxInstanceLock, TheSegmentLockExcludesOtherProcessesUntilReleased)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    const QString key = QStringLiteral("app");
+    QFile keyFile(lock.segmentKey(key));
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.close();
+
+    ASSERT_TRUE(lock.lockSegment(key));
+    EXPECT_FALSE(otherProcessCanLock(keyFile.fileName()));
+    lock.unlockSegment(key);
+    EXPECT_TRUE(otherProcessCanLock(keyFile.fileName()));
+    lock.unlockSegment(key);
+}
+
+TEST_F(LinuxInstanceLock, TheSegmentLockNeedsTheKeyFile)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    EXPECT_FALSE(lock.lockSegment(QStringLiteral("app")));
+    EXPECT_FALSE(QFile::exists(lock.segmentKey(QStringLiteral("app"))));
+}
+
+TEST_F(LinuxInstanceLock, ASegmentKeyFileThatIsALinkIsNotFollowed)
+{
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    const QString target = qstr(tools) + QStringLiteral("/target");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(target, lock.segmentKey(QStringLiteral("app"))));
+    ASSERT_TRUE(QFile::link(target, lock.lockFilePath(QStringLiteral("app"))));
+
+    EXPECT_FALSE(lock.lockSegment(QStringLiteral("app")));
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable);
+    EXPECT_TRUE(otherProcessCanLock(target));
+}
+
+struct FolderCase {
+    const char* name;
+    // Makes the folder under the test's folder and returns it.
+    QString (*make)(const QString& base);
+};
+
+class LinuxInstanceLockFolder : public LinuxInstanceLock, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(LinuxInstanceLockFolder, AFolderThatIsNotPrivateLeavesTheLockUnavailable)
+{
+    const QString folder = GetParam().make(qstr(dir));
+    Platform::LinuxInstanceLock lock(folder);
+
+    EXPECT_TRUE(lock.folder().isEmpty());
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable);
+    EXPECT_FALSE(lock.isHeld(QStringLiteral("app")));
+    EXPECT_TRUE(lock.segmentKey(QStringLiteral("app")).isEmpty());
+    EXPECT_FALSE(lock.lockSegment(QStringLiteral("app")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LinuxInstanceLockFolder,
+    ::testing::Values(FolderCase{"Missing", [](const QString& base) { return base + QStringLiteral("/missing"); }},
+        FolderCase{"AFile",
+            [](const QString& base) {
+                QFile file(base + QStringLiteral("/file"));
+                file.open(QIODevice::WriteOnly);
+                return file.fileName();
+            }},
+        FolderCase{"OpenToOthers",
+            [](const QString& base) {
+                const QString path = base + QStringLiteral("/open");
+                QDir().mkdir(path);
+                ::chmod(path.toLocal8Bit().constData(), 0755);
+                return path;
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
