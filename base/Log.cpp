@@ -7,7 +7,7 @@
 
 #include <QStandardPaths>
 
-#include <boost/locale/encoding_utf.hpp>
+#include <QFile>
 
 #include <memory>
 #include <optional>
@@ -90,15 +90,14 @@ void Log::initialize(const QStringList& options)
     }
 
     const QString folder = FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
-    lumora::initLogging(folder.toStdString(), "app", defaultLevel);
+    lumora::initLogging(QFile::encodeName(folder).toStdString(), "app", defaultLevel);
 
     globalInstance() = std::make_unique<Log>();
 }
 
 QString Log::logFilePath()
 {
-    const std::wstring path = lumora::logFilePath("app");
-    return QString::fromStdString(boost::locale::conv::utf_to_utf<char>(path));
+    return QFile::decodeName(QByteArray::fromStdString(lumora::logFilePath("app").string()));
 }
 
 void Log::shutdown()

@@ -21,19 +21,21 @@ namespace {
 // The classic path limit the output names are kept within.
 constexpr std::size_t maxPathLength = 259;
 
+// Native paths are bytes on Linux, mostly but not always UTF-8: names cross
+// into wide text and back without losing a byte.
 std::string toUtf8(const fs::path& p)
 {
-    return p.string(); // native paths are UTF-8 on Linux
+    return p.string();
 }
 
 fs::path fromWide(const std::wstring& p)
 {
-    return fs::path(wideToUtf8(p));
+    return fs::path(wideToFileName(p));
 }
 
 std::wstring toWide(const fs::path& p)
 {
-    return utf8ToWide(p.string());
+    return fileNameToWide(p.string());
 }
 
 std::size_t pathLength(const fs::path& p)
@@ -54,21 +56,12 @@ void fclose_(FILE* file)
         std::fclose(file);
 }
 
+// The path's bytes go to the system unchanged; the wide forms come here.
 boost::shared_ptr<FILE> dt_fopen(const std::string& path, const std::string& mode, int* errorOut)
 {
-    return dt_fopen(utf8ToWide(path), utf8ToWide(mode), errorOut);
-}
-
-boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mode, int* errorOut)
-{
-    return dt_fopen(path, utf8ToWide(mode), errorOut);
-}
-
-boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut)
-{
     errno = 0;
-    if (createParentDirectories(path)) {
-        if (FILE* f = std::fopen(wideToUtf8(path).c_str(), wideToUtf8(mode).c_str()))
+    if (createParentDirectories(fs::path(path))) {
+        if (FILE* f = std::fopen(path.c_str(), mode.c_str()))
             return boost::shared_ptr<FILE>(f, &fclose_);
     }
     if (errorOut)
@@ -76,10 +69,25 @@ boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& m
     return {};
 }
 
+boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mode, int* errorOut)
+{
+    return dt_fopen(wideToFileName(path), mode, errorOut);
+}
+
+boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut)
+{
+    return dt_fopen(wideToFileName(path), wideToUtf8(mode), errorOut);
+}
+
 bool createParentDirectories(const std::wstring& path)
 {
+    return createParentDirectories(fromWide(path));
+}
+
+bool createParentDirectories(const fs::path& path)
+{
     try {
-        const fs::path absolute = fs::absolute(fromWide(path));
+        const fs::path absolute = fs::absolute(path);
         const fs::path parent = absolute.parent_path();
         if (parent.empty())
             return true;
@@ -120,7 +128,7 @@ bool createDirectories(const fs::path& directory)
 bool createFile(const fs::path& path, boost::system::error_code& ec)
 {
     int error = 0;
-    auto file = dt_fopen(utf8ToWide(path.string()), std::wstring(L"w+"), &error);
+    auto file = dt_fopen(path.string(), "w+", &error);
     ec = boost::system::error_code(file ? 0 : error, boost::system::generic_category());
     if (!file)
         log::warning(boost::format("Cannot create file: %1%. Error %2%: %3%") % toUtf8(path) % error
@@ -185,7 +193,7 @@ std::wstring sanitizeFileName(const std::wstring& original, bool isDirectory)
 
 std::string sanitizeFileName(const std::string& name, bool isDirectory)
 {
-    return wideToUtf8(sanitizeFileName(utf8ToWide(name), isDirectory));
+    return wideToFileName(sanitizeFileName(fileNameToWide(name), isDirectory));
 }
 
 std::wstring sanitizeDirectoryName(const std::wstring& name)
@@ -199,7 +207,7 @@ std::wstring sanitizeDirectoryName(const std::wstring& name)
 
 std::string replaceInvalidFileNameChars(const std::string& name)
 {
-    std::wstring wide = utf8ToWide(name);
+    std::wstring wide = fileNameToWide(name);
     for (wchar_t& c : wide) {
         switch (c) {
         case L'\\': case L'/': case L':': case L'*': case L'?': case L'"': case L'<': case L'>': case L'|':
@@ -217,7 +225,7 @@ std::string replaceInvalidFileNameChars(const std::string& name)
         else if (wide.back() == L'.')
             wide.back() = 0xFF0E;
     }
-    return wideToUtf8(wide);
+    return wideToFileName(wide);
 }
 
 std::wstring ensureLeadingDot(const std::wstring& extension)
@@ -300,7 +308,7 @@ fs::path freeOutputPath(const fs::path& directory, const std::wstring& baseName,
 
 fs::path freeOutputPath(const fs::path& directory, const std::string& baseName, const std::string& extension)
 {
-    return freeOutputPath(directory, utf8ToWide(baseName), utf8ToWide(extension));
+    return freeOutputPath(directory, fileNameToWide(baseName), fileNameToWide(extension));
 }
 
 } // namespace lumora

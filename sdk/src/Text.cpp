@@ -33,11 +33,128 @@ const std::string& regexErrorTemplate()
     return text;
 }
 
+// Walks UTF-8 text: onChar gets each valid character, onInvalid the offset and
+// length of each invalid or incomplete sequence (its longest prefix that could
+// start a character, or one byte). A byte that cannot continue a sequence is
+// never swallowed by it, so the character after a broken one survives.
+template <class OnChar, class OnInvalid>
+void decodeUtf8(const std::string& text, OnChar onChar, OnInvalid onInvalid)
+{
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            onChar(char32_t(lead));
+            ++i;
+            continue;
+        }
+        int needed = 0;
+        char32_t cp = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            needed = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            needed = 2;
+            cp = lead & 0x0F;
+            if (lead == 0xE0)
+                low = 0xA0; // no overlong forms
+            if (lead == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            needed = 3;
+            cp = lead & 0x07;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F; // nothing past U+10FFFF
+        } else {
+            onInvalid(i, std::size_t(1));
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        int got = 0;
+        while (got < needed && j < n) {
+            const auto next = static_cast<unsigned char>(text[j]);
+            if (next < low || next > high)
+                break;
+            cp = (cp << 6) | (next & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+            ++j;
+            ++got;
+        }
+        if (got == needed)
+            onChar(cp);
+        else
+            onInvalid(i, j - i);
+        i = j;
+    }
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// A byte of a file name that is no part of a character stands for itself as
+// one of these (lone low surrogates, which no UTF-8 text can hold).
+constexpr char32_t escapedByteFirst = 0xDC80;
+constexpr char32_t escapedByteLast = 0xDCFF;
+
 } // namespace
 
 std::wstring utf8ToWide(const std::string& text)
 {
-    return boost::locale::conv::utf_to_utf<wchar_t>(text, boost::locale::conv::skip);
+    std::wstring out;
+    out.reserve(text.size());
+    decodeUtf8(
+        text, [&](char32_t cp) { out.push_back(static_cast<wchar_t>(cp)); }, [](std::size_t, std::size_t) {});
+    return out;
+}
+
+std::wstring fileNameToWide(const std::string& bytes)
+{
+    std::wstring out;
+    out.reserve(bytes.size());
+    decodeUtf8(
+        bytes, [&](char32_t cp) { out.push_back(static_cast<wchar_t>(cp)); },
+        [&](std::size_t offset, std::size_t length) {
+            for (std::size_t k = offset; k < offset + length; ++k)
+                out.push_back(static_cast<wchar_t>(0xDC00 + static_cast<unsigned char>(bytes[k])));
+        });
+    return out;
+}
+
+std::string wideToFileName(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        const auto cp = static_cast<char32_t>(c);
+        if (cp >= escapedByteFirst && cp <= escapedByteLast)
+            out.push_back(static_cast<char>(cp - 0xDC00));
+        else if (!isSurrogate(cp) && cp <= maxCodePoint)
+            appendUtf8(out, cp);
+    }
+    return out;
 }
 
 std::string wideToUtf8(const std::wstring& text)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -244,6 +245,20 @@ TEST_F(LogFilesTest, InitializeInProcessRegistersPathAndInstance)
     const QStringList lines = linesOf(readAll(path));
     EXPECT_TRUE(hasLine(lines, R"(\[debug\] \[in process\] written)"));
     EXPECT_FALSE(hasLine(lines, R"(.*shutdown)"));
+}
+
+TEST_F(LogFilesTest, PathInAFolderWithAccentsIsTheFileWritten)
+{
+    const QString home = QDir(dataHome()).filePath(QString::fromUtf8("Donn\xC3\xA9" "es"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    Base::Log::initialize({});
+    const QString path = Base::Log::logFilePath();
+    Base::Log::instance()->info("accents", "written");
+    Base::Log::shutdown();
+    EXPECT_TRUE(path.startsWith(home + "/")) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    EXPECT_TRUE(hasLine(linesOf(readAll(path)), R"(\[info\] \[accents\] written)"));
 }
 
 TEST_F(LogFilesTest, SecondInitializeReplacesTheInstance)

@@ -3,8 +3,10 @@
 #include "lumora/docshrink/ErrorCategory.h"
 #include "lumora/image/jpeg/Codec.h"
 
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "ImageTestSupport.h"
+#include "OpenFiles.h"
 #include "TempDir.h"
 
 #include <qpdf/QPDF.hh>
@@ -15,10 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <random>
 #include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace lumora;
 using lumora::docshrink::Docshrink;
@@ -143,6 +152,17 @@ std::string filterOf(Handle stream)
 {
     Handle f = stream.getDict().getKey("/Filter");
     return f.isName() ? f.getName() : f.isArray() && f.getArrayNItems() ? f.getArrayItem(0).getName() : "";
+}
+
+// A one-page document that draws one RGB image.
+void writeImagePdf(const fs::path& path, int width = 64, int height = 48)
+{
+    PdfBuilder b;
+    ImageSpec spec;
+    spec.width = width;
+    spec.height = height;
+    b.page({{"Im1", b.image(spec)}});
+    b.write(path);
 }
 
 std::pair<std::error_code, std::string> compress(const fs::path& in, const fs::path& out, int64_t quality = 75)
@@ -366,7 +386,7 @@ TEST(Docshrink, ErrorValuesComeFromTheirCauses)
     auto [ec, path] = compress(dir / "nothing.pdf", dir / "out1.pdf");
     EXPECT_EQ(ec.value(), 3);
     EXPECT_EQ(path, (dir / "out1.pdf").string());
-    EXPECT_TRUE(fs::exists(dir / "out1.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "out1.pdf"));
 
     std::ofstream((dir / "text.pdf").string()) << "this is plain text, not a document\n";
     EXPECT_EQ(compress(dir / "text.pdf", dir / "out2.pdf").first.value(), 3);
@@ -380,6 +400,111 @@ TEST(Docshrink, ErrorValuesComeFromTheirCauses)
     auto direct = compress(dir / "direct-root.pdf", dir / "out3.pdf");
     EXPECT_EQ(direct.first.value(), 1) << direct.first.message();
     EXPECT_EQ(direct.second, (dir / "out3.pdf").string());
+    // no failure leaves a result file or a temporary one behind
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"in.pdf", "text.pdf", "direct-root.pdf"}));
+}
+
+TEST(Docshrink, FailureKeepsAnExistingResultUnchanged)
+{
+    test::TempDir dir;
+    const fs::path existing = dir / "out.pdf";
+    std::ofstream(existing.string(), std::ios::binary) << "earlier result";
+    std::ofstream((dir / "text.pdf").string()) << "this is plain text, not a document\n";
+    EXPECT_EQ(compress(dir / "text.pdf", existing).first.value(), 3);
+    EXPECT_EQ(compress(dir / "nothing.pdf", existing).first.value(), 3);
+    EXPECT_EQ(test::openDescriptorsOf((dir / "text.pdf").string()), 0);
+    EXPECT_EQ(test::contentOf(existing), "earlier result");
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"out.pdf", "text.pdf"}));
+}
+
+TEST(Docshrink, FullOutputLeavesNothingAndKeepsAnExistingResult)
+{
+    test::TempDir dir;
+    writeImagePdf(dir / "in.pdf", 400, 300);
+    const std::string input = test::contentOf(dir / "in.pdf");
+    const fs::path existing = dir / "kept.pdf";
+    std::ofstream(existing.string(), std::ios::binary) << "earlier result";
+    for (const fs::path& target : {existing, dir / "fresh.pdf"}) {
+        std::error_code code;
+        {
+            test::FileSizeLimit limit(2000);
+            ASSERT_TRUE(limit.active());
+            code = compress(dir / "in.pdf", target).first;
+        }
+        EXPECT_EQ(code.value(), 1) << target;
+    }
+    EXPECT_EQ(test::contentOf(existing), "earlier result");
+    EXPECT_EQ(test::contentOf(dir / "in.pdf"), input);
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"in.pdf", "kept.pdf"}));
+}
+
+TEST(Docshrink, ResultThatIsTheInputIsRefusedAndTheInputKept)
+{
+    test::TempDir dir;
+    writeImagePdf(dir / "in.pdf");
+    const std::string input = test::contentOf(dir / "in.pdf");
+    fs::create_symlink(dir / "in.pdf", dir / "link.pdf");
+    fs::create_hard_link(dir / "in.pdf", dir / "hard.pdf");
+    fs::create_directory(dir / "sub");
+    for (const fs::path& result :
+        {dir / "in.pdf", dir / "link.pdf", dir / "hard.pdf", dir / "sub/../in.pdf", dir / "./link.pdf"}) {
+        auto [ec, path] = compress(dir / "in.pdf", result);
+        EXPECT_EQ(ec.value(), 1) << result;
+        EXPECT_EQ(ec.message(), "Can't copy PDF");
+        EXPECT_EQ(path, result.string());
+        EXPECT_EQ(test::contentOf(dir / "in.pdf"), input) << result;
+    }
+    // the input reached through the link is the same file
+    EXPECT_EQ(compress(dir / "link.pdf", dir / "in.pdf").first.value(), 1);
+    EXPECT_EQ(test::contentOf(dir / "in.pdf"), input);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pdf"));
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"in.pdf", "link.pdf", "hard.pdf", "sub"}));
+}
+
+TEST(Docshrink, InputThatIsNotARegularFileIsRefusedAtOnce)
+{
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.pdf").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.pdf");
+    std::vector<fs::path> inputs{dir / "pipe.pdf", dir / "folder.pdf"};
+    if (fs::exists("/dev/zero"))
+        inputs.push_back("/dev/zero");
+    for (const fs::path& input : inputs) {
+        // a reader that waited for a writer of the pipe would never return
+        auto pending = std::async(std::launch::async, [&] { return compress(input, dir / "out.pdf").first; });
+        ASSERT_EQ(pending.wait_for(std::chrono::seconds(20)), std::future_status::ready) << input;
+        EXPECT_EQ(pending.get().value(), 3) << input;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+}
+
+TEST(Docshrink, ResultDoesNotCarryTheInputIdentifier)
+{
+    test::TempDir dir;
+    writeImagePdf(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    QPDF in;
+    in.processFile((dir / "in.pdf").string().c_str());
+    Output out(dir / "out.pdf");
+    Handle inputId = in.getTrailer().getKey("/ID");
+    Handle resultId = out.pdf->getTrailer().getKey("/ID");
+    ASSERT_TRUE(inputId.isArray());
+    ASSERT_TRUE(resultId.isArray());
+    ASSERT_EQ(resultId.getArrayNItems(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NE(resultId.getArrayItem(i).getStringValue(), inputId.getArrayItem(j).getStringValue());
+}
+
+TEST(Docshrink, ResultNameThatIsNotUtf8IsWrittenExactly)
+{
+    test::TempDir dir;
+    writeImagePdf(dir / "in\xE9.pdf");
+    std::ofstream((dir / "out.pdf").string()) << "namesake";
+    EXPECT_EQ(compress(dir / "in\xE9.pdf", dir / "out\xFF.pdf").first.value(), 0);
+    EXPECT_EQ(test::contentOf(dir / "out.pdf"), "namesake");
+    EXPECT_EQ(test::contentOf(dir / "out\xFF.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"in\xE9.pdf", "out.pdf", "out\xFF.pdf"}));
 }
 
 TEST(Docshrink, DictionaryDumpLines)
@@ -437,9 +562,7 @@ TEST(Docshrink, CategoryNameAndMessages)
 TEST(Docshrink, TwoRequestsAtOnceAreIndependent)
 {
     test::TempDir dir;
-    PdfBuilder b;
-    b.page({{"Im1", b.image({})}});
-    b.write(dir / "in.pdf");
+    writeImagePdf(dir / "in.pdf");
     auto context = docshrink::ApplicationContext::create();
     std::error_code e1, e2;
     std::thread t1([&] { e1 = context->compress(60, std::string((dir / "in.pdf").string()), std::string((dir / "a.pdf").string())).first; });

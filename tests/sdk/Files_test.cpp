@@ -1,6 +1,8 @@
 #include "lumora/Errors.h"
 #include "lumora/Files.h"
+#include "lumora/Text.h"
 
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 using namespace lumora;
 namespace fs = boost::filesystem;
@@ -43,6 +47,51 @@ TEST(DtFopen, MissingFileForReadingReportsEnoent)
     int error = 0;
     EXPECT_FALSE(dt_fopen((dir / "nope").string(), "rb", &error));
     EXPECT_EQ(error, ENOENT);
+}
+
+namespace {
+
+using test::contentOf;
+
+// Names that are not UTF-8, each next to the file its lossy reading would name.
+struct ByteNameCase {
+    const char* name;
+    const char* namesake;
+};
+
+const ByteNameCase byteNames[] = {
+    {"holiday\xFF.jpg", "holiday.jpg"},
+    {"caf\xE9.jpg", "cafjpg"},
+    {"caf\xE9.jpg", "caf.jpg"},
+    {"a\xE9.b", "a.b"},
+};
+
+} // namespace
+
+TEST(DtFopen, NameThatIsNotUtf8OpensExactlyThatFile)
+{
+    for (const auto& c : byteNames) {
+        test::TempDir dir;
+        std::ofstream((dir / c.namesake).string(), std::ios::binary) << "namesake";
+        auto f = dt_fopen((dir / c.name).string(), "wb");
+        ASSERT_TRUE(f) << c.name;
+        EXPECT_EQ(std::fputs("new", f.get()), 1);
+        f.reset();
+        EXPECT_EQ(contentOf(dir / c.name), "new") << c.name;
+        EXPECT_EQ(contentOf(dir / c.namesake), "namesake") << c.name;
+        EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{c.name, c.namesake}));
+    }
+}
+
+TEST(DtFopen, WideNameReachesTheSameBytes)
+{
+    test::TempDir dir;
+    const fs::path target = dir / "sub\xE9/caf\xE9.jpg";
+    auto f = dt_fopen(fileNameToWide(target.string()), std::wstring(L"wb"));
+    ASSERT_TRUE(f);
+    f.reset();
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"sub\xE9"}));
 }
 
 TEST(CreateFile, CreatesAndReportsFailure)
@@ -142,6 +191,23 @@ TEST(TempPaths, UniqueAndPartNames)
     EXPECT_EQ(leaf.substr(0, 9), "file.zip.");
     EXPECT_EQ(leaf.size(), 9u + 19u + 5u);
     EXPECT_EQ(leaf.substr(leaf.size() - 5), ".part");
+}
+
+TEST(TempPaths, PartAndOutputNamesKeepTheBytesOfTheTarget)
+{
+    const fs::path part = partFilePath("/tmp/dl/holiday\xFF:1.jpg");
+    EXPECT_EQ(part.parent_path().string(), "/tmp/dl");
+    EXPECT_EQ(part.filename().string().substr(0, 14), "holiday\xFF" "1.jpg.");
+    EXPECT_EQ(sanitizeFileName(std::string("a?b\xE9|c"), false), "ab\xE9 c");
+    EXPECT_EQ(replaceInvalidFileNameChars("\xFF:"), "\xFF\xEF\xBC\x9A");
+
+    test::TempDir dir;
+    std::ofstream((dir / "caf.jpg").string()) << "x";
+    EXPECT_EQ(freeOutputPath(dir.path(), std::string("caf\xE9"), std::string("jpg")), dir / "caf\xE9.jpg");
+    std::ofstream((dir / "caf\xE9.jpg").string()) << "x";
+    EXPECT_EQ(freeOutputPath(dir.path(), std::string("caf\xE9"), std::string("jpg")), dir / "caf\xE9 (2).jpg");
+    // a cut never drops the bytes it keeps
+    EXPECT_EQ(wideToFileName(shortenFileName(fileNameToWide("\xFF\xFE\xFD" "abc"), 2)), "\xFF\xFE\xFD~");
 }
 
 TEST(FreeOutputPath, NumbersFromTwo)

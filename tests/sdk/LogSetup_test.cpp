@@ -6,7 +6,6 @@
 #include "TempDir.h"
 
 #include <boost/filesystem.hpp>
-#include <boost/locale/encoding_utf.hpp>
 
 #include <gtest/gtest.h>
 
@@ -80,7 +79,7 @@ class LogSetupTest : public ::testing::Test {
 protected:
     void TearDown() override { shutdownLogging(); }
 
-    fs::path logFile() const { return fs::path(boost::locale::conv::utf_to_utf<char>(logFilePath("app"))); }
+    fs::path logFile() const { return logFilePath("app"); }
 
     // Shuts logging down (which writes out the queues) and returns the file's lines.
     std::vector<std::string> linesAfterShutdown()
@@ -369,4 +368,18 @@ TEST_F(LogSetupTest, FolderThatCannotHoldFilesMeansNoFile)
     shutdownLogging();
     EXPECT_TRUE(logFilePath("app").empty());
     EXPECT_EQ(filesIn(dir.path()).size(), 1u);
+}
+
+TEST_F(LogSetupTest, FolderNameThatIsNotUtf8IsUsedAsItIs)
+{
+    const fs::path folder = dir / "logs\xE9";
+    fs::create_directory(folder);
+    fs::create_directory(dir / "logs");
+    initLogging(folder.string(), "app", 2);
+    log::info("in the byte-named folder");
+    shutdownLogging();
+    EXPECT_EQ(logFile().parent_path(), folder);
+    EXPECT_NE(readAll(logFile()).find("in the byte-named folder"), std::string::npos);
+    EXPECT_TRUE(filesIn(dir / "logs").empty());
+    EXPECT_EQ(filesIn(dir.path()).size(), 2u);
 }

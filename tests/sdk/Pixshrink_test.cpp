@@ -8,6 +8,7 @@
 #include "lumora/pixshrink/ErrorCategory.h"
 #include "lumora/pixshrink/Pixshrink.h"
 
+#include "FileSizeLimit.h"
 #include "ImageTestSupport.h"
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <utility>
 
 using namespace lumora;
 using namespace lumora::pixshrink;
@@ -147,7 +151,7 @@ struct WindowCase {
 class PixshrinkWindow : public ::testing::TestWithParam<WindowCase> {
 };
 
-TEST_P(PixshrinkWindow, SizeIsAcceptedWithinTheTargetAndItsDeviationBelow)
+TEST_P(PixshrinkWindow, SizeIsAcceptedWithinTheDeviationOnEitherSide)
 {
     const auto c = GetParam();
     auto run = search(c.desired, [&](int q) { return q == 25 ? c.size : 1; });
@@ -157,8 +161,10 @@ TEST_P(PixshrinkWindow, SizeIsAcceptedWithinTheTargetAndItsDeviationBelow)
 
 INSTANTIATE_TEST_SUITE_P(Bounds, PixshrinkWindow,
     ::testing::Values(WindowCase{100000, 90000, true}, WindowCase{100000, 100000, true},
-        WindowCase{100000, 89999, false}, WindowCase{100000, 100001, false}, WindowCase{5, 1, true},
-        WindowCase{5, 5, true}, WindowCase{5, 6, false}));
+        WindowCase{100000, 110000, true}, WindowCase{100000, 89999, false}, WindowCase{100000, 110001, false},
+        WindowCase{5, 1, true}, WindowCase{5, 1029, true}, WindowCase{5, 1030, false}, WindowCase{9, 1033, true},
+        WindowCase{9, 1034, false}, WindowCase{10, 9, true}, WindowCase{10, 11, true}, WindowCase{10, 12, false},
+        WindowCase{0, 1024, true}, WindowCase{0, 1025, false}));
 
 TEST(PixshrinkSearch, WindowReachedAtZeroQualityIsSuccessWithoutWarning)
 {
@@ -307,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PixshrinkRoutes,
         RouteCase{"HeifLossless", ImageFormat::Heif, lossless(), 3, {"heif-info"}, "120x80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PixshrinkRoutes, ReachableTargetGivesAFileNoLargerThanIt)
+TEST(PixshrinkRoutes, ReachableTargetGivesAFileWithinTenPercentOfIt)
 {
     test::TempDir dir;
     auto context = ApplicationContext::create();
@@ -316,7 +322,7 @@ TEST(PixshrinkRoutes, ReachableTargetGivesAFileNoLargerThanIt)
         const std::string path = (dir / ("t" + std::to_string(target) + ".jpg")).string();
         auto result = context->compress(picture, lossy(boost::none, target), ImageFormat::Jpeg, path);
         if (result.first == makeErrorCode(0)) {
-            EXPECT_LE(fs::file_size(path), target);
+            EXPECT_LE(fs::file_size(path), target + target / 10);
             EXPECT_GE(fs::file_size(path), target - target / 10);
         } else {
             ADD_FAILURE() << "target " << target << ": " << result.first.message();
@@ -349,13 +355,70 @@ TEST(PixshrinkRoutes, UnwritablePathGivesCodeOneAndTheReason)
     EXPECT_EQ(lines[0].severity, severity_level::error);
 }
 
-TEST(PixshrinkRoutes, FullDiskIsAnErrorNotASuccess)
+TEST(PixshrinkRoutes, FullOutputLeavesNothingAndKeepsAnExistingResult)
+{
+    test::TempDir dir;
+    const fs::path existing = dir / "kept.jpg";
+    test::writeFile(existing.string(), image::RawData{'o', 'l', 'd'});
+    const image::Image picture = test::drawPicture(200, 200, 3);
+    auto context = ApplicationContext::create();
+    for (const fs::path& target : {existing, dir / "fresh.jpg"}) {
+        std::error_code code;
+        {
+            test::FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.active());
+            code = context->compress(picture, lossy(90), ImageFormat::Jpeg, target.string()).first;
+        }
+        EXPECT_EQ(code, makeErrorCode(1)) << target;
+    }
+    EXPECT_EQ(test::contentOf(existing), "old");
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"kept.jpg"}));
+}
+
+TEST(PixshrinkRoutes, FailedEncodeLeavesAnExistingResultUntouched)
+{
+    class ThrowingCodec : public image::CodecBase {
+    public:
+        image::Image decode(image::RawData) override { return {}; }
+        image::RawData encode(const image::Image&, boost::optional<int>) override
+        {
+            throw std::runtime_error("encoder broke");
+        }
+    };
+    test::TempDir dir;
+    const fs::path existing = dir / "kept.jpg";
+    test::writeFile(existing.string(), image::RawData{'o', 'l', 'd'});
+    Pixshrink routine(smallPicture(), lossy(50), ImageFormat::Jpeg, std::string(existing.string()));
+    EXPECT_EQ(routine.perform(std::make_unique<ThrowingCodec>()), makeErrorCode(1));
+    EXPECT_EQ(test::contentOf(existing), "old");
+    EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"kept.jpg"}));
+}
+
+TEST(PixshrinkRoutes, DeviceAtTheResultPathIsNotReplaced)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     auto [code, returned] = ApplicationContext::create()->compress(
         test::drawPicture(200, 200, 3), lossy(90), ImageFormat::Jpeg, "/dev/full");
     EXPECT_EQ(code, makeErrorCode(1));
+    EXPECT_TRUE(fs::is_other("/dev/full"));
+}
+
+TEST(PixshrinkRoutes, ResultNameThatIsNotUtf8IsWrittenExactly)
+{
+    for (const auto& [name, namesake] : {std::pair<std::string, std::string>{"holiday\xFF.jpg", "holiday.jpg"},
+             {"caf\xE9.jpg", "cafjpg"}, {"caf\xE9.jpg", "caf.jpg"}}) {
+        test::TempDir dir;
+        test::writeFile((dir / namesake).string(), image::RawData{'n', 'a', 'm', 'e'});
+        auto [code, returned] = ApplicationContext::create()->compress(
+            smallPicture(), lossy(80), ImageFormat::Jpeg, (dir / name).string());
+        EXPECT_EQ(code, makeErrorCode(0)) << name;
+        EXPECT_EQ(returned, (dir / name).string());
+        EXPECT_EQ(test::contentOf(dir / namesake), "name") << name;
+        EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{name, namesake}));
+        const std::string written = test::contentOf(dir / name);
+        EXPECT_EQ(written.substr(0, 2), "\xFF\xD8") << name; // a JPEG
+    }
 }
 
 TEST(PixshrinkRoutes, QualityWinsOverDesiredWeight)

@@ -5,6 +5,9 @@
 #include <boost/lexical_cast.hpp>
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace lumora;
@@ -19,6 +22,43 @@ TEST(Utf, InvalidSequencesAreDropped)
     EXPECT_EQ(codePointsToWide(U"a\U0001F600"), L"a\U0001F600");
     EXPECT_EQ(codePointsToWide(std::u32string{U'a', char32_t(0xDC00), char32_t(0x110000), U'b'}), L"ab");
     EXPECT_EQ(utf16Length(L"a\U0001F600"), 3u);
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string input;
+    std::wstring expected;
+};
+
+TEST(Utf, OnlyTheBrokenSequenceIsDropped)
+{
+    const std::vector<DecodeCase> cases{
+        {"lead byte before a dot", "a\xE9.b", L"a.b"},
+        {"latin-1 e acute", "caf\xE9.jpg", L"caf.jpg"},
+        {"byte never used", "holiday\xFF.jpg", L"holiday.jpg"},
+        {"two of three bytes", "\xE2\x82x", L"x"},
+        {"truncated at the end", "ok\xF0\x9F\x98", L"ok"},
+        {"broken before a valid one", "\xF0\x9F\x98\xC3\xA9", L"\u00e9"},
+        {"overlong slash", "\xC0\xAF/", L"/"},
+        {"encoded surrogate", "\xED\xA0\x80z", L"z"},
+        {"past the last code point", "\xF4\x90\x80\x80z", L"z"},
+        {"stray continuation", "a\x80\x80" "b", L"ab"},
+        {"valid astral", "\xF0\x9F\x98\x80", L"\U0001F600"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(utf8ToWide(c.input), c.expected) << c.name;
+}
+
+TEST(Utf, FileNamesKeepEveryByte)
+{
+    for (const std::string name : {"a\xE9.b", "caf\xE9.jpg", "holiday\xFF.jpg", "\xE2\x82x", "\xED\xA0\x80z",
+             "\xC3\xA9t\xC3", "plain.txt", "\xF0\x9F\x98\x80 \xF0\x9F"}) {
+        EXPECT_EQ(wideToFileName(fileNameToWide(name)), name);
+    }
+    // valid text reads as it does everywhere else
+    EXPECT_EQ(fileNameToWide("caf\xC3\xA9"), L"caf\u00e9");
+    EXPECT_EQ(fileNameToWide("caf\xE9"), (std::wstring{L'c', L'a', L'f', wchar_t(0xDCE9)}));
+    EXPECT_EQ(wideToFileName(L"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 
 struct UnescapeCase {

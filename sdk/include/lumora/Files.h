@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-// The SDK's file functions. UTF-8 forms convert and call the wide ones.
+// The SDK's file functions. A path in a std::string or a boost path is the
+// file system's own bytes and reaches the system unchanged (on Linux a name
+// need not be UTF-8); wide paths are converted with wideToFileName.
 namespace lumora {
 
 void fclose_(FILE* file);
@@ -21,6 +23,7 @@ boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mo
 boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut = nullptr);
 
 bool createParentDirectories(const std::wstring& path);
+bool createParentDirectories(const boost::filesystem::path& path);
 bool createDirectories(const boost::filesystem::path& directory);
 bool createFile(const boost::filesystem::path& path, boost::system::error_code& ec);
 bool createFile(const boost::filesystem::path& path);

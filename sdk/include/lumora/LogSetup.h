@@ -2,6 +2,7 @@
 
 #include "lumora/Severity.h"
 
+#include <boost/filesystem/path.hpp>
 #include <boost/log/attributes/attribute_value_set.hpp>
 
 #include <string>
@@ -20,7 +21,8 @@ void setChannelLevel(const std::string& channel, int level);
 bool channelLevelFilter(const boost::log::attribute_value_set& values, int defaultLevel);
 
 // Adds the common attributes (LineID, TimeStamp, ProcessID, ThreadID), creates
-// a new file "<name>_<local start time><UTC offset>.log" in folder, installs the
+// a new file "<name>_<local start time><UTC offset>.log" in folder (the file
+// system's bytes, used unchanged), installs the
 // three sinks and the core filter. The file is created by this call only and
 // readable by its user only; when the name is taken, a counter is appended.
 // Without a folder, or when the file cannot be created, no file sink is
@@ -28,7 +30,7 @@ bool channelLevelFilter(const boost::log::attribute_value_set& values, int defau
 void initLogging(const std::string& folder, const std::string& name, int defaultLevel);
 
 // The file created for the log name, or empty when there is none.
-std::wstring logFilePath(const std::string& name);
+boost::filesystem::path logFilePath(const std::string& name);
 
 // The local offset from UTC at the first call, as "+HHMM" / "-HHMM".
 const std::string& utcOffsetText();

@@ -20,6 +20,12 @@ std::string wideToUtf8OrEmpty(const std::wstring& text);
 std::string localToUtf8(const std::string& text);
 std::wstring codePointsToWide(const std::u32string& codePoints);
 
+// File names on Linux are bytes that need not be UTF-8. These two keep every
+// byte: a byte that is no part of a valid character becomes U+DC80..U+DCFF in
+// the wide name and comes back as the same byte.
+std::wstring fileNameToWide(const std::string& bytes);
+std::string wideToFileName(const std::wstring& text);
+
 // Number of UTF-16 code units the text takes.
 std::size_t utf16Length(const std::wstring& text);
 

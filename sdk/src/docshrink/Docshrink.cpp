@@ -9,8 +9,13 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <cstdio>
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumora::docshrink {
 
@@ -64,6 +69,11 @@ boost::optional<uint64_t> sampleByteCount(const ImageInfo& info)
     return pixels * sourceComponents;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
 Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath)
@@ -76,12 +86,14 @@ Docshrink::~Docshrink()
     imageReferences.clear();
     newImages.clear();
     parser.reset();
-    if (writer)
-        std::fclose(writer);
+    writer.reset(); // an unfinished result never reaches the result path
 }
 
 int Docshrink::run()
 {
+    // Writing over the input would destroy it, also through a link.
+    if (resultIsTheInput())
+        return 1;
     const int started = start();
     if (started != 0)
         return started;
@@ -98,17 +110,51 @@ int Docshrink::run()
     return finish();
 }
 
+bool Docshrink::resultIsTheInput() const
+{
+    struct stat input {};
+    struct stat result {};
+    return ::stat(inputPath.c_str(), &input) == 0 && ::stat(resultPath.c_str(), &result) == 0
+        && sameFile(input, result);
+}
+
 int Docshrink::start()
 {
-    // The result file is created before the input is opened; its folder must exist.
-    writer = std::fopen(resultPath.c_str(), "wb");
-    if (!writer)
+    // The result is written next to the result path and takes its name only
+    // when complete; the folder must exist.
+    writer = std::make_unique<AtomicFile>(resultPath);
+    if (!writer->open(false))
         return 2;
+    return openInput();
+}
 
+int Docshrink::openInput()
+{
+    // Opening does not wait for a writer of a pipe; anything but a regular
+    // file is refused before it is read.
+    const int fd = ::open(inputPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 3;
+    struct stat input {};
+    struct stat result {};
+    if (::fstat(fd, &input) != 0 || !S_ISREG(input.st_mode)) {
+        ::close(fd);
+        return 3;
+    }
+    if (::stat(resultPath.c_str(), &result) == 0 && sameFile(input, result)) {
+        ::close(fd);
+        return 1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    FILE* file = flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        return 3;
+    }
     parser = std::make_unique<QPDF>();
     parser->setSuppressWarnings(true);
     try {
-        parser->processFile(inputPath.c_str(), "");
+        parser->processFile(inputPath.c_str(), file, true, "");
     } catch (const std::exception&) {
         parser.reset();
         return 3;
@@ -262,11 +308,14 @@ bool Docshrink::replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& pi
 
 int Docshrink::finish()
 {
-    // The information dictionary is not carried over.
+    // The information dictionary and the identifier are not carried over; an
+    // encrypted document keeps its identifier, from which its keys derive.
     parser->getTrailer().removeKey("/Info");
+    if (!parser->isEncrypted())
+        parser->getTrailer().removeKey("/ID");
     try {
         QPDFWriter out(*parser);
-        out.setOutputFile(resultPath.c_str(), writer, false);
+        out.setOutputFile(resultPath.c_str(), writer->file(), false);
         out.setCompressStreams(true);
         // An encrypted input keeps its encryption, and with it the version it needs.
         if (!parser->isEncrypted())
@@ -275,10 +324,7 @@ int Docshrink::finish()
     } catch (const std::exception&) {
         return 1;
     }
-    FILE* file = writer;
-    writer = nullptr;
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && flushed ? 0 : 1;
+    return writer->commit() ? 0 : 1;
 }
 
 std::vector<uint8_t> Docshrink::cmykToRgb(const std::vector<uint8_t>& cmyk)

@@ -7,7 +7,6 @@
 #include <boost/core/null_deleter.hpp>
 #include <boost/iostreams/device/file_descriptor.hpp>
 #include <boost/iostreams/stream.hpp>
-#include <boost/locale/encoding_utf.hpp>
 #include <boost/log/attributes/clock.hpp>
 #include <boost/log/attributes/counter.hpp>
 #include <boost/log/attributes/current_process_id.hpp>
@@ -38,7 +37,7 @@ using FileStream = boost::iostreams::stream<boost::iostreams::file_descriptor_si
 struct LoggingState {
     std::mutex mutex;
     std::vector<boost::shared_ptr<TextSink>> sinks;
-    std::unordered_map<std::string, std::wstring> files;
+    std::unordered_map<std::string, boost::filesystem::path> files;
 };
 
 LoggingState& loggingState()
@@ -107,7 +106,7 @@ void initLogging(const std::string& folder, const std::string& name, int default
 
     const auto file = detail::createLogFile(folder, name + startTimeText() + utcOffsetText());
     if (file.fd >= 0) {
-        state.files[name] = boost::locale::conv::utf_to_utf<wchar_t>(file.path);
+        state.files[name] = boost::filesystem::path(file.path);
         auto stream = boost::make_shared<FileStream>(file.fd, boost::iostreams::close_handle);
         auto sink = makeSink(stream);
         core->add_sink(sink);
@@ -146,12 +145,12 @@ void initLogging(const std::string& folder, const std::string& name, int default
     }
 }
 
-std::wstring logFilePath(const std::string& name)
+boost::filesystem::path logFilePath(const std::string& name)
 {
     auto& state = loggingState();
     std::lock_guard<std::mutex> lock(state.mutex);
     const auto it = state.files.find(name);
-    return it == state.files.end() ? std::wstring() : it->second;
+    return it == state.files.end() ? boost::filesystem::path() : it->second;
 }
 
 void shutdownLogging()

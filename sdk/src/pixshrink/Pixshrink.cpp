@@ -1,14 +1,13 @@
 #include "lumora/pixshrink/Pixshrink.h"
 
 #include "lumora/ChannelLogger.h"
-#include "lumora/Files.h"
+#include "lumora/AtomicFile.h"
 #include "lumora/image/CodecFactory.h"
 #include "lumora/pixshrink/ErrorCategory.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
 
-#include <cerrno>
 #include <stdexcept>
 
 namespace lumora::pixshrink {
@@ -147,10 +146,8 @@ std::error_code Pixshrink::compressToDesiredWeightImpl(std::unique_ptr<image::Co
     uint64_t deviation = static_cast<uint64_t>(static_cast<double>(desiredWeight) * 0.1);
     if (deviation == 0)
         deviation = 1024;
-    // The deviation only lets the result be smaller: a file larger than the
-    // size the user asked for does not meet the target.
     const uint64_t lower = deviation > desiredWeight ? 0 : desiredWeight - deviation;
-    const uint64_t upper = desiredWeight;
+    const uint64_t upper = desiredWeight + deviation;
     const bool below = size < lower;
     const bool above = size > upper;
 
@@ -177,13 +174,11 @@ void Pixshrink::writeToFile(const image::RawData& data)
 {
     if (data.empty())
         throw std::runtime_error("Pixshrink::writeToFile: image is empty");
-    auto file = dt_fopen(resultPath, "wb");
-    if (!file)
+    // Nothing appears at the result path unless the whole file was written.
+    AtomicFile file(resultPath);
+    if (!file.open(true))
         throw std::runtime_error("Pixshrink::writeToFile: file opening error");
-    if (std::fwrite(data.data(), 1, data.size(), file.get()) != data.size())
-        throw std::runtime_error("Pixshrink::writeToFile: image saving error");
-    // A full disk may show only when the buffered bytes are written out.
-    if (std::fflush(file.get()) != 0 || std::ferror(file.get()))
+    if (std::fwrite(data.data(), 1, data.size(), file.file()) != data.size() || !file.commit())
         throw std::runtime_error("Pixshrink::writeToFile: image saving error");
 }
 

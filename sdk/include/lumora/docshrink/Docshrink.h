@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumora/AtomicFile.h"
 #include "lumora/docshrink/ImageInfo.h"
 #include "lumora/image/Image.h"
 
@@ -10,7 +11,6 @@
 #include <boost/optional.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +34,9 @@ public:
     static std::vector<uint8_t> cmykToRgb(const std::vector<uint8_t>& cmyk);
 
 private:
+    bool resultIsTheInput() const;
     int start();
+    int openInput();
     void collectPageImages(QPDFPageObjectHelper& page);
     void recompressImage(QPDFObjectHandle reference);
     void logImageDictionary(QPDFObjectHandle dictionary);
@@ -45,7 +47,7 @@ private:
     int finish();
 
     std::unique_ptr<QPDF> parser;
-    FILE* writer = nullptr;
+    std::unique_ptr<AtomicFile> writer;
     int64_t quality;
     std::string inputPath;
     std::string resultPath;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace lumora {
+
+// Writes a file in one piece. The data goes into a new file created
+// exclusively in the target's folder; only a commit that has written, flushed,
+// synced and closed it without error renames it over the target. Otherwise
+// the target is left as it was and the temporary file is removed.
+class AtomicFile {
+public:
+    // targetPath holds the file system's bytes, used unchanged.
+    explicit AtomicFile(std::string targetPath);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file, and first the missing parent folders when
+    // createFolders is set. A target that exists and is neither a regular file
+    // nor a link is refused. On failure errorOut receives the errno value.
+    bool open(bool createFolders, int* errorOut = nullptr);
+
+    // The stream to write to; null unless open succeeded and nothing ended it.
+    FILE* file() const { return file_; }
+
+    // Makes the written data the target. On failure errorOut receives the
+    // errno value and nothing at the target has changed.
+    bool commit(int* errorOut = nullptr);
+
+    // Drops what was written; the target stays as it was.
+    void discard();
+
+private:
+    std::string target_;
+    std::string temporary_;
+    FILE* file_ = nullptr;
+};
+
+} // namespace lumora
