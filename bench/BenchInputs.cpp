@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <webp/decode.h>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -85,6 +87,29 @@ Image grayAlpha(const QImage& picture)
 
 } // namespace
 
+namespace {
+
+// WebP through libwebp's decoder, for a Qt without the WebP image plugin.
+QImage readWebp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK)
+        return QImage();
+    const bool alpha = features.has_alpha != 0;
+    QImage picture(features.width, features.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    if (picture.isNull())
+        return picture;
+    const std::size_t size = static_cast<std::size_t>(picture.sizeInBytes());
+    const uint8_t* decoded = alpha
+        ? WebPDecodeRGBAInto(bytes.data(), bytes.size(), picture.bits(), size, picture.bytesPerLine())
+        : WebPDecodeRGBInto(bytes.data(), bytes.size(), picture.bits(), size, picture.bytesPerLine());
+    return decoded ? picture : QImage();
+}
+
+} // namespace
+
 QImage readPicture(const std::string& path, std::string& error)
 {
     if (isHeif(path)) {
@@ -103,6 +128,8 @@ QImage readPicture(const std::string& path, std::string& error)
     QImageReader reader(QString::fromLocal8Bit(path.c_str()));
     reader.setAutoTransform(true);
     QImage picture = reader.read();
+    if (picture.isNull())
+        picture = readWebp(path);
     if (picture.isNull())
         error = reader.errorString().toStdString();
     return picture;
