@@ -1,7 +1,5 @@
 #include "EncodedOutput.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -21,26 +19,21 @@ EncodedOutput::~EncodedOutput()
         release(block);
 }
 
-// Blocks are mapped directly so that releasing one returns its pages at
-// once; freed heap memory would stay resident.
 void EncodedOutput::addBlock()
 {
     const std::size_t capacity = std::clamp(size_ / 8, minBlock, maxBlock);
-    void* data = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
-        throw std::bad_alloc();
+    uint8_t* data = new uint8_t[capacity];
     try {
-        blocks_.push_back(Block{static_cast<uint8_t*>(data), capacity, 0});
+        blocks_.push_back(Block{data, capacity, 0});
     } catch (...) {
-        munmap(data, capacity);
+        delete[] data;
         throw;
     }
 }
 
 void EncodedOutput::release(Block& block)
 {
-    if (block.data)
-        munmap(block.data, block.capacity);
+    delete[] block.data;
     block.data = nullptr;
 }
 
