@@ -20,12 +20,6 @@ using ImageHandle = std::unique_ptr<liq_image, ImageDeleter>;
 
 // libimagequant declares its pointers non-null; an empty picture therefore
 // gets no image handle, and quantisation reports the missing image.
-ImageHandle createImage(liq_attr* attr, const Image& rgba)
-{
-    if (!attr || !rgba.data())
-        return ImageHandle();
-    return ImageHandle(liq_image_create_rgba(attr, rgba.data(), rgba.width(), rgba.height(), 0));
-}
 
 // Four channels are handed over as they are, row by row: libimagequant reads
 // the rows in place, so `rows` outlives the handle.
@@ -38,6 +32,24 @@ ImageHandle createImageFromRows(liq_attr* attr, const Image& image, std::vector<
         rows[y] = image.data() + y * static_cast<size_t>(image.stride());
     return ImageHandle(liq_image_create_rgba_rows(attr, const_cast<void**>(reinterpret_cast<const void**>(rows.data())),
         image.width(), image.height(), 0));
+}
+
+// Three channels are widened row by row as libimagequant asks for them, so no
+// RGBA copy of the picture is made. It may ask from several threads at once.
+void rgbRowAsRgba(liq_color rowOut[], int row, int width, void* userInfo)
+{
+    const Image& image = *static_cast<const Image*>(userInfo);
+    const uint8_t* in = image.data() + static_cast<size_t>(row) * image.stride();
+    for (int x = 0; x < width; ++x, in += 3)
+        rowOut[x] = liq_color{in[0], in[1], in[2], 255};
+}
+
+ImageHandle createImageFromRgbRows(liq_attr* attr, const Image& image)
+{
+    if (!attr || !image.data())
+        return ImageHandle();
+    return ImageHandle(liq_image_create_custom(
+        attr, &rgbRowAsRgba, const_cast<Image*>(&image), image.width(), image.height(), 0));
 }
 
 } // namespace
@@ -127,18 +139,12 @@ RawData Codec::Impl::encode(const Image& image, boost::optional<int> quality)
     std::vector<uint8_t> indices(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
     liq_palette palette{};
     {
-        // Only three channels need an RGBA copy. The libimagequant image
-        // refers to the pixels, so they outlive it; both go as soon as the
+        // libimagequant reads the input in place: its rows for four channels,
+        // widened row by row for three. The handle goes as soon as the
         // indices are written.
-        Image rgba;
         std::vector<const uint8_t*> rows;
-        ImageHandle liqImage;
-        if (image.channels() == 4) {
-            liqImage = createImageFromRows(attributes.get(), image, rows);
-        } else {
-            rgba = asRGBAWithoutExtraStrideSpace(image);
-            liqImage = createImage(attributes.get(), rgba);
-        }
+        ImageHandle liqImage = image.channels() == 4 ? createImageFromRows(attributes.get(), image, rows)
+                                                     : createImageFromRgbRows(attributes.get(), image);
         if (attributes)
             liq_set_quality(attributes.get(), *quality, *quality);
         ResultHandle result = quantizeImage(liqImage.get(), attributes.get());
