@@ -144,7 +144,7 @@ TEST(BoundedPipeline, DataWithinTheBoundIsDecodedWhole)
 
     BoundedPipeline exact(imageBytes);
     EXPECT_TRUE(exact.decodeStream(firstImage(pdf)));
-    EXPECT_EQ(exact.data(), imageSamples());
+    EXPECT_EQ(std::string(exact.data().begin(), exact.data().end()), imageSamples());
 
     BoundedPipeline oneShort(imageBytes - 1);
     EXPECT_FALSE(oneShort.decodeStream(firstImage(pdf)));

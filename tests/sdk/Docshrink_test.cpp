@@ -1,6 +1,7 @@
 #include "lumora/docshrink/ApplicationContext.h"
 #include "lumora/docshrink/Docshrink.h"
 #include "lumora/docshrink/ErrorCategory.h"
+#include "lumora/image/jpeg/Codec.h"
 
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
@@ -581,4 +582,46 @@ TEST(Docshrink, DocumentWithoutPagesIsCopied)
     ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
     Output out(dir / "out.pdf");
     EXPECT_TRUE(QPDFPageDocumentHelper(*out.pdf).getAllPages().empty());
+}
+
+// Images of different sizes and kinds in one document, large ones before and
+// after small ones: each replacement is exactly the JPEG codec's file of that
+// image's own samples.
+TEST(Docshrink, EachImageIsTheJpegOfItsOwnSamples)
+{
+    test::TempDir dir;
+    const struct {
+        int width, height, components;
+        const char* colorSpace;
+        long extraBytes;
+    } specs[] = {{120, 90, 3, "/DeviceRGB", 0}, {100, 80, 1, "/DeviceGray", 0}, {30, 20, 3, "/DeviceRGB", 500},
+        {40, 30, 4, "/DeviceCMYK", 0}, {121, 91, 3, "/DeviceRGB", 0}};
+    PdfBuilder builder;
+    std::vector<std::pair<std::string, Handle>> names;
+    for (const auto& s : specs) {
+        ImageSpec spec;
+        spec.width = s.width;
+        spec.height = s.height;
+        spec.components = s.components;
+        spec.colorSpace = s.colorSpace;
+        spec.sampleBytes = static_cast<long>(s.width) * s.height * s.components + s.extraBytes;
+        names.emplace_back("Im" + std::to_string(names.size()), builder.image(spec));
+    }
+    builder.page(names);
+    builder.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+
+    Output out(dir / "out.pdf");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto& s = specs[i];
+        const std::string stored = samples(s.width * s.components, s.height, 1);
+        std::vector<uint8_t> pixels(stored.begin(), stored.begin() + static_cast<long>(s.width) * s.height * s.components);
+        if (s.components == 4)
+            pixels = Docshrink::cmykToRgb(pixels);
+        const int channels = s.components == 1 ? 1 : 3;
+        const image::RawData expected = image::jpeg::Codec().encode(
+            image::Image(std::move(pixels), s.width, s.height, s.width * channels, channels), 75);
+        const auto data = out.xobject(0, names[i].first).getRawStreamData();
+        EXPECT_TRUE(image::RawData(data->getBuffer(), data->getBuffer() + data->getSize()) == expected) << names[i].first;
+    }
 }

@@ -320,3 +320,18 @@ TEST(HeifDecode, TakesTheBytesOnSuccess)
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(out.width(), 16);
 }
+
+// A quality search encodes again and again with one codec, which keeps its
+// encoder: every file equals the one a fresh codec writes.
+TEST(HeifCodec, OneCodecForManyEncodesGivesTheFilesOfFreshCodecs)
+{
+    const Image colour = drawPicture(48, 40, 3);
+    const Image grey = drawPicture(48, 40, 1);
+    const std::vector<std::pair<const Image*, boost::optional<int>>> calls{{&colour, 25}, {&colour, 63},
+        {&colour, 44}, {&colour, 25}, {&colour, boost::none}, {&grey, boost::none}, {&colour, boost::none},
+        {&colour, 50}};
+    Codec reused;
+    for (const auto& call : calls)
+        EXPECT_TRUE(reused.encode(*call.first, call.second) == Codec().encode(*call.first, call.second))
+            << "quality " << call.second << ", " << call.first->channels() << " channels";
+}

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using lumora::image::Image;
 using lumora::image::RawData;
@@ -236,3 +237,32 @@ TEST(JpegCodec, OutputLargerThanLibjpegsFirstBufferIsComplete)
     EXPECT_EQ(decoded.width(), 300);
     EXPECT_EQ(decoded.height(), 200);
 }
+
+struct CjpegCase {
+    const char* name;
+    std::function<Image()> image;
+    int quality;
+};
+
+class JpegMatchesCjpeg : public ::testing::TestWithParam<CjpegCase> {
+};
+
+// The codec's file is byte for byte cjpeg's at the same quality with baseline
+// tables, also when the output spans many of the codec's output blocks.
+TEST_P(JpegMatchesCjpeg, SameBytes)
+{
+    TempDir dir;
+    const Image image = GetParam().image();
+    const std::string quality = std::to_string(GetParam().quality);
+    const RawData reference = lumora::test::referenceEncoding(
+        image, {"cjpeg", "-quality", quality, "-baseline", "-outfile", "{out}", "{in}"}, dir);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_TRUE(Codec().encode(image, GetParam().quality) == reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JpegMatchesCjpeg,
+    ::testing::Values(CjpegCase{"Rgb80", [] { return drawPicture(333, 211, 3); }, 80},
+        CjpegCase{"Gray50", [] { return drawPicture(333, 211, 1); }, 50},
+        CjpegCase{"PaddedRgb1", [] { return drawPicture(97, 61, 3, 97 * 3 + 7); }, 1},
+        CjpegCase{"NoiseSeveralMegabytes", [] { return lumora::test::drawNoise(1200, 900, 3); }, 100}),
+    [](const auto& info) { return std::string(info.param.name); });

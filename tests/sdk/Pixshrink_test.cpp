@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -103,13 +104,30 @@ TEST(PixshrinkSearch, EverySizeBelowStopsAtHundredWithoutAFile)
     EXPECT_FALSE(run.fileWritten);
 }
 
-TEST(PixshrinkSearch, CollapsingWindowEncodesAQualityTwice)
+TEST(PixshrinkSearch, CollapsingWindowVisitsAQualityTwiceButEncodesItOnce)
 {
-    // up to 92 below the window, from 93 above it
+    // up to 92 below the window, from 93 above it: the last step comes back to 93
+    test::LogCapture capture;
     auto run = search(100000, [](int q) { return q <= 92 ? 10 : 500000; });
-    EXPECT_EQ(run.qualities, (std::vector<int>{25, 63, 82, 91, 96, 94, 93, 92, 93}));
+    EXPECT_EQ(run.qualities, (std::vector<int>{25, 63, 82, 91, 96, 94, 93, 92}));
+    const auto visits = capture.containing("compressToDesiredWeightImpl: with ");
+    ASSERT_EQ(visits.size(), 9u);
+    EXPECT_NE(visits.back().message.find("with 93 currentQuality, 93 minQuality and 93 maxQuality"), std::string::npos);
+    EXPECT_EQ(capture.count("can't reach the desired weight with permitted deviation"), 1u);
     EXPECT_EQ(run.code, makeErrorCode(2));
     EXPECT_FALSE(run.fileWritten);
+}
+
+TEST(PixshrinkSearch, NoQualityIsEncodedTwiceWhateverTheSizes)
+{
+    // Sizes that fall with the quality, in steps, for many targets.
+    const auto size = [](int q) { return static_cast<std::size_t>(1000 + q / 3 * 3 * 997); };
+    for (uint64_t desired = 500; desired <= 120000; desired += 1499) {
+        auto run = search(desired, size);
+        std::vector<int> sorted = run.qualities;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "desired weight " << desired;
+    }
 }
 
 TEST(PixshrinkSearch, FirstEncodeInTheWindowWritesAtOnce)

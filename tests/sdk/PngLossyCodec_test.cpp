@@ -167,3 +167,29 @@ TEST(PngLossyCodec, DecodeIsThePngCodecsDecode)
     EXPECT_EQ(lumora::test::pixelsOf(decoded), lumora::test::pixelsOf(image));
     expectRuntimeError([] { Codec().decode(RawData(3, 0)); }, "png::Codec::decode: RawData must be PNG");
 }
+
+struct EarlierFileCase {
+    const char* name;
+    std::function<Image()> image;
+    int quality;
+    const char* md5; // of the file written before the codec stopped copying its input
+};
+
+class PngLossyEarlierFiles : public ::testing::TestWithParam<EarlierFileCase> {
+};
+
+TEST_P(PngLossyEarlierFiles, BytesAreUnchanged)
+{
+    const RawData file = Codec().encode(GetParam().image(), GetParam().quality);
+    EXPECT_EQ(lumora::test::md5Hex(file), GetParam().md5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PngLossyEarlierFiles,
+    ::testing::Values(EarlierFileCase{"Rgb", [] { return drawPicture(97, 61, 3); }, 60,
+                          "0c02269599de19aa5fdbae43030febd6"},
+        EarlierFileCase{"PaddedRgb", [] { return drawPicture(97, 61, 3, 97 * 3 + 5); }, 30,
+            "080a3c5da8718c20893513f7443974bb"},
+        EarlierFileCase{"Rgba", [] { return drawPicture(97, 61, 4); }, 60, "e0d23ff21db3d53fe7d64902cebe10e7"},
+        EarlierFileCase{"PaddedRgba", [] { return drawPicture(97, 61, 4, 97 * 4 + 12); }, 60,
+            "e0d23ff21db3d53fe7d64902cebe10e7"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using lumora::image::Image;
 using lumora::image::RawData;
@@ -159,3 +160,30 @@ TEST(WebpCodec, DecodeIsNotImplementedAndTakesTheBytes)
     expectRuntimeError([&] { codec.decode(std::move(webp)); }, "webp::Codec::decode: not implemented");
     EXPECT_TRUE(webp.empty());
 }
+
+struct CwebpCase {
+    const char* name;
+    boost::optional<int> quality;
+    std::vector<std::string> args;
+};
+
+class WebpMatchesCwebp : public ::testing::TestWithParam<CwebpCase> {
+};
+
+// Lossless coding is cwebp's -lossless at libwebp's fixed quality 70.
+TEST_P(WebpMatchesCwebp, SameBytes)
+{
+    TempDir dir;
+    const Image image = drawPicture(333, 211, 3, 333 * 3 + 5);
+    std::vector<std::string> args{"cwebp", "-quiet"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    args.insert(args.end(), {"{in}", "-o", "{out}"});
+    const RawData reference = lumora::test::referenceEncoding(image, args, dir);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_TRUE(Codec().encode(image, GetParam().quality) == reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WebpMatchesCwebp,
+    ::testing::Values(CwebpCase{"Quality75", 75, {"-q", "75"}}, CwebpCase{"Quality0", 0, {"-q", "0"}},
+        CwebpCase{"Lossless", boost::none, {"-lossless", "-q", "70"}}),
+    [](const auto& info) { return std::string(info.param.name); });

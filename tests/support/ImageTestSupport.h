@@ -6,6 +6,7 @@
 #include "RunTool.h"
 #include "TempDir.h"
 
+#include "lumora/Md5.h"
 #include "lumora/image/Image.h"
 #include "lumora/image/RawData.h"
 
@@ -121,6 +122,55 @@ inline image::RawData readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return image::RawData(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A 1-channel image as PGM, a 3-channel one as PPM, for the reference tools.
+inline void writeNetpbm(const std::string& path, const image::Image& image)
+{
+    if (image.channels() != 1 && image.channels() != 3)
+        throw std::runtime_error("netpbm: 1 or 3 channels");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << (image.channels() == 1 ? "P5" : "P6") << '\n' << image.width() << ' ' << image.height() << "\n255\n";
+    const size_t rowBytes = static_cast<size_t>(image.width()) * image.channels();
+    for (int y = 0; y < image.height(); ++y)
+        out.write(reinterpret_cast<const char*>(image.data() + static_cast<size_t>(y) * image.stride()),
+            static_cast<std::streamsize>(rowBytes));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+// The file a reference encoder writes for `image`, given as PGM/PPM in the
+// argument that reads "{in}"; the output is read from "{out}".
+inline image::RawData referenceEncoding(const image::Image& image, std::vector<std::string> args, const TempDir& dir)
+{
+    const std::string in = (dir / "reference-in.pnm").string();
+    const std::string out = (dir / "reference-out").string();
+    writeNetpbm(in, image);
+    for (auto& arg : args) {
+        if (arg == "{in}")
+            arg = in;
+        else if (arg == "{out}")
+            arg = out;
+    }
+    const ToolResult result = runTool(args, dir);
+    EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+    return readFile(out);
+}
+
+inline std::string md5Hex(const image::RawData& bytes)
+{
+    md5::State state;
+    md5::init(state);
+    md5::append(state, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    std::uint8_t digest[16];
+    md5::finish(state, digest);
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    for (std::uint8_t byte : digest) {
+        text += hex[byte >> 4];
+        text += hex[byte & 15];
+    }
+    return text;
 }
 
 // Expects the call to throw std::runtime_error with exactly this text.

@@ -1,12 +1,21 @@
 #include "lumora/docshrink/BoundedPipeline.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumora::docshrink {
 
 BoundedPipeline::BoundedPipeline(uint64_t bound)
-    : Pipeline("bounded stream data", nullptr), bound_(bound)
+    : Pipeline("bounded stream data", nullptr), bound_(bound), kept_(bound), buffer_(&ownBuffer_)
 {
+}
+
+// The kept bytes are written once into room of their final size.
+BoundedPipeline::BoundedPipeline(uint64_t bound, uint64_t kept, std::vector<uint8_t>& buffer)
+    : Pipeline("bounded stream data", nullptr), bound_(bound), kept_(std::min(kept, bound)), buffer_(&buffer)
+{
+    buffer_->clear();
+    buffer_->reserve(static_cast<size_t>(kept_));
 }
 
 bool BoundedPipeline::decodeStream(QPDFObjectHandle stream)
@@ -24,12 +33,16 @@ bool BoundedPipeline::decodeStream(QPDFObjectHandle stream)
 
 void BoundedPipeline::write(unsigned char const* data, size_t length)
 {
-    offered_ += length;
-    if (exceeded_ || data_.size() + length > bound_) {
+    if (exceeded_ || offered_ + length > bound_) {
+        offered_ += length;
         exceeded_ = true;
         throw std::length_error("stream data longer than its image needs");
     }
-    data_.append(reinterpret_cast<const char*>(data), length);
+    offered_ += length;
+    const uint64_t room = kept_ - buffer_->size();
+    if (room == 0)
+        return;
+    buffer_->insert(buffer_->end(), data, data + std::min<uint64_t>(room, length));
 }
 
 void BoundedPipeline::finish()

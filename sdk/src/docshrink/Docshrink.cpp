@@ -5,11 +5,13 @@
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/jpeg/Codec.h"
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -192,17 +194,21 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
     const boost::optional<uint64_t> needed = sampleByteCount(info);
     if (!needed)
         return;
-    // Decoding stops once the data runs past what the image can use.
+    // Decoding stops once the data runs past what the image can use; only
+    // the samples it uses are kept.
     boost::optional<image::Image> decoded;
     {
-        BoundedPipeline samples(*needed + streamSlackBytes);
+        BoundedPipeline samples(*needed + streamSlackBytes, *needed, sampleBuffer);
         if (!samples.decodeStream(stream))
             return; // a filter the library cannot decode, an unreadable or overlong stream
-        decoded = readImage(info, samples.data());
+        decoded = readImage(info, sampleBuffer);
     }
     if (!decoded)
         return;
-    if (!replaceWithJpeg(stream, *decoded))
+    const bool replaced = replaceWithJpeg(stream, *decoded);
+    if (!isCmyk(info)) // CMYK samples stay in the buffer; the image holds their conversion
+        sampleBuffer = decoded->takeData();
+    if (!replaced)
         return;
     replacedObjects.emplace(id, id);
     newImages.push_back(stream);
@@ -251,21 +257,33 @@ ImageInfo Docshrink::readImageInfo(QPDFObjectHandle dictionary)
     return info;
 }
 
-boost::optional<image::Image> Docshrink::readImage(const ImageInfo& info, const std::string& samples)
+boost::optional<image::Image> Docshrink::readImage(const ImageInfo& info, std::vector<uint8_t>& samples)
 {
     const boost::optional<uint64_t> needed = sampleByteCount(info);
     if (!needed || samples.size() < *needed)
         return boost::none;
-    const bool cmyk = isCmyk(info);
     const int32_t channels = isGrey(info) ? 1 : 3;
-    const auto byteCount = static_cast<std::size_t>(*needed);
-    std::vector<uint8_t> bytes(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(byteCount));
-    if (cmyk)
-        bytes = cmykToRgb(bytes);
+    samples.resize(static_cast<std::size_t>(*needed));
+    std::vector<uint8_t> bytes = isCmyk(info) ? cmykToRgb(samples) : std::move(samples);
     const auto width = static_cast<int32_t>(info.width);
     const auto height = static_cast<int32_t>(info.height);
     return image::Image(std::move(bytes), width, height, width * channels, channels);
 }
+
+namespace {
+
+// The encoder's bytes handed to qpdf as they are: the buffer refers to the
+// data, and both live as long as qpdf holds the buffer.
+struct JpegStreamData {
+    explicit JpegStreamData(image::RawData&& bytes)
+        : jpeg(std::move(bytes)), buffer(jpeg.data(), jpeg.size())
+    {
+    }
+    image::RawData jpeg;
+    Buffer buffer;
+};
+
+} // namespace
 
 bool Docshrink::replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& picture)
 {
@@ -282,8 +300,9 @@ bool Docshrink::replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& pi
         QPDFObjectHandle::newName(picture.channels() == 1 ? "/DeviceGray" : "/DeviceRGB"));
     dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
     stream.replaceDict(dictionary);
-    stream.replaceStreamData(std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()),
-        QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    auto data = std::make_shared<JpegStreamData>(std::move(jpeg));
+    stream.replaceStreamData(std::shared_ptr<Buffer>(data, &data->buffer), QPDFObjectHandle::newName("/DCTDecode"),
+        QPDFObjectHandle::newNull());
     return true;
 }
 

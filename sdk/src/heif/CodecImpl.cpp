@@ -178,22 +178,17 @@ RawData Codec::encode(const Image& image, boost::optional<int> quality)
     if (!hasPixels(image))
         throw std::runtime_error("lumheif::Codec::encode: image width and height must be positive");
 
-    auto encoder = hevcEncoder();
     // Lossless HEVC still codes YCbCr: RGB would be rounded through the default
     // matrix and its chroma halved. Full-resolution chroma with the identity
     // matrix carries the R, G and B samples unchanged. A grey picture keeps its
     // samples in the luma plane and needs neither.
     const bool identityMatrix = !quality && channels != 1;
+    heif_encoder* encoder = encoderFor(quality ? Mode::Lossy : identityMatrix ? Mode::LosslessRgb : Mode::Lossless);
     std::shared_ptr<heif_color_profile_nclx> rgbProfile;
-    if (quality) {
-        check(heif_encoder_set_lossy_quality(encoder.get(), *quality));
-    } else {
-        check(heif_encoder_set_lossless(encoder.get(), true));
-    }
-    if (identityMatrix) {
-        check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "444"));
+    if (quality)
+        check(heif_encoder_set_lossy_quality(encoder, *quality));
+    if (identityMatrix)
         rgbProfile = identityMatrixProfile();
-    }
 
     auto context = newContext();
 
@@ -218,7 +213,7 @@ RawData Codec::encode(const Image& image, boost::optional<int> quality)
         if (rgbProfile)
             check(heif_image_set_nclx_color_profile(heifImage.get(), rgbProfile.get()));
         heif_image_handle* handle = nullptr;
-        const heif_error error = heif_context_encode_image(context.get(), heifImage.get(), encoder.get(), &options, &handle);
+        const heif_error error = heif_context_encode_image(context.get(), heifImage.get(), encoder, &options, &handle);
         if (handle)
             heif_image_handle_release(handle);
         check(error);
@@ -228,8 +223,23 @@ RawData Codec::encode(const Image& image, boost::optional<int> quality)
     Writer writer(&result);
     check(heif_context_write(context.get(), Writer::callbacks(), static_cast<heif::Context::Writer*>(&writer)));
     context.reset();
-    encoder.reset();
     return result;
+}
+
+heif_encoder* Codec::encoderFor(Mode mode)
+{
+    if (encoder_ && encoderMode_ == mode)
+        return encoder_.get();
+    encoder_.reset();
+    encoderMode_ = Mode::None;
+    auto encoder = hevcEncoder();
+    if (mode != Mode::Lossy)
+        check(heif_encoder_set_lossless(encoder.get(), true));
+    if (mode == Mode::LosslessRgb)
+        check(heif_encoder_set_parameter_string(encoder.get(), "chroma", "444"));
+    encoder_ = std::move(encoder);
+    encoderMode_ = mode;
+    return encoder_.get();
 }
 
 Image Codec::decode(RawData data)

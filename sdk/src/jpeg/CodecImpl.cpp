@@ -3,6 +3,8 @@
 #include "lumora/Errors.h"
 #include "lumora/image/DecodeLimit.h"
 
+#include "image/EncodedOutput.h"
+
 #include <boost/exception/errinfo_api_function.hpp>
 #include <boost/exception/info.hpp>
 #include <boost/throw_exception.hpp>
@@ -21,34 +23,52 @@ void exitOnErrorFunc(jpeg_common_struct* object)
 
 namespace {
 
-// The memory destination of one compression. libjpeg allocates and enlarges
-// the output buffer itself and publishes the current one only through its
-// term_destination routine, which merely stores the buffer and its size; it is
-// called here too when compression stopped half way, so the buffer is freed on
-// every path. Must be destroyed before the compression object.
-class MemoryDestination {
+// The destination of one compression: libjpeg's output goes straight into
+// the blocks of an EncodedOutput, from which the result is taken at its exact
+// size. Must be destroyed before the compression object that points to it.
+class BlockDestination : public jpeg_destination_mgr {
 public:
-    explicit MemoryDestination(jpeg_compress_struct* cinfo)
-        : cinfo_(cinfo)
+    explicit BlockDestination(jpeg_compress_struct* cinfo)
+        : jpeg_destination_mgr{}
     {
-        jpeg_mem_dest(cinfo_, &buffer_, &size_);
+        init_destination = &initDestination;
+        empty_output_buffer = &emptyOutputBuffer;
+        term_destination = &termDestination;
+        cinfo->dest = this;
     }
-    ~MemoryDestination()
-    {
-        if (cinfo_->dest)
-            (*cinfo_->dest->term_destination)(cinfo_);
-        std::free(buffer_);
-    }
-    MemoryDestination(const MemoryDestination&) = delete;
-    MemoryDestination& operator=(const MemoryDestination&) = delete;
 
     // Valid after jpeg_finish_compress.
-    RawData bytes() const { return RawData(buffer_, buffer_ + size_); }
+    RawData bytes() { return output_.take(); }
 
 private:
-    jpeg_compress_struct* cinfo_;
-    unsigned char* buffer_ = nullptr;
-    unsigned long size_ = 0;
+    static BlockDestination& of(j_compress_ptr cinfo) { return *static_cast<BlockDestination*>(cinfo->dest); }
+
+    void nextBlock()
+    {
+        next_output_byte = output_.room(handed_);
+        free_in_buffer = handed_;
+    }
+
+    static void initDestination(j_compress_ptr cinfo) { of(cinfo).nextBlock(); }
+
+    // Called when the block handed out is full, whatever free_in_buffer says.
+    static boolean emptyOutputBuffer(j_compress_ptr cinfo)
+    {
+        BlockDestination& self = of(cinfo);
+        self.output_.commit(self.handed_);
+        self.nextBlock();
+        return TRUE;
+    }
+
+    static void termDestination(j_compress_ptr cinfo)
+    {
+        BlockDestination& self = of(cinfo);
+        self.output_.commit(self.handed_ - self.free_in_buffer);
+        self.handed_ = self.free_in_buffer = 0;
+    }
+
+    EncodedOutput output_;
+    std::size_t handed_ = 0;
 };
 
 template <class T>
@@ -104,7 +124,7 @@ RawData Codec::Impl::encode(const Image& image, boost::optional<int> quality)
     cinfo->input_components = image.channels();
     cinfo->in_color_space = image.channels() == 3 ? JCS_RGB : JCS_GRAYSCALE;
 
-    MemoryDestination destination(cinfo.get());
+    BlockDestination destination(cinfo.get());
     jpeg_set_defaults(cinfo.get());
     jpeg_set_quality(cinfo.get(), *quality, TRUE);
     jpeg_start_compress(cinfo.get(), TRUE);

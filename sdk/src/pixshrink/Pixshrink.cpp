@@ -22,6 +22,26 @@ void require(bool condition, const char* message)
         throw std::runtime_error(message);
 }
 
+// Makes a step's result known to the deeper steps for as long as the step holds it.
+class SearchResultGuard {
+public:
+    SearchResultGuard(std::map<uint64_t, const image::RawData*>& results, uint64_t quality, const image::RawData& data)
+        : results_(results), inserted_(results.emplace(quality, &data))
+    {
+    }
+    ~SearchResultGuard()
+    {
+        if (inserted_.second)
+            results_.erase(inserted_.first);
+    }
+    SearchResultGuard(const SearchResultGuard&) = delete;
+    SearchResultGuard& operator=(const SearchResultGuard&) = delete;
+
+private:
+    std::map<uint64_t, const image::RawData*>& results_;
+    std::pair<std::map<uint64_t, const image::RawData*>::iterator, bool> inserted_;
+};
+
 } // namespace
 
 bool isLossless(CompressionType type)
@@ -113,7 +133,14 @@ std::error_code Pixshrink::compressToDesiredWeightImpl(std::unique_ptr<image::Co
     logger.log(severity_level::debug, logChannel,
         boost::format("compressToDesiredWeightImpl: with %1% currentQuality, %2% minQuality and %3% maxQuality")
             % current % min % max);
-    const image::RawData encoded = codec->encode(image, static_cast<int>(current));
+    // A collapsing window can lead back to a quality encoded by an enclosing
+    // step, whose result is still held there: it is not encoded again.
+    image::RawData fresh;
+    const auto known = searchResults.find(current);
+    if (known == searchResults.end())
+        fresh = codec->encode(image, static_cast<int>(current));
+    const image::RawData& encoded = known == searchResults.end() ? fresh : *known->second;
+    const SearchResultGuard remembered(searchResults, current, encoded);
     const uint64_t size = encoded.size();
 
     uint64_t deviation = static_cast<uint64_t>(static_cast<double>(desiredWeight) * 0.1);

@@ -20,11 +20,36 @@ using ImageHandle = std::unique_ptr<liq_image, ImageDeleter>;
 
 // libimagequant declares its pointers non-null; an empty picture therefore
 // gets no image handle, and quantisation reports the missing image.
-ImageHandle createImage(liq_attr* attr, const Image& rgba)
+
+// Four channels are handed over as they are, row by row: libimagequant reads
+// the rows in place, so `rows` outlives the handle.
+ImageHandle createImageFromRows(liq_attr* attr, const Image& image, std::vector<const uint8_t*>& rows)
 {
-    if (!attr || !rgba.data())
+    if (!attr || !image.data())
         return ImageHandle();
-    return ImageHandle(liq_image_create_rgba(attr, rgba.data(), rgba.width(), rgba.height(), 0));
+    rows.resize(static_cast<size_t>(image.height()));
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = image.data() + y * static_cast<size_t>(image.stride());
+    return ImageHandle(liq_image_create_rgba_rows(attr, const_cast<void**>(reinterpret_cast<const void**>(rows.data())),
+        image.width(), image.height(), 0));
+}
+
+// Three channels are widened row by row as libimagequant asks for them, so no
+// RGBA copy of the picture is made. It may ask from several threads at once.
+void rgbRowAsRgba(liq_color rowOut[], int row, int width, void* userInfo)
+{
+    const Image& image = *static_cast<const Image*>(userInfo);
+    const uint8_t* in = image.data() + static_cast<size_t>(row) * image.stride();
+    for (int x = 0; x < width; ++x, in += 3)
+        rowOut[x] = liq_color{in[0], in[1], in[2], 255};
+}
+
+ImageHandle createImageFromRgbRows(liq_attr* attr, const Image& image)
+{
+    if (!attr || !image.data())
+        return ImageHandle();
+    return ImageHandle(liq_image_create_custom(
+        attr, &rgbRowAsRgba, const_cast<Image*>(&image), image.width(), image.height(), 0));
 }
 
 } // namespace
@@ -46,16 +71,15 @@ Image Codec::asRGBAWithoutExtraStrideSpace(const Image& image)
     if (channels == 4 && image.stride() == width * 4)
         return image;
 
-    std::vector<uint8_t> pixels;
-    pixels.reserve(static_cast<size_t>(width) * height * 4);
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    uint8_t* out = pixels.data();
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = image.data() + static_cast<size_t>(y) * image.stride();
-        for (int32_t x = 0; x < width; ++x) {
-            const uint8_t* pixel = row + static_cast<size_t>(x) * channels;
-            pixels.push_back(pixel[0]);
-            pixels.push_back(pixel[1]);
-            pixels.push_back(pixel[2]);
-            pixels.push_back(channels == 4 ? pixel[3] : 255);
+        const uint8_t* in = image.data() + static_cast<size_t>(y) * image.stride();
+        for (int32_t x = 0; x < width; ++x, in += channels, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = channels == 4 ? in[3] : 255;
         }
     }
     return Image(std::move(pixels), width, height, width * 4, 4);
@@ -74,15 +98,25 @@ Codec::ResultHandle Codec::quantizeImage(liq_image* image, liq_attr* attributes)
 Image Codec::imageFromPalette(const liq_palette& palette, const std::vector<uint8_t>& indices, int32_t width,
     int32_t height, int32_t channels)
 {
-    std::vector<uint8_t> pixels;
-    pixels.reserve(indices.size() * static_cast<size_t>(channels));
-    for (uint8_t index : indices) {
-        const liq_color& color = palette.entries[index];
-        pixels.push_back(color.r);
-        pixels.push_back(color.g);
-        pixels.push_back(color.b);
-        if (channels == 4)
-            pixels.push_back(color.a);
+    std::vector<uint8_t> pixels(indices.size() * static_cast<size_t>(channels));
+    uint8_t* out = pixels.data();
+    if (channels == 4) {
+        for (uint8_t index : indices) {
+            const liq_color& color = palette.entries[index];
+            out[0] = color.r;
+            out[1] = color.g;
+            out[2] = color.b;
+            out[3] = color.a;
+            out += 4;
+        }
+    } else {
+        for (uint8_t index : indices) {
+            const liq_color& color = palette.entries[index];
+            out[0] = color.r;
+            out[1] = color.g;
+            out[2] = color.b;
+            out += 3;
+        }
     }
     return Image(std::move(pixels), width, height, width * channels, channels);
 }
@@ -99,18 +133,26 @@ RawData Codec::Impl::encode(const Image& image, boost::optional<int> quality)
     if (image.channels() != 3 && image.channels() != 4)
         throw std::runtime_error("pnglossy::Codec::encode: unsupported channels number");
 
-    // Declared in reverse order of release: the libimagequant image refers to
-    // the RGBA copy's pixels, so the copy outlives it.
+    const int32_t width = image.width();
+    const int32_t height = image.height();
     AttrHandle attributes(liq_attr_create());
-    const Image rgba = asRGBAWithoutExtraStrideSpace(image);
-    ImageHandle liqImage = createImage(attributes.get(), rgba);
-    std::vector<uint8_t> indices(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()), 0);
-    if (attributes)
-        liq_set_quality(attributes.get(), *quality, *quality);
-    ResultHandle result = quantizeImage(liqImage.get(), attributes.get());
-    liq_write_remapped_image(result.get(), liqImage.get(), indices.data(), indices.size());
-    const liq_palette* palette = liq_get_palette(result.get());
-    const Image expanded = imageFromPalette(*palette, indices, image.width(), image.height(), image.channels());
+    std::vector<uint8_t> indices(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    liq_palette palette{};
+    {
+        // libimagequant reads the input in place: its rows for four channels,
+        // widened row by row for three. The handle goes as soon as the
+        // indices are written.
+        std::vector<const uint8_t*> rows;
+        ImageHandle liqImage = image.channels() == 4 ? createImageFromRows(attributes.get(), image, rows)
+                                                     : createImageFromRgbRows(attributes.get(), image);
+        if (attributes)
+            liq_set_quality(attributes.get(), *quality, *quality);
+        ResultHandle result = quantizeImage(liqImage.get(), attributes.get());
+        liq_write_remapped_image(result.get(), liqImage.get(), indices.data(), indices.size());
+        palette = *liq_get_palette(result.get());
+    }
+    Image expanded = imageFromPalette(palette, indices, width, height, image.channels());
+    std::vector<uint8_t>().swap(indices);
     return png_.encode(expanded, boost::none);
 }
 

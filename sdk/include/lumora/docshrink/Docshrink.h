@@ -41,7 +41,8 @@ private:
     void recompressImage(QPDFObjectHandle reference);
     void logImageDictionary(QPDFObjectHandle dictionary);
     ImageInfo readImageInfo(QPDFObjectHandle dictionary);
-    boost::optional<image::Image> readImage(const ImageInfo& info, const std::string& samples);
+    // Takes over the samples when they fit the image.
+    boost::optional<image::Image> readImage(const ImageInfo& info, std::vector<uint8_t>& samples);
     bool replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& image);
     int finish();
 
@@ -53,6 +54,8 @@ private:
     std::map<uint32_t, uint32_t> replacedObjects;
     std::vector<QPDFObjectHandle> newImages;
     std::vector<QPDFObjectHandle> imageReferences;
+    // The decoded samples of one image, its memory used again for the next.
+    std::vector<uint8_t> sampleBuffer;
 };
 
 } // namespace lumora::docshrink

@@ -28,6 +28,9 @@ public:
     int32_t channels() const { return channels_; }
     // Null when there is no pixel data.
     const uint8_t* data() const { return data_.empty() ? nullptr : data_.data(); }
+    // Hands the pixel data over, so that its memory can serve again; the
+    // image keeps its numbers and no data.
+    std::vector<uint8_t> takeData() { return std::move(data_); }
 
 private:
     std::vector<uint8_t> data_;

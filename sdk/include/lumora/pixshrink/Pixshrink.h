@@ -5,6 +5,7 @@
 #include "lumora/pixshrink/Parameters.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -35,6 +36,8 @@ private:
     Parameters parameters;
     ImageFormat format;
     std::string resultPath;
+    // The results of the search steps still running, by quality.
+    std::map<uint64_t, const image::RawData*> searchResults;
 };
 
 } // namespace lumora::pixshrink

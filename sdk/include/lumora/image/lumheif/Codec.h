@@ -4,18 +4,28 @@
 
 #include <memory>
 
+struct heif_encoder;
 struct heif_image;
 
 namespace lumora::image::lumheif {
 
 // HEIF with HEVC coding through libheif: lossy at the given quality, lossless
 // without one. Encodes 1, 3 or 4 channels. libheif's failures arrive as
-// heif::Error, which does not derive from std::exception.
+// heif::Error, which does not derive from std::exception. The encoder is
+// kept for the next encode with the same settings (a quality search calls it
+// again and again); libheif opens a fresh HEVC encoder for every image.
 class Codec : public CodecBase {
 public:
     // Reads the primary image; throws std::runtime_error when it cannot.
     Image decode(RawData data) override;
     RawData encode(const Image& image, boost::optional<int> quality) override;
+
+private:
+    enum class Mode { None, Lossy, Lossless, LosslessRgb };
+    heif_encoder* encoderFor(Mode mode);
+
+    std::shared_ptr<heif_encoder> encoder_;
+    Mode encoderMode_ = Mode::None;
 };
 
 // Decodes the primary image of a HEIF file into `out`. On failure logs on
