@@ -45,7 +45,6 @@ packages=(
   qml-module-qtquick-controls
   qml-module-qtquick-templates2
   qml-module-qtgraphicaleffects
-  libgl1-mesa-dri
   fonts-dejavu-core
   qml-module-qtquick-layouts
   qml-module-qtquick-window2
