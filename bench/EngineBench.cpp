@@ -175,6 +175,39 @@ std::error_code runEngine(compressor::ApplicationContext& engine, compressor::Ta
     return done.get_future().get();
 }
 
+struct EngineRuns {
+    std::error_code code;
+    long extraKiB = 0;
+    std::uintmax_t outBytes = 0;
+    std::vector<double> times;
+};
+
+// One run for memory, then up to `repeat` timed runs, through a fresh engine.
+EngineRuns measureEngine(const std::function<compressor::Task()>& makeTask, const fs::path& out, int repeat)
+{
+    auto engine = compressor::ApplicationContext::create();
+    EngineRuns runs;
+    // The task's copy of its input is made before the peak is reset, as the
+    // caller's copy is.
+    compressor::Task first = makeTask();
+    const long base = resetPeakKiB();
+    runs.code = runEngine(*engine, std::move(first), out.string());
+    runs.extraKiB = peakKiB() - base;
+    runs.outBytes = fileSize(out);
+    for (int r = 0; r < repeat && !runs.code; ++r) {
+        // A fresh file each time, as the program's results are: replacing a
+        // file costs the file system more than writing a new one.
+        boost::system::error_code ec;
+        fs::remove(out, ec);
+        compressor::Task task = makeTask();
+        const auto t0 = Clock::now();
+        runs.code = runEngine(*engine, std::move(task), out.string());
+        runs.times.push_back(seconds(Clock::now() - t0));
+    }
+    engine->stop();
+    return runs;
+}
+
 // Counts the encodes of one run and the qualities asked for.
 class CountingCodec : public image::CodecBase {
 public:
@@ -254,34 +287,15 @@ int imageChild(const std::string& source, int routeIndex, int repeat, const fs::
         }
     }
 
-    auto engine = compressor::ApplicationContext::create();
     const fs::path out = outDir / ("row-" + std::to_string(getpid()) + ".out");
-    auto makeTask = [&] {
-        compressor::Task task;
-        task.imageTask = compressor::ImageTask{image, parameters, route.format};
-        return task;
-    };
-
-    // The first run measures memory: the task's copy of the image is made
-    // before the peak is reset, as the caller's image is.
-    compressor::Task first = makeTask();
-    const long base = resetPeakKiB();
-    std::error_code code = runEngine(*engine, std::move(first), out.string());
-    const long extra = peakKiB() - base;
-    const std::uintmax_t outBytes = fileSize(out);
-
-    std::vector<double> viaEngine;
-    for (int r = 0; r < repeat && !code; ++r) {
-        // A fresh file each time, as the program's results are: replacing a
-        // file costs the file system more than writing a new one.
-        boost::system::error_code ec;
-        fs::remove(out, ec);
-        compressor::Task task = makeTask();
-        const auto t0 = Clock::now();
-        code = runEngine(*engine, std::move(task), out.string());
-        viaEngine.push_back(seconds(Clock::now() - t0));
-    }
-    engine->stop();
+    const EngineRuns runs = measureEngine(
+        [&] {
+            compressor::Task task;
+            task.imageTask = compressor::ImageTask{image, parameters, route.format};
+            return task;
+        },
+        out, repeat);
+    const std::error_code code = runs.code;
 
     std::string encodes;
     if (route.targetFraction > 0) {
@@ -303,7 +317,7 @@ int imageChild(const std::string& source, int routeIndex, int repeat, const fs::
     std::printf("row\tcode=%d\tmessage=%s\tdirectError=%s\tpixels=%.0f\tinput=%ju\toutput=%ju\traw=%.0f\textraKiB=%ld"
                 "\tengine=%.6f\tdirect=%.6f\tencodes=%s\n",
         code.value(), code.message().c_str(), directError.c_str(), double(image.width()) * image.height(), inputBytes,
-        outBytes, raw, extra, fastest(viaEngine), fastest(direct), encodes.c_str());
+        runs.outBytes, raw, runs.extraKiB, fastest(runs.times), fastest(direct), encodes.c_str());
     return 0;
 }
 
@@ -328,34 +342,21 @@ int pdfChild(const std::string& pdf, int repeat, const fs::path& outDir)
     }
     std::vector<std::string>().swap(streams);
 
-    auto engine = compressor::ApplicationContext::create();
     const fs::path out = outDir / ("pdf-" + std::to_string(getpid()) + ".pdf");
-    auto makeTask = [&] {
-        compressor::Task task;
-        task.pdfTask = compressor::PdfTask{pdfQuality, pdf};
-        return task;
-    };
-    compressor::Task first = makeTask();
-    const long base = resetPeakKiB();
-    std::error_code code = runEngine(*engine, std::move(first), out.string());
-    const long extra = peakKiB() - base;
-    const std::uintmax_t outBytes = fileSize(out);
-    std::vector<double> viaEngine;
-    for (int r = 0; r < repeat && !code; ++r) {
-        boost::system::error_code ec;
-        fs::remove(out, ec);
-        compressor::Task task = makeTask();
-        const auto t0 = Clock::now();
-        code = runEngine(*engine, std::move(task), out.string());
-        viaEngine.push_back(seconds(Clock::now() - t0));
-    }
-    engine->stop();
+    const EngineRuns runs = measureEngine(
+        [&] {
+            compressor::Task task;
+            task.pdfTask = compressor::PdfTask{pdfQuality, pdf};
+            return task;
+        },
+        out, repeat);
+    const std::error_code code = runs.code;
     boost::system::error_code ec;
     fs::remove(out, ec);
     std::printf("row\tcode=%d\tmessage=%s\tdirectError=\tpixels=%.0f\tinput=%ju\toutput=%ju\traw=%.0f\textraKiB=%ld"
                 "\tengine=%.6f\tdirect=%.6f\tencodes=\n",
-        code.value(), code.message().c_str(), pixels, fileSize(pdf), outBytes, largest, extra, fastest(viaEngine),
-        fastest(direct));
+        code.value(), code.message().c_str(), pixels, fileSize(pdf), runs.outBytes, largest, runs.extraKiB,
+        fastest(runs.times), fastest(direct));
     return 0;
 }
 
