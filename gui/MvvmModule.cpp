@@ -2,6 +2,8 @@
 
 #include "gui/Dialog.h"
 
+#include "base/qml/ProcessWideSingleton.h"
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 
@@ -9,15 +11,6 @@
 
 namespace Mvvm::Qml {
 namespace {
-
-// The one Dialog of the process; no engine may delete it.
-QObject* dialogSingleton(QQmlEngine*, QJSEngine*)
-{
-    Dialog* dialog = Dialog::instance();
-    if (dialog)
-        QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
-    return dialog;
-}
 
 const bool preRoutineInstalled = (registerModulePreRoutine(), true);
 
@@ -32,7 +25,7 @@ void registerModule()
     qRegisterMetaType<Dialog::IconType>("Mvvm::Qml::Dialog::IconType");
     qRegisterMetaType<Dialog::DialogType>("Mvvm::Qml::Dialog::DialogType");
     qRegisterMetaType<QPointer<QQuickView>>("QPointer<QQuickView>");
-    qmlRegisterSingletonType<Dialog>("lumora.mvvm", 1, 0, "Dialog", &dialogSingleton);
+    qmlRegisterSingletonType<Dialog>("lumora.mvvm", 1, 0, "Dialog", &Base::Qml::processWideSingleton<Dialog>);
 }
 
 void registerModulePreRoutine()

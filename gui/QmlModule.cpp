@@ -7,6 +7,8 @@
 #include "gui/Translator.h"
 #include "gui/UnicodeFontConverter.h"
 
+#include "base/qml/ProcessWideSingleton.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -26,15 +28,6 @@ QObject* globalMouse(QQmlEngine*, QJSEngine*)
     return new GlobalMouse();
 }
 
-// The process-wide translator, kept out of the engines' hands.
-QObject* translator(QQmlEngine*, QJSEngine*)
-{
-    Translator* object = Translator::instance();
-    if (object)
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    return object;
-}
-
 const bool preRoutineInstalled = (registerModulePreRoutine(), true);
 
 } // namespace
@@ -50,7 +43,7 @@ void registerModule()
     qmlRegisterType<UnicodeFontConverter>(moduleUri, major, minor, "UnicodeFontConverter");
     qmlRegisterUncreatableType<QAction>(moduleUri, major, minor, "QAction", QStringLiteral("Cant'create QAction!"));
     qmlRegisterSingletonType<GlobalMouse>(moduleUri, major, minor, "GlobalMouse", &globalMouse);
-    qmlRegisterSingletonType<Translator>(moduleUri, major, minor, "Translator", &translator);
+    qmlRegisterSingletonType<Translator>(moduleUri, major, minor, "Translator", &Base::Qml::processWideSingleton<Translator>);
     qmlRegisterUncreatableType<ListModelWithIndex>("lumora.base", 1, 0, "ListModelWithIndex",
                                                    QStringLiteral("Cant'create ListModelWithIndex!"));
 }

@@ -14,6 +14,7 @@
 #include "base/Url.h"
 #include "base/Version.h"
 #include "base/qml/ImageProvider.h"
+#include "base/qml/ProcessWideSingleton.h"
 #include "base/qml/Screen.h"
 #include "base/qml/Transform.h"
 
@@ -28,24 +29,6 @@ namespace {
 constexpr const char* moduleUri = "lumora.base";
 constexpr int major = 1;
 constexpr int minor = 0;
-
-// The one process-wide object, kept out of the engine's hands.
-template <class T>
-QObject* processWideSingleton(QQmlEngine*, QJSEngine*)
-{
-    T* object = T::instance();
-    if (object)
-        QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
-    return object;
-}
-
-QObject* logSingleton(QQmlEngine*, QJSEngine*)
-{
-    Log* log = Log::instance();
-    if (log)
-        QQmlEngine::setObjectOwnership(log, QQmlEngine::CppOwnership);
-    return log;
-}
 
 // A new object for each engine, which the engine owns.
 template <class T>
@@ -94,7 +77,7 @@ void registerModule()
     registerPerEngine<Transform>("Transform");
     registerProcessWide<CrashDump>("CrashDump");
     registerProcessWide<NetworkReachability>("NetworkReachability");
-    qmlRegisterSingletonType<Log>(moduleUri, major, minor, "Log", &logSingleton);
+    registerProcessWide<Log>("Log");
     registerPerEngine<Url>("Url");
 
     qmlRegisterUncreatableType<Action>(moduleUri, major, minor, "Action", QStringLiteral("Cant'create Base::Action!"));
