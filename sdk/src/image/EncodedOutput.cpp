@@ -1,5 +1,8 @@
 #include "EncodedOutput.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -10,6 +13,18 @@ namespace {
 
 constexpr std::size_t minBlock = 64 * 1024;
 constexpr std::size_t maxBlock = 1024 * 1024;
+
+// Hands the whole pages inside a copied block back to the system. Freed heap
+// blocks stay resident, so without this the result and all of its blocks
+// would be resident together at the end of take().
+void dropPages(uint8_t* data, std::size_t size)
+{
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(data) + size) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 } // namespace
 
@@ -72,6 +87,7 @@ RawData EncodedOutput::take()
     result.reserve(size_);
     for (auto& block : blocks_) {
         result.insert(result.end(), block.data, block.data + block.used);
+        dropPages(block.data, block.capacity);
         release(block);
     }
     blocks_.clear();

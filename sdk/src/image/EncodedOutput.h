@@ -11,9 +11,10 @@ namespace lumora::image {
 // Collects an encoder's output in blocks and hands it over as one RawData of
 // the exact size. A buffer that grows by doubling holds up to twice the output
 // and copies it at every step, and the final copy needs as much again; here
-// the output is written once into the blocks and copied once, so the peak is
-// twice the output. The blocks come from the heap, whose memory serves the
-// next encode without new page faults.
+// the output is written once into the blocks and copied once, and each
+// block's pages go back to the system as soon as it is copied, so the peak is
+// the output plus one block. The blocks come from the heap (unmapping each
+// one costs more than the page faults of filling it again).
 class EncodedOutput {
 public:
     EncodedOutput() = default;
