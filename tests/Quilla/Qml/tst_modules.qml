@@ -37,6 +37,12 @@ TestCase {
         return types
     }
 
+    // What the types with required properties are given.
+    readonly property var requiredProperties: ({
+        "SideBar": "tabsModel: [ { title: 'A' } ]",
+        "TitledComboBox": "listModel: null",
+    })
+
     function test_everyDeclaredTypeInstantiates_data() {
         var modules = [
             { uri: "lumora.gui.quilla", folder: "qrc:/Quilla/Qml/lumora/gui/quilla/" },
@@ -54,7 +60,8 @@ TestCase {
     }
 
     function test_everyDeclaredTypeInstantiates(data) {
-        var object = Qt.createQmlObject("import " + data.uri + " 1.0\n" + data.type + " { }", testCase,
+        var object = Qt.createQmlObject("import " + data.uri + " 1.0\n" + data.type + " { "
+                                        + (requiredProperties[data.type] || "") + " }", testCase,
                                         data.tag)
         verify(object, data.tag)
         object.destroy()
