@@ -103,7 +103,7 @@ Item {
         for (var i = 0; i < entries.length; ++i) {
             if (!entryVisible(entries[i]))
                 continue
-            var entry = menuItemComponent.createObject(object, {
+            var entry = menuItemComponent.createObject(object.contentItem, {
                 text: entryText(entries[i]),
                 entryIndex: i,
                 checked: i === currentIndex() || i === forcedMenuIndexСhecked,

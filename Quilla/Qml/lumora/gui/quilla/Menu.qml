@@ -16,7 +16,7 @@ T.Menu {
         var widest = 0
         for (var i = 0; i < count; ++i) {
             var entry = itemAt(i)
-            if (entry && entry.visible && !entry.hidden)
+            if (entry && !entry.hidden)
                 widest = Math.max(widest, entry.implicitWidth)
         }
         return widest

@@ -16,8 +16,7 @@ T.MenuItem {
     visible: !hidden
     implicitHeight: hidden ? 0 : 36
     height: hidden ? 0 : implicitHeight
-    implicitWidth: hidden ? 0 : Math.max(backgroundImplicitWidth,
-                                         leftPadding + contentRow.implicitWidth + rightPadding)
+    implicitWidth: hidden ? 0 : Math.max(backgroundImplicitWidth, leftPadding + contentBox.implicitWidth + rightPadding)
     leftPadding: 8
     rightPadding: 8
     spacing: 8
@@ -30,17 +29,21 @@ T.MenuItem {
     arrow: null
 
     contentItem: Item {
-        implicitWidth: contentRow.implicitWidth
+        id: contentBox
+        // The entry's full width, the text unelided.
+        implicitWidth: (checkImage.visible ? checkImage.width + 8 : 0) + textLabel.implicitWidth
+                       + (endRow.implicitWidth > 0 ? endRow.implicitWidth + 8 : 0)
         implicitHeight: 20
 
         Row {
             id: contentRow
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: contentBox.left
+            anchors.verticalCenter: contentBox.verticalCenter
             spacing: 8
 
             Gui.ColoredImage {
-                anchors.verticalCenter: parent.verticalCenter
+                id: checkImage
+                y: (contentBox.height - height) / 2
                 width: 20
                 height: 20
                 visible: control.checkable
@@ -50,7 +53,8 @@ T.MenuItem {
                 fillMode: Image.Pad
             }
             Label {
-                anchors.verticalCenter: parent.verticalCenter
+                id: textLabel
+                y: (contentBox.height - height) / 2
                 width: Math.min(implicitWidth, control.availableWidth - x
                                 - (rightIcon.visible ? rightIcon.width + 8 : 0)
                                 - (subMenuValue.visible ? subMenuValue.width + 8 : 0)
@@ -63,13 +67,14 @@ T.MenuItem {
         }
 
         Row {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            id: endRow
+            anchors.right: contentBox.right
+            anchors.verticalCenter: contentBox.verticalCenter
             spacing: 8
 
             Gui.ColoredImage {
                 id: rightIcon
-                anchors.verticalCenter: parent.verticalCenter
+                y: (contentBox.height - height) / 2
                 width: 20
                 height: 20
                 visible: String(control.iconSource) !== ""
@@ -78,7 +83,7 @@ T.MenuItem {
             }
             Rectangle {
                 id: subMenuValue
-                anchors.verticalCenter: parent.verticalCenter
+                y: (contentBox.height - height) / 2
                 visible: control.hasSubMenu && control.subMenu.subMenuSelectedValue !== undefined
                          && control.subMenu.subMenuSelectedValue !== ""
                 width: valueLabel.implicitWidth + 12
@@ -95,7 +100,7 @@ T.MenuItem {
             }
             Gui.ColoredImage {
                 id: subMenuArrow
-                anchors.verticalCenter: parent.verticalCenter
+                y: (contentBox.height - height) / 2
                 visible: control.hasSubMenu
                 source: "qrc:/image/arrow-right.png"
                 color: Gui.Theme.palette.textColor
