@@ -21,14 +21,14 @@ Gui.Tooltip {
     // The width the text is laid out in.
     function lineWidth(text) {
         var max = maxLineWidth
-        var lines = String(text).split(/\n|<br\s*\/?>/i)
+        var lines = ("" + text).split(/\n|<br\s*\/?>/i)
         if (lines.length > 1) {
             var widest = 0
             for (var i = 0; i < lines.length; ++i) {
                 metrics.text = lines[i]
                 widest = Math.max(widest, Math.ceil(metrics.advanceWidth))
             }
-            return widest + extraWidth
+            return widest
         }
         metrics.text = text
         var width = Math.ceil(metrics.advanceWidth)
