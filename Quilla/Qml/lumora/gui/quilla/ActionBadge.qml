@@ -88,7 +88,7 @@ Item {
             id: descriptionLabel
             width: parent.width
             text: root.descriptionHtml
-            textFormat: Text.StyledText
+            textFormat: Text.RichText
             wrapMode: Text.Wrap
             visible: root.description !== "" || root.linkText !== ""
             color: root.critical ? Gui.Theme.palette.criticalBadgeDescriptionColor
