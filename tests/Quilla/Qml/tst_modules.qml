@@ -48,6 +48,8 @@ TestCase {
             { uri: "lumora.gui.quilla", folder: "qrc:/Quilla/Qml/lumora/gui/quilla/" },
             { uri: "lumora.view.quilla", folder: "qrc:/Quilla/Qml/lumora/view/quilla/" },
             { uri: "lumora.view.apputils", folder: "qrc:/AppUtils/Qml/lumora/view/apputils/" },
+            { uri: "lumora.vexa", folder: "qrc:/vexabase/Qml/lumora/vexa/" },
+            { uri: "lumora.vexa.gui", folder: "qrc:/vexabase/Qml/lumora/vexa/gui/" },
         ]
         var rows = []
         for (var m = 0; m < modules.length; ++m) {
@@ -71,6 +73,21 @@ TestCase {
         verify(QuillaGui.MessageDialog.openDialog !== undefined)
         compare(QuillaGui.MessageDialog.iconSourceByType(-1), "qrc:/image/dialog_info_icon.png")
         compare(QuillaGui.MessageDialog.ErrorIcon, 6)
+    }
+
+    function test_vexaMainCommonTitlesTheWindowWithTheApplicationName() {
+        var object = Qt.createQmlObject("import QtQuick 2.15\nimport lumora.vexa 1.0 as Vexa\n"
+                                        + "Item { property string dialogTitle: 'x'; Vexa.MainCommon { } }",
+                                        testCase, "vexa")
+        compare(object.dialogTitle, "Quilla Test")
+        object.destroy()
+    }
+
+    function test_vexaThemeHasTheQuillaRoles() {
+        var theme = Qt.createQmlObject("import lumora.vexa.gui 1.0 as VexaGui\nVexaGui.Theme { }", testCase, "theme")
+        verify(Qt.colorEqual(theme.palette.primaryColor, "#2f6fde"))
+        compare(theme.textMetrics.titlePixelSize, 11)
+        theme.destroy()
     }
 
     function test_viewModuleBringsAppUtils() {
