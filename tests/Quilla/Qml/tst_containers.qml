@@ -108,7 +108,7 @@ TestCase {
     function test_actionBadgeShowsOutsideMarkupLiterally() {
         var badge = createTemporaryObject(actionBadgeComponent, testCase, { description: "<b>x</b> & 'y'" })
         compare(badge.descriptionHtml,
-                "&lt;b&gt;x&lt;/b&gt; &amp; &#39;y&#39; <a href='#'>Learn more</a>")
+                "&lt;b&gt;x&lt;/b&gt; &amp; 'y' <a href='#'>Learn more</a>")
         // Rendered, the markup shows as text and the link stays a link.
         verify(badge.descriptionLabel.linkAt !== undefined)
         var links = spyOn(badge, "linkActivated")

@@ -24,9 +24,14 @@ Item {
     property Item blurSource: null
     property Item modalDialogItem: null
     property color fadeLightColor: Gui.Theme.palette.fadeLightColor
-    readonly property string descriptionHtml: Base.String.escapeHtml(description)
-                                              + (linkText !== "" ? " <a href='#'>" + Base.String.escapeHtml(linkText)
-                                                                   + "</a>" : "")
+    readonly property string descriptionHtml: escapedText(description)
+                                              + (linkText !== "" ? " <a href='#'>" + escapedText(linkText) + "</a>" : "")
+
+    // Outside text as styled text that shows literally. Apostrophes need no
+    // escaping in text, and styled text knows no numeric entities.
+    function escapedText(text) {
+        return Base.String.escapeHtml(text).replace(/&#39;/g, "'")
+    }
     readonly property alias descriptionLabel: descriptionLabel
 
     signal buttonClicked()
@@ -88,7 +93,7 @@ Item {
             id: descriptionLabel
             width: parent.width
             text: root.descriptionHtml
-            textFormat: Text.RichText
+            textFormat: Text.StyledText
             wrapMode: Text.Wrap
             visible: root.description !== "" || root.linkText !== ""
             color: root.critical ? Gui.Theme.palette.criticalBadgeDescriptionColor

@@ -18,8 +18,8 @@ T.Button {
     readonly property color currentColor: !enabled ? Gui.Theme.palette.mediumGrayBaseColor
                                                    : down ? pressedColor : color
 
-    implicitWidth: contentRow.implicitWidth + leftPadding + rightPadding
-    implicitHeight: contentRow.implicitHeight + topPadding + bottomPadding
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
     padding: 0
     hoverEnabled: true
     font.pixelSize: Gui.Theme.textMetrics.h2PixelSize
@@ -27,8 +27,9 @@ T.Button {
     background: null
 
     contentItem: Item {
-        implicitWidth: contentRow.implicitWidth
-        implicitHeight: contentRow.implicitHeight
+        // The unelided width, so that the button asks for room for its whole text.
+        implicitWidth: (icon.visible ? icon.implicitWidth + control.iconTextSpacing : 0) + label.implicitWidth
+        implicitHeight: Math.max(icon.visible ? icon.implicitHeight : 0, label.implicitHeight)
 
         Row {
             id: contentRow

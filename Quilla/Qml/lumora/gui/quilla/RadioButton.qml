@@ -9,10 +9,11 @@ T.RadioButton {
     property string description
     property color textColor: Gui.Theme.palette.textColor
 
-    implicitWidth: indicator.width + spacing + contentItem.implicitWidth
+    implicitWidth: leftPadding + contentItem.implicitWidth
     implicitHeight: Math.max(indicator.height, contentItem.implicitHeight)
     padding: 0
     spacing: 8
+    leftPadding: indicator.width + spacing
     font.pixelSize: Gui.Theme.textMetrics.h2PixelSize
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
 
@@ -37,7 +38,6 @@ T.RadioButton {
     }
 
     contentItem: Row {
-        x: control.indicator.width + control.spacing
         spacing: 4
         Label {
             anchors.verticalCenter: parent.verticalCenter
