@@ -33,6 +33,8 @@ FocusScope {
     property real blurRadius: 50
     readonly property alias closeAction: closeAction
     readonly property alias contentArea: contentItem
+    readonly property alias backButton: backButton
+    readonly property alias closeButton: closeButton
 
     signal closeRequested()
     signal backRequested()
