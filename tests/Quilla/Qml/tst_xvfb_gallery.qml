@@ -86,15 +86,26 @@ TestCase {
         Gui.Theme.palette.primaryColor = "#2f6fde"
     }
 
-    function test_galleryIsDrawn() {
+    function test_galleryIsDrawn_data() {
+        return [
+            { tag: "light", file: "quilla-gallery.png", base: "#ffffff", text: "#000000", window: "#efefef" },
+            { tag: "dark", file: "quilla-gallery-dark.png", base: "#202020", text: "#ffffff", window: "#1a1a1a" },
+        ]
+    }
+
+    function test_galleryIsDrawn(data) {
+        var palette = Gui.Theme.palette
+        palette.baseColor = data.base
+        palette.textColor = data.text
+        palette.windowColor = data.window
         tooltip.show("Close this file", hoveredIcon, Qt.AlignLeft)
-        tooltip.opacity = 1
         tooltip.animationShow.stop()
+        tooltip.opacity = 1
         waitForRendering(gallery)
         wait(300)
         var image = grabImage(gallery)
         if (testScreenshotDir !== "")
-            image.save(testScreenshotDir + "/quilla-gallery.png")
+            image.save(testScreenshotDir + "/" + data.file)
         // Not blank: the primary button's colour and the background both appear.
         var background = image.pixel(5, 5)
         var differing = 0
