@@ -15,6 +15,8 @@ static void initBundlesByName()
     Q_INIT_RESOURCE(apputils);
     Q_INIT_RESOURCE(quilla);
     Q_INIT_RESOURCE(quilla_images);
+    Q_INIT_RESOURCE(vexabase);
+    Q_INIT_RESOURCE(vexabase_gui);
     Q_INIT_RESOURCE(notification);
     Q_INIT_RESOURCE(notification_images);
 }

@@ -3,6 +3,7 @@
 #include "base/qml/QmlModule.h"
 #include "gui/QmlModule.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +54,8 @@ TEST_F(Bundles, EachBundleFillsItsRoot)
         ":/Quilla/Qml/lumora/gui/quilla/singletones/qmldir",
         ":/Quilla/Qml/lumora/view/quilla/qmldir",
         ":/image/spinner.gif",
+        ":/vexabase/Qml/lumora/vexa/qmldir",
+        ":/vexabase/Qml/lumora/vexa/gui/qmldir",
         ":/notification/Gui/lumora/notification/qmldir",
         ":/notification/Gui/lumora/notification/List.qml",
         ":/notification/Gui/lumora/notification/FullList.qml",
@@ -89,7 +92,7 @@ TEST_F(Bundles, EveryDeclaredFileExists)
                 << path.toStdString() << " declares " << words[2].toStdString();
         }
     }
-    EXPECT_GE(modules, 7);
+    EXPECT_GE(modules, 9);
 }
 
 TEST_F(Bundles, InitialisingGuiAgainKeepsOneCopyOfEachFile)
@@ -194,7 +197,7 @@ protected:
 TEST_F(ModuleImports, ModulesResolve)
 {
     for (const char* module : {"lumora.base", "lumora.gui", "lumora.gui.quilla", "lumora.gui.quilla.singletones",
-             "lumora.notification", "lumora.view.quilla", "lumora.view.apputils"}) {
+             "lumora.notification", "lumora.view.quilla", "lumora.view.apputils", "lumora.vexa", "lumora.vexa.gui"}) {
         const QByteArray qml = "import QtQml 2.15\nimport " + QByteArray(module) + " 1.0 as M\nQtObject { }\n";
         EXPECT_EQ(errorsOf(qml), QString()) << module;
     }
@@ -212,6 +215,46 @@ TEST_F(ModuleImports, NotificationViewsLoad)
     EXPECT_EQ(errorsOf("import QtQuick 2.15\nimport lumora.notification 1.0 as N\n"
                        "Item { N.List { } N.FullList { } }\n"),
         QString());
+}
+
+// The least documents that stand in for views not written yet load as
+// their root type.
+TEST_F(ModuleImports, StandInDocumentsLoad)
+{
+    const struct {
+        const char* module;
+        const char* types;
+    } modules[] = {
+        {"lumora.gui.quilla",
+            "AccountSettings Advertisement AuthButton ControlPanel ControlPanelButton ControlPanelPopup UserButton "
+            "NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
+        {"lumora.view.quilla", "AutoUpdateSwitch Main Notification ProxySettings Settings SetupProxy"},
+        {"lumora.view.apputils", "Main DebugToolBar"},
+    };
+    for (const auto& m : modules) {
+        for (const QString& type : QString::fromLatin1(m.types).split(QLatin1Char(' '))) {
+            const QByteArray qml = "import QtQuick 2.15\nimport " + QByteArray(m.module) + " 1.0 as M\n"
+                + "Item { property var item: M." + type.toLatin1() + " { } }\n";
+            EXPECT_EQ(errorsOf(qml), QString()) << m.module << " " << type.toStdString();
+        }
+    }
+}
+
+TEST_F(ModuleImports, ProductThemeHasThePrimaryColour)
+{
+    QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Gui/Theme.qml")));
+    std::unique_ptr<QObject> theme(component.create());
+    ASSERT_TRUE(theme) << component.errorString().toStdString();
+    const auto* palette = theme->property("palette").value<QObject*>();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->property("primaryColor").value<QColor>(), QColor(QStringLiteral("#3F66FF")));
+}
+
+TEST_F(ModuleImports, ProductMainWindowDocumentLoads)
+{
+    QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    EXPECT_TRUE(window) << component.errorString().toStdString();
 }
 
 } // namespace
