@@ -95,6 +95,59 @@ TEST_F(Bundles, EveryDeclaredFileExists)
     EXPECT_GE(modules, 9);
 }
 
+// The types each module file declares, by name, whatever their order.
+QStringList declaredTypes(const QString& qmldir)
+{
+    QFile file(qmldir);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("<missing>")};
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.value(0) == QLatin1String("singleton"))
+            words.removeFirst();
+        if (words.size() == 3 && words[1] == QLatin1String("1.0"))
+            names << words[0];
+    }
+    names.sort();
+    return names;
+}
+
+TEST_F(Bundles, ModuleFilesDeclareTheirTypes)
+{
+    const struct {
+        const char* folder;
+        const char* types;
+    } modules[] = {
+        {":/Quilla/Qml/lumora/gui/quilla",
+            "AccountSettings ActionBadge Advertisement AuthButton BackgroundGradient Badge BlockButton Checkbox "
+            "CircleProgress ComboBox ComboBoxWithMenu ControlPanel ControlPanelButton ControlPanelPopup UserButton "
+            "CriticalButton DatePicker DateTextField DropdownButton ErrorPopup FilterButton FilterModeButton "
+            "FlickableContent NewsList IconButton IconRoundButton IconSwitch InfoPopup Label LinkButton ListSlider Menu "
+            "MenuItem MenuSeparator ModalWindow Onboarding OnboardingStep NumberBadge Palette PlaceholderScreen Popup "
+            "PremiumFeaturesIcon PrimaryButton RadioButton RectanglePlaceholder RoundedButton ScrollBar SearchBox "
+            "SecondaryButton ShadowButton SideBar Slider SortButton Spinner StaticSpinner StateHandler NewsStoriesView "
+            "SuccessIndicator Switch TabButton TabLink TabsBar TextButton TextField TextFieldButton TextFieldMenu Theme "
+            "TitledComboBox TitledRadioButtonGroup TitledSlider TitledSwitch Tooltip TooltipIcon TransparentButton "
+            "TrustWidget"},
+        {":/Quilla/Qml/lumora/gui/quilla/singletones", "MessageDialog"},
+        {":/Quilla/Qml/lumora/view/quilla",
+            "AutoUpdateSwitch Main MediaListHeader Notification ProxySettings Settings SetupProxy SortFilterRow"},
+        {":/AppUtils/Qml/lumora/view/apputils", "Main MainCommon DebugToolBar"},
+        {":/vexabase/Qml/lumora/vexa",
+            "MainCommon MediaBatchItemControl MediaItemControl MediaItemThumbnail MediaPlaylistThumbnail "
+            "MediaPlayerControls MediaPlayerTimeLine"},
+        {":/vexabase/Qml/lumora/vexa/gui", "Palette Theme"},
+        {":/notification/Gui/lumora/notification", "FullList List"},
+        {":/base/qml/lumora/base", "Graphics String DateUtils"},
+    };
+    for (const auto& m : modules) {
+        QStringList expected = QString::fromLatin1(m.types).split(QLatin1Char(' '));
+        expected.sort();
+        EXPECT_EQ(declaredTypes(QString::fromLatin1(m.folder) + QStringLiteral("/qmldir")), expected) << m.folder;
+    }
+}
+
 TEST_F(Bundles, InitialisingGuiAgainKeepsOneCopyOfEachFile)
 {
     const QStringList before = resourceFiles(QStringLiteral(":/gui"));
