@@ -74,6 +74,8 @@ signals:
     void betaAccessEnabledChanged();
     void stateChanged();
     void quitRequested();
+    // An update is prepared; the shell offers it as a notification.
+    void readyToInstall(QString title, QString description, QString actionTitle);
 
 private:
     QString appId_;
