@@ -1,6 +1,12 @@
 #pragma once
 
+#include "lumora/MakeSharedHelper.h"
+
+#include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
+
+#include <utility>
 
 namespace Base {
 
@@ -23,8 +29,8 @@ public:
 
 // The same for services constructed with arguments: create() makes the
 // instance (through MakeSharedHelper<T>) unless a live one exists, and
-// registers the post-routine that deletes it. Defined in
-// "base/SafeSingletonImpl.h".
+// registers the post-routine that deletes it; any unit may call it.
+// instance() and destroyInstance() are defined in "base/SafeSingletonImpl.h".
 template <class T>
 class SafeSingletonWithArgs : public QObject {
 public:
@@ -36,5 +42,30 @@ public:
     static T* instance();
     static void destroyInstance();
 };
+
+namespace detail {
+
+// Reads null once the object is destroyed, by whatever means.
+template <class T>
+QPointer<T>& safeSingletonWithArgsPointer()
+{
+    static QPointer<T> pointer;
+    return pointer;
+}
+
+} // namespace detail
+
+// Creation and deletion happen on the Qt main thread.
+template <class T>
+template <class... Args>
+T* SafeSingletonWithArgs<T>::create(Args&&... args)
+{
+    QPointer<T>& pointer = detail::safeSingletonWithArgsPointer<T>();
+    if (pointer)
+        return pointer.data();
+    pointer = new MakeSharedHelper<T>(std::forward<Args>(args)...);
+    qAddPostRoutine(&SafeSingletonWithArgs<T>::destroyInstance);
+    return pointer.data();
+}
 
 } // namespace Base

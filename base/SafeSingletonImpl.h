@@ -30,14 +30,6 @@ QPointer<T>& safeSingletonPointer()
     return pointer;
 }
 
-// Reads null once the object is destroyed, by whatever means.
-template <class T>
-QPointer<T>& safeSingletonWithArgsPointer()
-{
-    static QPointer<T> pointer;
-    return pointer;
-}
-
 } // namespace detail
 
 template <class T>
@@ -52,19 +44,6 @@ void SafeSingleton<T>::destroyInstance()
     QPointer<T>& pointer = detail::safeSingletonPointer<T>();
     if (T* object = pointer.data())
         delete object;
-}
-
-// Creation and deletion happen on the Qt main thread.
-template <class T>
-template <class... Args>
-T* SafeSingletonWithArgs<T>::create(Args&&... args)
-{
-    QPointer<T>& pointer = detail::safeSingletonWithArgsPointer<T>();
-    if (pointer)
-        return pointer.data();
-    pointer = new MakeSharedHelper<T>(std::forward<Args>(args)...);
-    qAddPostRoutine(&SafeSingletonWithArgs<T>::destroyInstance);
-    return pointer.data();
 }
 
 template <class T>

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace AppUtils::Qml {
+
+// Registers the module "lumora.feedback" 1.0 and AuthState in
+// "lumora.application" 1.0. Runs once per process.
+void registerQmlTypes();
+
+// Installs registerQmlTypes as a Qt pre-routine on the first call and does
+// nothing on later calls; returns its argument.
+const void* registerQmlTypesPreRoutine(const void* anchor);
+
+namespace {
+// Every unit that includes this asks for the routine before main runs.
+[[maybe_unused]] const void* const qmlTypesInstalled = registerQmlTypesPreRoutine(&qmlTypesInstalled);
+} // namespace
+
+} // namespace AppUtils::Qml

@@ -1,0 +1,21 @@
+#include "feedback/NewsCenter.h"
+
+#include "base/SafeSingletonImpl.h"
+
+template class Base::SafeSingletonWithArgs<Feedback::NewsCenter>;
+
+namespace Feedback {
+
+NewsCenter::NewsCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString newsUrl)
+    : pool_(std::move(pool)), newsUrl_(std::move(newsUrl))
+{
+}
+
+NewsCenter::~NewsCenter() = default;
+
+QPointer<NewsCenter> NewsCenter::weakInstance()
+{
+    return QPointer<NewsCenter>(instance());
+}
+
+} // namespace Feedback

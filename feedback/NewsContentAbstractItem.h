@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QUuid>
+
+namespace Feedback {
+
+// Base of the items shown on a news slide.
+class NewsContentAbstractItem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Type type READ type CONSTANT)
+public:
+    enum Type {
+        Button = 0,
+    };
+    Q_ENUM(Type)
+
+    explicit NewsContentAbstractItem(const QUuid& newsId, QObject* parent = nullptr);
+    ~NewsContentAbstractItem() override;
+
+    virtual Type type() const = 0;
+
+    // The story the item belongs to.
+    QUuid newsId() const { return newsId_; }
+
+private:
+    QUuid newsId_;
+};
+
+} // namespace Feedback
