@@ -28,6 +28,7 @@ public:
     static QPointer<NewsCenter> weakInstance();
 
     QString newsUrl() const { return newsUrl_; }
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
 
 private:
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;

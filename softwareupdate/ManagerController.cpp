@@ -9,12 +9,12 @@ ManagerController::ManagerController(QSharedPointer<Manager> manager, QString si
     , siteUrl_(std::move(siteUrl))
     , supportEmail_(std::move(supportEmail))
 {
-    logger_.debug("created, site = ", siteUrl_.toStdString(), ", support = ", supportEmail_.toStdString());
+    logger_.info("created, site = ", siteUrl_.toStdString(), ", support = ", supportEmail_.toStdString());
 }
 
 ManagerController::~ManagerController()
 {
-    logger_.debug("deleted");
+    logger_.info("deleted");
 }
 
 } // namespace SoftwareUpdate

@@ -1,0 +1,65 @@
+// QuickTest main for the Quilla modules: the modules registered, the bundles
+// loaded, the import roots added and the Quilla theme made every engine's
+// themeContext, as the application shell sets them up first.
+#include "ListModelFixture.h"
+
+#include "Quilla/Qml/QuillaResources.h"
+#include "apputils/QmlResources.h"
+#include "base/qml/QmlModule.h"
+#include "gui/QmlModule.h"
+#include "gui/RegisterTypes.h"
+
+#include <QApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+class QuillaQmlTestSetup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Quilla/Qml", "qrc:/vexabase/Qml",
+                                 "qrc:/AppUtils/Qml"})
+            engine->addImportPath(QString::fromLatin1(path));
+        QQmlContext* context = engine->rootContext();
+        context->setContextProperty(QStringLiteral("testSourceDir"), QStringLiteral(QUICK_TEST_SOURCE_DIR));
+        context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
+        context->setContextProperty(QStringLiteral("listModels"), new ListModelFixture(engine));
+
+        QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml")));
+        QObject* theme = component.create();
+        if (!theme)
+            qFatal("Theme: %s", qPrintable(component.errorString()));
+        theme->setParent(engine);
+        context->setContextProperty(QStringLiteral("themeContext"), theme);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Base::Qml::registerModulePreRoutine();
+    Gui::registerTypesPreRoutine();
+    Gui::Qml::registerModulePreRoutine();
+    // The module test reads the directory files out of the bundles.
+    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quilla Test"));
+    Q_INIT_RESOURCE(base);
+    Q_INIT_RESOURCE(gui);
+    Quilla::Qml::initResources();
+    AppUtils::Qml::initResources();
+    QuillaQmlTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libQt5Qml\nleak:libQt5Quick\n"
+           "leak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\nleak:libGLX\nleak:swrast_dri\n";
+}
+
+#include "QuickTestMain.moc"
