@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <optional>
 
 namespace AppUtils::Qml {
 
@@ -17,7 +16,7 @@ namespace {
 
 void sendEvent(const QString& action, const QString& label)
 {
-    Feedback::Analytics::addEvent(QStringLiteral("Advertisement"), action, label, std::nullopt, QVariantMap(), true);
+    Feedback::Analytics::addEvent(QStringLiteral("Advertisement"), action, label, boost::none, QVariantMap(), true);
 }
 
 // Only a well-formed web address with a host is handed to the desktop.

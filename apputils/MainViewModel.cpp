@@ -26,8 +26,6 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/get_error_info.hpp>
 
-#include <sqlite3.h>
-
 #include <exception>
 #include <typeinfo>
 #include <utility>
@@ -35,23 +33,6 @@
 namespace AppUtils::Qml {
 
 namespace {
-
-// A damaged file, as opposed to one that is locked, unreadable or missing.
-bool isDamagedFile(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Base::AppDbCreationError&) {
-        return true;
-    } catch (const boost::exception& e) {
-        if (const int* code = boost::get_error_info<lumora::sqlite::errinfo_sqlite_code>(e)) {
-            const int primary = *code & 0xff;
-            return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-        }
-    } catch (...) {
-    }
-    return false;
-}
 
 // A short code for analytics: the diagnostic text holds the user's path and SQL.
 QString failureCode(const std::exception_ptr& failure)
@@ -73,7 +54,7 @@ QString failureCode(const std::exception_ptr& failure)
 
 void sendEvent(const QString& category, const QString& action, const QString& label)
 {
-    Feedback::Analytics::addEvent(category, action, label, std::nullopt, QVariantMap(), true);
+    Feedback::Analytics::addEvent(category, action, label, boost::none, QVariantMap(), true);
 }
 
 } // namespace
@@ -245,7 +226,7 @@ boost::shared_ptr<ApplicationDatabase> MainViewModel::createAppDatabase(const QS
         return ApplicationDatabaseSQLite::create(path);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        lastCreationFoundDamage_ = isDamagedFile(failure);
+        lastCreationFoundDamage_ = Base::AppDbCreationError::isDamage(failure);
         const QString diagnostic = QString::fromStdString(boost::current_exception_diagnostic_information(true));
         lumora::log::error(where.toStdString(), QStringLiteral("%1:%2").arg(operation, diagnostic).toStdString());
         sendEvent(QStringLiteral("Database"), QStringLiteral("Open Failed (%1)").arg(operation), failureCode(failure));

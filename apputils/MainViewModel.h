@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/Message.h"
 #include "gui/About.h"
 
 #include <QObject>
@@ -19,7 +20,6 @@ class Manager;
 }
 namespace Feedback {
 class MessageCenter;
-struct Message;
 }
 
 namespace AppUtils::Qml {
