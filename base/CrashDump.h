@@ -2,6 +2,15 @@
 
 #include "base/SafeSingleton.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace lumora::http {
+class HttpRequestsPool;
+}
+
 namespace Base {
 
 // The crash-reporting service; one object for the process.
@@ -9,6 +18,15 @@ class CrashDump : public SafeSingleton<CrashDump> {
     Q_OBJECT
 public:
     CrashDump();
+
+    // Starts crash reporting with the report database at databasePath, the
+    // server stored under "Crash/ServerUrl" or else defaultServerUrl, and the
+    // files attached to every report. Only recorded in the log for now: the
+    // handler comes later.
+    static void start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments);
+    // Asks for the crash settings at url through the pool; returns at once.
+    // Only recorded in the log for now.
+    static void updateSettings(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool, const QString& url);
 
 signals:
     void sendCrashAttachmentsChanged();

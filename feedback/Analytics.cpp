@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
+#include <QUuid>
 
 template class Base::SafeSingletonWithArgs<Feedback::Analytics>;
 
@@ -16,10 +18,25 @@ Analytics::Analytics(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QStri
     , applicationName_(std::move(applicationName))
     , applicationVersion_(std::move(applicationVersion))
     , pool_(std::move(pool))
+    , endpoints_(endpoints)
 {
 }
 
 Analytics::~Analytics() = default;
+
+QString Analytics::clientId()
+{
+    static const QString id = [] {
+        QSettings settings;
+        QString stored = settings.value(QStringLiteral("Analytics/clientId")).toString();
+        if (stored.isEmpty()) {
+            stored = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            settings.setValue(QStringLiteral("Analytics/clientId"), stored);
+        }
+        return stored;
+    }();
+    return id;
+}
 
 void Analytics::addEvent(const QString& category, const QString& action, const QString& label,
     boost::optional<int> value, const QVariantMap& userProperties, bool async)

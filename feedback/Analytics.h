@@ -33,6 +33,15 @@ public:
     Q_INVOKABLE static void addEvent(const QString& category, const QString& action, const QString& label = QString(),
         boost::optional<int> value = boost::none, const QVariantMap& userProperties = QVariantMap(), bool async = true);
 
+    // The installation's client id, from "Analytics/clientId"; made and
+    // stored on the first call when the setting is empty. Read once per process.
+    static QString clientId();
+
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
+    QString trackingId() const { return trackingId_; }
+    // The client id every hit of this instance carries.
+    QString eventClientId() const { return clientId_; }
+    int endpointFlags() const { return endpoints_; }
     QString applicationName() const { return applicationName_; }
     QString applicationVersion() const { return applicationVersion_; }
 
@@ -45,6 +54,7 @@ private:
     QString applicationName_;
     QString applicationVersion_;
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
+    int endpoints_ = 0;
     Base::Logger<FeedbackChannel, Analytics> logger_;
 };
 

@@ -18,4 +18,10 @@ QPointer<NewsCenter> NewsCenter::weakInstance()
     return QPointer<NewsCenter>(instance());
 }
 
+void NewsCenter::setStorage(const boost::shared_ptr<NewsStorage>& storage)
+{
+    logger_.debug("setStorage");
+    storage_ = storage;
+}
+
 } // namespace Feedback

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 
 namespace lumora::http {
@@ -15,6 +17,8 @@ class HttpRequestsPool;
 }
 
 namespace Feedback {
+
+class NewsStorage;
 
 // The news-feed service. This form keeps its construction arguments and
 // fetches nothing.
@@ -28,10 +32,16 @@ public:
     static QPointer<NewsCenter> weakInstance();
 
     QString newsUrl() const { return newsUrl_; }
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
+
+    // The store of the news states, from the application database.
+    void setStorage(const boost::shared_ptr<NewsStorage>& storage);
+    boost::shared_ptr<NewsStorage> storage() const { return storage_; }
 
 private:
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
     QString newsUrl_;
+    boost::shared_ptr<NewsStorage> storage_;
     Base::Logger<FeedbackChannel, NewsCenter> logger_;
 };
 

@@ -1,6 +1,7 @@
 #include "apputils/ApplicationDatabaseSQLite.h"
 
 #include "base/AppDbCreationError.h"
+#include "lumora/sqlite/SQLiteAPI.h"
 #include "feedback/NewsStorage.h"
 #include "notification/Storage.h"
 
@@ -106,4 +107,36 @@ TEST_F(ApplicationDatabaseSQLiteTest, TextFileIsRefusedAsNotADatabase)
     EXPECT_THROW(std::rethrow_exception(failure), Base::AppDbCreationError);
     EXPECT_NE(messageOf(failure).find("file is not a database"), std::string::npos);
     EXPECT_EQ(openDescriptorsOf(path), 0);
+}
+
+TEST_F(ApplicationDatabaseSQLiteTest, FileHeldByAnotherConnectionIsReportedAsLockedNotDamaged)
+{
+    auto holder = AppUtils::Qml::ApplicationDatabaseSQLite::create(path);
+    holder->execute("CREATE TABLE held(x)");
+    auto failure = failureOf([&] { AppUtils::Qml::ApplicationDatabaseSQLite::create(path); });
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(failure));
+    const auto code = lumora::test::errorInfo<lumora::sqlite::errinfo_sqlite_code>(failure);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code & 0xff, 5); // SQLITE_BUSY
+    EXPECT_EQ(holder->value("missing"), "");
+}
+
+TEST_F(ApplicationDatabaseSQLiteTest, DamageIsToldApartFromOtherFailures)
+{
+    struct SqliteError : virtual std::exception, virtual boost::exception {};
+    auto sqliteError = [](int code) {
+        SqliteError error;
+        error << lumora::sqlite::errinfo_sqlite_code(code);
+        return std::make_exception_ptr(error);
+    };
+    EXPECT_TRUE(Base::AppDbCreationError::isDamage(std::make_exception_ptr(Base::AppDbCreationError("bad"))));
+    EXPECT_TRUE(Base::AppDbCreationError::isDamage(sqliteError(11)));        // SQLITE_CORRUPT
+    EXPECT_TRUE(Base::AppDbCreationError::isDamage(sqliteError(26)));        // SQLITE_NOTADB
+    EXPECT_TRUE(Base::AppDbCreationError::isDamage(sqliteError(11 | 256)));  // SQLITE_CORRUPT_VTAB
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(sqliteError(5)));        // SQLITE_BUSY
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(sqliteError(14)));       // SQLITE_CANTOPEN
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(sqliteError(10 | 256))); // SQLITE_IOERR_READ
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(std::make_exception_ptr(std::runtime_error("x"))));
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(nullptr));
 }

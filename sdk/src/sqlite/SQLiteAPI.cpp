@@ -13,6 +13,12 @@
 
 namespace lumora::sqlite {
 
+bool isDamagedFileCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 namespace {
 
 // Only the call layer raises it; callers read its attached information.

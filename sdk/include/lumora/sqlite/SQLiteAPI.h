@@ -16,6 +16,10 @@ using errinfo_sqlite_code = boost::error_info<struct errinfo_sqlite_code_, int>;
 using errinfo_sql_statement = boost::error_info<struct errinfo_sql_statement_, std::string>;
 using errinfo_sql_message = boost::error_info<struct errinfo_sql_message_, std::string>;
 
+// Whether an errinfo_sqlite_code (primary or extended) says that the file is
+// damaged or is no database at all, rather than locked or out of reach.
+bool isDamagedFileCode(int code);
+
 // The wrapper's open flags (an int bit mask), translated by mapOpeningFlags.
 enum OpenFlags : int {
     NoMutex = 0x01,

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/SafeSingleton.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace Agreement {
+
+// The end-user agreement: accepted once per name and version, stored as a
+// bool under "Agreement/<name>_v<version>".
+class Manager : public Base::SafeSingletonWithArgs<Manager> {
+    Q_OBJECT
+public:
+    Manager(QString productId, QString name, int version);
+
+    QString productId() const { return productId_; }
+    QString name() const { return name_; }
+    QString version() const { return version_; }
+
+    QString settingsKey() const;
+    bool isAccepted() const;
+
+    // True when accepted before or now, or when there is no agreement text
+    // to show; false when the user refused. Shows the text modally when needed.
+    bool requestAcceptance();
+
+    // The folders searched for the text, in order; the application's folder
+    // unless set. Tests point it at a folder of their own.
+    static void setSearchFolders(const QStringList& folders);
+    static QStringList searchFolders();
+
+signals:
+    void acceptedChanged();
+
+private:
+    QString findAgreementFile() const;
+
+    QString productId_;
+    QString name_;
+    QString version_;
+};
+
+} // namespace Agreement

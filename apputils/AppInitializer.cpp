@@ -1,0 +1,420 @@
+#include "apputils/AppInitializer.h"
+
+#include "apputils/QmlTypes.h"
+
+#include "agreement/Manager.h"
+#include "base/CrashDump.h"
+#include "base/FileSystem.h"
+#include "base/Log.h"
+#include "base/MetaTypes.h"
+#include "base/Platform.h"
+#include "base/SafeSingletonImpl.h"
+#include "base/Version.h"
+#include "base/qml/QmlModule.h"
+#include "feedback/ABTesting.h"
+#include "feedback/Analytics.h"
+#include "feedback/Links.h"
+#include "feedback/MessageCenter.h"
+#include "feedback/MetaTypes.h"
+#include "feedback/NewsCenter.h"
+#include "feedback/RunLogger.h"
+#include "feedback/UrlParams.h"
+#include "gui/DarkTheme.h"
+#include "gui/MvvmModule.h"
+#include "gui/QmlModule.h"
+#include "gui/RegisterTypes.h"
+#include "gui/SystemNotificationCenter.h"
+#include "gui/Translator.h"
+#include "softwareupdate/Installer.h"
+#include "softwareupdate/InstallerController.h"
+#include "softwareupdate/Manager.h"
+#include "softwareupdate/ManagerController.h"
+#include "softwareupdate/MetaTypes.h"
+#include "softwareupdate/Parameters.h"
+
+#include "lumora/Files.h"
+#include "lumora/Text.h"
+#include "lumora/http/HttpRequestsPool.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLoggingCategory>
+#include <QPalette>
+#include <QQuickItem>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+
+namespace AppUtils {
+
+namespace {
+
+const QString messagesOption = QStringLiteral("messages");
+const QString appcastOption = QStringLiteral("appcast");
+const QString localeOption = QStringLiteral("locale");
+const QString logOption = QStringLiteral("log");
+const QString newsOption = QStringLiteral("news");
+const QString directoriesRecord = QStringLiteral("ApplicationDirectories");
+
+// Built once per process, on the first call.
+const QList<QCommandLineOption>& baseOptionList()
+{
+    static const QList<QCommandLineOption> options{
+        QCommandLineOption({QStringLiteral("m"), messagesOption}, QStringLiteral("Path to messages xml."),
+            QStringLiteral("path")),
+        QCommandLineOption({QStringLiteral("a"), appcastOption}, QStringLiteral("Path to appcast xml."),
+            QStringLiteral("path")),
+        QCommandLineOption({QStringLiteral("l"), localeOption},
+            QStringLiteral("Change app locale: 'en', 'de', 'fr' etc."), QStringLiteral("locale")),
+        QCommandLineOption({QStringLiteral("lg"), logOption}, QStringLiteral("Enable additional logging sources"),
+            QStringLiteral("log sources")),
+        QCommandLineOption({QStringLiteral("n"), newsOption}, QStringLiteral("Path to news json."),
+            QStringLiteral("path")),
+    };
+    return options;
+}
+
+// Every registration routine of the program is handed to Qt before the
+// application object is made, whichever units the linker kept.
+void addRegistrationRoutines()
+{
+    Base::addMetaTypesPreRoutine(0);
+    Gui::registerTypesPreRoutine();
+    Base::Qml::registerModulePreRoutine();
+    Gui::Qml::registerModulePreRoutine();
+    Mvvm::Qml::registerModulePreRoutine();
+    Feedback::registerMetaTypesPreRoutine(nullptr);
+    AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
+    SoftwareUpdate::registerMetaTypesPreRoutine(0);
+}
+
+// A link of the installed links, empty while none is installed.
+QString link(QString (Feedback::Links::*getter)() const)
+{
+    const Feedback::Links* links = Feedback::Links::instance();
+    return links ? (links->*getter)() : QString();
+}
+
+QString optionValue(const QCommandLineParser& parser, const QString& name)
+{
+    return parser.isSet(name) ? parser.value(name) : QString();
+}
+
+QSettings directoryRecord()
+{
+    return QSettings(QCoreApplication::organizationName(), directoriesRecord);
+}
+
+} // namespace
+
+AppInitializer::AppInitializer(ApplicationInfo info, lumora::http::HttpApplicationContext* httpContext,
+    std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool)
+    : info(std::move(info))
+    , httpContext(httpContext)
+    , requestsPool(std::move(requestsPool))
+{
+}
+
+AppInitializer::~AppInitializer()
+{
+    if (application) {
+        const QObjectList children = application->children();
+        for (QObject* child : children)
+            if (qobject_cast<QQuickItem*>(child))
+                delete child;
+    }
+    if (requestsPool)
+        requestsPool->stop();
+    Base::Log::shutdown();
+    updateParameters.reset();
+    crashAttachments.clear();
+    requestsPool.reset();
+    // Runs Qt's post-routines: the singletons go in reverse creation order.
+    application.reset();
+}
+
+int AppInitializer::run(int& argc, char** argv)
+{
+    try {
+        return runSteps(argc, argv);
+    } catch (const std::exception& error) {
+        Base::Log().fatal(QString::fromUtf8(error.what()));
+    } catch (...) {
+        Base::Log().fatal(QStringLiteral("unknown exception"));
+    }
+    return 1;
+}
+
+int AppInitializer::runSteps(int& argc, char** argv)
+{
+    const QStringList arguments = Base::Application::commandLineArguments(argc);
+    parseCommandLine(arguments);
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps, true);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.icc=false"));
+    initBeforeApplication();
+
+    addRegistrationRoutines();
+    createApplication(argc, argv);
+    QCoreApplication::setOrganizationName(info.organization);
+    QCoreApplication::setApplicationName(info.displayName);
+    QCoreApplication::setApplicationVersion(info.version);
+    QApplication::setWindowIcon(QIcon(info.windowIcon));
+
+    startLogAndCrashReporting();
+
+    Gui::Translator::create(info.camelCaseId, optionValue(parser, localeOption));
+    if (!Feedback::UrlParams::instance()) {
+        const Gui::Translator* translator = Gui::Translator::instance();
+        Feedback::UrlParams::create(
+            info.urlSource, translator ? translator->currentLanguage() : QString(), Feedback::affiliateId());
+    }
+
+    // The installer that started this process needs time to end.
+    if (updateParameters->isUpdated())
+        QThread::sleep(2);
+    application->setSingleInstance(info.instanceKey, true);
+    if (!updateParameters->isInstall() && application->isAnotherInstanceRunning()) {
+        application->sendMessage(arguments.join(QLatin1Char(' ')));
+        return 0;
+    }
+
+    QTimer::singleShot(0, application.get(), [] { Gui::SystemNotificationCenter::authorize(); });
+    createFeedbackSingletons();
+    QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    initQml();
+    applyDarkPalette(application.get());
+
+    if (updateParameters->isInstall())
+        return runInstaller();
+    return runNormal();
+}
+
+void AppInitializer::createApplication(int argc, char** argv)
+{
+    // Qt keeps the count and vector for the application object's life. No
+    // platform argument is added: dark mode is the palette's business alone.
+    applicationArgvStorage.clear();
+    for (int i = 0; i < argc; ++i)
+        applicationArgvStorage.emplace_back(argv[i]);
+    applicationArgv.clear();
+    for (QByteArray& argument : applicationArgvStorage)
+        applicationArgv.push_back(argument.data());
+    applicationArgv.push_back(nullptr);
+    applicationArgc = argc;
+    application = std::make_unique<Base::Application>(applicationArgc, applicationArgv.data());
+}
+
+void AppInitializer::startLogAndCrashReporting()
+{
+    Base::Log::initialize(logSources());
+    crashAttachments.append(Base::Log::logFilePath());
+
+    initAfterApplication();
+
+    const QString dataFolder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
+    Base::CrashDump::start(dataFolder + QStringLiteral("/../crashdb"), link(&Feedback::Links::crashReportUrl),
+        crashAttachments);
+    Base::CrashDump::updateSettings(requestsPool, link(&Feedback::Links::crashSettingsUrl));
+}
+
+int AppInitializer::runNormal()
+{
+    const QString appcast = parser.isSet(appcastOption) ? parser.value(appcastOption) : link(&Feedback::Links::appcastUrl);
+    auto manager = QSharedPointer<SoftwareUpdate::Manager>::create(info.productId,
+        QCoreApplication::applicationName(), QCoreApplication::applicationVersion(), appcast, *httpContext,
+        requestsPool, nullptr);
+
+    const QString messages =
+        parser.isSet(messagesOption) ? parser.value(messagesOption) : link(&Feedback::Links::messagesUrl);
+    std::unique_ptr<Feedback::MessageCenter> messageCenter = std::make_unique<Feedback::MessageCenter>(requestsPool,
+        Feedback::MessageCenter::Params{
+            messages, info.version, Base::Platform::buildPlatform(), Feedback::RunLogger::runCount()},
+        nullptr);
+
+    auto controller = std::make_unique<SoftwareUpdate::ManagerController>(
+        manager, link(&Feedback::Links::siteUrl), link(&Feedback::Links::supportEmail), nullptr);
+
+    const int result = exec(manager, &messageCenter);
+
+    controller.reset();
+    messageCenter.reset();
+    manager.reset();
+    return result;
+}
+
+void AppInitializer::initAfterApplication()
+{
+}
+
+void AppInitializer::parseCommandLine(const QStringList& arguments)
+{
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions(commandLineOptionList());
+    // Unknown options, missing values, help and version never stop the start.
+    (void)parser.parse(arguments);
+    updateParameters = QSharedPointer<SoftwareUpdate::Parameters>::create(arguments);
+}
+
+QList<QCommandLineOption> AppInitializer::commandLineOptionList()
+{
+    return commandLineOptions() + baseOptionList();
+}
+
+QStringList AppInitializer::logSources() const
+{
+    return optionValue(parser, logOption).split(QLatin1Char(';'), Qt::KeepEmptyParts);
+}
+
+int AppInitializer::runInstaller()
+{
+    auto installer = QSharedPointer<SoftwareUpdate::Installer>::create(updateParameters, info.upgradeCode, nullptr);
+    QObject::connect(installer.data(), &SoftwareUpdate::Installer::quitRequested, application.get(),
+        &QCoreApplication::quit);
+    auto controller = std::make_unique<SoftwareUpdate::InstallerController>(
+        installer, link(&Feedback::Links::siteUrl), link(&Feedback::Links::supportEmail), nullptr);
+    installer->install();
+    const int result = QApplication::exec();
+    controller.reset();
+    installer.reset();
+    return result;
+}
+
+void AppInitializer::checkAgreement()
+{
+    QTimer::singleShot(100, QCoreApplication::instance(), [] {
+        Agreement::Manager* manager = Agreement::Manager::instance();
+        if (manager && !manager->requestAcceptance())
+            QCoreApplication::quit();
+    });
+}
+
+void AppInitializer::createFeedbackSingletons()
+{
+    QString analyticsVersion = QCoreApplication::applicationVersion();
+    if (!info.versionSuffix.isEmpty())
+        analyticsVersion += QLatin1Char('/') + info.versionSuffix;
+    const bool updated = updateParameters && updateParameters->isUpdated();
+    const bool install = updateParameters && updateParameters->isInstall();
+
+    if (!Feedback::Analytics::instance())
+        Feedback::Analytics::create(requestsPool, QString(), Feedback::Analytics::clientId(),
+            QCoreApplication::applicationName(), analyticsVersion, 1);
+    if (!Feedback::ABTesting::instance())
+        Feedback::ABTesting::create();
+    if (!Agreement::Manager::instance())
+        Agreement::Manager::create(info.productId, QStringLiteral("eula"), info.agreementVersion);
+    Feedback::RunLogger::logRun(!updated, true);
+    if (!install)
+        saveApplicationDirectory();
+    const QString news = parser.isSet(newsOption) ? parser.value(newsOption) : link(&Feedback::Links::newsUrl);
+    if (!Feedback::NewsCenter::instance())
+        Feedback::NewsCenter::create(requestsPool, news);
+    createSingletons();
+}
+
+boost::shared_ptr<FILE> AppInitializer::openCrashAttachment(const std::wstring& fileName)
+{
+    const QString folder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
+    const QString path = QDir(folder).filePath(QString::fromStdWString(fileName));
+    const std::string bytes = QFile::encodeName(path).toStdString();
+    boost::shared_ptr<FILE> file = lumora::dt_fopen(bytes, "ab");
+    if (!file)
+        file = lumora::dt_fopen(bytes, "wb");
+    if (file)
+        crashAttachments.append(path);
+    return file;
+}
+
+void AppInitializer::saveApplicationDirectory()
+{
+    QSettings record = directoryRecord();
+    record.setValue(QStringLiteral("%1/%2/%3")
+                        .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+                            QStringLiteral("Directory")),
+        QCoreApplication::applicationDirPath());
+}
+
+QList<QPair<QString, QString>> AppInitializer::readApplicationDirectories(const QString& applicationName)
+{
+    QList<QPair<QString, QString>> entries;
+    QSettings record = directoryRecord();
+    if (!record.childGroups().contains(applicationName))
+        return entries;
+    record.beginGroup(applicationName);
+    const QStringList versions = record.childGroups();
+    for (const QString& version : versions)
+        entries.append(qMakePair(
+            version, record.value(QStringLiteral("%1/%2").arg(version, QStringLiteral("Directory"))).toString()));
+    return entries;
+}
+
+std::optional<QPair<QString, QString>> AppInitializer::latestApplicationDirectory(const QString& applicationName)
+{
+    std::optional<QPair<QString, QString>> latest;
+    const auto entries = readApplicationDirectories(applicationName);
+    for (const auto& entry : entries) {
+        // An empty path would name the current folder.
+        if (entry.second.isEmpty() || !QDir(entry.second).exists())
+            continue;
+        if (!latest || Base::Version::isLess(latest->first, entry.first))
+            latest = entry;
+    }
+    return latest;
+}
+
+void AppInitializer::applyDarkPalette(QApplication* application)
+{
+    if (!application || !Gui::Win::isDarkThemeEnabled())
+        return;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
+
+    const QColor window(53, 53, 53);
+    const QColor disabledText(127, 127, 127);
+    const QColor link(42, 130, 218);
+    const struct {
+        std::optional<QPalette::ColorGroup> group; // none: every group
+        QPalette::ColorRole role;
+        QColor color;
+    } brushes[] = {
+        {{}, QPalette::Window, window},
+        {{}, QPalette::WindowText, Qt::white},
+        {QPalette::Disabled, QPalette::WindowText, disabledText},
+        {{}, QPalette::Base, QColor(42, 42, 42)},
+        {{}, QPalette::AlternateBase, QColor(66, 66, 66)},
+        {{}, QPalette::ToolTipBase, window},
+        {{}, QPalette::ToolTipText, Qt::white},
+        {{}, QPalette::Text, Qt::white},
+        {QPalette::Disabled, QPalette::Text, disabledText},
+        {{}, QPalette::Dark, QColor(35, 35, 35)},
+        {{}, QPalette::Shadow, QColor(20, 20, 20)},
+        {{}, QPalette::Button, window},
+        {{}, QPalette::ButtonText, Qt::white},
+        {QPalette::Disabled, QPalette::ButtonText, disabledText},
+        {{}, QPalette::BrightText, Qt::red},
+        {{}, QPalette::Link, link},
+        {{}, QPalette::Highlight, link},
+        {QPalette::Disabled, QPalette::Highlight, QColor(80, 80, 80)},
+        {{}, QPalette::HighlightedText, Qt::white},
+        {QPalette::Disabled, QPalette::HighlightedText, disabledText},
+    };
+    QPalette palette = QApplication::palette();
+    for (const auto& brush : brushes) {
+        if (brush.group)
+            palette.setBrush(*brush.group, brush.role, QBrush(brush.color));
+        else
+            palette.setBrush(brush.role, QBrush(brush.color));
+    }
+    QApplication::setPalette(palette);
+    application->setStyleSheet(
+        QStringLiteral("QToolTip {color: #ffffff;background-color: #353535;border: 1px solid #353535;}"));
+}
+
+} // namespace AppUtils

@@ -1,0 +1,62 @@
+#include "apputils/SettingsViewModel.h"
+
+#include "softwareupdate/Manager.h"
+
+#include <QSettings>
+
+#include <utility>
+
+namespace AppUtils::Qml {
+
+namespace {
+
+const char* const betaAccessKey = "Settings/betaAccessEnabled";
+
+} // namespace
+
+SettingsViewModel::Restorer::Restorer(QSettings& settings, SettingsViewModel& viewModel)
+{
+    if (SoftwareUpdate::Manager* manager = viewModel.softwareUpdateManager())
+        manager->setBetaAccessEnabled(settings.value(QLatin1String(betaAccessKey), false).toBool());
+}
+
+SettingsViewModel::Restorer::~Restorer() = default;
+
+SettingsViewModel::SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager)
+    : updateManager_(std::move(updateManager))
+{
+}
+
+SettingsViewModel::~SettingsViewModel() = default;
+
+std::unique_ptr<SettingsViewModel::Restorer> SettingsViewModel::createRestorer(QSettings& settings)
+{
+    return std::make_unique<Restorer>(settings, *this);
+}
+
+void SettingsViewModel::restoreSettings()
+{
+    QSettings settings;
+    createRestorer(settings).reset();
+}
+
+bool SettingsViewModel::betaAccessEnabled() const
+{
+    return updateManager_ && updateManager_->betaAccessEnabled();
+}
+
+void SettingsViewModel::setBetaAccessEnabled(bool enabled)
+{
+    if (!updateManager_ || enabled == updateManager_->betaAccessEnabled())
+        return;
+    updateManager_->setBetaAccessEnabled(enabled);
+    emit betaAccessEnabledChanged();
+    QSettings().setValue(QLatin1String(betaAccessKey), updateManager_->betaAccessEnabled());
+}
+
+SoftwareUpdate::Manager* SettingsViewModel::softwareUpdateManager() const
+{
+    return updateManager_.data();
+}
+
+} // namespace AppUtils::Qml

@@ -1,0 +1,63 @@
+#include "notification/Center.h"
+
+#include "base/SafeSingletonImpl.h"
+
+#include <utility>
+
+template class Base::SafeSingleton<Notification::Center>;
+
+namespace Notification {
+
+Center::Center() = default;
+
+Center::~Center() = default;
+
+void Center::pushNotification(NotificationData data, const QString& key, QPointer<QObject> context, bool relist)
+{
+    logger_.debug("pushNotification: ", data.title, ", key '", key, "'");
+    Pushed pushed;
+    pushed.data = std::move(data);
+    pushed.key = key;
+    pushed.hasContext = !context.isNull();
+    pushed.relist = relist;
+    notifications_.push_back(std::move(pushed));
+}
+
+void Center::clearNotifications(bool clearDbEntries)
+{
+    logger_.debug("clearNotifications(", clearDbEntries ? "true" : "false", ")");
+    notifications_.clear();
+}
+
+void Center::clearNotifications()
+{
+    clearNotifications(true);
+}
+
+void Center::setStorage(const boost::shared_ptr<Storage>& storage)
+{
+    logger_.debug("setStorage");
+    storage_ = storage;
+}
+
+void Center::setSoundPath(const QString& path)
+{
+    soundPath_ = path;
+}
+
+const std::vector<Center::Pushed>& Center::notifications() const
+{
+    return notifications_;
+}
+
+boost::shared_ptr<Storage> Center::storage() const
+{
+    return storage_;
+}
+
+QString Center::soundPath() const
+{
+    return soundPath_;
+}
+
+} // namespace Notification

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/Logger.h"
+#include "base/SafeSingleton.h"
+#include "notification/LogChannel.h"
+#include "notification/NotificationData.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+namespace Notification {
+
+class Storage;
+
+// The process-wide notification centre. This form keeps what it is given and
+// logs each request on its channel; it shows nothing yet.
+class Center : public Base::SafeSingleton<Center> {
+    Q_OBJECT
+
+public:
+    // One pushNotification call as it arrived.
+    struct Pushed {
+        NotificationData data;
+        QString key;
+        bool hasContext = false;
+        bool relist = false;
+    };
+
+    ~Center() override;
+
+    void pushNotification(NotificationData data, const QString& key, QPointer<QObject> context, bool relist);
+    // Empties the list; with clearDbEntries the stored rows go as well.
+    Q_INVOKABLE void clearNotifications(bool clearDbEntries);
+    Q_INVOKABLE void clearNotifications();
+    void setStorage(const boost::shared_ptr<Storage>& storage);
+    void setSoundPath(const QString& path);
+
+    const std::vector<Pushed>& notifications() const;
+    boost::shared_ptr<Storage> storage() const;
+    QString soundPath() const;
+
+protected:
+    Center();
+
+private:
+    std::vector<Pushed> notifications_;
+    boost::shared_ptr<Storage> storage_;
+    QString soundPath_;
+    Base::Logger<LogChannel, Center> logger_;
+};
+
+} // namespace Notification

@@ -1,0 +1,214 @@
+// The main view model's commands: updates, the ready-update notification, the
+// second instance's alert, the requests pool and the message centre.
+#include "apputils/ApplicationDatabase.h"
+#include "apputils/MainViewModel.h"
+#include "feedback/MessageCenter.h"
+#include "gui/Dialog.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "notification/Center.h"
+#include "softwareupdate/Manager.h"
+
+#include "LogCapture.h"
+#include "SignalCounter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <boost/asio/executor.hpp>
+#include <boost/asio/io_context.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using lumora::test::LogCapture;
+using lumora::test::SignalCounter;
+using SoftwareUpdate::Manager;
+
+namespace {
+
+// The base with a database that is never there; it records the alerts.
+class ViewModel : public AppUtils::Qml::MainViewModel {
+public:
+    using MainViewModel::MainViewModel;
+    void createAppDb() override {}
+    void releaseAppDb() override {}
+    boost::shared_ptr<AppUtils::Qml::ApplicationDatabase> appDb() const override { return {}; }
+
+    QStringList alerts;
+    QStringList messages;
+    QList<bool> windowVisibleAtAlert;
+    QWindow* mainWindow = nullptr;
+
+protected:
+    void onMessageReceived(Feedback::Message message) override { messages << message.id; }
+    void processAlert(QString message) override
+    {
+        alerts << message;
+        windowVisibleAtAlert << (mainWindow && mainWindow->isVisible());
+    }
+};
+
+class MainViewModelTest : public ::testing::Test {
+protected:
+    boost::asio::io_context io;
+    lumora::http::HttpApplicationContext context{boost::asio::executor(io.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 2);
+    QSharedPointer<Manager> manager = QSharedPointer<Manager>::create(QStringLiteral("id"), QStringLiteral("name"),
+        QStringLiteral("1.0"), QStringLiteral("appcast"), context, pool);
+};
+
+} // namespace
+
+TEST_F(MainViewModelTest, CheckUpdatesAvailableFollowsEveryStateChange)
+{
+    ViewModel viewModel(manager, pool, nullptr, QString());
+    SignalCounter changes(&viewModel, &AppUtils::Qml::MainViewModel::checkUpdatesAvailableChanged);
+    EXPECT_TRUE(viewModel.checkUpdatesAvailable());
+
+    const struct {
+        Manager::State state;
+        bool available;
+    } steps[] = {
+        {Manager::CheckingState, false},
+        {Manager::UpdateAvailableState, true},
+        {Manager::DownloadingState, false},
+        {Manager::ExtractingState, false},
+        {Manager::ReadyState, false},
+        {Manager::InstallingState, false},
+        {Manager::NoUpdateState, true},
+    };
+    int expectedChanges = 0;
+    for (const auto& step : steps) {
+        manager->setStateForTest(step.state);
+        EXPECT_EQ(changes.count, ++expectedChanges) << step.state;
+        EXPECT_EQ(viewModel.checkUpdatesAvailable(), step.available) << step.state;
+        EXPECT_EQ(viewModel.property("checkUpdatesAvailable").toBool(), step.available) << step.state;
+    }
+}
+
+TEST_F(MainViewModelTest, CheckUpdatesAsksForANonSilentCheck)
+{
+    ViewModel viewModel(manager, pool, nullptr, QString());
+    EXPECT_TRUE(QMetaObject::invokeMethod(&viewModel, "checkUpdates"));
+    EXPECT_EQ(manager->checkRequests(), QList<bool>{false});
+    EXPECT_EQ(viewModel.softwareUpdateManager(), manager.data());
+}
+
+TEST_F(MainViewModelTest, ReadyUpdateBecomesOnePinnedNotificationWithAnInstallButton)
+{
+    ViewModel viewModel(manager, pool, nullptr, QStringLiteral("beta"));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    emit manager->readyToInstall(QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("Install"));
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+    const auto& pushed = Notification::Center::instance()->notifications();
+    ASSERT_EQ(pushed.size(), 1u);
+    const auto& entry = pushed.front();
+    EXPECT_TRUE(entry.key.isEmpty());
+    EXPECT_FALSE(entry.hasContext);
+    EXPECT_FALSE(entry.relist);
+    const Notification::NotificationData& data = entry.data;
+    EXPECT_EQ(data.type, Notification::Type::Information);
+    EXPECT_EQ(data.title, "T");
+    EXPECT_EQ(data.description, "D");
+    EXPECT_TRUE(data.pin);
+    EXPECT_EQ(data.displayTime, 10);
+    EXPECT_TRUE(data.userNotification);
+    EXPECT_TRUE(data.state.isEmpty());
+    EXPECT_TRUE(data.id.isEmpty());
+    EXPECT_GE(data.timestamp, before);
+    EXPECT_LE(data.timestamp, after);
+    EXPECT_FALSE(data.secondAction);
+    ASSERT_TRUE(data.firstAction);
+    EXPECT_EQ(data.firstAction->title(), "Install");
+    EXPECT_TRUE(data.firstAction->closeAfterTrigger());
+
+    EXPECT_TRUE(manager->installShellCommandRequests().isEmpty());
+    SignalCounter triggered(data.firstAction.get(), &Notification::Action::actionTriggered);
+    data.firstAction->action()->trigger();
+    EXPECT_EQ(triggered.count, 1);
+    ASSERT_EQ(manager->installShellCommandRequests().size(), 1);
+    EXPECT_EQ(manager->installShellCommandRequests().front(), qMakePair(QString(), false));
+}
+
+TEST_F(MainViewModelTest, InstallButtonOutlivingTheViewModelDoesNothing)
+{
+    auto viewModel = std::make_unique<ViewModel>(manager, pool, nullptr, QString());
+    emit manager->readyToInstall(QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("Install"));
+    viewModel.reset();
+    QWeakPointer<Manager> weak = manager;
+    manager.reset();
+    ASSERT_FALSE(weak.toStrongRef());
+    Notification::Center::instance()->notifications().front().data.firstAction->action()->trigger();
+}
+
+TEST_F(MainViewModelTest, EveryAlertShowsTheMainWindowAndEmitsOnce)
+{
+    auto dialog = Mvvm::Qml::Dialog::create(QString(), QString());
+    QWindow window;
+    window.setProperty("dialogType", int(Mvvm::Qml::Dialog::MainWindow));
+    ViewModel viewModel(manager, pool, nullptr, QString());
+    viewModel.mainWindow = &window;
+    SignalCounter alerts(&viewModel, &AppUtils::Qml::MainViewModel::alertTriggered);
+
+    for (int round = 1; round <= 2; ++round) {
+        window.hide();
+        viewModel.receiveAlert(QStringLiteral("--open a.png"));
+        EXPECT_TRUE(window.isVisible()) << round;
+        EXPECT_EQ(alerts.count, round);
+    }
+    EXPECT_EQ(viewModel.alerts, QStringList({"--open a.png", "--open a.png"}));
+    // The message is processed before the window is raised.
+    EXPECT_EQ(viewModel.windowVisibleAtAlert, QList<bool>({false, false}));
+}
+
+TEST_F(MainViewModelTest, StoppingTheRequestsPoolTwiceStopsItOnce)
+{
+    ViewModel viewModel(manager, pool, nullptr, QString());
+    manager.reset();
+    LogCapture log;
+    const long held = pool.use_count();
+    viewModel.stopRequestsPool();
+    EXPECT_TRUE(pool->isStopped());
+    EXPECT_EQ(pool.use_count(), held - 1);
+    viewModel.stopRequestsPool();
+    EXPECT_EQ(log.count("stopped"), 1u);
+}
+
+TEST_F(MainViewModelTest, QuitRequestEndsTheEventLoop)
+{
+    ViewModel viewModel(manager, pool, nullptr, QString());
+    QTimer::singleShot(0, manager.data(), [this] { emit manager->quitRequested(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST_F(MainViewModelTest, AboutCarriesTheStage)
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+    ViewModel viewModel(manager, pool, nullptr, QStringLiteral("beta"));
+    const auto about = viewModel.property("about").value<Gui::About>();
+    EXPECT_EQ(about.stage(), "beta");
+    EXPECT_TRUE(about.companyName.isEmpty());
+}
+
+TEST_F(MainViewModelTest, MessageCentreIsTakenOverAndDiesWithTheViewModel)
+{
+    auto holder = std::make_unique<Feedback::MessageCenter>(pool, Feedback::MessageCenter::Params());
+    QPointer<Feedback::MessageCenter> centre = holder.get();
+    auto viewModel = std::make_unique<ViewModel>(manager, pool, &holder, QString());
+    EXPECT_FALSE(holder);
+
+    Feedback::Message message;
+    message.id = QStringLiteral("m-1");
+    emit centre->messageReceived(message);
+    EXPECT_EQ(viewModel->messages, QStringList{"m-1"});
+
+    viewModel.reset();
+    EXPECT_TRUE(centre.isNull());
+}

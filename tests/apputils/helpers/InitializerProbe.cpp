@@ -1,0 +1,290 @@
+// A program that runs the start-up chain with a recording layer, for the
+// tests of the run routine. Its arguments are the application's arguments.
+// Every hook, every log record and every teardown step it sees is appended,
+// one a line, to the file named by LUMORA_PROBE_EVENTS, as it happens.
+//   LUMORA_PROBE_KEY        the single-instance key
+//   LUMORA_PROBE_EXEC       what exec does: "quit" (default), "throw", "refuse"
+//                           (the agreement check, answered with Cancel)
+//   LUMORA_PROBE_PRECREATE  "1": A/B testing (id 7) and analytics (tracking
+//                           id "early") exist before the feedback singletons
+//   LUMORA_PROBE_DARK       "1": the desktop prefers dark
+//   LUMORA_PROBE_AGREEMENT  the folder searched for the agreement text
+#include "apputils/AppInitializer.h"
+
+#include "agreement/AgreementDialog.h"
+#include "agreement/Manager.h"
+#include "feedback/ABTesting.h"
+#include "feedback/Analytics.h"
+#include "feedback/Links.h"
+#include "feedback/MessageCenter.h"
+#include "feedback/NewsCenter.h"
+#include "feedback/UrlParams.h"
+#include "gui/Translator.h"
+#include "platform/FakeColorSchemeSource.h"
+#include "platform/PlatformServices.h"
+#include "softwareupdate/Manager.h"
+
+#include "base/SafeSingletonImpl.h"
+
+#include "lumora/Severity.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QTimer>
+
+#include <boost/asio/thread_pool.hpp>
+#include <boost/log/attributes/value_extraction.hpp>
+#include <boost/log/core.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+QElapsedTimer clock_;
+std::FILE* events = nullptr;
+std::weak_ptr<lumora::http::HttpRequestsPool> watchedPool;
+
+void record(const QString& line)
+{
+    if (!events)
+        return;
+    const QByteArray bytes = QByteArray::number(clock_.elapsed()) + ' ' + line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), events);
+    std::fflush(events);
+}
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+class EventSink : public boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+public:
+    void consume(const boost::log::record_view& rec)
+    {
+        const auto severity = boost::log::extract<lumora::severity_level>(lumora::attr_names::severity, rec);
+        const auto message = boost::log::extract<std::string>(lumora::attr_names::message, rec);
+        const auto className = boost::log::extract<std::string>(lumora::attr_names::className, rec);
+        QString line = QStringLiteral("log %1 %2")
+                           .arg(severity ? static_cast<int>(*severity) : -1)
+                           .arg(QString::fromStdString(message ? *message : std::string()));
+        if (className)
+            line += QStringLiteral(" {%1}").arg(QString::fromStdString(*className));
+        record(line);
+    }
+};
+
+class ProbeLinks : public Feedback::Links {
+public:
+    QString appcastUrl() const override { return QStringLiteral("https://dl.example.org/appcast.xml"); }
+    QString supportEmail() const override { return QStringLiteral("mailto:support@example.org"); }
+    QString siteUrl() const override { return QStringLiteral("https://www.example.org/pixshrink"); }
+    QString homePageUrl() const override { return QStringLiteral("https://www.example.org"); }
+    QString helpUrl() const override { return QString(); }
+    QString thanksPageUrl() const override { return QString(); }
+    QString feedbackUrl() const override { return QString(); }
+    QString messagesUrl() const override { return QStringLiteral("https://dl.example.org/messages.xml"); }
+    QString newsUrl() const override { return QStringLiteral("https://dl.example.org/news.json"); }
+    QString twitterUrl() const override { return QString(); }
+    QString youtubeUrl() const override { return QString(); }
+    QString redditUrl() const override { return QString(); }
+    QString reviewUrl() const override { return QString(); }
+    QString privacyPolicyUrl() const override { return QString(); }
+    QString siteRootUrl() const override { return QString(); }
+    QString webRootUrl() const override { return QString(); }
+    QString brandName() const override { return QString(); }
+    QString crashReportUrl() const override { return QStringLiteral("https://crash.example.org/report"); }
+    QString crashSettingsUrl() const override { return QStringLiteral("https://dl.example.org/crash.json"); }
+};
+
+// Records its deletion with what had already been torn down by then.
+void watchDeletion(QObject* object, const QString& name)
+{
+    if (!object)
+        return;
+    QObject::connect(object, &QObject::destroyed, [name] {
+        const auto pool = watchedPool.lock();
+        record(QStringLiteral("destroyed %1 poolStopped=%2 logging=%3")
+                   .arg(name)
+                   .arg(pool && pool->isStopped() ? 1 : 0)
+                   .arg(boost::log::core::get()->get_logging_enabled() ? 1 : 0));
+    });
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+class ProbeInitializer : public AppUtils::AppInitializer {
+public:
+    using AppInitializer::AppInitializer;
+
+protected:
+    QList<QCommandLineOption> commandLineOptions() override
+    {
+        record(QStringLiteral("hook commandLineOptions"));
+        return {QCommandLineOption({QStringLiteral("o"), QStringLiteral("opengl")},
+            QStringLiteral("OpenGL render mode: 'desktop', 'es' or 'software'."), QStringLiteral("opengl"))};
+    }
+
+    void initBeforeApplication() override
+    {
+        record(QStringLiteral("hook initBeforeApplication application=%1").arg(yesNo(QCoreApplication::instance())));
+    }
+
+    void initAfterApplication() override
+    {
+        record(QStringLiteral("hook initAfterApplication"));
+        record(QStringLiteral("identity %1|%2|%3")
+                   .arg(QCoreApplication::organizationName(), QCoreApplication::applicationName(),
+                       QCoreApplication::applicationVersion()));
+        record(QStringLiteral("logSources [%1] count=%2").arg(logSources().join(QLatin1Char('|'))).arg(logSources().size()));
+        record(QStringLiteral("arguments %1").arg(QCoreApplication::arguments().join(QLatin1Char('|'))));
+        record(QStringLiteral("before crash start translator=%1 urlParams=%2")
+                   .arg(yesNo(Gui::Translator::instance()), yesNo(Feedback::UrlParams::instance())));
+        if (env("LUMORA_PROBE_PRECREATE") == QLatin1String("1")) {
+            Feedback::ABTesting::create(7u);
+            Feedback::Analytics::create(requestsPool, QStringLiteral("early"), QStringLiteral("c"),
+                QStringLiteral("n"), QStringLiteral("v"), 2);
+        }
+    }
+
+    void createSingletons() override
+    {
+        record(QStringLiteral("hook createSingletons"));
+        // The translator and the URL parameters exist before this hook.
+        watchDeletion(Gui::Translator::instance(), QStringLiteral("Translator"));
+        watchDeletion(Feedback::UrlParams::instance(), QStringLiteral("UrlParams"));
+        watchDeletion(Feedback::Analytics::instance(), QStringLiteral("Analytics"));
+        watchDeletion(Feedback::ABTesting::instance(), QStringLiteral("ABTesting"));
+        watchDeletion(Agreement::Manager::instance(), QStringLiteral("Agreement"));
+        watchDeletion(Feedback::NewsCenter::instance(), QStringLiteral("NewsCenter"));
+        if (const auto* translator = Gui::Translator::instance())
+            record(QStringLiteral("translator language=%1 languages=%2")
+                       .arg(translator->currentLanguage())
+                       .arg(translator->availableLanguages().size()));
+        if (const auto* params = Feedback::UrlParams::instance())
+            record(QStringLiteral("urlParams %1|%2|%3").arg(params->source(), params->locale(), params->affiliateId()));
+        if (const auto* analytics = Feedback::Analytics::instance())
+            record(QStringLiteral("analytics pool=%1 tracking='%2' client=%3 name=%4 version=%5 endpoints=%6")
+                       .arg(yesNo(analytics->pool() == requestsPool), analytics->trackingId(),
+                           analytics->eventClientId(),
+                           analytics->applicationName(), analytics->applicationVersion())
+                       .arg(analytics->endpointFlags()));
+        if (const auto* testing = Feedback::ABTesting::instance())
+            record(QStringLiteral("abtesting id=%1").arg(testing->id()));
+        if (const auto* agreement = Agreement::Manager::instance())
+            record(QStringLiteral("agreement %1|%2|%3")
+                       .arg(agreement->productId(), agreement->name(), agreement->version()));
+        if (const auto* news = Feedback::NewsCenter::instance())
+            record(QStringLiteral("news pool=%1 url=%2").arg(yesNo(news->pool() == requestsPool), news->newsUrl()));
+    }
+
+    void initQml() override { record(QStringLiteral("hook initQml")); }
+
+    int exec(QSharedPointer<SoftwareUpdate::Manager> manager,
+        std::unique_ptr<Feedback::MessageCenter>* messageCenter) override
+    {
+        record(QStringLiteral("hook exec"));
+        record(QStringLiteral("manager %1|%2|%3|%4 pool=%5")
+                   .arg(manager->appId(), manager->appName(), manager->appVersion(), manager->appcastUrl(),
+                       yesNo(manager->pool() == requestsPool)));
+        const auto& params = (*messageCenter)->params();
+        record(QStringLiteral("messages %1|%2|%3|%4 pool=%5")
+                   .arg(params.messagesUrl, params.version, params.platform)
+                   .arg(params.runCount)
+                   .arg(yesNo((*messageCenter)->pool() == requestsPool)));
+        watchDeletion(manager.data(), QStringLiteral("Manager"));
+        watchDeletion(messageCenter->get(), QStringLiteral("MessageCenter"));
+        auto* item = new QQuickItem;
+        item->setParent(application.get());
+        watchDeletion(item, QStringLiteral("QQuickItem"));
+
+        const QString mode = env("LUMORA_PROBE_EXEC");
+        if (mode == QLatin1String("throw"))
+            throw std::runtime_error("main window failed to load");
+        if (mode == QLatin1String("refuse")) {
+            checkAgreement();
+            auto* poll = new QTimer(application.get());
+            QObject::connect(poll, &QTimer::timeout, [] {
+                if (auto* dialog = qobject_cast<Agreement::AgreementDialog*>(QApplication::activeModalWidget())) {
+                    record(QStringLiteral("agreement shown"));
+                    dialog->cancelButton()->click();
+                }
+            });
+            poll->start(10);
+        } else {
+            QTimer::singleShot(0, application.get(), &QCoreApplication::quit);
+        }
+        const int result = QApplication::exec();
+        record(QStringLiteral("event loop ended %1").arg(result));
+        return result;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    clock_.start();
+    Q_INIT_RESOURCE(translations);
+    events = std::fopen(qgetenv("LUMORA_PROBE_EVENTS").constData(), "a");
+    auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<EventSink>>();
+    boost::log::core::get()->add_sink(sink);
+
+    auto scheme = std::make_unique<Platform::FakeColorSchemeSource>();
+    scheme->scheme = env("LUMORA_PROBE_DARK") == QLatin1String("1") ? Platform::ColorSchemeSource::PreferDark
+                                                                    : Platform::ColorSchemeSource::PreferLight;
+    Platform::PlatformServices::setColorSchemeSource(std::move(scheme));
+    Feedback::Links::setInstance(std::make_unique<ProbeLinks>());
+    if (!env("LUMORA_PROBE_AGREEMENT").isEmpty())
+        Agreement::Manager::setSearchFolders({env("LUMORA_PROBE_AGREEMENT")});
+
+    AppUtils::ApplicationInfo info;
+    info.organization = QStringLiteral("example.org");
+    info.displayName = QStringLiteral("Vexa Pixshrink");
+    info.version = QStringLiteral("1.5.0.0280");
+    info.productId = QStringLiteral("vexapixshrink");
+    info.shortName = QStringLiteral("pixshrink");
+    info.camelCaseId = QStringLiteral("vexaPixshrink");
+    info.urlSource = QStringLiteral("pixshrink");
+    info.instanceKey = env("LUMORA_PROBE_KEY");
+    info.windowIcon = QStringLiteral(":/image/application-icon.ico");
+    info.agreementVersion = 1;
+    info.upgradeCode = QStringLiteral("0f3c2a1b-8d4e-4c6f-9a7b-1e2d3c4b5a69");
+
+    int result = -1;
+    {
+        boost::asio::thread_pool threads(1);
+        {
+            lumora::http::HttpApplicationContext context(boost::asio::executor(threads.get_executor()));
+            {
+                auto pool = lumora::http::HttpRequestsPool::create(context, 20);
+                watchedPool = pool;
+                // Kept alive here only so that the deletion records can ask it.
+                const auto keep = pool;
+                ProbeInitializer initializer(info, &context, std::move(pool));
+                result = initializer.run(argc, argv);
+                record(QStringLiteral("run returned %1 translator=%2 urlParams=%3 analytics=%4 news=%5")
+                           .arg(result)
+                           .arg(yesNo(Gui::Translator::instance()), yesNo(Feedback::UrlParams::instance()),
+                               yesNo(Feedback::Analytics::instance()), yesNo(Feedback::NewsCenter::instance())));
+            }
+            record(QStringLiteral("initializer destroyed"));
+        }
+        threads.join();
+    }
+    record(QStringLiteral("exit %1").arg(result));
+    std::fclose(events);
+    return result;
+}

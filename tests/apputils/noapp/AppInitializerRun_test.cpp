@@ -1,0 +1,389 @@
+// The run routine between real processes: the start-up probe runs the chain
+// with a recording layer; the single-instance probe is the live first
+// instance where one is needed. Each test has its own home, data, config,
+// runtime and temporary folders.
+#include "ChildProcess.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using lumora::test::ChildProcess;
+
+const std::string probe = LUMORA_INITIALIZER_PROBE;
+const std::string firstInstance = LUMORA_SINGLE_INSTANCE_PROBE;
+
+struct Event {
+    long long time = 0;
+    std::string text;
+};
+
+struct ProbeRun {
+    int exitCode = -1;
+    std::vector<Event> events;
+    std::string output;
+
+    // Index of the first event starting with prefix at or after from; none when absent.
+    std::optional<std::size_t> find(const std::string& prefix, std::size_t from = 0) const
+    {
+        for (std::size_t i = from; i < events.size(); ++i)
+            if (events[i].text.rfind(prefix, 0) == 0)
+                return i;
+        return std::nullopt;
+    }
+    bool has(const std::string& prefix) const { return find(prefix).has_value(); }
+    std::size_t count(const std::string& prefix) const
+    {
+        return static_cast<std::size_t>(std::count_if(events.begin(), events.end(),
+            [&](const Event& e) { return e.text.rfind(prefix, 0) == 0; }));
+    }
+    std::string line(const std::string& prefix) const
+    {
+        const auto index = find(prefix);
+        return index ? events[*index].text : std::string("<missing: ") + prefix + ">";
+    }
+    // The events with one of the prefixes, in order, without their times.
+    std::vector<std::string> only(const std::vector<std::string>& prefixes) const
+    {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            for (const auto& p : prefixes)
+                if (e.text.rfind(p, 0) == 0) {
+                    out.push_back(e.text);
+                    break;
+                }
+        return out;
+    }
+};
+
+class AppInitializerRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::chmod(runtime.str().c_str(), 0700);
+        key = runtime.path().filename().string();
+        env = {
+            "HOME=" + home.str(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "XDG_RUNTIME_DIR=" + runtime.str(),
+            "TMPDIR=" + temp.str(),
+            "LUMORA_PROBE_KEY=" + key,
+            "LUMORA_PROBE_EVENTS=" + (temp / "events.txt").string(),
+            "QT_QPA_PLATFORM=offscreen",
+            "LANG=fr_FR.UTF-8",
+            "LC_ALL=",
+            "LC_MESSAGES=",
+        };
+        // This process reads the probe's settings back.
+        ::setenv("XDG_CONFIG_HOME", (home / "config").string().c_str(), 1);
+    }
+
+    ProbeRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {})
+    {
+        std::vector<std::string> args{probe};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> fullEnv = env;
+        fullEnv.insert(fullEnv.end(), extraEnv.begin(), extraEnv.end());
+        ProbeRun result;
+        {
+            ChildProcess child(args, fullEnv);
+            child.closeInput();
+            while (auto line = child.readLine(60s))
+                result.output += *line + "\n";
+            result.exitCode = child.wait(60s);
+        }
+        QFile file(QString::fromStdString((temp / "events.txt").string()));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const int space = line.indexOf(' ');
+                if (space < 0)
+                    continue;
+                result.events.push_back({line.left(space).toLongLong(), line.mid(space + 1).toStdString()});
+            }
+        }
+        return result;
+    }
+
+    // The probe's entry of the application-directory record, if any.
+    QVariant directoryEntry() const
+    {
+        return QSettings(QStringLiteral("example.org"), QStringLiteral("ApplicationDirectories"))
+            .value(QStringLiteral("Vexa Pixshrink/1.5.0.0280/Directory"));
+    }
+
+    std::unique_ptr<ChildProcess> startFirstInstance()
+    {
+        auto first = std::make_unique<ChildProcess>(std::vector<std::string>{firstInstance, "--serve", key}, env);
+        EXPECT_EQ(first->readLine(10s), std::optional<std::string>("FIRST"));
+        return first;
+    }
+
+    lumora::test::TempDir home;
+    lumora::test::TempDir runtime;
+    lumora::test::TempDir temp;
+    std::string key;
+    std::vector<std::string> env;
+};
+
+TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetween)
+{
+    const ProbeRun r = run({});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<std::string> expected{
+        "hook commandLineOptions",
+        "hook initBeforeApplication application=no",
+        "hook initAfterApplication",
+        "before crash start translator=no urlParams=no",
+        "log 2 start: database = '",
+        "log 2 updateSettings: url = 'https://dl.example.org/crash.json', pool = set",
+        "hook createSingletons",
+        "hook initQml",
+        "hook exec",
+    };
+    const auto seen = r.only({"hook ", "before crash start", "log 2 start:", "log 2 updateSettings:"});
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(seen[i].rfind(expected[i], 0), 0u) << seen[i];
+
+    // "<data folder>/../crashdb", the crash-report URL and the log file alone.
+    const std::string start = r.line("log 2 start:");
+    const std::string dataHome = (home / "data").string();
+    EXPECT_NE(start.find("database = '" + dataHome + "/"), std::string::npos) << start;
+    const auto folderEnd = start.find("/../crashdb'");
+    ASSERT_NE(folderEnd, std::string::npos) << start;
+    const std::string folder = start.substr(start.find(dataHome), folderEnd - start.find(dataHome));
+    EXPECT_NE(start.find("default server = 'https://crash.example.org/report'"), std::string::npos) << start;
+    const auto attachments = start.substr(start.find("attachments = [") + 15);
+    EXPECT_EQ(attachments.rfind(folder + "/", 0), 0u) << start;
+    EXPECT_EQ(attachments.find(','), std::string::npos) << start;
+
+    EXPECT_EQ(r.line("identity "), "identity example.org|Vexa Pixshrink|1.5.0.0280");
+    // Without a locale option the translator follows the system; the URL
+    // parameters then take the system's language.
+    EXPECT_EQ(r.line("translator "), "translator language= languages=18");
+    EXPECT_EQ(r.line("urlParams "), "urlParams pixshrink|fr|");
+}
+
+TEST_F(AppInitializerRun, LocaleOptionReachesTheTranslatorAndTheUrlParameters)
+{
+    const ProbeRun german = run({"--locale", "de"});
+    EXPECT_EQ(german.line("translator "), "translator language=de languages=18");
+    EXPECT_EQ(german.line("urlParams "), "urlParams pixshrink|de|");
+    // The product's own catalogues have no Finnish: the prefix decides.
+    QFile::remove(QString::fromStdString((temp / "events.txt").string()));
+    const ProbeRun finnish = run({"--locale", "fi"});
+    EXPECT_EQ(finnish.line("translator "), "translator language=en languages=18");
+}
+
+TEST_F(AppInitializerRun, LaterStartHandsItsArgumentsToTheFirstAndEndsWithZero)
+{
+    auto first = startFirstInstance();
+    const ProbeRun r = run({"--locale", "de", "two words", "ä"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(first->readLine(10s), std::optional<std::string>(probe + " --locale de two words ä"));
+
+    EXPECT_TRUE(r.has("hook initAfterApplication"));
+    EXPECT_TRUE(r.has("log 2 start:"));
+    EXPECT_TRUE(r.has("log 2 updateSettings:"));
+    EXPECT_FALSE(r.has("hook createSingletons"));
+    EXPECT_FALSE(r.has("hook initQml"));
+    EXPECT_FALSE(r.has("hook exec"));
+    EXPECT_EQ(r.line("run returned"), "run returned 0 translator=yes urlParams=yes analytics=no news=no");
+    EXPECT_FALSE(directoryEntry().isValid());
+}
+
+TEST_F(AppInitializerRun, InstallParameterWithALiveFirstInstanceRunsTheInstaller)
+{
+    auto first = startFirstInstance();
+    const ProbeRun r = run({"--suinstall=/opt/vexa"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.has("hook createSingletons"));
+    EXPECT_TRUE(r.has("hook initQml"));
+    EXPECT_TRUE(r.has("log 4 installing is not available, directory = '/opt/vexa'"));
+    EXPECT_TRUE(r.has("log 2 created, site = https://www.example.org/pixshrink"));
+    EXPECT_FALSE(r.has("hook exec"));
+    EXPECT_FALSE(r.has("log 2 appId="));
+    EXPECT_FALSE(r.has("log 2 created: messages"));
+    EXPECT_FALSE(directoryEntry().isValid());
+    // Nothing reached the first instance.
+    first->closeInput();
+    EXPECT_EQ(first->readLine(5s), std::nullopt);
+}
+
+TEST_F(AppInitializerRun, AfterUpdateWaitsTwoSecondsAndSkipsTheVersionCheck)
+{
+    const ProbeRun r = run({"--suupdated=true"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const auto after = r.find("hook initAfterApplication");
+    const auto singletons = r.find("hook createSingletons");
+    ASSERT_TRUE(after && singletons);
+    EXPECT_GE(r.events[*singletons].time - r.events[*after].time, 2000);
+    EXPECT_TRUE(r.has("log 2 logRun: openThanksPage = false, sendAnalytics = true"));
+}
+
+TEST_F(AppInitializerRun, NormalStartChecksTheVersionAndRecordsItsDirectory)
+{
+    const ProbeRun r = run({});
+    EXPECT_TRUE(r.has("log 2 logRun: openThanksPage = true, sendAnalytics = true"));
+    EXPECT_EQ(directoryEntry().toString(), QFileInfo(QString::fromStdString(probe)).absolutePath());
+}
+
+TEST_F(AppInitializerRun, LogOptionIsSplitAtSemicolonsKeepingEmptyEntries)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string sources;
+    } cases[] = {
+        {{"--log", "a=t;;b=d"}, "logSources [a=t||b=d] count=3"},
+        {{}, "logSources [] count=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sources);
+        QFile::remove(QString::fromStdString((temp / "events.txt").string()));
+        const ProbeRun r = run(c.arguments);
+        EXPECT_EQ(r.line("logSources"), c.sources);
+        EXPECT_EQ(r.exitCode, 0);
+    }
+}
+
+TEST_F(AppInitializerRun, HelpVersionAndBadOptionsPrintNothingAndTheStartGoesOn)
+{
+    const ProbeRun r = run({"--help", "-v", "--bogus", "-?", "--news"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.has("hook exec"));
+    EXPECT_EQ(r.output.find("Usage:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Options:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Unknown option"), std::string::npos) << r.output;
+}
+
+TEST_F(AppInitializerRun, RefusedAgreementEndsWithZeroAfterTheNormalTeardown)
+{
+    lumora::test::TempDir agreement;
+    QFile text(QString::fromStdString((agreement / "eula.txt").string()));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("terms");
+    text.close();
+    const ProbeRun r = run({}, {"LUMORA_PROBE_EXEC=refuse", "LUMORA_PROBE_AGREEMENT=" + agreement.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.has("agreement shown"));
+    EXPECT_TRUE(r.has("log 2 Agreement rejected"));
+    EXPECT_TRUE(r.has("event loop ended 0"));
+    EXPECT_TRUE(r.has("destroyed Manager"));
+    EXPECT_TRUE(r.has("destroyed Analytics poolStopped=1 logging=0"));
+    EXPECT_EQ(r.line("exit"), "exit 0");
+}
+
+TEST_F(AppInitializerRun, ThrowingExecGivesOneFatalLineTheTeardownAndOne)
+{
+    const ProbeRun r = run({}, {"LUMORA_PROBE_EXEC=throw"});
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.count("log 5 "), 1u);
+    EXPECT_TRUE(r.has("log 5 main window failed to load"));
+    const auto fatal = r.find("log 5 ");
+    ASSERT_TRUE(fatal);
+    // The run's own objects go before the fatal line; the teardown follows it.
+    EXPECT_LT(*r.find("destroyed Manager"), *fatal);
+    EXPECT_GT(*r.find("destroyed QQuickItem"), *fatal);
+    EXPECT_TRUE(r.has("destroyed NewsCenter poolStopped=1 logging=0"));
+    EXPECT_EQ(r.line("run returned"), "run returned 1 translator=yes urlParams=yes analytics=yes news=yes");
+    EXPECT_EQ(r.line("exit"), "exit 1");
+}
+
+TEST_F(AppInitializerRun, DarkDesktopAddsNoPlatformArguments)
+{
+    const ProbeRun r = run({"--locale", "de"}, {"LUMORA_PROBE_DARK=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("arguments "), "arguments " + probe + "|--locale|de");
+    EXPECT_EQ(r.output.find("darkmode"), std::string::npos);
+}
+
+TEST_F(AppInitializerRun, TeardownFollowsItsOrderAndSingletonsGoInReverse)
+{
+    const ProbeRun r = run({});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::vector<std::string> expected{
+        "log 2 deleted {ManagerController}",
+        "log 2 deleted {MessageCenter}",
+        "destroyed MessageCenter poolStopped=0 logging=1",
+        "destroyed Manager poolStopped=0 logging=1",
+        "destroyed QQuickItem poolStopped=0 logging=1",
+        "destroyed NewsCenter poolStopped=1 logging=0",
+        "destroyed Agreement poolStopped=1 logging=0",
+        "destroyed ABTesting poolStopped=1 logging=0",
+        "destroyed Analytics poolStopped=1 logging=0",
+        "destroyed UrlParams poolStopped=1 logging=0",
+        "destroyed Translator poolStopped=1 logging=0",
+        "initializer destroyed",
+        "exit 0",
+    };
+    const auto from = r.find("event loop ended");
+    ASSERT_TRUE(from);
+    std::vector<std::string> seen;
+    for (std::size_t i = *from + 1; i < r.events.size(); ++i)
+        if (r.events[i].text.rfind("log 2 deleted", 0) == 0 || r.events[i].text.rfind("destroyed ", 0) == 0
+            || r.events[i].text.rfind("initializer destroyed", 0) == 0 || r.events[i].text.rfind("exit", 0) == 0)
+            seen.push_back(r.events[i].text);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(AppInitializerRun, ServicesGetTheirConstructorArguments)
+{
+    lumora::test::TempDir feeds;
+    const std::string news = (feeds / "news.json").string();
+    const ProbeRun r = run({"--news", news});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const QString clientId = QSettings(QStringLiteral("example.org"), QStringLiteral("Vexa Pixshrink"))
+                                 .value(QStringLiteral("Analytics/clientId"))
+                                 .toString();
+    EXPECT_FALSE(clientId.isEmpty());
+    EXPECT_EQ(r.line("analytics "), "analytics pool=yes tracking='' client=" + clientId.toStdString()
+            + " name=Vexa Pixshrink version=1.5.0.0280 endpoints=1");
+    EXPECT_EQ(r.line("agreement "), "agreement vexapixshrink|eula|1");
+    EXPECT_EQ(r.line("news "), "news pool=yes url=" + news);
+    EXPECT_EQ(r.line("manager "),
+        "manager vexapixshrink|Vexa Pixshrink|1.5.0.0280|https://dl.example.org/appcast.xml pool=yes");
+    // The run count includes this run.
+    EXPECT_EQ(r.line("messages "), "messages https://dl.example.org/messages.xml|1.5.0.0280|linux-64|1 pool=yes");
+    EXPECT_TRUE(r.has("log 2 created, site = https://www.example.org/pixshrink, support = mailto:support@example.org"));
+    EXPECT_EQ(r.count("destroyed Analytics"), 1u);
+}
+
+TEST_F(AppInitializerRun, FeedOptionsReplaceTheLinks)
+{
+    const ProbeRun r = run({"--appcast", "/feeds/appcast.xml", "-m", "/feeds/messages.xml"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("news "), "news pool=yes url=https://dl.example.org/news.json");
+    EXPECT_EQ(r.line("manager "), "manager vexapixshrink|Vexa Pixshrink|1.5.0.0280|/feeds/appcast.xml pool=yes");
+    EXPECT_EQ(r.line("messages ").rfind("messages /feeds/messages.xml|", 0), 0u);
+}
+
+TEST_F(AppInitializerRun, LiveSingletonsAreNotCreatedTwice)
+{
+    const ProbeRun r = run({}, {"LUMORA_PROBE_PRECREATE=1"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("abtesting "), "abtesting id=7");
+    EXPECT_EQ(r.line("analytics ").rfind("analytics pool=yes tracking='early' client=c name=n version=v endpoints=2", 0), 0u);
+    EXPECT_EQ(r.count("destroyed ABTesting"), 1u);
+    EXPECT_EQ(r.count("destroyed Analytics"), 1u);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "feedback/ABTesting.h"
+#include "feedback/RunLogger.h"
+
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+        QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
+        QCoreApplication::setApplicationName(QStringLiteral("Feedback Test"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+    }
+    lumora::test::TempDir config;
+};
+
+using RunLogger = SettingsTest;
+using ABTesting = SettingsTest;
+
+TEST_F(RunLogger, LogRunCountsAndStoresTheVersion)
+{
+    QSettings().setValue("Notification/runCount", 4);
+    QSettings().setValue("Notification/lastVersion", "1.4.0.0");
+    lumora::test::LogCapture capture;
+    Feedback::RunLogger::logRun(false, true);
+    EXPECT_EQ(QSettings().value("Notification/runCount").toInt(), 5);
+    EXPECT_EQ(QSettings().value("Notification/lastVersion").toString(), "1.5.0.0280");
+    const auto lines = capture.containing("logRun");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().message, "logRun: openThanksPage = false, sendAnalytics = true");
+    EXPECT_EQ(lines.front().channel, "Feedback");
+}
+
+TEST_F(RunLogger, RunCountIsReadOnceAndNeverNegative)
+{
+    QSettings().setValue("Notification/runCount", -3);
+    Feedback::RunLogger::logRun(true, true);
+    // A negative count counts as 0, so this run makes 1.
+    EXPECT_EQ(Feedback::RunLogger::runCount(), 1);
+    QSettings().setValue("Notification/runCount", 40);
+    EXPECT_EQ(Feedback::RunLogger::runCount(), 1);
+}
+
+TEST_F(ABTesting, FirstRunDrawsAndLaterRunsReadTheSameId)
+{
+    const Feedback::ABTesting first;
+    QSettings settings;
+    EXPECT_EQ(settings.value("AB Tesing/Version").toInt(), 1);
+    EXPECT_EQ(settings.value("AB Tesing/id").toUInt(), first.id());
+    const Feedback::ABTesting second;
+    EXPECT_EQ(second.id(), first.id());
+}
+
+TEST_F(ABTesting, IdWithoutVersionIsDrawnAgain)
+{
+    QSettings().setValue("AB Tesing/id", 7u);
+    const Feedback::ABTesting testing;
+    EXPECT_EQ(QSettings().value("AB Tesing/Version").toInt(), 1);
+    EXPECT_EQ(QSettings().value("AB Tesing/id").toUInt(), testing.id());
+}
+
+TEST_F(ABTesting, ForcedIdTouchesNoSetting)
+{
+    const Feedback::ABTesting testing(42u);
+    EXPECT_EQ(testing.id(), 42u);
+    EXPECT_TRUE(QSettings().allKeys().isEmpty());
+}
+
+} // namespace
