@@ -58,10 +58,20 @@ int main(int argc, char** argv)
     return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
+// Qt Quick's image cache keeps the pictures it loaded, their textures and what
+// its reader thread made for them until after the leak check runs. The entries
+// name the functions of that pipeline, so a leak of ours elsewhere is still
+// reported; Qt's libraries have no frame pointers, so the sanitizer build runs
+// these tests with full unwinding (see CMakeLists.txt) for the names to match.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libQt5Qml\nleak:libQt5Quick\n"
-           "leak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\nleak:libGLX\nleak:swrast_dri\n";
+    return "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QQuickPixmap::load\n"
+           "leak:QQuickTextureFactory::textureFactoryForImage\n"
+           "leak:QSGRenderContext::textureForFactory\n"
+           "leak:QImageReader::read\n"
+           "leak:QImageReader::size\n";
 }
 
 #include "QuickTestMain.moc"
