@@ -119,8 +119,12 @@ TestCase {
             keyClick(Qt.Key_Escape)
         else if (data.tag === "outside")
             mouseClick(testCase, 5, 5)
-        else
-            mouseClick(button.item, 5, 5)
+        else {
+            // the button is laid out and drawn before it is clicked
+            tryVerify(function() { return button.item.width > 0 && button.item.height > 0 })
+            waitForRendering(button.item)
+            mouseClick(button.item)
+        }
         tryCompare(dialog, "opened", false)
     }
 
