@@ -9,6 +9,7 @@
 //                           id "early") exist before the feedback singletons
 //   LUMORA_PROBE_DARK       "1": the desktop prefers dark
 //   LUMORA_PROBE_AGREEMENT  the folder searched for the agreement text
+//   LUMORA_PROBE_ATTACH     a file that initAfterApplication attaches to crash reports
 #include "apputils/AppInitializer.h"
 
 #include "agreement/AgreementDialog.h"
@@ -152,6 +153,8 @@ protected:
         record(QStringLiteral("arguments %1").arg(QCoreApplication::arguments().join(QLatin1Char('|'))));
         record(QStringLiteral("before crash start translator=%1 urlParams=%2")
                    .arg(yesNo(Gui::Translator::instance()), yesNo(Feedback::UrlParams::instance())));
+        if (!env("LUMORA_PROBE_ATTACH").isEmpty())
+            record(QStringLiteral("attached %1").arg(yesNo(openCrashAttachment(env("LUMORA_PROBE_ATTACH").toStdWString()) != nullptr)));
         if (env("LUMORA_PROBE_PRECREATE") == QLatin1String("1")) {
             Feedback::ABTesting::create(7u);
             Feedback::Analytics::create(requestsPool, QStringLiteral("early"), QStringLiteral("c"),

@@ -183,6 +183,19 @@ TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetwee
     EXPECT_EQ(r.line("urlParams "), "urlParams pixshrink|fr|");
 }
 
+TEST_F(AppInitializerRun, CrashReportingStartsWithTheLayersAttachmentsAfterTheLog)
+{
+    const ProbeRun r = run({}, {"LUMORA_PROBE_ATTACH=render.log"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("attached "), "attached yes");
+    const std::string start = r.line("log 2 start:");
+    const auto list = start.substr(start.find("attachments = [") + 15);
+    const auto comma = list.find(", ");
+    ASSERT_NE(comma, std::string::npos) << start;
+    EXPECT_NE(list.find(".log", 0), std::string::npos);
+    EXPECT_EQ(list.substr(list.size() - std::string("/render.log]").size()), "/render.log]") << start;
+}
+
 TEST_F(AppInitializerRun, LocaleOptionReachesTheTranslatorAndTheUrlParameters)
 {
     const ProbeRun german = run({"--locale", "de"});
