@@ -33,7 +33,6 @@
 #include "softwareupdate/Parameters.h"
 
 #include "lumora/Files.h"
-#include "lumora/Text.h"
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <QApplication>
@@ -44,7 +43,6 @@
 #include <QPalette>
 #include <QQuickItem>
 #include <QSettings>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
@@ -91,7 +89,7 @@ void addRegistrationRoutines()
     Mvvm::Qml::registerModulePreRoutine();
     Feedback::registerMetaTypesPreRoutine(nullptr);
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
-    SoftwareUpdate::registerMetaTypesPreRoutine(0);
+    SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
 }
 
 // A link of the installed links, empty while none is installed.
