@@ -46,3 +46,35 @@ function(lumora_add_qm_bundle name qm_files)
   qt5_add_resources(rcc ${qrc})
   set(${name}_rcc ${rcc} PARENT_SCOPE)
 endfunction()
+
+# lumora_add_qml_tests(PREFIX <name> RUNNER <target> DIR <folder>
+#                      [ENV_MATCH <regex> ENV <vars...>])
+# One CTest test per <folder>/tst_*.qml, run by the QuickTest runner: offscreen
+# with the software backend, or, for tst_xvfb_*.qml, under xvfb-run with the
+# xcb platform (skipped without xvfb-run). Any QML warning fails a test. Tests
+# whose name matches ENV_MATCH get the extra environment ENV. Both kinds may
+# write screenshots into the build folder (LUMORA_SCREENSHOT_DIR).
+function(lumora_add_qml_tests)
+  cmake_parse_arguments(ARG "" "PREFIX;RUNNER;DIR;ENV_MATCH" "ENV" ${ARGN})
+  file(GLOB qml_tests CONFIGURE_DEPENDS ${ARG_DIR}/tst_*.qml)
+  find_program(XVFB_RUN xvfb-run)
+  foreach(file IN LISTS qml_tests)
+    get_filename_component(name ${file} NAME_WE)
+    if(name MATCHES "^tst_xvfb_")
+      if(NOT XVFB_RUN)
+        continue()
+      endif()
+      add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${XVFB_RUN} -a $<TARGET_FILE:${ARG_RUNNER}> -input ${file})
+      set(env "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=")
+    else()
+      add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${ARG_RUNNER} -input ${file})
+      set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    endif()
+    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+    if(ARG_ENV_MATCH AND name MATCHES "${ARG_ENV_MATCH}")
+      list(APPEND env ${ARG_ENV})
+    endif()
+    set_tests_properties(${ARG_PREFIX}.${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120
+      FAIL_REGULAR_EXPRESSION "QWARN")
+  endforeach()
+endfunction()

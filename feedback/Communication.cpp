@@ -3,10 +3,11 @@
 namespace Feedback {
 namespace {
 
-void record(const QString& subject, const QString& text)
+// The user's words stay out of the log: only the kind and the length.
+void record(const char* kind, const QString& text)
 {
     static Base::Logger<FeedbackChannel, Communication> logger;
-    logger.info("mail subject=", subject, " length=", text.size());
+    logger.info("mail kind=", kind, " length=", text.size());
 }
 
 } // namespace
@@ -19,12 +20,12 @@ Communication::~Communication() = default;
 
 void Communication::reportProblem(const QString& title, const QString& description)
 {
-    record(QStringLiteral("(Problem) ") + title, description);
+    record("problem", title + description);
 }
 
 void Communication::leaveFeedback(const QString& text)
 {
-    record(QStringLiteral("Feedback"), text);
+    record("feedback", text);
 }
 
 void Communication::leaveFeedback()
@@ -34,7 +35,7 @@ void Communication::leaveFeedback()
 
 void Communication::askQuestion(const QString& text)
 {
-    record(QStringLiteral("Question"), text);
+    record("question", text);
 }
 
 void Communication::askQuestion()

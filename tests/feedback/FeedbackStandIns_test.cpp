@@ -85,10 +85,11 @@ TEST(CommunicationStandIn, RequestsAreRecordedWithoutTheirText)
     Feedback::Communication::askQuestion(QStringLiteral("private words"));
     Feedback::Communication::leaveFeedback();
     Feedback::Communication::reportProblem(QStringLiteral("Crash"), QString());
-    EXPECT_EQ(log.count("subject=Question"), 1u);
-    EXPECT_EQ(log.count("subject=Feedback"), 1u);
-    EXPECT_EQ(log.count("subject=(Problem) Crash"), 1u);
+    EXPECT_EQ(log.count("kind=question length=13"), 1u);
+    EXPECT_EQ(log.count("kind=feedback length=0"), 1u);
+    EXPECT_EQ(log.count("kind=problem length=5"), 1u);
     EXPECT_EQ(log.count("private words"), 0u);
+    EXPECT_EQ(log.count("Crash"), 0u);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
-// QuickTest main for the Quilla modules: the modules registered, the bundles
+// QuickTest main for the Quilla and vexa modules: the modules registered, the bundles
 // loaded, the import roots added and the Quilla theme made every engine's
 // themeContext, as the application shell sets them up first.
 #include "ListModelFixture.h"
 
 #include "Quilla/Qml/QuillaResources.h"
 #include "apputils/QmlResources.h"
+#include "vexabase/Qml/VexaBaseResources.h"
 #include "base/qml/QmlModule.h"
 #include "gui/QmlModule.h"
 #include "gui/RegisterTypes.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(gui);
     Quilla::Qml::initResources();
     AppUtils::Qml::initResources();
+    VexaBase::Qml::initResources();
     QuillaQmlTestSetup setup;
     return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }

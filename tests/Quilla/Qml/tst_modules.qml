@@ -37,11 +37,19 @@ TestCase {
         return types
     }
 
+    // What the types with required properties are given.
+    readonly property var requiredProperties: ({
+        "SideBar": "tabsModel: [ { title: 'A' } ]",
+        "TitledComboBox": "listModel: null",
+    })
+
     function test_everyDeclaredTypeInstantiates_data() {
         var modules = [
             { uri: "lumora.gui.quilla", folder: "qrc:/Quilla/Qml/lumora/gui/quilla/" },
             { uri: "lumora.view.quilla", folder: "qrc:/Quilla/Qml/lumora/view/quilla/" },
             { uri: "lumora.view.apputils", folder: "qrc:/AppUtils/Qml/lumora/view/apputils/" },
+            { uri: "lumora.vexa", folder: "qrc:/vexabase/Qml/lumora/vexa/" },
+            { uri: "lumora.vexa.gui", folder: "qrc:/vexabase/Qml/lumora/vexa/gui/" },
         ]
         var rows = []
         for (var m = 0; m < modules.length; ++m) {
@@ -54,7 +62,8 @@ TestCase {
     }
 
     function test_everyDeclaredTypeInstantiates(data) {
-        var object = Qt.createQmlObject("import " + data.uri + " 1.0\n" + data.type + " { }", testCase,
+        var object = Qt.createQmlObject("import " + data.uri + " 1.0\n" + data.type + " { "
+                                        + (requiredProperties[data.type] || "") + " }", testCase,
                                         data.tag)
         verify(object, data.tag)
         object.destroy()
@@ -64,6 +73,21 @@ TestCase {
         verify(QuillaGui.MessageDialog.openDialog !== undefined)
         compare(QuillaGui.MessageDialog.iconSourceByType(-1), "qrc:/image/dialog_info_icon.png")
         compare(QuillaGui.MessageDialog.ErrorIcon, 6)
+    }
+
+    function test_vexaMainCommonTitlesTheWindowWithTheApplicationName() {
+        var object = Qt.createQmlObject("import QtQuick 2.15\nimport lumora.vexa 1.0 as Vexa\n"
+                                        + "Item { property string dialogTitle: 'x'; Vexa.MainCommon { } }",
+                                        testCase, "vexa")
+        compare(object.dialogTitle, "Quilla Test")
+        object.destroy()
+    }
+
+    function test_vexaThemeHasTheQuillaRoles() {
+        var theme = Qt.createQmlObject("import lumora.vexa.gui 1.0 as VexaGui\nVexaGui.Theme { }", testCase, "theme")
+        verify(Qt.colorEqual(theme.palette.primaryColor, "#2f6fde"))
+        compare(theme.textMetrics.titlePixelSize, 11)
+        theme.destroy()
     }
 
     function test_viewModuleBringsAppUtils() {

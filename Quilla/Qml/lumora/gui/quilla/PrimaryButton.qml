@@ -33,7 +33,7 @@ T.Button {
     readonly property color currentBackgroundColor: pressedLook ? buttonPressedColor
                                                     : hoveredLook ? buttonHoveredColor : backgroundColor
     readonly property alias label: label
-    readonly property Item iconItem: iconAlignment === Qt.AlignRight ? rightIcon : leftIcon
+    readonly property alias iconItem: icon
 
     function showTooltip() {
         if (tooltipText !== "" && typeof windowTooltip !== "undefined" && windowTooltip)
@@ -72,18 +72,30 @@ T.Button {
         implicitWidth: contentRow.implicitWidth
         implicitHeight: contentRow.implicitHeight
 
-        Row {
+        // Icon and label side by side, the icon left or right of the label.
+        Item {
             id: contentRow
+            readonly property bool iconShown: String(control.iconSource) !== ""
+            readonly property real spacing: iconShown && label.visible ? 4 : 0
+            readonly property real iconWidth: iconShown ? icon.width : 0
+            readonly property bool iconRight: control.iconAlignment === Qt.AlignRight
+            property int layoutDirection: Qt.LeftToRight
+
             anchors.centerIn: parent
+            implicitWidth: iconWidth + spacing + (label.visible ? label.implicitWidth : 0)
+            implicitHeight: Math.max(icon.visible ? icon.height : 0, label.visible ? label.implicitHeight : 0)
             width: Math.min(implicitWidth, parent.width)
-            spacing: control.iconItem.visible && label.visible ? 4 : 0
+            height: implicitHeight
             opacity: control.contentOpacity
+            LayoutMirroring.enabled: layoutDirection === Qt.RightToLeft
+            LayoutMirroring.childrenInherit: true
 
             Gui.ColoredImage {
-                id: leftIcon
+                id: icon
                 anchors.verticalCenter: parent.verticalCenter
-                source: control.iconAlignment === Qt.AlignRight ? "" : control.iconSource
-                visible: control.iconAlignment !== Qt.AlignRight && String(control.iconSource) !== ""
+                x: contentRow.iconRight ? label.width + contentRow.spacing : 0
+                source: control.iconSource
+                visible: contentRow.iconShown
                 rotation: control.iconRotation
                 opacity: control.iconOpacity
                 color: control.contentColor
@@ -92,23 +104,13 @@ T.Button {
             Label {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth,
-                                control.availableWidth - (control.iconItem.visible ? control.iconItem.width + contentRow.spacing : 0))
+                x: contentRow.iconRight ? 0 : contentRow.iconWidth + contentRow.spacing
+                width: Math.max(0, Math.min(implicitWidth, contentRow.width - contentRow.iconWidth - contentRow.spacing))
                 visible: control.text !== ""
                 text: control.text
                 font: control.font
                 color: control.contentColor
                 elide: control.elide
-            }
-
-            Gui.ColoredImage {
-                id: rightIcon
-                anchors.verticalCenter: parent.verticalCenter
-                source: control.iconAlignment === Qt.AlignRight ? control.iconSource : ""
-                visible: control.iconAlignment === Qt.AlignRight && String(control.iconSource) !== ""
-                rotation: control.iconRotation
-                opacity: control.iconOpacity
-                color: control.contentColor
             }
         }
     }

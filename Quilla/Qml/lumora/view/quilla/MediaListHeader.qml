@@ -2,34 +2,30 @@ import QtQuick 2.15
 import lumora.gui 1.0 as Gui
 import lumora.gui.quilla 1.0 as QuillaGui
 
-// A list header: tabs at the left, the sort and filter controls at the right.
+// A list header: tabs at the left, the status text, filter and sort controls at the right.
 Item {
     id: root
 
-    property var tabsModel: []
-    property int selectedIndex: 0
-    property alias sortFilterRow: row
+    property alias tabsModel: tabs.tabsModel
+    property alias selectedIndex: tabs.selectedIndex
+    property alias statusText: row.statusText
+    property alias sortModes: row.sortModes
+    property alias currentSortMode: row.currentSortMode
+    property alias currentSortOrder: row.currentSortOrder
+    property alias filterText: row.filterText
+    readonly property alias sortFilterRow: row
 
-    implicitWidth: 600
+    signal sortModeChanged(int mode)
+    signal sortOrderChanged(int order)
+
+    implicitWidth: 800
     implicitHeight: 48
 
-    Row {
+    QuillaGui.TabsBar {
         id: tabs
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 16
-        Repeater {
-            model: root.tabsModel
-            delegate: QuillaGui.Label {
-                text: modelData.title !== undefined ? modelData.title : modelData
-                font.weight: index === root.selectedIndex ? Font.DemiBold : Font.Normal
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.selectedIndex = index
-                }
-            }
-        }
+        width: Math.min(implicitWidth, parent.width / 2)
     }
 
     SortFilterRow {
@@ -38,5 +34,7 @@ Item {
         anchors.leftMargin: 16
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        onSortModeChanged: root.sortModeChanged(mode)
+        onSortOrderChanged: root.sortOrderChanged(order)
     }
 }

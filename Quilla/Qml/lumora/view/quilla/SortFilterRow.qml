@@ -2,23 +2,30 @@ import QtQuick 2.15
 import lumora.gui 1.0 as Gui
 import lumora.gui.quilla 1.0 as QuillaGui
 
-// A row over a list: the items' status text, extra buttons, then the filter and sort buttons.
+// The row over a list: the items' status text, extra buttons, the filter button and the sort button.
 Item {
     id: root
 
     property string statusText
+    property alias sortModes: sortButton.sortModes
+    property alias currentSortMode: sortButton.currentSortMode
+    property alias currentSortOrder: sortButton.currentSortOrder
+    property alias filterText: filterButton.text
+    property alias filterActive: filterButton.active
+    property bool filterVisible: true
+    property bool sortVisible: true
     // Items placed between the status text and the filter button.
     default property alias extraButtons: extraRow.data
-    property alias filterButton: filterLoader.item
-    property alias sortButton: sortLoader.item
-    property Component filterButtonComponent: null
-    property Component sortButtonComponent: null
+    readonly property alias filterButton: filterButton
+    readonly property alias sortButton: sortButton
+
+    signal sortModeChanged(int mode)
+    signal sortOrderChanged(int order)
 
     implicitWidth: 600
     implicitHeight: 40
 
     QuillaGui.Label {
-        id: status
         anchors.left: parent.left
         anchors.right: buttons.left
         anchors.rightMargin: 8
@@ -40,15 +47,17 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
         }
-        Loader {
-            id: filterLoader
+        QuillaGui.FilterButton {
+            id: filterButton
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: root.filterButtonComponent
+            visible: root.filterVisible
         }
-        Loader {
-            id: sortLoader
+        QuillaGui.SortButton {
+            id: sortButton
             anchors.verticalCenter: parent.verticalCenter
-            sourceComponent: root.sortButtonComponent
+            visible: root.sortVisible
+            onSortModeChanged: root.sortModeChanged(mode)
+            onSortOrderChanged: root.sortOrderChanged(order)
         }
     }
 }

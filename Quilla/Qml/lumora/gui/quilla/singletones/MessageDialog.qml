@@ -84,9 +84,17 @@ Gui.MessageDialog {
         property bool dontAskRowVisible
         property string dontAskText
         property var buttonsRowModel
+        // The buttons in the order shown: right to left on macOS.
+        readonly property var orderedButtons: {
+            var buttons = Array.isArray(buttonsRowModel) ? buttonsRowModel.slice() : []
+            return Base.Platform.isMac() ? buttons.reverse() : buttons
+        }
         readonly property real buttonsRowWidth: buttonsColumn.width + 2 * 16
         readonly property alias dontAskChecked: dontAskBox.checked
         readonly property alias buttonsRepeater: buttonsRepeater
+        readonly property alias dontAskBox: dontAskBox
+        readonly property alias iconCircle: icon
+        readonly property alias descriptionLabel: description
 
         function pressButton(button) {
             if (button && typeof button.callback === "function") {
@@ -209,20 +217,22 @@ Gui.MessageDialog {
 
                 Repeater {
                     id: buttonsRepeater
-                    model: {
-                        var buttons = content.buttonsRowModel ? content.buttonsRowModel.slice() : []
-                        return Base.Platform.isMac() ? buttons.reverse() : buttons
-                    }
+                    // A count, not the array: a JS array model would lose the callbacks.
+                    model: content.orderedButtons.length
                     delegate: Loader {
-                        readonly property int role: modelData.role
+                        readonly property var button: content.orderedButtons[index]
+                        readonly property int role: button.role !== undefined ? button.role : -1
                         width: buttonsColumn.width
                         height: 40
-                        sourceComponent: root.buttonComponentByRole(modelData.role)
+                        sourceComponent: root.buttonComponentByRole(role)
                         onLoaded: {
-                            item.text = modelData.text
+                            // The delegates outlive an opening with as many buttons:
+                            // text and click read the current entry.
+                            var slot = index
+                            item.text = Qt.binding(function() { return content.orderedButtons[slot].text })
                             item.activeFocusOnTab = true
-                            item.clicked.connect(function() { content.pressButton(modelData) })
-                            if (root.opened && modelData.role === Gui.MessageDialog.AcceptButton)
+                            item.clicked.connect(function() { content.pressButton(content.orderedButtons[slot]) })
+                            if (root.opened && role === Gui.MessageDialog.AcceptButton)
                                 item.forceActiveFocus()
                         }
                     }

@@ -1,0 +1,6 @@
+import QtQuick 2.15
+
+// The account settings page; its content comes later.
+Item {
+    property var viewModel: null
+}
