@@ -32,6 +32,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QQuickItem>
@@ -151,6 +152,11 @@ protected:
                        QCoreApplication::applicationVersion()));
         record(QStringLiteral("logSources [%1] count=%2").arg(logSources().join(QLatin1Char('|'))).arg(logSources().size()));
         record(QStringLiteral("arguments %1").arg(QCoreApplication::arguments().join(QLatin1Char('|'))));
+        record(QStringLiteral("bundles base=%1 gui=%2 apputils=%3 notification=%4")
+                   .arg(yesNo(QDir(QStringLiteral(":/base/qml/lumora/base")).exists()),
+                       yesNo(QDir(QStringLiteral(":/gui/qml/lumora/gui")).exists()),
+                       yesNo(QDir(QStringLiteral(":/AppUtils/Qml/lumora/view/apputils")).exists()),
+                       yesNo(QDir(QStringLiteral(":/notification/Gui/lumora/notification")).exists())));
         record(QStringLiteral("before crash start translator=%1 urlParams=%2")
                    .arg(yesNo(Gui::Translator::instance()), yesNo(Feedback::UrlParams::instance())));
         if (!env("LUMORA_PROBE_ATTACH").isEmpty())

@@ -177,6 +177,7 @@ TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetwee
     EXPECT_EQ(attachments.find(','), std::string::npos) << start;
 
     EXPECT_EQ(r.line("identity "), "identity example.org|Vexa Pixshrink|1.5.0.0280");
+    EXPECT_EQ(r.line("bundles "), "bundles base=yes gui=yes apputils=yes notification=yes");
     // Without a locale option the translator follows the system; the URL
     // parameters then take the system's language.
     EXPECT_EQ(r.line("translator "), "translator language= languages=18");
