@@ -1,4 +1,4 @@
-#include "StreamDriver.h"
+#include "ProxyDriver.h"
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -59,12 +59,8 @@ template <class Handler>
 void startTunnel(const boost::shared_ptr<hd::HttpStream>& stream, const std::string& proxyPort, const Target& target,
     Handler handler)
 {
-    hd::Lock lock(stream->mutex());
-    auto& resolver = stream->startOpening(lock, stream->socket().get_executor());
-    stream->setTransparent(lock, true);
-    conn::TunnelConnectCoro<Handler>(std::move(handler), stream, lock, stream->socket(), resolver, "127.0.0.1",
-        proxyPort, target.user, target.password, target.host, target.service, stream->tag());
-    EXPECT_FALSE(lock.owns_lock());
+    startProxy<conn::TunnelConnectCoro>(stream, std::move(handler), "127.0.0.1", proxyPort, target.user,
+        target.password, target.host, target.service);
 }
 
 class TunnelTest : public ::testing::Test {
@@ -84,17 +80,8 @@ TEST_F(TunnelTest, RequestNamesHostAndPortAndAGetGoesThroughTheTunnel)
 {
     FakeTunnelProxy proxy(established, true);
     LogCapture log;
-    Completion<Connected> done;
-    auto finish = done.handler();
-    const auto self = stream;
-    startTunnel(stream, proxy.server.portText(), {}, [self, finish](const ErrorCode& ec) mutable {
-        if (ec)
-            return finish(ec);
-        hd::Lock lock(self->mutex());
-        hd::HttpBase::ReadHeadersCoro<decltype(finish), hd::Socket>(
-            std::move(finish), self->socket(), self->lockSelf(), lock, "/t", self->tag());
-    });
-    EXPECT_FALSE(std::get<0>(done.get()));
+    EXPECT_FALSE(connectThenGet(
+        stream, [&](auto handler) { startTunnel(stream, proxy.server.portText(), {}, std::move(handler)); }));
     EXPECT_EQ(stream->status(), 200);
     EXPECT_EQ(proxy.request(),
         "CONNECT localhost:8443 HTTP/1.1\r\nHost: localhost:8443\r\nProxy-Connection: keep-alive\r\n\r\n");
