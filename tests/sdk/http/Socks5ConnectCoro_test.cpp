@@ -362,6 +362,25 @@ TEST_F(Socks5Test, ProxyThatCannotBeReachedEndsWithTheConnectionError)
     EXPECT_EQ(std::get<0>(done.get()), ErrorCode(boost::asio::error::connection_refused));
 }
 
+// The stream's close ends the pending read, or the next step finds the
+// stream gone; either way the handler runs once, with an error.
+TEST_F(Socks5Test, StreamDroppedWhileTheProxyIsSilentEndsOnce)
+{
+    auto reached = std::make_shared<std::promise<void>>();
+    LoopbackServer proxy([reached](Peer& peer) {
+        peer.readExactly(4);
+        reached->set_value();
+        peer.keepOpen();
+    });
+    Completion<Connected> done;
+    startSocks5(stream, proxy.portText(), {}, done.handler());
+    ASSERT_EQ(reached->get_future().wait_for(driverBound), std::future_status::ready);
+    stream.reset();
+    const auto ec = std::get<0>(done.get());
+    EXPECT_TRUE(ec == ErrorCode(te::operation_aborted) || ec == ErrorCode(te::bad_descriptor)) << ec.message();
+    EXPECT_EQ(done.calls(), 1);
+}
+
 TEST_F(Socks5Test, StreamGoneBeforeTheStartIsPostedBadDescriptor)
 {
     LogCapture log;

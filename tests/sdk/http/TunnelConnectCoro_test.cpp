@@ -251,6 +251,20 @@ TEST_F(TunnelTest, TargetsThatCannotBeAskedForEndBeforeTheProxyIsContacted)
     EXPECT_EQ(proxy.server.connections(), 0u);
 }
 
+// The stream's close ends the pending read, or the next step finds the
+// stream gone; either way the handler runs once, with an error.
+TEST_F(TunnelTest, StreamDroppedWhileTheProxyIsSilentEndsOnce)
+{
+    LoopbackServer proxy(LoopbackServer::silent());
+    Completion<Connected> done;
+    startTunnel(stream, proxy.portText(), {}, done.handler());
+    ASSERT_TRUE(proxy.waitForRequests(1));
+    stream.reset();
+    const auto ec = std::get<0>(done.get());
+    EXPECT_TRUE(ec == ErrorCode(te::operation_aborted) || ec == ErrorCode(te::bad_descriptor)) << ec.message();
+    EXPECT_EQ(done.calls(), 1);
+}
+
 TEST_F(TunnelTest, StreamGoneBeforeTheStartIsPostedBadDescriptor)
 {
     LogCapture log;
