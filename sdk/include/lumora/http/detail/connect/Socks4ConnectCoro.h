@@ -5,7 +5,6 @@
 
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/log/utility/manipulators/dump.hpp>
 
 #include <array>
 #include <vector>
@@ -40,11 +39,8 @@ public:
     {
         logger_.trace("starting coro");
         if (owner.expired()) {
-            logger_.warning(formatSafe("bad owner, proxy = %1%:%2%, host = %3%, service = %4%", data_->proxyHost,
-                data_->proxyPort, host_, service_));
-            unlockIfHeld(lock);
-            BOOST_ASIO_CORO_REENTER(*this) {}
-            this->complete(false, boost::system::error_code(transport_error::bad_descriptor));
+            logBadOwner(logger_, host_, service_);
+            refuseStart(*this, lock);
             return;
         }
         run(lock, {});
@@ -55,12 +51,8 @@ public:
     template <class... Args>
     void operator()(boost::system::error_code ec, Args&&... args)
     {
-        const auto owner = data_->owner.lock();
-        Lock lock;
-        if (owner)
-            lock = Lock(*mutex_);
-        else if (!ec)
-            ec = transport_error::bad_descriptor;
+        boost::shared_ptr<HttpBase> owner;
+        Lock lock = lockOwner(owner, ec);
         run(lock, ec, std::forward<Args>(args)...);
     }
 
@@ -139,15 +131,14 @@ private:
                 break;
             }
             fillTarget();
-            logger_.trace("emitting connect request: ",
-                boost::log::dump(stable_.request.data(), stable_.request.size()));
+            logger_.write("emitting connect request: ", stable_.request);
             BOOST_ASIO_CORO_YIELD startWrite();
             if (ec)
                 break;
             BOOST_ASIO_CORO_YIELD startRead();
             if (ec)
                 break;
-            logger_.trace("got connect response: ", boost::log::dump(stable_.reply.data(), stable_.reply.size()));
+            logger_.write("got connect response: ", stable_.reply);
             ec = replyResult();
         }
         unlockIfHeld(lock);
