@@ -1,5 +1,6 @@
 #include "apputils/AppInitializer.h"
 
+#include "apputils/QmlResources.h"
 #include "apputils/QmlTypes.h"
 
 #include "agreement/Manager.h"
@@ -25,6 +26,7 @@
 #include "gui/RegisterTypes.h"
 #include "gui/SystemNotificationCenter.h"
 #include "gui/Translator.h"
+#include "notification/Resources.h"
 #include "softwareupdate/Installer.h"
 #include "softwareupdate/InstallerController.h"
 #include "softwareupdate/Manager.h"
@@ -33,7 +35,6 @@
 #include "softwareupdate/Parameters.h"
 
 #include "lumora/Files.h"
-#include "lumora/Text.h"
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <QApplication>
@@ -44,12 +45,18 @@
 #include <QPalette>
 #include <QQuickItem>
 #include <QSettings>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
 
 #include <exception>
+
+// Q_INIT_RESOURCE declares a function of its own name, which must not land in a namespace.
+static void initFrameworkBundles()
+{
+    Q_INIT_RESOURCE(base);
+    Q_INIT_RESOURCE(gui);
+}
 
 namespace AppUtils {
 
@@ -91,7 +98,17 @@ void addRegistrationRoutines()
     Mvvm::Qml::registerModulePreRoutine();
     Feedback::registerMetaTypesPreRoutine(nullptr);
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
-    SoftwareUpdate::registerMetaTypesPreRoutine(0);
+    SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
+}
+
+// The bundles of the libraries below this one, by name, since a static
+// library may drop a bundle's own start-up registration. The layers above
+// load theirs; loading one again changes nothing.
+void initResourceBundles()
+{
+    initFrameworkBundles();
+    AppUtils::Qml::initResources();
+    Notification::registerResources();
 }
 
 // A link of the installed links, empty while none is installed.
@@ -161,6 +178,7 @@ int AppInitializer::runSteps(int& argc, char** argv)
     initBeforeApplication();
 
     addRegistrationRoutines();
+    initResourceBundles();
     createApplication(argc, argv);
     QCoreApplication::setOrganizationName(info.organization);
     QCoreApplication::setApplicationName(info.displayName);

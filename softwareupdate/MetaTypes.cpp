@@ -3,14 +3,14 @@
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/Patch.h"
 
-#include <QCoreApplication>
+#include "base/PreRoutine.h"
 
 #include <atomic>
 
 namespace SoftwareUpdate {
 
 namespace {
-std::atomic<bool> preRoutineInstalled{false};
+std::atomic_bool preRoutineInstalled{false};
 } // namespace
 
 void registerMetaTypes()
@@ -19,11 +19,10 @@ void registerMetaTypes()
     qRegisterMetaType<Patch>("SoftwareUpdate::Patch");
 }
 
-int registerMetaTypesPreRoutine(int value)
+const void* registerMetaTypesPreRoutine(const void* anchor)
 {
-    if (!preRoutineInstalled.exchange(true))
-        qAddPreRoutine(&registerMetaTypes);
-    return value;
+    Base::addPreRoutineOnce(preRoutineInstalled, &registerMetaTypes);
+    return anchor;
 }
 
 } // namespace SoftwareUpdate

@@ -7,7 +7,8 @@ namespace SoftwareUpdate {
 void registerMetaTypes();
 
 // Installs registerMetaTypes as a Qt pre-routine on the first call and does
-// nothing on later calls. Returns its argument unchanged.
-int registerMetaTypesPreRoutine(int value);
+// nothing on later calls. Returns its argument unchanged, so that a unit can
+// call it in the initializer of a namespace-scope constant.
+const void* registerMetaTypesPreRoutine(const void* anchor);
 
 } // namespace SoftwareUpdate

@@ -79,8 +79,9 @@ TEST(SoftwareUpdateMetaTypes, RegisteredUnderTheirNames)
     SoftwareUpdate::registerMetaTypes();
     EXPECT_NE(QMetaType::type("SoftwareUpdate::Manager *"), QMetaType::UnknownType);
     EXPECT_NE(QMetaType::type("SoftwareUpdate::Patch"), QMetaType::UnknownType);
-    EXPECT_EQ(SoftwareUpdate::registerMetaTypesPreRoutine(7), 7);
-    EXPECT_EQ(SoftwareUpdate::registerMetaTypesPreRoutine(8), 8);
+    const int anchor = 0;
+    EXPECT_EQ(SoftwareUpdate::registerMetaTypesPreRoutine(&anchor), &anchor);
+    EXPECT_EQ(SoftwareUpdate::registerMetaTypesPreRoutine(nullptr), nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //                           id "early") exist before the feedback singletons
 //   LUMORA_PROBE_DARK       "1": the desktop prefers dark
 //   LUMORA_PROBE_AGREEMENT  the folder searched for the agreement text
+//   LUMORA_PROBE_ATTACH     a file that initAfterApplication attaches to crash reports
 #include "apputils/AppInitializer.h"
 
 #include "agreement/AgreementDialog.h"
@@ -31,6 +32,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QQuickItem>
@@ -150,8 +152,15 @@ protected:
                        QCoreApplication::applicationVersion()));
         record(QStringLiteral("logSources [%1] count=%2").arg(logSources().join(QLatin1Char('|'))).arg(logSources().size()));
         record(QStringLiteral("arguments %1").arg(QCoreApplication::arguments().join(QLatin1Char('|'))));
+        record(QStringLiteral("bundles base=%1 gui=%2 apputils=%3 notification=%4")
+                   .arg(yesNo(QDir(QStringLiteral(":/base/qml/lumora/base")).exists()),
+                       yesNo(QDir(QStringLiteral(":/gui/qml/lumora/gui")).exists()),
+                       yesNo(QDir(QStringLiteral(":/AppUtils/Qml/lumora/view/apputils")).exists()),
+                       yesNo(QDir(QStringLiteral(":/notification/Gui/lumora/notification")).exists())));
         record(QStringLiteral("before crash start translator=%1 urlParams=%2")
                    .arg(yesNo(Gui::Translator::instance()), yesNo(Feedback::UrlParams::instance())));
+        if (!env("LUMORA_PROBE_ATTACH").isEmpty())
+            record(QStringLiteral("attached %1").arg(yesNo(openCrashAttachment(env("LUMORA_PROBE_ATTACH").toStdWString()) != nullptr)));
         if (env("LUMORA_PROBE_PRECREATE") == QLatin1String("1")) {
             Feedback::ABTesting::create(7u);
             Feedback::Analytics::create(requestsPool, QStringLiteral("early"), QStringLiteral("c"),

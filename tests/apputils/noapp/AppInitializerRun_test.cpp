@@ -177,10 +177,24 @@ TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetwee
     EXPECT_EQ(attachments.find(','), std::string::npos) << start;
 
     EXPECT_EQ(r.line("identity "), "identity example.org|Vexa Pixshrink|1.5.0.0280");
+    EXPECT_EQ(r.line("bundles "), "bundles base=yes gui=yes apputils=yes notification=yes");
     // Without a locale option the translator follows the system; the URL
     // parameters then take the system's language.
     EXPECT_EQ(r.line("translator "), "translator language= languages=18");
     EXPECT_EQ(r.line("urlParams "), "urlParams pixshrink|fr|");
+}
+
+TEST_F(AppInitializerRun, CrashReportingStartsWithTheLayersAttachmentsAfterTheLog)
+{
+    const ProbeRun r = run({}, {"LUMORA_PROBE_ATTACH=render.log"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("attached "), "attached yes");
+    const std::string start = r.line("log 2 start:");
+    const auto list = start.substr(start.find("attachments = [") + 15);
+    const auto comma = list.find(", ");
+    ASSERT_NE(comma, std::string::npos) << start;
+    EXPECT_NE(list.find(".log", 0), std::string::npos);
+    EXPECT_EQ(list.substr(list.size() - std::string("/render.log]").size()), "/render.log]") << start;
 }
 
 TEST_F(AppInitializerRun, LocaleOptionReachesTheTranslatorAndTheUrlParameters)
