@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMetaEnum>
+#include <QMetaObject>
 #include <QNetworkProxy>
 
 #include <gtest/gtest.h>
@@ -419,4 +421,31 @@ TEST_F(ApplicationProxyTest, PasswordReachesNoLogAndNoFile)
         EXPECT_FALSE(file.readAll().contains(secret.c_str())) << file.fileName().toStdString();
     }
     qputenv("XDG_CONFIG_HOME", previous);
+}
+
+TEST(ProxyViewModel, QtInterfaceInItsOrder)
+{
+    const QMetaObject& meta = ProxyViewModel::staticMetaObject;
+    const std::vector<QByteArray> methods{"proxyDefinedChanged()", "proxyEnabledChanged()", "proxyChanged()",
+        "setup()", "resetSetup()", "resetProxyValues()"};
+    ASSERT_EQ(meta.methodCount() - meta.methodOffset(), static_cast<int>(methods.size()));
+    for (std::size_t i = 0; i < methods.size(); ++i)
+        EXPECT_EQ(meta.method(meta.methodOffset() + static_cast<int>(i)).methodSignature(), methods[i]);
+    const std::vector<const char*> properties{
+        "setupProxyViewModel", "proxyDefined", "enabled", "proxyType", "host", "port", "login", "password"};
+    ASSERT_EQ(meta.propertyCount() - meta.propertyOffset(), static_cast<int>(properties.size()));
+    for (std::size_t i = 0; i < properties.size(); ++i)
+        EXPECT_STREQ(meta.property(meta.propertyOffset() + static_cast<int>(i)).name(), properties[i]);
+    EXPECT_TRUE(meta.property(meta.indexOfProperty("enabled")).isWritable());
+    EXPECT_FALSE(meta.property(meta.indexOfProperty("host")).isWritable());
+
+    const QMetaEnum type = QMetaEnum::fromType<ProxyViewModel::ProxyType>();
+    EXPECT_EQ(type.keyToValue("AutoDetect"), -1);
+    EXPECT_EQ(type.keyToValue("SOCKS5"), 2);
+
+    const QMetaObject& form = SetupProxyViewModel::staticMetaObject;
+    const std::vector<QByteArray> signals_{"hostChanged()", "portChanged()", "loginChanged()", "passwordChanged()"};
+    ASSERT_EQ(form.methodCount() - form.methodOffset(), static_cast<int>(signals_.size()));
+    for (std::size_t i = 0; i < signals_.size(); ++i)
+        EXPECT_EQ(form.method(form.methodOffset() + static_cast<int>(i)).methodSignature(), signals_[i]);
 }
