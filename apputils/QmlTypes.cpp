@@ -1,6 +1,8 @@
 #include "apputils/QmlTypes.h"
 
 #include "apputils/AuthStateNamespace.h"
+#include "apputils/ProxyViewModel.h"
+#include "apputils/SetupProxyViewModel.h"
 #include "base/PreRoutine.h"
 #include "base/qml/ProcessWideSingleton.h"
 #include "feedback/Analytics.h"
@@ -31,6 +33,9 @@ void registerQmlTypes()
         return;
 
     qmlRegisterSingletonType<Feedback::Communication>(feedbackUri, 1, 0, "Communication", &newCommunication);
+    qRegisterMetaType<ProxyViewModel::ProxyType>();
+    qRegisterMetaType<ProxyViewModel*>("AppUtils::Qml::ProxyViewModel *");
+    qRegisterMetaType<SetupProxyViewModel*>("AppUtils::Qml::SetupProxyViewModel *");
     qmlRegisterSingletonType<Feedback::Analytics>(
         feedbackUri, 1, 0, "Analytics", &Base::Qml::processWideSingleton<Feedback::Analytics>);
     qmlRegisterSingletonType<Feedback::NewsCenter>(

@@ -1,4 +1,5 @@
 #include "apputils/QmlTypes.h"
+#include "apputils/ProxyViewModel.h"
 #include "feedback/Analytics.h"
 #include "feedback/NewsCenter.h"
 
@@ -105,6 +106,15 @@ TEST(ShellQmlTypes, AbsentSingletonReadsNull)
     QQmlEngine engine;
     EXPECT_EQ(singleton(engine, "Analytics"), nullptr);
     EXPECT_EQ(singleton(engine, "NewsCenter"), nullptr);
+}
+
+TEST(ShellQmlTypes, ProxyViewModelTypesAreMetatypes)
+{
+    for (const char* name : {"AppUtils::Qml::ProxyViewModel::ProxyType", "AppUtils::Qml::ProxyViewModel *",
+             "AppUtils::Qml::SetupProxyViewModel *"})
+        EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType) << name;
+    const int typeId = qMetaTypeId<AppUtils::Qml::ProxyViewModel::ProxyType>();
+    EXPECT_EQ(QVariant::fromValue(AppUtils::Qml::ProxyViewModel::AutoDetect).userType(), typeId);
 }
 
 TEST(ShellQmlTypes, RegisterOnceReturnsItsArgument)

@@ -2,9 +2,11 @@
 // loaded, the import roots added and the Quilla theme made every engine's
 // themeContext, as the application shell sets them up first.
 #include "ListModelFixture.h"
+#include "ProxyFixture.h"
 
 #include "Quilla/Qml/QuillaResources.h"
 #include "apputils/QmlResources.h"
+#include "apputils/QmlTypes.h"
 #include "vexabase/Qml/VexaBaseResources.h"
 #include "base/qml/QmlModule.h"
 #include "gui/QmlModule.h"
@@ -28,6 +30,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testSourceDir"), QStringLiteral(QUICK_TEST_SOURCE_DIR));
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("listModels"), new ListModelFixture(engine));
+        context->setContextProperty(QStringLiteral("proxyModels"), new ProxyFixture(engine));
 
         QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml")));
         QObject* theme = component.create();
@@ -43,6 +46,7 @@ int main(int argc, char** argv)
     Base::Qml::registerModulePreRoutine();
     Gui::registerTypesPreRoutine();
     Gui::Qml::registerModulePreRoutine();
+    AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
     // The module test reads the directory files out of the bundles.
     qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
