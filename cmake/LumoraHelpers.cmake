@@ -65,7 +65,16 @@ function(lumora_add_qml_tests)
         continue()
       endif()
       add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${XVFB_RUN} -a $<TARGET_FILE:${ARG_RUNNER}> -input ${file})
-      set(env "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND=")
+      # Under X, Qt's accessibility bridge asks for the session bus; without an
+      # address libdbus would try to start one (X11 autolaunch). The test gets an
+      # address where no bus listens.
+      set(env "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND="
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus")
+      if(LUMORA_SANITIZE)
+        # llvmpipe's shader compiler allocates so much that the sanitizer's full
+        # unwinder makes it take minutes; softpipe interprets the shaders instead.
+        list(APPEND env "GALLIUM_DRIVER=softpipe")
+      endif()
     else()
       add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${ARG_RUNNER} -input ${file})
       set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")

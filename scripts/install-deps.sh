@@ -18,6 +18,8 @@ packages=(
   xauth
   libgl1-mesa-dri
   python3
+  # llvm-symbolizer: names the functions in sanitizer reports
+  llvm
   # boost 1.81 (never libboost-all-dev, which is 1.74)
   libboost1.81-dev
   libboost-log1.81-dev

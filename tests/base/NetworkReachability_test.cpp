@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,15 +134,22 @@ TEST_F(NetworkReachability, CheckNowDuringAWaitGivesOneUpdate)
     EXPECT_EQ(events, (Events{"updated", "updated"}));
 }
 
+// The cycle's own time-outs are far away: a deletion that waited for the
+// cycle would return only after the server gave up and closed first.
 TEST_F(NetworkReachability, DeletingDuringACycleReturnsAtOnceWithoutItsSignals)
 {
-    LoopbackServer server(LoopbackServer::silent());
-    create(settings(server.port()));
+    auto closedByClient = std::make_shared<std::promise<bool>>();
+    auto verdict = closedByClient->get_future();
+    LoopbackServer server(LoopbackServer::holdUntilClientCloses(30s, closedByClient));
+    auto s = settings(server.port());
+    s.ioTimeout = 1h;
+    create(s);
     ASSERT_TRUE(server.waitForRequests(1));
-    const auto started = std::chrono::steady_clock::now();
     delete object.data();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    QTest::qWait(200);
+    ASSERT_EQ(verdict.wait_for(LoopbackServer::bound), std::future_status::ready);
+    EXPECT_TRUE(verdict.get());
+    // Whatever the engine reported was posted before the deletion returned.
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(events.empty());
 }
 

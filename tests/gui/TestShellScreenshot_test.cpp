@@ -10,7 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
+
+// The sanitizer's full unwinder makes llvmpipe's shader compiler take
+// minutes; softpipe interprets the shaders instead.
+#ifdef __SANITIZE_ADDRESS__
+const std::string softpipeUnderSanitizer = "GALLIUM_DRIVER=softpipe";
+#else
+const std::string softpipeUnderSanitizer = "GALLIUM_DRIVER=llvmpipe";
+#endif
 
 struct ShellCase {
     const char* name;
@@ -34,11 +44,12 @@ TEST(TestShellScreenshot, WindowUnderXvfbIsRenderedWithItsTheme)
         const std::string shot = (dir / "shot.png").string();
         const auto result = lumora::test::runTool({"xvfb-run", "-a", "env", "-u", "QT_QUICK_BACKEND",
                                                       "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + dir.str(),
-                                                      // The X and GL driver libraries keep memory to exit.
-                                                      "ASAN_OPTIONS=detect_leaks=0",
-                                                      LUMORA_TEST_SHELL, "--import", "qrc:/shell", "--theme",
-                                                      "qrc:/shell/ShellTheme.qml", c.mode, c.document,
-                                                      "--screenshot", shot},
+                                                      // Qt's accessibility bridge asks for the session bus;
+                                                      // without an address libdbus would try to start one.
+                                                      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.str() + "/no-bus",
+                                                      softpipeUnderSanitizer, LUMORA_TEST_SHELL, "--import",
+                                                      "qrc:/shell", "--theme", "qrc:/shell/ShellTheme.qml", c.mode,
+                                                      c.document, "--screenshot", shot},
             dir);
         ASSERT_EQ(result.exitCode, 0) << result.err;
 

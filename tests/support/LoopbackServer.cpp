@@ -111,6 +111,23 @@ std::string LoopbackServer::Peer::readFor(std::chrono::milliseconds wait)
     return out;
 }
 
+bool LoopbackServer::Peer::waitForClose(std::chrono::milliseconds wait)
+{
+    pending_.clear();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    boost::system::error_code ec;
+    std::string ignored;
+    while (!ec) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        readInto(ignored, left, ec);
+        ignored.clear();
+    }
+    // A read cut off at the deadline ends as aborted; anything else is the client's doing.
+    return ec != asio::error::operation_aborted;
+}
+
 std::string LoopbackServer::Peer::readExactly(std::size_t n)
 {
     const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -286,6 +303,18 @@ LoopbackServer::Script LoopbackServer::silent()
     return [](Peer& peer) {
         peer.readRequest();
         peer.keepOpen();
+    };
+}
+
+LoopbackServer::Script LoopbackServer::holdUntilClientCloses(
+    std::chrono::milliseconds wait, std::shared_ptr<std::promise<bool>> closedByClient)
+{
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    return [wait, closedByClient = std::move(closedByClient), first](Peer& peer) {
+        peer.readRequest();
+        const bool byClient = peer.waitForClose(wait);
+        if (first->exchange(false))
+            closedByClient->set_value(byClient);
     };
 }
 

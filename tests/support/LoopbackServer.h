@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +33,9 @@ public:
         std::string readRequest();
         // What arrives within the wait (until the client closes).
         std::string readFor(std::chrono::milliseconds wait);
+        // True when the client closes (or resets) the connection within the
+        // wait; what arrives meanwhile is recorded and dropped.
+        bool waitForClose(std::chrono::milliseconds wait);
         // Exactly n bytes, or fewer when the client closed or the bound passed.
         std::string readExactly(std::size_t n);
         void write(const std::string& bytes);
@@ -74,6 +78,11 @@ public:
     static Script replyWith(std::string raw);
     // Reads the request and never answers; the connection stays open.
     static Script silent();
+    // Reads the request and holds the connection until the client closes it
+    // or the wait ends, then closes it. The first connection's outcome goes
+    // to closedByClient: true when the client closed first.
+    static Script holdUntilClientCloses(
+        std::chrono::milliseconds wait, std::shared_ptr<std::promise<bool>> closedByClient);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -223,14 +223,13 @@ public:
 private:
     void resume(Lock lock, error_code ec)
     {
-        if (state_->stale(generation_))
+        // A step that succeeded just before cancel() still reports success.
+        if (state_->stale(generation_) || state_->cancelled_)
             ec = transport_error::operation_aborted;
         State& s = *state_;
         BOOST_ASIO_CORO_REENTER(*this)
         {
             for (url_ = 0; url_ < s.urls_.size(); ++url_) {
-                if (!ec && s.cancelled_)
-                    ec = transport_error::operation_aborted;
                 if (isAborted(ec)) {
                     logger_.trace("cancelled");
                     break;
@@ -409,7 +408,9 @@ private:
     void resume(Lock lock, error_code ec)
     {
         const bool stale = state_->stale(generation_);
-        if (stale)
+        // A write or read that succeeded just before cancel() still reports
+        // success; going on would wait out the next step's time-out.
+        if (stale || state_->cancelled_)
             ec = transport_error::operation_aborted;
         State& s = *state_;
         BOOST_ASIO_CORO_REENTER(*this)

@@ -57,10 +57,4 @@ int main(int argc, char** argv)
     return quick_test_main_with_setup(argc, argv, "gui_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libQt5Gui\nleak:libQt5Core\nleak:libQt5Widgets\nleak:libQt5Qml\nleak:libQt5Quick\n"
-           "leak:libqoffscreen\nleak:libfontconfig\nleak:libQt5XcbQpa\nleak:libGLX\nleak:swrast_dri\n";
-}
-
 #include "QuickTestMain.moc"

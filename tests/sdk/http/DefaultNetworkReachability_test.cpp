@@ -398,6 +398,27 @@ TEST_F(Probe, DestroyingDuringAStalledLookupReturnsAtOnce)
     EXPECT_TRUE(recorded().empty());
 }
 
+// cancel() aborts only what is still pending: a write that has just succeeded
+// must not go on to read the answer. That window is narrow, so the deletion
+// is repeated. The cycle's own time-outs are far away; only an abandoned
+// cycle closes the connection before the server gives up on it.
+TEST_F(Probe, DestroyingDuringATransactClosesTheConnectionAtOnce)
+{
+    for (int round = 0; round < 20; ++round) {
+        auto closedByClient = std::make_shared<std::promise<bool>>();
+        auto verdict = closedByClient->get_future();
+        LoopbackServer server(LoopbackServer::holdUntilClientCloses(30s, closedByClient));
+        ProbeSettings s = settings(url(server));
+        s.ioTimeout = 1h;
+        start(s);
+        ASSERT_TRUE(server.waitForRequests(1));
+        engine.reset();
+        ASSERT_EQ(verdict.wait_for(LoopbackServer::bound), std::future_status::ready);
+        EXPECT_TRUE(verdict.get()) << "round " << round;
+        EXPECT_TRUE(recorded().empty()) << "round " << round;
+    }
+}
+
 TEST_F(Probe, CheckNowDuringAWaitGivesOneReport)
 {
     LoopbackServer server(LoopbackServer::replyWith(noContent));
