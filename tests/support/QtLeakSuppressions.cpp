@@ -25,10 +25,16 @@ extern "C" const char* __asan_default_options()
 //   unloaded before the leak check, so its own functions have no names left:
 //   the entry names the Qt function that draws through it. No code of ours
 //   runs under it (there are no custom scene-graph nodes or materials).
+// - Qt Quick's image cache keeps the pictures it loaded, their textures and
+//   what its reader thread made for them until after the leak check runs.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:QScreen::QScreen\n"
            "leak:QPlatformScreen::QPlatformScreen\n"
            "leak:QSGRenderContext::textureForFactory\n"
-           "leak:QSGBatchRenderer::Renderer::renderMergedBatch\n";
+           "leak:QSGBatchRenderer::Renderer::renderMergedBatch\n"
+           "leak:QQuickPixmap::load\n"
+           "leak:QQuickTextureFactory::textureFactoryForImage\n"
+           "leak:QImageReader::read\n"
+           "leak:QImageReader::size\n";
 }

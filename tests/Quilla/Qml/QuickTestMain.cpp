@@ -61,21 +61,3 @@ int main(int argc, char** argv)
     QuillaQmlTestSetup setup;
     return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }
-
-// Qt Quick's image cache keeps the pictures it loaded, their textures and what
-// its reader thread made for them until after the leak check runs. The entries
-// name the functions of that pipeline, so a leak of ours elsewhere is still
-// reported; Qt's libraries have no frame pointers, so the sanitizer build runs
-// these tests with full unwinding (see CMakeLists.txt) for the names to match.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QQuickPixmap::load\n"
-           "leak:QQuickTextureFactory::textureFactoryForImage\n"
-           "leak:QSGRenderContext::textureForFactory\n"
-           "leak:QImageReader::read\n"
-           "leak:QImageReader::size\n";
-}
-
-#include "QuickTestMain.moc"
