@@ -1,3 +1,4 @@
+#include "HexBytes.h"
 #include "StreamDriver.h"
 
 #include "LogCapture.h"
@@ -297,6 +298,60 @@ TEST_F(OpenTest, StreamDroppedWhileTheProxyIsSilentEndsAborted)
     EXPECT_EQ(log.count("coro finished with ec = "), 1u);
 }
 
+// A SOCKS5 proxy without authentication that grants a request for an IPv4
+// address and then answers as the origin.
+LoopbackServer::Script socks5()
+{
+    return [](LoopbackServer::Peer& peer) {
+        if (peer.readExactly(4) != bytes({5, 2, 0, 2}))
+            return;
+        peer.write(bytes({5, 0}));
+        if (peer.readExactly(10).size() != 10)
+            return;
+        peer.write(bytes({5, 0, 0, 1, 127, 0, 0, 1, 0x1f, 0x90}));
+        peer.readRequest();
+        peer.write(httpResponse(200, token));
+        peer.readFor(std::chrono::milliseconds(500));
+    };
+}
+
+TEST_F(OpenTest, Socks5PathIsTransparent)
+{
+    LoopbackServer proxy(socks5());
+    LogCapture log;
+    const auto stream = plain(withOptions(
+        {{"proxy", "1"}, {"proxy.address", "127.0.0.1"}, {"proxy.port", proxy.portText()}, {"proxy.type", "2"}}));
+    const auto opened = openAndWait(stream, "127.0.0.1", "8080", "/token");
+    ASSERT_FALSE(opened.ec) << opened.ec.message();
+    EXPECT_EQ(log.count("transparent connection"), 1u);
+    EXPECT_EQ(readBody(stream), token);
+    ASSERT_TRUE(proxy.waitForRequests(1));
+    EXPECT_EQ(proxy.requests()[0].rfind("GET /token HTTP/1.1\r\n", 0), 0u);
+}
+
+TEST_F(OpenTest, OverlongSocks5UserFailsInsideTheCallWithTheMutexFree)
+{
+    LoopbackServer proxy(LoopbackServer::silent());
+    const auto stream = plain(withOptions({{"proxy", "1"}, {"proxy.address", "127.0.0.1"},
+        {"proxy.port", proxy.portText()}, {"proxy.type", "2"}, {"proxy.user", std::string(256, 'u')}}));
+    bool insideOpen = true;
+    bool calledInside = false;
+    bool mutexFree = false;
+    ErrorCode result;
+    stream->open("127.0.0.1", "8080", "/token", [&](const ErrorCode& ec) {
+        calledInside = insideOpen;
+        mutexFree = stream->mutex().try_lock();
+        if (mutexFree)
+            stream->mutex().unlock();
+        result = ec;
+    });
+    insideOpen = false;
+    EXPECT_TRUE(calledInside);
+    EXPECT_TRUE(mutexFree);
+    EXPECT_EQ(result, ErrorCode(te::no_protocol_option)) << result.message();
+    EXPECT_EQ(proxy.connections(), 0u);
+}
+
 class OpenTlsTest : public ::testing::Test {
 protected:
     boost::shared_ptr<hd::HttpSStream> secure(const OptionTree& options = {})
@@ -354,6 +409,20 @@ TEST_F(OpenTlsTest, BracketedIpv6LiteralIsCheckedAsTheBareAddress)
     const auto opened = openAndWait(stream, "[::1]", origin->portText(), "/token");
     ASSERT_FALSE(opened.ec) << opened.ec.message();
     EXPECT_EQ(readBody(stream), token);
+}
+
+TEST_F(OpenTlsTest, HttpProxyIsReachedThroughATunnel)
+{
+    LoopbackServer proxy(LoopbackServer::replyWith("HTTP/1.1 407 Proxy Authentication Required\r\n\r\n"));
+    LogCapture log;
+    const auto stream = secure(withOptions(
+        {{"proxy", "true"}, {"proxy.address", "127.0.0.1"}, {"proxy.port", proxy.portText()}}));
+    const auto opened = openAndWait(stream, "localhost", "8443", "/token");
+    EXPECT_EQ(opened.ec, lumora::http::detail::make_error_code(407)) << opened.ec.message();
+    ASSERT_TRUE(proxy.waitForRequests(1));
+    EXPECT_EQ(proxy.requests()[0].rfind("CONNECT localhost:8443 HTTP/1.1\r\n", 0), 0u) << proxy.requests()[0];
+    EXPECT_EQ(log.count("making handshake"), 0u);
+    EXPECT_TRUE(stream->transparent());
 }
 
 } // namespace

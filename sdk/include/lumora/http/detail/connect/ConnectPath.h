@@ -5,6 +5,8 @@
 #include "lumora/http/detail/HttpBase.h"
 #include "lumora/http/detail/connect/DirectConnectCoro.h"
 #include "lumora/http/detail/connect/Socks4ConnectCoro.h"
+#include "lumora/http/detail/connect/Socks5ConnectCoro.h"
+#include "lumora/http/detail/connect/TunnelConnectCoro.h"
 
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/bind_handler.hpp>
@@ -66,8 +68,11 @@ void connectPath(HttpBase& stream, Lock& lock, Socket& socket, const std::string
     }
     switch (proxy.type) {
     case ProxyOptions::http:
-        if (tls)
-            break;
+        if (tls) {
+            TunnelConnectCoro<Coro>(std::forward<Handler>(handler), self, lock, socket, resolver, proxy.address,
+                proxy.port, proxy.user, proxy.password, host, service, tag);
+            return;
+        }
         stream.setTransparent(lock, false);
         DirectConnectCoro<Coro>(
             std::forward<Handler>(handler), self, lock, socket, resolver, proxy.address, proxy.port, tag);
@@ -75,6 +80,10 @@ void connectPath(HttpBase& stream, Lock& lock, Socket& socket, const std::string
     case ProxyOptions::socks4:
         Socks4ConnectCoro<Coro>(std::forward<Handler>(handler), self, lock, socket, resolver, proxy.address,
             proxy.port, proxy.user, host, service, tag);
+        return;
+    case ProxyOptions::socks5:
+        Socks5ConnectCoro<Coro>(std::forward<Handler>(handler), self, lock, socket, resolver, proxy.address,
+            proxy.port, proxy.user, proxy.password, host, service, tag);
         return;
     default:
         break;
