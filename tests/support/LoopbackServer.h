@@ -47,6 +47,9 @@ public:
         bool answerCloseNotify();
         // The server name the TLS client sent; empty without one.
         std::string serverName() const;
+        // Goes on as a TLS server over this connection, as behind a proxy
+        // tunnel; false when the handshake failed.
+        bool startTls(boost::asio::ssl::context& context);
 
     private:
         friend class LoopbackServer;
