@@ -74,6 +74,11 @@ packages=(
   # desktop hand-over (show/open a file) and the private bus the launcher tests start
   xdg-utils
   dbus-daemon
+  # interop peers of the HTTP transport tests: origin server, HTTP, SOCKS4/5 proxies
+  nginx
+  tinyproxy
+  dante-server
+  microsocks
 )
 
 missing=()
@@ -91,4 +96,16 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The daemons are only run by the tests, in the foreground on loopback ports:
+# forbid the package scripts to start their system services.
+policy=/usr/sbin/policy-rc.d
+own_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+  own_policy=1
+fi
+status=0
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" || status=$?
+if [ "$own_policy" -eq 1 ]; then $SUDO rm -f "$policy"; fi
+exit "$status"

@@ -8,7 +8,9 @@
 #include <boost/log/core/record.hpp>
 #include <boost/log/sources/record_ostream.hpp>
 #include <boost/log/sources/severity_logger.hpp>
+#include <boost/log/utility/manipulators/dump.hpp>
 
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -102,6 +104,15 @@ public:
     template <class P, class... A> void fatalFormat(const P& p, A&&... a) { log(severity_level::fatal, formatSafe(p, std::forward<A>(a)...)); }
 
     void logError(const char* message) { log(severity_level::error, message ? message : ""); }
+
+    // One trace record: the text, the bytes as boost::log::dump writes them
+    // (two lower-case hex digits each, one space between bytes), then the tail.
+    template <class Bytes>
+    void write(const char* text, const Bytes& bytes, const char* tail = "")
+    {
+        log(severity_level::trace, text, boost::log::dump(static_cast<const void*>(std::data(bytes)), std::size(bytes)),
+            tail);
+    }
 
 private:
     void addConstant(const char* name, std::string value)

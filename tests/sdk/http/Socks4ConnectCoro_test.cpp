@@ -1,3 +1,4 @@
+#include "HexBytes.h"
 #include "StreamDriver.h"
 
 #include "LogCapture.h"
@@ -15,19 +16,6 @@ using namespace lumora::test;
 namespace conn = lumora::http::detail::connect;
 namespace te = lumora::http::transport_error;
 using Connected = std::tuple<ErrorCode>;
-
-std::string hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        if (!out.empty())
-            out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
 
 std::string reply(unsigned char vn, unsigned char cd)
 {

@@ -55,6 +55,8 @@ public:
     // The connection step of an open: marks the stream as opening and gives
     // the resolver the connection coroutines use. The caller holds the mutex.
     Resolver& startOpening(Lock& lock, const Socket::executor_type& executor);
+    // True once an open has reached its connection step.
+    bool openingStarted(Lock&) const { return resolver_.has_value(); }
     void setTransparent(Lock& lock, bool transparent);
     bool transparent() const { return transparent_; }
     // A pending resolution ends with operation_aborted.

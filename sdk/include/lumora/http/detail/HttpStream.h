@@ -3,6 +3,8 @@
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/http/detail/CloseCoro.h"
 #include "lumora/http/detail/HttpBase.h"
+#include "lumora/http/detail/OpenCoro.h"
+#include "lumora/http/detail/connect/ConnectPath.h"
 
 #include <boost/weak_ptr.hpp>
 
@@ -16,12 +18,39 @@ public:
     static constexpr const char* closeClassName = "HttpClose";
     template <class Handler>
     using CloseCoro = detail::CloseCoro<Handler, HttpStream>;
+    static constexpr const char* openClassName = "HttpOpen";
+    template <class Handler>
+    using OpenCoro = detail::OpenCoro<Handler, HttpStream>;
 
     static boost::shared_ptr<HttpStream> create(boost::asio::executor executor, const OptionTree& options,
         std::uint64_t id);
     ~HttpStream() override;
 
     boost::shared_ptr<HttpBase> lockSelf() override;
+
+    // Connects, sends the request and reads the response header;
+    // handler(error_code), never called before this returns unless the open
+    // fails without starting any step.
+    template <class Handler>
+    void open(const std::string& host, const std::string& service, const std::string& target, Handler&& handler)
+    {
+        Lock lock(mutex_);
+        open(lock, host, service, target, std::forward<Handler>(handler));
+    }
+    // The same with the stream's mutex held by the caller in lock.
+    template <class Handler>
+    void open(Lock& lock, const std::string& host, const std::string& service, const std::string& target,
+        Handler&& handler)
+    {
+        const auto self = self_.lock();
+        OpenCoro<std::decay_t<Handler>>(std::forward<Handler>(handler), self, lock, socket_, host, service, target, tag());
+    }
+    // The open's connection step, on the path the proxy options choose.
+    template <class Handler>
+    void connect(Lock& lock, Socket& socket, const std::string& host, const std::string& service, Handler&& handler)
+    {
+        ::lumora::http::detail::connect::connectPath(*this, lock, socket, host, service, std::forward<Handler>(handler), tls);
+    }
 
     // Reads the next part of the body; handler(error_code, std::uint64_t).
     template <class Handler>

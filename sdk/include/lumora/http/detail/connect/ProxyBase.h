@@ -36,6 +36,19 @@ public:
     virtual ~ProxyBase() = default;
 
 protected:
+    // The resumption's hold on the stream: the owner while it lives, and the
+    // lock on its mutex; when it is gone a success becomes bad_descriptor.
+    // Declare owner before the lock, so the lock goes first.
+    Lock lockOwner(boost::shared_ptr<HttpBase>& owner, boost::system::error_code& ec) const
+    {
+        owner = data_->owner.lock();
+        if (owner)
+            return Lock(*mutex_);
+        if (!ec)
+            ec = transport_error::bad_descriptor;
+        return Lock();
+    }
+
     // Connects the socket to the proxy; the proxy coroutine resumes with the
     // result. The coroutine's last action in its run.
     template <class ProxyCoro>

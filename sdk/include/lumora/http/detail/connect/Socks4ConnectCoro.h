@@ -5,7 +5,6 @@
 
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/log/utility/manipulators/dump.hpp>
 
 #include <array>
 #include <vector>
@@ -55,12 +54,8 @@ public:
     template <class... Args>
     void operator()(boost::system::error_code ec, Args&&... args)
     {
-        const auto owner = data_->owner.lock();
-        Lock lock;
-        if (owner)
-            lock = Lock(*mutex_);
-        else if (!ec)
-            ec = transport_error::bad_descriptor;
+        boost::shared_ptr<HttpBase> owner;
+        Lock lock = lockOwner(owner, ec);
         run(lock, ec, std::forward<Args>(args)...);
     }
 
@@ -139,15 +134,14 @@ private:
                 break;
             }
             fillTarget();
-            logger_.trace("emitting connect request: ",
-                boost::log::dump(stable_.request.data(), stable_.request.size()));
+            logger_.write("emitting connect request: ", stable_.request);
             BOOST_ASIO_CORO_YIELD startWrite();
             if (ec)
                 break;
             BOOST_ASIO_CORO_YIELD startRead();
             if (ec)
                 break;
-            logger_.trace("got connect response: ", boost::log::dump(stable_.reply.data(), stable_.reply.size()));
+            logger_.write("got connect response: ", stable_.reply);
             ec = replyResult();
         }
         unlockIfHeld(lock);
