@@ -1,7 +1,5 @@
 #include "lumora/http/DownloadStream.h"
 
-#include "DirectOpen.h"
-
 #include "lumora/ChannelLogger.h"
 #include "lumora/FormatSafe.h"
 #include "lumora/Uri.h"
@@ -102,7 +100,7 @@ struct OpenVisitor : boost::static_visitor<void> {
         if (!stream)
             return;
         detail::Lock lock(stream->mutex());
-        detail::openDirect(stream, lock, host, service, target, std::move(handler));
+        stream->open(lock, host, service, target, std::move(handler));
         detail::unlockIfHeld(lock);
     }
 };
