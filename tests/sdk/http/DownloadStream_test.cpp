@@ -1,3 +1,4 @@
+#include "HexBytes.h"
 #include "StreamDriver.h"
 
 #include "LogCapture.h"
@@ -581,6 +582,101 @@ TEST(DownloadStreamHttp, ReleasedDuringTheOpenCompletesWithOwnerDead)
     // Give a second completion the chance to arrive.
     io.threadId();
     EXPECT_EQ(done.calls(), 1);
+}
+
+// Proxies
+
+HttpProxySettings proxyAt(const LoopbackServer& proxy, ProxyType type)
+{
+    HttpProxySettings settings;
+    settings.type = type;
+    settings.address = "127.0.0.1";
+    settings.port = proxy.portText();
+    return settings;
+}
+
+TEST(DownloadStreamProxy, HttpProxyGetsTheWholeUrlOnEveryHop)
+{
+    IoThread io;
+    LoopbackServer proxy(LoopbackServer::answerByTarget({
+        {"http://origin.test/a?x=1", Answer{302, "", {{"Location", "/b"}}}},
+        {"http://origin.test/b", Answer{302, "", {{"Location", "http://other.test/c"}}}},
+        {"http://other.test/c", Answer{200, "end", {}}},
+    }));
+    auto settings = proxyAt(proxy, ProxyType::HTTPS);
+    settings.user = "u";
+    settings.password = "p";
+    const auto stream = makeStream(io);
+    stream->applyProxySettings(settings);
+    stream->setOption<std::uint64_t>("max_redirects", 5);
+    stream->addHeader("Cookie", "c=1");
+    EXPECT_FALSE(openAndWait(stream, "http://origin.test/a?x=1"));
+
+    const auto log = proxy.requestLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].target, "http://origin.test/a?x=1");
+    EXPECT_EQ(log[1].target, "http://origin.test/b");
+    EXPECT_EQ(log[2].target, "http://other.test/c");
+    for (const auto& request : log)
+        EXPECT_EQ(fieldValue(request, "Proxy-Authorization"), "Basic dTpw") << request.target;
+    // The caller's cookie stays with its origin; the proxy's credentials go on.
+    EXPECT_EQ(fieldValue(log[1], "Cookie"), "c=1");
+    EXPECT_EQ(fieldValue(log[2], "Cookie"), "(absent)");
+    EXPECT_EQ(fieldValue(log[2], "Host"), "other.test");
+}
+
+TEST(DownloadStreamProxy, RefusedTunnelEndsWithTheProxysStatusAndNoRetry)
+{
+    IoThread io;
+    LoopbackServer proxy(LoopbackServer::answerByTarget({}));
+    const auto stream = makeStream(io);
+    stream->applyProxySettings(proxyAt(proxy, ProxyType::HTTPS));
+    EXPECT_EQ(openAndWait(stream, "https://origin.test:8443/a"), httpStatus(404));
+    const auto log = proxy.requestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].method, "CONNECT");
+    EXPECT_EQ(log[0].target, "origin.test:8443");
+    EXPECT_EQ(proxy.connections(), 1u);
+    EXPECT_FALSE(stream->options().get_optional<int>("ssl.method"));
+}
+
+// A SOCKS5 proxy without authentication that grants a CONNECT for a host
+// name and then answers as the origin.
+LoopbackServer::Script socks5ByName(std::string* requested)
+{
+    return [requested](LoopbackServer::Peer& peer) {
+        if (peer.readExactly(4) != bytes({5, 2, 0, 2}))
+            return;
+        peer.write(bytes({5, 0}));
+        const auto head = peer.readExactly(5);
+        if (head.size() != 5 || head[3] != 3)
+            return;
+        *requested = peer.readExactly(static_cast<unsigned char>(head[4]) + 2u);
+        peer.write(bytes({5, 0, 0, 1, 127, 0, 0, 1, 0x1f, 0x90}));
+        peer.readRequest();
+        peer.write(httpResponse(200, "via socks", "Connection: close\r\n"));
+        peer.readFor(std::chrono::milliseconds(500));
+    };
+}
+
+TEST(DownloadStreamProxy, Socks5ReachesTheOriginByNameAndReadsTheBody)
+{
+    IoThread io;
+    std::string requested;
+    LoopbackServer proxy(socks5ByName(&requested));
+    const auto stream = makeStream(io);
+    stream->applyProxySettings(proxyAt(proxy, ProxyType::SOCKS5));
+    ASSERT_FALSE(openAndWait(stream, "http://origin.test:8080/s"));
+    EXPECT_EQ(requested, "origin.test" + bytes({0x1f, 0x90}));
+    char body[64];
+    Completion<ReadResult> read;
+    stream->asyncRead(boost::asio::buffer(body), read.handler());
+    const auto result = read.get();
+    EXPECT_EQ(result.first, errors::eof);
+    EXPECT_EQ(std::string(body, result.second), "via socks");
+    const auto log = proxy.requestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].target, "/s");
 }
 
 // TLS
