@@ -18,12 +18,15 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
+#include <boost/system/system_error.hpp>
 #include <boost/variant.hpp>
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
