@@ -1,11 +1,12 @@
-# lumora_add_gtests(DIR <folder> LIBS <targets...> [QT | QT_WIDGETS])
+# lumora_add_gtests(DIR <folder> LIBS <targets...> [QT | QT_WIDGETS] [ENV <vars...>] [LABELS <labels...>])
 # Every <folder>/*_test.cpp becomes its own test executable, each case discovered
 # by CTest and run in a process of its own. QT gives the tests a
-# QGuiApplication, QT_WIDGETS a QApplication.
+# QGuiApplication, QT_WIDGETS a QApplication. LABELS become the CTest labels of
+# every case (`ctest -L <label>`).
 include(GoogleTest)
 
 function(lumora_add_gtests)
-  cmake_parse_arguments(ARG "QT;QT_WIDGETS" "DIR" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QT_WIDGETS" "DIR" "LIBS;ENV;LABELS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${ARG_DIR}/*_test.cpp")
   foreach(src IN LISTS test_sources)
     get_filename_component(name "${src}" NAME_WE)
@@ -26,7 +27,7 @@ function(lumora_add_gtests)
     endif()
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 ENVIRONMENT "${test_env}"
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "${test_env}" LABELS "${ARG_LABELS}"
       TEST_PREFIX "${prefix}.")
   endforeach()
 endfunction()

@@ -113,11 +113,10 @@ std::string TestCa::certificateFile() const
     return impl_->file;
 }
 
-std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(
-    const std::vector<std::string>& subjectAltNames, bool tls13Only)
+std::pair<TestCa::KeyPtr, TestCa::CertPtr> TestCa::issue(const std::vector<std::string>& subjectAltNames)
 {
-    const auto key = makeKey();
-    const auto cert = makeCert(key.get(), "lumora test server", impl_->cert.get(), impl_->key.get(), impl_->serial++);
+    auto key = makeKey();
+    auto cert = makeCert(key.get(), "lumora test server", impl_->cert.get(), impl_->key.get(), impl_->serial++);
     std::string names;
     for (const auto& name : subjectAltNames)
         names += (names.empty() ? "" : ",") + name;
@@ -125,13 +124,35 @@ std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(
     addExtension(cert.get(), impl_->cert.get(), NID_basic_constraints, "critical,CA:FALSE");
     addExtension(cert.get(), impl_->cert.get(), NID_ext_key_usage, "serverAuth");
     sign(cert.get(), impl_->key.get());
+    return {KeyPtr(key.release(), EVP_PKEY_free), CertPtr(cert.release(), X509_free)};
+}
 
+std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(
+    const std::vector<std::string>& subjectAltNames, bool tls13Only)
+{
+    const auto [key, cert] = issue(subjectAltNames);
     auto context = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
     check(SSL_CTX_use_certificate(context->native_handle(), cert.get()) == 1, "use certificate");
     check(SSL_CTX_use_PrivateKey(context->native_handle(), key.get()) == 1, "use key");
     if (tls13Only)
         check(SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_3_VERSION) == 1, "TLS 1.3 only");
     return context;
+}
+
+void TestCa::writeServerFiles(
+    const std::vector<std::string>& subjectAltNames, const std::string& certificatePath, const std::string& keyPath)
+{
+    const auto [key, cert] = issue(subjectAltNames);
+    FILE* out = std::fopen(certificatePath.c_str(), "w");
+    check(out != nullptr, "certificate file");
+    const bool certWritten = PEM_write_X509(out, cert.get()) == 1;
+    std::fclose(out);
+    check(certWritten, "write certificate");
+    out = std::fopen(keyPath.c_str(), "w");
+    check(out != nullptr, "key file");
+    const bool keyWritten = PEM_write_PrivateKey(out, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    std::fclose(out);
+    check(keyWritten, "write key");
 }
 
 } // namespace lumora::test

@@ -4,8 +4,11 @@
 
 #include <boost/asio/ssl/context.hpp>
 
+#include <openssl/types.h>
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumora::test {
@@ -25,9 +28,18 @@ public:
     std::shared_ptr<boost::asio::ssl::context> serverContext(
         const std::vector<std::string>& subjectAltNames, bool tls13Only = false);
 
+    // The same kind of certificate and its key as PEM files, for servers
+    // that are separate programs.
+    void writeServerFiles(const std::vector<std::string>& subjectAltNames, const std::string& certificatePath,
+        const std::string& keyPath);
+
     std::string certificateFile() const;
 
 private:
+    using KeyPtr = std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)>;
+    using CertPtr = std::unique_ptr<X509, void (*)(X509*)>;
+    std::pair<KeyPtr, CertPtr> issue(const std::vector<std::string>& subjectAltNames);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -37,20 +37,6 @@ Opened openAndWait(const boost::shared_ptr<Stream>& stream, const std::string& h
     return std::get<0>(done.get());
 }
 
-template <class Stream>
-std::string readBody(const boost::shared_ptr<Stream>& stream)
-{
-    std::string body;
-    char piece[256];
-    for (int i = 0; i < 100; ++i) {
-        const auto [ec, n] = readOnce(stream, piece, sizeof piece);
-        body.append(piece, n);
-        if (ec)
-            break;
-    }
-    return body;
-}
-
 OptionTree withOptions(std::initializer_list<std::pair<const char*, std::string>> values)
 {
     OptionTree options;

@@ -1,5 +1,5 @@
 #include "HexBytes.h"
-#include "StreamDriver.h"
+#include "ProxyDriver.h"
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -56,12 +56,7 @@ template <class Handler>
 void startSocks4(const boost::shared_ptr<hd::HttpStream>& stream, const std::string& proxyPort, const std::string& user,
     const std::string& host, const std::string& service, Handler handler)
 {
-    hd::Lock lock(stream->mutex());
-    auto& resolver = stream->startOpening(lock, stream->socket().get_executor());
-    stream->setTransparent(lock, true);
-    conn::Socks4ConnectCoro<Handler>(std::move(handler), stream, lock, stream->socket(), resolver, "127.0.0.1",
-        proxyPort, user, host, service, stream->tag());
-    EXPECT_FALSE(lock.owns_lock());
+    startProxy<conn::Socks4ConnectCoro>(stream, std::move(handler), "127.0.0.1", proxyPort, user, host, service);
 }
 
 class Socks4Test : public ::testing::Test {
@@ -82,17 +77,9 @@ TEST_F(Socks4Test, GrantedRequestCarriesAGetThroughTheTunnel)
 {
     FakeSocks4 proxy(9, reply(0, 90), true);
     LogCapture log;
-    Completion<Connected> done;
-    auto finish = done.handler();
-    const auto target = stream;
-    startSocks4(stream, proxy.server.portText(), "", "127.0.0.1", "8080", [target, finish](const ErrorCode& ec) mutable {
-        if (ec)
-            return finish(ec);
-        hd::Lock lock(target->mutex());
-        hd::HttpBase::ReadHeadersCoro<decltype(finish), hd::Socket>(
-            std::move(finish), target->socket(), target->lockSelf(), lock, "/t", target->tag());
-    });
-    EXPECT_FALSE(std::get<0>(done.get()));
+    EXPECT_FALSE(connectThenGet(stream, [&](auto handler) {
+        startSocks4(stream, proxy.server.portText(), "", "127.0.0.1", "8080", std::move(handler));
+    }));
     EXPECT_EQ(stream->status(), 200);
     EXPECT_EQ(log.count("emitting connect request: 04 01 1f 90 7f 00 00 01 00"), 1u);
     EXPECT_EQ(log.count("got connect response: 00 5a 00 00 00 00 00 00"), 1u);

@@ -1,5 +1,5 @@
 #include "HexBytes.h"
-#include "StreamDriver.h"
+#include "ProxyDriver.h"
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -124,12 +124,8 @@ template <class Handler>
 void startSocks5(const boost::shared_ptr<hd::HttpStream>& stream, const std::string& proxyPort, const Target& target,
     Handler handler)
 {
-    hd::Lock lock(stream->mutex());
-    auto& resolver = stream->startOpening(lock, stream->socket().get_executor());
-    stream->setTransparent(lock, true);
-    conn::Socks5ConnectCoro<Handler>(std::move(handler), stream, lock, stream->socket(), resolver, "127.0.0.1",
-        proxyPort, target.user, target.password, target.host, target.service, stream->tag());
-    EXPECT_FALSE(lock.owns_lock());
+    startProxy<conn::Socks5ConnectCoro>(stream, std::move(handler), "127.0.0.1", proxyPort, target.user,
+        target.password, target.host, target.service);
 }
 
 class Socks5Test : public ::testing::Test {
@@ -141,20 +137,10 @@ protected:
         return std::get<0>(done.get());
     }
 
-    // Connects, then sends a GET through the tunnel and reads its header.
     ErrorCode connectAndGet(FakeSocks5& proxy, const Target& target = {})
     {
-        Completion<Connected> done;
-        auto finish = done.handler();
-        const auto self = stream;
-        startSocks5(stream, proxy.server.portText(), target, [self, finish](const ErrorCode& ec) mutable {
-            if (ec)
-                return finish(ec);
-            hd::Lock lock(self->mutex());
-            hd::HttpBase::ReadHeadersCoro<decltype(finish), hd::Socket>(
-                std::move(finish), self->socket(), self->lockSelf(), lock, "/t", self->tag());
-        });
-        return std::get<0>(done.get());
+        return connectThenGet(
+            stream, [&](auto handler) { startSocks5(stream, proxy.server.portText(), target, std::move(handler)); });
     }
 
     // What the proxy read; the stream is closed first so that it sees the end.

@@ -2,8 +2,7 @@
 
 // Drives transport streams the way the download layer does: a one-thread pool
 // behind ExceptionCapturingExecutor, locks passed in and released if still
-// held. Until the stream has its own open, the driver connects, shakes hands
-// and reads the header itself.
+// held.
 
 #include "lumora/ExceptionCapturingExecutor.h"
 #include "lumora/http/detail/HttpSStream.h"
@@ -112,21 +111,13 @@ void connectDirect(const boost::shared_ptr<Stream>& stream, const std::string& h
         lock.unlock();
 }
 
-// Connects, then writes the request and reads the header as the open does.
+// The stream's open, waited for.
 template <class Stream>
 ErrorCode openStream(const boost::shared_ptr<Stream>& stream, const std::string& host, const std::string& service,
     const std::string& target)
 {
     Completion<std::tuple<ErrorCode>> done;
-    auto finish = done.handler();
-    connectDirect(stream, host, service, [stream, target, finish](const ErrorCode& ec) mutable {
-        if (ec)
-            return finish(ec);
-        hd::Lock lock(stream->mutex());
-        auto& transport = transportOf(*stream);
-        using Coro = hd::HttpBase::ReadHeadersCoro<decltype(finish), std::decay_t<decltype(transport)>>;
-        Coro(std::move(finish), transport, stream->lockSelf(), lock, target, stream->tag());
-    });
+    stream->open(host, service, target, done.handler());
     return std::get<0>(done.get());
 }
 
@@ -142,6 +133,21 @@ ReadResult readOnce(const boost::shared_ptr<Stream>& stream, void* data, std::si
             lock.unlock();
     }
     return done.get();
+}
+
+// The body up to its end or the first error, read in pieces.
+template <class Stream>
+std::string readBody(const boost::shared_ptr<Stream>& stream, std::size_t pieceSize = 4096)
+{
+    std::string body;
+    std::string piece(pieceSize, '\0');
+    for (int i = 0; i < 100000; ++i) {
+        const auto [ec, n] = readOnce(stream, piece.data(), piece.size());
+        body.append(piece.data(), static_cast<std::size_t>(n));
+        if (ec != boost::beast::http::error::need_buffer)
+            break;
+    }
+    return body;
 }
 
 } // namespace lumora::test

@@ -49,6 +49,22 @@ protected:
         return Lock();
     }
 
+    // A start refused because the owner is gone: the coroutine is finished
+    // and its handler posted with bad_descriptor.
+    template <class Coro>
+    static void refuseStart(Coro& coro, Lock& lock)
+    {
+        unlockIfHeld(lock);
+        BOOST_ASIO_CORO_REENTER(coro) {}
+        coro.complete(false, boost::system::error_code(transport_error::bad_descriptor));
+    }
+
+    // "bad owner, proxy = ..., host = ..., service = ..." at warning.
+    void logBadOwner(CoroLogger& logger, const std::string& host, const std::string& service) const;
+    // The finish line of a coroutine that ends with an error, at warning.
+    void logFinished(CoroLogger& logger, const boost::system::error_code& ec, const std::string& host,
+        const std::string& service) const;
+
     // Connects the socket to the proxy; the proxy coroutine resumes with the
     // result. The coroutine's last action in its run.
     template <class ProxyCoro>

@@ -39,11 +39,8 @@ public:
     {
         logger_.trace("starting coro");
         if (owner.expired()) {
-            logger_.warning(formatSafe("bad owner, proxy = %1%:%2%, host = %3%, service = %4%", data_->proxyHost,
-                data_->proxyPort, host_, service_));
-            unlockIfHeld(lock);
-            BOOST_ASIO_CORO_REENTER(*this) {}
-            this->complete(false, boost::system::error_code(transport_error::bad_descriptor));
+            logBadOwner(logger_, host_, service_);
+            refuseStart(*this, lock);
             return;
         }
         run(lock, {});

@@ -53,11 +53,8 @@ public:
     {
         logger_.trace("starting coro");
         if (owner.expired()) {
-            logger_.warning(formatSafe("bad owner, proxy = %1%:%2%, host = %3%, service = %4%", data_->proxyHost,
-                data_->proxyPort, host_, service_));
-            unlockIfHeld(lock);
-            BOOST_ASIO_CORO_REENTER(*this) {}
-            this->complete(false, boost::system::error_code(transport_error::bad_descriptor));
+            logBadOwner(logger_, host_, service_);
+            refuseStart(*this, lock);
             return;
         }
         run(lock, {});
@@ -131,8 +128,7 @@ private:
         if (!is_complete())
             return;
         if (ec)
-            logger_.warning(formatSafe("coro finished with ec = %1%, %2%, proxy = %3%:%4%, host = %5%, service = %6%",
-                errorCodeText(ec), ec.message(), data_->proxyHost, data_->proxyPort, host_, service_));
+            logFinished(logger_, ec, host_, service_);
         this->complete_now(ec);
     }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+// Starts the proxy coroutines on a plain stream the way the open does.
+
+#include "StreamDriver.h"
+
+namespace lumora::test {
+
+// The stream marked opening and transparent, its lock handed to the coroutine,
+// which releases it in its first step. The arguments are those between the
+// resolver and the tag.
+template <template <class> class Coro, class Handler, class... Args>
+void startProxy(const boost::shared_ptr<hd::HttpStream>& stream, Handler handler, const Args&... args)
+{
+    hd::Lock lock(stream->mutex());
+    auto& resolver = stream->startOpening(lock, stream->socket().get_executor());
+    stream->setTransparent(lock, true);
+    Coro<Handler>(std::move(handler), stream, lock, stream->socket(), resolver, args..., stream->tag());
+    EXPECT_FALSE(lock.owns_lock());
+}
+
+// start(handler) starts the connection; once the tunnel stands a GET for "/t"
+// goes through it and the response header is read. The first error, or success.
+template <class Start>
+ErrorCode connectThenGet(const boost::shared_ptr<hd::HttpStream>& stream, Start start)
+{
+    Completion<std::tuple<ErrorCode>> done;
+    auto finish = done.handler();
+    start([stream, finish](const ErrorCode& ec) mutable {
+        if (ec)
+            return finish(ec);
+        hd::Lock lock(stream->mutex());
+        hd::HttpBase::ReadHeadersCoro<decltype(finish), hd::Socket>(
+            std::move(finish), stream->socket(), stream->lockSelf(), lock, "/t", stream->tag());
+    });
+    return std::get<0>(done.get());
+}
+
+} // namespace lumora::test
