@@ -711,7 +711,8 @@ TEST_F(DownloadStreamTls, SecondResetEndsWithConnectionReset)
     server.resetAfterClientHello({1, 2, 3});
     const auto stream = makeStream(io);
     EXPECT_EQ(openAndWait(stream, "https://localhost:" + server.portText() + "/t"), errors::connection_reset);
-    EXPECT_EQ(server.connectionLog().size(), 2u);
+    // Counted when accepted, so before the client can see the reset.
+    EXPECT_EQ(server.connections(), 2u);
 }
 
 TEST_F(DownloadStreamTls, TlsStreamWithoutResetNegotiatesOnce)
@@ -736,7 +737,7 @@ TEST_F(DownloadStreamTls, UntrustedNameFailsWithoutFallback)
     const auto ec = openAndWait(stream, "https://localhost:" + server.portText() + "/t");
     EXPECT_TRUE(ec.failed());
     EXPECT_NE(ec, errors::connection_reset);
-    EXPECT_EQ(server.connectionLog().size(), 1u);
+    EXPECT_EQ(server.connections(), 1u);
     EXPECT_TRUE(server.requestLog().empty());
 }
 
