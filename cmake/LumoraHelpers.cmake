@@ -25,9 +25,17 @@ function(lumora_add_gtests)
       target_link_libraries(${target} PRIVATE GTest::gtest_main)
       set(test_env ${ARG_ENV})
     endif()
+    # An empty value would be dropped and the next name taken as the value.
+    set(properties TIMEOUT 300)
+    if(test_env)
+      list(APPEND properties ENVIRONMENT "${test_env}")
+    endif()
+    if(ARG_LABELS)
+      list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300 ENVIRONMENT "${test_env}" LABELS "${ARG_LABELS}"
+      PROPERTIES ${properties}
       TEST_PREFIX "${prefix}.")
   endforeach()
 endfunction()

@@ -189,6 +189,12 @@ std::string LoopbackServer::Peer::serverName() const
     return name ? name : "";
 }
 
+bool LoopbackServer::Peer::startTls(asio::ssl::context& context)
+{
+    tls_ = std::make_shared<asio::ssl::stream<tcp::socket&>>(*socket_, context);
+    return !await([&](auto h) { tls_->async_handshake(asio::ssl::stream_base::server, h); }, nullptr, bound);
+}
+
 LoopbackServer::LoopbackServer(
     Script script, std::shared_ptr<asio::ssl::context> tls, const char* address, unsigned short port)
     : script_(std::move(script))

@@ -79,6 +79,9 @@ public:
         std::string serverName() const;
         // The number of this connection, 1 for the first.
         std::size_t connection() const { return connection_; }
+        // Goes on as a TLS server over this connection, as behind a proxy
+        // tunnel; false when the handshake failed.
+        bool startTls(boost::asio::ssl::context& context);
 
     private:
         friend class LoopbackServer;

@@ -214,7 +214,11 @@ TEST_F(ReadCoroTest, RefusedRequestsSendNothing)
             LogCapture log;
             EXPECT_EQ(openStream(stream, "127.0.0.1", server.portText(), "/"),
                 boost::system::errc::make_error_code(boost::system::errc::invalid_argument));
-            EXPECT_EQ(log.count("coro finished with ec = generic:22"), 1u);
+            // The header read's own line, then the open's.
+            const auto finished = log.containing("coro finished with ec = generic:22");
+            ASSERT_EQ(finished.size(), 2u);
+            EXPECT_EQ(finished[0].className, std::string("ReadHeaders"));
+            EXPECT_EQ(finished[1].className, std::string("HttpOpen"));
             EXPECT_EQ(log.count("emitting request"), 0u);
             ErrorCode ec;
             stream->close(ec);

@@ -85,6 +85,23 @@ private:
 inline auto& transportOf(hd::HttpStream& stream) { return stream.socket(); }
 inline auto& transportOf(hd::HttpSStream& stream) { return stream.stream(); }
 
+// Once the socket is connected: for TLS the host-name check, the server name
+// and the handshake; the handler gets their result (success at once for a
+// plain stream).
+template <class Stream, class Handler>
+void shakeHands(const boost::shared_ptr<Stream>& stream, const std::string& host, Handler handler)
+{
+    if constexpr (Stream::tls) {
+        hd::Lock lock(stream->mutex());
+        auto& tls = stream->stream();
+        SSL_set_tlsext_host_name(tls.native_handle(), host.c_str());
+        tls.set_verify_callback(boost::asio::ssl::host_name_verification(host));
+        tls.async_handshake(boost::asio::ssl::stream_base::client, std::move(handler));
+    } else {
+        handler(ErrorCode());
+    }
+}
+
 // Connects directly and, for TLS, checks the host name and shakes hands; the
 // handler gets the first error or success.
 template <class Stream, class Handler>
@@ -95,15 +112,9 @@ void connectDirect(const boost::shared_ptr<Stream>& stream, const std::string& h
     auto& resolver = stream->startOpening(lock, stream->socket().get_executor());
     stream->setTransparent(lock, true);
     auto next = [stream, host, handler](const ErrorCode& ec) mutable {
-        if (ec || !Stream::tls)
+        if (ec)
             return handler(ec);
-        if constexpr (Stream::tls) {
-            hd::Lock lock(stream->mutex());
-            auto& tls = stream->stream();
-            SSL_set_tlsext_host_name(tls.native_handle(), host.c_str());
-            tls.set_verify_callback(boost::asio::ssl::host_name_verification(host));
-            tls.async_handshake(boost::asio::ssl::stream_base::client, handler);
-        }
+        shakeHands(stream, host, std::move(handler));
     };
     hd::connect::DirectConnectCoro<decltype(next)>(std::move(next), stream, lock, stream->socket(), resolver, host,
         service, stream->tag());

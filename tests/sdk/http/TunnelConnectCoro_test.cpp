@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "TestCa.h"
 
 #include "lumora/http/detail/connect/TunnelConnectCoro.h"
 
@@ -93,6 +94,39 @@ TEST_F(TunnelTest, RequestNamesHostAndPortAndAGetGoesThroughTheTunnel)
         EXPECT_EQ(r.className, std::string("TunnelConnect"));
         EXPECT_EQ(r.tag, stream->tag());
     }
+}
+
+// The stream kind the tunnel serves: the TLS handshake with the target and
+// the request go through it, and nothing of the proxy's answer is left over.
+TEST_F(TunnelTest, TlsHandshakeAndRequestGoThroughTheTunnel)
+{
+    TestCa ca;
+    const auto context = ca.serverContext({"DNS:localhost"});
+    auto serverName = std::make_shared<std::string>();
+    LoopbackServer proxy([context, serverName](Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.write(established);
+        if (!peer.startTls(*context))
+            return;
+        *serverName = peer.serverName();
+        peer.readRequest();
+        peer.write(httpResponse(200, "through the tunnel"));
+        peer.readFor(std::chrono::milliseconds(300));
+    });
+    const auto tlsStream = hd::HttpSStream::create(io.executor(), {}, 31);
+    EXPECT_FALSE(connectThenGet(
+        tlsStream,
+        [&](auto handler) {
+            startProxy<conn::TunnelConnectCoro>(tlsStream, std::move(handler), "127.0.0.1", proxy.portText(),
+                std::string(), std::string(), std::string("localhost"), std::string("443"));
+        },
+        "localhost"));
+    EXPECT_EQ(tlsStream->status(), 200);
+    ASSERT_TRUE(proxy.waitForRequests(2));
+    EXPECT_EQ(proxy.requests().front().rfind("CONNECT localhost:443 HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(proxy.requests().back().rfind("GET /t ", 0), 0u);
+    EXPECT_EQ(*serverName, "localhost");
 }
 
 TEST_F(TunnelTest, BasicCredentialsOnlyWithAUserAndNeverInTheLog)
