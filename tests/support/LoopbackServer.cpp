@@ -92,6 +92,7 @@ std::string LoopbackServer::Peer::readRequest()
     }
     auto request = pending_.substr(0, std::min(total, pending_.size()));
     pending_.erase(0, request.size());
+    server_.logRequest(request, connection_);
     server_.record(&request, {});
     return request;
 }
@@ -245,16 +246,28 @@ void LoopbackServer::serve()
             io_.run_for(std::chrono::seconds(1));
             break;
         }
-        ++connections_;
         Peer peer(*this, std::move(socket));
+        peer.connection_ = ++connections_;
+        Connection info;
+        info.id = peer.connection_;
+        if (peer.tls_ && readClientHelloAndReset(peer)) {
+            info.resetAfterClientHello = true;
+            logConnection(info);
+            continue;
+        }
         if (peer.tls_) {
             const auto ec = peer.await(
                 [&](auto h) { peer.tls_->async_handshake(asio::ssl::stream_base::server, h); }, nullptr, bound);
-            if (ec)
+            if (ec) {
+                logConnection(info);
                 continue;
+            }
+            info.tlsVersion = SSL_get_version(peer.tls_->native_handle());
+            info.serverName = peer.serverName();
             std::lock_guard<std::mutex> guard(mutex_);
             serverNames_.push_back(peer.serverName());
         }
+        logConnection(info);
         script_(peer);
     }
     boost::system::error_code ignored;
@@ -280,6 +293,88 @@ bool LoopbackServer::waitForRequests(std::size_t count, std::chrono::millisecond
     return requestArrived_.wait_for(guard, wait, [&] { return requests_.size() >= count; });
 }
 
+bool LoopbackServer::readClientHelloAndReset(Peer& peer)
+{
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!resetAfterHello_.count(peer.connection_))
+            return false;
+    }
+    char hello[16384];
+    std::size_t n = 0;
+    peer.await([&](auto h) { peer.socket_->async_read_some(asio::buffer(hello), h); }, &n, bound);
+    peer.reset();
+    return true;
+}
+
+void LoopbackServer::resetAfterClientHello(std::set<std::size_t> connections)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    resetAfterHello_ = std::move(connections);
+}
+
+void LoopbackServer::logConnection(Connection connection)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    connectionLog_.push_back(std::move(connection));
+}
+
+namespace {
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+void LoopbackServer::logRequest(const std::string& request, std::size_t connection)
+{
+    Request parsed;
+    parsed.connection = connection;
+    const auto headerEnd = request.find("\r\n\r\n");
+    const auto header = request.substr(0, headerEnd);
+    if (headerEnd != std::string::npos)
+        parsed.body = request.substr(headerEnd + 4);
+    std::size_t at = 0;
+    bool first = true;
+    while (at <= header.size()) {
+        auto end = header.find("\r\n", at);
+        if (end == std::string::npos)
+            end = header.size();
+        const auto line = header.substr(at, end - at);
+        at = end + 2;
+        if (first) {
+            first = false;
+            const auto space = line.find(' ');
+            parsed.method = line.substr(0, space);
+            if (space != std::string::npos)
+                parsed.target = line.substr(space + 1, line.find(' ', space + 1) - space - 1);
+            continue;
+        }
+        const auto colon = line.find(':');
+        if (colon != std::string::npos)
+            parsed.fields.emplace_back(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+    }
+    std::lock_guard<std::mutex> guard(mutex_);
+    requestLog_.push_back(std::move(parsed));
+}
+
+std::vector<LoopbackServer::Request> LoopbackServer::requestLog() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return requestLog_;
+}
+
+std::vector<LoopbackServer::Connection> LoopbackServer::connectionLog() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return connectionLog_;
+}
+
 std::vector<std::string> LoopbackServer::serverNames() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -292,6 +387,26 @@ LoopbackServer::Script LoopbackServer::replyWith(std::string raw)
         if (peer.readRequest().empty())
             return;
         peer.write(raw);
+        if (!peer.answerCloseNotify())
+            peer.readFor(std::chrono::milliseconds(500));
+        peer.close(false);
+    };
+}
+
+LoopbackServer::Script LoopbackServer::answerByTarget(std::map<std::string, Answer> answers)
+{
+    return [answers = std::move(answers)](Peer& peer) {
+        const auto request = peer.readRequest();
+        if (request.empty())
+            return;
+        const auto lineEnd = request.find(' ');
+        const auto target = request.substr(lineEnd + 1, request.find(' ', lineEnd + 1) - lineEnd - 1);
+        const auto found = answers.find(target);
+        const Answer answer = found == answers.end() ? Answer{404, "not found", {}} : found->second;
+        std::string fields = "Connection: close\r\n";
+        for (const auto& [name, value] : answer.fields)
+            fields += name + ": " + value + "\r\n";
+        peer.write(httpResponse(answer.status, answer.body, fields));
         if (!peer.answerCloseNotify())
             peer.readFor(std::chrono::milliseconds(500));
         peer.close(false);

@@ -10,10 +10,13 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumora::test {
@@ -24,6 +27,33 @@ namespace lumora::test {
 class LoopbackServer {
 public:
     static constexpr std::chrono::seconds bound{5};
+
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+
+    // A request as it arrived.
+    struct Request {
+        std::string method;
+        std::string target;
+        Fields fields; // in order, names as sent
+        std::string body;
+        std::size_t connection = 0; // 1 for the first accepted connection
+    };
+
+    // One accepted connection.
+    struct Connection {
+        std::size_t id = 0;
+        std::string tlsVersion; // "TLSv1.3"; empty for plain HTTP or a reset
+        std::string serverName; // empty without one
+        bool resetAfterClientHello = false;
+    };
+
+    // A scripted answer: status, extra fields (Location, Set-Cookie, ...)
+    // and a body, sent with "Connection: close".
+    struct Answer {
+        int status = 200;
+        std::string body;
+        Fields fields;
+    };
 
     // One accepted connection, as a script sees it.
     class Peer {
@@ -51,6 +81,8 @@ public:
         bool answerCloseNotify();
         // The server name the TLS client sent; empty without one.
         std::string serverName() const;
+        // The number of this connection, 1 for the first.
+        std::size_t connection() const { return connection_; }
         // Goes on as a TLS server over this connection, as behind a proxy
         // tunnel; false when the handshake failed.
         bool startTls(boost::asio::ssl::context& context);
@@ -66,6 +98,7 @@ public:
         std::shared_ptr<boost::asio::ip::tcp::socket> socket_;
         std::shared_ptr<boost::asio::ssl::stream<boost::asio::ip::tcp::socket&>> tls_;
         std::string pending_;
+        std::size_t connection_ = 0;
     };
 
     using Script = std::function<void(Peer&)>;
@@ -83,6 +116,9 @@ public:
     // to closedByClient: true when the client closed first.
     static Script holdUntilClientCloses(
         std::chrono::milliseconds wait, std::shared_ptr<std::promise<bool>> closedByClient);
+    // Answers each request by its target (path and query); an unknown
+    // target gets 404. One request a connection.
+    static Script answerByTarget(std::map<std::string, Answer> answers);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -97,10 +133,20 @@ public:
     std::size_t connections() const { return connections_; }
     // Every byte the server read from clients.
     std::string received() const;
+    // Every request read, parsed, in order of arrival.
+    std::vector<Request> requestLog() const;
+    // Every accepted connection, in order.
+    std::vector<Connection> connectionLog() const;
+    // A TLS server resets these connections (numbered from 1) right after
+    // reading the client's first bytes, its ClientHello.
+    void resetAfterClientHello(std::set<std::size_t> connections);
 
 private:
     void serve();
     void record(std::string* request, const std::string& bytes);
+    void logRequest(const std::string& request, std::size_t connection);
+    void logConnection(Connection connection);
+    bool readClientHelloAndReset(Peer& peer);
 
     Script script_;
     std::shared_ptr<boost::asio::ssl::context> tls_;
@@ -114,6 +160,9 @@ private:
     std::vector<std::string> requests_;
     std::vector<std::string> serverNames_;
     std::string received_;
+    std::vector<Request> requestLog_;
+    std::vector<Connection> connectionLog_;
+    std::set<std::size_t> resetAfterHello_;
     std::vector<Peer> kept_;
     std::thread thread_;
 };

@@ -34,5 +34,9 @@ inline constexpr auto invalid_argument = asio_error::invalid_argument;
 // A name that does not resolve, or a probe URL that cannot be used.
 inline constexpr auto host_not_found = asio_error::host_not_found;
 inline constexpr auto need_buffer = boost::beast::http::error::need_buffer;
+// The download stream went away while its open ran.
+inline constexpr auto owner_dead = boost::system::errc::owner_dead;
+// A local file that cannot be opened for reading.
+inline constexpr auto no_such_file_or_directory = boost::system::errc::no_such_file_or_directory;
 
 } // namespace lumora::http::transport_error
