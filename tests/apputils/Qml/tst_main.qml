@@ -13,7 +13,11 @@ TestCase {
     visible: true
     when: windowShown
 
-    Item { id: tooltip }
+    Item {
+        id: tooltip
+        function showTooltip(text, item) { }
+        function hideTooltip() { }
+    }
 
     Component {
         id: twoMenus
