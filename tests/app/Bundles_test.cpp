@@ -132,7 +132,8 @@ TEST_F(Bundles, ModuleFilesDeclareTheirTypes)
             "TrustWidget"},
         {":/Quilla/Qml/lumora/gui/quilla/singletones", "MessageDialog"},
         {":/Quilla/Qml/lumora/view/quilla",
-            "AutoUpdateSwitch Main MediaListHeader Notification ProxySettings Settings SetupProxy SortFilterRow"},
+            "AutoUpdateSwitch Main MediaListHeader Notification ProxySettings Settings SetupProxy SortFilterRow "
+            "MainCommon DebugToolBar"},
         {":/AppUtils/Qml/lumora/view/apputils", "Main MainCommon DebugToolBar"},
         {":/vexabase/Qml/lumora/vexa",
             "MainCommon MediaBatchItemControl MediaItemControl MediaItemThumbnail MediaPlaylistThumbnail "
@@ -281,8 +282,7 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
         {"lumora.gui.quilla",
             "AccountSettings Advertisement AuthButton ControlPanel ControlPanelButton ControlPanelPopup UserButton "
             "NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
-        {"lumora.view.quilla", "AutoUpdateSwitch Main Notification ProxySettings Settings SetupProxy"},
-        {"lumora.view.apputils", "Main DebugToolBar"},
+        {"lumora.view.quilla", "AutoUpdateSwitch Notification ProxySettings SetupProxy"},
     };
     for (const auto& m : modules) {
         for (const QString& type : QString::fromLatin1(m.types).split(QLatin1Char(' '))) {

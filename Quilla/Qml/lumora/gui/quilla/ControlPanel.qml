@@ -45,17 +45,25 @@ FocusScope {
         }
     }
 
-    RowLayout {
+    Item {
         id: header
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 16
+        implicitHeight: Math.max(titleLabel.implicitHeight, preferencesButton.implicitHeight)
+        height: implicitHeight
+
         Label {
+            id: titleLabel
             objectName: "titleLabel"
-            Layout.fillWidth: true
+            anchors.left: parent.left
+            anchors.right: preferencesButton.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
             text: root.title
-            font.pixelSize: Gui.Theme.textMetrics.titlePixelSize
+            font.pixelSize: 16
             font.bold: true
             MouseArea {
                 anchors.fill: parent
@@ -65,8 +73,18 @@ FocusScope {
             }
         }
         TextButton {
+            id: preferencesButton
             objectName: "preferencesButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            // The text's own width: the button does not size itself beside an anchored label.
+            width: Math.ceil(preferencesMetrics.advanceWidth) + leftPadding + rightPadding + 2
             text: qsTr("Preferences")
+            TextMetrics {
+                id: preferencesMetrics
+                font: preferencesButton.font
+                text: preferencesButton.text
+            }
             onClicked: root.preferencesRequested()
         }
     }

@@ -11,7 +11,8 @@ Item {
     property url profilePictureUrl
     readonly property int receivedNews: Feedback.NewsCenter ? Feedback.NewsCenter.receivedCount : 0
     readonly property int badgeCount: Notification.Center.unseenNotificationsCount + receivedNews
-    readonly property bool pictureShown: picture.status === Image.Ready
+    readonly property int pictureStatus: picture.status
+    readonly property bool pictureShown: pictureStatus === Image.Ready
     readonly property alias badge: badge
     readonly property string tooltipText: qsTr("Control Panel")
     readonly property alias hovered: mouseArea.containsMouse
