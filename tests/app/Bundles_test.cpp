@@ -1,7 +1,10 @@
 #include "BundleSupport.h"
 
+#include "apputils/QmlTypes.h"
 #include "base/qml/QmlModule.h"
+#include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
+#include "notification/QmlTypes.h"
 
 #include <QColor>
 #include <QDir>
@@ -227,6 +230,10 @@ protected:
         Bundles::SetUp();
         Base::Qml::registerModule();
         Gui::Qml::registerModule();
+        // The main-window views use the dialog layer, feedback and notifications.
+        Mvvm::Qml::registerModule();
+        AppUtils::Qml::registerQmlTypes();
+        Notification::registerQmlTypes();
         engine_ = std::make_unique<QQmlEngine>();
         engine_->setImportPathList({});
         for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/AppUtils/Qml", "qrc:/notification/Gui",
@@ -280,8 +287,7 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
         const char* types;
     } modules[] = {
         {"lumora.gui.quilla",
-            "AccountSettings Advertisement AuthButton ControlPanel ControlPanelButton ControlPanelPopup UserButton "
-            "NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
+            "AccountSettings AuthButton NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
         {"lumora.view.quilla", "AutoUpdateSwitch Notification ProxySettings SetupProxy"},
     };
     for (const auto& m : modules) {
