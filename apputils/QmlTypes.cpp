@@ -1,6 +1,7 @@
 #include "apputils/QmlTypes.h"
 
 #include "apputils/AuthStateNamespace.h"
+#include "apputils/MenuBarFiller.h"
 #include "apputils/ProxyViewModel.h"
 #include "apputils/SetupProxyViewModel.h"
 #include "base/PreRoutine.h"
@@ -24,6 +25,11 @@ QObject* newCommunication(QQmlEngine*, QJSEngine*)
     return new Feedback::Communication();
 }
 
+QObject* newMenuBarFiller(QQmlEngine*, QJSEngine*)
+{
+    return new MenuBarFiller();
+}
+
 } // namespace
 
 void registerQmlTypes()
@@ -44,6 +50,8 @@ void registerQmlTypes()
         QStringLiteral("Cant'create AuthState!"));
     qmlRegisterUncreatableType<Feedback::NewsContentAbstractItem>(feedbackUri, 1, 0, "NewsContentAbstractItem",
         QStringLiteral("Cant'create NewsContentAbstractItem!"));
+    // The main window's helper for its menu bar.
+    qmlRegisterSingletonType<MenuBarFiller>("lumora.view.apputils.menus", 1, 0, "MenuBarFiller", &newMenuBarFiller);
 }
 
 const void* registerQmlTypesPreRoutine(const void* anchor)

@@ -4,11 +4,35 @@
 
 #include "base/Log.h"
 
+#include <QSettings>
+
 namespace Base {
 
 template class SafeSingleton<CrashDump>;
 
 CrashDump::CrashDump() = default;
+
+namespace {
+const QString sendAttachmentsKey = QStringLiteral("Crash/SendCrashAttachments");
+}
+
+CrashDump::SendAttachments CrashDump::sendCrashAttachments()
+{
+    QSettings settings;
+    if (!settings.contains(sendAttachmentsKey))
+        return Uninitialized;
+    return settings.value(sendAttachmentsKey).toBool() ? Send : DoNotSend;
+}
+
+void CrashDump::setSendCrashAttachments(SendAttachments value)
+{
+    if (value == sendCrashAttachments())
+        return;
+    if (value != Uninitialized)
+        QSettings().setValue(sendAttachmentsKey, value == Send);
+    if (const auto crashDump = instance())
+        emit crashDump->sendCrashAttachmentsChanged();
+}
 
 void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments)
 {

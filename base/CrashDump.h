@@ -16,8 +16,20 @@ namespace Base {
 // The crash-reporting service; one object for the process.
 class CrashDump : public SafeSingleton<CrashDump> {
     Q_OBJECT
+    Q_PROPERTY(SendAttachments sendCrashAttachments READ sendCrashAttachments WRITE setSendCrashAttachments NOTIFY
+            sendCrashAttachmentsChanged)
 public:
+    enum SendAttachments { Uninitialized = 0, Send = 1, DoNotSend = 2 };
+    Q_ENUM(SendAttachments)
+
     CrashDump();
+
+    // The user's consent to attach log files, read from "Crash/SendCrashAttachments"
+    // each time (absent: Uninitialized).
+    static SendAttachments sendCrashAttachments();
+    // Send stores true, DoNotSend false, Uninitialized nothing; a change is
+    // announced on the instance.
+    static void setSendCrashAttachments(SendAttachments value);
 
     // Starts crash reporting with the report database at databasePath, the
     // server stored under "Crash/ServerUrl" or else defaultServerUrl, and the

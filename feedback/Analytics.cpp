@@ -53,6 +53,7 @@ void Analytics::record(const QString& category, const QString& action, const QSt
         : QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userProperties)).toJson(QJsonDocument::Compact));
     logger_.info("event category=", category, " action=", action, " label=", label,
         " value=", value ? QString::number(*value) : QString(), " properties=", properties);
+    recordedEvents_.append(category + QLatin1Char('/') + action);
 }
 
 } // namespace Feedback

@@ -44,6 +44,8 @@ public:
     int endpointFlags() const { return endpoints_; }
     QString applicationName() const { return applicationName_; }
     QString applicationVersion() const { return applicationVersion_; }
+    // "category/action" of every event recorded so far, oldest first.
+    Q_INVOKABLE QStringList recordedEvents() const { return recordedEvents_; }
 
 private:
     void record(const QString& category, const QString& action, const QString& label, boost::optional<int> value,
@@ -55,6 +57,7 @@ private:
     QString applicationVersion_;
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
     int endpoints_ = 0;
+    QStringList recordedEvents_;
     Base::Logger<FeedbackChannel, Analytics> logger_;
 };
 

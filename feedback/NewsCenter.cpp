@@ -13,6 +13,29 @@ NewsCenter::NewsCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QSt
 
 NewsCenter::~NewsCenter() = default;
 
+void NewsCenter::setCounts(int received, int unwatched)
+{
+    receivedCount_ = received;
+    unwatchedCount_ = unwatched;
+    emit countsChanged();
+}
+
+void NewsCenter::seeAll()
+{
+    ++seeAllCalls_;
+    logger_.debug("seeAll");
+    if (receivedCount_ == 0)
+        return;
+    receivedCount_ = 0;
+    emit countsChanged();
+}
+
+void NewsCenter::updateNewsFilter()
+{
+    ++updateNewsFilterCalls_;
+    logger_.debug("updateNewsFilter");
+}
+
 QPointer<NewsCenter> NewsCenter::weakInstance()
 {
     return QPointer<NewsCenter>(instance());

@@ -27,11 +27,20 @@ void Center::clearNotifications(bool clearDbEntries)
 {
     logger_.debug("clearNotifications(", clearDbEntries ? "true" : "false", ")");
     notifications_.clear();
+    ++clearNotificationsCalls_;
 }
 
 void Center::clearNotifications()
 {
     clearNotifications(true);
+}
+
+void Center::setUnseenNotificationsCount(int count)
+{
+    if (count == unseenNotificationsCount_)
+        return;
+    unseenNotificationsCount_ = count;
+    emit unseenNotificationsCountChanged();
 }
 
 void Center::setStorage(const boost::shared_ptr<Storage>& storage)

@@ -20,6 +20,8 @@ class Storage;
 // logs each request on its channel; it shows nothing yet.
 class Center : public Base::SafeSingleton<Center> {
     Q_OBJECT
+    Q_PROPERTY(int unseenNotificationsCount READ unseenNotificationsCount WRITE setUnseenNotificationsCount NOTIFY
+            unseenNotificationsCountChanged)
 
 public:
     // One pushNotification call as it arrived.
@@ -36,12 +38,21 @@ public:
     // Empties the list; with clearDbEntries the stored rows go as well.
     Q_INVOKABLE void clearNotifications(bool clearDbEntries);
     Q_INVOKABLE void clearNotifications();
+    // How often the list was emptied.
+    Q_INVOKABLE int clearNotificationsCalls() const { return clearNotificationsCalls_; }
     void setStorage(const boost::shared_ptr<Storage>& storage);
     void setSoundPath(const QString& path);
+
+    // Notifications the user has not looked at yet; the control panel resets it.
+    int unseenNotificationsCount() const { return unseenNotificationsCount_; }
+    void setUnseenNotificationsCount(int count);
 
     const std::vector<Pushed>& notifications() const;
     boost::shared_ptr<Storage> storage() const;
     QString soundPath() const;
+
+signals:
+    void unseenNotificationsCountChanged();
 
 protected:
     Center();
@@ -50,6 +61,8 @@ private:
     std::vector<Pushed> notifications_;
     boost::shared_ptr<Storage> storage_;
     QString soundPath_;
+    int unseenNotificationsCount_ = 0;
+    int clearNotificationsCalls_ = 0;
     Base::Logger<LogChannel, Center> logger_;
 };
 

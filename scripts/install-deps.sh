@@ -45,6 +45,7 @@ packages=(
   qml-module-qtquick2
   qml-module-qtquick-controls2
   qml-module-qtquick-controls
+  qml-module-qtquick-privatewidgets
   qml-module-qtquick-templates2
   qml-module-qtgraphicaleffects
   fonts-dejavu-core

@@ -1,7 +1,10 @@
 #include "BundleSupport.h"
 
+#include "apputils/QmlTypes.h"
 #include "base/qml/QmlModule.h"
+#include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
+#include "notification/QmlTypes.h"
 
 #include <QColor>
 #include <QDir>
@@ -132,7 +135,8 @@ TEST_F(Bundles, ModuleFilesDeclareTheirTypes)
             "TrustWidget"},
         {":/Quilla/Qml/lumora/gui/quilla/singletones", "MessageDialog"},
         {":/Quilla/Qml/lumora/view/quilla",
-            "AutoUpdateSwitch Main MediaListHeader Notification ProxySettings Settings SetupProxy SortFilterRow"},
+            "AutoUpdateSwitch Main MediaListHeader Notification ProxySettings Settings SetupProxy SortFilterRow "
+            "MainCommon DebugToolBar"},
         {":/AppUtils/Qml/lumora/view/apputils", "Main MainCommon DebugToolBar"},
         {":/vexabase/Qml/lumora/vexa",
             "MainCommon MediaBatchItemControl MediaItemControl MediaItemThumbnail MediaPlaylistThumbnail "
@@ -226,6 +230,10 @@ protected:
         Bundles::SetUp();
         Base::Qml::registerModule();
         Gui::Qml::registerModule();
+        // The main-window views use the dialog layer, feedback and notifications.
+        Mvvm::Qml::registerModule();
+        AppUtils::Qml::registerQmlTypes();
+        Notification::registerQmlTypes();
         engine_ = std::make_unique<QQmlEngine>();
         engine_->setImportPathList({});
         for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/AppUtils/Qml", "qrc:/notification/Gui",
@@ -279,10 +287,8 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
         const char* types;
     } modules[] = {
         {"lumora.gui.quilla",
-            "AccountSettings Advertisement AuthButton ControlPanel ControlPanelButton ControlPanelPopup UserButton "
-            "NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
-        {"lumora.view.quilla", "AutoUpdateSwitch Main Notification ProxySettings Settings SetupProxy"},
-        {"lumora.view.apputils", "Main DebugToolBar"},
+            "AccountSettings AuthButton NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
+        {"lumora.view.quilla", "AutoUpdateSwitch Notification ProxySettings SetupProxy"},
     };
     for (const auto& m : modules) {
         for (const QString& type : QString::fromLatin1(m.types).split(QLatin1Char(' '))) {

@@ -7,6 +7,11 @@
 #include "Quilla/Qml/QuillaResources.h"
 #include "apputils/QmlResources.h"
 #include "apputils/QmlTypes.h"
+#include "feedback/Analytics.h"
+#include "feedback/NewsCenter.h"
+#include "gui/MvvmModule.h"
+#include "notification/QmlTypes.h"
+#include "notification/Resources.h"
 #include "vexabase/Qml/VexaBaseResources.h"
 #include "base/qml/QmlModule.h"
 #include "gui/QmlModule.h"
@@ -24,7 +29,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Quilla/Qml", "qrc:/vexabase/Qml",
-                                 "qrc:/AppUtils/Qml"})
+                                 "qrc:/AppUtils/Qml", "qrc:/notification/Gui"})
             engine->addImportPath(QString::fromLatin1(path));
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testSourceDir"), QStringLiteral(QUICK_TEST_SOURCE_DIR));
@@ -46,7 +51,10 @@ int main(int argc, char** argv)
     Base::Qml::registerModulePreRoutine();
     Gui::registerTypesPreRoutine();
     Gui::Qml::registerModulePreRoutine();
+    // The main-window views use the dialog layer, feedback and notifications.
+    Mvvm::Qml::registerModulePreRoutine();
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
+    Notification::registerQmlTypesPreRoutine(nullptr);
     // The module test reads the directory files out of the bundles.
     qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -58,6 +66,9 @@ int main(int argc, char** argv)
     Quilla::Qml::initResources();
     AppUtils::Qml::initResources();
     VexaBase::Qml::initResources();
+    Notification::registerResources();
+    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::NewsCenter::create(nullptr, QString());
     QuillaQmlTestSetup setup;
     return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }

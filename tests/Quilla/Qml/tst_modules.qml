@@ -41,6 +41,7 @@ TestCase {
     readonly property var requiredProperties: ({
         "SideBar": "tabsModel: [ { title: 'A' } ]",
         "TitledComboBox": "listModel: null",
+        "Main": "windowTooltip: null",
     })
 
     function test_everyDeclaredTypeInstantiates_data() {

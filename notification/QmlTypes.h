@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Notification {
+
+// Registers the module "lumora.notification" 1.0: the singleton Center (the
+// process-wide centre, owned by C++). Runs once.
+void registerQmlTypes();
+// Installs registerQmlTypes as a Qt pre-routine once; returns its argument.
+const void* registerQmlTypesPreRoutine(const void* anchor);
+
+} // namespace Notification

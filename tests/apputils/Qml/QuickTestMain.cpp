@@ -1,0 +1,115 @@
+// QuickTest main for the main-window views: the shell's modules registered, the
+// bundles loaded, the feedback and notification services alive, the Quilla
+// theme as themeContext, and recording fakes as "dataContext" and
+// "windowContext" (no "dataContext" for the files named *noviewmodel*).
+#include "Quilla/Qml/QuillaResources.h"
+#include "apputils/QmlResources.h"
+#include "apputils/QmlTypes.h"
+#include "base/qml/ImageProvider.h"
+#include "base/qml/QmlModule.h"
+#include "feedback/Analytics.h"
+#include "feedback/NewsCenter.h"
+#include "gui/MvvmModule.h"
+#include "gui/QmlModule.h"
+#include "gui/RegisterTypes.h"
+#include "notification/Center.h"
+#include "notification/QmlTypes.h"
+#include "notification/Resources.h"
+
+#include <QApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+namespace {
+
+QObject* createFromFile(QQmlEngine* engine, const QUrl& url)
+{
+    QQmlComponent component(engine, url);
+    QObject* object = component.create();
+    if (!object)
+        qFatal("%s: %s", qPrintable(url.toString()), qPrintable(component.errorString()));
+    object->setParent(engine);
+    return object;
+}
+
+bool withViewModel = true;
+
+} // namespace
+
+class ShellQmlTestSetup : public QObject {
+    Q_OBJECT
+public slots:
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Quilla/Qml", "qrc:/vexabase/Qml",
+                                 "qrc:/AppUtils/Qml", "qrc:/notification/Gui"})
+            engine->addImportPath(QString::fromLatin1(path));
+        QQmlContext* context = engine->rootContext();
+        context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
+        context->setContextProperty(QStringLiteral("themeContext"),
+            createFromFile(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
+        const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
+        context->setContextProperty(QStringLiteral("windowContext"),
+            createFromFile(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
+        // The engine owns the provider; banner "7" is a small orange picture.
+        auto* banners = new Base::Qml::ImageProvider(Qt::IgnoreAspectRatio);
+        QPixmap banner(40, 24);
+        banner.fill(QColor(QStringLiteral("#FF8800")));
+        banners->addImage(QStringLiteral("7"), banner);
+        engine->addImageProvider(QStringLiteral("bannerProvider"), banners);
+        if (withViewModel)
+            context->setContextProperty(QStringLiteral("dataContext"),
+                createFromFile(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeDataContext.qml"))));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]).contains(QLatin1String("noviewmodel")))
+            withViewModel = false;
+    }
+    // Settings written by the views stay in a folder of this run.
+    QTemporaryDir configDir;
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    Base::Qml::registerModulePreRoutine();
+    Gui::registerTypesPreRoutine();
+    Gui::Qml::registerModulePreRoutine();
+    Mvvm::Qml::registerModulePreRoutine();
+    AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
+    Notification::registerQmlTypesPreRoutine(nullptr);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Shell Test"));
+    app.setOrganizationName(QStringLiteral("LumoraTest"));
+    Q_INIT_RESOURCE(base);
+    Q_INIT_RESOURCE(gui);
+    Quilla::Qml::initResources();
+    AppUtils::Qml::initResources();
+    Notification::registerResources();
+    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::NewsCenter::create(nullptr, QString());
+    Notification::Center::instance();
+    ShellQmlTestSetup setup;
+    return quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+// Qt Quick's image cache keeps the pictures it loaded until after the leak
+// check runs (see tests/Quilla/Qml/QuickTestMain.cpp).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QQuickPixmap::load\n"
+           "leak:QQuickTextureFactory::textureFactoryForImage\n"
+           "leak:QSGRenderContext::textureForFactory\n"
+           "leak:QImageReader::read\n"
+           "leak:QImageReader::size\n";
+}
+
+#include "QuickTestMain.moc"

@@ -1,0 +1,135 @@
+import QtQuick 2.15
+import QtTest 1.15
+import lumora.feedback 1.0 as Feedback
+import lumora.notification 1.0 as Notification
+import lumora.gui.quilla 1.0 as QuillaGui
+import lumora.view.quilla 1.0 as QuillaView
+import lumora.gui 1.0 as Gui
+
+// The control panel's pieces and the settings frame.
+TestCase {
+    id: testCase
+    name: "ControlPanel"
+    width: 1000
+    height: 760
+    visible: true
+    when: windowShown
+
+    Component { id: userButton; QuillaGui.UserButton { } }
+    Component { id: controlPanel; QuillaGui.ControlPanel { } }
+    Component { id: panelButton; QuillaGui.ControlPanelButton { text: "Compress"; image: "qrc:/image/tick.png" } }
+    Component {
+        id: settings
+        Item {
+            property alias frame: frame
+            width: 1000
+            height: 760
+            QuillaView.Settings {
+                id: frame
+                model: [
+                    { title: "General", page: pageComponent },
+                    { title: "Proxy", page: pageComponent }
+                ]
+            }
+            Component { id: pageComponent; Rectangle { objectName: "page"; color: "white" } }
+        }
+    }
+
+    SignalSpy { id: spy }
+
+    function cleanup() {
+        Notification.Center.unseenNotificationsCount = 0
+        Feedback.NewsCenter.setCountsForTest(0, 0)
+    }
+
+    function test_userButtonBadge_data() {
+        return [
+            { tag: "nothing", unseen: 0, received: 0, visible: false, number: 0 },
+            { tag: "notifications", unseen: 2, received: 0, visible: true, number: 2 },
+            { tag: "news", unseen: 0, received: 3, visible: true, number: 3 },
+            { tag: "both", unseen: 2, received: 3, visible: true, number: 5 }
+        ]
+    }
+
+    function test_userButtonBadge(data) {
+        var button = createTemporaryObject(userButton, testCase)
+        Notification.Center.unseenNotificationsCount = data.unseen
+        Feedback.NewsCenter.setCountsForTest(data.received, 0)
+        compare(button.badge.visible, data.visible)
+        compare(button.badge.number, data.number)
+        compare(button.badge.type, data.received > 0 ? QuillaGui.NumberBadge.Primary : QuillaGui.NumberBadge.Secondary)
+        if (data.received > 0)
+            verify(Qt.colorEqual(button.badge.backgroundColor, Gui.Theme.palette.primaryColor))
+        compare(button.tooltipText, "Control Panel")
+    }
+
+    function test_userButtonFallsBackToTheIcon() {
+        ignoreWarning(/Cannot open: qrc:\/image\/missing-picture.png/)
+        var button = createTemporaryObject(userButton, testCase, { profilePictureUrl: "qrc:/image/missing-picture.png" })
+        tryCompare(button, "pictureStatus", Image.Error)
+        verify(!button.pictureShown)
+        spy.target = button
+        spy.signalName = "clicked"
+        spy.clear()
+        mouseClick(button)
+        compare(spy.count, 1)
+    }
+
+    function test_controlPanelSizesAndPlaceholder() {
+        var panel = createTemporaryObject(controlPanel, testCase)
+        compare(panel.width, 372)
+        verify(panel.implicitHeight >= 602)
+        compare(findChild(panel, "titleLabel").text, "Control Panel")
+        var placeholder = findChild(panel, "noNotificationsLabel")
+        verify(placeholder.visible)
+        compare(placeholder.text, "No new notifications")
+        verify(!findChild(panel, "newsBlock").visible)
+    }
+
+    function test_clearAllEmptiesTheNotifications() {
+        var panel = createTemporaryObject(controlPanel, testCase)
+        var before = Notification.Center.clearNotificationsCalls()
+        var button = findChild(panel, "clearAllButton")
+        compare(button.text, "Clear all")
+        button.clicked()
+        compare(Notification.Center.clearNotificationsCalls(), before + 1)
+    }
+
+    function test_preferencesButtonAsksForPreferences() {
+        var panel = createTemporaryObject(controlPanel, testCase)
+        spy.target = panel
+        spy.signalName = "preferencesRequested"
+        spy.clear()
+        var button = findChild(panel, "preferencesButton")
+        compare(button.text, "Preferences")
+        mouseClick(button)
+        compare(spy.count, 1)
+    }
+
+    function test_controlPanelButton() {
+        var button = createTemporaryObject(panelButton, testCase)
+        compare(button.height, 76)
+        spy.target = button
+        spy.signalName = "clicked"
+        spy.clear()
+        mouseClick(button)
+        compare(spy.count, 1)
+    }
+
+    function test_settingsFrame() {
+        var holder = createTemporaryObject(settings, testCase)
+        var frame = holder.frame
+        compare(frame.width, 800)
+        compare(frame.height, 602)
+        holder.height = 600
+        compare(frame.height, 510)
+        compare(frame.modalWindow.title, "General")
+        frame.model = [{ title: "A very long settings page title that does not fit", page: null }]
+        compare(frame.width, 884)
+        spy.target = frame
+        spy.signalName = "closeRequested"
+        spy.clear()
+        frame.modalWindow.closeRequested()
+        compare(spy.count, 1)
+    }
+}

@@ -1,0 +1,179 @@
+import QtQuick 2.15
+import QtTest 1.15
+import lumora.base 1.0 as Base
+import lumora.feedback 1.0 as Feedback
+import lumora.notification 1.0 as Notification
+import lumora.gui.quilla.singletones 1.0 as QuillaSingletones
+import lumora.view.quilla 1.0 as QuillaView
+
+// The Quilla main window: size, advertisement, control panel, crash-log consent.
+TestCase {
+    id: testCase
+    name: "QuillaMain"
+    width: 1100
+    height: 760
+    visible: true
+    when: windowShown
+
+    Item {
+        id: tooltip
+        function showTooltip(text, item) { }
+        function hideTooltip() { }
+    }
+
+    Component {
+        id: mainWindow
+        QuillaView.Main {
+            windowTooltip: tooltip
+            width: 1000
+            height: 700
+            settingsView: Component { Rectangle { objectName: "settingsPage"; implicitWidth: 200; implicitHeight: 100 } }
+        }
+    }
+
+    SignalSpy { id: openedSpy; signalName: "opened" }
+    SignalSpy { id: closedSpy; signalName: "closed" }
+
+    function test_minimumSize() {
+        var window = createTemporaryObject(mainWindow, testCase)
+        compare(window.dialogMinWidth, 950)
+        compare(window.dialogMinHeight, 640)
+        verify(window.dialogMinimizeButton && window.dialogMaximizeButton)
+        verify(window.screens.clip)
+    }
+
+    function test_advertisement_data() {
+        return [
+            { tag: "no banner", banner: "", source: "" },
+            { tag: "banner 7", banner: "7", source: "image://bannerProvider/7" }
+        ]
+    }
+
+    function test_advertisement(data) {
+        var window = createTemporaryObject(mainWindow, testCase)
+        var receiver = window.viewModel.adReceiver
+        receiver.advertisementEnabled = true
+        receiver.advertisementEnabledWrites = 0
+        receiver.showAdvertisementCalls = 0
+        receiver.advertisementReceived("https://example.org/offer", "<a href=\"https://example.org/offer\">Offer</a>",
+                                       data.banner)
+        var ad = window.advertisement
+        verify(ad.visible)
+        compare(ad.z, 100)
+        compare(ad.width, 902)
+        compare(ad.text, "<a href=\"https://example.org/offer\">Offer</a>")
+        compare(ad.image, data.source)
+        compare(ad.imageSource.toString(), data.source.toLowerCase())
+        compare(ad.y + ad.height, window.screens.height - 16)
+
+        mouseClick(findChild(ad, "advertisementArea"), 2, 2)
+        compare(receiver.showAdvertisementCalls, 1)
+
+        mouseClick(findChild(ad, "advertisementCloseButton"))
+        verify(!ad.visible)
+        compare(receiver.advertisementEnabled, false)
+        compare(receiver.advertisementEnabledWrites, 1)
+        compare(receiver.showAdvertisementCalls, 1)
+    }
+
+    function test_controlPanelOpening() {
+        var window = createTemporaryObject(mainWindow, testCase)
+        var popup = window.controlPanelPopup
+        openedSpy.target = popup
+        openedSpy.clear()
+        closedSpy.target = popup
+        closedSpy.clear()
+        var seeAllBefore = Feedback.NewsCenter.seeAllCalls()
+        var eventsBefore = Feedback.Analytics.recordedEvents().length
+        Feedback.NewsCenter.setCountsForTest(3, 2)
+        Notification.Center.unseenNotificationsCount = 4
+
+        popup.open()
+        openedSpy.wait(2000)
+        compare(Notification.Center.unseenNotificationsCount, 0)
+        compare(Feedback.NewsCenter.seeAllCalls(), seeAllBefore + 1)
+        compare(Feedback.NewsCenter.receivedCount, 0)
+        var events = Feedback.Analytics.recordedEvents()
+        compare(events.length, eventsBefore + 1)
+        compare(events[events.length - 1], "ControlPanel/Show")
+        verify(window.controlPanelItem === popup.contentItem)
+
+        // 8 px from the top-right corner of the window (its overlay); as high
+        // as the window less 16 or the content, whichever is more.
+        var overlay = popup.parent
+        tryCompare(popup, "x", overlay.width - popup.width - 8)
+        compare(popup.y, 8)
+        compare(popup.width, 372)
+        verify(overlay.height - 16 > popup.contentItem.implicitHeight)
+        compare(popup.height, overlay.height - 16)
+        testCase.height = 500
+        tryCompare(overlay, "height", 500)
+        compare(popup.height, popup.contentItem.implicitHeight)
+        testCase.height = 760
+
+        Notification.Center.unseenNotificationsCount = 2
+        popup.close()
+        closedSpy.wait(2000)
+        compare(Notification.Center.unseenNotificationsCount, 0)
+
+        popup.open()
+        openedSpy.wait(2000)
+        compare(Feedback.Analytics.recordedEvents().length, eventsBefore + 2)
+        popup.close()
+        closedSpy.wait(2000)
+    }
+
+    function test_preferencesFromTheControlPanel() {
+        var window = createTemporaryObject(mainWindow, testCase)
+        window.controlPanelPopup.open()
+        openedSpy.target = window.controlPanelPopup
+        tryVerify(function() { return window.controlPanelPopup.opened })
+        mouseClick(findChild(window.controlPanelItem, "preferencesButton"))
+        tryVerify(function() { return window.dialogLoader.item !== null })
+        compare(window.dialogLoader.item.objectName, "settingsPage")
+        window.controlPanelPopup.close()
+    }
+
+    function findButton(item, text) {
+        if (item.text === text && item.clicked !== undefined)
+            return item
+        var children = item.children !== undefined ? item.children : []
+        for (var i = 0; i < children.length; ++i) {
+            var found = findButton(children[i], text)
+            if (found)
+                return found
+        }
+        if (item.contentItem && item.contentItem !== item) {
+            found = findButton(item.contentItem, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function test_crashLogConsent_data() {
+        return [
+            { tag: "Allow", button: "Allow", value: Base.CrashDump.Send },
+            { tag: "Deny", button: "Deny", value: Base.CrashDump.DoNotSend }
+        ]
+    }
+
+    function test_crashLogConsent(data) {
+        var window = createTemporaryObject(mainWindow, testCase)
+        var dialog = QuillaSingletones.MessageDialog
+        window.askCrashLogConsent()
+        tryVerify(function() { return dialog.opened })
+        var content = dialog.content
+        compare(content.title, "Submitting log files")
+        compare(content.description, "The application log has information about the occurred errors, crashes and "
+                + "other events. Log files help us fix issues faster.\n\n"
+                + "Do you allow automatic log files submission upon application crashes?")
+        compare(content.iconSource, "qrc:/image/dialog_warning_icon.png")
+        var texts = content.orderedButtons.map(function(b) { return b.text })
+        verify(texts.indexOf("Allow") >= 0 && texts.indexOf("Deny") >= 0, texts)
+        var button = content.orderedButtons[texts.indexOf(data.button)]
+        content.pressButton(button)
+        compare(Base.CrashDump.sendCrashAttachments, data.value)
+        tryVerify(function() { return !dialog.opened })
+    }
+}
