@@ -1,6 +1,7 @@
 #include "notification/Center.h"
 
 #include "base/SafeSingletonImpl.h"
+#include "notification/Notification.h"
 
 #include <utility>
 
@@ -11,6 +12,18 @@ namespace Notification {
 Center::Center() = default;
 
 Center::~Center() = default;
+
+void Center::push(QSharedPointer<Notification> notification, const QString& key, QPointer<QObject> context,
+    bool relist)
+{
+    logger_.debug("push: ", notification ? notification->data().title : QString(), ", key '", key, "'");
+    PushedNotification pushed;
+    pushed.notification = std::move(notification);
+    pushed.key = key;
+    pushed.hasContext = !context.isNull();
+    pushed.relist = relist;
+    pushedNotifications_.push_back(std::move(pushed));
+}
 
 void Center::pushNotification(NotificationData data, const QString& key, QPointer<QObject> context, bool relist)
 {
@@ -28,6 +41,7 @@ void Center::clearNotifications(bool clearDbEntries)
     logger_.debug("clearNotifications(", clearDbEntries ? "true" : "false", ")");
     notifications_.clear();
     ++clearNotificationsCalls_;
+    pushedNotifications_.clear();
 }
 
 void Center::clearNotifications()
@@ -57,6 +71,11 @@ void Center::setSoundPath(const QString& path)
 const std::vector<Center::Pushed>& Center::notifications() const
 {
     return notifications_;
+}
+
+const std::vector<Center::PushedNotification>& Center::pushedNotifications() const
+{
+    return pushedNotifications_;
 }
 
 boost::shared_ptr<Storage> Center::storage() const

@@ -6,6 +6,7 @@
 #include "notification/NotificationData.h"
 
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 
 #include <boost/shared_ptr.hpp>
@@ -14,6 +15,7 @@
 
 namespace Notification {
 
+class Notification;
 class Storage;
 
 // The process-wide notification centre. This form keeps what it is given and
@@ -31,9 +33,17 @@ public:
         bool hasContext = false;
         bool relist = false;
     };
+    // One push call as it arrived.
+    struct PushedNotification {
+        QSharedPointer<Notification> notification;
+        QString key;
+        bool hasContext = false;
+        bool relist = false;
+    };
 
     ~Center() override;
 
+    void push(QSharedPointer<Notification> notification, const QString& key, QPointer<QObject> context, bool relist);
     void pushNotification(NotificationData data, const QString& key, QPointer<QObject> context, bool relist);
     // Empties the list; with clearDbEntries the stored rows go as well.
     Q_INVOKABLE void clearNotifications(bool clearDbEntries);
@@ -48,6 +58,7 @@ public:
     void setUnseenNotificationsCount(int count);
 
     const std::vector<Pushed>& notifications() const;
+    const std::vector<PushedNotification>& pushedNotifications() const;
     boost::shared_ptr<Storage> storage() const;
     QString soundPath() const;
 
@@ -59,6 +70,7 @@ protected:
 
 private:
     std::vector<Pushed> notifications_;
+    std::vector<PushedNotification> pushedNotifications_;
     boost::shared_ptr<Storage> storage_;
     QString soundPath_;
     int unseenNotificationsCount_ = 0;

@@ -1,0 +1,271 @@
+#include "app/Settings.h"
+
+#include "app/ExtensionType.h"
+#include "base/FileSystem.h"
+#include "gui/ComboBoxItemData.h"
+#include "gui/ListModelWithIndex.h"
+#include "lumora/compressor/ApplicationContext.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <map>
+#include <utility>
+
+namespace ViewModel {
+
+namespace {
+
+const char* const pathKey = "Settings/path";
+const char* const presetIndexKey = "Settings/qualityPresetIndex";
+
+const std::map<int, QString> qualityKeys{
+    {Png, QStringLiteral("Settings/qualityPng")},
+    {Jpeg, QStringLiteral("Settings/qualityJpeg")},
+    {Webp, QStringLiteral("Settings/qualityWebp")},
+    {Heic, QStringLiteral("Settings/qualityHeic")},
+    {Pdf, QStringLiteral("Settings/qualityPdf")},
+};
+
+const std::map<int, QString> losslessKeys{
+    {Png, QStringLiteral("Settings/pngIsLossless")},
+    {Webp, QStringLiteral("Settings/webpIsLossless")},
+    {Heic, QStringLiteral("Settings/heicIsLossless")},
+};
+
+const std::map<int, std::map<int, int>> presetQualities{
+    {Settings::Soft, {{Png, 100}, {Jpeg, 75}, {Webp, 100}, {Heic, 100}, {Pdf, 75}}},
+    {Settings::Medium, {{Png, 75}, {Jpeg, 50}, {Webp, 75}, {Heic, 75}, {Pdf, 50}}},
+    {Settings::Hard, {{Png, 50}, {Jpeg, 50}, {Webp, 50}, {Heic, 50}, {Pdf, 50}}},
+};
+
+const std::map<int, std::map<int, bool>> presetLossless{
+    {Settings::Soft, {{Png, true}, {Webp, true}, {Heic, true}}},
+    {Settings::Medium, {{Png, false}, {Webp, false}, {Heic, false}}},
+    {Settings::Hard, {{Png, false}, {Webp, false}, {Heic, false}}},
+};
+
+// The writable pictures folder with the application name appended (the
+// writable form of location appends it); empty when there is none.
+QString defaultPath()
+{
+    return Base::FileSystem::location(QStandardPaths::PicturesLocation, true, false);
+}
+
+QVariant presetItem(const QString& label, Settings::QualityPreset preset)
+{
+    return QVariant::fromValue(Gui::ComboBoxItemData(label, static_cast<int>(preset)));
+}
+
+} // namespace
+
+Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
+    : SettingsViewModel::Restorer(settings, viewModel)
+{
+    viewModel.path_ = settings.value(QLatin1String(pathKey), QString()).toString();
+    if (viewModel.path_.isEmpty())
+        viewModel.path_ = defaultPath();
+    emit viewModel.pathChanged();
+    settings.setValue(QLatin1String(pathKey), viewModel.path_);
+}
+
+Settings::Restorer::~Restorer() = default;
+
+Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager)
+    : SettingsViewModel(std::move(updateManager))
+    , compressorContext_(lumora::compressor::ApplicationContext::create())
+{
+    buildPresets();
+}
+
+Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
+    std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext)
+    : SettingsViewModel(std::move(updateManager))
+    , compressorContext_(std::move(compressorContext))
+{
+    buildPresets();
+}
+
+void Settings::buildPresets()
+{
+    qualityPresetsListModel_ = new Gui::ListModelWithIndex(QVariantList{
+        presetItem(tr("Soft"), Soft),
+        presetItem(tr("Medium"), Medium),
+        presetItem(tr("Hard"), Hard),
+        presetItem(tr("Manual"), Manual),
+    });
+    connect(qualityPresetsListModel_, &Gui::ListModelWithIndex::indexChanged, this,
+        &Settings::onQualityPresetChanged, Qt::DirectConnection);
+    qualityPresetsListModel_->setIndex(QSettings().value(QLatin1String(presetIndexKey), 0).toInt());
+}
+
+Settings::~Settings()
+{
+    if (compressorContext_)
+        compressorContext_->stop();
+    path_.clear();
+    compressorContext_.reset();
+    delete qualityPresetsListModel_;
+    qualityPresetsListModel_ = nullptr;
+}
+
+std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(QSettings& settings)
+{
+    return std::make_unique<Restorer>(settings, *this);
+}
+
+QString Settings::path() const
+{
+    return path_;
+}
+
+void Settings::setPath(const QString& path)
+{
+    path_ = path.isEmpty() ? defaultPath() : path;
+    emit pathChanged();
+    QSettings().setValue(QLatin1String(pathKey), path_);
+}
+
+Gui::ListModelWithIndex* Settings::qualityPresetsListModel() const
+{
+    return qualityPresetsListModel_;
+}
+
+std::shared_ptr<lumora::compressor::ApplicationContext> Settings::compressorContext() const
+{
+    return compressorContext_;
+}
+
+Settings::QualityPreset Settings::presetInForce() const
+{
+    const QVariant value = qualityPresetsListModel_->value();
+    if (!value.canConvert<Gui::ComboBoxItemData>())
+        return Soft;
+    const QVariant preset = value.value<Gui::ComboBoxItemData>().value;
+    bool isNumber = false;
+    const int number = preset.toInt(&isNumber);
+    if (!isNumber || number < Soft || number > Manual)
+        return Soft;
+    return static_cast<QualityPreset>(number);
+}
+
+int Settings::quality(int format) const
+{
+    const QualityPreset preset = presetInForce();
+    if (preset == Manual)
+        return QSettings().value(qualityKeys.at(format), 0).toInt();
+    return presetQualities.at(preset).at(format);
+}
+
+bool Settings::isLossless(int format) const
+{
+    const QualityPreset preset = presetInForce();
+    if (preset == Manual)
+        return QSettings().value(losslessKeys.at(format), false).toBool();
+    return presetLossless.at(preset).at(format);
+}
+
+void Settings::setQuality(int format, double value, bool switchToManual)
+{
+    const QString& key = qualityKeys.at(format);
+    if (switchToManual && presetInForce() != Manual)
+        qualityPresetsListModel_->setIndex(Manual);
+    QSettings().setValue(key, value);
+    emitQualityChanged(format);
+}
+
+void Settings::setIsLossless(int format, bool value, bool switchToManual)
+{
+    const QString& key = losslessKeys.at(format);
+    if (switchToManual && presetInForce() != Manual)
+        qualityPresetsListModel_->setIndex(Manual);
+    QSettings().setValue(key, value);
+    emitLosslessChanged(format);
+}
+
+void Settings::onQualityPresetChanged(int previousPresetIndex)
+{
+    QSettings().setValue(QLatin1String(presetIndexKey), qualityPresetsListModel_->index());
+    if (presetInForce() == Manual) {
+        // Absent Manual values start from the preset that was left; at start,
+        // or after an unknown stored index, that is Soft, the preset in force.
+        const int source = previousPresetIndex >= Soft && previousPresetIndex < Manual ? previousPresetIndex : Soft;
+        if (previousPresetIndex != Manual) {
+            for (const auto& [format, value] : presetQualities.at(source)) {
+                if (!QSettings().contains(qualityKeys.at(format)))
+                    setQuality(format, value, false);
+            }
+            for (const auto& [format, value] : presetLossless.at(source)) {
+                if (!QSettings().contains(losslessKeys.at(format)))
+                    setIsLossless(format, value, false);
+            }
+        }
+    }
+    emit qualityPngChanged();
+    emit qualityJpegChanged();
+    emit qualityWebpChanged();
+    emit qualityHeicChanged();
+    emit qualityPdfChanged();
+    emit webpOptimizationChanged();
+    emit pngOptimizationChanged();
+    emit heicOptimizationChanged();
+}
+
+void Settings::emitQualityChanged(int format)
+{
+    switch (format) {
+    case Png:
+        emit qualityPngChanged();
+        break;
+    case Jpeg:
+        emit qualityJpegChanged();
+        break;
+    case Webp:
+        emit qualityWebpChanged();
+        break;
+    case Heic:
+        emit qualityHeicChanged();
+        break;
+    case Pdf:
+        emit qualityPdfChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void Settings::emitLosslessChanged(int format)
+{
+    switch (format) {
+    case Png:
+        emit pngOptimizationChanged();
+        break;
+    case Webp:
+        emit webpOptimizationChanged();
+        break;
+    case Heic:
+        emit heicOptimizationChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+double Settings::pngQuality() const { return quality(Png); }
+double Settings::jpegQuality() const { return quality(Jpeg); }
+double Settings::pdfQuality() const { return quality(Pdf); }
+double Settings::webpQuality() const { return quality(Webp); }
+double Settings::heicQuality() const { return quality(Heic); }
+bool Settings::webpIsLossless() const { return isLossless(Webp); }
+bool Settings::pngIsLossless() const { return isLossless(Png); }
+bool Settings::heicIsLossless() const { return isLossless(Heic); }
+void Settings::setPngQuality(double value) { setQuality(Png, value, true); }
+void Settings::setJpegQuality(double value) { setQuality(Jpeg, value, true); }
+void Settings::setPdfQuality(double value) { setQuality(Pdf, value, true); }
+void Settings::setWebpQuality(double value) { setQuality(Webp, value, true); }
+void Settings::setHeicQuality(double value) { setQuality(Heic, value, true); }
+void Settings::setWebpIsLossless(bool value) { setIsLossless(Webp, value, true); }
+void Settings::setPngIsLossless(bool value) { setIsLossless(Png, value, true); }
+void Settings::setHeicIsLossless(bool value) { setIsLossless(Heic, value, true); }
+
+} // namespace ViewModel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+
+namespace lumora::test {
+
+// A settings store of its own for one test: configuration and home folders in
+// a temporary folder, fixed organisation and application names.
+class SettingsStore {
+public:
+    SettingsStore()
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder()));
+        qputenv("HOME", QFile::encodeName(homeFolder()));
+        QCoreApplication::setOrganizationName(QStringLiteral("LumoraOrg"));
+        QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));
+    }
+
+    QString configFolder() const { return QString::fromStdString(dir.str()) + "/config"; }
+    QString homeFolder() const { return QString::fromStdString(dir.str()) + "/home"; }
+    QString fileName() const { return configFolder() + "/LumoraOrg/LumoraTest.conf"; }
+
+    // Writes the INI file as a previous run would have left it. Each seed has
+    // another size, so the settings cache sees a changed file even within
+    // one timestamp tick.
+    void seed(const QByteArray& ini)
+    {
+        QDir().mkpath(configFolder() + "/LumoraOrg");
+        QFile file(fileName());
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(";" + QByteArray(++seeds_, ' ') + "\n" + ini);
+    }
+
+    // A value as a fresh reader of the file sees it.
+    QVariant value(const QString& key) const { return QSettings(fileName(), QSettings::IniFormat).value(key); }
+    bool contains(const QString& key) const { return QSettings(fileName(), QSettings::IniFormat).contains(key); }
+    void remove(const QString& key) const { QSettings(fileName(), QSettings::IniFormat).remove(key); }
+
+private:
+    TempDir dir;
+    int seeds_ = 0;
+};
+
+} // namespace lumora::test

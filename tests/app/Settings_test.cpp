@@ -1,0 +1,281 @@
+// The compression settings: presets, Manual values, output folder and the
+// engine it owns.
+#include "app/ExtensionType.h"
+#include "app/Settings.h"
+#include "gui/ListModelWithIndex.h"
+#include "lumora/compressor/ApplicationContext.h"
+
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+QT_END_NAMESPACE
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using ViewModel::Settings;
+
+namespace {
+
+// Records the settings' change signals, in order, by name.
+class Recorder {
+public:
+    explicit Recorder(Settings& settings)
+    {
+        add(settings, &Settings::pathChanged, "path");
+        add(settings, &Settings::qualityPngChanged, "png");
+        add(settings, &Settings::qualityJpegChanged, "jpeg");
+        add(settings, &Settings::qualityWebpChanged, "webp");
+        add(settings, &Settings::qualityHeicChanged, "heic");
+        add(settings, &Settings::qualityPdfChanged, "pdf");
+        add(settings, &Settings::webpOptimizationChanged, "webpLossless");
+        add(settings, &Settings::pngOptimizationChanged, "pngLossless");
+        add(settings, &Settings::heicOptimizationChanged, "heicLossless");
+    }
+    ~Recorder()
+    {
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+    }
+
+    std::vector<std::string> names;
+
+private:
+    template <class Signal>
+    void add(Settings& settings, Signal signal, const char* name)
+    {
+        connections.push_back(QObject::connect(&settings, signal, [this, name] { names.emplace_back(name); }));
+    }
+
+    std::vector<QMetaObject::Connection> connections;
+};
+
+const std::vector<std::string> eightSignals{
+    "png", "jpeg", "webp", "heic", "pdf", "webpLossless", "pngLossless", "heicLossless"};
+
+// Engine stand-in: records stop and its own destruction.
+class FakeEngine : public lumora::compressor::ApplicationContext {
+public:
+    explicit FakeEngine(std::shared_ptr<std::vector<std::string>> events)
+        : events_(std::move(events))
+    {
+    }
+    ~FakeEngine() override { events_->push_back("released"); }
+    void stop() override { events_->push_back("stop"); }
+    void compress(lumora::compressor::Task, std::string, lumora::compressor::Completion) override {}
+    std::weak_ptr<lumora::AsyncContext> asyncContext() const override { return {}; }
+
+private:
+    std::shared_ptr<std::vector<std::string>> events_;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Settings> make()
+    {
+        return std::make_unique<Settings>(nullptr, std::make_shared<FakeEngine>(events));
+    }
+
+    struct Values {
+        int jpeg, png, webp, heic, pdf;
+        bool pngLossless, webpLossless, heicLossless;
+    };
+    static void expectValues(const Settings& settings, const Values& expected)
+    {
+        EXPECT_EQ(settings.jpegQuality(), expected.jpeg);
+        EXPECT_EQ(settings.pngQuality(), expected.png);
+        EXPECT_EQ(settings.webpQuality(), expected.webp);
+        EXPECT_EQ(settings.heicQuality(), expected.heic);
+        EXPECT_EQ(settings.pdfQuality(), expected.pdf);
+        EXPECT_EQ(settings.pngIsLossless(), expected.pngLossless);
+        EXPECT_EQ(settings.webpIsLossless(), expected.webpLossless);
+        EXPECT_EQ(settings.heicIsLossless(), expected.heicLossless);
+    }
+
+    lumora::test::SettingsStore store;
+    std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
+};
+
+int taskCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+TEST_F(SettingsTest, EmptyStoreSelectsSoftAndStoresTheDefaultFolder)
+{
+    auto settings = make();
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Soft);
+    EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), 0);
+    expectValues(*settings, {75, 100, 100, 100, 75, true, true, true});
+    EXPECT_TRUE(settings->path().isEmpty());
+    EXPECT_FALSE(store.contains("Settings/qualityPng"));
+
+    Recorder recorder(*settings);
+    settings->restoreSettings();
+    const QString expected = store.homeFolder() + "/Pictures/LumoraTest";
+    EXPECT_EQ(settings->path(), expected);
+    EXPECT_EQ(store.value("Settings/path").toString(), expected);
+    EXPECT_EQ(recorder.names, std::vector<std::string>{"path"});
+    EXPECT_FALSE(QDir(expected).exists());
+}
+
+TEST_F(SettingsTest, StoredFolderIsRestored)
+{
+    store.seed("[Settings]\npath=/data/out\n");
+    auto settings = make();
+    settings->restoreSettings();
+    EXPECT_EQ(settings->path(), "/data/out");
+}
+
+TEST_F(SettingsTest, PresetListHoldsTheFourPresetsWithTheirNumbers)
+{
+    auto settings = make();
+    const QVariantList entries = settings->qualityPresetsListModel()->variantList();
+    ASSERT_EQ(entries.size(), 4);
+    const QStringList labels{"Soft", "Medium", "Hard", "Manual"};
+    for (int i = 0; i < 4; ++i) {
+        const auto item = entries[i].value<Gui::ComboBoxItemData>();
+        EXPECT_EQ(item.label, labels[i]);
+        EXPECT_EQ(item.value, QVariant(i));
+        EXPECT_TRUE(item.description.isEmpty());
+        EXPECT_FALSE(item.isBlocked);
+        EXPECT_FALSE(item.isSeparator);
+    }
+}
+
+TEST_F(SettingsTest, WritingAQualityUnderMediumSwitchesToManualSeedingFromMedium)
+{
+    store.seed("[Settings]\nqualityPresetIndex=1\n");
+    auto settings = make();
+    Recorder recorder(*settings);
+    settings->setPngQuality(60);
+
+    std::vector<std::string> expected{"png", "jpeg", "webp", "heic", "pdf", "pngLossless", "webpLossless",
+        "heicLossless"};
+    expected.insert(expected.end(), eightSignals.begin(), eightSignals.end());
+    expected.push_back("png");
+    EXPECT_EQ(recorder.names, expected);
+    EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), 3);
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Manual);
+    EXPECT_EQ(store.value("Settings/qualityPng").toInt(), 60);
+    EXPECT_EQ(store.value("Settings/qualityJpeg").toInt(), 50);
+    EXPECT_EQ(store.value("Settings/qualityPdf").toInt(), 50);
+    EXPECT_FALSE(store.value("Settings/heicIsLossless").toBool());
+    ASSERT_TRUE(store.contains("Settings/webpIsLossless"));
+    expectValues(*settings, {50, 60, 75, 75, 50, false, false, false});
+}
+
+TEST_F(SettingsTest, ExistingManualValuesAreNeverOverwritten)
+{
+    auto settings = make();
+    settings->setJpegQuality(10); // Soft -> Manual, seeds the rest from Soft
+    expectValues(*settings, {10, 100, 100, 100, 75, true, true, true});
+    settings->qualityPresetsListModel()->setIndex(Settings::Soft);
+    EXPECT_EQ(settings->jpegQuality(), 75);
+
+    Recorder recorder(*settings);
+    settings->qualityPresetsListModel()->setIndex(Settings::Manual);
+    EXPECT_EQ(recorder.names, eightSignals);
+    expectValues(*settings, {10, 100, 100, 100, 75, true, true, true});
+}
+
+TEST_F(SettingsTest, HardIgnoresTheManualValues)
+{
+    store.seed("[Settings]\nqualityPresetIndex=2\nqualityJpeg=90\nqualityPng=90\npngIsLossless=true\n"
+               "webpIsLossless=true\nheicIsLossless=true\n");
+    auto settings = make();
+    expectValues(*settings, {50, 50, 50, 50, 50, false, false, false});
+}
+
+TEST_F(SettingsTest, WritingTheCurrentValueStoresAndSignalsAgain)
+{
+    store.seed("[Settings]\nqualityPresetIndex=3\nheicIsLossless=true\n");
+    auto settings = make();
+    Recorder recorder(*settings);
+    settings->setHeicIsLossless(true);
+    settings->setHeicIsLossless(true);
+    EXPECT_EQ(recorder.names, (std::vector<std::string>{"heicLossless", "heicLossless"}));
+    EXPECT_TRUE(store.value("Settings/heicIsLossless").toBool());
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Manual);
+}
+
+TEST_F(SettingsTest, EmptyFolderBecomesTheDefaultFolder)
+{
+    auto settings = make();
+    settings->setPath("/data/out");
+    EXPECT_EQ(store.value("Settings/path").toString(), "/data/out");
+    Recorder recorder(*settings);
+    settings->setPath(QString());
+    const QString expected = store.homeFolder() + "/Pictures/LumoraTest";
+    EXPECT_EQ(settings->path(), expected);
+    EXPECT_EQ(store.value("Settings/path").toString(), expected);
+    settings->setPath(expected);
+    EXPECT_EQ(recorder.names, (std::vector<std::string>{"path", "path"}));
+}
+
+TEST_F(SettingsTest, UnknownStoredPresetSelectsNothingAndIsKept)
+{
+    store.seed("[Settings]\nqualityPresetIndex=7\n");
+    auto settings = make();
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), -1);
+    expectValues(*settings, {75, 100, 100, 100, 75, true, true, true});
+    EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), 7);
+
+    // Picking Manual from there starts from Soft, the preset that was in force.
+    settings->qualityPresetsListModel()->setIndex(Settings::Manual);
+    expectValues(*settings, {75, 100, 100, 100, 75, true, true, true});
+    EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), 3);
+}
+
+TEST_F(SettingsTest, StoredManualWithoutValuesReadsSoftsValues)
+{
+    store.seed("[Settings]\nqualityPresetIndex=3\nqualityJpeg=30\n");
+    auto settings = make();
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Manual);
+    expectValues(*settings, {30, 100, 100, 100, 75, true, true, true});
+    EXPECT_EQ(store.value("Settings/qualityPdf").toInt(), 75);
+    EXPECT_TRUE(store.value("Settings/pngIsLossless").toBool());
+}
+
+TEST_F(SettingsTest, UnknownFormatIsRefused)
+{
+    auto settings = make();
+    EXPECT_THROW(settings->quality(ViewModel::Unknown), std::out_of_range);
+    EXPECT_THROW(settings->isLossless(ViewModel::Jpeg), std::out_of_range);
+    EXPECT_THROW(settings->setQuality(ViewModel::SameAsInput, 5, true), std::out_of_range);
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Soft);
+}
+
+TEST_F(SettingsTest, EngineIsStoppedOnceBeforeItIsReleased)
+{
+    auto engine = std::make_shared<FakeEngine>(events);
+    auto settings = std::make_unique<Settings>(nullptr, engine);
+    EXPECT_EQ(settings->compressorContext(), engine);
+    engine.reset();
+    EXPECT_TRUE(events->empty());
+    settings.reset();
+    EXPECT_EQ(*events, (std::vector<std::string>{"stop", "released"}));
+}
+
+TEST_F(SettingsTest, RealEngineThreadsEndWithTheSettings)
+{
+    const int before = taskCount();
+    {
+        Settings settings(nullptr);
+        ASSERT_NE(settings.compressorContext(), nullptr);
+        EXPECT_GT(taskCount(), before);
+    }
+    EXPECT_EQ(taskCount(), before);
+}
