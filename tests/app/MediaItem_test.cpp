@@ -246,6 +246,23 @@ TEST_F(MediaItemTest, HeicWithAlphaToJpegIsDone)
     EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
 }
 
+TEST_F(MediaItemTest, WebpAndSvgInputsCompress)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QString svg = writeBytes("shape.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+        "<rect width=\"40\" height=\"30\" fill=\"#3a7\"/></svg>");
+    const QString webp = writeImage("pic.webp", transparentCorner(), "WEBP");
+    for (const QString& path : {svg, webp}) {
+        SCOPED_TRACE(path.toStdString());
+        auto item = make(path, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_TRUE(QFileInfo::exists(item->outputFilePath()));
+    }
+}
+
 TEST_F(MediaItemTest, ValidationTable)
 {
     auto settings = fakeSettings();
