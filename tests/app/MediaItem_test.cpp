@@ -12,6 +12,7 @@
 #include "lumora/image/lumheif/Codec.h"
 #include "lumora/pixshrink/ErrorCategory.h"
 
+#include "FakeShellLauncher.h"
 #include "LogCapture.h"
 #include "SettingsStore.h"
 #include "TempDir.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QUrl>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -377,6 +379,89 @@ TEST_F(MediaItemTest, TwoItemsForOneInputWriteTwoOutputs)
     EXPECT_NE(first->outputFilePath(), second->outputFilePath());
     EXPECT_TRUE(QFileInfo::exists(first->outputFilePath()));
     EXPECT_TRUE(QFileInfo::exists(second->outputFilePath()));
+}
+
+TEST_F(MediaItemTest, PastedImageRoad)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    const QImage pasted = transparentCorner();
+
+    select(ViewModel::Jpeg);
+    auto item = MediaItem::create(pasted, settings, advanced, provider);
+    EXPECT_EQ(item->state(), MediaItem::CompressState) << "compressing before the constructor returns";
+    EXPECT_EQ(engine->channels, 3);
+    EXPECT_EQ(item->outputFilePath(), outputs() + "/Pasted Image.jpeg");
+    EXPECT_EQ(item->inputPath(), QString());
+    EXPECT_FALSE(item->showInputAvailable());
+    EXPECT_TRUE(provider->contains(item->thumbnail()));
+
+    for (const auto& c : {std::make_pair(ViewModel::SameAsInput, MediaItem::InvalidFormatError),
+             std::make_pair(ViewModel::Pdf, MediaItem::ImposibleConvertToPdf)}) {
+        select(c.first);
+        lumora::test::LogCapture events;
+        auto refused = MediaItem::create(pasted, settings, advanced, provider);
+        EXPECT_EQ(refused->error(), c.second);
+        ASSERT_EQ(events.count("category=Compression action=Finish"), 1u);
+        EXPECT_NE(events.containing("category=Compression")[0].message.find("| input-format  |"), std::string::npos);
+    }
+    EXPECT_EQ(engine->tasks.size(), 1u);
+}
+
+TEST_F(MediaItemTest, PropertiesAndShellActions)
+{
+    auto settings = fakeSettings();
+    engine->writeBytes = 100;
+    select(ViewModel::Webp);
+    lumora::test::ScopedFakeShellLauncher shell;
+    const QString input = writeImage("props.png", transparentCorner());
+    auto item = make(input, settings);
+    int states = 0;
+    QObject::connect(item.data(), &MediaItem::stateChanged, [&states] { ++states; });
+    waitFinal(item);
+    ASSERT_EQ(item->state(), MediaItem::DoneState);
+    EXPECT_EQ(states, 2) << "compressing, then done";
+    EXPECT_EQ(item->inputPath(), QUrl::fromLocalFile(input).toString());
+    EXPECT_EQ(item->outputPath(), QUrl::fromLocalFile(outputs() + "/props.webp").toString());
+    EXPECT_EQ(item->outputSize(), "100 b");
+    EXPECT_EQ(item->outputExtension(), "webp");
+    EXPECT_TRUE(item->showInputAvailable());
+    item->showInput();
+    item->showOutput();
+    item->viewOutput();
+    EXPECT_EQ(shell->shown, (QStringList{input, item->outputFilePath()}));
+    EXPECT_EQ(shell->opened, QStringList{item->outputFilePath()});
+
+    std::vector<bool> deletes;
+    QObject::connect(item.data(), &MediaItem::deleteRequested, [&deletes](bool file) { deletes.push_back(file); });
+    item->deleteItem();
+    item->deleteItem(true);
+    EXPECT_EQ(deletes, (std::vector<bool>{false, true}));
+
+    EXPECT_TRUE(item->outputAvailable());
+    QFile::remove(item->outputFilePath());
+    EXPECT_FALSE(item->outputAvailable());
+}
+
+TEST_F(MediaItemTest, GrayPngToPngTakesOneChannelOnlyWhenLossless)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    QImage gray(8, 8, QImage::Format_Grayscale8);
+    gray.fill(90);
+    const QString input = writeImage("gray.png", gray);
+    select(ViewModel::Png, 1);
+    auto lossless = make(input, settings);
+    waitFinal(lossless);
+    EXPECT_EQ(engine->channels, 1);
+    select(ViewModel::Png, 0);
+    settings->setPngIsLossless(false);
+    auto lossy = make(input, settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (lossy->state() == MediaItem::InitState && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(engine->channels, 3);
 }
 
 TEST(MediaItemConversion, PixelFormats)
