@@ -317,7 +317,7 @@ TEST_F(MediaItemTest, PngToPdfLosslessLabels)
 
 TEST_F(MediaItemTest, MissingFolderFifoAndDeviceAreInvalidInputAtOnce)
 {
-    auto settings = fakeSettings();
+    auto settings = realSettings();
     const QString fifo = inputs() + "/pipe.png";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     for (const QString& path : {inputs() + "/missing.png", inputs(), fifo, QStringLiteral("/dev/null")}) {
@@ -326,14 +326,16 @@ TEST_F(MediaItemTest, MissingFolderFifoAndDeviceAreInvalidInputAtOnce)
         auto item = make(path, settings);
         EXPECT_EQ(item->state(), MediaItem::ErrorState);
         EXPECT_EQ(item->error(), MediaItem::InvalidInputError);
+        EXPECT_EQ(item->title(), QString());
         EXPECT_EQ(events.count("category=Compression"), 0u);
     }
-    // A later item still completes.
-    select(ViewModel::Png);
-    engine->writeBytes = 10;
+    // A later item still completes, and the engine still stops.
+    select(ViewModel::Jpeg);
     auto item = make(writeImage("fine.png", transparentCorner()), settings);
     waitFinal(item);
     EXPECT_EQ(item->state(), MediaItem::DoneState);
+    item.reset();
+    settings.reset();
 }
 
 TEST_F(MediaItemTest, PostScriptIsRefusedBySuffixAndContent)
