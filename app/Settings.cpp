@@ -72,14 +72,21 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
 Settings::Restorer::~Restorer() = default;
 
 Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager)
-    : Settings(std::move(updateManager), lumora::compressor::ApplicationContext::create())
+    : SettingsViewModel(std::move(updateManager))
+    , compressorContext_(lumora::compressor::ApplicationContext::create())
 {
+    buildPresets();
 }
 
 Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(std::move(compressorContext))
+{
+    buildPresets();
+}
+
+void Settings::buildPresets()
 {
     qualityPresetsListModel_ = new Gui::ListModelWithIndex(QVariantList{
         presetItem(tr("Soft"), Soft),

@@ -104,6 +104,8 @@ public slots:
     void onQualityPresetChanged(int previousPresetIndex);
 
 private:
+    // The preset list, its connection and the stored preset.
+    void buildPresets();
     QualityPreset presetInForce() const;
     void emitQualityChanged(int format);
     void emitLosslessChanged(int format);

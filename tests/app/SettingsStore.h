@@ -29,13 +29,15 @@ public:
     QString homeFolder() const { return QString::fromStdString(dir.str()) + "/home"; }
     QString fileName() const { return configFolder() + "/LumoraOrg/LumoraTest.conf"; }
 
-    // Writes the INI file as a previous run would have left it.
-    void seed(const QByteArray& ini) const
+    // Writes the INI file as a previous run would have left it. Each seed has
+    // another size, so the settings cache sees a changed file even within
+    // one timestamp tick.
+    void seed(const QByteArray& ini)
     {
         QDir().mkpath(configFolder() + "/LumoraOrg");
         QFile file(fileName());
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(ini);
+        file.write(";" + QByteArray(++seeds_, ' ') + "\n" + ini);
     }
 
     // A value as a fresh reader of the file sees it.
@@ -45,6 +47,7 @@ public:
 
 private:
     TempDir dir;
+    int seeds_ = 0;
 };
 
 } // namespace lumora::test

@@ -1,0 +1,318 @@
+// The tool bar's options: output format, optimisation mode, target size.
+#include "app/AdvancedCompressingSettings.h"
+#include "app/ExtensionType.h"
+#include "feedback/Analytics.h"
+#include "gui/ListModelWithIndex.h"
+#include "notification/Center.h"
+#include "notification/Notification.h"
+
+#include "LogCapture.h"
+#include "SettingsStore.h"
+#include "SignalCounter.h"
+#include "TestTranslator.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using lumora::test::SignalCounter;
+using ViewModel::AdvancedCompressingSettings;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+enum Optimization { Auto = 0, Lossless = 1, FileSize = 2 };
+enum Unit { B = 0, KB = 1, MB = 2, Percent = 3 };
+
+class AdvancedSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Feedback::Analytics::destroyInstance();
+        Notification::Center::destroyInstance();
+    }
+
+    // Starts the analytics and notification stand-ins so their requests can be counted.
+    void startServices()
+    {
+        Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("Lumora"),
+            QStringLiteral("1.0"), 1);
+        ASSERT_NE(Notification::Center::instance(), nullptr);
+    }
+
+    lumora::test::SettingsStore store;
+};
+
+} // namespace
+
+TEST_F(AdvancedSettingsTest, EmptyStoreGivesTheDefaultsAndStoresThem)
+{
+    AdvancedCompressingSettings settings;
+    EXPECT_EQ(settings.extensionTypeList()->index(), 0);
+    EXPECT_EQ(settings.extensionType(), ViewModel::SameAsInput);
+    EXPECT_EQ(settings.extensionName(), "Same as Input");
+    EXPECT_EQ(settings.optimizationList()->index(), Auto);
+    EXPECT_TRUE(settings.autoOptimizationEnabled());
+    EXPECT_FALSE(settings.isLosslessOptimization());
+    EXPECT_FALSE(settings.fileSizeOptimizationEnabled());
+    EXPECT_EQ(settings.unitList()->index(), Percent);
+    EXPECT_TRUE(settings.sizeInPercentage());
+    EXPECT_FALSE(settings.sizeInBytes());
+    EXPECT_EQ(settings.fileSize(), 1024.0);
+    EXPECT_EQ(settings.fileSizePercent(), 50);
+    EXPECT_EQ(settings.fileSizeInBytes(), 1024.0);
+    EXPECT_TRUE(settings.disabledOptimizationIndexes().isEmpty());
+
+    EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 0);
+    EXPECT_EQ(store.value("ToolBarSettings/optimization").toInt(), 0);
+    EXPECT_EQ(store.value("ToolBarSettings/unitSize").toInt(), 3);
+    EXPECT_EQ(store.value("ToolBarSettings/fileSize").toDouble(), 1024.0);
+    EXPECT_FALSE(store.contains("ToolBarSettings/fileSizePercent"));
+
+    EXPECT_EQ(settings.extensionTypeList()->list(),
+        (QStringList{"Same as Input", "PNG", "JPEG", "WebP", "HEIC", "PDF"}));
+    EXPECT_EQ(settings.optimizationList()->list(), (QStringList{"Auto", "Lossless", "File Size"}));
+    EXPECT_EQ(settings.unitList()->list(), (QStringList{"B", "KB", "MB", "%"}));
+}
+
+TEST_F(AdvancedSettingsTest, StoredChoicesComeBack)
+{
+    store.seed("[ToolBarSettings]\nextensionType=3\noptimization=2\nunitSize=1\nfileSize=2.5\nfileSizePercent=30\n");
+    AdvancedCompressingSettings settings;
+    EXPECT_EQ(settings.extensionType(), ViewModel::Webp);
+    EXPECT_TRUE(settings.fileSizeOptimizationEnabled());
+    EXPECT_TRUE(settings.sizeInBytes());
+    EXPECT_EQ(settings.fileSize(), 2.5);
+    EXPECT_EQ(settings.fileSizeInBytes(), 2560.0);
+    EXPECT_EQ(settings.fileSizePercent(), 30);
+}
+
+TEST_F(AdvancedSettingsTest, FormatChangeDropsAModeTheFormatCannotTake)
+{
+    struct Case {
+        int optimization;
+        int format;
+        int expectedOptimization;
+        QList<int> disabled;
+        int optimizationSignals;
+    };
+    const Case cases[] = {
+        {Lossless, ViewModel::Jpeg, Auto, {1}, 1},
+        {Lossless, ViewModel::Pdf, Auto, {1, 2}, 1},
+        {FileSize, ViewModel::Pdf, Auto, {1, 2}, 1},
+        {FileSize, ViewModel::Jpeg, FileSize, {1}, 0},
+        {FileSize, ViewModel::Webp, FileSize, {}, 0},
+        {Lossless, ViewModel::Png, Lossless, {}, 0},
+        {Lossless, ViewModel::Heic, Lossless, {}, 0},
+    };
+    for (const Case& c : cases) {
+        store.seed("[ToolBarSettings]\nextensionType=0\noptimization=" + QByteArray::number(c.optimization) + "\n");
+        AdvancedCompressingSettings settings;
+        ASSERT_EQ(settings.optimizationList()->index(), c.optimization);
+        SignalCounter optimizationChanged(&settings, &AdvancedCompressingSettings::optimizationChanged);
+        SignalCounter extensionTypeChanged(&settings, &AdvancedCompressingSettings::extensionTypeChanged);
+        settings.extensionTypeList()->setIndex(c.format);
+        EXPECT_EQ(settings.optimizationList()->index(), c.expectedOptimization) << c.format;
+        EXPECT_EQ(store.value("ToolBarSettings/optimization").toInt(), c.expectedOptimization) << c.format;
+        EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), c.format);
+        EXPECT_EQ(settings.disabledOptimizationIndexes(), c.disabled) << c.format;
+        EXPECT_EQ(optimizationChanged.count, c.optimizationSignals) << c.format;
+        EXPECT_EQ(extensionTypeChanged.count, 1);
+        EXPECT_EQ(settings.isLosslessSupported(), c.format != ViewModel::Jpeg && c.format != ViewModel::Pdf);
+        EXPECT_EQ(settings.isFileSizeSupported(), c.format != ViewModel::Pdf);
+    }
+}
+
+TEST_F(AdvancedSettingsTest, SizeIsConvertedToBytesByUnit)
+{
+    struct Case {
+        int unit;
+        double size;
+        double bytes;
+    };
+    const Case cases[] = {
+        {KB, 1.5, 1536.0},
+        {MB, 0.5, 524288.0},
+        {B, 100.7, 100.7},
+        {KB, 0.0009, 0.0},
+        {MB, 1e300, static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
+        {KB, std::numeric_limits<double>::max(), static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
+    };
+    for (const Case& c : cases) {
+        AdvancedCompressingSettings settings;
+        settings.unitList()->setIndex(c.unit);
+        SignalCounter fileSizeChanged(&settings, &AdvancedCompressingSettings::fileSizeChanged);
+        settings.setFileSize(c.size);
+        EXPECT_EQ(settings.fileSize(), c.size);
+        EXPECT_EQ(settings.fileSizeInBytes(), c.bytes) << c.unit << " " << c.size;
+        EXPECT_EQ(fileSizeChanged.count, 1);
+        EXPECT_EQ(store.value("ToolBarSettings/fileSize").toDouble(), c.size);
+    }
+}
+
+TEST_F(AdvancedSettingsTest, PercentUnitKeepsTheLastBytes)
+{
+    AdvancedCompressingSettings settings;
+    settings.unitList()->setIndex(KB);
+    settings.setFileSize(2);
+    ASSERT_EQ(settings.fileSizeInBytes(), 2048.0);
+    SignalCounter fileSizeChanged(&settings, &AdvancedCompressingSettings::fileSizeChanged);
+    settings.unitList()->setIndex(Percent);
+    EXPECT_EQ(settings.fileSizeInBytes(), 2048.0);
+    EXPECT_EQ(fileSizeChanged.count, 1);
+    EXPECT_EQ(store.value("ToolBarSettings/unitSize").toInt(), 3);
+    settings.setFileSize(5);
+    EXPECT_EQ(settings.fileSizeInBytes(), 2048.0);
+    EXPECT_EQ(settings.fileSize(), 5.0);
+}
+
+TEST_F(AdvancedSettingsTest, UnusableSizeIsStoredButNotApplied)
+{
+    const double sizes[] = {0.0, -3.0, std::nan(""), std::numeric_limits<double>::infinity()};
+    for (double size : sizes) {
+        AdvancedCompressingSettings settings;
+        settings.unitList()->setIndex(KB);
+        settings.setFileSize(4);
+        SignalCounter fileSizeChanged(&settings, &AdvancedCompressingSettings::fileSizeChanged);
+        settings.setFileSize(size);
+        EXPECT_EQ(settings.fileSize(), 4.0) << size;
+        EXPECT_EQ(settings.fileSizeInBytes(), 4096.0) << size;
+        EXPECT_EQ(fileSizeChanged.count, 0) << size;
+        EXPECT_TRUE(store.contains("ToolBarSettings/fileSize"));
+        const double stored = store.value("ToolBarSettings/fileSize").toDouble();
+        if (std::isnan(size))
+            EXPECT_TRUE(std::isnan(stored));
+        else
+            EXPECT_EQ(stored, size);
+    }
+}
+
+TEST_F(AdvancedSettingsTest, UnusableStoredSizeIsRefusedAtStart)
+{
+    const QByteArray stored[] = {"-1", "0", "nan", "inf", "abc"};
+    for (const QByteArray& value : stored) {
+        store.seed("[ToolBarSettings]\nunitSize=1\nfileSize=" + value + "\n");
+        AdvancedCompressingSettings settings;
+        EXPECT_EQ(settings.fileSize(), 1024.0) << value.constData();
+        EXPECT_EQ(settings.fileSizeInBytes(), 1048576.0) << value.constData();
+        EXPECT_EQ(store.value("ToolBarSettings/fileSize").toDouble(), 1024.0) << value.constData();
+    }
+}
+
+TEST_F(AdvancedSettingsTest, PercentIsKeptBetweenZeroAndHundred)
+{
+    struct Case {
+        int percent;
+        int expected;
+    };
+    const Case cases[] = {{150, 100}, {-5, 0}, {0, 0}, {100, 100}, {37, 37}};
+    for (const Case& c : cases) {
+        AdvancedCompressingSettings settings;
+        SignalCounter fileSizeChanged(&settings, &AdvancedCompressingSettings::fileSizeChanged);
+        settings.setFileSizePercent(c.percent);
+        EXPECT_EQ(settings.fileSizePercent(), c.expected);
+        EXPECT_EQ(store.value("ToolBarSettings/fileSizePercent").toInt(), c.expected);
+        EXPECT_EQ(fileSizeChanged.count, 1);
+    }
+    const QByteArray stored[][2] = {{"150", "100"}, {"-20", "0"}, {"42.9", "42"}, {"nan", "50"}, {"x", "50"}};
+    for (const auto& c : stored) {
+        store.seed("[ToolBarSettings]\nfileSizePercent=" + c[0] + "\n");
+        AdvancedCompressingSettings settings;
+        EXPECT_EQ(settings.fileSizePercent(), c[1].toInt()) << c[0].constData();
+    }
+}
+
+TEST_F(AdvancedSettingsTest, ModesAreDecidedByIndexAfterALanguageSwitch)
+{
+    startServices();
+    lumora::test::LogCapture log;
+    store.seed("[ToolBarSettings]\nextensionType=1\noptimization=1\n");
+    AdvancedCompressingSettings settings;
+    lumora::test::TestTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+
+    EXPECT_TRUE(settings.isLosslessOptimization());
+    EXPECT_FALSE(settings.autoOptimizationEnabled());
+    settings.extensionTypeList()->setIndex(0);
+    EXPECT_EQ(settings.extensionType(), ViewModel::SameAsInput);
+    EXPECT_EQ(settings.extensionTypeList()->index(), 0);
+    EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 0);
+    settings.extensionTypeList()->setIndex(ViewModel::Jpeg);
+    EXPECT_TRUE(settings.autoOptimizationEnabled());
+    EXPECT_EQ(settings.disabledOptimizationIndexes(), QList<int>{1});
+    settings.optimizationList()->setIndex(FileSize);
+    EXPECT_TRUE(settings.fileSizeOptimizationEnabled());
+    settings.extensionTypeList()->setIndex(ViewModel::Pdf);
+    EXPECT_TRUE(settings.autoOptimizationEnabled());
+    EXPECT_EQ(settings.disabledOptimizationIndexes(), (QList<int>{1, 2}));
+
+    EXPECT_TRUE(Notification::Center::instance()->pushedNotifications().empty());
+    EXPECT_EQ(log.count("category=ExtensionType"), 0u);
+    QCoreApplication::removeTranslator(&translator);
+}
+
+TEST_F(AdvancedSettingsTest, NoFormatSelectedIsReportedAndTheStoredOneComesBack)
+{
+    startServices();
+    lumora::test::LogCapture log;
+    store.seed("[ToolBarSettings]\nextensionType=4\n");
+    AdvancedCompressingSettings settings;
+    SignalCounter extensionTypeChanged(&settings, &AdvancedCompressingSettings::extensionTypeChanged);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    settings.extensionTypeList()->setIndex(-1);
+
+    EXPECT_EQ(settings.extensionTypeList()->index(), 4);
+    EXPECT_EQ(settings.extensionType(), ViewModel::Heic);
+    EXPECT_EQ(extensionTypeChanged.count, 1); // from the return to the stored choice
+    EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 4);
+    EXPECT_EQ(log.count("category=ExtensionType action=Selection"), 1u);
+
+    const auto& pushed = Notification::Center::instance()->pushedNotifications();
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_TRUE(pushed[0].key.isEmpty());
+    EXPECT_FALSE(pushed[0].hasContext);
+    EXPECT_FALSE(pushed[0].relist);
+    ASSERT_TRUE(pushed[0].notification);
+    EXPECT_EQ(pushed[0].notification->parent(), nullptr);
+    const Notification::NotificationData& data = pushed[0].notification->data();
+    EXPECT_EQ(data.type, Notification::Type::Information);
+    EXPECT_EQ(data.title, "Coming Soon");
+    EXPECT_EQ(data.description, "Sorry, we don't support  yet but we will add it in the future.");
+    EXPECT_FALSE(data.pin);
+    EXPECT_EQ(data.displayTime, 10);
+    EXPECT_TRUE(data.userNotification);
+    EXPECT_TRUE(data.state.isEmpty());
+    EXPECT_TRUE(data.id.isEmpty());
+    EXPECT_GE(data.timestamp, before);
+    EXPECT_LE(data.timestamp, QDateTime::currentSecsSinceEpoch());
+    EXPECT_FALSE(data.firstAction);
+    EXPECT_FALSE(data.secondAction);
+    EXPECT_TRUE(Notification::Center::instance()->notifications().empty());
+}
+
+TEST_F(AdvancedSettingsTest, UnknownStoredIndexesLeaveTheListsEmpty)
+{
+    store.seed("[ToolBarSettings]\nextensionType=9\noptimization=5\nunitSize=-3\n");
+    AdvancedCompressingSettings settings;
+    EXPECT_EQ(settings.extensionTypeList()->index(), -1);
+    EXPECT_EQ(settings.extensionType(), ViewModel::Unknown);
+    EXPECT_EQ(settings.optimizationList()->index(), -1);
+    EXPECT_FALSE(settings.autoOptimizationEnabled());
+    EXPECT_EQ(settings.unitList()->index(), -1);
+    EXPECT_TRUE(settings.sizeInBytes());
+    EXPECT_FALSE(settings.sizeInPercentage());
+    EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 9);
+}
