@@ -40,6 +40,9 @@ packages=(
   qtdeclarative5-dev
   qtquickcontrols2-5-dev
   libqt5svg5-dev
+  libqt5svg5
+  qt5-image-formats-plugins
+  kimageformat-plugins
   qttools5-dev
   qttools5-dev-tools
   qml-module-qtquick2

@@ -1,0 +1,649 @@
+#include "app/MediaItem.h"
+
+#include "app/AdvancedCompressingSettings.h"
+#include "app/ExtensionType.h"
+#include "app/Settings.h"
+#include "base/FileSystem.h"
+#include "base/qml/ImageProvider.h"
+#include "base/qml/Transform.h"
+#include "feedback/Analytics.h"
+#include "gui/ListModelWithIndex.h"
+#include "lumora/Files.h"
+#include "lumora/MakeSharedHelper.h"
+#include "lumora/AsyncContext.h"
+#include "lumora/compressor/ApplicationContext.h"
+#include "lumora/image/lumheif/Codec.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QUrl>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <mutex>
+
+namespace ViewModel {
+
+namespace {
+
+std::mutex folderTestMutex;
+MediaItem::FolderWritableTest folderTest;
+
+bool isFolderWritable(const QString& folder)
+{
+    std::lock_guard<std::mutex> lock(folderTestMutex);
+    return folderTest ? folderTest(folder) : QFileInfo(folder).isWritable();
+}
+
+// Only regular files are read: a FIFO or device would block the reader.
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// PostScript would start an interpreter in Qt's readers: refused by suffix
+// and by its first bytes, whatever the suffix.
+bool isPostScript(const QString& path, const QString& extension)
+{
+    if (extension == QLatin1String("eps") || extension == QLatin1String("epsf") || extension == QLatin1String("epsi"))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArrayLiteral("%!PS") || head == QByteArray("\xC5\xD0\xD3\xC6", 4);
+}
+
+int channelsOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8:
+        return 1;
+    case QImage::Format_RGB888:
+        return 3;
+    case QImage::Format_RGBA8888:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+QString reportedExtension(const QString& inputPath, const QString& extension)
+{
+    static const QStringList accepted{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+        QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("pdf"),
+        QStringLiteral("bmp"), QStringLiteral("jfif"), QStringLiteral("raw"), QStringLiteral("gif"),
+        QStringLiteral("ico"), QStringLiteral("svg"), QStringLiteral("eps")};
+    if (inputPath.isEmpty())
+        return QString();
+    return accepted.contains(extension) ? extension : QStringLiteral("other");
+}
+
+int64_t modifiedMs(const QFileInfo& info)
+{
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
+} // namespace
+
+void loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
+    lumora::image::Image& engineImage, boost::optional<bool> losslessHint)
+{
+    if (inputType == Heic) {
+        const auto file = lumora::dt_fopen(path.toUtf8().toStdString(), "rb");
+        if (!file)
+            return;
+        lumora::image::Image decoded;
+        if (!lumora::image::lumheif::decode(lumora::readFile(file.get()), decoded) || !decoded.data())
+            return;
+        QImage::Format format = QImage::Format_Invalid;
+        switch (decoded.channels()) {
+        case 1:
+            format = QImage::Format_Grayscale8;
+            break;
+        case 3:
+            format = QImage::Format_RGB888;
+            break;
+        case 4:
+            format = QImage::Format_RGBA8888;
+            break;
+        default:
+            return;
+        }
+        // A deep copy: the decoded buffer is released on return.
+        preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
+    } else {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        preview = reader.read();
+    }
+    if (!preview.isNull())
+        engineImage = toEngineImage(preview, outputType, losslessHint);
+}
+
+lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint)
+{
+    if (outputType == Png && losslessHint.value_or(false) && image.isGrayscale() && image.hasAlphaChannel())
+        return toGrayAlphaImage(image);
+    convertImageForOutput(outputType, image, losslessHint);
+    return lumora::image::Image(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+        channelsOf(image.format()));
+}
+
+void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint)
+{
+    const bool alpha = image.hasAlphaChannel();
+    if (outputType == Png) {
+        if (alpha)
+            image = image.convertToFormat(QImage::Format_RGBA8888);
+        else if (image.isGrayscale() && losslessHint.value_or(false))
+            image = image.convertToFormat(QImage::Format_Grayscale8);
+        else
+            image = image.convertToFormat(QImage::Format_RGB888);
+    } else if (outputType == Jpeg) {
+        if (image.isGrayscale()) {
+            image = image.convertToFormat(QImage::Format_Grayscale8);
+            return;
+        }
+        if (alpha) {
+            image = image.convertToFormat(QImage::Format_RGBA8888);
+            for (int y = 0; y < image.height(); ++y) {
+                uchar* pixel = image.scanLine(y);
+                for (int x = 0; x < image.width(); ++x, pixel += 4) {
+                    if (pixel[3] == 0) {
+                        pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+                    }
+                }
+            }
+        }
+        image = image.convertToFormat(QImage::Format_RGB888);
+    } else {
+        image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    }
+}
+
+lumora::image::Image toGrayAlphaImage(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    std::vector<uint8_t> data;
+    data.reserve(static_cast<size_t>(rgba.width()) * static_cast<size_t>(rgba.height()) * 2);
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar* pixel = rgba.constScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x, pixel += 4) {
+            data.push_back(pixel[0]);
+            data.push_back(pixel[3]);
+        }
+    }
+    return lumora::image::Image(std::move(data), rgba.width(), rgba.height(), rgba.width() * 2, 2);
+}
+
+QSharedPointer<MediaItem> MediaItem::create(const QString& inputPath, QSharedPointer<Settings> settings,
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
+{
+    return QSharedPointer<MakeSharedHelper<MediaItem>>::create(inputPath, std::move(settings),
+        std::move(advancedSettings), std::move(thumbnailProvider), excludedOutputs);
+}
+
+QSharedPointer<MediaItem> MediaItem::create(const QImage& image, QSharedPointer<Settings> settings,
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
+{
+    return QSharedPointer<MakeSharedHelper<MediaItem>>::create(image, std::move(settings),
+        std::move(advancedSettings), std::move(thumbnailProvider), excludedOutputs);
+}
+
+void MediaItem::setFolderWritableTest(FolderWritableTest test)
+{
+    std::lock_guard<std::mutex> lock(folderTestMutex);
+    folderTest = std::move(test);
+}
+
+MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings,
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
+    : settings(std::move(settings))
+    , advancedSettings(std::move(advancedSettings))
+    , thumbnailProvider(std::move(thumbnailProvider))
+    , inputFilePath_(inputPath)
+{
+    if (!isRegularFile(inputFilePath_)) {
+        enterError(InvalidInputError);
+        return;
+    }
+    const QFileInfo info(inputFilePath_);
+    inputBytes_ = static_cast<uint64_t>(info.size());
+    inputExtension_ = info.suffix().toLower();
+    outputExtension_ = this->advancedSettings->extensionType() != SameAsInput
+        ? this->advancedSettings->extensionName().toLower()
+        : inputExtension_;
+    outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), info.completeBaseName(),
+        QStringLiteral(".") + outputExtension_, excludedOutputs);
+    if (isPostScript(inputFilePath_, inputExtension_)) {
+        enterError(InvalidFormatError);
+        return;
+    }
+    if (!validate())
+        return;
+    if (inputType() == Pdf)
+        compressPdf();
+    else
+        startImageCompression();
+}
+
+MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
+    : settings(std::move(settings))
+    , advancedSettings(std::move(advancedSettings))
+    , thumbnailProvider(std::move(thumbnailProvider))
+{
+    inputBytes_ = static_cast<uint64_t>(image.sizeInBytes());
+    outputExtension_ = this->advancedSettings->extensionName().toLower();
+    outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), QStringLiteral("Pasted Image"),
+        QStringLiteral(".") + outputExtension_, excludedOutputs);
+    if (!validate())
+        return;
+    const QImage preview = image.copy();
+    const boost::optional<bool> hint =
+        this->advancedSettings->isLosslessOptimization() || this->settings->pngIsLossless();
+    compressImage(preview, toEngineImage(image, outputType(), hint));
+}
+
+MediaItem::~MediaItem()
+{
+    if (thumbnailProvider && !thumbnailId.isEmpty())
+        thumbnailProvider->removeImage(thumbnailId);
+}
+
+QString MediaItem::title() const
+{
+    return QFileInfo(outputFilePath_).completeBaseName();
+}
+
+QString MediaItem::thumbnail() const
+{
+    return thumbnailId;
+}
+
+QString MediaItem::inputPath() const
+{
+    return inputFilePath_.isEmpty() ? QString() : QUrl::fromLocalFile(inputFilePath_).toString();
+}
+
+QString MediaItem::inputSize() const
+{
+    return sizeText(inputBytes_);
+}
+
+QString MediaItem::inputExtension() const
+{
+    return inputExtension_;
+}
+
+QString MediaItem::outputPath() const
+{
+    return outputFilePath_.isEmpty() ? QString() : QUrl::fromLocalFile(outputFilePath_).toString();
+}
+
+QString MediaItem::outputSize() const
+{
+    return sizeText(outputBytes_);
+}
+
+QString MediaItem::outputExtension() const
+{
+    return outputExtension_;
+}
+
+int MediaItem::savings() const
+{
+    return savingsPercent(inputBytes_, outputBytes_);
+}
+
+MediaItem::State MediaItem::state() const
+{
+    return state_;
+}
+
+MediaItem::Error MediaItem::error() const
+{
+    return error_;
+}
+
+bool MediaItem::showInputAvailable() const
+{
+    return !inputFilePath_.isEmpty() && QFileInfo::exists(inputFilePath_);
+}
+
+bool MediaItem::outputAvailable() const
+{
+    return (state_ == DoneState || state_ == WarningState) && QFileInfo::exists(outputFilePath_);
+}
+
+void MediaItem::deleteItem(bool deleteFile)
+{
+    emit deleteRequested(deleteFile);
+}
+
+void MediaItem::deleteItem()
+{
+    deleteItem(false);
+}
+
+void MediaItem::showInput()
+{
+    if (!inputFilePath_.isEmpty())
+        Base::FileSystem::show(inputFilePath_);
+}
+
+void MediaItem::showOutput()
+{
+    if (!outputFilePath_.isEmpty())
+        Base::FileSystem::show(outputFilePath_);
+}
+
+void MediaItem::viewOutput()
+{
+    if (!outputFilePath_.isEmpty())
+        Base::FileSystem::open(outputFilePath_);
+}
+
+bool MediaItem::validate()
+{
+    const int t = outputType();
+    if (t == Unknown)
+        fail(InvalidFormatError, QStringLiteral("undefined"));
+    if (t == Jpeg || t == Pdf) {
+        if (advancedSettings->isLosslessOptimization())
+            fail(LosslessIsNotSupportedError, QStringLiteral("lossless-is-not-supported"));
+        else if (t == Pdf && advancedSettings->fileSizeOptimizationEnabled())
+            fail(FileSizeIsNotSupportedError, QStringLiteral("file-size-is-not-supported"));
+    }
+    const int selected = advancedSettings->extensionType();
+    if (inputType() != Pdf && selected == Pdf)
+        fail(ImposibleConvertToPdf, QStringLiteral("imposible-convert-to-pdf"));
+    else if (inputType() == Pdf && selected != Pdf && selected != SameAsInput)
+        fail(ImposibleConvertFromPdf, QStringLiteral("imposible-convert-from-pdf"));
+    return state_ != ErrorState;
+}
+
+int MediaItem::inputType() const
+{
+    return extensionTypeFromName(inputExtension_);
+}
+
+int MediaItem::outputType() const
+{
+    const int selected = advancedSettings->extensionType();
+    return selected != SameAsInput ? selected : inputType();
+}
+
+void MediaItem::setState(State state)
+{
+    if (state_ == state)
+        return;
+    const State previous = state_;
+    state_ = state;
+    emit stateChanged(previous);
+}
+
+void MediaItem::setError(Error error)
+{
+    if (error_ == error)
+        return;
+    error_ = error;
+    emit errorChanged();
+}
+
+void MediaItem::setThumbnail(const QPixmap& pixmap)
+{
+    if (thumbnailId.isEmpty())
+        thumbnailId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (thumbnailProvider)
+        thumbnailProvider->addImage(thumbnailId, pixmap);
+    emit thumbnailChanged();
+}
+
+QString MediaItem::reportCompression(const QString& message) const
+{
+    const QString result = state_ == DoneState ? QStringLiteral("success")
+        : state_ == WarningState               ? QStringLiteral("warning")
+                                               : QStringLiteral("error");
+    const QString output =
+        advancedSettings->extensionType() != SameAsInput ? outputExtension_ : QStringLiteral("same-as-input");
+    QString optimization;
+    if (advancedSettings->autoOptimizationEnabled()) {
+        static const char* const presets[] = {"soft", "medium", "hard", "manual"};
+        const int index = settings->qualityPresetsListModel() ? settings->qualityPresetsListModel()->index() : -1;
+        optimization = QStringLiteral("auto-");
+        if (index >= 0 && index < 4)
+            optimization += QLatin1String(presets[index]);
+    } else if (advancedSettings->fileSizeOptimizationEnabled()) {
+        optimization = advancedSettings->sizeInPercentage() ? QStringLiteral("file-size-percent")
+                                                            : QStringLiteral("file-size-weight");
+    } else if (advancedSettings->isLosslessOptimization()) {
+        optimization = QStringLiteral("lossless");
+    }
+    QString tail;
+    if (state_ == WarningState)
+        tail = QStringLiteral(" | error-message suboptimal result");
+    else if (state_ != DoneState)
+        tail = QStringLiteral(" | error-message ") + message;
+    return QStringLiteral("%1 | input-weight %2 | input-format %3 | output-format %4 | optimization %5%6")
+        .arg(result, weightBucket(inputBytes_), reportedExtension(inputFilePath_, inputExtension_), output,
+            optimization, tail);
+}
+
+lumora::pixshrink::Parameters MediaItem::compressionParameters(int outputType) const
+{
+    using lumora::pixshrink::CompressionType;
+    lumora::pixshrink::Parameters parameters;
+    if (advancedSettings->fileSizeOptimizationEnabled()) {
+        if (advancedSettings->sizeInBytes()) {
+            parameters.desiredWeight = static_cast<uint64_t>(advancedSettings->fileSizeInBytes());
+        } else {
+            const uint64_t percent = static_cast<uint64_t>(advancedSettings->fileSizePercent());
+            parameters.desiredWeight = (100 - percent) * inputBytes_ / 100;
+        }
+    } else if (advancedSettings->isLosslessOptimization()) {
+        parameters.compressionType = CompressionType::Lossless;
+    } else if (advancedSettings->autoOptimizationEnabled()) {
+        auto quality = [](double value) { return static_cast<uint64_t>(value); };
+        if (outputType == Webp && !settings->webpIsLossless())
+            parameters.quality = quality(settings->webpQuality());
+        else if (outputType == Png && !settings->pngIsLossless())
+            parameters.quality = quality(settings->pngQuality());
+        else if (outputType == Heic && !settings->heicIsLossless())
+            parameters.quality = quality(settings->heicQuality());
+        else if (outputType == Jpeg)
+            parameters.quality = quality(settings->jpegQuality());
+        else
+            parameters.compressionType = CompressionType::Lossless;
+    }
+    return parameters;
+}
+
+bool MediaItem::removeOutputFile()
+{
+    const QFileInfo info(outputFilePath_);
+    const bool ours = (state_ == DoneState || state_ == WarningState) && isRegularFile(outputFilePath_)
+        && info.size() == writtenSize_ && modifiedMs(info) == writtenModified_;
+    if (!ours) {
+        qInfo().noquote() << "MediaItem: output not written by this item or changed since, kept:" << outputFilePath_;
+        return false;
+    }
+    return QFile::remove(outputFilePath_);
+}
+
+int MediaItem::savingsPercent(uint64_t inputBytes, uint64_t outputBytes)
+{
+    if (inputBytes == 0 || outputBytes == 0 || outputBytes >= inputBytes)
+        return 0;
+    return static_cast<int>((inputBytes - outputBytes) * 100 / inputBytes);
+}
+
+QString MediaItem::weightBucket(uint64_t bytes)
+{
+    const uint64_t mib = bytes / 1048576;
+    if (mib < 1)
+        return QStringLiteral("<1MB");
+    if (mib < 3)
+        return QStringLiteral("<3MB");
+    if (mib < 5)
+        return QStringLiteral("<5MB");
+    if (mib < 10)
+        return QStringLiteral("<10MB");
+    if (mib < 20)
+        return QStringLiteral("<20MB");
+    return QStringLiteral(">=20MB");
+}
+
+boost::optional<bool> MediaItem::losslessHint() const
+{
+    if (inputType() != Png)
+        return boost::none;
+    return advancedSettings->isLosslessOptimization() || settings->pngIsLossless();
+}
+
+void MediaItem::startImageCompression()
+{
+    const boost::optional<bool> hint = losslessHint();
+    QPointer<MediaItem> guard(this);
+    const QString path = inputFilePath_;
+    const int input = inputType();
+    const int output = outputType();
+    const auto engine = settings->compressorContext();
+    const auto async = engine ? engine->asyncContext().lock() : nullptr;
+    if (!async || async->isStopped()) {
+        enterError(CompressError);
+        return;
+    }
+    async->post([guard, path, input, output, hint] {
+        if (guard.isNull())
+            return;
+        const bool readable = isRegularFile(path);
+        auto preview = std::make_shared<QImage>();
+        auto engineImage = std::make_shared<lumora::image::Image>();
+        if (readable)
+            loadInputImage(path, input, output, *preview, *engineImage, hint);
+        if (guard.isNull())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, readable, preview, engineImage] {
+                if (guard.isNull())
+                    return;
+                if (!readable)
+                    guard->enterError(InvalidInputError);
+                else
+                    guard->compressImage(*preview, std::move(*engineImage));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage)
+{
+    if (preview.isNull()) {
+        enterError(InvalidFormatError);
+        return;
+    }
+    const QString folder = settings->path();
+    if (QFileInfo(folder).isDir() && !isFolderWritable(folder)) {
+        enterError(InvalidOutputFolderError);
+        return;
+    }
+    setThumbnail(QPixmap::fromImage(
+        preview.scaled(40, 40, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
+    const int t = outputType();
+    setState(CompressState);
+    lumora::compressor::Task task;
+    task.imageTask = lumora::compressor::ImageTask{std::move(engineImage), compressionParameters(t),
+        static_cast<lumora::pixshrink::ImageFormat>(imageFormatFor(t, QString()))};
+    submit(std::move(task));
+}
+
+void MediaItem::compressPdf()
+{
+    const auto quality = static_cast<int64_t>(settings->pdfQuality());
+    setState(CompressState);
+    lumora::compressor::Task task;
+    task.pdfTask = lumora::compressor::PdfTask{quality, inputFilePath_.toUtf8().toStdString()};
+    submit(std::move(task));
+}
+
+void MediaItem::submit(lumora::compressor::Task task)
+{
+    const auto engine = settings->compressorContext();
+    const auto async = engine ? engine->asyncContext().lock() : nullptr;
+    if (!async || async->isStopped()) {
+        enterError(CompressError);
+        return;
+    }
+    QPointer<MediaItem> guard(this);
+    engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
+        [guard](std::error_code errorCode, std::string resultPath) {
+            if (guard.isNull())
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, errorCode, resultPath] {
+                    if (!guard.isNull())
+                        guard->onCompressed(errorCode, resultPath);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
+{
+    const QFileInfo info(outputFilePath_);
+    if (errorCode.value() != 0) {
+        enterError(CompressError);
+    } else if (!info.exists()) {
+        enterError(InvalidOutputError);
+    } else {
+        outputBytes_ = static_cast<uint64_t>(info.size());
+        writtenSize_ = info.size();
+        writtenModified_ = modifiedMs(info);
+        emit outputSizeChanged();
+        emit savingsChanged();
+        if (outputBytes_ >= inputBytes_ && inputExtension_ == outputExtension_) {
+            setState(WarningState);
+            setError(CompressError);
+        } else {
+            setState(DoneState);
+        }
+    }
+    Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Finish"),
+        reportCompression(QString::fromStdString(errorCode.message())), boost::none, QVariantMap(), true);
+}
+
+void MediaItem::enterError(Error error)
+{
+    setState(ErrorState);
+    setError(error);
+}
+
+void MediaItem::fail(Error error, const QString& message)
+{
+    enterError(error);
+    Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Finish"), reportCompression(message),
+        boost::none, QVariantMap(), true);
+}
+
+QString MediaItem::sizeText(uint64_t bytes) const
+{
+    return Base::Transform().storageSizeToString(bytes, QString(), true);
+}
+
+} // namespace ViewModel

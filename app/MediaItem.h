@@ -1,0 +1,191 @@
+#pragma once
+
+#include "lumora/image/Image.h"
+#include "lumora/pixshrink/Parameters.h"
+
+#include <QEnableSharedFromThis>
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+
+#include <boost/optional.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <system_error>
+
+namespace Base::Qml {
+class ImageProvider;
+}
+
+namespace lumora::compressor {
+struct Task;
+}
+
+namespace ViewModel {
+
+class Settings;
+class AdvancedCompressingSettings;
+
+// Decodes the input: HEIC/HEIF through libheif, everything else through Qt's
+// image reader. A failure leaves the preview null.
+void loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
+    lumora::image::Image& engineImage, boost::optional<bool> losslessHint);
+// Converts a copy of the image for the output type and copies its pixels.
+lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);
+// Converts in place to the pixel format the output type can hold.
+void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint);
+// Two channels: gray level and alpha.
+lumora::image::Image toGrayAlphaImage(const QImage& image);
+
+// One entry of the main list: one input file or pasted image on its way to
+// one compressed output file. Lives on the main thread; made only by create.
+class MediaItem : public QObject, public QEnableSharedFromThis<MediaItem> {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY thumbnailChanged)
+    Q_PROPERTY(QString inputPath READ inputPath CONSTANT)
+    Q_PROPERTY(QString inputSize READ inputSize NOTIFY inputSizeChanged)
+    Q_PROPERTY(QString inputExtension READ inputExtension NOTIFY inputExtensionChanged)
+    Q_PROPERTY(QString outputPath READ outputPath NOTIFY outputPathChanged)
+    Q_PROPERTY(QString outputSize READ outputSize NOTIFY outputSizeChanged)
+    Q_PROPERTY(QString outputExtension READ outputExtension NOTIFY outputExtensionChanged)
+    Q_PROPERTY(int savings READ savings NOTIFY savingsChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(Error error READ error NOTIFY errorChanged)
+    Q_PROPERTY(bool showInputAvailable READ showInputAvailable CONSTANT)
+    Q_PROPERTY(bool outputAvailable READ outputAvailable NOTIFY stateChanged)
+
+public:
+    enum State : int32_t {
+        InitState = 0,
+        CompressState = 1,
+        DoneState = 2,
+        WarningState = 3,
+        ErrorState = 4,
+    };
+    Q_ENUM(State)
+
+    enum Error : int32_t {
+        NoError = 0,
+        InvalidInputError = 1,
+        InvalidOutputError = 2,
+        ImposibleConvertToPdf = 3,
+        ImposibleConvertFromPdf = 4,
+        InvalidFormatError = 5,
+        InvalidOutputFolderError = 6,
+        CompressError = 7,
+        LosslessIsNotSupportedError = 8,
+        FileSizeIsNotSupportedError = 9,
+    };
+    Q_ENUM(Error)
+
+    using FolderWritableTest = std::function<bool(const QString& folder)>;
+
+    // excludedOutputs: output paths already taken by other items.
+    static QSharedPointer<MediaItem> create(const QString& inputPath, QSharedPointer<Settings> settings,
+        QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+        QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+    static QSharedPointer<MediaItem> create(const QImage& image, QSharedPointer<Settings> settings,
+        QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+        QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+
+    // Replaces the output folder's writability test; an empty one restores the default.
+    static void setFolderWritableTest(FolderWritableTest test);
+
+    ~MediaItem() override;
+
+    QString title() const;
+    QString thumbnail() const;
+    QString inputPath() const;
+    QString inputSize() const;
+    QString inputExtension() const;
+    QString outputPath() const;
+    QString outputSize() const;
+    QString outputExtension() const;
+    int savings() const;
+    State state() const;
+    Error error() const;
+    bool showInputAvailable() const;
+    bool outputAvailable() const;
+
+    QString inputFilePath() const { return inputFilePath_; }
+    QString outputFilePath() const { return outputFilePath_; }
+    uint64_t inputBytes() const { return inputBytes_; }
+    uint64_t outputBytes() const { return outputBytes_; }
+
+    Q_INVOKABLE void deleteItem(bool deleteFile);
+    Q_INVOKABLE void deleteItem();
+    Q_INVOKABLE void showInput();
+    Q_INVOKABLE void showOutput();
+    Q_INVOKABLE void viewOutput();
+
+    bool validate();
+    int inputType() const;
+    int outputType() const;
+    void setState(State state);
+    void setError(Error error);
+    void setThumbnail(const QPixmap& pixmap);
+    QString reportCompression(const QString& message) const;
+    lumora::pixshrink::Parameters compressionParameters(int outputType) const;
+
+    // Deletes the output only when this item wrote it and it is unchanged since.
+    bool removeOutputFile();
+
+    static int savingsPercent(uint64_t inputBytes, uint64_t outputBytes);
+    static QString weightBucket(uint64_t bytes);
+
+signals:
+    void deleteRequested(bool deleteFile);
+    void titleChanged();
+    void thumbnailChanged();
+    void inputSizeChanged();
+    void inputExtensionChanged();
+    void outputPathChanged();
+    void outputSizeChanged();
+    void outputExtensionChanged();
+    void savingsChanged();
+    void stateChanged(State oldState);
+    void errorChanged();
+
+protected:
+    MediaItem(const QString& inputPath, QSharedPointer<Settings> settings,
+        QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+        QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+    MediaItem(const QImage& image, QSharedPointer<Settings> settings,
+        QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+        QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+
+private:
+    void startImageCompression();
+    void compressImage(const QImage& preview, lumora::image::Image engineImage);
+    void compressPdf();
+    void submit(lumora::compressor::Task task);
+    void onCompressed(std::error_code errorCode, const std::string& resultPath);
+    void enterError(Error error);
+    void fail(Error error, const QString& message);
+    boost::optional<bool> losslessHint() const;
+    QString sizeText(uint64_t bytes) const;
+
+    QSharedPointer<Settings> settings;
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings;
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider;
+    QString thumbnailId;
+    QString inputFilePath_;
+    uint64_t inputBytes_ = 0;
+    QString inputExtension_;
+    QString outputFilePath_;
+    uint64_t outputBytes_ = 0;
+    QString outputExtension_;
+    State state_ = InitState;
+    Error error_ = NoError;
+    // What the finished output looked like, to recognise it when deleting.
+    int64_t writtenSize_ = -1;
+    int64_t writtenModified_ = -1;
+};
+
+} // namespace ViewModel

@@ -1,0 +1,715 @@
+// Media items: validation, decoding, pixel conversion, the engine road and
+// the final state, with the real engine and with a scripted one.
+#include "app/AdvancedCompressingSettings.h"
+#include "app/ExtensionType.h"
+#include "app/MediaItem.h"
+#include "app/Settings.h"
+#include "base/qml/ImageProvider.h"
+#include "feedback/Analytics.h"
+#include "gui/ListModelWithIndex.h"
+#include "lumora/AsyncContext.h"
+#include "lumora/compressor/ApplicationContext.h"
+#include "lumora/image/lumheif/Codec.h"
+#include "lumora/pixshrink/ErrorCategory.h"
+
+#include "FakeShellLauncher.h"
+#include "LogCapture.h"
+#include "SettingsStore.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QUrl>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+QT_END_NAMESPACE
+
+using ViewModel::MediaItem;
+
+namespace {
+
+// Engine stand-in with a live AsyncContext for the decoding; each task is
+// recorded and answered as scripted.
+class ScriptedEngine : public lumora::compressor::ApplicationContext {
+public:
+    ScriptedEngine()
+        : async_(std::make_shared<lumora::AsyncContext>([](boost::exception_ptr) {}))
+    {
+    }
+    ~ScriptedEngine() override { stop(); }
+    void stop() override
+    {
+        if (async_)
+            async_->stop();
+        async_.reset();
+    }
+    void compress(lumora::compressor::Task task, std::string resultPath,
+        lumora::compressor::Completion completion) override
+    {
+        tasks.push_back(task.pdfTask ? "pdf" : "image");
+        if (task.imageTask)
+            channels = task.imageTask->image.channels();
+        if (hold) {
+            held = std::move(completion);
+            heldPath = resultPath;
+            return;
+        }
+        if (writeBytes > 0) {
+            QFile file(QString::fromStdString(resultPath));
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray(writeBytes, 'x'));
+        }
+        completion(answer, resultPath);
+    }
+    std::weak_ptr<lumora::AsyncContext> asyncContext() const override { return async_; }
+
+    std::error_code answer;
+    int writeBytes = 0;
+    bool hold = false;
+    lumora::compressor::Completion held;
+    std::string heldPath;
+    std::vector<std::string> tasks;
+    int channels = -1;
+
+private:
+    std::shared_ptr<lumora::AsyncContext> async_;
+};
+
+class MediaItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("app"),
+            QStringLiteral("1.0"), 1);
+        QDir().mkpath(inputs());
+        QDir().mkpath(outputs());
+        advanced = QSharedPointer<ViewModel::AdvancedCompressingSettings>::create();
+        provider = QSharedPointer<Base::Qml::ImageProvider>::create(Qt::KeepAspectRatio);
+    }
+    void TearDown() override
+    {
+        MediaItem::setFolderWritableTest({});
+        Feedback::Analytics::destroyInstance();
+    }
+
+    QString inputs() const { return QString::fromStdString(dir.str()) + "/in"; }
+    QString outputs() const { return QString::fromStdString(dir.str()) + "/out"; }
+
+    QSharedPointer<ViewModel::Settings> fakeSettings()
+    {
+        engine = std::make_shared<ScriptedEngine>();
+        return withPath(QSharedPointer<ViewModel::Settings>::create(nullptr, engine));
+    }
+    QSharedPointer<ViewModel::Settings> realSettings()
+    {
+        return withPath(QSharedPointer<ViewModel::Settings>::create(nullptr));
+    }
+    QSharedPointer<ViewModel::Settings> withPath(QSharedPointer<ViewModel::Settings> settings)
+    {
+        settings->setPath(outputs());
+        return settings;
+    }
+
+    void select(int type, int optimization = 0)
+    {
+        advanced->extensionTypeList()->setIndex(type);
+        advanced->optimizationList()->setIndex(optimization);
+    }
+
+    QString writeImage(const QString& name, const QImage& image, const char* format = nullptr)
+    {
+        const QString path = inputs() + "/" + name;
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+    QString writeBytes(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = inputs() + "/" + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QImage transparentCorner()
+    {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(QColor(30, 90, 160));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                image.setPixelColor(x, y, QColor(0, 0, 0, 0));
+        return image;
+    }
+
+    // Runs the event loop until the item is final, at most 30 s.
+    static void waitFinal(const QSharedPointer<MediaItem>& item)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while ((item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState)
+            && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    static void drain()
+    {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QSharedPointer<MediaItem> make(const QString& path, QSharedPointer<ViewModel::Settings> settings,
+        const QStringList& excluded = {})
+    {
+        return MediaItem::create(path, settings, advanced, provider, excluded);
+    }
+
+    lumora::test::SettingsStore store;
+    lumora::test::TempDir dir;
+    lumora::test::LogCapture log;
+    std::shared_ptr<ScriptedEngine> engine;
+    QSharedPointer<ViewModel::AdvancedCompressingSettings> advanced;
+    QSharedPointer<Base::Qml::ImageProvider> provider;
+};
+
+TEST_F(MediaItemTest, PngWithTransparentCornerToJpegWithTheRealEngine)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    auto item = make(writeImage("corner.png", transparentCorner()), settings);
+    waitFinal(item);
+    ASSERT_EQ(item->state(), MediaItem::DoneState);
+    EXPECT_EQ(item->outputFilePath(), outputs() + "/corner.jpeg");
+    QImage output(item->outputFilePath());
+    ASSERT_FALSE(output.isNull());
+    const QColor corner = output.pixelColor(0, 0);
+    EXPECT_GE(corner.red(), 250);
+    EXPECT_GE(corner.green(), 250);
+    EXPECT_GE(corner.blue(), 250);
+    EXPECT_EQ(log.count("category=Compression action=Finish label=success | input-weight <1MB | input-format png"
+                        " | output-format jpeg | optimization auto-soft value="),
+        1u);
+    EXPECT_TRUE(provider->contains(item->thumbnail()));
+    EXPECT_GT(item->savings(), -1);
+    EXPECT_TRUE(item->outputAvailable());
+}
+
+TEST_F(MediaItemTest, OnePageImagePdfGoesThroughTheRealEngine)
+{
+    auto settings = realSettings();
+    select(ViewModel::SameAsInput);
+    const QString path = inputs() + "/doc.pdf";
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        painter.drawImage(QRect(0, 0, 2000, 2000), picture);
+    }
+    auto item = make(path, settings);
+    EXPECT_EQ(item->state(), MediaItem::CompressState);
+    waitFinal(item);
+    ASSERT_TRUE(item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState)
+        << item->state() << " " << item->error();
+    const QByteArray command = "qpdf --check '" + QFile::encodeName(item->outputFilePath()) + "' > /dev/null";
+    EXPECT_EQ(std::system(command.constData()), 0);
+}
+
+TEST_F(MediaItemTest, HeicWithAlphaToJpegIsDone)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    std::vector<uint8_t> pixels(32 * 32 * 4, 200);
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = i < pixels.size() / 2 ? 0 : 255;
+    lumora::image::lumheif::Codec codec;
+    const auto bytes = codec.encode(lumora::image::Image(std::move(pixels), 32, 32, 128, 4), 80);
+    auto item = make(writeBytes("alpha.heic", QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<int>(bytes.size()))),
+        settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+}
+
+TEST_F(MediaItemTest, WebpAndSvgInputsCompress)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QString svg = writeBytes("shape.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+        "<rect width=\"40\" height=\"30\" fill=\"#3a7\"/></svg>");
+    const QString webp = writeImage("pic.webp", transparentCorner(), "WEBP");
+    for (const QString& path : {svg, webp}) {
+        SCOPED_TRACE(path.toStdString());
+        auto item = make(path, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_TRUE(QFileInfo::exists(item->outputFilePath()));
+    }
+}
+
+TEST_F(MediaItemTest, ValidationTable)
+{
+    auto settings = fakeSettings();
+    struct Case {
+        const char* file;
+        int type;
+        int optimization;
+        MediaItem::Error error;
+        std::vector<const char*> messages;
+    };
+    const std::vector<Case> cases{
+        {"a.jfif", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"}},
+        {"a.bmp", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"}},
+        {"a.png", ViewModel::Jpeg, 1, MediaItem::LosslessIsNotSupportedError, {"lossless-is-not-supported"}},
+        {"a.png", ViewModel::Pdf, 1, MediaItem::ImposibleConvertToPdf,
+            {"lossless-is-not-supported", "imposible-convert-to-pdf"}},
+        {"a.pdf", ViewModel::Png, 0, MediaItem::ImposibleConvertFromPdf, {"imposible-convert-from-pdf"}},
+        {"a.pdf", ViewModel::Pdf, 2, MediaItem::FileSizeIsNotSupportedError, {"file-size-is-not-supported"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.type) + " " + std::to_string(c.optimization));
+        select(c.type, c.optimization);
+        lumora::test::LogCapture events;
+        auto item = make(writeBytes(c.file, "0123"), settings);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), c.error);
+        const auto records = events.containing("category=Compression action=Finish");
+        ASSERT_EQ(records.size(), c.messages.size());
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_NE(records[i].message.find(std::string("| error-message ") + c.messages[i] + " value="),
+                std::string::npos)
+                << records[i].message;
+    }
+    EXPECT_TRUE(engine->tasks.empty());
+}
+
+TEST_F(MediaItemTest, PngToPdfLosslessLabels)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Pdf, 1);
+    auto item = make(writeBytes("a.png", "0123"), settings);
+    EXPECT_EQ(log.count("label=error | input-weight <1MB | input-format png | output-format pdf | optimization "
+                        "lossless | error-message lossless-is-not-supported value="),
+        1u);
+    EXPECT_EQ(log.count("label=error | input-weight <1MB | input-format png | output-format pdf | optimization "
+                        "lossless | error-message imposible-convert-to-pdf value="),
+        1u);
+    EXPECT_EQ(item->error(), MediaItem::ImposibleConvertToPdf);
+}
+
+TEST_F(MediaItemTest, MissingFolderFifoAndDeviceAreInvalidInputAtOnce)
+{
+    auto settings = realSettings();
+    const QString fifo = inputs() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {inputs() + "/missing.png", inputs(), fifo, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        lumora::test::LogCapture events;
+        auto item = make(path, settings);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidInputError);
+        EXPECT_EQ(item->title(), QString());
+        EXPECT_EQ(events.count("category=Compression"), 0u);
+    }
+    // A later item still completes, and the engine still stops.
+    select(ViewModel::Jpeg);
+    auto item = make(writeImage("fine.png", transparentCorner()), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::DoneState);
+    item.reset();
+    settings.reset();
+}
+
+TEST_F(MediaItemTest, PostScriptIsRefusedBySuffixAndContent)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Png);
+    for (const QString& name : {QStringLiteral("a.eps"), QStringLiteral("b.epsi"), QStringLiteral("c.png")}) {
+        auto item = make(writeBytes(name, "%!PS-Adobe-3.0 EPSF-3.0\n"), settings);
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError) << name.toStdString();
+    }
+    auto binary = make(writeBytes("d.png", QByteArray("\xC5\xD0\xD3\xC6rest", 8)), settings);
+    EXPECT_EQ(binary->error(), MediaItem::InvalidFormatError);
+    drain();
+    EXPECT_TRUE(engine->tasks.empty());
+}
+
+TEST_F(MediaItemTest, OutputNamesAreUnique)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::SameAsInput);
+    const QString input = writeImage("photo.JPG", transparentCorner(), "JPG");
+    auto first = make(input, settings);
+    EXPECT_EQ(first->inputExtension(), "jpg");
+    EXPECT_EQ(first->outputFilePath(), outputs() + "/photo.jpg");
+    EXPECT_EQ(first->title(), "photo");
+    QFile(first->outputFilePath()).open(QIODevice::WriteOnly);
+    auto second = make(input, settings);
+    EXPECT_EQ(second->outputFilePath(), outputs() + "/photo (1).jpg");
+    auto third = make(input, settings, {second->outputFilePath()});
+    EXPECT_EQ(third->outputFilePath(), outputs() + "/photo (2).jpg");
+}
+
+TEST_F(MediaItemTest, TwoItemsForOneInputWriteTwoOutputs)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QString input = writeImage("twice.png", transparentCorner());
+    auto first = make(input, settings);
+    auto second = make(input, settings, {first->outputFilePath()});
+    waitFinal(first);
+    waitFinal(second);
+    EXPECT_NE(first->outputFilePath(), second->outputFilePath());
+    EXPECT_TRUE(QFileInfo::exists(first->outputFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(second->outputFilePath()));
+}
+
+TEST_F(MediaItemTest, PastedImageRoad)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    const QImage pasted = transparentCorner();
+
+    select(ViewModel::Jpeg);
+    auto item = MediaItem::create(pasted, settings, advanced, provider);
+    EXPECT_EQ(item->state(), MediaItem::CompressState) << "compressing before the constructor returns";
+    EXPECT_EQ(engine->channels, 3);
+    EXPECT_EQ(item->outputFilePath(), outputs() + "/Pasted Image.jpeg");
+    EXPECT_EQ(item->inputPath(), QString());
+    EXPECT_FALSE(item->showInputAvailable());
+    EXPECT_TRUE(provider->contains(item->thumbnail()));
+
+    for (const auto& c : {std::make_pair(ViewModel::SameAsInput, MediaItem::InvalidFormatError),
+             std::make_pair(ViewModel::Pdf, MediaItem::ImposibleConvertToPdf)}) {
+        select(c.first);
+        lumora::test::LogCapture events;
+        auto refused = MediaItem::create(pasted, settings, advanced, provider);
+        EXPECT_EQ(refused->error(), c.second);
+        ASSERT_EQ(events.count("category=Compression action=Finish"), 1u);
+        EXPECT_NE(events.containing("category=Compression")[0].message.find("| input-format  |"), std::string::npos);
+    }
+    EXPECT_EQ(engine->tasks.size(), 1u);
+}
+
+TEST_F(MediaItemTest, PropertiesAndShellActions)
+{
+    auto settings = fakeSettings();
+    engine->writeBytes = 100;
+    select(ViewModel::Webp);
+    lumora::test::ScopedFakeShellLauncher shell;
+    const QString input = writeImage("props.png", transparentCorner());
+    auto item = make(input, settings);
+    int states = 0;
+    QObject::connect(item.data(), &MediaItem::stateChanged, [&states] { ++states; });
+    waitFinal(item);
+    ASSERT_EQ(item->state(), MediaItem::DoneState);
+    EXPECT_EQ(states, 2) << "compressing, then done";
+    EXPECT_EQ(item->inputPath(), QUrl::fromLocalFile(input).toString());
+    EXPECT_EQ(item->outputPath(), QUrl::fromLocalFile(outputs() + "/props.webp").toString());
+    EXPECT_EQ(item->outputSize(), "100 b");
+    EXPECT_EQ(item->outputExtension(), "webp");
+    EXPECT_TRUE(item->showInputAvailable());
+    item->showInput();
+    item->showOutput();
+    item->viewOutput();
+    EXPECT_EQ(shell->shown, (QStringList{input, item->outputFilePath()}));
+    EXPECT_EQ(shell->opened, QStringList{item->outputFilePath()});
+
+    std::vector<bool> deletes;
+    QObject::connect(item.data(), &MediaItem::deleteRequested, [&deletes](bool file) { deletes.push_back(file); });
+    item->deleteItem();
+    item->deleteItem(true);
+    EXPECT_EQ(deletes, (std::vector<bool>{false, true}));
+
+    EXPECT_TRUE(item->outputAvailable());
+    QFile::remove(item->outputFilePath());
+    EXPECT_FALSE(item->outputAvailable());
+}
+
+TEST_F(MediaItemTest, GrayPngToPngTakesOneChannelOnlyWhenLossless)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    QImage gray(8, 8, QImage::Format_Grayscale8);
+    gray.fill(90);
+    const QString input = writeImage("gray.png", gray);
+    select(ViewModel::Png, 1);
+    auto lossless = make(input, settings);
+    waitFinal(lossless);
+    EXPECT_EQ(engine->channels, 1);
+    select(ViewModel::Png, 0);
+    settings->setPngIsLossless(false);
+    auto lossy = make(input, settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (lossy->state() == MediaItem::InitState && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(engine->channels, 3);
+}
+
+TEST(MediaItemConversion, PixelFormats)
+{
+    QImage alpha(4, 2, QImage::Format_ARGB32);
+    alpha.fill(QColor(10, 200, 30, 255));
+    alpha.setPixelColor(0, 0, QColor(10, 20, 30, 0));
+    alpha.setPixelColor(1, 0, QColor(10, 20, 30, 128));
+
+    QImage toJpeg = alpha;
+    ViewModel::convertImageForOutput(ViewModel::Jpeg, toJpeg, boost::none);
+    EXPECT_EQ(toJpeg.format(), QImage::Format_RGB888);
+    EXPECT_EQ(toJpeg.pixelColor(0, 0), QColor(255, 255, 255));
+    EXPECT_EQ(toJpeg.pixelColor(1, 0).red(), 10) << "semi-transparent keeps its colour";
+
+    QImage toPng = alpha;
+    ViewModel::convertImageForOutput(ViewModel::Png, toPng, boost::none);
+    EXPECT_EQ(toPng.format(), QImage::Format_RGBA8888);
+
+    QImage gray(3, 3, QImage::Format_Grayscale8);
+    gray.fill(100);
+    struct Case {
+        int type;
+        boost::optional<bool> hint;
+        QImage::Format format;
+    };
+    for (const Case& c : {Case{ViewModel::Png, true, QImage::Format_Grayscale8},
+             Case{ViewModel::Png, false, QImage::Format_RGB888}, Case{ViewModel::Png, boost::none, QImage::Format_RGB888},
+             Case{ViewModel::Jpeg, boost::none, QImage::Format_Grayscale8},
+             Case{ViewModel::Webp, boost::none, QImage::Format_RGB888}}) {
+        QImage copy = gray;
+        ViewModel::convertImageForOutput(c.type, copy, c.hint);
+        EXPECT_EQ(copy.format(), c.format) << c.type;
+    }
+    QImage webp = alpha;
+    ViewModel::convertImageForOutput(ViewModel::Webp, webp, boost::none);
+    EXPECT_EQ(webp.format(), QImage::Format_RGBA8888);
+}
+
+TEST(MediaItemConversion, EngineImagesAndGrayAlpha)
+{
+    QImage grayAlpha(3, 2, QImage::Format_ARGB32);
+    grayAlpha.fill(QColor(70, 70, 70, 40));
+    const auto twoChannels = ViewModel::toEngineImage(grayAlpha, ViewModel::Png, true);
+    EXPECT_EQ(twoChannels.channels(), 2);
+    EXPECT_EQ(twoChannels.stride(), 6);
+    ASSERT_NE(twoChannels.data(), nullptr);
+    EXPECT_EQ(twoChannels.data()[0], 70);
+    EXPECT_EQ(twoChannels.data()[1], 40);
+
+    const auto four = ViewModel::toEngineImage(grayAlpha, ViewModel::Png, false);
+    EXPECT_EQ(four.channels(), 4);
+    QImage rgb(5, 3, QImage::Format_RGB32);
+    rgb.fill(Qt::red);
+    const auto three = ViewModel::toEngineImage(rgb, ViewModel::Jpeg, boost::none);
+    EXPECT_EQ(three.channels(), 3);
+    EXPECT_EQ(three.width(), 5);
+    EXPECT_EQ(three.height(), 3);
+    EXPECT_GE(three.stride(), 15);
+    EXPECT_EQ(rgb.format(), QImage::Format_RGB32) << "the input stays as it was";
+}
+
+TEST(MediaItemFigures, SavingsAndBuckets)
+{
+    EXPECT_EQ(MediaItem::savingsPercent(1000, 250), 75);
+    EXPECT_EQ(MediaItem::savingsPercent(1000, 999), 0);
+    EXPECT_EQ(MediaItem::savingsPercent(1000, 1000), 0);
+    EXPECT_EQ(MediaItem::savingsPercent(1000, 1200), 0);
+    EXPECT_EQ(MediaItem::savingsPercent(1000, 0), 0);
+    EXPECT_EQ(MediaItem::weightBucket(1048575), "<1MB");
+    EXPECT_EQ(MediaItem::weightBucket(1048576), "<3MB");
+    EXPECT_EQ(MediaItem::weightBucket(20971519), "<20MB");
+    EXPECT_EQ(MediaItem::weightBucket(20971520), ">=20MB");
+}
+
+TEST_F(MediaItemTest, CompressionParameters)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Png);
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    auto item = make(writeImage("p.png", picture), settings);
+
+    advanced->optimizationList()->setIndex(2);
+    advanced->unitList()->setIndex(3);
+    advanced->setFileSizePercent(30);
+    const auto percent = item->compressionParameters(ViewModel::Png);
+    EXPECT_EQ(percent.desiredWeight.value_or(0), (item->inputBytes() * 70) / 100);
+    EXPECT_FALSE(percent.quality);
+    advanced->unitList()->setIndex(1);
+    advanced->setFileSize(500);
+    EXPECT_EQ(item->compressionParameters(ViewModel::Png).desiredWeight.value_or(0), 512000u);
+
+    advanced->optimizationList()->setIndex(1);
+    EXPECT_EQ(item->compressionParameters(ViewModel::Png).compressionType,
+        lumora::pixshrink::CompressionType::Lossless);
+
+    advanced->optimizationList()->setIndex(0);
+    settings->setWebpIsLossless(true);
+    const auto webp = item->compressionParameters(ViewModel::Webp);
+    EXPECT_EQ(webp.compressionType, lumora::pixshrink::CompressionType::Lossless);
+    EXPECT_FALSE(webp.quality);
+    const auto jpeg = item->compressionParameters(ViewModel::Jpeg);
+    EXPECT_EQ(jpeg.quality.value_or(1000), static_cast<uint64_t>(settings->jpegQuality()));
+    EXPECT_EQ(jpeg.compressionType, lumora::pixshrink::CompressionType::Lossy);
+    settings->setPngIsLossless(false);
+    EXPECT_EQ(item->compressionParameters(ViewModel::Png).quality.value_or(1000),
+        static_cast<uint64_t>(settings->pngQuality()));
+}
+
+TEST_F(MediaItemTest, ScriptedOutcomes)
+{
+    auto settings = fakeSettings();
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString input = writeImage("s.png", picture);
+    const uint64_t inputBytes = static_cast<uint64_t>(QFileInfo(input).size());
+
+    select(ViewModel::Png);
+    engine->answer = lumora::pixshrink::makeErrorCode(1);
+    auto failed = make(input, settings);
+    waitFinal(failed);
+    EXPECT_EQ(failed->error(), MediaItem::CompressError);
+    EXPECT_EQ(log.count("| error-message Unexpected error value="), 1u);
+
+    engine->answer = std::error_code();
+    engine->writeBytes = 0;
+    auto missing = make(input, settings);
+    waitFinal(missing);
+    EXPECT_EQ(missing->error(), MediaItem::InvalidOutputError);
+
+    engine->writeBytes = static_cast<int>(inputBytes) + 100;
+    auto bigger = make(input, settings);
+    waitFinal(bigger);
+    EXPECT_EQ(bigger->state(), MediaItem::WarningState) << "png to png keeps the suffix";
+    select(ViewModel::SameAsInput);
+    auto same = make(input, settings);
+    waitFinal(same);
+    EXPECT_EQ(same->state(), MediaItem::WarningState);
+    EXPECT_EQ(same->error(), MediaItem::CompressError);
+    EXPECT_EQ(same->savings(), 0);
+    EXPECT_EQ(log.count("label=warning | input-weight <1MB | input-format png | output-format same-as-input"), 1u);
+
+    select(ViewModel::Webp);
+    auto other = make(input, settings);
+    waitFinal(other);
+    EXPECT_EQ(other->state(), MediaItem::DoneState);
+    EXPECT_EQ(other->savings(), 0);
+}
+
+TEST_F(MediaItemTest, StoppedEngineFailsAtOnce)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Png);
+    const QString input = writeImage("x.png", transparentCorner());
+    engine->stop();
+    auto item = make(input, settings);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::CompressError);
+}
+
+TEST_F(MediaItemTest, RefusedTaskEndsInCompressError)
+{
+    auto settings = realSettings();
+    QSettings().setValue(QStringLiteral("ToolBarSettings/optimization"), 7);
+    advanced = QSharedPointer<ViewModel::AdvancedCompressingSettings>::create();
+    advanced->extensionTypeList()->setIndex(ViewModel::Png);
+    ASSERT_FALSE(advanced->autoOptimizationEnabled() || advanced->isLosslessOptimization()
+        || advanced->fileSizeOptimizationEnabled());
+    auto item = make(writeImage("y.png", transparentCorner()), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::CompressError);
+}
+
+TEST_F(MediaItemTest, UnwritableFolderStopsImagesButNotPdf)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    MediaItem::setFolderWritableTest([](const QString&) { return false; });
+    select(ViewModel::Png);
+    auto image = make(writeImage("w.png", transparentCorner()), settings);
+    waitFinal(image);
+    EXPECT_EQ(image->error(), MediaItem::InvalidOutputFolderError);
+    select(ViewModel::SameAsInput);
+    auto pdf = make(writeBytes("w.pdf", "%PDF-1.4\n"), settings);
+    EXPECT_EQ(pdf->state(), MediaItem::CompressState);
+    EXPECT_EQ(engine->tasks, std::vector<std::string>{"pdf"});
+}
+
+TEST_F(MediaItemTest, DeletedWhileCompressing)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Png);
+    auto item = make(writeImage("d.png", transparentCorner()), settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (item->state() != MediaItem::CompressState && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(item->state(), MediaItem::CompressState);
+    const QString thumbnail = item->thumbnail();
+    EXPECT_TRUE(provider->contains(thumbnail));
+    item.reset();
+    EXPECT_FALSE(provider->contains(thumbnail));
+    QFile output(QString::fromStdString(engine->heldPath));
+    ASSERT_TRUE(output.open(QIODevice::WriteOnly));
+    output.write("data");
+    output.close();
+    engine->held(std::error_code(), engine->heldPath);
+    drain();
+    EXPECT_TRUE(output.exists());
+    EXPECT_EQ(log.count("category=Compression"), 0u);
+}
+
+TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
+{
+    auto settings = fakeSettings();
+    engine->writeBytes = 10;
+    select(ViewModel::Webp);
+    const QString input = writeImage("r.png", transparentCorner());
+    auto done = make(input, settings);
+    waitFinal(done);
+    ASSERT_EQ(done->state(), MediaItem::DoneState);
+    EXPECT_TRUE(done->removeOutputFile());
+    EXPECT_FALSE(QFileInfo::exists(done->outputFilePath()));
+
+    auto rewritten = make(input, settings);
+    waitFinal(rewritten);
+    {
+        QFile file(rewritten->outputFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write("more");
+    }
+    EXPECT_FALSE(rewritten->removeOutputFile());
+    EXPECT_TRUE(QFileInfo::exists(rewritten->outputFilePath()));
+
+    engine->answer = lumora::pixshrink::makeErrorCode(1);
+    auto failed = make(input, settings);
+    waitFinal(failed);
+    ASSERT_EQ(failed->state(), MediaItem::ErrorState);
+    EXPECT_TRUE(QFileInfo::exists(failed->outputFilePath()));
+    EXPECT_FALSE(failed->removeOutputFile());
+    EXPECT_TRUE(QFileInfo::exists(failed->outputFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+} // namespace
