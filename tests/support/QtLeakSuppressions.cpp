@@ -27,6 +27,8 @@ extern "C" const char* __asan_default_options()
 //   runs under it (there are no custom scene-graph nodes or materials).
 // - Qt Quick's image cache keeps the pictures it loaded, their textures and
 //   what its reader thread made for them until after the leak check runs.
+// - libx265 (HEIC encoding through libheif) keeps blocks of its encoder set-up
+//   until exit; the SDK's own tests suppress the same function.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:QScreen::QScreen\n"
@@ -36,5 +38,6 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QQuickPixmap::load\n"
            "leak:QQuickTextureFactory::textureFactoryForImage\n"
            "leak:QImageReader::read\n"
-           "leak:QImageReader::size\n";
+           "leak:QImageReader::size\n"
+           "leak:x265_malloc\n";
 }
