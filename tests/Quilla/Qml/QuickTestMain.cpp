@@ -72,3 +72,5 @@ int main(int argc, char** argv)
     QuillaQmlTestSetup setup;
     return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }
+
+#include "QuickTestMain.moc"
