@@ -27,6 +27,8 @@ extern "C" const char* __asan_default_options()
 //   runs under it (there are no custom scene-graph nodes or materials).
 // - Qt Quick's image cache keeps the pictures it loaded, their textures and
 //   what its reader thread made for them until after the leak check runs.
+// - A Controls 2 popup destroyed while open (its window torn down around it)
+//   allocates a small block in its own destructor that nothing frees.
 // - libx265 (HEIC encoding through libheif) keeps blocks of its encoder set-up
 //   until exit; the SDK's own tests suppress the same function.
 extern "C" const char* __lsan_default_suppressions()
@@ -39,5 +41,6 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QQuickTextureFactory::textureFactoryForImage\n"
            "leak:QImageReader::read\n"
            "leak:QImageReader::size\n"
-           "leak:x265_malloc\n";
+           "leak:x265_malloc\n"
+           "leak:QQuickPopup::~QQuickPopup\n";
 }

@@ -99,17 +99,4 @@ int main(int argc, char** argv)
     return quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
-// Qt Quick's image cache keeps the pictures it loaded until after the leak
-// check runs (see tests/Quilla/Qml/QuickTestMain.cpp).
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QQuickPixmap::load\n"
-           "leak:QQuickTextureFactory::textureFactoryForImage\n"
-           "leak:QSGRenderContext::textureForFactory\n"
-           "leak:QImageReader::read\n"
-           "leak:QImageReader::size\n";
-}
-
 #include "QuickTestMain.moc"
