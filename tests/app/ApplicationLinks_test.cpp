@@ -2,6 +2,8 @@
 #include "app/LinkValues.h"
 #include "feedback/UrlParams.h"
 
+#include "BlankLinks.h"
+
 #include <gtest/gtest.h>
 
 #include <QUrl>
@@ -143,28 +145,7 @@ TEST_F(ApplicationLinks, FamilyInstanceIsTheInstalledLinks)
 }
 
 // Links of another family: nothing of the family is reachable.
-class ForeignLinks : public Feedback::Links {
-public:
-    QString appcastUrl() const override { return {}; }
-    QString supportEmail() const override { return {}; }
-    QString siteUrl() const override { return {}; }
-    QString homePageUrl() const override { return {}; }
-    QString helpUrl() const override { return {}; }
-    QString thanksPageUrl() const override { return {}; }
-    QString feedbackUrl() const override { return {}; }
-    QString messagesUrl() const override { return {}; }
-    QString newsUrl() const override { return {}; }
-    QString twitterUrl() const override { return {}; }
-    QString youtubeUrl() const override { return {}; }
-    QString redditUrl() const override { return {}; }
-    QString reviewUrl() const override { return {}; }
-    QString privacyPolicyUrl() const override { return {}; }
-    QString siteRootUrl() const override { return {}; }
-    QString webRootUrl() const override { return {}; }
-    QString brandName() const override { return {}; }
-    QString crashReportUrl() const override { return {}; }
-    QString crashSettingsUrl() const override { return {}; }
-};
+class ForeignLinks : public lumora::test::BlankLinks {};
 
 TEST_F(ApplicationLinks, ForeignLinksGiveNoFamilyInstance)
 {

@@ -1,36 +1,20 @@
 #include "feedback/Links.h"
 
+#include "BlankLinks.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-// Counts its own destruction; every address is its name.
-class CountingLinks : public Feedback::Links {
+// Counts its own destruction.
+class CountingLinks : public lumora::test::BlankLinks {
 public:
     explicit CountingLinks(int* deleted) : deleted_(deleted) {}
     ~CountingLinks() override { ++*deleted_; }
 
     QString appcastUrl() const override { return QStringLiteral("appcast"); }
-    QString supportEmail() const override { return {}; }
-    QString siteUrl() const override { return {}; }
-    QString homePageUrl() const override { return {}; }
-    QString helpUrl() const override { return {}; }
-    QString thanksPageUrl() const override { return {}; }
-    QString feedbackUrl() const override { return {}; }
-    QString messagesUrl() const override { return {}; }
-    QString newsUrl() const override { return {}; }
-    QString twitterUrl() const override { return {}; }
-    QString youtubeUrl() const override { return {}; }
-    QString redditUrl() const override { return {}; }
-    QString reviewUrl() const override { return {}; }
-    QString privacyPolicyUrl() const override { return {}; }
-    QString siteRootUrl() const override { return {}; }
-    QString webRootUrl() const override { return {}; }
-    QString brandName() const override { return {}; }
-    QString crashReportUrl() const override { return {}; }
-    QString crashSettingsUrl() const override { return {}; }
 
 private:
     int* deleted_;

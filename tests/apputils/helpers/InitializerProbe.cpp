@@ -12,6 +12,8 @@
 //   LUMORA_PROBE_ATTACH     a file that initAfterApplication attaches to crash reports
 #include "apputils/AppInitializer.h"
 
+#include "BlankLinks.h"
+
 #include "agreement/AgreementDialog.h"
 #include "agreement/Manager.h"
 #include "feedback/ABTesting.h"
@@ -85,25 +87,14 @@ public:
     }
 };
 
-class ProbeLinks : public Feedback::Links {
+class ProbeLinks : public lumora::test::BlankLinks {
 public:
     QString appcastUrl() const override { return QStringLiteral("https://dl.example.org/appcast.xml"); }
     QString supportEmail() const override { return QStringLiteral("mailto:support@example.org"); }
     QString siteUrl() const override { return QStringLiteral("https://www.example.org/pixshrink"); }
     QString homePageUrl() const override { return QStringLiteral("https://www.example.org"); }
-    QString helpUrl() const override { return QString(); }
-    QString thanksPageUrl() const override { return QString(); }
-    QString feedbackUrl() const override { return QString(); }
     QString messagesUrl() const override { return QStringLiteral("https://dl.example.org/messages.xml"); }
     QString newsUrl() const override { return QStringLiteral("https://dl.example.org/news.json"); }
-    QString twitterUrl() const override { return QString(); }
-    QString youtubeUrl() const override { return QString(); }
-    QString redditUrl() const override { return QString(); }
-    QString reviewUrl() const override { return QString(); }
-    QString privacyPolicyUrl() const override { return QString(); }
-    QString siteRootUrl() const override { return QString(); }
-    QString webRootUrl() const override { return QString(); }
-    QString brandName() const override { return QString(); }
     QString crashReportUrl() const override { return QStringLiteral("https://crash.example.org/report"); }
     QString crashSettingsUrl() const override { return QStringLiteral("https://dl.example.org/crash.json"); }
 };
