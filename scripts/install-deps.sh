@@ -52,6 +52,8 @@ packages=(
   qml-module-qtquick-templates2
   qml-module-qtgraphicaleffects
   fonts-dejavu-core
+  # Chinese, Japanese and Korean texts of the translations
+  fonts-noto-cjk
   qml-module-qtquick-layouts
   qml-module-qtquick-window2
   qml-module-qtqml-models2

@@ -2,6 +2,37 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>ControlPanel</name>
+    <message>
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Control Panel</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>News</source>
+        <translation>News</translation>
+    </message>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Clear all</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>No new notifications</source>
+        <translation>No new notifications</translation>
+    </message>
+</context>
+<context>
     <name>DateTextField</name>
     <message>
         <source>dd.mm.yyyy</source>
@@ -46,6 +77,29 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Submitting log files</source>
+        <translation>Submitting log files</translation>
+    </message>
+    <message>
+        <source>The application log has information about the occurred errors, crashes and other events. Log files help us fix issues faster.</source>
+        <translation>The application log has information about the occurred errors, crashes and other events. Log files help us fix issues faster.</translation>
+    </message>
+    <message>
+        <source>Do you allow automatic log files submission upon application crashes?</source>
+        <translation>Do you allow automatic log files submission upon application crashes?</translation>
+    </message>
+    <message>
+        <source>Allow</source>
+        <translation>Allow</translation>
+    </message>
+    <message>
+        <source>Deny</source>
+        <translation>Deny</translation>
     </message>
 </context>
 <context>
@@ -152,6 +206,13 @@
     <message>
         <source>Select All</source>
         <translation>Select All</translation>
+    </message>
+</context>
+<context>
+    <name>UserButton</name>
+    <message>
+        <source>Control Panel</source>
+        <translation>Control Panel</translation>
     </message>
 </context>
 </TS>

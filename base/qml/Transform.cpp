@@ -22,7 +22,9 @@ struct BaseChannel {
     static constexpr const char* name = "app_Base";
 };
 
-QString translate(const char* text)
+// Not named "translate": lupdate would take the calls for its own and miss
+// the texts inside them.
+QString trText(const char* text)
 {
     return QCoreApplication::translate("QCoreApplication", text);
 }
@@ -84,17 +86,17 @@ QString relativeText(const RelativeDuration& duration, const QString& format)
                                              QT_TRANSLATE_NOOP("QCoreApplication", "%1 h"),
                                              QT_TRANSLATE_NOOP("QCoreApplication", "%1 m"),
                                              QT_TRANSLATE_NOOP("QCoreApplication", "%1 s")};
-    static const char* const agoTexts[] = {QT_TRANSLATE_NOOP("QCoreApplication", "%n day(s) ago"),
-                                           QT_TRANSLATE_NOOP("QCoreApplication", "%n hour(s) ago"),
-                                           QT_TRANSLATE_NOOP("QCoreApplication", "%n minute(s) ago"),
-                                           QT_TRANSLATE_NOOP("QCoreApplication", "%n second(s) ago")};
-    static const char* const remainTexts[] = {QT_TRANSLATE_NOOP("QCoreApplication", "%n day(s)"),
-                                              QT_TRANSLATE_NOOP("QCoreApplication", "%n hour(s)"),
-                                              QT_TRANSLATE_NOOP("QCoreApplication", "%n minute(s)"),
-                                              QT_TRANSLATE_NOOP("QCoreApplication", "%n second(s)")};
+    static const char* const agoTexts[] = {QT_TRANSLATE_N_NOOP("QCoreApplication", "%n day(s) ago"),
+                                           QT_TRANSLATE_N_NOOP("QCoreApplication", "%n hour(s) ago"),
+                                           QT_TRANSLATE_N_NOOP("QCoreApplication", "%n minute(s) ago"),
+                                           QT_TRANSLATE_N_NOOP("QCoreApplication", "%n second(s) ago")};
+    static const char* const remainTexts[] = {QT_TRANSLATE_N_NOOP("QCoreApplication", "%n day(s)"),
+                                              QT_TRANSLATE_N_NOOP("QCoreApplication", "%n hour(s)"),
+                                              QT_TRANSLATE_N_NOOP("QCoreApplication", "%n minute(s)"),
+                                              QT_TRANSLATE_N_NOOP("QCoreApplication", "%n second(s)")};
     const int n = static_cast<int>(duration.count);
     if (format == QLatin1String("remain-short"))
-        return translate(shortTexts[duration.unit]).arg(duration.count);
+        return trText(shortTexts[duration.unit]).arg(duration.count);
     if (format == QLatin1String("left"))
         return trPlural(agoTexts[duration.unit], n);
     return trPlural(remainTexts[duration.unit], n);
@@ -295,17 +297,17 @@ QString Transform::distanceToString(int meters) const
     switch (SystemLocale::get().measurementSystem()) {
     case QLocale::MetricSystem: {
         if (meters <= 1000)
-            return translate(QT_TRANSLATE_NOOP("QCoreApplication", "%1 m")).arg(meters);
+            return trText(QT_TRANSLATE_NOOP("QCoreApplication", "%1 m")).arg(meters);
         const int decimals = meters % 1000 >= 100 ? 1 : 0;
-        return translate(QT_TRANSLATE_NOOP("QCoreApplication", "%1 km")).arg(meters / 1000.0, 0, 'f', decimals);
+        return trText(QT_TRANSLATE_NOOP("QCoreApplication", "%1 km")).arg(meters / 1000.0, 0, 'f', decimals);
     }
     case QLocale::ImperialUSSystem:
     case QLocale::ImperialUKSystem: {
         const long feet = std::lround(meters * 3.28084);
         if (feet <= 5280)
-            return translate(QT_TRANSLATE_NOOP("QCoreApplication", "%1 ft")).arg(feet);
+            return trText(QT_TRANSLATE_NOOP("QCoreApplication", "%1 ft")).arg(feet);
         const int decimals = feet % 5280 >= 528 ? 1 : 0;
-        return translate(QT_TRANSLATE_NOOP("QCoreApplication", "%1 mi")).arg(feet / 5280.0, 0, 'f', decimals);
+        return trText(QT_TRANSLATE_NOOP("QCoreApplication", "%1 mi")).arg(feet / 5280.0, 0, 'f', decimals);
     }
     }
     return QString();
