@@ -103,7 +103,10 @@ FocusScope {
         readonly property real scrollBarWidth: scrollBar.visibleWidth - scrollBar.padding
 
         delegate: Views.MediaItem {
-            viewModel: model.object
+            required property var object
+            required property int index
+
+            viewModel: object
             isLastItem: index === listView.count - 1
             isCurrentItem: false
             listIndex: index

@@ -21,6 +21,7 @@
 #include "notification/Center.h"
 #include "notification/QmlTypes.h"
 #include "notification/Resources.h"
+#include "softwareupdate/MetaTypes.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -98,6 +99,7 @@ int main(int argc, char** argv)
     Mvvm::Qml::registerModulePreRoutine();
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
     Notification::registerQmlTypesPreRoutine(nullptr);
+    SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
     Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
     Feedback::NewsCenter::create(nullptr, QString());
     Notification::Center::instance();
-    Gui::Translator::create(QStringLiteral("VexaPixshrink"), QString());
+    Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
     const auto dialog = Mvvm::Qml::Dialog::create(configDir.path(), QString());
     AppQmlTestSupport support;
     AppQmlTestSetup setup(&support);
