@@ -244,4 +244,9 @@ void MainViewModel::setCompany(const QString& company)
     about_.companyName = company;
 }
 
+Feedback::MessageCenter* MainViewModel::messageCenter() const
+{
+    return messageCenter_.get();
+}
+
 } // namespace AppUtils::Qml

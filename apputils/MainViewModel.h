@@ -89,6 +89,8 @@ protected:
         const std::string& path);
     void setDatabasePath(const QString& path);
     void setCompany(const QString& company);
+    // The message centre taken at construction, or null.
+    Feedback::MessageCenter* messageCenter() const;
 
 private:
     QSharedPointer<SoftwareUpdate::Manager> updateManager_;

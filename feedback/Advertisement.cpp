@@ -44,6 +44,21 @@ void Advertisement::setVisible(bool visible)
     emit visibleChanged();
 }
 
+void Advertisement::retreive(const QString& context)
+{
+    retreiveRequests_.append(context);
+}
+
+void Advertisement::retreive()
+{
+    retreive(QString());
+}
+
+QStringList Advertisement::retreiveRequests() const
+{
+    return retreiveRequests_;
+}
+
 void Advertisement::deliver(const Feedback::Ad& ad)
 {
     if (enabled_)

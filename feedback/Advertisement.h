@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace lumora::http {
 class HttpApplicationContext;
@@ -28,11 +29,17 @@ public:
     // Stores the flag; the change signal only on a change.
     void setVisible(bool visible);
 
+    // A throttled request for an advertisement; this form records the context.
+    Q_INVOKABLE void retreive(const QString& context);
+    Q_INVOKABLE void retreive();
+
     // Emits retreived on the main thread, as a fetched advertisement would be.
     void deliver(const Feedback::Ad& ad);
 
     // Every setVisible call, in order.
     QList<bool> visibleRequests() const;
+    // The context of every retreive call, in order.
+    QStringList retreiveRequests() const;
     QString applicationName() const;
     QString applicationVersion() const;
     QString feedUrl() const;
@@ -55,6 +62,7 @@ private:
     bool enabled_ = true;
     bool visible_ = true;
     QList<bool> visibleRequests_;
+    QStringList retreiveRequests_;
 };
 
 } // namespace Feedback

@@ -19,6 +19,7 @@ MessageCenter::~MessageCenter()
 
 void MessageCenter::start()
 {
+    ++startCalls_;
     logger_.info("start");
 }
 

@@ -35,6 +35,7 @@ public:
     std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
 
     void start();
+    int startCalls() const { return startCalls_; }
 
 public slots:
     void reload();
@@ -45,6 +46,7 @@ signals:
 private:
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
     Params params_;
+    int startCalls_ = 0;
     Base::Logger<FeedbackChannel, MessageCenter> logger_;
 };
 

@@ -36,6 +36,12 @@ void NewsCenter::updateNewsFilter()
     logger_.debug("updateNewsFilter");
 }
 
+void NewsCenter::update()
+{
+    ++updateCalls_;
+    logger_.debug("update");
+}
+
 QPointer<NewsCenter> NewsCenter::weakInstance()
 {
     return QPointer<NewsCenter>(instance());

@@ -48,9 +48,12 @@ public:
     // Marks every received news item seen.
     Q_INVOKABLE void seeAll();
     Q_INVOKABLE void updateNewsFilter();
+    // Asks for the news feed; this form only counts the requests.
+    void update();
 
     Q_INVOKABLE int seeAllCalls() const { return seeAllCalls_; }
     Q_INVOKABLE int updateNewsFilterCalls() const { return updateNewsFilterCalls_; }
+    int updateCalls() const { return updateCalls_; }
     Q_INVOKABLE void setCountsForTest(int received, int unwatched) { setCounts(received, unwatched); }
 
 signals:
@@ -64,6 +67,7 @@ private:
     int unwatchedCount_ = 0;
     int seeAllCalls_ = 0;
     int updateNewsFilterCalls_ = 0;
+    int updateCalls_ = 0;
     Base::Logger<FeedbackChannel, NewsCenter> logger_;
 };
 

@@ -68,6 +68,12 @@ void Center::setSoundPath(const QString& path)
     soundPath_ = path;
 }
 
+void Center::onMessageReceived(Feedback::Message message)
+{
+    logger_.debug("onMessageReceived: ", message.id);
+    receivedMessages_.push_back(std::move(message));
+}
+
 const std::vector<Center::Pushed>& Center::notifications() const
 {
     return notifications_;

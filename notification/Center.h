@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/SafeSingleton.h"
+#include "feedback/Message.h"
 #include "notification/LogChannel.h"
 #include "notification/NotificationData.h"
 
@@ -52,6 +53,9 @@ public:
     Q_INVOKABLE int clearNotificationsCalls() const { return clearNotificationsCalls_; }
     void setStorage(const boost::shared_ptr<Storage>& storage);
     void setSoundPath(const QString& path);
+    // Turns an in-app message into a notification; this form records it.
+    void onMessageReceived(Feedback::Message message);
+    const std::vector<Feedback::Message>& receivedMessages() const { return receivedMessages_; }
 
     // Notifications the user has not looked at yet; the control panel resets it.
     int unseenNotificationsCount() const { return unseenNotificationsCount_; }
@@ -71,6 +75,7 @@ protected:
 private:
     std::vector<Pushed> notifications_;
     std::vector<PushedNotification> pushedNotifications_;
+    std::vector<Feedback::Message> receivedMessages_;
     boost::shared_ptr<Storage> storage_;
     QString soundPath_;
     int unseenNotificationsCount_ = 0;

@@ -2,6 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+<<<<<<< HEAD
     <name>ControlPanel</name>
     <message>
         <source>Back</source>
@@ -30,6 +31,12 @@
     <message>
         <source>No new notifications</source>
         <translation>No new notifications</translation>
+=======
+    <name>AutoUpdateSwitch</name>
+    <message>
+        <source>Automatically download new app updates</source>
+        <translation>Automatically download new app updates</translation>
+>>>>>>> issue-42
     </message>
 </context>
 <context>

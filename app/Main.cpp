@@ -1,0 +1,418 @@
+#include "app/Main.h"
+
+#include "app/AdvancedCompressingSettings.h"
+#include "app/CompanyName.h"
+#include "app/MediaFilter.h"
+#include "app/Settings.h"
+#include "base/qml/ImageProvider.h"
+#include "feedback/Advertisement.h"
+#include "feedback/Analytics.h"
+#include "feedback/Communication.h"
+#include "feedback/Links.h"
+#include "feedback/MessageCenter.h"
+#include "feedback/NewsCenter.h"
+#include "notification/Center.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QList>
+#include <QMimeData>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <utility>
+
+namespace ViewModel {
+
+const QStringList inputNameFilters{
+    QStringLiteral("*.jpg"),
+    QStringLiteral("*.jpeg"),
+    QStringLiteral("*.png"),
+    QStringLiteral("*.webp"),
+    QStringLiteral("*.heic"),
+    QStringLiteral("*.heif"),
+    QStringLiteral("*.pdf"),
+    QStringLiteral("*.bmp"),
+    QStringLiteral("*.jfif"),
+    QStringLiteral("*.raw"),
+    QStringLiteral("*.gif"),
+    QStringLiteral("*.ico"),
+    QStringLiteral("*.svg"),
+    QStringLiteral("*.eps"),
+};
+
+namespace {
+
+// A file URL becomes its local path; anything else stays as it is.
+QString localForm(const QString& path)
+{
+    const QUrl url(path, QUrl::TolerantMode);
+    if (url.isValid() && url.isLocalFile())
+        return url.toLocalFile();
+    return path;
+}
+
+// The regular files of the folder that match the input patterns, in the
+// order the file system gives them; no subfolders, hidden or special files.
+QStringList folderEntries(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, inputNameFilters, QDir::Files);
+    while (it.hasNext())
+        entries << it.next();
+    return entries;
+}
+
+int candidateCount(const QStringList& paths)
+{
+    int count = 0;
+    for (const QString& path : paths) {
+        const QString local = localForm(path);
+        const QFileInfo info(local);
+        if (info.isDir())
+            count += folderEntries(local).size();
+        else if (info.isFile())
+            ++count;
+    }
+    return count;
+}
+
+bool isWorking(MediaItem::State state)
+{
+    return state == MediaItem::InitState || state == MediaItem::CompressState;
+}
+
+void openUrl(const QString& text)
+{
+    QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
+}
+
+template <class Getter>
+void openLink(Getter getter)
+{
+    if (const Feedback::Links* links = Feedback::Links::instance())
+        openUrl((links->*getter)());
+}
+
+} // namespace
+
+Main::Main(QSharedPointer<SoftwareUpdate::Manager> updateManager,
+    std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool,
+    std::unique_ptr<Feedback::MessageCenter> messageCenter,
+    std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext)
+    : MainViewModelWithDefaultAppDb(updateManager, std::move(requestsPool), &messageCenter, QString()),
+      thumbnailProvider_(QSharedPointer<Base::Qml::ImageProvider>::create(Qt::IgnoreAspectRatio)),
+      settings_(compressorContext ? QSharedPointer<Settings>::create(updateManager, std::move(compressorContext))
+                                  : QSharedPointer<Settings>::create(updateManager)),
+      advancedSettings_(QSharedPointer<AdvancedCompressingSettings>::create()),
+      itemListModel_(&itemList_, QStringList()),
+      mediaFilter_(QSharedPointer<MediaFilter>::create())
+{
+    qRegisterMetaType<MediaFilter*>("MediaFilter*");
+    qRegisterMetaType<MediaItem::State>("MediaItem::State");
+    qRegisterMetaType<Feedback::Message>("Feedback::Message");
+
+    setCompany(QString::fromUtf8(VexaPixshrink::companyName));
+
+    mediaFilter_->setSourceModel(&itemListModel_);
+    mediaFilter_->invalidate();
+
+    clearItemsAction_.setEnabled(false);
+    connect(&clearItemsAction_, &Base::Action::triggered, this, [this] { itemList_.clear(); });
+
+    if (Feedback::MessageCenter* centre = this->messageCenter())
+        centre->start();
+    if (QPointer<Feedback::NewsCenter> news = Feedback::NewsCenter::weakInstance())
+        news->update();
+
+    connect(&itemList_, &Base::NotifyList::listChanged, this, &Main::onMediaListChanged);
+
+    settings_->restoreSettings();
+    loadAppDb();
+}
+
+Main::~Main()
+{
+    stopRequestsPool();
+    itemList_.clear();
+}
+
+bool Main::addItem(const QString& path, const QString&, bool isLast)
+{
+    if (isLast) {
+        if (Feedback::Advertisement* advertisement = Feedback::Advertisement::instance())
+            advertisement->retreive(QString());
+    }
+    // Every listed output stays clear, so two items never share one file.
+    return listItem(MediaItem::create(path, settings_, advancedSettings_, thumbnailProvider_, listedOutputs()));
+}
+
+bool Main::addImageItem(const QImage& image, const QString&, bool isLast)
+{
+    if (isLast) {
+        if (Feedback::Advertisement* advertisement = Feedback::Advertisement::instance())
+            advertisement->retreive(QString());
+    }
+    return listItem(MediaItem::create(image, settings_, advancedSettings_, thumbnailProvider_, listedOutputs()));
+}
+
+bool Main::listItem(const QSharedPointer<MediaItem>& item)
+{
+    itemList_.prepend(item);
+    return true;
+}
+
+QStringList Main::listedOutputs() const
+{
+    QStringList outputs;
+    for (const Base::NotifyList::Item& entry : itemList_) {
+        if (const auto* item = qobject_cast<const MediaItem*>(entry.data()))
+            outputs << item->outputFilePath();
+    }
+    return outputs;
+}
+
+QQuickImageProvider* Main::thumbnailProvider() const
+{
+    return thumbnailProvider_.data();
+}
+
+QQuickImageProvider* Main::bannerProvider() const
+{
+    return adReceiver_.bannerProvider().data();
+}
+
+Settings* Main::settingsViewModel() const
+{
+    return settings_.data();
+}
+
+AdvancedCompressingSettings* Main::advancedCompressingSettings() const
+{
+    return advancedSettings_.data();
+}
+
+MediaFilter* Main::mediaItems() const
+{
+    return mediaFilter_.data();
+}
+
+AppUtils::Qml::AdReceiver* Main::adReceiver() const
+{
+    return const_cast<AppUtils::Qml::AdReceiver*>(&adReceiver_);
+}
+
+int Main::itemsCount() const
+{
+    return itemList_.count();
+}
+
+int Main::compressCount() const
+{
+    return compressCount_;
+}
+
+Base::Action* Main::clearItemsAction() const
+{
+    return const_cast<Base::Action*>(&clearItemsAction_);
+}
+
+const Base::NotifyList& Main::itemList() const
+{
+    return itemList_;
+}
+
+QSharedPointer<Base::Qml::ImageProvider> Main::thumbnails() const
+{
+    return thumbnailProvider_;
+}
+
+void Main::clearItems(bool deleteFiles)
+{
+    if (deleteFiles)
+        removeOutputFiles();
+    itemList_.clear();
+}
+
+void Main::clearItems()
+{
+    clearItems(false);
+}
+
+void Main::removeOutputFiles()
+{
+    for (const Base::NotifyList::Item& entry : itemList_) {
+        if (auto* item = qobject_cast<MediaItem*>(entry.data()))
+            item->removeOutputFile();
+    }
+}
+
+void Main::onMediaListChanged(Base::ListChangedSignalArgs args)
+{
+    switch (args.action()) {
+    case Base::ListChangedSignalArgs::Add:
+        for (const auto& entry : args.newItems()) {
+            auto* item = qobject_cast<MediaItem*>(entry.data());
+            if (!item)
+                continue;
+            connect(item, &MediaItem::stateChanged, this, &Main::onMediaItemStateChanged);
+            connect(item, &MediaItem::deleteRequested, this, qOverload<bool>(&Main::deleteItemRequested));
+            adjustCompressCount(isWorking(item->state()) ? 1 : 0);
+        }
+        break;
+    case Base::ListChangedSignalArgs::Remove:
+    case Base::ListChangedSignalArgs::Reset:
+        for (const auto& entry : args.oldItems()) {
+            auto* item = qobject_cast<MediaItem*>(entry.data());
+            if (!item)
+                continue;
+            adjustCompressCount(isWorking(item->state()) ? -1 : 0);
+            disconnect(item, nullptr, this, nullptr);
+        }
+        break;
+    default:
+        break;
+    }
+    clearItemsAction_.setEnabled(!itemList_.isEmpty());
+    emit itemsCountChanged();
+}
+
+void Main::onMediaItemStateChanged(MediaItem::State oldState)
+{
+    auto* sender = qobject_cast<MediaItem*>(this->sender());
+    if (!sender)
+        return;
+    const QSharedPointer<MediaItem> item = sender->sharedFromThis();
+    const bool wasWorking = isWorking(oldState);
+    const bool working = isWorking(item->state());
+    adjustCompressCount(wasWorking == working ? 0 : (working ? 1 : -1));
+}
+
+void Main::adjustCompressCount(int change)
+{
+    compressCount_ += change;
+    emit compressCountChanged();
+}
+
+void Main::deleteItemRequested(bool deleteFile)
+{
+    const int index = itemList_.indexOf(sender(), 0);
+    if (index < 0)
+        return;
+    if (deleteFile) {
+        if (auto* item = qobject_cast<MediaItem*>(itemList_.at(index).data()))
+            item->removeOutputFile();
+    }
+    itemList_.removeAt(index);
+}
+
+void Main::deleteItemRequested()
+{
+    deleteItemRequested(false);
+}
+
+void Main::onMessageReceived(Feedback::Message message)
+{
+    if (Notification::Center* centre = Notification::Center::instance())
+        centre->onMessageReceived(std::move(message));
+}
+
+bool Main::addItemsFromUrls(QVariant paths, QString source)
+{
+    QStringList list;
+    if (paths.canConvert<QStringList>()) {
+        list = paths.toStringList();
+    } else if (paths.canConvert<QList<QUrl>>()) {
+        const QList<QUrl> urls = paths.value<QList<QUrl>>();
+        for (const QUrl& url : urls)
+            list << url.toString();
+    }
+    return addItems(list, source);
+}
+
+bool Main::addItems(QStringList paths, QString source)
+{
+    const int counted = candidateCount(paths);
+    int added = 0;
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString local = localForm(paths.at(i));
+        const QFileInfo info(local);
+        if (!info.exists())
+            continue;
+        const bool isLast = i == paths.size() - 1;
+        if (info.isDir()) {
+            for (const QString& entry : folderEntries(local)) {
+                addItem(entry, source, isLast);
+                ++added;
+            }
+        } else {
+            addItem(local, source, isLast);
+            ++added;
+        }
+    }
+    Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Add"),
+        QStringLiteral("source %1 | files-number %2").arg(source).arg(added), boost::none, QVariantMap(), true);
+    return added == counted;
+}
+
+void Main::pasteFromClipboard()
+{
+    const QString source = QStringLiteral("ctrlv");
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data)
+        return;
+    if (data->hasText()) {
+        const QString text = data->text();
+        const QFileInfo info(text);
+        if (info.isDir() || info.isFile()) {
+            addItemsFromUrls(text, source);
+            return;
+        }
+    }
+    if (data->hasUrls()) {
+        addItemsFromUrls(QVariant::fromValue(data->urls()), source);
+        return;
+    }
+    if (data->hasImage())
+        addImageItem(qvariant_cast<QImage>(data->imageData()), source, true);
+}
+
+void Main::showSite()
+{
+    openLink(&Feedback::Links::siteUrl);
+}
+
+void Main::showHelpCenter()
+{
+    openLink(&Feedback::Links::helpUrl);
+}
+
+void Main::showFeedback()
+{
+    Feedback::Communication::leaveFeedback(QString());
+}
+
+void Main::showSupport()
+{
+    Feedback::Communication::askQuestion(QString());
+}
+
+void Main::showTwitter()
+{
+    openLink(&Feedback::Links::twitterUrl);
+}
+
+void Main::showReddit()
+{
+    openLink(&Feedback::Links::redditUrl);
+}
+
+void Main::showYoutube()
+{
+    openLink(&Feedback::Links::youtubeUrl);
+}
+
+} // namespace ViewModel

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/MediaItem.h"
+#include "apputils/AdReceiver.h"
+#include "apputils/MainViewModelWithDefaultAppDb.h"
+#include "base/Action.h"
+#include "base/ListChangedSignalArgs.h"
+#include "base/NotifyList.h"
+#include "base/NotifyListModel.h"
+#include "feedback/Message.h"
+
+#include <QImage>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QQuickImageProvider;
+
+namespace Base::Qml {
+class ImageProvider;
+}
+
+namespace lumora::compressor {
+class ApplicationContext;
+}
+
+namespace ViewModel {
+
+class Settings;
+class AdvancedCompressingSettings;
+class MediaFilter;
+
+// Name patterns of the files a folder scan adds, matched ignoring case.
+extern const QStringList inputNameFilters;
+
+// The root view model of the main window: the list of media items, newest
+// first, with the settings, the thumbnails and the advertisement receiver.
+// Files, folders, dropped URLs and the clipboard become items. GUI thread only.
+class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb {
+    Q_OBJECT
+    Q_PROPERTY(QQuickImageProvider* thumbnailProvider READ thumbnailProvider CONSTANT)
+    Q_PROPERTY(QQuickImageProvider* bannerProvider READ bannerProvider CONSTANT)
+    Q_PROPERTY(Settings* settingsViewModel READ settingsViewModel CONSTANT)
+    Q_PROPERTY(AdvancedCompressingSettings* advancedCompressingSettings READ advancedCompressingSettings CONSTANT)
+    Q_PROPERTY(MediaFilter* mediaItems READ mediaItems CONSTANT)
+    Q_PROPERTY(AppUtils::Qml::AdReceiver* adReceiver READ adReceiver CONSTANT)
+    Q_PROPERTY(int itemsCount READ itemsCount NOTIFY itemsCountChanged)
+    Q_PROPERTY(int compressCount READ compressCount NOTIFY compressCountChanged)
+    Q_PROPERTY(Base::Action* clearItemsAction READ clearItemsAction CONSTANT)
+
+public:
+    // Takes ownership of the message centre, starts it, restores the
+    // settings and loads the application database, which may throw
+    // std::runtime_error. A null compressorContext starts the compression
+    // engine; another one is taken as the engine.
+    Main(QSharedPointer<SoftwareUpdate::Manager> updateManager,
+        std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool,
+        std::unique_ptr<Feedback::MessageCenter> messageCenter,
+        std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext = nullptr);
+    // Stops the requests pool, empties the list, then returns only when the
+    // engine's threads have ended.
+    ~Main() override;
+
+    // One new item at the front of the list; with isLast the advertisement
+    // feed is asked too. Both return true.
+    bool addItem(const QString& path, const QString& source, bool isLast);
+    bool addImageItem(const QImage& image, const QString& source, bool isLast);
+
+    QQuickImageProvider* thumbnailProvider() const;
+    QQuickImageProvider* bannerProvider() const;
+    Settings* settingsViewModel() const;
+    AdvancedCompressingSettings* advancedCompressingSettings() const;
+    MediaFilter* mediaItems() const;
+    AppUtils::Qml::AdReceiver* adReceiver() const;
+    int itemsCount() const;
+    int compressCount() const;
+    Base::Action* clearItemsAction() const;
+
+    // The items, index 0 the newest.
+    const Base::NotifyList& itemList() const;
+    QSharedPointer<Base::Qml::ImageProvider> thumbnails() const;
+
+signals:
+    void itemsCountChanged();
+    void compressCountChanged();
+    void outputPathChanged();
+
+public slots:
+    // With deleteFiles also the outputs the items wrote; inputs never.
+    void clearItems(bool deleteFiles);
+    void clearItems();
+    void onMediaListChanged(Base::ListChangedSignalArgs args);
+    void onMediaItemStateChanged(MediaItem::State oldState);
+    // Removes the sending item, with deleteFile also its output.
+    void deleteItemRequested(bool deleteFile);
+    void deleteItemRequested();
+    void onMessageReceived(Feedback::Message message) override;
+
+public:
+    // Adds dropped or pasted URLs or strings.
+    Q_INVOKABLE bool addItemsFromUrls(QVariant paths, QString source);
+    // Adds files and the matching files of folders; false when some path
+    // counted as a candidate did not become an item or the other way round.
+    Q_INVOKABLE bool addItems(QStringList paths, QString source);
+    Q_INVOKABLE void pasteFromClipboard();
+    Q_INVOKABLE void showSite();
+    Q_INVOKABLE void showHelpCenter();
+    Q_INVOKABLE void showFeedback();
+    Q_INVOKABLE void showSupport();
+    Q_INVOKABLE void showTwitter();
+    Q_INVOKABLE void showReddit();
+    Q_INVOKABLE void showYoutube();
+
+private:
+    bool listItem(const QSharedPointer<MediaItem>& item);
+    QStringList listedOutputs() const;
+    void adjustCompressCount(int change);
+    void removeOutputFiles();
+
+    AppUtils::Qml::AdReceiver adReceiver_;
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider_;
+    QSharedPointer<Settings> settings_;
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings_;
+    Base::NotifyList itemList_;
+    Base::NotifyListModel itemListModel_;
+    QSharedPointer<MediaFilter> mediaFilter_;
+    Base::Action clearItemsAction_;
+    int compressCount_ = 0;
+};
+
+} // namespace ViewModel

@@ -1,0 +1,36 @@
+import QtQuick 2.15
+import lumora.gui 1.1 as Gui
+import lumora.view.quilla 1.0 as QuillaView
+import "." as Views
+
+// The settings dialog: the "General" and "Auto Optimization" pages.
+QuillaView.Settings {
+    id: root
+
+    required property var viewModel
+    property alias selectedTabIndex: root.selectedIndex
+
+    function showOptimizationTab() {
+        selectedTabIndex = 1
+    }
+
+    model: [
+        { title: qsTr("General"), iconSource: "qrc:/image/preferences.png", page: generalPage },
+        //: At most 17 characters.
+        { title: qsTr("Auto Optimization"), iconSource: "qrc:/image/filter.png", page: optimizationPage }
+    ]
+
+    Component {
+        id: generalPage
+        Views.GeneralSettings {
+            viewModel: root.viewModel
+        }
+    }
+
+    Component {
+        id: optimizationPage
+        Views.OptimizationSettings {
+            viewModel: root.viewModel
+        }
+    }
+}
