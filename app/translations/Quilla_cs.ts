@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Automaticky stahovat nové aktualizace aplikace</translation>
     </message>
 </context>
 <context>

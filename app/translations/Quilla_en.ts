@@ -2,7 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
-<<<<<<< HEAD
+    <name>AutoUpdateSwitch</name>
+    <message>
+        <source>Automatically download new app updates</source>
+        <translation>Automatically download new app updates</translation>
+    </message>
+</context>
+<context>
     <name>ControlPanel</name>
     <message>
         <source>Back</source>
@@ -31,12 +37,6 @@
     <message>
         <source>No new notifications</source>
         <translation>No new notifications</translation>
-=======
-    <name>AutoUpdateSwitch</name>
-    <message>
-        <source>Automatically download new app updates</source>
-        <translation>Automatically download new app updates</translation>
->>>>>>> issue-42
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Télécharger automatiquement les nouvelles mises à jour</translation>
     </message>
 </context>
 <context>

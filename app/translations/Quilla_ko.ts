@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>새 앱 업데이트 자동 다운로드</translation>
     </message>
 </context>
 <context>

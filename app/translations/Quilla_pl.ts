@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatycznie pobieraj nowe aktualizacje aplikacji</translation>
     </message>
 </context>
 <context>

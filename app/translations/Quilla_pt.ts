@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>Baixar novas atualizações automaticamente</translation>
     </message>
 </context>
 <context>

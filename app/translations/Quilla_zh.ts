@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>自动下载新的应用更新</translation>
     </message>
 </context>
 <context>

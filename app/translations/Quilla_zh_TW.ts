@@ -5,7 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
-        <translation type="unfinished"></translation>
+        <translation>自動下載新的應用程式更新</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,9 @@ TestCase {
     }
 
     function cleanup() {
+        // A failed language case must not leave its language to the next case.
+        if (testSupport.currentLanguage() !== "")
+            testSupport.setLanguage("")
         if (QuillaGui.MessageDialog.opened)
             QuillaGui.MessageDialog.closeDialog()
         testSupport.destroyObject(settings)
@@ -177,9 +180,10 @@ TestCase {
         verify(!message.opened)
         testSupport.setLanguage("de")
         tryVerify(function() { return message.opened })
-        compare(message.content.title, "Language will be changed after the application relaunch.")
-        compare(message.content.description, "Please quit and open the application again.")
-        compare(message.content.buttonsRowModel.map(function(b) { return b.text }), ["Quit Now", "Close"])
+        // The new language's catalogues are in place when the message opens.
+        compare(message.content.title, "Die Sprache wird nach einem Neustart der Anwendung geändert.")
+        compare(message.content.description, "Bitte beenden Sie die Anwendung und öffnen Sie sie erneut.")
+        compare(message.content.buttonsRowModel.map(function(b) { return b.text }), ["Jetzt beenden", "Schließen"])
         message.content.pressButton(message.content.buttonsRowModel[1])
         tryVerify(function() { return !message.opened })
         frame.destroy()
