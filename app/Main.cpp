@@ -169,7 +169,8 @@ QStringList Main::listedOutputs() const
 {
     QStringList outputs;
     for (const Base::NotifyList::Item& entry : itemList_) {
-        if (const auto* item = qobject_cast<const MediaItem*>(entry.data()))
+        const auto* item = qobject_cast<const MediaItem*>(entry.data());
+        if (item && !item->outputFilePath().isEmpty())
             outputs << item->outputFilePath();
     }
     return outputs;
