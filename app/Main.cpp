@@ -287,6 +287,8 @@ void Main::onMediaItemStateChanged(MediaItem::State oldState)
     if (!sender)
         return;
     const QSharedPointer<MediaItem> item = sender->sharedFromThis();
+    if (!item)
+        return;
     const bool wasWorking = isWorking(oldState);
     const bool working = isWorking(item->state());
     adjustCompressCount(wasWorking == working ? 0 : (working ? 1 : -1));
