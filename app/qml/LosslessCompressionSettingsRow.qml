@@ -55,6 +55,8 @@ ColumnLayout {
             Layout.preferredWidth: 46
             implicitWidth: 46
             horizontalAlignment: TextInput.AlignHCenter
+            leftPadding: 2
+            rightPadding: 2
             enabled: root.qualityEnabled
             removePattern: /[^0-9]+/g
             maximumLength: 3
@@ -111,7 +113,7 @@ ColumnLayout {
 
         QuillaGui.Label {
             objectName: "description"
-            Layout.fillWidth: true
+            Layout.maximumWidth: root.width - 32
             wrapMode: Text.Wrap
             color: Gui.Theme.palette.textSecondaryColor
             text: root.descriptionText

@@ -271,4 +271,20 @@ TestCase {
         window.dialogLoader.closeDialog()
         tryVerify(function() { return !window.dialogLoader.active })
     }
+
+    function test_rowCompareButtonOpensThePostView() {
+        var item = addStubItem()
+        var list = window.mediaList.listView
+        tryVerify(function() { return list.itemAtIndex(0) !== null })
+        var row = list.itemAtIndex(0)
+        mouseMove(row, 100, 30)
+        var button = findChild(row, "compareButton")
+        tryVerify(function() { return button.visible })
+        wait(50)
+        mouseClick(button)
+        tryVerify(function() { return window.dialogLoader.item !== null })
+        verify(window.dialogLoader.item.currentItem === item)
+        window.dialogLoader.closeDialog()
+        tryVerify(function() { return !window.dialogLoader.active })
+    }
 }
