@@ -223,7 +223,6 @@ Item {
                 || root.itemState === Application.MediaItemViewModel.WarningState
         sourceComponent: Gui.ColoredImage {
             source: "qrc:/image/exclamation.png"
-            color: Gui.Theme.palette.whiteBaseColor
         }
     }
 
