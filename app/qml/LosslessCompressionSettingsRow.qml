@@ -113,7 +113,8 @@ ColumnLayout {
 
         QuillaGui.Label {
             objectName: "description"
-            Layout.maximumWidth: root.width - 32
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             wrapMode: Text.Wrap
             color: Gui.Theme.palette.textSecondaryColor
             text: root.descriptionText

@@ -163,6 +163,23 @@ bool containsColour(const QImage& image, QRgb colour)
     return false;
 }
 
+// QML warnings of the product's documents, recorded besides the usual output.
+QStringList& qmlWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type >= QtWarningMsg && (message.contains(QLatin1String("qrc:/qml/")) || message.contains(QLatin1String("qrc:/Gui/"))))
+        qmlWarnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 // Decodes on a context of its own but never finishes a compression: items stay
 // compressing for as long as the test needs.
 class StalledEngine : public lumora::compressor::ApplicationContext {
@@ -202,6 +219,8 @@ protected:
     {
         dialog.reset();
         main.reset();
+        EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        qmlWarnings().clear();
     }
 
     static QString outputFolder() { return homePath(QStringLiteral("out")); }
@@ -446,6 +465,7 @@ int main(int argc, char** argv)
     Notification::Center::instance();
     Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
 
+    previousHandler = qInstallMessageHandler(&recordQmlWarnings);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
