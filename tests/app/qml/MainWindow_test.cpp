@@ -333,7 +333,11 @@ TEST_F(MainWindowTest, PastedFileIsCompressedIntoTheOutputFolderAndItsRowShowsTh
     QTest::mouseMove(view, centreOf(row));
     QQuickItem* compareButton = nullptr;
     ASSERT_TRUE(waitFor([&] { return (compareButton = findItem(contentItem(), QStringLiteral("compareButton"))); }));
-    QTest::qWait(200); // the buttons' row lays itself out on the next frame
+    // The buttons' row places them on a later frame.
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem* folder = findItem(contentItem(), QStringLiteral("folderButton"));
+        return folder && folder->x() > compareButton->x();
+    }));
     click(compareButton);
     QQuickItem* picture = nullptr;
     ASSERT_TRUE(waitFor([&] {

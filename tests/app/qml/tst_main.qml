@@ -280,7 +280,8 @@ TestCase {
         mouseMove(row, 100, 30)
         var button = findChild(row, "compareButton")
         tryVerify(function() { return button.visible })
-        wait(50)
+        // The buttons' row places them on a later frame.
+        tryVerify(function() { return findChild(row, "folderButton").x > button.x })
         mouseClick(button)
         tryVerify(function() { return window.dialogLoader.item !== null })
         verify(window.dialogLoader.item.currentItem === item)
