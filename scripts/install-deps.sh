@@ -16,6 +16,9 @@ packages=(
   libbenchmark-dev
   xvfb
   xauth
+  # the program's clipboard and window driving in its own start-up test
+  xclip
+  xdotool
   libgl1-mesa-dri
   python3
   # llvm-symbolizer: names the functions in sanitizer reports

@@ -55,6 +55,8 @@ ColumnLayout {
             Layout.preferredWidth: 46
             implicitWidth: 46
             horizontalAlignment: TextInput.AlignHCenter
+            leftPadding: 2
+            rightPadding: 2
             enabled: root.qualityEnabled
             removePattern: /[^0-9]+/g
             maximumLength: 3
@@ -112,6 +114,7 @@ ColumnLayout {
         QuillaGui.Label {
             objectName: "description"
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             wrapMode: Text.Wrap
             color: Gui.Theme.palette.textSecondaryColor
             text: root.descriptionText

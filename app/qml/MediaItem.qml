@@ -20,7 +20,10 @@ Item {
     readonly property int itemError: hasItem ? viewModel.error : Application.MediaItemViewModel.NoError
     readonly property string inputExtension: hasItem ? viewModel.inputExtension : ""
     readonly property string outputExtension: hasItem ? viewModel.outputExtension : ""
-    readonly property bool hovered: mouseArea.containsMouse || hoverPanel.containsMouse
+    // The pointer is over the row, its hover panel or one of its buttons (a
+    // pressed button keeps the panel up until it is released).
+    readonly property bool hovered: mouseArea.containsMouse || panelArea.containsMouse || removeButton.active
+                                    || compareButton.active || folderButton.active || moreButton.active
     readonly property string description: descriptionText()
     readonly property alias menuLoader: menuLoader
     readonly property alias showInputAction: showInputAction
@@ -220,7 +223,6 @@ Item {
                 || root.itemState === Application.MediaItemViewModel.WarningState
         sourceComponent: Gui.ColoredImage {
             source: "qrc:/image/exclamation.png"
-            color: Gui.Theme.palette.whiteBaseColor
         }
     }
 
@@ -277,8 +279,6 @@ Item {
         id: hoverPanel
         objectName: "hoverPanel"
 
-        readonly property bool containsMouse: panelArea.containsMouse
-
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
@@ -306,6 +306,8 @@ Item {
             spacing: 16
 
             QuillaGui.IconButton {
+                id: removeButton
+                readonly property bool active: visible && (containsMouse || containsPress)
                 objectName: "removeButton"
                 visible: !showOutputAction.enabled
                 iconSource: "qrc:/image/bin.png"
@@ -314,6 +316,8 @@ Item {
                 onClicked: removeItemAction.trigger()
             }
             QuillaGui.IconButton {
+                id: compareButton
+                readonly property bool active: visible && (containsMouse || containsPress)
                 objectName: "compareButton"
                 visible: compareAction.enabled
                 iconSource: "qrc:/image/split-screen.png"
@@ -321,6 +325,8 @@ Item {
                 onClicked: Qt.callLater(compareAction.trigger)
             }
             QuillaGui.IconButton {
+                id: folderButton
+                readonly property bool active: visible && (containsMouse || containsPress)
                 objectName: "folderButton"
                 visible: showOutputAction.enabled
                 iconSource: "qrc:/image/folder.png"
@@ -329,6 +335,7 @@ Item {
             }
             QuillaGui.IconButton {
                 id: moreButton
+                readonly property bool active: visible && (containsMouse || containsPress)
                 objectName: "moreButton"
                 visible: showOutputAction.enabled
                 iconSource: "qrc:/image/more-vertical.png"

@@ -71,7 +71,7 @@ FocusScope {
         id: dropArea
         anchors.fill: parent
         onEntered: {
-            if (drag.hasUrls && !drag.accepted)
+            if (drag.hasUrls)
                 drag.accept(Qt.CopyAction)
             else
                 drag.accepted = false

@@ -49,7 +49,9 @@ FocusScope {
     readonly property var scaleChoices: [0, 50, 100, 200, 400]
     readonly property var scaleEntries: {
         var base = Math.round(scalePercentBase)
-        var entries = [{ text: qsTr("Fit") + ": " + base + "%" }]
+        // The fitted scale's number in the secondary text colour.
+        var entries = [{ text: qsTr("Fit") + ": <font color=\"" + Gui.Theme.palette.textSecondaryColor + "\">"
+                               + base + "%</font>" }]
         for (var i = 1; i < scaleChoices.length; ++i)
             entries.push({ text: scaleChoices[i] + "%", visible: scalePercentBase < scaleChoices[i] })
         return entries

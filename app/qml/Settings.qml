@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import lumora.gui 1.1 as Gui
 import lumora.view.quilla 1.0 as QuillaView
 import "." as Views
@@ -9,6 +10,9 @@ QuillaView.Settings {
 
     required property var viewModel
     property alias selectedTabIndex: root.selectedIndex
+
+    // The dialog loader's popup takes this height: the window's, less a margin.
+    implicitHeight: Math.min(602, (Window.window ? Window.window.height : 692) - 90)
 
     function showOptimizationTab() {
         selectedTabIndex = 1

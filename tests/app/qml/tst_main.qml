@@ -271,4 +271,54 @@ TestCase {
         window.dialogLoader.closeDialog()
         tryVerify(function() { return !window.dialogLoader.active })
     }
+
+    function test_rowCompareButtonOpensThePostView() {
+        var item = addStubItem()
+        var list = window.mediaList.listView
+        tryVerify(function() { return list.itemAtIndex(0) !== null })
+        var row = list.itemAtIndex(0)
+        mouseMove(row, 100, 30)
+        var button = findChild(row, "compareButton")
+        tryVerify(function() { return button.visible })
+        // The buttons' row places them on a later frame.
+        tryVerify(function() { return findChild(row, "folderButton").x > button.x })
+        mouseClick(button)
+        tryVerify(function() { return window.dialogLoader.item !== null })
+        verify(window.dialogLoader.item.currentItem === item)
+        window.dialogLoader.closeDialog()
+        tryVerify(function() { return !window.dialogLoader.active })
+    }
+
+    SignalSpy { id: closeSpy; signalName: "dialogCloseRequested" }
+
+    function test_quitMenuAsksTheWindowToClose() {
+        closeSpy.target = window
+        closeSpy.clear()
+        menuItem(window.fileMenu, "quitMenuItem").trigger()
+        compare(closeSpy.count, 0, "deferred")
+        tryCompare(closeSpy, "count", 1)
+    }
+
+    SignalSpy { id: feedbackSpy; signalName: "triggered" }
+
+    function test_controlPanelHoldsTheFeedbackButton() {
+        var panel = window.controlPanelItem
+        verify(panel.feedbackButtonVisible)
+        compare(panel.feedbackButton.text, "Send Feedback")
+        compare(String(panel.feedbackButton.image), "qrc:/image/feedback.png")
+        feedbackSpy.target = window.feedbackAction
+        feedbackSpy.clear()
+        panel.feedbackRequested()
+        compare(feedbackSpy.count, 1)
+        window.feedbackAction.enabled = false
+        verify(!panel.feedbackButtonVisible)
+        verify(!panel.feedbackButton.visible)
+    }
+
+    function test_userButtonOpensTheControlPanel() {
+        window.toolbar.controlPanelRequested()
+        tryVerify(function() { return window.controlPanelPopup.opened })
+        window.controlPanelPopup.close()
+        tryVerify(function() { return !window.controlPanelPopup.visible })
+    }
 }

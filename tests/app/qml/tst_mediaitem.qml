@@ -179,6 +179,7 @@ TestCase {
         mouseMove(made.view, 100, 30)
         var button = findChild(made.view, "removeButton")
         tryVerify(function() { return button.visible })
+        waitForItemPolished(made.view.hoverButtons)
         mouseClick(button)
         compare(made.item.calls, ["deleteItem"])
     }
@@ -199,6 +200,8 @@ TestCase {
         mouseMove(made.view, 100, 30)
         var button = findChild(made.view, "compareButton")
         tryVerify(function() { return button.visible })
+        // The buttons' row places them on a later frame.
+        tryVerify(function() { return findChild(made.view, "folderButton").x > button.x })
         mouseClick(button)
         compare(requested.length, 0)
         tryVerify(function() { return requested.length === 1 })

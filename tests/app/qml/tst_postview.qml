@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import lumora.gui 1.1 as Gui
 import "qrc:/qml" as Views
 
 // The compare view: description, modes, the scale menu, zoom keys and pan.
@@ -36,7 +37,7 @@ TestCase {
 
     function visibleScaleRows(window) {
         return window.scaleEntries.filter(function(entry) { return entry.visible !== false })
-                                  .map(function(entry) { return entry.text })
+                                  .map(function(entry) { return entry.text.replace(/<[^>]*>/g, "") })
     }
 
     function test_titleAndDescription() {
@@ -56,6 +57,16 @@ TestCase {
         fuzzyCompare(window.scalePercentBase, 60, 0.5)
         compare(window.scaleBox.currentValue, "Fit")
         compare(visibleScaleRows(window), ["Fit: 60%", "100%", "200%", "400%"])
+    }
+
+    function test_fitRowShowsItsNumberInTheSecondaryColour() {
+        var window = makeView({})
+        window.inputImageSourceWidth = 500
+        window.paintedWidth = 600
+        var fit = window.scaleEntries[0].text
+        verify(fit.indexOf("Fit: <font color=") === 0, fit)
+        verify(fit.indexOf(String(Gui.Theme.palette.textSecondaryColor)) > 0, fit)
+        verify(fit.indexOf(">120%</font>") > 0, fit)
     }
 
     function test_scaleMenuOffersOnlyLargerScales() {

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtTest 1.15
 import lumora.gui.quilla.singletones 1.0 as QuillaGui
+import lumora.view.quilla 1.0 as QuillaView
 import "qrc:/qml" as Views
 
 // The settings dialog over the real compression settings (with an engine that
@@ -22,6 +23,26 @@ TestCase {
     Component {
         id: optimizationPage
         Views.OptimizationSettings { width: 640; height: 700 }
+    }
+
+    Component {
+        id: updateSwitch
+        QuillaView.AutoUpdateSwitch { width: 400 }
+    }
+    Component {
+        id: fakeManager
+        QtObject { property bool autoUpdateEnabled: true }
+    }
+
+    function test_autoUpdateSwitchFollowsAndWritesTheManager() {
+        var manager = createTemporaryObject(fakeManager, testCase)
+        var control = createTemporaryObject(updateSwitch, testCase, { softwareUpdateManager: manager })
+        verify(control.checked)
+        mouseClick(control.switchItem)
+        verify(!manager.autoUpdateEnabled)
+        verify(!control.checked)
+        manager.autoUpdateEnabled = true
+        verify(control.checked, "follows the manager after a click")
     }
 
     function init() {
