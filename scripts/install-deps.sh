@@ -16,6 +16,10 @@ packages=(
   libbenchmark-dev
   xvfb
   xauth
+  # the program's end-to-end test: window list, clipboard and keys under Xvfb
+  x11-utils
+  xclip
+  xdotool
   libgl1-mesa-dri
   python3
   # llvm-symbolizer: names the functions in sanitizer reports
