@@ -2,20 +2,14 @@
 # lumora_check_identity_values() stops with a message naming a value that
 # does not have the form the identity record needs.
 
-macro(_lumora_identity_default name value doc)
-  if(CMAKE_SCRIPT_MODE_FILE)
-    if(NOT DEFINED ${name})
-      set(${name} "${value}")
-    endif()
-  else()
-    set(${name} "${value}" CACHE STRING "${doc}")
-  endif()
-endmacro()
+# The defaults are set as the link values' are (a cache variable; in script
+# mode a value given with -D is kept).
+include(${CMAKE_CURRENT_LIST_DIR}/LumoraLinkValues.cmake)
 
 macro(lumora_identity_value_defaults)
-  _lumora_identity_default(LUMORA_ORGANIZATION_DOMAIN "example.org"
+  _lumora_link_default(LUMORA_ORGANIZATION_DOMAIN "example.org"
     "The maker's web domain: the Qt organisation name, root of the settings and data folders")
-  _lumora_identity_default(LUMORA_UPGRADE_CODE "6f1d2c3b-4a5e-4f60-8b7a-9c0d1e2f3a4b"
+  _lumora_link_default(LUMORA_UPGRADE_CODE "6f1d2c3b-4a5e-4f60-8b7a-9c0d1e2f3a4b"
     "The installer package's upgrade code: a GUID, lower-case, 8-4-4-4-12, without braces")
 endmacro()
 

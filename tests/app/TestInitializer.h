@@ -15,6 +15,16 @@
 
 namespace lumora::test {
 
+// Probe settings whose lookup never answers: the probe waits and sends nothing.
+inline lumora::http::ProbeSettings idleProbeSettings()
+{
+    lumora::http::ProbeSettings settings;
+    settings.defaultUrl = "http://127.0.0.1:9/";
+    settings.resolveTimeout = std::chrono::hours(1);
+    settings.resolve = [](auto&&...) {};
+    return settings;
+}
+
 class TestInitializer : public VexaPixshrink::AppInitializer {
 public:
     using VexaPixshrink::AppInitializer::AppInitializer;
@@ -46,14 +56,7 @@ protected:
         VexaPixshrink::AppInitializer::afterApplicationHook();
     }
 
-    lumora::http::ProbeSettings reachabilitySettings() const override
-    {
-        lumora::http::ProbeSettings settings;
-        settings.defaultUrl = "http://127.0.0.1:9/";
-        settings.resolveTimeout = std::chrono::hours(1);
-        settings.resolve = [](auto&&...) {};
-        return settings;
-    }
+    lumora::http::ProbeSettings reachabilitySettings() const override { return idleProbeSettings(); }
 };
 
 // The HTTP thread, context and pool that an initializer is built over, as

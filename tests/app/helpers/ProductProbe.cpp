@@ -8,8 +8,7 @@
 //                       the windows
 // The network reachability waits on a lookup that never answers, so the
 // probe never leaves the machine.
-#include "app/AppInitializer.h"
-#include "app/Startup.h"
+#include "TestInitializer.h"
 
 #include "apputils/MainViewModel.h"
 #include "feedback/Analytics.h"
@@ -89,14 +88,7 @@ protected:
         return viewModel;
     }
 
-    lumora::http::ProbeSettings reachabilitySettings() const override
-    {
-        lumora::http::ProbeSettings settings;
-        settings.defaultUrl = "http://127.0.0.1:9/";
-        settings.resolveTimeout = std::chrono::hours(1);
-        settings.resolve = [](auto&&...) {};
-        return settings;
-    }
+    lumora::http::ProbeSettings reachabilitySettings() const override { return lumora::test::idleProbeSettings(); }
 };
 
 } // namespace
