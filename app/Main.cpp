@@ -169,7 +169,8 @@ QStringList Main::listedOutputs() const
 {
     QStringList outputs;
     for (const Base::NotifyList::Item& entry : itemList_) {
-        if (const auto* item = qobject_cast<const MediaItem*>(entry.data()))
+        const auto* item = qobject_cast<const MediaItem*>(entry.data());
+        if (item && !item->outputFilePath().isEmpty())
             outputs << item->outputFilePath();
     }
     return outputs;
@@ -286,6 +287,8 @@ void Main::onMediaItemStateChanged(MediaItem::State oldState)
     if (!sender)
         return;
     const QSharedPointer<MediaItem> item = sender->sharedFromThis();
+    if (!item)
+        return;
     const bool wasWorking = isWorking(oldState);
     const bool working = isWorking(item->state());
     adjustCompressCount(wasWorking == working ? 0 : (working ? 1 : -1));

@@ -13,6 +13,7 @@
 #include "lumora/pixshrink/ErrorCategory.h"
 
 #include "FakeShellLauncher.h"
+#include "ScriptedEngine.h"
 #include "LogCapture.h"
 #include "SettingsStore.h"
 #include "TempDir.h"
@@ -44,55 +45,9 @@ inline void PrintTo(const QString& text, std::ostream* os)
 QT_END_NAMESPACE
 
 using ViewModel::MediaItem;
+using lumora::test::ScriptedEngine;
 
 namespace {
-
-// Engine stand-in with a live AsyncContext for the decoding; each task is
-// recorded and answered as scripted.
-class ScriptedEngine : public lumora::compressor::ApplicationContext {
-public:
-    ScriptedEngine()
-        : async_(std::make_shared<lumora::AsyncContext>([](boost::exception_ptr) {}))
-    {
-    }
-    ~ScriptedEngine() override { stop(); }
-    void stop() override
-    {
-        if (async_)
-            async_->stop();
-        async_.reset();
-    }
-    void compress(lumora::compressor::Task task, std::string resultPath,
-        lumora::compressor::Completion completion) override
-    {
-        tasks.push_back(task.pdfTask ? "pdf" : "image");
-        if (task.imageTask)
-            channels = task.imageTask->image.channels();
-        if (hold) {
-            held = std::move(completion);
-            heldPath = resultPath;
-            return;
-        }
-        if (writeBytes > 0) {
-            QFile file(QString::fromStdString(resultPath));
-            file.open(QIODevice::WriteOnly);
-            file.write(QByteArray(writeBytes, 'x'));
-        }
-        completion(answer, resultPath);
-    }
-    std::weak_ptr<lumora::AsyncContext> asyncContext() const override { return async_; }
-
-    std::error_code answer;
-    int writeBytes = 0;
-    bool hold = false;
-    lumora::compressor::Completion held;
-    std::string heldPath;
-    std::vector<std::string> tasks;
-    int channels = -1;
-
-private:
-    std::shared_ptr<lumora::AsyncContext> async_;
-};
 
 class MediaItemTest : public ::testing::Test {
 protected:

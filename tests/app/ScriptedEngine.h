@@ -1,0 +1,81 @@
+#pragma once
+
+#include "lumora/AsyncContext.h"
+#include "lumora/compressor/ApplicationContext.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora::test {
+
+// Engine stand-in with a live AsyncContext for the decoding; each task is
+// recorded and answered as scripted.
+class ScriptedEngine : public lumora::compressor::ApplicationContext {
+public:
+    ScriptedEngine()
+        : async_(std::make_shared<lumora::AsyncContext>([](boost::exception_ptr) {}))
+    {
+    }
+    ~ScriptedEngine() override { stop(); }
+    void stop() override
+    {
+        if (async_)
+            async_->stop();
+        async_.reset();
+    }
+    void compress(lumora::compressor::Task task, std::string resultPath,
+        lumora::compressor::Completion completion) override
+    {
+        tasks.push_back(task.pdfTask ? "pdf" : "image");
+        if (task.imageTask)
+            channels = task.imageTask->image.channels();
+        if (hold) {
+            held = completion;
+            heldPath = resultPath;
+            heldCompletions.push_back(std::move(completion));
+            heldPaths.push_back(resultPath);
+            return;
+        }
+        write(resultPath, writeBytes);
+        completion(answer, resultPath);
+    }
+    // Answers the index-th held task as scripted, writing its output first.
+    void release(std::size_t index)
+    {
+        write(heldPaths.at(index), writeBytes);
+        lumora::compressor::Completion completion = std::move(heldCompletions.at(index));
+        completion(answer, heldPaths.at(index));
+    }
+    std::weak_ptr<lumora::AsyncContext> asyncContext() const override { return async_; }
+
+    std::error_code answer;
+    int writeBytes = 0;
+    bool hold = false;
+    lumora::compressor::Completion held;
+    std::string heldPath;
+    // Every held task in arrival order; held and heldPath are the last one.
+    std::vector<lumora::compressor::Completion> heldCompletions;
+    std::vector<std::string> heldPaths;
+    std::vector<std::string> tasks;
+    int channels = -1;
+
+private:
+    static void write(const std::string& path, int bytes)
+    {
+        if (bytes <= 0)
+            return;
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray(bytes, 'x'));
+    }
+
+    std::shared_ptr<lumora::AsyncContext> async_;
+};
+
+} // namespace lumora::test

@@ -1,0 +1,279 @@
+// Paths, folders, URLs and the clipboard becoming items of the main list:
+// order, counting, the analytics label and the advertisement asks.
+#include "MainFixture.h"
+
+#include <QClipboard>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <QVariant>
+
+using lumora::test::MainFixture;
+using ViewModel::MediaItem;
+
+namespace {
+
+class MainAddTest : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        makeMain();
+    }
+    void TearDown() override
+    {
+        QGuiApplication::clipboard()->clear();
+        MainFixture::TearDown();
+    }
+    static void putOnClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+};
+
+TEST_F(MainAddTest, EmptyListAddsNothingSendsZeroAndReturnsTrue)
+{
+    EXPECT_TRUE(main->addItems({}, QStringLiteral("ctrlo")));
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_EQ(addLabels(), QStringList{"source ctrlo | files-number 0"});
+    EXPECT_EQ(retreiveCount(), 0);
+}
+
+TEST_F(MainAddTest, NewestItemComesFirstAndTheSameFileAddsAgain)
+{
+    const QString a = writeImage("a.png", 1);
+    const QString b = writeImage("b.png", 2);
+    EXPECT_TRUE(main->addItems({a, b}, QStringLiteral("compress-button")));
+    EXPECT_EQ(inputPaths(), (QStringList{b, a}));
+    EXPECT_TRUE(main->addItems({a}, QStringLiteral("compress-button")));
+    EXPECT_EQ(inputPaths(), (QStringList{a, b, a}));
+    EXPECT_NE(items().at(0)->outputFilePath(), items().at(2)->outputFilePath());
+    EXPECT_EQ(main->itemsCount(), 3);
+    EXPECT_EQ(addLabels(),
+        (QStringList{"source compress-button | files-number 2", "source compress-button | files-number 1"}));
+}
+
+TEST_F(MainAddTest, FolderAddsOnlyItsMatchingRegularFiles)
+{
+    const QString folder = inputs() + "/folder";
+    const QString jpeg = writeImage("folder/a.JPG", 1, "JPG");
+    writeBytes("folder/b.txt", "text");
+    writeImage("folder/sub/c.png", 2);
+    writeImage("folder/.hidden.png", 3);
+    makeFifo("folder/pipe.png");
+
+    EXPECT_TRUE(main->addItems({folder}, QStringLiteral("drag-and-drop")));
+    EXPECT_EQ(inputPaths(), QStringList{jpeg});
+    EXPECT_EQ(addLabels(), QStringList{"source drag-and-drop | files-number 1"});
+}
+
+TEST_F(MainAddTest, FolderEntriesAreListedNewestFirst)
+{
+    const QString folder = inputs() + "/many";
+    for (int i = 0; i < 4; ++i)
+        writeImage(QStringLiteral("many/%1.png").arg(i), i);
+    QStringList scanned;
+    QDirIterator it(folder, ViewModel::inputNameFilters, QDir::Files);
+    while (it.hasNext())
+        scanned.prepend(it.next());
+
+    EXPECT_TRUE(main->addItems({folder}, QStringLiteral("ctrlo")));
+    EXPECT_EQ(inputPaths(), scanned);
+}
+
+TEST_F(MainAddTest, InputNameFiltersHoldTheFourteenPatternsInOrder)
+{
+    EXPECT_EQ(ViewModel::inputNameFilters,
+        (QStringList{"*.jpg", "*.jpeg", "*.png", "*.webp", "*.heic", "*.heif", "*.pdf", "*.bmp", "*.jfif", "*.raw",
+            "*.gif", "*.ico", "*.svg", "*.eps"}));
+}
+
+TEST_F(MainAddTest, UnsupportedFileNamedDirectlyBecomesAnItemThatRefusesIt)
+{
+    const QString text = writeBytes("b.txt", "not a picture");
+    EXPECT_TRUE(main->addItems({text}, QStringLiteral("ctrlo")));
+    ASSERT_EQ(main->itemsCount(), 1);
+    ASSERT_TRUE(waitAllFinal());
+    EXPECT_EQ(items().at(0)->state(), MediaItem::ErrorState);
+    EXPECT_EQ(items().at(0)->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(main->compressCount(), 0);
+}
+
+TEST_F(MainAddTest, PathFormsReachTheItemAsLocalPaths)
+{
+    const QString path = writeImage("p/a.png", 1);
+    const QString spaced = writeImage("p q/b c.png", 2);
+    const struct {
+        const char* name;
+        QString given;
+        QString expected;
+    } cases[] = {
+        {"plain path", path, path},
+        {"file URL", QUrl::fromLocalFile(path).toString(), path},
+        {"file URL with escapes", QUrl::fromLocalFile(spaced).toString(QUrl::FullyEncoded), spaced},
+        {"plain path with blanks", spaced, spaced},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        EXPECT_TRUE(main->addItems({c.given}, QStringLiteral("ctrlo"))) << c.name;
+        EXPECT_EQ(inputPaths(), QStringList{c.expected}) << c.name;
+    }
+}
+
+TEST_F(MainAddTest, MissingPathIsSkippedAndNotCounted)
+{
+    const QString a = writeImage("a.png", 1);
+    const std::size_t recordsBefore = log.records().size();
+    EXPECT_TRUE(main->addItems({inputs() + "/missing.png", a}, QStringLiteral("ctrlo")));
+    EXPECT_EQ(inputPaths(), QStringList{a});
+    EXPECT_EQ(addLabels(), QStringList{"source ctrlo | files-number 1"});
+    for (std::size_t i = recordsBefore; i < log.records().size(); ++i)
+        EXPECT_EQ(log.records()[i].message.find("missing.png"), std::string::npos) << log.records()[i].message;
+}
+
+TEST_F(MainAddTest, AdvertisementIsAskedForTheLastPathOnly)
+{
+    const QString a = writeImage("a.png", 1);
+    const QString folder = inputs() + "/f";
+    for (int i = 0; i < 3; ++i)
+        writeImage(QStringLiteral("f/%1.png").arg(i), i);
+    const struct {
+        const char* name;
+        QStringList paths;
+        int asks;
+    } cases[] = {
+        {"file then folder of three", {a, folder}, 3},
+        {"folder then file", {folder, a}, 1},
+        {"one file", {a}, 1},
+        {"file then missing path", {a, inputs() + "/none.png"}, 0},
+        {"nothing", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const int before = retreiveCount();
+        main->addItems(c.paths, QStringLiteral("ctrlo"));
+        EXPECT_EQ(retreiveCount() - before, c.asks) << c.name;
+    }
+    for (const QString& context : Feedback::Advertisement::instance()->retreiveRequests())
+        EXPECT_TRUE(context.isEmpty());
+}
+
+TEST_F(MainAddTest, FifoInAFolderIsNotListedButNamedDirectlyIsRefusedAtOnce)
+{
+    const QString fifo = makeFifo("pipe.png");
+    EXPECT_FALSE(main->addItems({fifo}, QStringLiteral("ctrlo")));
+    ASSERT_EQ(main->itemsCount(), 1);
+    EXPECT_EQ(items().at(0)->state(), MediaItem::ErrorState);
+    EXPECT_EQ(items().at(0)->error(), MediaItem::InvalidInputError);
+    EXPECT_EQ(addLabels(), QStringList{"source ctrlo | files-number 1"});
+    EXPECT_EQ(main->compressCount(), 0);
+
+    engine->hold = false;
+    const QString a = writeImage("a.png", 1);
+    EXPECT_TRUE(main->addItems({a}, QStringLiteral("ctrlo")));
+    ASSERT_TRUE(waitAllFinal());
+    EXPECT_EQ(items().at(0)->state(), MediaItem::DoneState);
+}
+
+TEST_F(MainAddTest, AddItemsFromUrlsTakesEveryFormQmlAndTheClipboardHand)
+{
+    const QString a = writeImage("a.png", 1);
+    const QString b = writeImage("b.png", 2);
+    const QUrl ua = QUrl::fromLocalFile(a);
+    const QUrl ub = QUrl::fromLocalFile(b);
+    const struct {
+        const char* name;
+        QVariant paths;
+        QStringList expected;
+    } cases[] = {
+        {"string list", QStringList{a, b}, {b, a}},
+        {"list of URLs in variants", QVariantList{ua, ub}, {b, a}},
+        {"URL list", QVariant::fromValue(QList<QUrl>{ua, ub}), {b, a}},
+        {"single string", a, {a}},
+        {"single URL string", ua.toString(), {a}},
+        {"a number", 7, {}},
+        {"nothing", QVariant(), {}},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        EXPECT_TRUE(main->addItemsFromUrls(c.paths, QStringLiteral("drag-and-drop"))) << c.name;
+        EXPECT_EQ(inputPaths(), c.expected) << c.name;
+        EXPECT_EQ(addLabels().last(), QStringLiteral("source drag-and-drop | files-number %1").arg(c.expected.size()))
+            << c.name;
+    }
+}
+
+TEST_F(MainAddTest, ClipboardTextNamingAFileAddsIt)
+{
+    const QString a = writeImage("a.png", 1);
+    auto* data = new QMimeData;
+    data->setText(a);
+    putOnClipboard(data);
+    main->pasteFromClipboard();
+    EXPECT_EQ(inputPaths(), QStringList{a});
+    EXPECT_EQ(addLabels(), QStringList{"source ctrlv | files-number 1"});
+}
+
+TEST_F(MainAddTest, ClipboardTextNamingAFolderAddsItsFiles)
+{
+    const QString a = writeImage("f/a.png", 1);
+    auto* data = new QMimeData;
+    data->setText(inputs() + "/f");
+    putOnClipboard(data);
+    main->pasteFromClipboard();
+    EXPECT_EQ(inputPaths(), QStringList{a});
+    EXPECT_EQ(addLabels(), QStringList{"source ctrlv | files-number 1"});
+}
+
+TEST_F(MainAddTest, ClipboardTextOfTwoPathsAddsNothing)
+{
+    const QString a = writeImage("a.png", 1);
+    const QString b = writeImage("b.png", 2);
+    auto* data = new QMimeData;
+    data->setText(a + "\n" + b);
+    putOnClipboard(data);
+    main->pasteFromClipboard();
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_TRUE(addLabels().isEmpty());
+}
+
+TEST_F(MainAddTest, ClipboardUrlsAddTheirFilesEvenBesideOtherText)
+{
+    const QString a = writeImage("a.png", 1);
+    const QString b = writeImage("b.png", 2);
+    auto* data = new QMimeData;
+    data->setText(a + "\n" + b);
+    data->setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    putOnClipboard(data);
+    main->pasteFromClipboard();
+    EXPECT_EQ(inputPaths(), (QStringList{b, a}));
+    EXPECT_EQ(addLabels(), QStringList{"source ctrlv | files-number 2"});
+}
+
+TEST_F(MainAddTest, ClipboardImageAddsOnePastedItemWithoutAnAddEvent)
+{
+    auto* data = new QMimeData;
+    data->setImageData(picture(4));
+    putOnClipboard(data);
+    main->pasteFromClipboard();
+    ASSERT_EQ(main->itemsCount(), 1);
+    EXPECT_TRUE(items().at(0)->inputFilePath().isEmpty());
+    EXPECT_EQ(items().at(0)->title(), QStringLiteral("Pasted Image"));
+    EXPECT_TRUE(addLabels().isEmpty());
+    EXPECT_EQ(retreiveCount(), 1);
+}
+
+TEST_F(MainAddTest, EmptyClipboardAddsNothing)
+{
+    putOnClipboard(new QMimeData);
+    main->pasteFromClipboard();
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_TRUE(addLabels().isEmpty());
+}
+
+TEST_F(MainAddTest, TwoPastedImagesGetTwoOutputs)
+{
+    main->addImageItem(picture(1), QStringLiteral("ctrlv"), true);
+    main->addImageItem(picture(2), QStringLiteral("ctrlv"), true);
+    ASSERT_EQ(main->itemsCount(), 2);
+    EXPECT_NE(items().at(0)->outputFilePath(), items().at(1)->outputFilePath());
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+// The list once filled: the working count, the clear action, removal with and
+// without the outputs, and the filter model.
+#include "MainFixture.h"
+
+#include "app/ExtensionType.h"
+#include "base/ListChangedSignalArgs.h"
+#include "gui/ListModelWithIndex.h"
+
+#include "SignalCounter.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+
+using lumora::test::MainFixture;
+using lumora::test::SignalCounter;
+using ViewModel::MediaItem;
+
+namespace {
+
+class MainItemsTest : public MainFixture {
+protected:
+    // Done, or warned that the output is not smaller: either way written.
+    static bool wroteOutput(const QSharedPointer<MediaItem>& item)
+    {
+        return item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState;
+    }
+    // Adds the pictures one by one, newest first in the list.
+    void addPictures(const QStringList& names)
+    {
+        int seed = 0;
+        for (const QString& name : names)
+            ASSERT_TRUE(main->addItems({writeImage(name, ++seed)}, QStringLiteral("ctrlo")));
+    }
+    // Releases the held task whose output is the item's.
+    void finish(const QSharedPointer<MediaItem>& item)
+    {
+        for (std::size_t i = 0; i < engine->heldPaths.size(); ++i) {
+            if (QString::fromStdString(engine->heldPaths[i]) == item->outputFilePath()) {
+                engine->release(i);
+                ASSERT_TRUE(waitUntil([&] { return isFinal(item); }));
+                return;
+            }
+        }
+        FAIL() << "no task for " << item->outputFilePath().toStdString();
+    }
+};
+
+TEST_F(MainItemsTest, CompressCountFollowsStatesAndRemovals)
+{
+    makeMain();
+    SignalCounter changes(main.get(), &ViewModel::Main::compressCountChanged);
+    addPictures({"a.png", "b.png", "c.png"});
+    EXPECT_EQ(main->compressCount(), 3);
+    ASSERT_TRUE(waitHeld(3));
+    EXPECT_EQ(main->compressCount(), 3);
+
+    const auto list = items();
+    finish(list.at(0));
+    EXPECT_EQ(list.at(0)->state(), MediaItem::DoneState);
+    EXPECT_EQ(main->compressCount(), 2);
+
+    list.at(0)->deleteItem();
+    EXPECT_EQ(main->itemsCount(), 2);
+    EXPECT_EQ(main->compressCount(), 2);
+
+    list.at(1)->deleteItem();
+    EXPECT_EQ(main->itemsCount(), 1);
+    EXPECT_EQ(main->compressCount(), 1);
+
+    const int before = changes.count;
+    main->clearItems();
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_EQ(main->compressCount(), 0);
+    EXPECT_EQ(changes.count, before + 1);
+}
+
+TEST_F(MainItemsTest, StateChangeSignalsEvenWhenTheCountStays)
+{
+    makeMain();
+    addPictures({"a.png"});
+    ASSERT_TRUE(waitHeld(1));
+    SignalCounter changes(main.get(), &ViewModel::Main::compressCountChanged);
+    const auto item = items().at(0);
+    const struct {
+        MediaItem::State to;
+        int count;
+    } steps[] = {
+        {MediaItem::InitState, 1},
+        {MediaItem::WarningState, 0},
+        {MediaItem::ErrorState, 0},
+        {MediaItem::CompressState, 1},
+        {MediaItem::DoneState, 0},
+    };
+    int emitted = 0;
+    for (const auto& step : steps) {
+        item->setState(step.to);
+        EXPECT_EQ(main->compressCount(), step.count) << step.to;
+        EXPECT_EQ(changes.count, ++emitted) << step.to;
+    }
+}
+
+TEST_F(MainItemsTest, ItemInErrorAtConstructionIsNeverCounted)
+{
+    makeMain();
+    main->advancedCompressingSettings()->extensionTypeList()->setIndex(ViewModel::Pdf);
+    SignalCounter changes(main.get(), &ViewModel::Main::compressCountChanged);
+    addPictures({"a.png"});
+    ASSERT_EQ(main->itemsCount(), 1);
+    EXPECT_EQ(items().at(0)->state(), MediaItem::ErrorState);
+    EXPECT_EQ(items().at(0)->error(), MediaItem::ImposibleConvertToPdf);
+    EXPECT_EQ(main->compressCount(), 0);
+    EXPECT_EQ(changes.count, 1);
+    main->clearItems();
+    EXPECT_EQ(main->compressCount(), 0);
+}
+
+TEST_F(MainItemsTest, ClearActionIsEnabledExactlyWhileTheListHoldsItems)
+{
+    makeMain();
+    Base::Action* action = main->clearItemsAction();
+    EXPECT_FALSE(action->enabled());
+    action->trigger();
+    EXPECT_EQ(main->itemsCount(), 0);
+
+    addPictures({"a.png"});
+    EXPECT_TRUE(action->enabled());
+    addPictures({"b.png"});
+    EXPECT_TRUE(action->enabled());
+    items().at(0)->deleteItem();
+    EXPECT_TRUE(action->enabled());
+    items().at(0)->deleteItem();
+    EXPECT_FALSE(action->enabled());
+
+    addPictures({"c.png", "d.png"});
+    ASSERT_TRUE(waitHeld(2));
+    engine->release(0);
+    engine->release(1);
+    ASSERT_TRUE(waitAllFinal());
+    const QStringList outputs{items().at(0)->outputFilePath(), items().at(1)->outputFilePath()};
+    action->trigger();
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_FALSE(action->enabled());
+    for (const QString& output : outputs)
+        EXPECT_TRUE(QFileInfo::exists(output)) << output.toStdString();
+}
+
+TEST_F(MainItemsTest, ClearingAnEmptyListEmitsNothing)
+{
+    makeMain();
+    SignalCounter items(main.get(), &ViewModel::Main::itemsCountChanged);
+    SignalCounter counts(main.get(), &ViewModel::Main::compressCountChanged);
+    SignalCounter enabled(main->clearItemsAction(), &Base::Action::enabledChanged);
+    main->clearItems();
+    main->clearItems(true);
+    EXPECT_EQ(items.count, 0);
+    EXPECT_EQ(counts.count, 0);
+    EXPECT_EQ(enabled.count, 0);
+}
+
+TEST_F(MainItemsTest, DeleteRequestFromAnUnlistedSenderChangesNothing)
+{
+    makeMain();
+    engine->hold = false;
+    addPictures({"a.png"});
+    ASSERT_TRUE(waitAllFinal());
+    const auto listed = items().at(0);
+
+    // Another item on the same output folder, never listed, that wrote its output.
+    const QSharedPointer<MediaItem> stranger = MediaItem::create(writeImage("s.png", 9),
+        QSharedPointer<ViewModel::Settings>(main->settingsViewModel(), [](ViewModel::Settings*) {}),
+        QSharedPointer<ViewModel::AdvancedCompressingSettings>(
+            main->advancedCompressingSettings(), [](ViewModel::AdvancedCompressingSettings*) {}),
+        main->thumbnails(), {listed->outputFilePath()});
+    ASSERT_TRUE(waitUntil([&] { return isFinal(stranger); }));
+    ASSERT_TRUE(QFileInfo::exists(stranger->outputFilePath()));
+    QObject::connect(stranger.data(), &MediaItem::deleteRequested, main.get(),
+        qOverload<bool>(&ViewModel::Main::deleteItemRequested));
+
+    SignalCounter changes(main.get(), &ViewModel::Main::itemsCountChanged);
+    stranger->deleteItem(true);
+    QObject plain;
+    QObject::connect(&plain, &QObject::objectNameChanged, main.get(),
+        [this] { main->deleteItemRequested(true); });
+    plain.setObjectName(QStringLiteral("x"));
+    main->deleteItemRequested(true);
+
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(items(), QList<QSharedPointer<MediaItem>>{listed});
+    EXPECT_TRUE(QFileInfo::exists(stranger->outputFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(listed->outputFilePath()));
+}
+
+TEST_F(MainItemsTest, DeleteRequestRemovesTheSenderAndOnlyAskedForItsOutput)
+{
+    makeMain();
+    engine->hold = false;
+    addPictures({"a.png", "b.png", "c.png"});
+    ASSERT_TRUE(waitAllFinal());
+    const auto list = items();
+    const QByteArray inputHash = hash(list.at(1)->inputFilePath());
+
+    list.at(1)->deleteItem(true);
+    EXPECT_EQ(items(), (QList<QSharedPointer<MediaItem>>{list.at(0), list.at(2)}));
+    EXPECT_FALSE(QFileInfo::exists(list.at(1)->outputFilePath()));
+    EXPECT_EQ(hash(list.at(1)->inputFilePath()), inputHash);
+
+    list.at(0)->deleteItem(false);
+    EXPECT_EQ(items(), QList<QSharedPointer<MediaItem>>{list.at(2)});
+    EXPECT_TRUE(QFileInfo::exists(list.at(0)->outputFilePath()));
+}
+
+TEST_F(MainItemsTest, RemovedItemIsDisconnectedAndReleased)
+{
+    makeMain();
+    addPictures({"a.png"});
+    ASSERT_TRUE(waitHeld(1));
+    QPointer<MediaItem> item = items().at(0).data();
+    QSharedPointer<MediaItem> kept = items().at(0);
+    main->clearItems();
+    SignalCounter changes(main.get(), &ViewModel::Main::compressCountChanged);
+    kept->setState(MediaItem::DoneState);
+    kept->deleteItem(false);
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_EQ(main->compressCount(), 0);
+    kept.reset();
+    EXPECT_TRUE(item.isNull());
+}
+
+TEST_F(MainItemsTest, ListChangesReachTheFilterModel)
+{
+    makeMain();
+    ViewModel::MediaFilter* filter = main->mediaItems();
+    EXPECT_EQ(filter->rowCount(), 0);
+    addPictures({"a.png", "b.png"});
+    ASSERT_EQ(filter->rowCount(), 2);
+    const QModelIndex first = filter->index(0, 0);
+    EXPECT_EQ(filter->roleNames().value(257), QByteArray("object"));
+    EXPECT_EQ(first.data(257).value<QObject*>(), items().at(0).data());
+    main->clearItems();
+    EXPECT_EQ(filter->rowCount(), 0);
+}
+
+TEST_F(MainItemsTest, FilterPhraseMatchesTitlesIgnoringCase)
+{
+    makeMain();
+    addPictures({"img_001.png", "photo.png", "IMG_002.png", "my-img.png"});
+    ViewModel::MediaFilter* filter = main->mediaItems();
+    auto shownTitles = [filter] {
+        QStringList titles;
+        for (int row = 0; row < filter->rowCount(); ++row)
+            titles << qobject_cast<MediaItem*>(filter->index(row, 0).data(257).value<QObject*>())->title();
+        return titles;
+    };
+    const struct {
+        QString phrase;
+        QStringList shown;
+    } cases[] = {
+        {"IMG", {"my-img", "IMG_002", "img_001"}},
+        {"img_0", {"IMG_002", "img_001"}},
+        {"photo", {"photo"}},
+        {"nothing like it", {}},
+        {"", {"my-img", "IMG_002", "photo", "img_001"}},
+    };
+    for (const auto& c : cases) {
+        filter->setFilterPhrase(c.phrase);
+        EXPECT_EQ(shownTitles(), c.shown) << c.phrase.toStdString();
+        EXPECT_EQ(filter->property("filterPhrase").toString(), c.phrase);
+    }
+}
+
+TEST_F(MainItemsTest, SettingTheSamePhraseAnnouncesNothing)
+{
+    makeMain();
+    ViewModel::MediaFilter* filter = main->mediaItems();
+    SignalCounter changes(filter, &ViewModel::MediaFilter::filterPhraseChanged);
+    filter->setFilterPhrase(QString());
+    EXPECT_EQ(changes.count, 0);
+    filter->setFilterPhrase(QStringLiteral("a"));
+    filter->setFilterPhrase(QStringLiteral("a"));
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST_F(MainItemsTest, ClearWithFilesDeletesOnlyOutputsTheItemsWroteUnchanged)
+{
+    makeMain(true);
+    const QString a = writeImage("a.png", 1);
+    const QString b = writeImage("b.png", 2);
+    const QString c = writeImage("c.png", 3);
+    const QString text = writeBytes("d.txt", "not a picture");
+    const QStringList inputs{a, b, c, text};
+    QMap<QString, QByteArray> hashes;
+    for (const QString& input : inputs)
+        hashes[input] = hash(input);
+
+    ASSERT_TRUE(main->addItems(inputs, QStringLiteral("ctrlo")));
+    ASSERT_TRUE(waitAllFinal());
+    const auto list = items();
+    ASSERT_EQ(list.size(), 4);
+    for (int i = 1; i < 4; ++i)
+        ASSERT_TRUE(wroteOutput(list.at(i))) << i;
+    const auto errored = list.at(0);
+    ASSERT_EQ(errored->state(), MediaItem::ErrorState);
+
+    // c's output is rewritten after it was finished; something else lies
+    // where the failed item would have written.
+    const QString rewritten = list.at(1)->outputFilePath();
+    {
+        QFile file(rewritten);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+        file.write("changed");
+    }
+    ASSERT_FALSE(errored->outputFilePath().isEmpty());
+    {
+        QFile file(errored->outputFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("someone else's");
+    }
+
+    const QString outputA = list.at(3)->outputFilePath();
+    const QString outputB = list.at(2)->outputFilePath();
+    ASSERT_TRUE(QFileInfo::exists(outputA));
+    ASSERT_TRUE(QFileInfo::exists(outputB));
+    main->clearItems(true);
+
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(outputA));
+    EXPECT_FALSE(QFileInfo::exists(outputB));
+    EXPECT_TRUE(QFileInfo::exists(rewritten));
+    EXPECT_TRUE(QFileInfo::exists(errored->outputFilePath()));
+    for (const QString& input : inputs)
+        EXPECT_EQ(hash(input), hashes[input]) << input.toStdString();
+}
+
+TEST_F(MainItemsTest, SameNamesInOneCallGetTheirOwnOutputsBothWritten)
+{
+    makeMain(true);
+    const QString a = writeImage("a.jpg", 1, "JPG");
+    const QString nested = writeImage("sub/a.jpg", 2, "JPG");
+    ASSERT_TRUE(main->addItems({a, nested, a}, QStringLiteral("ctrlo")));
+    ASSERT_TRUE(waitAllFinal());
+    const auto list = items();
+    ASSERT_EQ(list.size(), 3);
+    QSet<QString> outputs;
+    for (const auto& item : list) {
+        EXPECT_TRUE(wroteOutput(item)) << item->inputFilePath().toStdString();
+        EXPECT_TRUE(QFileInfo(item->outputFilePath()).isFile()) << item->outputFilePath().toStdString();
+        outputs.insert(item->outputFilePath());
+    }
+    EXPECT_EQ(outputs.size(), 3);
+}
+
+} // namespace

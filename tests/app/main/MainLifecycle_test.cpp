@@ -1,0 +1,316 @@
+// Construction and destruction of the main view model, its QML interface,
+// the links, mails and messages, and its thumbnails outliving it in a window.
+#include "MainFixture.h"
+
+#include "base/qml/ImageProvider.h"
+#include "base/qml/ProxyImageProvider.h"
+
+#include <QDesktopServices>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QUrl>
+
+#include <stdexcept>
+
+using lumora::test::MainFixture;
+using ViewModel::MediaItem;
+
+namespace {
+
+// Stands in for the desktop's handler of web addresses.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+int threadCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+class MainLifecycleTest : public MainFixture {
+protected:
+    void SetUp() override
+    {
+        MainFixture::SetUp();
+        for (const char* scheme : {"https", "http"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : {"https", "http"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        MainFixture::TearDown();
+    }
+
+    UrlRecorder recorder;
+};
+
+TEST_F(MainLifecycleTest, ConstructionStartsTheServicesAndLoadsTheDatabase)
+{
+    Feedback::NewsCenter* news = Feedback::NewsCenter::create(nullptr, QStringLiteral("news.json"));
+    makeMain();
+    ASSERT_NE(messageCenter, nullptr);
+    EXPECT_EQ(messageCenter->startCalls(), 1);
+    EXPECT_EQ(news->updateCalls(), 1);
+    EXPECT_TRUE(main->appDb());
+    EXPECT_TRUE(main->databasePath().startsWith(dataFolder() + "/")) << main->databasePath().toStdString();
+    EXPECT_TRUE(main->databasePath().endsWith("/app.db")) << main->databasePath().toStdString();
+    EXPECT_TRUE(QFileInfo(main->databasePath()).isFile());
+    EXPECT_FALSE(main->clearItemsAction()->enabled());
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_EQ(main->compressCount(), 0);
+    EXPECT_FALSE(main->about().companyName.isEmpty());
+    EXPECT_EQ(main->mediaItems()->sourceModel()->rowCount(), 0);
+}
+
+TEST_F(MainLifecycleTest, ConstructionRestoresAndStoresTheOutputFolder)
+{
+    const QString seeded = inputs() + "/chosen";
+    store.seed(("[Settings]\npath=" + seeded + "\n").toUtf8());
+    auto centre = std::make_unique<Feedback::MessageCenter>(nullptr, Feedback::MessageCenter::Params{});
+    main = std::make_unique<ViewModel::Main>(nullptr, nullptr, std::move(centre),
+        std::make_shared<lumora::test::ScriptedEngine>());
+    EXPECT_EQ(main->settingsViewModel()->path(), seeded);
+    EXPECT_EQ(store.value("Settings/path").toString(), seeded);
+}
+
+TEST_F(MainLifecycleTest, DefaultOutputFolderIsStoredAtConstruction)
+{
+    auto centre = std::make_unique<Feedback::MessageCenter>(nullptr, Feedback::MessageCenter::Params{});
+    main = std::make_unique<ViewModel::Main>(nullptr, nullptr, std::move(centre),
+        std::make_shared<lumora::test::ScriptedEngine>());
+    EXPECT_FALSE(main->settingsViewModel()->path().isEmpty());
+    EXPECT_EQ(store.value("Settings/path").toString(), main->settingsViewModel()->path());
+}
+
+TEST_F(MainLifecycleTest, ConstructionWithoutANewsCentreStillStarts)
+{
+    ASSERT_TRUE(Feedback::NewsCenter::weakInstance().isNull());
+    makeMain();
+    EXPECT_EQ(messageCenter->startCalls(), 1);
+}
+
+TEST_F(MainLifecycleTest, UnusableDataFolderFailsConstructionAndJoinsTheEngine)
+{
+    const QString blocker = dataFolder() + "/file";
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
+    const int before = threadCount();
+    try {
+        makeMain(true);
+        FAIL() << "constructed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "loadAppDb: Failed to create a backup");
+    }
+    EXPECT_FALSE(main);
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(MainLifecycleTest, QmlInterfaceHasThePropertiesAndTypeNames)
+{
+    makeMain();
+    const QMetaObject* meta = main->metaObject();
+    const struct {
+        const char* name;
+        const char* type;
+        bool constant;
+    } properties[] = {
+        {"thumbnailProvider", "QQuickImageProvider*", true},
+        {"bannerProvider", "QQuickImageProvider*", true},
+        {"settingsViewModel", "Settings*", true},
+        {"advancedCompressingSettings", "AdvancedCompressingSettings*", true},
+        {"mediaItems", "MediaFilter*", true},
+        {"adReceiver", "AppUtils::Qml::AdReceiver*", true},
+        {"itemsCount", "int", false},
+        {"compressCount", "int", false},
+        {"clearItemsAction", "Base::Action*", true},
+    };
+    int previous = meta->propertyOffset() - 1;
+    for (const auto& p : properties) {
+        const int index = meta->indexOfProperty(p.name);
+        ASSERT_GE(index, meta->propertyOffset()) << p.name;
+        const QMetaProperty property = meta->property(index);
+        EXPECT_STREQ(property.typeName(), p.type) << p.name;
+        EXPECT_EQ(property.isConstant(), p.constant) << p.name;
+        EXPECT_FALSE(property.isWritable()) << p.name;
+        EXPECT_GT(index, previous) << p.name;
+        previous = index;
+    }
+    EXPECT_EQ(meta->property(meta->indexOfProperty("itemsCount")).notifySignal().name(), "itemsCountChanged");
+    EXPECT_EQ(meta->property(meta->indexOfProperty("compressCount")).notifySignal().name(), "compressCountChanged");
+
+    // Readable from QML: the providers and the filter come back as the objects.
+    EXPECT_EQ(main->property("thumbnailProvider").value<QQuickImageProvider*>(), main->thumbnails().data());
+    EXPECT_EQ(main->property("mediaItems").value<ViewModel::MediaFilter*>(), main->mediaItems());
+    EXPECT_EQ(main->property("adReceiver").value<AppUtils::Qml::AdReceiver*>(), main->adReceiver());
+    EXPECT_EQ(main->property("clearItemsAction").value<Base::Action*>(), main->clearItemsAction());
+    EXPECT_EQ(main->property("bannerProvider").value<QQuickImageProvider*>(),
+        main->adReceiver()->bannerProvider().data());
+}
+
+TEST_F(MainLifecycleTest, QmlInterfaceHasTheMethodsInOrder)
+{
+    makeMain();
+    const QMetaObject* meta = main->metaObject();
+    const char* const methods[] = {
+        "itemsCountChanged()",
+        "compressCountChanged()",
+        "outputPathChanged()",
+        "clearItems(bool)",
+        "clearItems()",
+        "onMediaListChanged(Base::ListChangedSignalArgs)",
+        "onMediaItemStateChanged(MediaItem::State)",
+        "deleteItemRequested(bool)",
+        "deleteItemRequested()",
+        "onMessageReceived(Feedback::Message)",
+        "addItemsFromUrls(QVariant,QString)",
+        "addItems(QStringList,QString)",
+        "pasteFromClipboard()",
+        "showSite()",
+        "showHelpCenter()",
+        "showFeedback()",
+        "showSupport()",
+        "showTwitter()",
+        "showReddit()",
+        "showYoutube()",
+    };
+    int previous = meta->methodOffset() - 1;
+    for (const char* signature : methods) {
+        const int index = meta->indexOfMethod(signature);
+        ASSERT_GE(index, meta->methodOffset()) << signature;
+        EXPECT_GT(index, previous) << signature;
+        previous = index;
+    }
+    EXPECT_EQ(QMetaType::type("MediaItem::State"), qMetaTypeId<MediaItem::State>());
+    EXPECT_EQ(QMetaType::type("Feedback::Message"), qMetaTypeId<Feedback::Message>());
+}
+
+TEST_F(MainLifecycleTest, LinkMethodsOpenTheLinksAddresses)
+{
+    makeMain();
+    const struct {
+        const char* method;
+        QUrl url;
+    } cases[] = {
+        {"showSite", QUrl("https://site.example.org/")},
+        {"showHelpCenter", QUrl("https://help.example.org/start")},
+        {"showTwitter", QUrl("https://social.example.org/vexa")},
+        {"showReddit", QUrl("https://forum.example.org/r/vexa/")},
+        {"showYoutube", QUrl("http://video.example.org/vexa")},
+    };
+    for (const auto& c : cases) {
+        recorder.opened.clear();
+        ASSERT_TRUE(QMetaObject::invokeMethod(main.get(), c.method)) << c.method;
+        EXPECT_EQ(recorder.opened, QList<QUrl>{c.url}) << c.method;
+    }
+}
+
+TEST_F(MainLifecycleTest, FeedbackAndSupportStartMailsWithAnEmptyText)
+{
+    makeMain();
+    ASSERT_TRUE(QMetaObject::invokeMethod(main.get(), "showFeedback"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(main.get(), "showSupport"));
+    EXPECT_EQ(log.count("mail kind=feedback length=0"), 1u);
+    EXPECT_EQ(log.count("mail kind=question length=0"), 1u);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+TEST_F(MainLifecycleTest, MessagesReachTheNotificationCentreUnchanged)
+{
+    makeMain();
+    Feedback::Message first;
+    first.id = QStringLiteral("m1");
+    first.title = QStringLiteral("Title");
+    first.attributes.insert(QStringLiteral("k"), QStringLiteral("v"));
+    Feedback::Message second;
+    second.id = QStringLiteral("m2");
+    emit messageCenter->messageReceived(first);
+    emit messageCenter->messageReceived(second);
+    const auto& received = Notification::Center::instance()->receivedMessages();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].id, "m1");
+    EXPECT_EQ(received[0].title, "Title");
+    EXPECT_EQ(received[0].attributes.value("k"), "v");
+    EXPECT_EQ(received[1].id, "m2");
+}
+
+TEST_F(MainLifecycleTest, AlertFromASecondInstanceAddsNothing)
+{
+    makeMain();
+    const QString a = writeImage("a.png", 1);
+    main->receiveAlert(a);
+    main->receiveAlert(QUrl::fromLocalFile(a).toString());
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_TRUE(addLabels().isEmpty());
+}
+
+TEST_F(MainLifecycleTest, DestructionEmptiesTheListAndJoinsTheEngine)
+{
+    const int before = threadCount();
+    makeMain(true);
+    ASSERT_TRUE(main->addItems({writeImage("a.png", 1), writeImage("b.png", 2)}, QStringLiteral("ctrlo")));
+    QPointer<MediaItem> item = items().at(0).data();
+    int itemsChanges = 0;
+    int lastCount = -1;
+    ViewModel::Main* dying = main.get();
+    QObject::connect(dying, &ViewModel::Main::itemsCountChanged, [&] {
+        ++itemsChanges;
+        lastCount = dying->itemsCount();
+    });
+    main.reset();
+    EXPECT_EQ(itemsChanges, 1);
+    EXPECT_EQ(lastCount, 0);
+    EXPECT_TRUE(item.isNull());
+    EXPECT_EQ(threadCount(), before);
+}
+
+TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
+{
+    QQmlEngine window;
+    const int before = threadCount();
+    makeMain(true);
+
+    // What the window layer does for every provider property of its view model.
+    const QMetaObject* meta = main->metaObject();
+    QStringList registered;
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (qstrcmp(property.typeName(), "QQuickImageProvider*") != 0)
+            continue;
+        auto* provider = property.read(main.get()).value<QQuickImageProvider*>();
+        ASSERT_NE(provider, nullptr) << property.name();
+        window.addImageProvider(QString::fromLatin1(property.name()), new Base::Qml::ProxyImageProvider(provider));
+        registered << QString::fromLatin1(property.name());
+    }
+    EXPECT_EQ(registered, (QStringList{"thumbnailProvider", "bannerProvider"}));
+
+    ASSERT_TRUE(main->addItems({writeImage("a.png", 1)}, QStringLiteral("ctrlo")));
+    QString id;
+    ASSERT_TRUE(waitUntil([&] {
+        id = items().at(0)->thumbnail();
+        return !id.isEmpty();
+    }));
+    auto* proxy = static_cast<QQuickImageProvider*>(window.imageProvider(QStringLiteral("thumbnailProvider")));
+    ASSERT_NE(proxy, nullptr);
+    QSize size;
+    EXPECT_FALSE(proxy->requestPixmap(id, &size, QSize()).isNull());
+    ASSERT_TRUE(waitAllFinal());
+
+    main.reset();
+    EXPECT_TRUE(proxy->requestPixmap(id, &size, QSize()).isNull());
+    EXPECT_EQ(size, QSize(0, 0));
+    EXPECT_EQ(threadCount(), before);
+}
+
+} // namespace
+
+#include "MainLifecycle_test.moc"
