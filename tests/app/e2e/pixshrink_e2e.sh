@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The program end to end, the real binary under Xvfb, in a private network
-# namespace (no traffic can leave the machine) with its own home and XDG
+# The program end to end, the real binary under Xvfb, in private network and
+# IPC namespaces (no traffic can leave the machine) with its own home and XDG
 # folders: the main window opens; a second start hands its arguments over
 # and exits; the directory record is written; a start after kill -9 of the
 # first opens the window again; a picture's path pasted with Ctrl+V is
@@ -17,12 +17,14 @@ if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export LUMORA_E2E_ISOLATED=1
-  if unshare -n true 2> /dev/null; then
-    exec unshare -n "$0" "$@"
-  elif unshare -rn true 2> /dev/null; then
-    exec unshare -rn "$0" "$@"
+  # A private IPC namespace too: the single-instance segments of the killed
+  # instances go with it.
+  if unshare -ni true 2> /dev/null; then
+    exec unshare -ni "$0" "$@"
+  elif unshare -rni true 2> /dev/null; then
+    exec unshare -rni "$0" "$@"
   fi
-  echo "SKIP: no private network namespace can be made here"
+  echo "SKIP: no private network and IPC namespaces can be made here"
   exit 77
 fi
 
@@ -66,8 +68,8 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/$organization" "$XDG_DATA_HOME" "$XDG_CACHE_H
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Agreement]\neula_v1=true\n' > "$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
 
-window_listed() { xwininfo -root -tree | grep -q '"Vexa Pixshrink"'; }
-window_id() { xdotool search --onlyvisible --name '^Vexa Pixshrink$' | head -n 1; }
+window_listed() { timeout 10 xwininfo -root -tree | grep -q '"Vexa Pixshrink"'; }
+window_id() { timeout 10 xdotool search --onlyvisible --name '^Vexa Pixshrink$' | head -n 1; }
 
 start_first() {
   "$program" > "$work/$1.log" 2>&1 &
@@ -99,8 +101,8 @@ grep -qxF "1.5.0.0280\\Directory=$bindir" "$record" || fail "no directory entry 
 # 4. After kill -9 of the first, a new start is the first again.
 kill -9 "$first"
 wait "$first" 2> /dev/null
-! window_listed || wait_for 10 bash -c '! xwininfo -root -tree | grep -q "\"Vexa Pixshrink\""' \
-  || fail "the killed window stayed listed"
+window_gone() { ! window_listed; }
+wait_for 10 window_gone || fail "the killed window stayed listed"
 start_first run2
 
 # 5. A picture's path pasted with Ctrl+V is compressed.
@@ -119,13 +121,15 @@ mkdir -p "$HOME/input"
 input="$HOME/input/photo.jpg"
 cjpeg -quality 100 "$work/photo.ppm" > "$input" || fail "cjpeg failed"
 before=$(sha256sum < "$input")
-printf '%s' "$input" | xclip -selection clipboard -loops 5 &
+# In the foreground of its own job, so that it serves until the end.
+printf '%s' "$input" | xclip -quiet -selection clipboard > /dev/null 2>&1 &
 pids+=($!)
 id=$(window_id)
 [[ -n "$id" ]] || fail "no visible window to paste into"
-xdotool windowfocus --sync "$id" 2> /dev/null || xdotool windowfocus "$id"
+timeout 10 xdotool windowfocus --sync "$id" 2> /dev/null || timeout 10 xdotool windowfocus "$id"
+# The focus change reaches the window through the event loop.
 sleep 0.5
-xdotool key --clearmodifiers ctrl+v
+timeout 10 xdotool key --clearmodifiers ctrl+v
 output_dir="$HOME/Pictures/Vexa Pixshrink"
 output_written() { compgen -G "$output_dir/photo*.jpg" > /dev/null; }
 wait_for 60 output_written || fail "no compressed file in $output_dir within 60 s"
