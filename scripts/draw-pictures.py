@@ -202,6 +202,39 @@ def product(root):
         (union(rect(0.3, 0.55, 0.7, 0.6), rect(0.3, 0.66, 0.7, 0.71), rect(0.3, 0.77, 0.55, 0.82)), WHITE),
     ])
 
+    # Row, menu and settings icons.
+    write_pair(images, "bin", 16, [(union(rect(0.15, 0.18, 0.85, 0.27), rect(0.38, 0.08, 0.62, 0.18),
+                                          minus(polygon([(0.22, 0.3), (0.78, 0.3), (0.72, 0.94), (0.28, 0.94)]),
+                                                union(rect(0.36, 0.4, 0.44, 0.84), rect(0.56, 0.4, 0.64, 0.84)))),
+                                    GREY)])
+    write_pair(images, "folder", 16, [(union(polygon([(0.06, 0.2), (0.4, 0.2), (0.5, 0.3), (0.94, 0.3),
+                                                      (0.94, 0.86), (0.06, 0.86)])), GREY)])
+    write_pair(images, "more-vertical", 16,
+               [(union(disc(0.5, 0.2, 0.09), disc(0.5, 0.5, 0.09), disc(0.5, 0.8, 0.09)), GREY)])
+    write_pair(images, "filter", 16, [(polygon([(0.08, 0.14), (0.92, 0.14), (0.6, 0.52), (0.6, 0.9),
+                                                (0.4, 0.78), (0.4, 0.52)]), GREY)])
+    cog = minus(union(disc(0.5, 0.5, 0.32), rect(0.44, 0.06, 0.56, 0.94), rect(0.06, 0.44, 0.94, 0.56),
+                      polygon([(0.14, 0.22), (0.22, 0.14), (0.86, 0.78), (0.78, 0.86)]),
+                      polygon([(0.78, 0.14), (0.86, 0.22), (0.22, 0.86), (0.14, 0.78)])),
+                disc(0.5, 0.5, 0.13))
+    write_pair(images, "preferences", 20, [(cog, GREY)])
+    write_pair(images, "feedback", 24, [(minus(union(rect(0.1, 0.15, 0.9, 0.7), polygon([(0.25, 0.68), (0.45, 0.68),
+                                                                                         (0.25, 0.9)])),
+                                               union(rect(0.24, 0.3, 0.76, 0.36), rect(0.24, 0.46, 0.6, 0.52))),
+                                         PRIMARY)])
+    arrows = union(rect(0.22, 0.46, 0.78, 0.54),
+                   polygon([(0.06, 0.5), (0.3, 0.3), (0.3, 0.7)]),
+                   polygon([(0.94, 0.5), (0.7, 0.3), (0.7, 0.7)]))
+    write_pair(images, "arrow-right-left-24", 24, [(arrows, rgba("#36384A"))])
+    # The empty list: a picture card with a plus badge.
+    write_pair(images, "details-content-placeholder", 120, [
+        (frame(0.12, 0.18, 0.78, 0.74, 0.03), rgba("#B9C4F5")),
+        (polygon([(0.2, 0.66), (0.38, 0.42), (0.52, 0.58), (0.6, 0.5), (0.7, 0.66)]), rgba("#B9C4F5")),
+        (disc(0.6, 0.32, 0.05), rgba("#B9C4F5")),
+        (disc(0.76, 0.74, 0.16), PRIMARY),
+        (union(rect(0.745, 0.66, 0.775, 0.82), rect(0.68, 0.725, 0.84, 0.755)), WHITE),
+    ])
+
     write_alert(root / "app" / "audio" / "alert.wav")
 
 

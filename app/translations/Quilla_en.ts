@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>AutoUpdateSwitch</name>
+    <message>
+        <source>Automatically download new app updates</source>
+        <translation>Automatically download new app updates</translation>
+    </message>
+</context>
+<context>
     <name>DateTextField</name>
     <message>
         <source>dd.mm.yyyy</source>

@@ -288,7 +288,7 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
     } modules[] = {
         {"lumora.gui.quilla",
             "AccountSettings AuthButton NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
-        {"lumora.view.quilla", "AutoUpdateSwitch Notification ProxySettings SetupProxy"},
+        {"lumora.view.quilla", "Notification ProxySettings SetupProxy"},
     };
     for (const auto& m : modules) {
         for (const QString& type : QString::fromLatin1(m.types).split(QLatin1Char(' '))) {
@@ -297,6 +297,13 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
             EXPECT_EQ(errorsOf(qml), QString()) << m.module << " " << type.toStdString();
         }
     }
+}
+
+TEST_F(ModuleImports, AutoUpdateSwitchLoadsWithoutAManager)
+{
+    EXPECT_EQ(errorsOf("import QtQuick 2.15\nimport lumora.view.quilla 1.0 as M\n"
+                       "Item { property var item: M.AutoUpdateSwitch { softwareUpdateManager: null } }\n"),
+        QString());
 }
 
 TEST_F(ModuleImports, ProductThemeHasThePrimaryColour)

@@ -42,6 +42,7 @@ TestCase {
         "SideBar": "tabsModel: [ { title: 'A' } ]",
         "TitledComboBox": "listModel: null",
         "Main": "windowTooltip: null",
+        "AutoUpdateSwitch": "softwareUpdateManager: null",
     })
 
     function test_everyDeclaredTypeInstantiates_data() {

@@ -1,7 +1,20 @@
 import QtQuick 2.15
 import lumora.gui.quilla 1.0 as QuillaGui
 
-// The switch for automatic updates; it is not connected yet.
+// The switch for automatic updates, over the update manager's setting.
 QuillaGui.TitledSwitch {
-    property var softwareUpdateManager: null
+    id: root
+
+    required property var softwareUpdateManager
+    readonly property bool managerHasSetting: !!softwareUpdateManager
+                                              && softwareUpdateManager.autoUpdateEnabled !== undefined
+
+    title: qsTr("Automatically download new app updates")
+    checked: managerHasSetting && softwareUpdateManager.autoUpdateEnabled === true
+    onClicked: {
+        if (managerHasSetting)
+            softwareUpdateManager.autoUpdateEnabled = checked
+        checked = Qt.binding(function() {
+            return root.managerHasSetting && root.softwareUpdateManager.autoUpdateEnabled === true })
+    }
 }

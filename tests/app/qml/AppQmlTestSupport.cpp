@@ -1,0 +1,135 @@
+#include "AppQmlTestSupport.h"
+#include "ObjectListModel.h"
+
+#include "WindowTestSupport.h"
+#include "app/AdvancedCompressingSettings.h"
+#include "app/Settings.h"
+#include "gui/Translator.h"
+#include "lumora/compressor/ApplicationContext.h"
+
+#include <QColor>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+// Compresses nothing: the settings views never start work.
+class IdleEngine : public lumora::compressor::ApplicationContext {
+public:
+    void stop() override {}
+    void compress(lumora::compressor::Task, std::string, lumora::compressor::Completion) override {}
+    std::weak_ptr<lumora::AsyncContext> asyncContext() const override { return {}; }
+};
+
+} // namespace
+
+AppQmlTestSupport::AppQmlTestSupport(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AppQmlTestSupport::~AppQmlTestSupport() = default;
+
+QString AppQmlTestSupport::folder() const
+{
+    return QString::fromStdString(dir_.str());
+}
+
+QObject* AppQmlTestSupport::createSettings()
+{
+    auto* settings = new ViewModel::Settings({}, std::make_shared<IdleEngine>());
+    settings->setParent(this);
+    settings->restoreSettings();
+    return settings;
+}
+
+QObject* AppQmlTestSupport::createAdvancedSettings()
+{
+    auto* settings = new ViewModel::AdvancedCompressingSettings();
+    settings->setParent(this);
+    return settings;
+}
+
+QObject* AppQmlTestSupport::createItemModel()
+{
+    return new ObjectListModel();
+}
+
+void AppQmlTestSupport::destroyObject(QObject* object)
+{
+    delete object;
+}
+
+QVariant AppQmlTestSupport::storedValue(const QString& key) const
+{
+    QSettings settings;
+    settings.sync();
+    return settings.value(key);
+}
+
+bool AppQmlTestSupport::isStored(const QString& key) const
+{
+    QSettings settings;
+    settings.sync();
+    return settings.contains(key);
+}
+
+QStringList AppQmlTestSupport::storedKeys() const
+{
+    QSettings settings;
+    settings.sync();
+    return settings.allKeys();
+}
+
+void AppQmlTestSupport::clearStore()
+{
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
+
+QString AppQmlTestSupport::writePicture(const QString& name, int width, int height, const QString& colour) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(colour));
+    const QString path = folder() + QLatin1Char('/') + name;
+    if (!image.save(path))
+        return {};
+    return QUrl::fromLocalFile(path).toString();
+}
+
+void AppQmlTestSupport::answerFileDialog(const QStringList& paths)
+{
+    lumora::test::whenModal<QFileDialog>([this, paths](QFileDialog* dialog) {
+        ++answered_;
+        QStringList quoted;
+        for (const QString& path : paths)
+            quoted.append(QLatin1Char('"') + path + QLatin1Char('"'));
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(paths.size() == 1 ? paths.constFirst() : quoted.join(QLatin1Char(' ')));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+void AppQmlTestSupport::cancelFileDialog()
+{
+    lumora::test::whenModal<QFileDialog>([this](QFileDialog* dialog) {
+        ++answered_;
+        dialog->reject();
+    });
+}
+
+void AppQmlTestSupport::setLanguage(const QString& code)
+{
+    if (auto* translator = Gui::Translator::instance())
+        translator->setCurrentLanguage(code);
+}
+
+QString AppQmlTestSupport::currentLanguage() const
+{
+    auto* translator = Gui::Translator::instance();
+    return translator ? translator->currentLanguage() : QString();
+}

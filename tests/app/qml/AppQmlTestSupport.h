@@ -1,0 +1,52 @@
+#pragma once
+
+#include "TempDir.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the product's QML tests need from C++: real settings view models over
+// a fake engine, the settings store they write, pictures on disk and answers
+// to the file dialogs.
+class AppQmlTestSupport : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString folder READ folder CONSTANT)
+public:
+    explicit AppQmlTestSupport(QObject* parent = nullptr);
+    ~AppQmlTestSupport() override;
+
+    QString folder() const;
+
+    // A compression-settings view model over an engine that compresses nothing.
+    Q_INVOKABLE QObject* createSettings();
+    Q_INVOKABLE QObject* createAdvancedSettings();
+    Q_INVOKABLE void destroyObject(QObject* object);
+    // An empty list model with the main list's role, owned by the caller's engine.
+    Q_INVOKABLE QObject* createItemModel();
+
+    // The settings store as a fresh reader of its file sees it.
+    Q_INVOKABLE QVariant storedValue(const QString& key) const;
+    Q_INVOKABLE bool isStored(const QString& key) const;
+    Q_INVOKABLE QStringList storedKeys() const;
+    Q_INVOKABLE void clearStore();
+
+    // Writes a picture of one colour into the test folder; returns its URL.
+    Q_INVOKABLE QString writePicture(const QString& name, int width, int height, const QString& colour) const;
+
+    // Answers the next open or folder dialog with paths, or cancels it.
+    Q_INVOKABLE void answerFileDialog(const QStringList& paths);
+    Q_INVOKABLE void cancelFileDialog();
+    Q_INVOKABLE int fileDialogsAnswered() const { return answered_; }
+
+    Q_INVOKABLE void setLanguage(const QString& code);
+    Q_INVOKABLE QString currentLanguage() const;
+
+private:
+    lumora::test::TempDir dir_;
+    int answered_ = 0;
+};

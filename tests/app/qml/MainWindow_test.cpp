@@ -1,0 +1,475 @@
+// The product's main window opened through the dialog layer over the real main
+// view model, as the program opens it, on a real X server: a user pastes or
+// opens a picture and the row reports the compression; the quit question;
+// screenshots of the main screens.
+#include "app/QmlTypes.h"
+
+#include "LogCapture.h"
+#include "TempDir.h"
+#include "WindowTestSupport.h"
+
+#include "Quilla/Qml/QuillaResources.h"
+#include "app/Main.h"
+#include "app/MediaItem.h"
+#include "app/ProductResources.h"
+#include "apputils/QmlResources.h"
+#include "apputils/QmlTypes.h"
+#include "base/MetaTypes.h"
+#include "base/qml/QmlModule.h"
+#include "feedback/Analytics.h"
+#include "feedback/MessageCenter.h"
+#include "feedback/NewsCenter.h"
+#include "gui/Dialog.h"
+#include "gui/MvvmModule.h"
+#include "gui/QmlModule.h"
+#include "gui/RegisterTypes.h"
+#include "gui/Translator.h"
+#include "lumora/AsyncContext.h"
+#include "lumora/compressor/ApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "notification/Center.h"
+#include "notification/QmlTypes.h"
+#include "notification/Resources.h"
+#include "softwareupdate/Manager.h"
+#include "softwareupdate/MetaTypes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using lumora::test::TempDir;
+
+// The process's home and XDG folders, made before anything reads them.
+TempDir& homeFolder()
+{
+    static TempDir dir;
+    return dir;
+}
+
+QString homePath(const QString& name)
+{
+    return QString::fromStdString(homeFolder().str()) + QLatin1Char('/') + name;
+}
+
+void useTemporaryHome()
+{
+    for (const char* name : {"home", "config", "data", "cache", "runtime"})
+        QDir().mkpath(homePath(QLatin1String(name)));
+    QFile::setPermissions(homePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                   | QFileDevice::ExeOwner);
+    qputenv("HOME", QFile::encodeName(homePath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(homePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(homePath(QStringLiteral("data"))));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(homePath(QStringLiteral("cache"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(homePath(QStringLiteral("runtime"))));
+}
+
+// The first item under root, in the visual tree, whose object name is name
+// and that is visible when visibleOnly.
+QQuickItem* findItem(QQuickItem* root, const QString& name, bool visibleOnly = true)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && (!visibleOnly || root->isVisible()))
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findItem(child, name, visibleOnly))
+            return found;
+    }
+    return nullptr;
+}
+
+// A visible button showing text (the in-window dialogs' buttons).
+QQuickItem* findButton(QQuickItem* root, const QString& text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("text").toString() == text && root->metaObject()->indexOfSignal("clicked()") >= 0)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findButton(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+QPoint centreOf(QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// A photo-like picture that compresses well: noise saved at quality 100.
+QString writeNoisyJpeg(const QString& path)
+{
+    QImage image(480, 360, QImage::Format_RGB32);
+    QRandomGenerator random(42);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int base = (x + y) / 4;
+            image.setPixel(x, y, qRgb((base + random.bounded(60)) % 256, (base * 2 + random.bounded(60)) % 256,
+                                     (200 - base + random.bounded(60)) % 256));
+        }
+    }
+    EXPECT_TRUE(image.save(path, "JPG", 100));
+    return path;
+}
+
+// Counts the pixels, on a grid, that differ from the first one.
+int pixelsUnlikeTheFirst(const QImage& image)
+{
+    const QRgb first = image.pixel(0, 0);
+    int differing = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != first)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+bool containsColour(const QImage& image, QRgb colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return true;
+        }
+    }
+    return false;
+}
+
+// QML warnings of the product's documents, recorded besides the usual output.
+QStringList& qmlWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type >= QtWarningMsg && (message.contains(QLatin1String("qrc:/qml/")) || message.contains(QLatin1String("qrc:/Gui/"))))
+        qmlWarnings().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// Decodes on a context of its own but never finishes a compression: items stay
+// compressing for as long as the test needs.
+class StalledEngine : public lumora::compressor::ApplicationContext {
+public:
+    StalledEngine()
+        : async_(std::make_shared<lumora::AsyncContext>([](boost::exception_ptr) {}))
+    {
+    }
+    ~StalledEngine() override { stop(); }
+    void stop() override
+    {
+        if (async_)
+            async_->stop();
+        async_.reset();
+    }
+    void compress(lumora::compressor::Task, std::string, lumora::compressor::Completion) override {}
+    std::weak_ptr<lumora::AsyncContext> asyncContext() const override { return async_; }
+
+private:
+    std::shared_ptr<lumora::AsyncContext> async_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(outputFolder()).removeRecursively();
+        QDir().mkpath(outputFolder());
+        QDir().mkpath(inputFolder());
+        QSettings settings;
+        settings.clear();
+        settings.setValue(QStringLiteral("Settings/path"), outputFolder());
+        settings.sync();
+    }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        main.reset();
+        EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        qmlWarnings().clear();
+    }
+
+    static QString outputFolder() { return homePath(QStringLiteral("out")); }
+    static QString inputFolder() { return homePath(QStringLiteral("in")); }
+
+    void openWindow(std::shared_ptr<lumora::compressor::ApplicationContext> engine = nullptr)
+    {
+        main = std::make_unique<ViewModel::Main>(
+            QSharedPointer<SoftwareUpdate::Manager>(), nullptr, nullptr, std::move(engine));
+        dialog = Mvvm::Qml::Dialog::create(homePath(QStringLiteral("home")), QString());
+        dialog->showDialog(QStringLiteral("qrc:/qml/Main.qml"), main.get(), Mvvm::Qml::Dialog::MainWindow);
+        ASSERT_EQ(dialog->windows().size(), 1);
+        view = dialog->windows().constFirst();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        view->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        root = view->rootObject();
+        ASSERT_NE(root, nullptr);
+    }
+
+    // Saves a picture of the window in the build folder; it must not be blank.
+    QImage screenshot(const QString& name)
+    {
+        view->update();
+        QTest::qWait(400); // past the dialogs' opening transitions
+        const QImage image = view->grabWindow();
+        const QString folder = qEnvironmentVariable("LUMORA_SCREENSHOT_DIR", QDir::currentPath());
+        EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name)) << name.toStdString();
+        EXPECT_GT(pixelsUnlikeTheFirst(image), 500) << name.toStdString() << " is nearly one colour";
+        return image;
+    }
+
+    int addEvents() const
+    {
+        return Feedback::Analytics::instance()->recordedEvents().count(QStringLiteral("Compression/Add"));
+    }
+
+    ViewModel::MediaItem* firstItem() const
+    {
+        return main->itemList().isEmpty()
+            ? nullptr
+            : qobject_cast<ViewModel::MediaItem*>(main->itemList().at(0).data());
+    }
+
+    QQuickItem* contentItem() const { return view->contentItem(); }
+
+    void pressDialogButton(const QString& text)
+    {
+        QQuickItem* button = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (button = findButton(contentItem(), text)) != nullptr; })) << text.toStdString();
+        QTest::qWait(300); // the dialog's opening transition
+        click(button);
+    }
+
+    // As a hand clicks: the pointer moves there, then presses and releases
+    // (an X server takes a press and release at one instant for nothing).
+    void click(QQuickItem* item)
+    {
+        const QPoint point = centreOf(item);
+        QTest::mouseMove(view, point);
+        QTest::qWait(50);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::qWait(50);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, point);
+    }
+
+    std::unique_ptr<ViewModel::Main> main;
+    std::unique_ptr<Mvvm::Qml::Dialog> dialog;
+    QQuickView* view = nullptr;
+    QQuickItem* root = nullptr;
+    lumora::test::LogCapture log;
+};
+
+TEST_F(MainWindowTest, PastedFileIsCompressedIntoTheOutputFolderAndItsRowShowsTheSavings)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/noisy.jpg"));
+    openWindow();
+    QImage empty = screenshot(QStringLiteral("window-empty.png"));
+    EXPECT_TRUE(containsColour(empty, qRgb(0x3F, 0x66, 0xFF))) << "the primary colour shows on the empty window";
+    ASSERT_NE(findItem(contentItem(), QStringLiteral("placeholderText")), nullptr);
+
+    QGuiApplication::clipboard()->setText(input);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    ViewModel::MediaItem* item = firstItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(waitFor([&] { return item->state() == ViewModel::MediaItem::DoneState; }))
+        << "state " << item->state() << " error " << item->error();
+    EXPECT_TRUE(waitFor([&] { return main->compressCount() == 0; }));
+
+    const QFileInfo output(item->outputFilePath());
+    EXPECT_TRUE(output.exists());
+    EXPECT_EQ(output.absolutePath(), QFileInfo(outputFolder()).absoluteFilePath());
+    EXPECT_LT(output.size(), QFileInfo(input).size());
+    ASSERT_GT(item->savings(), 0);
+
+    QQuickItem* description = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (description = findItem(contentItem(), QStringLiteral("description"))); }));
+    EXPECT_EQ(description->property("text").toString(),
+        QStringLiteral("JPG %1 → JPG %2 · %3% of space saved")
+            .arg(item->inputSize(), item->outputSize())
+            .arg(item->savings()));
+    EXPECT_EQ(log.count("label=source ctrlv | files-number 1"), 1u);
+    EXPECT_EQ(findItem(contentItem(), QStringLiteral("placeholderText")), nullptr);
+    screenshot(QStringLiteral("window-row.png"));
+
+    // The compare view from the row's hover button.
+    QQuickItem* row = findItem(contentItem(), QStringLiteral("title"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseMove(view, centreOf(row));
+    QQuickItem* compareButton = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (compareButton = findItem(contentItem(), QStringLiteral("compareButton"))); }));
+    // The buttons' row places them on a later frame.
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem* folder = findItem(contentItem(), QStringLiteral("folderButton"));
+        return folder && folder->x() > compareButton->x();
+    }));
+    click(compareButton);
+    QQuickItem* picture = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        picture = findItem(contentItem(), QStringLiteral("splitOutput"));
+        return picture && picture->property("status").toInt() == 1;
+    }));
+    EXPECT_EQ(log.count("event category=PostView action=Show"), 1u);
+    screenshot(QStringLiteral("compare-view.png"));
+}
+
+TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/opened.jpg"));
+    openWindow();
+    const int eventsBefore = addEvents();
+
+    lumora::test::whenModal<QFileDialog>([](QFileDialog* fileDialog) { fileDialog->reject(); });
+    QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_EQ(addEvents(), eventsBefore) << "a cancelled dialog sends no event";
+
+    lumora::test::whenModal<QFileDialog>([input](QFileDialog* fileDialog) {
+        if (auto* edit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(input);
+        static_cast<QDialog*>(fileDialog)->accept();
+    });
+    QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    EXPECT_EQ(firstItem()->inputFilePath(), input);
+    EXPECT_EQ(log.count("label=source ctrlo | files-number 1"), 1u);
+    EXPECT_EQ(addEvents(), eventsBefore + 1);
+}
+
+TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/dropped.jpg"));
+    openWindow();
+    QQuickItem* list = findItem(contentItem(), QStringLiteral("placeholder"));
+    ASSERT_NE(list, nullptr);
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(input)});
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    EXPECT_EQ(firstItem()->inputFilePath(), input);
+    EXPECT_EQ(log.count("label=source drag-and-drop | files-number 1"), 1u);
+}
+
+TEST_F(MainWindowTest, QuitAsksWhileCompressingAndCancelKeepsTheWindow)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/slow.jpg"));
+    openWindow(std::make_shared<StalledEngine>());
+    main->addItems({input}, QStringLiteral("test"));
+    ASSERT_TRUE(waitFor([&] { return main->compressCount() == 1; }));
+
+    // Closing is refused while the question is open; Cancel keeps everything.
+    EXPECT_FALSE(lumora::test::quitsWhile([&] {
+        view->close();
+        pressDialogButton(QStringLiteral("Cancel"));
+    }, 3000));
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(main->compressCount(), 1);
+
+    // Quit ends the application without asking again.
+    EXPECT_TRUE(lumora::test::quitsWhile([&] {
+        view->close();
+        pressDialogButton(QStringLiteral("Quit"));
+    }, 10000));
+}
+
+TEST_F(MainWindowTest, ClosingWithNothingRunningQuitsAtOnce)
+{
+    openWindow();
+    EXPECT_TRUE(lumora::test::quitsWhile([&] { view->close(); }, 5000));
+}
+
+TEST_F(MainWindowTest, SettingsPagesOpenFromTheWindow)
+{
+    openWindow();
+    QObject* preferences = root->property("preferencesAction").value<QObject*>();
+    ASSERT_NE(preferences, nullptr);
+    QMetaObject::invokeMethod(preferences, "trigger");
+    ASSERT_TRUE(waitFor([&] { return findItem(contentItem(), QStringLiteral("folderField")) != nullptr; }));
+    EXPECT_EQ(findItem(contentItem(), QStringLiteral("folderField"))->property("text").toString(), outputFolder());
+    screenshot(QStringLiteral("settings-general.png"));
+
+    QMetaObject::invokeMethod(root, "showOptimizationTab");
+    ASSERT_TRUE(waitFor([&] { return findItem(contentItem(), QStringLiteral("qualityField")) != nullptr; }));
+    screenshot(QStringLiteral("settings-optimization.png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    useTemporaryHome();
+    Base::addMetaTypesPreRoutine(0);
+    Base::Qml::registerModulePreRoutine();
+    Gui::registerTypesPreRoutine();
+    Gui::Qml::registerModulePreRoutine();
+    Mvvm::Qml::registerModulePreRoutine();
+    AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
+    Notification::registerQmlTypesPreRoutine(nullptr);
+    SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
+    VexaPixshrink::registerQmlTypesPreRoutine(nullptr);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("MainWindowTest"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    Q_INIT_RESOURCE(base);
+    Q_INIT_RESOURCE(gui);
+    Quilla::Qml::initResources();
+    AppUtils::Qml::initResources();
+    Notification::registerResources();
+    VexaPixshrink::initResources();
+    for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Quilla/Qml", "qrc:/vexabase/Qml",
+                             "qrc:/AppUtils/Qml", "qrc:/notification/Gui"})
+        Mvvm::Qml::Dialog::addImportPath(QString::fromLatin1(path));
+    Mvvm::Qml::Dialog::addContextComponent(QStringLiteral("themeContext"), QStringLiteral("qrc:/Gui/Theme.qml"));
+
+    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::NewsCenter::create(nullptr, QString());
+    Notification::Center::instance();
+    Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
+
+    previousHandler = qInstallMessageHandler(&recordQmlWarnings);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

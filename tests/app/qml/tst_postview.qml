@@ -1,0 +1,177 @@
+import QtQuick 2.15
+import QtTest 1.15
+import lumora.gui 1.1 as Gui
+import "qrc:/qml" as Views
+
+// The compare view: description, modes, the scale menu, zoom keys and pan.
+TestCase {
+    id: testCase
+    name: "PostView"
+    width: 1000
+    height: 700
+    visible: true
+    when: windowShown
+
+    property string inputUrl
+    property string outputUrl
+
+    Component { id: stub; StubMediaItem { } }
+    Component {
+        id: view
+        Views.PostViewWindow { }
+    }
+
+    function initTestCase() {
+        // 1000 x 688 pictures fit the 752 x 413 area at 60 %.
+        inputUrl = testSupport.writePicture("original.png", 1000, 688, "#3366AA")
+        outputUrl = testSupport.writePicture("compressed.png", 1000, 688, "#AA6633")
+    }
+
+    function makeView(properties) {
+        var item = createTemporaryObject(stub, testCase, properties || { inputPath: inputUrl, outputPath: outputUrl })
+        var window = createTemporaryObject(view, testCase)
+        window.currentItem = item
+        window.forceActiveFocus()
+        return window
+    }
+
+    function visibleScaleRows(window) {
+        return window.scaleEntries.filter(function(entry) { return entry.visible !== false })
+                                  .map(function(entry) { return entry.text.replace(/<[^>]*>/g, "") })
+    }
+
+    function test_titleAndDescription() {
+        var window = makeView({ title: "holiday", inputPath: inputUrl, outputPath: outputUrl })
+        compare(window.modalWindow.title, "holiday")
+        compare(window.descriptionLabel.text, "JPG 1 MB → JPEG 256 kB · 75% of space saved")
+        window.currentItem.savings = 0
+        compare(window.descriptionLabel.text, "JPG 1 MB → JPEG 256 kB")
+        compare(window.screenState, 2, "starts in the slider mode")
+        verify(!window.originalSwitch.visible)
+    }
+
+    function test_splitModeTakesTheCompressedPictureAsReference() {
+        var window = makeView()
+        tryCompare(window, "inputImageSourceWidth", 1000)
+        tryVerify(function() { return window.paintedWidth > 0 })
+        fuzzyCompare(window.scalePercentBase, 60, 0.5)
+        compare(window.scaleBox.currentValue, "Fit")
+        compare(visibleScaleRows(window), ["Fit: 60%", "100%", "200%", "400%"])
+    }
+
+    function test_fitRowShowsItsNumberInTheSecondaryColour() {
+        var window = makeView({})
+        window.inputImageSourceWidth = 500
+        window.paintedWidth = 600
+        var fit = window.scaleEntries[0].text
+        verify(fit.indexOf("Fit: <font color=") === 0, fit)
+        verify(fit.indexOf(String(Gui.Theme.palette.textSecondaryColor)) > 0, fit)
+        verify(fit.indexOf(">120%</font>") > 0, fit)
+    }
+
+    function test_scaleMenuOffersOnlyLargerScales() {
+        var window = makeView({})
+        window.inputImageSourceWidth = 500
+        window.paintedWidth = 600
+        compare(Math.round(window.scalePercentBase), 120)
+        compare(visibleScaleRows(window), ["Fit: 120%", "200%", "400%"])
+        compare(window.scaleBox.currentValue, "Fit")
+        window.chooseScale(3)
+        fuzzyCompare(window.zoom, 200 / 120, 0.0001)
+        compare(window.scaleBox.currentValue, "200%")
+        compare(window.scaleBox.forcedMenuIndexСhecked, 3)
+        window.chooseScale(0)
+        compare(window.zoom, 1)
+        compare(window.scaleBox.currentValue, "Fit")
+    }
+
+    function test_zoomKeysStepByATenthAndStopAtFit() {
+        var window = makeView({})
+        window.inputImageSourceWidth = 500
+        window.paintedWidth = 600
+        window.chooseScale(3)
+        keySequence(StandardKey.ZoomOut)
+        fuzzyCompare(window.zoom, 200 / 120 - 0.1, 0.0001)
+        compare(window.scaleBox.forcedMenuIndexСhecked, -1)
+        window.zoom = 1.05
+        keySequence(StandardKey.ZoomOut)
+        compare(window.zoom, 1, "never below fitted")
+        keySequence(StandardKey.ZoomOut)
+        compare(window.zoom, 1)
+        keySequence(StandardKey.ZoomIn)
+        fuzzyCompare(window.zoom, 1.1, 0.0001)
+        keySequence(StandardKey.ZoomIn)
+        fuzzyCompare(window.zoom, 1.2, 0.0001)
+    }
+
+    function test_modeChangeResetsZoomAndOffsets_data() {
+        return [
+            { tag: "one screen", button: "modeButton0", mode: 0 },
+            { tag: "two screens", button: "modeButton1", mode: 1 }
+        ]
+    }
+
+    function test_modeChangeResetsZoomAndOffsets(data) {
+        var window = makeView()
+        tryVerify(function() { return window.paintedWidth > 0 })
+        window.zoom = 2
+        window.dragX = 30
+        window.dragY = -20
+        window.scaleBox.forcedMenuIndexСhecked = 4
+        mouseClick(findChild(window, data.button))
+        compare(window.screenState, data.mode)
+        compare(window.zoom, 1)
+        compare(window.dragX, 0)
+        compare(window.dragY, 0)
+        compare(window.scaleBox.forcedMenuIndexСhecked, 0)
+        compare(window.originalSwitch.visible, data.mode === 0)
+        tryVerify(function() { return window.paintedWidth > 0 }, 5000, "the new reference is measured")
+    }
+
+    function test_panMovesOnlyWhileZoomed() {
+        var window = makeView()
+        tryVerify(function() { return window.paintedWidth > 0 })
+        var area = findChild(window, "panArea")
+        mouseDrag(area, 100, 100, 40, 30)
+        compare(window.dragX, 0, "fitted pictures do not move")
+        window.zoom = 2
+        mouseDrag(area, 100, 100, 40, 30)
+        verify(window.dragX > 0)
+        verify(window.dragY > 0)
+        window.zoom = 1
+        compare(window.dragX, 0)
+        compare(window.dragY, 0)
+    }
+
+    function test_zoomRescalesTheOffsets() {
+        var window = makeView()
+        tryVerify(function() { return window.paintedWidth > 0 })
+        window.zoom = 2
+        window.dragX = 40
+        window.dragY = 10
+        window.zoom = 3
+        fuzzyCompare(window.dragX, 60, 0.001)
+        fuzzyCompare(window.dragY, 15, 0.001)
+    }
+
+    function test_fullScreenButtonTogglesTheMode() {
+        var window = makeView()
+        var button = window.fullScreenButton
+        compare(button.tooltipText, "Full-Screen Mode")
+        compare(String(button.iconSource), "qrc:/image/full-screen.png")
+        mouseClick(button)
+        verify(window.fullScreen)
+        compare(button.tooltipText, "Exit Full-Screen Mode")
+        compare(String(button.iconSource), "qrc:/image/exit-full-screen.png")
+        tryCompare(window, "height", testCase.height - 22)
+        compare(window.width, testCase.width)
+    }
+
+    function test_escapeAsksToClose() {
+        var window = makeView()
+        var closes = 0
+        window.closeRequested.connect(function() { ++closes })
+        keyClick(Qt.Key_Escape)
+        compare(closes, 1)
+    }
+}

@@ -1,0 +1,210 @@
+import QtQuick 2.15
+import QtTest 1.15
+import lumora.gui.quilla.singletones 1.0 as QuillaGui
+import lumora.view.quilla 1.0 as QuillaView
+import "qrc:/qml" as Views
+
+// The settings dialog over the real compression settings (with an engine that
+// compresses nothing): presets, quality rows, lossless boxes, language.
+TestCase {
+    id: testCase
+    name: "Settings"
+    width: 1000
+    height: 760
+    visible: true
+    when: windowShown
+
+    property var settings: null
+
+    Component {
+        id: dialog
+        Views.Settings { }
+    }
+    Component {
+        id: optimizationPage
+        Views.OptimizationSettings { width: 640; height: 700 }
+    }
+
+    Component {
+        id: updateSwitch
+        QuillaView.AutoUpdateSwitch { width: 400 }
+    }
+    Component {
+        id: fakeManager
+        QtObject { property bool autoUpdateEnabled: true }
+    }
+
+    function test_autoUpdateSwitchFollowsAndWritesTheManager() {
+        var manager = createTemporaryObject(fakeManager, testCase)
+        var control = createTemporaryObject(updateSwitch, testCase, { softwareUpdateManager: manager })
+        verify(control.checked)
+        mouseClick(control.switchItem)
+        verify(!manager.autoUpdateEnabled)
+        verify(!control.checked)
+        manager.autoUpdateEnabled = true
+        verify(control.checked, "follows the manager after a click")
+    }
+
+    function init() {
+        testSupport.clearStore()
+        settings = testSupport.createSettings()
+        QuillaGui.MessageDialog.parent = testCase
+    }
+
+    function cleanup() {
+        if (QuillaGui.MessageDialog.opened)
+            QuillaGui.MessageDialog.closeDialog()
+        testSupport.destroyObject(settings)
+        settings = null
+    }
+
+    function makePage() {
+        var page = createTemporaryObject(optimizationPage, testCase, { viewModel: settings })
+        waitForRendering(page)
+        return page
+    }
+
+    function choosePreset(page, index) {
+        var button = page.presetButtons.itemAt(index)
+        mouseClick(button, 5, button.height / 2)
+        compare(settings.qualityPresetsListModel.index, index)
+    }
+
+    function typeQuality(row, keys) {
+        row.qualityField.forceActiveFocus()
+        row.qualityField.selectAll()
+        for (var i = 0; i < keys.length; ++i)
+            keyClick(keys[i])
+        keyClick(Qt.Key_Return)
+    }
+
+    function qualityKeys() {
+        return testSupport.storedKeys().filter(function(key) { return key.indexOf("Settings/quality") === 0
+                                                                       && key !== "Settings/qualityPresetIndex" })
+    }
+
+    function test_presetButtonsShowTheList() {
+        var page = makePage()
+        compare(page.presetButtons.count, 4)
+        var texts = []
+        for (var i = 0; i < 4; ++i)
+            texts.push(page.presetButtons.itemAt(i).text)
+        compare(texts, ["Soft", "Medium", "Hard", "Manual"])
+        verify(page.presetButtons.itemAt(0).checked)
+    }
+
+    function test_rowsFollowAPresetWithoutWritingBack() {
+        var page = makePage()
+        var png = page.row("PNG")
+        compare(png.quality, 100)
+        choosePreset(page, 2)
+        compare(png.quality, 50)
+        compare(png.slider.value, 50)
+        compare(png.qualityField.text, "50")
+        compare(page.row("JPEG").quality, 50)
+        compare(settings.qualityPresetsListModel.index, 2, "still Hard: nothing was written back")
+        compare(qualityKeys(), [])
+    }
+
+    function test_typedQualityIsCappedStoredAndSwitchesToManual() {
+        var page = makePage()
+        choosePreset(page, 1)
+        var heic = page.row("HEIC")
+        compare(heic.quality, 75)
+        typeQuality(heic, [Qt.Key_2, Qt.Key_X, Qt.Key_5, Qt.Key_0])
+        compare(heic.qualityField.text, "100")
+        compare(heic.slider.value, 100)
+        compare(settings.qualityPresetsListModel.index, 3)
+        verify(page.presetButtons.itemAt(3).checked)
+        compare(Number(testSupport.storedValue("Settings/qualityHeic")), 100)
+        choosePreset(page, 1)
+        compare(heic.quality, 75, "the row follows its format's value again")
+        compare(heic.qualityField.text, "75")
+        compare(page.row("PNG").quality, 75)
+    }
+
+    function test_lossyBoxTurnsLosslessOn() {
+        var page = makePage()
+        choosePreset(page, 1)
+        var png = page.row("PNG")
+        verify(png.checkbox.visible)
+        verify(png.checkbox.checked)
+        verify(png.slider.enabled)
+        mouseClick(png.checkbox)
+        verify(settings.pngIsLossless)
+        verify(!png.checkbox.checked)
+        verify(!png.slider.enabled)
+        verify(!png.qualityField.enabled)
+        compare(settings.qualityPresetsListModel.index, 3)
+        mouseClick(png.checkbox)
+        verify(!settings.pngIsLossless, "and back")
+        verify(png.slider.enabled)
+    }
+
+    function test_lossyOnlyRows_data() {
+        return [{ tag: "JPEG" }, { tag: "PDF" }]
+    }
+
+    function test_lossyOnlyRows(data) {
+        var page = makePage()
+        var row = page.row(data.tag)
+        verify(!row.checkbox.visible)
+        verify(row.slider.enabled)
+        verify(row.qualityField.enabled)
+        compare(findChild(row, "description").text, "Only lossy compression is available")
+        verify(findChild(row, "descriptionTooltip").visible)
+        compare(findChild(row, "heading").text, data.tag + " Quality")
+    }
+
+    function test_movingASliderSelectsManual() {
+        var page = makePage()
+        choosePreset(page, 2)
+        var jpeg = page.row("JPEG")
+        var slider = jpeg.slider
+        mouseClick(slider, slider.width - 2, slider.height / 2)
+        verify(jpeg.quality > 90)
+        compare(settings.qualityPresetsListModel.index, 3)
+        verify(page.presetButtons.itemAt(3).checked)
+        compare(Number(testSupport.storedValue("Settings/qualityJpeg")), jpeg.quality)
+    }
+
+    function test_optimizationTabAndPages() {
+        var frame = createTemporaryObject(dialog, testCase, { viewModel: settings })
+        compare(frame.selectedTabIndex, 0)
+        compare(frame.model.map(function(page) { return page.title }), ["General", "Auto Optimization"])
+        compare(frame.model.map(function(page) { return page.iconSource }),
+                ["qrc:/image/preferences.png", "qrc:/image/filter.png"])
+        compare(frame.modalWindow.title, "General")
+        frame.showOptimizationTab()
+        compare(frame.selectedTabIndex, 1)
+        compare(frame.modalWindow.title, "Auto Optimization")
+    }
+
+    function test_generalPageShowsTheFolderAndSwitches() {
+        var frame = createTemporaryObject(dialog, testCase, { viewModel: settings })
+        var page = findChild(frame, "folderField").parent
+        var field = findChild(frame, "folderField")
+        compare(field.text, settings.path)
+        verify(field.readOnly)
+        compare(field.buttonText, "Browse")
+        compare(findChild(frame, "autoUpdateSwitch").title, "Automatically download new app updates")
+        verify(!findChild(frame, "autoUpdateSwitch").checked, "no update manager")
+        compare(findChild(frame, "betaSwitch").title, "Install Beta versions")
+    }
+
+    function test_languageChangeAsksForARelaunch() {
+        var frame = createTemporaryObject(dialog, testCase, { viewModel: settings })
+        var message = QuillaGui.MessageDialog
+        verify(!message.opened)
+        testSupport.setLanguage("de")
+        tryVerify(function() { return message.opened })
+        compare(message.content.title, "Language will be changed after the application relaunch.")
+        compare(message.content.description, "Please quit and open the application again.")
+        compare(message.content.buttonsRowModel.map(function(b) { return b.text }), ["Quit Now", "Close"])
+        message.content.pressButton(message.content.buttonsRowModel[1])
+        tryVerify(function() { return !message.opened })
+        frame.destroy()
+        wait(0)
+        testSupport.setLanguage("")
+    }
+}
