@@ -140,4 +140,8 @@ out_size=$(stat -c %s "$output")
 ((out_size > 0 && out_size < in_size)) || fail "output $out_size bytes is not smaller than input $in_size bytes"
 [[ "$(sha256sum < "$input")" == "$before" ]] || fail "the input changed"
 
+# The product's documents ran without a QML warning.
+qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)
+[[ -z "$qml_warnings" ]] || fail "QML warnings: $qml_warnings"
+
 echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes)"
