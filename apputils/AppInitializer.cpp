@@ -26,6 +26,7 @@
 #include "gui/RegisterTypes.h"
 #include "gui/SystemNotificationCenter.h"
 #include "gui/Translator.h"
+#include "notification/QmlTypes.h"
 #include "notification/Resources.h"
 #include "softwareupdate/Installer.h"
 #include "softwareupdate/InstallerController.h"
@@ -99,6 +100,7 @@ void addRegistrationRoutines()
     Feedback::registerMetaTypesPreRoutine(nullptr);
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
     SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
+    Notification::registerQmlTypesPreRoutine(nullptr);
 }
 
 // The bundles of the libraries below this one, by name, since a static

@@ -393,6 +393,16 @@ void Dialog::setSettingsContext(const QString& /*context*/)
 {
 }
 
+QStringList Dialog::importPaths()
+{
+    return layer().importPaths;
+}
+
+QString Dialog::contextComponent(const QString& name)
+{
+    return layer().contextComponents.value(name);
+}
+
 bool Dialog::closeEnabled()
 {
     return layer().closeEnabled;

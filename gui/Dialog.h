@@ -51,6 +51,9 @@ public:
     // Kept for callers; window placement is not stored elsewhere here.
     static void setViewSettingsName(const QString& name);
     static void setSettingsContext(const QString& context);
+    // What later windows get, in the order given.
+    static QStringList importPaths();
+    static QString contextComponent(const QString& name);
 
     // State shared by the windows of the layer.
     static bool closeEnabled();

@@ -16,7 +16,8 @@ packages=(
   libbenchmark-dev
   xvfb
   xauth
-  # the program's clipboard and window driving in its own start-up test
+  # the program's end-to-end test: window list, clipboard and keys under Xvfb
+  x11-utils
   xclip
   xdotool
   libgl1-mesa-dri

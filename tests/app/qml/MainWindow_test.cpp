@@ -2,7 +2,7 @@
 // view model, as the program opens it, on a real X server: a user pastes or
 // opens a picture and the row reports the compression; the quit question;
 // screenshots of the main screens.
-#include "ProductQmlTypes.h"
+#include "app/QmlTypes.h"
 
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -447,12 +447,12 @@ int main(int argc, char** argv)
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
     Notification::registerQmlTypesPreRoutine(nullptr);
     SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
+    VexaPixshrink::registerQmlTypesPreRoutine(nullptr);
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
     QCoreApplication::setApplicationName(QStringLiteral("MainWindowTest"));
     QApplication::setQuitOnLastWindowClosed(false);
-    lumora::test::registerProductQmlTypes();
     Q_INIT_RESOURCE(base);
     Q_INIT_RESOURCE(gui);
     Quilla::Qml::initResources();

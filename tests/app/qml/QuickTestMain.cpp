@@ -3,7 +3,7 @@
 // recording fakes as "windowContext" and "dataContext" (none for the files
 // named *noviewmodel*), a thumbnail provider and "testSupport".
 #include "AppQmlTestSupport.h"
-#include "ProductQmlTypes.h"
+#include "app/QmlTypes.h"
 
 #include "Quilla/Qml/QuillaResources.h"
 #include "app/ProductResources.h"
@@ -100,13 +100,13 @@ int main(int argc, char** argv)
     AppUtils::Qml::registerQmlTypesPreRoutine(nullptr);
     Notification::registerQmlTypesPreRoutine(nullptr);
     SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
+    VexaPixshrink::registerQmlTypesPreRoutine(nullptr);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Product Views Test"));
     app.setOrganizationName(QStringLiteral("LumoraTest"));
     QApplication::setQuitOnLastWindowClosed(false);
-    lumora::test::registerProductQmlTypes();
     Q_INIT_RESOURCE(base);
     Q_INIT_RESOURCE(gui);
     Quilla::Qml::initResources();
