@@ -29,11 +29,7 @@ std::streamsize stream_sink::write(const char* data, std::streamsize n)
     return accepted != 0 ? static_cast<std::streamsize>(accepted) : n;
 }
 
-PipelineStreamImpl::PipelineStreamImpl()
-{
-    // The original exception of a stage leaves write, flush and close.
-    stream_.exceptions(std::ios::badbit);
-}
+PipelineStreamImpl::PipelineStreamImpl() = default;
 
 PipelineStreamImpl::~PipelineStreamImpl() = default;
 
@@ -54,6 +50,8 @@ void PipelineStreamImpl::push(Stage stage)
 void PipelineStreamImpl::pushSink(const boost::shared_ptr<OutputStream>& target)
 {
     stream_.push(stream_sink{target});
+    // The original exception of a stage leaves write, flush and close.
+    stream_.exceptions(std::ios::badbit);
 }
 
 std::uint64_t PipelineStreamImpl::write(std::uint64_t size, const void* data)
