@@ -91,6 +91,8 @@ packages=(
   tinyproxy
   dante-server
   microsocks
+  # the download benchmark's reference client
+  curl
 )
 
 missing=()
