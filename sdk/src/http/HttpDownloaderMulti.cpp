@@ -283,7 +283,7 @@ bool HttpDownloaderMulti::acceptResponse(const HeaderList& headers, bool partial
     };
     if (partial && !lastRange_->valid)
         return refuse("a partial response without a valid Content-Range");
-    if (partial && requestRanged_ && lastRange_->first != rangeFirst_)
+    if (partial && lastRange_->first != rangeFirst_)
         return refuse("a partial response that does not start at the requested byte");
 
     const bool written = notifier_ && notifier_->total() != 0;
