@@ -602,6 +602,8 @@ TEST_F(HttpDownloaderMultiTest, PauseBeforeTheFirstResponseThenResume)
     EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Pause}));
     EXPECT_TRUE(observer->progress().empty());
 
+    // The request parks once the Pause callback has returned.
+    drain();
     downloader->resume();
     ASSERT_TRUE(observer->waitForFinal());
     EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Pause,
@@ -706,11 +708,12 @@ TEST_F(HttpDownloaderMultiTest, DestroyedMidTransferSendsNoEvent)
     auto downloader = start(server);
     ASSERT_TRUE(observer->waitForPosition(whole(mega)));
     boost::weak_ptr<HttpDownloaderMulti> weak = downloader;
+    // A progress report on the I/O thread may hold it a moment longer.
     downloader.reset();
-    EXPECT_TRUE(weak.expired());
     destroyed.open();
     ASSERT_TRUE(resource->waitForServed(1));
     drain();
+    EXPECT_TRUE(weak.expired());
 
     EXPECT_EQ(observer->events(), std::vector<Event>{HttpDownloaderMulti::Download});
     EXPECT_EQ(server.requestLog().size(), 1u);
