@@ -293,7 +293,9 @@ TEST_F(HttpDownloaderMultiTest, WholeResourceInOneRequest)
 struct BreakCase {
     const char* name;
     Cut how;
-    bool etag; // else Last-Modified only
+    const char* etag;         // empty: none
+    const char* lastModified; // empty: none
+    const char* ifRange;      // what resumed requests send
 };
 
 void PrintTo(const BreakCase& row, std::ostream* out)
@@ -308,11 +310,8 @@ TEST_P(HttpDownloaderMultiBreak, ResumesFromTheFirstByteNotWritten)
 {
     const auto& row = GetParam();
     auto resource = RangedResource::create(randomBytes(5 * mega, 2));
-    const std::string validator = row.etag ? "\"abc\"" : "Sun, 06 Nov 1994 08:49:37 GMT";
-    if (row.etag)
-        resource->setEtag(validator);
-    else
-        resource->setLastModified(validator);
+    resource->setEtag(row.etag);
+    resource->setLastModified(row.lastModified);
     resource->cutAfter(1, mega, row.how, whenClientHas(whole(mega)));
     LoopbackServer server(resource->script());
 
@@ -324,16 +323,21 @@ TEST_P(HttpDownloaderMultiBreak, ResumesFromTheFirstByteNotWritten)
     const auto requests = server.requestLog();
     ASSERT_EQ(requests.size(), 3u);
     for (std::size_t i = 1; i < requests.size(); ++i) {
-        EXPECT_EQ(fieldValue(requests[i], "If-Range"), validator);
+        EXPECT_EQ(fieldValue(requests[i], "If-Range"), row.ifRange);
         EXPECT_EQ(fieldValue(requests[i], "Accept-Encoding"), "identity");
     }
     EXPECT_EQ(observer->progress().back().first, 5 * mega);
     expectFileHoldsBody(resource->body());
 }
 
+constexpr const char* date = "Sun, 06 Nov 1994 08:49:37 GMT";
+
 INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiBreak,
-    ::testing::Values(BreakCase{"ResetWithEtag", Cut::Reset, true}, BreakCase{"CleanCloseWithEtag", Cut::Close, true},
-        BreakCase{"ResetWithLastModified", Cut::Reset, false}),
+    ::testing::Values(BreakCase{"ResetWithEtag", Cut::Reset, "\"abc\"", date, "\"abc\""},
+        BreakCase{"CleanCloseWithEtag", Cut::Close, "\"abc\"", "", "\"abc\""},
+        BreakCase{"ResetWithLastModified", Cut::Reset, "", date, date},
+        BreakCase{"WeakEtagFallsBackToLastModified", Cut::Reset, "W/\"weak\"", date, date},
+        BreakCase{"WithoutValidator", Cut::Reset, "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpDownloaderMultiTest, ServerIgnoringRangeGivesTheSameFileWithoutGoingBack)
@@ -357,6 +361,37 @@ TEST_F(HttpDownloaderMultiTest, ServerIgnoringRangeGivesTheSameFileWithoutGoingB
     EXPECT_EQ(previous, 5 * mega);
     expectFileHoldsBody(resource->body());
 }
+
+class HttpDownloaderMultiOffset : public HttpDownloaderMultiTest, public ::testing::WithParamInterface<bool> {};
+
+// A file that already holds the first bytes is completed from the start
+// offset, whether the server sends the rest or the whole resource.
+TEST_P(HttpDownloaderMultiOffset, CompletesAFileFromTheStartOffset)
+{
+    const bool ignoreRange = GetParam();
+    auto resource = RangedResource::create(randomBytes(5000, 16));
+    resource->setEtag("\"o\"");
+    resource->setIgnoreRange(ignoreRange);
+    LoopbackServer server(resource->script());
+    fs::create_directories(file.parent_path());
+    std::ofstream(file.string(), std::ios::binary) << resource->body().substr(0, 2000) << "stale bytes";
+    auto output = lumora::FileStreamLazy::create(file.string(), 2000);
+
+    auto downloader = HttpDownloaderMulti::create(context, url(server), {}, {}, output, observer->eventCallback(),
+        observer->progressCallback(), 2000, openEnd);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    const std::vector<std::string> ranges = ignoreRange ? std::vector<std::string>{"bytes=2000-"}
+                                                        : std::vector<std::string>{"bytes=2000-", "bytes=5000-"};
+    EXPECT_EQ(rangesOf(server), ranges);
+    EXPECT_EQ(observer->progress().back().first, 5000u);
+    output->close();
+    EXPECT_TRUE(readAll(file) == resource->body());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiOffset, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "ServerIgnoringRange" : "ServerSendingTheRest"); });
 
 struct RefusedCase {
     const char* name;
