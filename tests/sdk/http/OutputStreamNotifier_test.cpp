@@ -27,7 +27,7 @@ public:
     int flushes = 0;
 };
 
-struct NotifierFixture : ::testing::Test {
+struct OutputStreamNotifierTest : ::testing::Test {
     boost::shared_ptr<Token> token = boost::make_shared<Token>();
     boost::shared_ptr<RecordingStream> inner = boost::make_shared<RecordingStream>();
     std::vector<std::uint64_t> totals;
@@ -36,7 +36,7 @@ struct NotifierFixture : ::testing::Test {
     std::uint64_t put(const std::string& bytes) { return notifier.write(bytes.size(), bytes.data()); }
 };
 
-TEST_F(NotifierFixture, CountsAcrossWritesAndReportsEachTotal)
+TEST_F(OutputStreamNotifierTest, CountsAcrossWritesAndReportsEachTotal)
 {
     EXPECT_EQ(put("abc"), 3u);
     EXPECT_EQ(put(""), 0u);
@@ -47,7 +47,7 @@ TEST_F(NotifierFixture, CountsAcrossWritesAndReportsEachTotal)
     EXPECT_EQ(totals, (std::vector<std::uint64_t>{3, 3, 7}));
 }
 
-TEST_F(NotifierFixture, AfterCancelNothingIsWrittenReportedClosedOrFlushed)
+TEST_F(OutputStreamNotifierTest, AfterCancelNothingIsWrittenReportedClosedOrFlushed)
 {
     put("ab");
     token->canceled = true;
@@ -61,7 +61,7 @@ TEST_F(NotifierFixture, AfterCancelNothingIsWrittenReportedClosedOrFlushed)
     EXPECT_EQ(inner->flushes, 0);
 }
 
-TEST_F(NotifierFixture, CloseAndFlushAreForwarded)
+TEST_F(OutputStreamNotifierTest, CloseAndFlushAreForwarded)
 {
     notifier.flush();
     notifier.close();
@@ -70,7 +70,7 @@ TEST_F(NotifierFixture, CloseAndFlushAreForwarded)
 }
 
 // Skipped bytes are accepted but neither written nor counted, across writes.
-TEST_F(NotifierFixture, SkipDropsTheNextBytesUncounted)
+TEST_F(OutputStreamNotifierTest, SkipDropsTheNextBytesUncounted)
 {
     put("0123");
     notifier.skip(6);
