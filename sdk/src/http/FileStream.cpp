@@ -1,8 +1,22 @@
 #include "lumora/http/detail/FileStream.h"
 
+#include "lumora/Errors.h"
+#include "lumora/FileStream.h"
+#include "lumora/Files.h"
 #include "lumora/http/TransportErrors.h"
 
+#include <boost/assert/source_location.hpp>
+#include <boost/exception/errinfo_api_function.hpp>
+#include <boost/exception/errinfo_errno.hpp>
+#include <boost/exception/errinfo_file_name.hpp>
+#include <boost/exception/errinfo_type_info_name.hpp>
+#include <boost/filesystem/operations.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/throw_exception.hpp>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace lumora::http::detail {
 
@@ -52,3 +66,94 @@ void FileStream::close()
 }
 
 } // namespace lumora::http::detail
+
+namespace lumora {
+
+namespace {
+
+// The file errors of the output streams: "invalid operation" with the file,
+// the failing call and, when known, errno and its text.
+[[noreturn]] void throwFileError(
+    const std::string& path, const char* api, int error, const boost::source_location& location)
+{
+    auto failure = errors::invalid_operation("invalid operation") << boost::errinfo_file_name(path)
+                                                                  << boost::errinfo_api_function(api);
+    if (error != 0)
+        failure << boost::errinfo_errno(error) << boost::errinfo_type_info_name(std::strerror(error));
+    boost::throw_exception(failure, location);
+}
+
+} // namespace
+
+FileStream::FileStream(const std::string& path, std::uint64_t offset)
+    : path_(path)
+{
+    if (offset != 0) {
+        boost::system::error_code ec;
+        boost::filesystem::resize_file(boost::filesystem::path(path), offset, ec);
+        if (ec)
+            throwFileError(path, "boost::filesystem::resize_file", 0, BOOST_CURRENT_LOCATION);
+    }
+    int error = 0;
+    file_ = dt_fopen(path, offset != 0 ? "ab" : "wb", &error);
+    if (!file_)
+        throwFileError(path, "dt_fopen", error, BOOST_CURRENT_LOCATION);
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+}
+
+std::uint64_t FileStream::write(std::uint64_t size, const void* data)
+{
+    if (!file_)
+        return 0;
+    errno = 0;
+    const auto written = std::fwrite(data, 1, static_cast<std::size_t>(size), file_.get());
+    if (written < size)
+        throwFileError(path_, "fwrite", errno != 0 ? errno : EIO, BOOST_CURRENT_LOCATION);
+    return written;
+}
+
+void FileStream::close()
+{
+    file_.reset();
+}
+
+void FileStream::flush()
+{
+    if (!file_)
+        return;
+    errno = 0;
+    if (std::fflush(file_.get()) != 0)
+        throwFileError(path_, "fflush", errno != 0 ? errno : EIO, BOOST_CURRENT_LOCATION);
+}
+
+boost::shared_ptr<FileStreamLazy> FileStreamLazy::create(const std::string& path, std::uint64_t offset)
+{
+    return boost::make_shared<FileStreamLazy>(path, offset);
+}
+
+FileStreamLazy::FileStreamLazy(std::string path, std::uint64_t offset)
+    : path_(std::move(path))
+    , offset_(offset)
+{
+}
+
+std::uint64_t FileStreamLazy::write(std::uint64_t size, const void* data)
+{
+    if (!stream_)
+        stream_ = boost::make_shared<FileStream>(path_, offset_);
+    return stream_->write(size, data);
+}
+
+void FileStreamLazy::close()
+{
+    if (stream_)
+        stream_->close();
+}
+
+void FileStreamLazy::flush()
+{
+    if (stream_)
+        stream_->flush();
+}
+
+} // namespace lumora

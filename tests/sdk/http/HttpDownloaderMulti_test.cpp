@@ -1,0 +1,757 @@
+#include "StreamDriver.h"
+
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "RangedResource.h"
+#include "RunTool.h"
+#include "TempDir.h"
+
+#include "lumora/FileStream.h"
+#include "lumora/Md5HashOutputStream.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpDownloaderImpl.h"
+#include "lumora/http/HttpDownloaderMulti.h"
+
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/filesystem.hpp>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+namespace {
+
+using namespace lumora::test;
+using lumora::http::HeaderList;
+using lumora::http::HttpApplicationContext;
+using lumora::http::HttpDownloaderMulti;
+using Event = HttpDownloaderMulti::Event;
+using Cut = RangedResource::Cut;
+namespace fs = boost::filesystem;
+
+constexpr auto openEnd = HttpDownloaderMulti::openEnd;
+constexpr std::chrono::seconds bound{20};
+constexpr std::uint64_t mega = 1'000'000;
+
+// A request writes whole reads of the downloader's buffer; a break loses the
+// read in progress, so the next request resumes from the last whole read.
+std::uint64_t whole(std::uint64_t sent)
+{
+    return sent - sent % lumora::http::HttpDownloaderImpl::bufferSize;
+}
+
+std::string from(std::uint64_t first)
+{
+    return "bytes=" + std::to_string(first) + "-";
+}
+
+std::string randomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& byte : bytes)
+        byte = static_cast<char>(generator() & 0xff);
+    return bytes;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path.string(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string hex(const std::vector<std::uint8_t>& bytes)
+{
+    std::string out;
+    char pair[3];
+    for (const auto byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        out += pair;
+    }
+    return out;
+}
+
+std::string fieldValue(const LoopbackServer::Request& request, const std::string& name)
+{
+    for (const auto& [n, v] : request.fields)
+        if (boost::algorithm::iequals(n, name))
+            return v;
+    return {};
+}
+
+bool hasField(const LoopbackServer::Request& request, const std::string& name)
+{
+    for (const auto& field : request.fields)
+        if (boost::algorithm::iequals(field.first, name))
+            return true;
+    return false;
+}
+
+std::vector<std::string> rangesOf(const LoopbackServer& server)
+{
+    std::vector<std::string> ranges;
+    for (const auto& request : server.requestLog())
+        ranges.push_back(fieldValue(request, "Range"));
+    return ranges;
+}
+
+// What a download reported, in order, with waits for the test thread.
+class Observer : public std::enable_shared_from_this<Observer> {
+public:
+    // Run on the I/O thread, inside the callbacks; set before the download starts.
+    std::function<void(Event)> onEvent;
+    std::function<void(std::uint64_t)> onProgress;
+
+    HttpDownloaderMulti::EventCallback eventCallback()
+    {
+        return [self = shared_from_this()](Event event) {
+            {
+                std::lock_guard<std::mutex> guard(self->mutex_);
+                self->events_.push_back(event);
+                self->timeline_.push_back("event " + std::to_string(event));
+            }
+            self->changed_.notify_all();
+            if (self->onEvent)
+                self->onEvent(event);
+        };
+    }
+
+    HttpDownloaderMulti::ProgressCallback progressCallback()
+    {
+        return [self = shared_from_this()](std::uint64_t position, std::uint64_t size) {
+            {
+                std::lock_guard<std::mutex> guard(self->mutex_);
+                self->progress_.emplace_back(position, size);
+                self->timeline_.push_back("progress " + std::to_string(position) + "/" + std::to_string(size));
+            }
+            self->changed_.notify_all();
+            if (self->onProgress)
+                self->onProgress(position);
+        };
+    }
+
+    bool waitForFinal()
+    {
+        return waitFor([&] {
+            for (const auto event : events_)
+                if (event >= HttpDownloaderMulti::Finish)
+                    return true;
+            return false;
+        });
+    }
+    bool waitForEvents(std::size_t count)
+    {
+        return waitFor([&] { return events_.size() >= count; });
+    }
+    bool waitForPosition(std::uint64_t position)
+    {
+        return waitFor([&] { return !progress_.empty() && progress_.back().first >= position; });
+    }
+
+    std::vector<Event> events() const
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return events_;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress() const
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return progress_;
+    }
+    std::vector<std::string> timeline() const
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return timeline_;
+    }
+
+private:
+    template <class Predicate>
+    bool waitFor(Predicate predicate)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, bound, predicate);
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Event> events_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress_;
+    std::vector<std::string> timeline_;
+};
+
+// A flag one thread raises and another waits for, bounded.
+class Latch {
+public:
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, bound, [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+const std::vector<Event> downloadThenFinish{HttpDownloaderMulti::Download, HttpDownloaderMulti::Finish};
+
+class HttpDownloaderMultiTest : public ::testing::Test {
+protected:
+    std::string url(const LoopbackServer& server, const std::string& target = "/file") const
+    {
+        return "http://127.0.0.1:" + server.portText() + target;
+    }
+
+    boost::shared_ptr<HttpDownloaderMulti> start(const LoopbackServer& server, std::uint64_t rangeSpan = openEnd,
+        const std::string& target = "/file", const HeaderList& headers = {}, const lumora::http::CookieMap& cookies = {})
+    {
+        return HttpDownloaderMulti::create(context, url(server, target), cookies, headers, chain,
+            observer->eventCallback(), observer->progressCallback(), 0, rangeSpan);
+    }
+
+    // The gate of a cut: the client has taken every byte sent before it.
+    std::function<void()> whenClientHas(std::uint64_t position)
+    {
+        return [observer = observer, position] { observer->waitForPosition(position); };
+    }
+
+    std::string md5sum(const fs::path& path)
+    {
+        const auto result = runTool({"md5sum", path.string()}, dir);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out.substr(0, 32);
+    }
+
+    // The file holds the resource: byte for byte, by md5sum and by the chain's digest.
+    void expectFileHoldsBody(const std::string& body)
+    {
+        chain->close();
+        const auto source = dir / "source.bin";
+        std::ofstream(source.string(), std::ios::binary) << body;
+        EXPECT_TRUE(readAll(file) == body) << "file of " << readAll(file).size() << " bytes";
+        const auto digest = md5sum(file);
+        EXPECT_EQ(digest, md5sum(source));
+        EXPECT_EQ(digest, hex(chain->hash()));
+    }
+
+    void drain()
+    {
+        io.threadId();
+        io.threadId();
+    }
+
+    IoThread io;
+    HttpApplicationContext context{io.executor()};
+    TempDir dir;
+    fs::path file = dir / "update" / "package.bin";
+    boost::shared_ptr<lumora::Md5HashOutputStream> chain
+        = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+    std::shared_ptr<Observer> observer = std::make_shared<Observer>();
+};
+
+TEST_F(HttpDownloaderMultiTest, WholeResourceInOneRequest)
+{
+    auto resource = RangedResource::create(randomBytes(5 * mega, 1));
+    resource->setEtag("\"v1\"");
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server, openEnd, "/file", {{"Accept-Encoding", "gzip"}, {"X-Custom", "1"}}, {{"a", "1"}});
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    const auto timeline = observer->timeline();
+    ASSERT_GE(timeline.size(), 2u);
+    EXPECT_EQ(timeline[timeline.size() - 2], "progress 5000000/5000000");
+    EXPECT_EQ(timeline.back(), "event 2");
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(hasField(requests[0], "Range"));
+    EXPECT_FALSE(hasField(requests[0], "If-Range"));
+    EXPECT_EQ(fieldValue(requests[0], "Accept-Encoding"), "identity");
+    EXPECT_EQ(fieldValue(requests[0], "X-Custom"), "1");
+    EXPECT_NE(fieldValue(requests[0], "Cookie").find("a=1"), std::string::npos);
+    expectFileHoldsBody(resource->body());
+}
+
+struct BreakCase {
+    const char* name;
+    Cut how;
+    const char* etag;         // empty: none
+    const char* lastModified; // empty: none
+    const char* ifRange;      // what resumed requests send
+};
+
+void PrintTo(const BreakCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HttpDownloaderMultiBreak : public HttpDownloaderMultiTest, public ::testing::WithParamInterface<BreakCase> {};
+
+// A break mid-body resumes with the rest; the request past the end gets 416.
+TEST_P(HttpDownloaderMultiBreak, ResumesFromTheFirstByteNotWritten)
+{
+    const auto& row = GetParam();
+    auto resource = RangedResource::create(randomBytes(5 * mega, 2));
+    resource->setEtag(row.etag);
+    resource->setLastModified(row.lastModified);
+    resource->cutAfter(1, mega, row.how, whenClientHas(whole(mega)));
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(whole(mega)), "bytes=5000000-"}));
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 3u);
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_EQ(fieldValue(requests[i], "If-Range"), row.ifRange);
+        EXPECT_EQ(fieldValue(requests[i], "Accept-Encoding"), "identity");
+    }
+    EXPECT_EQ(observer->progress().back().first, 5 * mega);
+    expectFileHoldsBody(resource->body());
+}
+
+constexpr const char* date = "Sun, 06 Nov 1994 08:49:37 GMT";
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiBreak,
+    ::testing::Values(BreakCase{"ResetWithEtag", Cut::Reset, "\"abc\"", date, "\"abc\""},
+        BreakCase{"CleanCloseWithEtag", Cut::Close, "\"abc\"", "", "\"abc\""},
+        BreakCase{"ResetWithLastModified", Cut::Reset, "", date, date},
+        BreakCase{"WeakEtagFallsBackToLastModified", Cut::Reset, "W/\"weak\"", date, date},
+        BreakCase{"WithoutValidator", Cut::Reset, "", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpDownloaderMultiTest, ServerIgnoringRangeGivesTheSameFileWithoutGoingBack)
+{
+    auto resource = RangedResource::create(randomBytes(5 * mega, 3));
+    resource->setEtag("\"same\"");
+    resource->setIgnoreRange(true);
+    resource->cutAfter(1, mega, Cut::Reset, whenClientHas(whole(mega)));
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(whole(mega))}));
+    std::uint64_t previous = 0;
+    for (const auto& [position, size] : observer->progress()) {
+        EXPECT_GE(position, previous);
+        previous = position;
+    }
+    EXPECT_EQ(previous, 5 * mega);
+    expectFileHoldsBody(resource->body());
+}
+
+class HttpDownloaderMultiOffset : public HttpDownloaderMultiTest, public ::testing::WithParamInterface<bool> {};
+
+// A file that already holds the first bytes is completed from the start
+// offset, whether the server sends the rest or the whole resource.
+TEST_P(HttpDownloaderMultiOffset, CompletesAFileFromTheStartOffset)
+{
+    const bool ignoreRange = GetParam();
+    auto resource = RangedResource::create(randomBytes(5000, 16));
+    resource->setEtag("\"o\"");
+    resource->setIgnoreRange(ignoreRange);
+    LoopbackServer server(resource->script());
+    fs::create_directories(file.parent_path());
+    std::ofstream(file.string(), std::ios::binary) << resource->body().substr(0, 2000) << "stale bytes";
+    auto output = lumora::FileStreamLazy::create(file.string(), 2000);
+
+    auto downloader = HttpDownloaderMulti::create(context, url(server), {}, {}, output, observer->eventCallback(),
+        observer->progressCallback(), 2000, openEnd);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    const std::vector<std::string> ranges = ignoreRange ? std::vector<std::string>{"bytes=2000-"}
+                                                        : std::vector<std::string>{"bytes=2000-", "bytes=5000-"};
+    EXPECT_EQ(rangesOf(server), ranges);
+    EXPECT_EQ(observer->progress().back().first, 5000u);
+    output->close();
+    EXPECT_TRUE(readAll(file) == resource->body());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiOffset, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "ServerIgnoringRange" : "ServerSendingTheRest"); });
+
+struct RefusedCase {
+    const char* name;
+    std::function<void(RangedResource&)> second; // how the resumed request is answered
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// A 206 answer with the ETag "v1" from `first` to the end of the body,
+// claiming a resource of `total` bytes.
+std::string partialAnswer(const std::string& body, std::uint64_t first, std::uint64_t total)
+{
+    const auto rest = body.substr(first);
+    return "HTTP/1.1 206 X\r\nContent-Length: " + std::to_string(rest.size()) + "\r\nContent-Range: bytes "
+        + std::to_string(first) + "-" + std::to_string(body.size() - 1) + "/" + std::to_string(total)
+        + "\r\nETag: \"v1\"\r\nConnection: close\r\n\r\n" + rest;
+}
+
+class HttpDownloaderMultiRefused : public HttpDownloaderMultiTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// An answer to the resumed request that does not continue the same resource
+// ends the download; nothing of it is written.
+TEST_P(HttpDownloaderMultiRefused, EndsWithErrorDownloadKeepingOnlyTheFirstBytes)
+{
+    auto resource = RangedResource::create(randomBytes(5 * mega, 4));
+    resource->setEtag("\"v1\"");
+    resource->cutAfter(1, mega, Cut::Reset, whenClientHas(whole(mega)));
+    GetParam().second(*resource);
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::ErrorDownload}));
+    EXPECT_EQ(server.requestLog().size(), 2u);
+    chain->close();
+    EXPECT_TRUE(readAll(file) == resource->body().substr(0, whole(mega)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiRefused,
+    ::testing::Values(RefusedCase{"ChangedEtag", [](RangedResource& r) { r.changeEtagFrom(2, "\"v2\""); }},
+        RefusedCase{"ChangedEtagWhileIgnoringRange",
+            [](RangedResource& r) {
+                r.changeEtagFrom(2, "\"v2\"");
+                r.setIgnoreRange(true);
+            }},
+        RefusedCase{"PartialAtAnotherByte",
+            [](RangedResource& r) { r.answerRawWith(2, partialAnswer(r.body(), whole(mega) - 1000, 5 * mega)); }},
+        RefusedCase{"PartialOfAnotherSize",
+            [](RangedResource& r) { r.answerRawWith(2, partialAnswer(r.body(), whole(mega), 6 * mega)); }},
+        RefusedCase{"NotSatisfiableBeforeTheKnownSize", [](RangedResource& r) { r.answerWith(2, 416); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpDownloaderMultiTest, FixedSpanAnsweredWithTheWholeResourceEndsWithErrorDownload)
+{
+    auto resource = RangedResource::create(randomBytes(5000, 5));
+    resource->setIgnoreRange(true);
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server, 999);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), std::vector<Event>{HttpDownloaderMulti::ErrorDownload});
+    EXPECT_EQ(rangesOf(server), std::vector<std::string>{"bytes=0-999"});
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(HttpDownloaderMultiTest, FixedSpanFetchesOneRangeARequestAndStretchesTheLast)
+{
+    auto resource = RangedResource::create(randomBytes(5000, 6));
+    resource->setEtag("\"r\"");
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server, 999);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    EXPECT_EQ(rangesOf(server),
+        (std::vector<std::string>{"bytes=0-999", "bytes=1000-1999", "bytes=2000-2999", "bytes=3000-4999"}));
+    const auto requests = server.requestLog();
+    EXPECT_FALSE(hasField(requests[0], "If-Range"));
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_EQ(fieldValue(requests[i], "If-Range"), "\"r\"");
+    expectFileHoldsBody(resource->body());
+}
+
+struct LastRangeCase {
+    const char* name;
+    std::size_t size;
+    std::uint64_t span;
+    std::vector<std::pair<std::size_t, std::uint64_t>> cuts; // request, body bytes sent before a reset
+    std::vector<std::uint64_t> positions;                     // the client's position at each cut
+    std::vector<std::string> ranges;
+};
+
+void PrintTo(const LastRangeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HttpDownloaderMultiLastRange : public HttpDownloaderMultiTest,
+                                     public ::testing::WithParamInterface<LastRangeCase> {};
+
+// A request that reaches the last byte and breaks is resumed like any other.
+TEST_P(HttpDownloaderMultiLastRange, BreakInTheLastRangeIsResumed)
+{
+    const auto& row = GetParam();
+    auto resource = RangedResource::create(randomBytes(row.size, 7));
+    resource->setEtag("\"last\"");
+    for (std::size_t i = 0; i < row.cuts.size(); ++i)
+        resource->cutAfter(row.cuts[i].first, row.cuts[i].second, Cut::Reset, whenClientHas(row.positions[i]));
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server, row.span);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    EXPECT_EQ(rangesOf(server), row.ranges);
+    expectFileHoldsBody(resource->body());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiLastRange,
+    ::testing::Values(LastRangeCase{"OpenEnded", 5 * mega, openEnd, {{1, mega}, {2, mega}},
+                          {whole(mega), 2 * whole(mega)},
+                          {"", from(whole(mega)), from(2 * whole(mega)), "bytes=5000000-"}},
+        // The fourth range, 150000-199999, breaks after one whole read.
+        LastRangeCase{"FixedSpan", 200'000, 49'999, {{4, 40'000}}, {150'000 + whole(40'000)},
+            {"bytes=0-49999", "bytes=50000-99999", "bytes=100000-149999", "bytes=150000-199999",
+                "bytes=" + std::to_string(150'000 + whole(40'000)) + "-199999"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpDownloaderMultiTest, NotFoundThreeTimesEndsWithErrorDownloadAndWarnings)
+{
+    LogCapture log;
+    auto resource = RangedResource::create("body");
+    for (std::size_t request = 1; request <= 3; ++request)
+        resource->answerWith(request, 404);
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server, openEnd, "/file?key=secret");
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), std::vector<Event>{HttpDownloaderMulti::ErrorDownload});
+    EXPECT_EQ(server.requestLog().size(), 3u);
+    EXPECT_EQ(log.count("HttpDownloaderMulti::onEvent: Open: lumora.http:404("), 3u);
+    EXPECT_EQ(log.count("HttpDownloaderMulti::onEvent: Finish: lumora.http:404("), 3u);
+    for (const auto& record : log.containing("HttpDownloaderMulti::onEvent: ")) {
+        EXPECT_EQ(record.severity, lumora::severity_level::warning);
+        EXPECT_NE(record.message.find("/file?key=<redacted>]"), std::string::npos) << record.message;
+    }
+    for (const auto& record : log.containing("secret"))
+        EXPECT_NE(record.className, std::optional<std::string>("HttpDownloaderMulti")) << record.message;
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(HttpDownloaderMultiTest, NotSatisfiableOnTheThirdRequestWithoutProgressIsOnlyFinish)
+{
+    auto resource = RangedResource::create("body");
+    resource->answerWith(1, 404);
+    resource->answerWith(2, 404);
+    resource->answerWith(3, 416);
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+    drain();
+
+    EXPECT_EQ(observer->events(), std::vector<Event>{HttpDownloaderMulti::Finish});
+    EXPECT_EQ(server.requestLog().size(), 3u);
+}
+
+TEST_F(HttpDownloaderMultiTest, CancelDuringTheTransferSendsOneCancelAndWritesNothingMore)
+{
+    Latch canceled;
+    auto resource = RangedResource::create(randomBytes(5 * mega, 8));
+    resource->cutAfter(1, mega, Cut::Continue, [&, observer = observer] {
+        observer->waitForPosition(whole(mega));
+        canceled.wait();
+    });
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForPosition(whole(mega)));
+    downloader->cancel();
+    canceled.open();
+    ASSERT_TRUE(observer->waitForFinal());
+    ASSERT_TRUE(resource->waitForServed(1));
+    downloader->cancel();
+    drain();
+
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Cancel}));
+    EXPECT_EQ(server.requestLog().size(), 1u);
+    chain->close();
+    EXPECT_EQ(fs::file_size(file), whole(mega));
+}
+
+TEST_F(HttpDownloaderMultiTest, CancelFromTheProgressCallbackSendsOneCancel)
+{
+    auto resource = RangedResource::create(randomBytes(2 * mega, 9));
+    LoopbackServer server(resource->script());
+    boost::weak_ptr<HttpDownloaderMulti> weak;
+    observer->onProgress = [&weak](std::uint64_t) {
+        if (auto downloader = weak.lock())
+            downloader->cancel();
+    };
+
+    auto downloader = start(server);
+    weak = downloader;
+    ASSERT_TRUE(observer->waitForFinal());
+    drain();
+
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Cancel}));
+    chain->close();
+    EXPECT_LT(fs::file_size(file), 2 * mega);
+}
+
+TEST_F(HttpDownloaderMultiTest, CancelAfterFinishLogsAndSendsNothing)
+{
+    auto resource = RangedResource::create(randomBytes(1000, 10));
+    LoopbackServer server(resource->script());
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+    drain();
+
+    LogCapture log;
+    downloader->cancel();
+    drain();
+    EXPECT_TRUE(log.records().empty());
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+}
+
+TEST_F(HttpDownloaderMultiTest, PauseBeforeTheFirstResponseThenResume)
+{
+    auto resource = RangedResource::create(randomBytes(100'000, 11));
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    downloader->pause();
+    ASSERT_TRUE(observer->waitForEvents(2));
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Pause}));
+    EXPECT_TRUE(observer->progress().empty());
+
+    // The request parks once the Pause callback has returned.
+    drain();
+    downloader->resume();
+    ASSERT_TRUE(observer->waitForFinal());
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Pause,
+                                      HttpDownloaderMulti::Download, HttpDownloaderMulti::Finish}));
+    expectFileHoldsBody(resource->body());
+}
+
+// Counts what passes and lets the test wait for a count, since a download
+// without callbacks tells nobody.
+class CountingStream : public lumora::OutputStream {
+public:
+    explicit CountingStream(boost::shared_ptr<lumora::OutputStream> inner)
+        : inner_(std::move(inner))
+    {
+    }
+    std::uint64_t write(std::uint64_t size, const void* data) override
+    {
+        const auto written = inner_->write(size, data);
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            count_ += written;
+        }
+        changed_.notify_all();
+        return written;
+    }
+    void close() override { inner_->close(); }
+    void flush() override { inner_->flush(); }
+    bool waitFor(std::uint64_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, bound, [&] { return count_ >= count; });
+    }
+
+private:
+    boost::shared_ptr<lumora::OutputStream> inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t count_ = 0;
+};
+
+TEST_F(HttpDownloaderMultiTest, EmptyCallbacksReachTheSameEnd)
+{
+    auto resource = RangedResource::create(randomBytes(5 * mega, 12));
+    resource->setEtag("\"e\"");
+    auto counting = boost::make_shared<CountingStream>(chain);
+    resource->cutAfter(1, mega, Cut::Reset, [counting] { counting->waitFor(whole(mega)); });
+    LoopbackServer server(resource->script());
+
+    auto downloader = HttpDownloaderMulti::create(context, url(server), {}, {}, counting, {}, {}, 0, openEnd);
+    // The third answer, 416, is complete once the client has closed.
+    ASSERT_TRUE(resource->waitForServed(3));
+    drain();
+
+    EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(whole(mega)), "bytes=5000000-"}));
+    expectFileHoldsBody(resource->body());
+}
+
+TEST_F(HttpDownloaderMultiTest, RedirectedResourceRestartsEveryRequestAtTheUrl)
+{
+    auto resource = RangedResource::create(randomBytes(5 * mega, 13));
+    resource->setEtag("\"moved\"");
+    resource->redirect("/old", "/file");
+    resource->cutAfter(2, mega, Cut::Reset, whenClientHas(whole(mega)));
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server, openEnd, "/old");
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    std::vector<std::string> targets;
+    for (const auto& request : server.requestLog())
+        targets.push_back(request.target);
+    EXPECT_EQ(targets, (std::vector<std::string>{"/old", "/file", "/old", "/file", "/old", "/file"}));
+    EXPECT_EQ(rangesOf(server)[3], from(whole(mega)));
+    expectFileHoldsBody(resource->body());
+}
+
+TEST_F(HttpDownloaderMultiTest, FullDiskEndsWithErrorFile)
+{
+    auto resource = RangedResource::create(randomBytes(100'000, 14));
+    LoopbackServer server(resource->script());
+    chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create("/dev/full", 0));
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+    drain();
+
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::ErrorFile}));
+    EXPECT_EQ(server.requestLog().size(), 1u);
+}
+
+TEST_F(HttpDownloaderMultiTest, DestroyedMidTransferSendsNoEvent)
+{
+    Latch destroyed;
+    auto resource = RangedResource::create(randomBytes(5 * mega, 15));
+    resource->cutAfter(1, mega, Cut::Continue, [&, observer = observer] {
+        observer->waitForPosition(whole(mega));
+        destroyed.wait();
+    });
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForPosition(whole(mega)));
+    boost::weak_ptr<HttpDownloaderMulti> weak = downloader;
+    // A progress report on the I/O thread may hold it a moment longer.
+    downloader.reset();
+    destroyed.open();
+    ASSERT_TRUE(resource->waitForServed(1));
+    drain();
+    EXPECT_TRUE(weak.expired());
+
+    EXPECT_EQ(observer->events(), std::vector<Event>{HttpDownloaderMulti::Download});
+    EXPECT_EQ(server.requestLog().size(), 1u);
+}
+
+} // namespace
