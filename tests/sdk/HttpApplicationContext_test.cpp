@@ -64,7 +64,7 @@ TEST(HttpApplicationContext, CopySharesLimiterAndFactoryAndStartsWithoutHeaders)
 
 namespace {
 struct PerformWithoutCancel : HttpRequestPerform {
-    void perform(HttpSimpleRequest, Callback, bool) override {}
+    void perform(const HttpSimpleRequest&, const Callback&, bool) override {}
 };
 } // namespace
 
