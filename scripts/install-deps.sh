@@ -85,6 +85,8 @@ packages=(
   tinyproxy
   dante-server
   microsocks
+  # the download benchmark's reference client
+  curl
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 
 #include <openssl/ssl.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,10 @@ namespace lumora::test {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-LoopbackServer::Peer::Peer(LoopbackServer& server, tcp::socket socket)
+LoopbackServer::Peer::Peer(LoopbackServer& server, tcp::socket socket, std::shared_ptr<asio::io_context> ownIo)
     : server_(server)
+    , ownIo_(std::move(ownIo))
+    , io_(ownIo_ ? ownIo_.get() : &server.io_)
     , socket_(std::make_shared<tcp::socket>(std::move(socket)))
 {
     if (server_.tls_)
@@ -34,7 +37,7 @@ boost::system::error_code LoopbackServer::Peer::await(Start start, std::size_t* 
         if (bytes)
             ((*bytes = n), ...);
     });
-    auto& io = server_.io_;
+    auto& io = *io_;
     io.restart();
     io.run_for(wait);
     if (!done) {
@@ -144,6 +147,16 @@ std::string LoopbackServer::Peer::readExactly(std::size_t n)
     return out;
 }
 
+std::string LoopbackServer::Peer::readSome()
+{
+    if (!pending_.empty())
+        return std::exchange(pending_, std::string());
+    boost::system::error_code ec;
+    std::string out;
+    readInto(out, bound, ec);
+    return out;
+}
+
 void LoopbackServer::Peer::write(const std::string& bytes)
 {
     if (tls_)
@@ -214,7 +227,14 @@ bool LoopbackServer::Peer::startTls(asio::ssl::context& context)
 
 LoopbackServer::LoopbackServer(
     Script script, std::shared_ptr<asio::ssl::context> tls, const char* address, unsigned short port)
-    : script_(std::move(script))
+    : LoopbackServer(Mode::sequential, std::move(script), std::move(tls), address, port)
+{
+}
+
+LoopbackServer::LoopbackServer(
+    Mode mode, Script script, std::shared_ptr<asio::ssl::context> tls, const char* address, unsigned short port)
+    : mode_(mode)
+    , script_(std::move(script))
     , tls_(std::move(tls))
     , acceptor_(io_, tcp::endpoint(asio::ip::make_address(address), port))
 {
@@ -246,36 +266,80 @@ void LoopbackServer::serve()
             io_.run_for(std::chrono::seconds(1));
             break;
         }
-        Peer peer(*this, std::move(socket));
-        peer.connection_ = ++connections_;
-        Connection info;
-        info.id = peer.connection_;
-        if (peer.tls_ && readClientHelloAndReset(peer)) {
-            info.resetAfterClientHello = true;
-            logConnection(info);
+        if (mode_ == Mode::concurrent) {
+            startConnectionThread(std::move(socket));
             continue;
         }
-        if (peer.tls_) {
-            const auto ec = peer.await(
-                [&](auto h) { peer.tls_->async_handshake(asio::ssl::stream_base::server, h); }, nullptr, bound);
-            if (ec) {
-                logConnection(info);
-                continue;
-            }
-            info.tlsVersion = SSL_get_version(peer.tls_->native_handle());
-            info.serverName = peer.serverName();
-            std::lock_guard<std::mutex> guard(mutex_);
-            serverNames_.push_back(peer.serverName());
-        }
-        logConnection(info);
-        script_(peer);
+        Peer peer(*this, std::move(socket));
+        serveConnection(peer);
     }
     boost::system::error_code ignored;
     acceptor_.close(ignored);
     io_.restart();
     io_.run_for(std::chrono::seconds(1));
+    joinConnectionThreads();
     std::lock_guard<std::mutex> guard(mutex_);
     kept_.clear();
+}
+
+void LoopbackServer::serveConnection(Peer& peer)
+{
+    peer.connection_ = ++connections_;
+    Connection info;
+    info.id = peer.connection_;
+    if (peer.tls_ && readClientHelloAndReset(peer)) {
+        info.resetAfterClientHello = true;
+        logConnection(info);
+        return;
+    }
+    if (peer.tls_) {
+        const auto ec = peer.await(
+            [&](auto h) { peer.tls_->async_handshake(asio::ssl::stream_base::server, h); }, nullptr, bound);
+        if (ec) {
+            logConnection(info);
+            return;
+        }
+        info.tlsVersion = SSL_get_version(peer.tls_->native_handle());
+        info.serverName = peer.serverName();
+        std::lock_guard<std::mutex> guard(mutex_);
+        serverNames_.push_back(peer.serverName());
+    }
+    logConnection(info);
+    script_(peer);
+}
+
+void LoopbackServer::startConnectionThread(tcp::socket socket)
+{
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        slotFreed_.wait_for(guard, bound, [&] { return running_ < maxConcurrent; });
+        ++running_;
+    }
+    // The connection's operations run on a context of its own.
+    auto ownIo = std::make_shared<asio::io_context>();
+    const auto protocol = socket.local_endpoint().protocol();
+    tcp::socket moved(*ownIo, protocol, socket.release());
+    std::lock_guard<std::mutex> guard(mutex_);
+    connectionThreads_.emplace_back([this, ownIo, s = std::make_shared<tcp::socket>(std::move(moved))]() mutable {
+        {
+            Peer peer(*this, std::move(*s), ownIo);
+            serveConnection(peer);
+        }
+        std::lock_guard<std::mutex> done(mutex_);
+        --running_;
+        slotFreed_.notify_all();
+    });
+}
+
+void LoopbackServer::joinConnectionThreads()
+{
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        threads.swap(connectionThreads_);
+    }
+    for (auto& thread : threads)
+        thread.join();
 }
 
 void LoopbackServer::record(std::string* request, const std::string& bytes)
@@ -399,16 +463,51 @@ LoopbackServer::Script LoopbackServer::answerByTarget(std::map<std::string, Answ
         const auto request = peer.readRequest();
         if (request.empty())
             return;
-        const auto lineEnd = request.find(' ');
-        const auto target = request.substr(lineEnd + 1, request.find(' ', lineEnd + 1) - lineEnd - 1);
-        const auto found = answers.find(target);
-        const Answer answer = found == answers.end() ? Answer{404, "not found", {}} : found->second;
-        std::string fields = "Connection: close\r\n";
-        for (const auto& [name, value] : answer.fields)
-            fields += name + ": " + value + "\r\n";
-        peer.write(httpResponse(answer.status, answer.body, fields));
-        if (!peer.answerCloseNotify())
-            peer.readFor(std::chrono::milliseconds(500));
+        answer(peer, request, answers);
+    };
+}
+
+void LoopbackServer::answer(Peer& peer, const std::string& request, const std::map<std::string, Answer>& answers)
+{
+    const auto lineEnd = request.find(' ');
+    const auto target = request.substr(lineEnd + 1, request.find(' ', lineEnd + 1) - lineEnd - 1);
+    const auto found = answers.find(target);
+    const Answer reply = found == answers.end() ? Answer{404, "not found", {}} : found->second;
+    std::string fields = "Connection: close\r\n";
+    for (const auto& [name, value] : reply.fields)
+        fields += name + ": " + value + "\r\n";
+    peer.write(httpResponse(reply.status, reply.body, fields));
+    if (!peer.answerCloseNotify())
+        peer.readFor(std::chrono::milliseconds(500));
+    peer.close(false);
+}
+
+LoopbackServer::Script LoopbackServer::stallAfter(std::string raw, std::size_t n)
+{
+    return [raw = std::move(raw), n](Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.write(raw.substr(0, n));
+        peer.keepOpen();
+    };
+}
+
+LoopbackServer::Script LoopbackServer::closeAfter(std::string raw, std::size_t n, bool closeNotify)
+{
+    return [raw = std::move(raw), n, closeNotify](Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.write(raw.substr(0, n));
+        peer.close(closeNotify);
+    };
+}
+
+LoopbackServer::Script LoopbackServer::answerFirstBytes(std::string bytes)
+{
+    return [bytes = std::move(bytes)](Peer& peer) {
+        if (peer.readSome().empty())
+            return;
+        peer.write(bytes);
         peer.close(false);
     };
 }
@@ -443,6 +542,106 @@ std::string LoopbackServer::received() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     return received_;
+}
+
+AnswerGate::AnswerGate(std::chrono::milliseconds wait)
+    : wait_(wait)
+{
+}
+
+LoopbackServer::Script AnswerGate::script(std::map<std::string, LoopbackServer::Answer> answers)
+{
+    return [gate = shared_from_this(), answers = std::move(answers)](LoopbackServer::Peer& peer) {
+        const auto request = peer.readRequest();
+        if (request.empty())
+            return;
+        gate->hold();
+        LoopbackServer::answer(peer, request, answers);
+        gate->done();
+    };
+}
+
+void AnswerGate::hold()
+{
+    std::unique_lock<std::mutex> guard(mutex_);
+    peak_ = std::max(peak_, ++inProgress_);
+    changed_.notify_all();
+    if (changed_.wait_for(guard, wait_, [&] { return open_ || permits_ > 0; }) && !open_)
+        --permits_;
+}
+
+void AnswerGate::done()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    --inProgress_;
+    changed_.notify_all();
+}
+
+void AnswerGate::release(std::size_t count)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    permits_ += count;
+    changed_.notify_all();
+}
+
+void AnswerGate::releaseAll()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    open_ = true;
+    changed_.notify_all();
+}
+
+std::size_t AnswerGate::inProgress() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return inProgress_;
+}
+
+std::size_t AnswerGate::peak() const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return peak_;
+}
+
+bool AnswerGate::waitForInProgress(std::size_t count, std::chrono::milliseconds wait) const
+{
+    std::unique_lock<std::mutex> guard(mutex_);
+    return changed_.wait_for(guard, wait, [&] { return inProgress_ >= count; });
+}
+
+namespace {
+
+std::string compressed(const std::string& data, int windowBits)
+{
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : std::string();
+}
+
+} // namespace
+
+std::string gzipBody(const std::string& data)
+{
+    return compressed(data, 15 + 16);
+}
+
+std::string deflateBody(const std::string& data)
+{
+    return compressed(data, 15);
+}
+
+std::string rawDeflateBody(const std::string& data)
+{
+    return compressed(data, -15);
 }
 
 std::string httpResponse(int status, const std::string& body, const std::string& extraFields)

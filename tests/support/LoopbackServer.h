@@ -22,11 +22,17 @@
 namespace lumora::test {
 
 // An HTTP or HTTPS server on 127.0.0.1 (or ::1) with a port of its own. Each
-// accepted connection runs the script on the server's thread, one at a time.
-// Every wait is bounded; the destructor stops and joins the thread.
+// accepted connection runs the script on the server's thread, one at a time,
+// or, in the concurrent mode, on a thread of its own. Every wait is bounded;
+// the destructor stops and joins the threads.
 class LoopbackServer {
 public:
     static constexpr std::chrono::seconds bound{5};
+    // The most connections served at once in the concurrent mode; later ones
+    // wait for a free slot.
+    static constexpr std::size_t maxConcurrent = 64;
+
+    enum class Mode { sequential, concurrent };
 
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
@@ -68,6 +74,9 @@ public:
         bool waitForClose(std::chrono::milliseconds wait);
         // Exactly n bytes, or fewer when the client closed or the bound passed.
         std::string readExactly(std::size_t n);
+        // The next bytes that arrive (one read); empty when the client closed
+        // or the bound passed.
+        std::string readSome();
         void write(const std::string& bytes);
         void writeInPieces(const std::string& bytes, std::size_t pieceSize);
         // TLS peers send close_notify first unless told not to.
@@ -89,12 +98,17 @@ public:
 
     private:
         friend class LoopbackServer;
-        Peer(LoopbackServer& server, boost::asio::ip::tcp::socket socket);
+        Peer(LoopbackServer& server, boost::asio::ip::tcp::socket socket,
+            std::shared_ptr<boost::asio::io_context> ownIo = nullptr);
         template <class Start>
         boost::system::error_code await(Start start, std::size_t* bytes, std::chrono::milliseconds wait);
         std::size_t readInto(std::string& out, std::chrono::milliseconds wait, boost::system::error_code& ec);
 
         LoopbackServer& server_;
+        // The context the connection's operations run on: the server's, or
+        // the connection's own in the concurrent mode.
+        std::shared_ptr<boost::asio::io_context> ownIo_;
+        boost::asio::io_context* io_;
         std::shared_ptr<boost::asio::ip::tcp::socket> socket_;
         std::shared_ptr<boost::asio::ssl::stream<boost::asio::ip::tcp::socket&>> tls_;
         std::string pending_;
@@ -104,6 +118,8 @@ public:
     using Script = std::function<void(Peer&)>;
 
     explicit LoopbackServer(Script script, std::shared_ptr<boost::asio::ssl::context> tls = nullptr,
+        const char* address = "127.0.0.1", unsigned short port = 0);
+    LoopbackServer(Mode mode, Script script, std::shared_ptr<boost::asio::ssl::context> tls = nullptr,
         const char* address = "127.0.0.1", unsigned short port = 0);
 
     // Reads the request, answers with the bytes as they stand and lets the
@@ -119,6 +135,17 @@ public:
     // Answers each request by its target (path and query); an unknown
     // target gets 404. One request a connection.
     static Script answerByTarget(std::map<std::string, Answer> answers);
+    // Reads the request, sends the first n bytes of raw and then nothing more;
+    // the connection stays open until the server is destroyed.
+    static Script stallAfter(std::string raw, std::size_t n);
+    // Reads the request, sends the first n bytes of raw and closes the
+    // connection; a TLS server sends close_notify first only when told to.
+    static Script closeAfter(std::string raw, std::size_t n, bool closeNotify = false);
+    // For a plain server: answers the client's first bytes (a TLS client's
+    // ClientHello) with these bytes and closes.
+    static Script answerFirstBytes(std::string bytes);
+    // The answer of answerByTarget for one request already read.
+    static void answer(Peer& peer, const std::string& request, const std::map<std::string, Answer>& answers);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -143,11 +170,15 @@ public:
 
 private:
     void serve();
+    void serveConnection(Peer& peer);
+    void startConnectionThread(boost::asio::ip::tcp::socket socket);
+    void joinConnectionThreads();
     void record(std::string* request, const std::string& bytes);
     void logRequest(const std::string& request, std::size_t connection);
     void logConnection(Connection connection);
     bool readClientHelloAndReset(Peer& peer);
 
+    Mode mode_;
     Script script_;
     std::shared_ptr<boost::asio::ssl::context> tls_;
     boost::asio::io_context io_;
@@ -164,8 +195,50 @@ private:
     std::vector<Connection> connectionLog_;
     std::set<std::size_t> resetAfterHello_;
     std::vector<Peer> kept_;
+    std::vector<std::thread> connectionThreads_;
+    std::size_t running_ = 0; // connection threads still serving
+    std::condition_variable slotFreed_;
     std::thread thread_;
 };
+
+// Holds answers until released, counting the requests in progress: read and
+// not yet answered. Serve it from a concurrent server.
+class AnswerGate : public std::enable_shared_from_this<AnswerGate> {
+public:
+    // A held request is answered anyway after the wait.
+    explicit AnswerGate(std::chrono::milliseconds wait = std::chrono::seconds(10));
+
+    // Reads the request, holds it, then answers it by its target as
+    // LoopbackServer::answerByTarget does.
+    LoopbackServer::Script script(std::map<std::string, LoopbackServer::Answer> answers);
+    // Lets count held (or later) requests be answered.
+    void release(std::size_t count);
+    // Lets every held and later request be answered.
+    void releaseAll();
+    std::size_t inProgress() const;
+    // The most requests in progress at one time.
+    std::size_t peak() const;
+    // False when fewer requests were in progress at once within the wait.
+    bool waitForInProgress(std::size_t count, std::chrono::milliseconds wait = LoopbackServer::bound) const;
+
+private:
+    void hold();
+    void done();
+
+    std::chrono::milliseconds wait_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::size_t permits_ = 0;
+    bool open_ = false;
+    std::size_t inProgress_ = 0;
+    std::size_t peak_ = 0;
+};
+
+// Bodies made with zlib: gzip (RFC 1952), zlib format (RFC 1950) and raw
+// deflate (RFC 1951).
+std::string gzipBody(const std::string& data);
+std::string deflateBody(const std::string& data);
+std::string rawDeflateBody(const std::string& data);
 
 // "HTTP/1.1 <status> <reason>", the fields, and a Content-Length body.
 std::string httpResponse(int status, const std::string& body, const std::string& extraFields = {});

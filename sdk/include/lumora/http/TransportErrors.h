@@ -40,3 +40,30 @@ inline constexpr auto owner_dead = boost::system::errc::owner_dead;
 inline constexpr auto no_such_file_or_directory = boost::system::errc::no_such_file_or_directory;
 
 } // namespace lumora::http::transport_error
+
+#include <boost/asio/ssl/error.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+namespace lumora::http::transport_error {
+
+// The open's own connect time-out (the kernel gave up); a download retries it.
+inline bool isOpenTimeout(const boost::system::error_code& ec)
+{
+    return ec == asio_error::timed_out;
+}
+
+// The TLS library met an unexpected record or message in the handshake, as
+// from a server that answers before it has seen a whole ClientHello; a
+// download retries it.
+inline bool isUnexpectedTlsRecord(const boost::system::error_code& ec)
+{
+    if (ec.category() != boost::asio::error::get_ssl_category())
+        return false;
+    const auto reason = ERR_GET_REASON(static_cast<unsigned long>(ec.value()));
+    return reason == SSL_R_UNEXPECTED_RECORD || reason == SSL_R_UNEXPECTED_MESSAGE;
+}
+
+} // namespace lumora::http::transport_error

@@ -1,0 +1,48 @@
+#include "lumora/Md5HashOutputStream.h"
+
+#include "http/Md5Append.h"
+
+#include <boost/make_shared.hpp>
+
+#include <utility>
+
+namespace lumora {
+
+boost::shared_ptr<Md5HashOutputStream> Md5HashOutputStream::create(boost::shared_ptr<OutputStream> inner)
+{
+    return boost::make_shared<Md5HashOutputStream>(std::move(inner));
+}
+
+Md5HashOutputStream::Md5HashOutputStream(boost::shared_ptr<OutputStream> inner)
+    : inner_(std::move(inner))
+{
+    md5::init(state_);
+}
+
+std::uint64_t Md5HashOutputStream::write(std::uint64_t size, const void* data)
+{
+    detail::md5AppendAll(state_, data, size);
+    return inner_ ? inner_->write(size, data) : size;
+}
+
+void Md5HashOutputStream::close()
+{
+    if (inner_)
+        inner_->close();
+}
+
+void Md5HashOutputStream::flush()
+{
+    if (inner_)
+        inner_->flush();
+}
+
+std::vector<std::uint8_t> Md5HashOutputStream::hash()
+{
+    auto copy = state_;
+    std::uint8_t digest[16];
+    md5::finish(copy, digest);
+    return std::vector<std::uint8_t>(digest, digest + 16);
+}
+
+} // namespace lumora
