@@ -6,6 +6,7 @@
 #include "lumora/http/HttpRequestPerform.h"
 
 #include "LogCapture.h"
+#include "LoopbackServer.h"
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
@@ -443,6 +444,116 @@ TEST(HttpRequestsPool, ASecondStopAndTheDestructorReturnAtOnce)
     pool.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_TRUE(stage.waitForAnswer("late"));
+}
+
+// The same pool over the context's own performers and a loopback server.
+class PooledRequests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::promise<std::thread::id> id;
+        boost::asio::post(io, [&id] { id.set_value(std::this_thread::get_id()); });
+        ioThread = id.get_future().get();
+    }
+    void TearDown() override { io.join(); }
+
+    HttpRequestsPool::Callback record(std::size_t i)
+    {
+        return [this, i](HttpSimpleResponse&& response) {
+            std::lock_guard<std::mutex> lock(mutex);
+            answers[i].push_back(Received{std::move(response), std::this_thread::get_id(), 0});
+            ++answered;
+            changed.notify_all();
+        };
+    }
+
+    bool waitForAnswers(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return answered >= count; });
+    }
+
+    std::string url(const lumora::test::LoopbackServer& server, std::size_t i) const
+    {
+        return "http://127.0.0.1:" + server.portText() + "/r" + std::to_string(i);
+    }
+
+    static std::map<std::string, lumora::test::LoopbackServer::Answer> answersFor(std::size_t count)
+    {
+        std::map<std::string, lumora::test::LoopbackServer::Answer> map;
+        for (std::size_t i = 0; i < count; ++i)
+            map["/r" + std::to_string(i)] = lumora::test::LoopbackServer::Answer{200, "body " + std::to_string(i), {}};
+        return map;
+    }
+
+    boost::asio::thread_pool io{1};
+    HttpApplicationContext context{boost::asio::executor(
+        lumora::ExceptionCapturingExecutor<boost::asio::thread_pool::executor_type>(io.get_executor()))};
+    std::thread::id ioThread;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::size_t, std::vector<Received>> answers;
+    std::size_t answered = 0;
+};
+
+TEST_F(PooledRequests, TwentyRunAtOnceAndASynchronousRequestJumpsTheLimit)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    lumora::test::LoopbackServer server(lumora::test::LoopbackServer::Mode::concurrent, gate->script(answersFor(26)));
+    auto pool = HttpRequestsPool::create(context, 20);
+    for (std::size_t i = 0; i < 25; ++i)
+        pool->request(Stage::request(url(server, i)), true, record(i));
+    ASSERT_TRUE(gate->waitForInProgress(20));
+    EXPECT_FALSE(gate->waitForInProgress(21, 300ms));
+
+    std::thread::id caller;
+    std::thread sync([&] {
+        caller = std::this_thread::get_id();
+        pool->request(Stage::request(url(server, 25)), false, record(25));
+    });
+    EXPECT_TRUE(gate->waitForInProgress(21));
+    gate->releaseAll();
+    sync.join();
+    ASSERT_TRUE(waitForAnswers(26));
+    pool->stop();
+
+    EXPECT_EQ(gate->peak(), 21u);
+    std::lock_guard<std::mutex> lock(mutex);
+    for (std::size_t i = 0; i < 26; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(answers[i].size(), 1u);
+        EXPECT_FALSE(answers[i][0].response.error);
+        EXPECT_EQ(answers[i][0].response.body, "body " + std::to_string(i));
+        EXPECT_EQ(answers[i][0].thread, i == 25 ? caller : ioThread);
+    }
+}
+
+TEST_F(PooledRequests, StopCancelsRunningAndQueuedRequestsPromptly)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    lumora::test::LoopbackServer server(lumora::test::LoopbackServer::Mode::concurrent, gate->script(answersFor(4)));
+    auto pool = HttpRequestsPool::create(context, 2);
+    for (std::size_t i = 0; i < 4; ++i)
+        pool->request(Stage::request(url(server, i)), true, record(i));
+    ASSERT_TRUE(gate->waitForInProgress(2));
+
+    const auto start = std::chrono::steady_clock::now();
+    pool->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    ASSERT_TRUE(waitForAnswers(4));
+    gate->releaseAll();
+
+    std::lock_guard<std::mutex> lock(mutex);
+    std::size_t canceled = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(answers[i].size(), 1u);
+        EXPECT_EQ(answers[i][0].response.error, errc::operation_canceled) << i;
+        EXPECT_EQ(answers[i][0].thread, ioThread);
+        if (answers[i][0].response.error == make_error_code(errc::operation_canceled) &&
+            answers[i][0].response.url.empty())
+            ++canceled;
+    }
+    EXPECT_GE(canceled, 2u); // the two that never started
 }
 
 } // namespace
