@@ -100,16 +100,17 @@ void HttpRequestPerformImpl::cancel()
         downloader->cancel();
 }
 
-bool HttpRequestPerformImpl::isCurrent(const std::shared_ptr<Run>& run)
+boost::shared_ptr<HttpDownloaderImpl> HttpRequestPerformImpl::currentDownloader(const std::shared_ptr<Run>& run)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return run_ == run && run->downloader;
+    return run_ == run ? run->downloader : nullptr;
 }
 
 bool HttpRequestPerformImpl::onEvent(const std::shared_ptr<Run>& run, HttpDownloaderEvent::Event event,
                                      const boost::system::error_code& ec)
 {
-    if (!isCurrent(run))
+    const auto downloader = currentDownloader(run);
+    if (!downloader)
         return true;
     run->logger->traceFormat("calling notify: event = %1%, ec = %2%, %3%", static_cast<int>(event), ec,
                              ec.message());
@@ -121,7 +122,7 @@ bool HttpRequestPerformImpl::onEvent(const std::shared_ptr<Run>& run, HttpDownlo
                                        RedactUrl(run->currentUrl));
         return true;
     case HttpDownloaderEvent::Redirect:
-        return onRedirect(run);
+        return onRedirect(run, *downloader);
     case HttpDownloaderEvent::Finished:
         deliver(run, ec);
         return true;
@@ -130,10 +131,10 @@ bool HttpRequestPerformImpl::onEvent(const std::shared_ptr<Run>& run, HttpDownlo
     }
 }
 
-bool HttpRequestPerformImpl::onRedirect(const std::shared_ptr<Run>& run)
+bool HttpRequestPerformImpl::onRedirect(const std::shared_ptr<Run>& run, HttpDownloaderImpl& downloader)
 {
     ++run->redirectCount;
-    const HeaderList headers = run->downloader->responseHeaders();
+    const HeaderList headers = downloader.responseHeaders();
     const std::string oldUrl = run->currentUrl;
     // A Location that cannot be resolved throws here and leaves the URL as
     // it was; the downloader then follows the redirect.

@@ -45,10 +45,12 @@ private:
 
     bool onEvent(const std::shared_ptr<Run>& run, HttpDownloaderEvent::Event event,
                  const boost::system::error_code& ec);
-    bool onRedirect(const std::shared_ptr<Run>& run);
+    bool onRedirect(const std::shared_ptr<Run>& run, HttpDownloaderImpl& downloader);
     void deliver(const std::shared_ptr<Run>& run, boost::system::error_code ec);
     void refuse(const std::shared_ptr<Run>& run, const std::string& url, const char* reason);
-    bool isCurrent(const std::shared_ptr<Run>& run);
+    // The running download of this request; empty once it has ended or was
+    // replaced.
+    boost::shared_ptr<HttpDownloaderImpl> currentDownloader(const std::shared_ptr<Run>& run);
 
     const HttpApplicationContext& context_;
     RedirectCallback redirectCallback_;
