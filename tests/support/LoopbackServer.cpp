@@ -157,20 +157,22 @@ std::string LoopbackServer::Peer::readSome()
     return out;
 }
 
-void LoopbackServer::Peer::write(const std::string& bytes)
+bool LoopbackServer::Peer::write(const std::string& bytes)
 {
     if (tls_)
-        await([&](auto h) { asio::async_write(*tls_, asio::buffer(bytes), h); }, nullptr, bound);
-    else
-        await([&](auto h) { asio::async_write(*socket_, asio::buffer(bytes), h); }, nullptr, bound);
+        return !await([&](auto h) { asio::async_write(*tls_, asio::buffer(bytes), h); }, nullptr, bound);
+    return !await([&](auto h) { asio::async_write(*socket_, asio::buffer(bytes), h); }, nullptr, bound);
 }
 
-void LoopbackServer::Peer::writeInPieces(const std::string& bytes, std::size_t pieceSize)
+bool LoopbackServer::Peer::writeInPieces(const std::string& bytes, std::size_t pieceSize)
 {
     for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
-        write(bytes.substr(at, pieceSize));
+        // Writing on after a failure can wait out the bound for every piece.
+        if (!write(bytes.substr(at, pieceSize)))
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
 }
 
 void LoopbackServer::Peer::close(bool closeNotify)

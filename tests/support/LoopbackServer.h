@@ -77,8 +77,10 @@ public:
         // The next bytes that arrive (one read); empty when the client closed
         // or the bound passed.
         std::string readSome();
-        void write(const std::string& bytes);
-        void writeInPieces(const std::string& bytes, std::size_t pieceSize);
+        // False when the write failed (the client went away) or the bound passed.
+        bool write(const std::string& bytes);
+        // Stops at the first failed piece.
+        bool writeInPieces(const std::string& bytes, std::size_t pieceSize);
         // TLS peers send close_notify first unless told not to.
         void close(bool closeNotify = true);
         // Sends a TCP reset (SO_LINGER 0).

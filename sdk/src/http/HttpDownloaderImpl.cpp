@@ -208,10 +208,10 @@ void HttpDownloaderImpl::handleOpen(const error_code& ec)
     const auto& fields = stream_->headers();
     const auto encoding = fields.find(boost::beast::http::field::content_encoding);
     if (encoding != fields.end()) {
+        decoding_ = true;
         pipeline_ = detail::makeDecodingPipeline(encoding->value(), output_);
-        output_ = pipeline_;
     }
-    if (!output_)
+    if (!writer())
         return finish(transport_error::no_protocol_option);
     handleRead(error_code(), 0);
 }
@@ -289,10 +289,15 @@ void HttpDownloaderImpl::processChunk(const error_code& ec, std::size_t length)
     finish(ec);
 }
 
+OutputStream* HttpDownloaderImpl::writer() const
+{
+    return decoding_ ? pipeline_.get() : output_.get();
+}
+
 void HttpDownloaderImpl::writeChunk(std::size_t length)
 {
     if (length > 0)
-        output_->write(length, buffer_.data());
+        writer()->write(length, buffer_.data());
 }
 
 void HttpDownloaderImpl::completeBody(std::size_t length)
@@ -300,7 +305,8 @@ void HttpDownloaderImpl::completeBody(std::size_t length)
     writeChunk(length);
     if (pipeline_)
         pipeline_->close();
-    output_->flush();
+    if (output_)
+        output_->flush();
 }
 
 bool HttpDownloaderImpl::isCloseDelimited() const

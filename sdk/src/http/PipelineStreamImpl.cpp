@@ -25,7 +25,14 @@ std::streamsize stream_sink::write(const char* data, std::streamsize n)
 {
     if (!target)
         return -1;
-    const auto accepted = target->write(static_cast<std::uint64_t>(n), data);
+    std::uint64_t accepted = 0;
+    try {
+        accepted = target->write(static_cast<std::uint64_t>(n), data);
+    } catch (...) {
+        if (failure)
+            *failure = std::current_exception();
+        throw;
+    }
     return accepted != 0 ? static_cast<std::streamsize>(accepted) : n;
 }
 
@@ -49,7 +56,7 @@ void PipelineStreamImpl::push(Stage stage)
 
 void PipelineStreamImpl::pushSink(const boost::shared_ptr<OutputStream>& target)
 {
-    stream_.push(stream_sink{target});
+    stream_.push(stream_sink{target, targetFailure_});
     // The original exception of a stage leaves write, flush and close.
     stream_.exceptions(std::ios::badbit);
 }
@@ -58,23 +65,33 @@ std::uint64_t PipelineStreamImpl::write(std::uint64_t size, const void* data)
 {
     if (!stream_.is_complete())
         return 0;
+    rethrowTargetFailure();
     if (size > 0)
         written_ = true;
     stream_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    rethrowTargetFailure();
     return stream_ ? size : 0;
 }
 
 void PipelineStreamImpl::flush()
 {
-    if (stream_.is_complete())
-        stream_.flush();
+    if (!stream_.is_complete())
+        return;
+    stream_.flush();
+    rethrowTargetFailure();
+}
+
+void PipelineStreamImpl::rethrowTargetFailure() const
+{
+    if (*targetFailure_)
+        std::rethrow_exception(*targetFailure_);
 }
 
 void PipelineStreamImpl::close()
 {
     if (!stream_.is_complete())
         return;
-    stream_.flush();
+    flush();
     if (!written_)
         return;
     // A deflate stage tells whether it met its stream's end; a gzip stage
@@ -87,6 +104,7 @@ void PipelineStreamImpl::close()
             throw io::zlib_error(io::zlib::buf_error);
     }
     stream_.reset();
+    rethrowTargetFailure();
 }
 
 boost::shared_ptr<OutputStream> makeDecodingPipeline(

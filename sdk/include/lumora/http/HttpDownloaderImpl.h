@@ -96,6 +96,8 @@ private:
     bool isFinished() const;
     void closeStream();
     void writeChunk(std::size_t length);
+    // Where the body goes: the pipeline while decoding, else the output.
+    OutputStream* writer() const;
     // Ends a body that arrived whole: the last write, a pipeline we made
     // closed (it throws for a compressed stream cut short), one flush.
     void completeBody(std::size_t length);
@@ -119,9 +121,11 @@ private:
     std::shared_ptr<HttpConnectionSettings> settings_;
     std::string url_;
     boost::shared_ptr<OutputStream> output_;
-    // The decoding pipeline this downloader put in front of output_; closed at
-    // the natural end of the body, unlike the caller's own stream.
+    // The decoding pipeline in front of output_ when the response has a
+    // Content-Encoding; closed at the natural end of the body, while the
+    // caller's stream is only flushed.
     boost::shared_ptr<OutputStream> pipeline_;
+    bool decoding_ = false;
     HttpDownloaderNotification notification_;
     mutable std::recursive_mutex mutex_;
     std::mutex notificationMutex_;

@@ -6,7 +6,9 @@
 #include <boost/iostreams/filtering_stream.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <exception>
 #include <ios>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct stream_sink {
     using category = boost::iostreams::sink_tag;
 
     boost::shared_ptr<OutputStream> target;
+    // What the target threw, kept because the chain's flush swallows it.
+    std::shared_ptr<std::exception_ptr> failure;
 
     // A target that accepts 0 bytes does not stall the chain.
     std::streamsize write(const char* data, std::streamsize n);
@@ -47,7 +51,11 @@ public:
     std::size_t decompressors() const { return stages_.size(); }
 
 private:
+    // Throws what the target threw during the last operation.
+    void rethrowTargetFailure() const;
+
     boost::iostreams::filtering_stream<boost::iostreams::output, char> stream_;
+    std::shared_ptr<std::exception_ptr> targetFailure_ = std::make_shared<std::exception_ptr>();
     std::vector<Stage> stages_;
     bool written_ = false;
 };

@@ -1,0 +1,558 @@
+#include "DownloaderHarness.h"
+
+#include "../RecordingCookieStorage.h"
+
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "TestCa.h"
+
+#include "lumora/Errors.h"
+#include "lumora/StringOutputStream.h"
+#include "lumora/http/HttpBandwidth.h"
+#include "lumora/http/HttpCategory.h"
+#include "lumora/http/TransportErrors.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/error.hpp>
+#include <boost/beast/http/verb.hpp>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace lumora::test;
+using lumora::http::HttpConnectionSettings;
+using lumora::http::HttpDownloaderImpl;
+namespace errors = lumora::http::transport_error;
+namespace errc = boost::system::errc;
+using Steps = std::vector<std::string>;
+
+std::string randomBody(std::size_t size, unsigned seed = 11)
+{
+    std::mt19937 random(seed);
+    std::string body(size, '\0');
+    for (auto& c : body)
+        c = static_cast<char>(random());
+    return body;
+}
+
+std::string url(const LoopbackServer& server, const std::string& path = "/", const std::string& scheme = "http")
+{
+    return scheme + "://127.0.0.1:" + server.portText() + path;
+}
+
+std::string okHeader(std::size_t length, const std::string& fields = {})
+{
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n" + fields + "\r\n";
+}
+
+const ErrorCode aborted = boost::asio::error::operation_aborted;
+const ErrorCode success;
+
+class HttpDownloaderTest : public ::testing::Test {
+protected:
+    IoThread io;
+};
+
+// Events
+
+TEST_F(HttpDownloaderTest, ACompleteBodyIsWrittenThenFlushedOnceThenFinished)
+{
+    const auto body = randomBody(100000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server, "/file"));
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "write", "flush", "Finished"}));
+    EXPECT_EQ(download.timeline->entries().front().ec, success);
+    EXPECT_TRUE(download.sink->bytes() == body);
+    const auto headers = download.downloader->responseHeaders();
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers.front(), (std::pair<std::string, std::string>{"Content-Length", "100000"}));
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/file");
+}
+
+TEST_F(HttpDownloaderTest, HeadEndsWithSuccessWithoutReadingABody)
+{
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(5000)));
+    Download download(io.executor(), url(server));
+    download.downloader->setMethod(boost::beast::http::verb::head);
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), success);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"}));
+    ASSERT_EQ(server.requestLog().size(), 1u);
+    EXPECT_EQ(server.requestLog()[0].method, "HEAD");
+}
+
+TEST_F(HttpDownloaderTest, InterruptOnHeadersEndsAfterOpenedWithNothingWritten)
+{
+    const auto body = randomBody(10000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    download.downloader->setOption("interruptOnHeaders", "1");
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"}));
+    EXPECT_EQ(download.sink->bytes(), "");
+}
+
+TEST_F(HttpDownloaderTest, AnUnparsableUrlFinishesOnceAfterStartReturned)
+{
+    boost::asio::io_context context;
+    Download download(boost::asio::executor(context.get_executor()), "http://a b");
+    download.downloader->start();
+    EXPECT_TRUE(download.timeline->entries().empty());
+    download.downloader.reset();
+    context.run_for(std::chrono::seconds(2));
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Finished"}));
+    EXPECT_EQ(download.timeline->finished(), errc::invalid_argument);
+}
+
+TEST_F(HttpDownloaderTest, OpenedFalseFinishesWithTheOpensCode)
+{
+    LoopbackServer server(LoopbackServer::replyWith(httpResponse(404, "gone")));
+    Download download(io.executor(), url(server));
+    download.answerWith([](Event event, const ErrorCode& ec) { return !(event == Event::Opened && ec); });
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), lumora::http::detail::make_error_code(404));
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, AnEmptyOutputEndsWithNoProtocolOption)
+{
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(3) + "abc"));
+    Download download(io.executor(), url(server));
+    download.output = nullptr;
+    download.create(io.executor(), url(server));
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::no_protocol_option);
+}
+
+// Content decoding
+
+TEST_F(HttpDownloaderTest, ContentEncodingsAreDecodedOrRefused)
+{
+    const auto body = randomBody(1 << 20);
+    const auto gz = gzipBody(body);
+    struct Case {
+        const char* name;
+        std::string response;
+        ErrorCode finished;
+        bool bodyArrives;
+    };
+    const std::vector<Case> cases{
+        {"gzip", okHeader(gz.size(), "Content-Encoding: gzip\r\n") + gz, errors::eof, true},
+        {"deflate", okHeader(deflateBody(body).size(), "Content-Encoding: deflate\r\n") + deflateBody(body),
+            errors::eof, true},
+        {"br", okHeader(4, "Content-Encoding: br\r\n") + "abcd", errors::no_protocol_option, false},
+        {"three decompressors", okHeader(4, "Content-Encoding: gzip, gzip, gzip\r\n") + "abcd",
+            errors::no_protocol_option, false},
+        {"gzip cut short", okHeader(gz.size() / 2, "Content-Encoding: gzip\r\n") + gz.substr(0, gz.size() / 2),
+            errc::make_error_code(errc::bad_address), false},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server(LoopbackServer::replyWith(c.response));
+        Download download(io.executor(), url(server));
+        download.downloader->start();
+        EXPECT_EQ(download.timeline->finished(), c.finished) << c.name;
+        EXPECT_EQ(download.timeline->count("Finished"), 1) << c.name;
+        if (c.bodyArrives) {
+            EXPECT_TRUE(download.sink->bytes() == body) << c.name;
+            EXPECT_EQ(download.timeline->count("flush"), 1) << c.name;
+        } else {
+            EXPECT_EQ(download.timeline->count("flush"), 0) << c.name;
+        }
+        // The pipeline is the downloader's own; the caller's sink is never closed.
+        EXPECT_EQ(download.timeline->count("close"), 0) << c.name;
+    }
+}
+
+TEST_F(HttpDownloaderTest, ABodyOverTheStringLimitEndsWithMessageSize)
+{
+    const auto body = randomBody(5000);
+    for (const bool gzip : {false, true}) {
+        const auto sent = gzip ? gzipBody(body) : body;
+        LoopbackServer server(LoopbackServer::replyWith(
+            okHeader(sent.size(), gzip ? "Content-Encoding: gzip\r\n" : "") + sent));
+        Download download(io.executor(), url(server));
+        const auto text = boost::make_shared<std::stringstream>();
+        download.output = boost::make_shared<lumora::StringOutputStream>(text, 4096);
+        download.create(io.executor(), url(server));
+        download.downloader->start();
+        EXPECT_EQ(download.timeline->finished(), errc::message_size) << gzip;
+        EXPECT_LE(text->str().size(), 4096u);
+    }
+}
+
+// TLS ends
+
+class HttpDownloaderTlsTest : public HttpDownloaderTest {
+protected:
+    TestCa ca;
+    std::shared_ptr<boost::asio::ssl::context> tls = ca.serverContext({"IP:127.0.0.1"});
+};
+
+TEST_F(HttpDownloaderTlsTest, ACloseDelimitedBodyWithoutCloseNotifyIsComplete)
+{
+    const auto body = randomBody(70000);
+    const std::string response = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+    LoopbackServer server(LoopbackServer::closeAfter(response, response.size(), false), tls);
+    Download download(io.executor(), url(server, "/", "https"));
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_TRUE(download.sink->bytes() == body);
+    EXPECT_EQ(download.timeline->count("flush"), 1);
+}
+
+TEST_F(HttpDownloaderTlsTest, ACutContentLengthBodyIsTruncated)
+{
+    const auto body = randomBody(70000);
+    const std::string response = okHeader(body.size()) + body;
+    LoopbackServer server(LoopbackServer::closeAfter(response, response.size() - 1000, false), tls);
+    Download download(io.executor(), url(server, "/", "https"));
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), boost::asio::ssl::error::stream_truncated);
+    EXPECT_EQ(download.timeline->count("flush"), 0);
+}
+
+TEST_F(HttpDownloaderTlsTest, AHeadWhoseStreamIsTruncatedEndsWithEof)
+{
+    LoopbackServer server(LoopbackServer::closeAfter(okHeader(0), okHeader(0).size(), false), tls);
+    Download download(io.executor(), url(server, "/", "https"));
+    download.downloader->setMethod(boost::beast::http::verb::head);
+    download.downloader->start();
+    const auto finished = download.timeline->finished();
+    EXPECT_TRUE(finished == success || finished == errors::eof) << finished.message();
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"}));
+}
+
+// Time-outs
+
+TEST_F(HttpDownloaderTest, AMissingHeaderTimesOut)
+{
+    LoopbackServer server(LoopbackServer::silent());
+    Download download(io.executor(), url(server));
+    download.settings->openTimeout = std::chrono::milliseconds(300);
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::timed_out);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, AStallMidBodyTimesOut)
+{
+    const auto body = randomBody(100000);
+    LoopbackServer server(LoopbackServer::stallAfter(okHeader(body.size()) + body, 50000));
+    Download download(io.executor(), url(server));
+    download.settings->readTimeout = std::chrono::milliseconds(300);
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::timed_out);
+    EXPECT_EQ(download.timeline->count("flush"), 0);
+    EXPECT_LT(download.sink->bytes().size(), body.size());
+}
+
+TEST_F(HttpDownloaderTest, AParkedDownloadOutlivesSeveralTimeOuts)
+{
+    const auto body = randomBody(100000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    download.settings->openTimeout = std::chrono::milliseconds(300);
+    download.settings->readTimeout = std::chrono::milliseconds(300);
+    download.downloader->pause();
+    download.downloader->start();
+    ASSERT_TRUE(download.timeline->waitFor("Paused"));
+    // Four time-outs long; nothing may end the parked download meanwhile.
+    EXPECT_FALSE(download.timeline->waitFor("Finished", std::chrono::milliseconds(1200)));
+    download.downloader->resume();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Paused", "Resumed", "write", "flush", "Finished"}));
+    EXPECT_TRUE(download.sink->bytes() == body);
+}
+
+// Pause, resume, cancel
+
+TEST_F(HttpDownloaderTest, PausedAnsweredFalseFinishesWithSuccess)
+{
+    const auto body = randomBody(1000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    download.answerWith([](Event event, const ErrorCode&) { return event != Event::Paused; });
+    download.downloader->pause();
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), success);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Paused", "Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, ResumedAnsweredFalseFinishesWithSuccess)
+{
+    const auto body = randomBody(1000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    download.answerWith([](Event event, const ErrorCode&) { return event != Event::Resumed; });
+    download.downloader->pause();
+    download.downloader->start();
+    ASSERT_TRUE(download.timeline->waitFor("Paused"));
+    download.downloader->resume();
+    EXPECT_EQ(download.timeline->finished(), success);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Paused", "Resumed", "Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, PauseUndoneBeforeItTookEffectSendsNoEvents)
+{
+    const auto body = randomBody(1000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    LogCapture log;
+    download.downloader->resume(); // without a pause: nothing at all
+    EXPECT_EQ(log.count("resume"), 0);
+    download.downloader->pause();
+    download.downloader->resume();
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "write", "flush", "Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, CancelWhileParkedFinishesAbortedWithoutResumed)
+{
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(1000) + randomBody(1000)));
+    Download download(io.executor(), url(server));
+    download.downloader->pause();
+    download.downloader->start();
+    ASSERT_TRUE(download.timeline->waitFor("Paused"));
+    download.downloader->cancel();
+    EXPECT_EQ(download.timeline->finished(), aborted);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Paused", "Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, CancelBeforeStartFinishesAbortedOnceTheOpenCompletes)
+{
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(1000) + randomBody(1000)));
+    Download download(io.executor(), url(server));
+    download.downloader->cancel();
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errc::operation_canceled);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Finished"}));
+}
+
+TEST_F(HttpDownloaderTest, CancelRacingAReadFinishesOnceAndWritesNothingAfter)
+{
+    const auto body = randomBody(400000);
+    const auto response = okHeader(body.size()) + body;
+    auto pieces = [response](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.writeInPieces(response, 20000);
+        peer.close();
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        LoopbackServer server(pieces);
+        Download download(io.executor(), url(server));
+        download.downloader->start();
+        ASSERT_TRUE(download.timeline->waitFor("write"));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        download.downloader->cancel();
+        const auto finished = download.timeline->finished();
+        EXPECT_TRUE(finished == errc::operation_canceled || finished == errors::eof) << finished.message();
+        // Late completions have run once the downloader is released.
+        boost::weak_ptr<HttpDownloaderImpl> weak = download.downloader;
+        download.downloader.reset();
+        for (int i = 0; i < 200 && !weak.expired(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(weak.expired()) << "round " << round;
+        EXPECT_EQ(download.timeline->count("Finished"), 1) << "round " << round;
+        EXPECT_EQ(download.timeline->bytesAfterFinished(), 0u) << "round " << round;
+    }
+}
+
+// Robustness
+
+TEST_F(HttpDownloaderTest, AThrowingNotificationDoesNotStopTheDownload)
+{
+    const auto body = randomBody(50000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    download.answerWith([](Event, const ErrorCode&) -> bool { throw std::runtime_error("listener failed"); });
+    LogCapture log;
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_TRUE(download.sink->bytes() == body);
+    EXPECT_GE(log.count("doEventNotify: "), 1);
+}
+
+TEST_F(HttpDownloaderTest, AThrowingOutputEndsTheDownloadOnce)
+{
+    const auto body = randomBody(50000);
+    struct Case {
+        const char* name;
+        std::function<void(std::uint64_t)> thrower;
+        ErrorCode finished;
+    };
+    const std::vector<Case> cases{
+        {"invalid_operation", [](std::uint64_t) { boost::throw_exception(lumora::errors::invalid_operation("x")); },
+            ErrorCode(1, lumora::errors::dt_category())},
+        {"runtime_error", [](std::uint64_t) { throw std::runtime_error("disk full"); },
+            errc::make_error_code(errc::bad_address)},
+    };
+    for (const auto& c : cases) {
+        LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+        Download download(io.executor(), url(server));
+        download.sink->onWrite = c.thrower;
+        download.downloader->start();
+        EXPECT_EQ(download.timeline->finished(), c.finished) << c.name;
+        EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"})) << c.name;
+    }
+}
+
+// Ranges, redirects, throttling
+
+TEST_F(HttpDownloaderTest, FinishRangeEndsAtTheFirstChunkReachingIt)
+{
+    const auto body = randomBody(300000);
+    const auto response = okHeader(body.size()) + body;
+    LoopbackServer server([response](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.writeInPieces(response, 10000);
+        peer.close();
+    });
+    Download download(io.executor(), url(server));
+    download.downloader->setOption("interruptOnFinishRange", "25000");
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    const auto written = download.sink->bytes().size();
+    EXPECT_GE(written, 25000u);
+    EXPECT_LT(written, 25000u + HttpDownloaderImpl::bufferSize);
+    EXPECT_EQ(download.timeline->count("flush"), 0);
+    EXPECT_TRUE(download.sink->bytes() == body.substr(0, written));
+    // The chunk before the last one had not reached the range yet.
+    const auto entries = download.timeline->entries();
+    std::size_t beforeLast = 0;
+    for (const auto& e : entries)
+        beforeLast += e.bytes;
+    std::size_t last = 0;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->what == "write") {
+            last = it->bytes;
+            break;
+        }
+    EXPECT_LT(beforeLast - last, 25000u);
+}
+
+TEST_F(HttpDownloaderTest, RedirectTargetsGetTheStoredCookies)
+{
+    for (const bool follow : {true, false}) {
+        LoopbackServer server(LoopbackServer::answerByTarget({
+            {"/a", {302, "", {{"Location", "/b"}}}},
+            {"/b", {200, "landed", {}}},
+        }));
+        Download download(io.executor(), url(server, "/a"));
+        const auto storage = boost::make_shared<RecordingCookieStorage>(lumora::http::CookieMap{{"k", "v"}});
+        download.create(io.executor(), url(server, "/a"), storage);
+        download.answerWith([follow](Event event, const ErrorCode& ec) {
+            if (event == Event::Redirect)
+                return follow;
+            return !(event == Event::Opened && ec);
+        });
+        download.downloader->start();
+        const auto finished = download.timeline->finished();
+        EXPECT_EQ(storage->loadedUrls, (std::vector<std::string>{url(server, "/b")})) << follow;
+        if (follow) {
+            EXPECT_EQ(finished, errors::eof);
+            EXPECT_EQ(download.sink->bytes(), "landed");
+            const auto requests = server.requestLog();
+            ASSERT_EQ(requests.size(), 2u);
+            EXPECT_NE(std::find(requests[1].fields.begin(), requests[1].fields.end(),
+                          std::pair<std::string, std::string>{"Cookie", "k=v"}),
+                requests[1].fields.end());
+        } else {
+            EXPECT_EQ(finished, lumora::http::detail::make_error_code(302));
+            EXPECT_EQ(server.requestLog().size(), 1u);
+        }
+        EXPECT_EQ(download.timeline->steps(),
+            follow ? (Steps{"Redirect", "Opened", "write", "flush", "Finished"})
+                   : (Steps{"Redirect", "Opened", "Finished"}));
+    }
+}
+
+TEST_F(HttpDownloaderTest, UrlsAreRedactedInTheLog)
+{
+    LoopbackServer server(LoopbackServer::answerByTarget({
+        {"/a?token=first-secret", {302, "", {{"Location", "/b?token=second-secret"}}}},
+        {"/b?token=second-secret", {200, "ok", {}}},
+    }));
+    LogCapture log;
+    Download download(io.executor(), url(server, "/a?token=first-secret"));
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    const auto start = log.containing("Start http downloader");
+    const auto redirect = log.containing("handleRedirect");
+    ASSERT_EQ(start.size(), 1u);
+    ASSERT_EQ(redirect.size(), 1u);
+    for (const auto* line : {&start[0].message, &redirect[0].message}) {
+        EXPECT_EQ(line->find("secret"), std::string::npos) << *line;
+        EXPECT_NE(line->find("127.0.0.1"), std::string::npos) << *line;
+    }
+}
+
+// A limiter stub at a fixed limit that reports every other check exceeded.
+class StubLimiter : public lumora::http::HttpBandwidth {
+public:
+    void start() override {}
+    void stop() override {}
+    void addBytes(std::uint64_t count) override
+    {
+        largest = std::max<std::uint64_t>(largest, count);
+        total += count;
+    }
+    void setLimit(double) override {}
+    double limit() const override { return 80000; }
+    bool isExceeded() const override { return ++checks % 2 == 0; }
+
+    std::atomic<std::uint64_t> largest{0};
+    std::atomic<std::uint64_t> total{0};
+    mutable std::atomic<int> checks{0};
+};
+
+TEST_F(HttpDownloaderTest, ALimiterBoundsEveryRead)
+{
+    const auto body = randomBody(20000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    download.settings->throttlePause = std::chrono::milliseconds(5);
+    const auto limiter = std::make_shared<StubLimiter>();
+    download.downloader->setBandwidth(limiter);
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_TRUE(download.sink->bytes() == body);
+    EXPECT_GT(limiter->largest, 0u);
+    EXPECT_LE(limiter->largest, 1000u);
+    EXPECT_GT(limiter->checks, 20);
+}
+
+// Retries
+
+TEST_F(HttpDownloaderTest, AnUnexpectedTlsRecordIsRetriedFifteenTimes)
+{
+    LoopbackServer server(LoopbackServer::answerFirstBytes(std::string("\x17\x03\x03\x00\x01\x00", 6)));
+    Download download(io.executor(), url(server, "/", "https"));
+    download.answerWith([](Event event, const ErrorCode& ec) { return !(event == Event::Opened && ec); });
+    const auto began = std::chrono::steady_clock::now();
+    download.downloader->start();
+    const auto finished = download.timeline->finished(std::chrono::seconds(20));
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_TRUE(errors::isUnexpectedTlsRecord(finished)) << finished.message();
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"}));
+    EXPECT_EQ(download.timeline->entries().front().ec, finished);
+    EXPECT_EQ(server.connections(), 16u);
+    // Fifteen pauses of 500 ms lie between the sixteen attempts.
+    EXPECT_GE(took, std::chrono::milliseconds(7400));
+}
+
+} // namespace
