@@ -8,12 +8,14 @@
 #include "TestCa.h"
 
 #include "lumora/ExceptionCapturingExecutor.h"
+#include "lumora/LogSetup.h"
 #include "lumora/OutputStream.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpDownloaderImpl.h"
 #include "lumora/http/TransportErrors.h"
 
 #include <boost/asio/thread_pool.hpp>
+#include <boost/log/core/core.hpp>
 #include <boost/make_shared.hpp>
 
 #include <sys/resource.h>
@@ -134,6 +136,10 @@ void report(const char* scheme, const Result& ours, const Result& curl)
 
 int main()
 {
+    // As in the application: trace and debug records are filtered out.
+    constexpr int info = 2;
+    boost::log::core::get()->set_filter(
+        [](const boost::log::attribute_value_set& values) { return channelLevelFilter(values, info); });
     TestCa ca;
     const auto block = std::make_shared<const std::string>(randomBlock());
     LoopbackServer plain(sendResource(block));

@@ -471,6 +471,13 @@ LoopbackServer::Script LoopbackServer::answerByTarget(std::map<std::string, Answ
 
 void LoopbackServer::answer(Peer& peer, const std::string& request, const std::map<std::string, Answer>& answers)
 {
+    writeAnswer(peer, request, answers);
+    endAnswered(peer);
+}
+
+void LoopbackServer::writeAnswer(
+    Peer& peer, const std::string& request, const std::map<std::string, Answer>& answers)
+{
     const auto lineEnd = request.find(' ');
     const auto target = request.substr(lineEnd + 1, request.find(' ', lineEnd + 1) - lineEnd - 1);
     const auto found = answers.find(target);
@@ -479,6 +486,10 @@ void LoopbackServer::answer(Peer& peer, const std::string& request, const std::m
     for (const auto& [name, value] : reply.fields)
         fields += name + ": " + value + "\r\n";
     peer.write(httpResponse(reply.status, reply.body, fields));
+}
+
+void LoopbackServer::endAnswered(Peer& peer)
+{
     if (!peer.answerCloseNotify())
         peer.readFor(std::chrono::milliseconds(500));
     peer.close(false);
@@ -558,8 +569,9 @@ LoopbackServer::Script AnswerGate::script(std::map<std::string, LoopbackServer::
         if (request.empty())
             return;
         gate->hold();
-        LoopbackServer::answer(peer, request, answers);
+        LoopbackServer::writeAnswer(peer, request, answers);
         gate->done();
+        LoopbackServer::endAnswered(peer);
     };
 }
 

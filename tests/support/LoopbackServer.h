@@ -146,8 +146,11 @@ public:
     // For a plain server: answers the client's first bytes (a TLS client's
     // ClientHello) with these bytes and closes.
     static Script answerFirstBytes(std::string bytes);
-    // The answer of answerByTarget for one request already read.
+    // The answer of answerByTarget for one request already read: written,
+    // then the connection ended as answerByTarget ends it.
     static void answer(Peer& peer, const std::string& request, const std::map<std::string, Answer>& answers);
+    static void writeAnswer(Peer& peer, const std::string& request, const std::map<std::string, Answer>& answers);
+    static void endAnswered(Peer& peer);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -204,7 +207,7 @@ private:
 };
 
 // Holds answers until released, counting the requests in progress: read and
-// not yet answered. Serve it from a concurrent server.
+// their answer not yet written. Serve it from a concurrent server.
 class AnswerGate : public std::enable_shared_from_this<AnswerGate> {
 public:
     // A held request is answered anyway after the wait.

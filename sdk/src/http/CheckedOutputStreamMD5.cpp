@@ -1,6 +1,6 @@
 #include "lumora/CheckedOutputStreamMD5.h"
 
-#include "http/Md5Append.h"
+#include "http/Md5Forwarder.h"
 #include "lumora/HexToBytes.h"
 
 #include <boost/make_shared.hpp>
@@ -32,20 +32,17 @@ CheckedOutputStreamMD5::CheckedOutputStreamMD5(
 
 std::uint64_t CheckedOutputStreamMD5::write(std::uint64_t size, const void* data)
 {
-    detail::md5AppendAll(state_, data, size);
-    return inner_ ? inner_->write(size, data) : size;
+    return detail::md5Write(state_, inner_, size, data);
 }
 
 void CheckedOutputStreamMD5::close()
 {
-    if (inner_)
-        inner_->close();
+    detail::closeInner(inner_);
 }
 
 void CheckedOutputStreamMD5::flush()
 {
-    if (inner_)
-        inner_->flush();
+    detail::flushInner(inner_);
 }
 
 bool CheckedOutputStreamMD5::isValid()

@@ -1,6 +1,6 @@
 #include "lumora/Md5HashOutputStream.h"
 
-#include "http/Md5Append.h"
+#include "http/Md5Forwarder.h"
 
 #include <boost/make_shared.hpp>
 
@@ -21,20 +21,17 @@ Md5HashOutputStream::Md5HashOutputStream(boost::shared_ptr<OutputStream> inner)
 
 std::uint64_t Md5HashOutputStream::write(std::uint64_t size, const void* data)
 {
-    detail::md5AppendAll(state_, data, size);
-    return inner_ ? inner_->write(size, data) : size;
+    return detail::md5Write(state_, inner_, size, data);
 }
 
 void Md5HashOutputStream::close()
 {
-    if (inner_)
-        inner_->close();
+    detail::closeInner(inner_);
 }
 
 void Md5HashOutputStream::flush()
 {
-    if (inner_)
-        inner_->flush();
+    detail::flushInner(inner_);
 }
 
 std::vector<std::uint8_t> Md5HashOutputStream::hash()

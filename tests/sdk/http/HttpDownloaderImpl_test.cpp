@@ -536,6 +536,38 @@ TEST_F(HttpDownloaderTest, ALimiterBoundsEveryRead)
     EXPECT_GT(limiter->checks, 20);
 }
 
+// Several downloads share one executor thread and progress side by side.
+TEST_F(HttpDownloaderTest, DownloadsOnOneExecutorRunSideBySide)
+{
+    const auto gate = std::make_shared<AnswerGate>();
+    LoopbackServer server(LoopbackServer::Mode::concurrent, gate->script({{"/x", {200, "body of x", {}}}}));
+    std::vector<std::unique_ptr<Download>> downloads;
+    for (int i = 0; i < 5; ++i) {
+        downloads.push_back(std::make_unique<Download>(io.executor(), url(server, "/x")));
+        downloads.back()->downloader->start();
+    }
+    ASSERT_TRUE(gate->waitForInProgress(5));
+    EXPECT_EQ(gate->peak(), 5u);
+    gate->release(2);
+    const auto finishedCount = [&] {
+        int n = 0;
+        for (const auto& download : downloads)
+            n += download->timeline->count("Finished");
+        return n;
+    };
+    for (int i = 0; i < 500 && finishedCount() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The other three are still held.
+    EXPECT_EQ(finishedCount(), 2);
+    gate->releaseAll();
+    for (auto& download : downloads) {
+        EXPECT_EQ(download->timeline->finished(), errors::eof);
+        EXPECT_EQ(download->sink->bytes(), "body of x");
+    }
+    EXPECT_EQ(finishedCount(), 5);
+    EXPECT_EQ(gate->peak(), 5u);
+}
+
 // Retries
 
 TEST_F(HttpDownloaderTest, AnUnexpectedTlsRecordIsRetriedFifteenTimes)

@@ -47,6 +47,9 @@ public:
             this->complete(false, refusal, std::uint64_t(0));
             return;
         }
+        // beast reads as much as the buffer's free room; without room
+        // reserved every body read would take 512 bytes.
+        owner_->buffer_.reserve(headerLimit);
         run(lock, {});
     }
 
