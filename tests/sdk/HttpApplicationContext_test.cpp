@@ -2,6 +2,7 @@
 #include "lumora/http/HttpBandwidth.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpFactory.h"
+#include "lumora/http/HttpRequestPerformImpl.h"
 #include "lumora/http/HttpRequestPerform.h"
 
 #include "RecordingCookieStorage.h"
@@ -64,7 +65,7 @@ TEST(HttpApplicationContext, CopySharesLimiterAndFactoryAndStartsWithoutHeaders)
 
 namespace {
 struct PerformWithoutCancel : HttpRequestPerform {
-    void perform(HttpSimpleRequest, Callback, bool) override {}
+    void perform(const HttpSimpleRequest&, const Callback&, bool) override {}
 };
 } // namespace
 
@@ -199,7 +200,11 @@ TEST_F(HttpApplicationContextTest, MovedFromHandleCanBeAssignedAndDestroyed)
     EXPECT_TRUE(again.executor());
 }
 
-TEST_F(HttpApplicationContextTest, FactoryHasNoPerformerYet)
+TEST_F(HttpApplicationContextTest, FactoryMakesANewPerformerEachTime)
 {
-    EXPECT_FALSE(context.factory()->create(context, {}, false));
+    const auto first = context.factory()->create(context, {}, false);
+    const auto second = context.factory()->create(context, {}, false);
+    ASSERT_TRUE(first);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(std::dynamic_pointer_cast<HttpRequestPerformImpl>(first));
 }

@@ -37,12 +37,12 @@ public:
     {
     }
 
-    void perform(HttpSimpleRequest request, Callback callback, bool flag) override
+    void perform(const HttpSimpleRequest& request, const Callback& callback, bool flag) override
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            request_ = std::move(request);
-            callback_ = std::move(callback);
+            request_ = request;
+            callback_ = callback;
             flag_ = flag;
         }
         started_(shared_from_this());
@@ -69,7 +69,7 @@ public:
             answered_ = true;
             callback = callback_;
         }
-        boost::asio::post(io_, [callback, response] { callback(response); });
+        boost::asio::post(io_, [callback, response]() mutable { callback(std::move(response)); });
     }
 
     void answerOk()
@@ -479,7 +479,7 @@ TEST(HttpRequestsPerformerQueueTest, ThrowingCallbackStillReleasesItsRequest)
 // A performer that answers inside perform, before add has returned.
 class InstantPerformer : public HttpRequestPerform {
 public:
-    void perform(HttpSimpleRequest, Callback callback, bool) override { callback(HttpSimpleResponse()); }
+    void perform(const HttpSimpleRequest&, const Callback& callback, bool) override { callback(HttpSimpleResponse()); }
 };
 
 TEST(HttpRequestsPerformerQueueTest, RequestsAnsweredAtOnceAreNeverLeftOutstanding)

@@ -42,6 +42,8 @@ public:
         // Stops and joins the thread; never call it from the thread itself.
         void stop(StopMode mode);
         bool isRunning() const noexcept { return running_.load(); }
+        // Whether the caller is this thread.
+        bool isCurrent() const noexcept { return std::this_thread::get_id() == id_; }
 
     private:
         void run();
@@ -55,6 +57,7 @@ public:
         std::condition_variable wakeUp_;
         std::vector<Task> tasks_;
         std::thread thread_;
+        std::thread::id id_; // kept after the join, for isCurrent
     };
 
     BaseExecutionQueue(std::string channel, std::string className);
@@ -65,6 +68,8 @@ public:
     // Stops both threads, then clears the elements. Returns when both threads
     // have ended; call it from neither of them.
     void stopThreads(StopMode mode);
+    // Whether the caller is one of the two handling threads.
+    bool isHandlingThread() const noexcept { return queueThread_.isCurrent() || notificationThread_.isCurrent(); }
 
     virtual void onStopThreads(StopMode mode);
     virtual void onThreadsStopped(StopMode mode);

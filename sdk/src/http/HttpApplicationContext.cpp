@@ -110,6 +110,7 @@ std::string HttpApplicationContext::userAgent() const
 }
 
 boost::shared_ptr<CookieStorage>& HttpApplicationContext::cookieStorage() { return impl_->cookieStorage; }
+const boost::shared_ptr<CookieStorage>& HttpApplicationContext::cookieStorage() const { return impl_->cookieStorage; }
 
 void HttpApplicationContext::setCookieStorage(const boost::shared_ptr<CookieStorage>& storage)
 {

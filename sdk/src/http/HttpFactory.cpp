@@ -1,12 +1,15 @@
 #include "lumora/http/HttpFactory.h"
 
-#include "lumora/http/HttpRequestPerform.h"
+#include "lumora/http/HttpRequestPerformImpl.h"
+
+#include <utility>
 
 namespace lumora::http {
 
-std::shared_ptr<HttpRequestPerform> HttpFactory::create(const HttpApplicationContext&, RedirectCallback, bool)
+std::shared_ptr<HttpRequestPerform> HttpFactory::create(const HttpApplicationContext& context,
+                                                        RedirectCallback redirectCallback, bool interruptOnHeaders)
 {
-    return {};
+    return std::make_shared<HttpRequestPerformImpl>(context, std::move(redirectCallback), interruptOnHeaders);
 }
 
 } // namespace lumora::http

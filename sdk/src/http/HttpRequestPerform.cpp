@@ -4,6 +4,8 @@
 
 namespace lumora::http {
 
+HttpRequestPerform::~HttpRequestPerform() = default;
+
 void HttpRequestPerform::cancel()
 {
     throw std::logic_error("HttpRequestPerform::cancel: Not implemented");

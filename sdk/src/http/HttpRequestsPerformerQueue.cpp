@@ -22,6 +22,11 @@ HttpRequestsPerformerQueue::add(HttpSimpleRequest request, Callback callback, bo
     return impl_->add(std::move(request), std::move(callback), performFlag);
 }
 
+bool HttpRequestsPerformerQueue::isHandlingThread() const noexcept
+{
+    return impl_->isHandlingThread();
+}
+
 void HttpRequestsPerformerQueue::stop(boost::optional<std::chrono::milliseconds> timeout)
 {
     impl_->stop(timeout);

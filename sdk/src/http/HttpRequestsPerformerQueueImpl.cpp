@@ -104,21 +104,21 @@ HttpRequestsPerformerQueue::Impl::Queue::CreateFunction HttpRequestsPerformerQue
         auto self = weak.lock();
         if (!self)
             return std::shared_ptr<RequestPerformerEntity>();
-        return self->createEntity(notifier, std::move(request), performFlag);
+        return self->createEntity(notifier, request, performFlag);
     };
 }
 
 std::shared_ptr<RequestPerformerEntity> HttpRequestsPerformerQueue::Impl::createEntity(
-    const ExecutionQueueNotifier& notifier, HttpSimpleRequest&& request, bool performFlag)
+    const ExecutionQueueNotifier& notifier, const HttpSimpleRequest& request, bool performFlag)
 {
     auto performer = factory_();
     if (!performer)
         return nullptr;
-    HttpRequestPerform::Callback onResponse = [notifier](HttpSimpleResponse response) {
+    HttpRequestPerform::Callback onResponse = [notifier](HttpSimpleResponse&& response) {
         notifier(ExecutionOperationResult(ExecutionElementState::Finished, false, std::move(response)));
     };
     auto entity = std::make_shared<RequestPerformerEntity>(std::move(onResponse), performer);
-    performer->perform(std::move(request), entity->responseCallback(), performFlag);
+    performer->perform(request, entity->responseCallback(), performFlag);
     return entity;
 }
 

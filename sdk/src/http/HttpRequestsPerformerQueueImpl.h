@@ -23,12 +23,13 @@ public:
 
     std::unique_ptr<Controller> add(HttpSimpleRequest request, Callback callback, bool performFlag);
     void stop(boost::optional<std::chrono::milliseconds> timeout);
+    bool isHandlingThread() const noexcept { return queue_->isHandlingThread(); }
 
 private:
     ExecutionQueueNotifier makeNotifier(Callback callback);
     Queue::CreateFunction makeCreator(HttpSimpleRequest request, bool performFlag);
     std::shared_ptr<RequestPerformerEntity> createEntity(const ExecutionQueueNotifier& notifier,
-                                                         HttpSimpleRequest&& request, bool performFlag);
+                                                         const HttpSimpleRequest& request, bool performFlag);
     void answered(const ExecutionOperationResult& result);
 
     HttpRequestPerformFactory factory_;

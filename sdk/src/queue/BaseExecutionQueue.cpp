@@ -12,6 +12,7 @@ BaseExecutionQueue::HandlingThread::HandlingThread(std::string channel, std::str
     : logger_(std::move(channel), std::move(name), owner)
 {
     thread_ = std::thread([this] { run(); });
+    id_ = thread_.get_id();
 }
 
 BaseExecutionQueue::HandlingThread::~HandlingThread()

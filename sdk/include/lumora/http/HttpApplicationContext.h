@@ -44,6 +44,7 @@ public:
     void setUserAgent(const std::string& value);
     std::string userAgent() const;
     boost::shared_ptr<CookieStorage>& cookieStorage();
+    const boost::shared_ptr<CookieStorage>& cookieStorage() const;
     void setCookieStorage(const boost::shared_ptr<CookieStorage>& storage);
 
 private:

@@ -20,8 +20,7 @@ public:
     using RedirectCallback = boost::function<bool(const std::string&, const HeaderList&)>;
 
     virtual ~HttpFactory() = default;
-    // A new performer for the context, which must outlive it. Empty while no
-    // performer is built in; the request queue then answers io_error.
+    // A new performer for the context, which must outlive it.
     virtual std::shared_ptr<HttpRequestPerform> create(const HttpApplicationContext& context,
                                                        RedirectCallback redirectCallback,
                                                        bool interruptOnHeaders);

@@ -11,18 +11,18 @@
 namespace lumora::http {
 
 // Performs one request and calls the callback once when it has ended,
-// successfully or not.
+// successfully or not. The callback may move from the response.
 class HttpRequestPerform {
 public:
-    using Callback = boost::function<void(HttpSimpleResponse)>;
+    using Callback = boost::function<void(HttpSimpleResponse&&)>;
 
-    virtual ~HttpRequestPerform() = default;
-    virtual void perform(HttpSimpleRequest request, Callback callback, bool flag) = 0;
+    virtual ~HttpRequestPerform() = 0;
+    virtual void perform(const HttpSimpleRequest& request, const Callback& callback, bool interruptOnHeaders) = 0;
     // Asks a running request to end early; the callback is still called.
     virtual void cancel();
 };
 
-// Makes a new performer for every request; never returns an empty pointer.
+// Makes a new performer for every request.
 using HttpRequestPerformFactory = std::function<std::shared_ptr<HttpRequestPerform>()>;
 
 } // namespace lumora::http

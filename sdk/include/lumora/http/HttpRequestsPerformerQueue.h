@@ -39,11 +39,14 @@ public:
 
     // Empty when the queue has been stopped; the callback then has already
     // received operation_canceled on the calling thread.
-    std::unique_ptr<Controller> add(HttpSimpleRequest request, Callback callback, bool performFlag);
+    std::unique_ptr<Controller> add(HttpSimpleRequest request, Callback callback, bool interruptOnHeaders);
     // Cancels the outstanding requests, waits for their answers (at most
     // timeout when given) and ends the queue's threads. Never call it from
     // a callback.
     void stop(boost::optional<std::chrono::milliseconds> timeout = boost::none);
+    // Whether the caller is one of the queue's own threads, on which waiting
+    // for an answer of this queue would never end.
+    bool isHandlingThread() const noexcept;
 
 private:
     std::shared_ptr<Impl> impl_;
