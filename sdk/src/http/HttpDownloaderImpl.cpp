@@ -264,8 +264,14 @@ void HttpDownloaderImpl::processChunk(const error_code& ec, std::size_t length)
         if (!notify(HttpDownloaderEvent::Paused, error_code()))
             return finish(error_code());
         const Self self = shared_from_this();
-        return armTimer(pauseTimer_, forever,
-            [self, ec, length](const error_code& e) { self->handleResume(ec, length, e); });
+        {
+            // A resume that came while Paused was out found no timer to cancel: park only if still paused.
+            Guard guard(mutex_);
+            if (paused_)
+                return armTimer(pauseTimer_, forever,
+                    [self, ec, length](const error_code& e) { self->handleResume(ec, length, e); });
+        }
+        return handleResume(ec, length, aborted);
     }
     if (interruptOnHeaders_)
         return finish(transport_error::eof);

@@ -303,6 +303,26 @@ TEST_F(HttpDownloaderTest, ResumedAnsweredFalseFinishesWithSuccess)
     EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Paused", "Resumed", "Finished"}));
 }
 
+TEST_F(HttpDownloaderTest, AResumeWhilePausedIsBeingReportedIsNotLost)
+{
+    const auto body = randomBody(1000);
+    LoopbackServer server(LoopbackServer::replyWith(okHeader(body.size()) + body));
+    Download download(io.executor(), url(server));
+    auto downloader = download.downloader;
+    // The resume lands after the pause took effect but before the download parks.
+    download.answerWith([downloader](Event event, const ErrorCode&) {
+        if (event == Event::Paused)
+            downloader->resume();
+        return true;
+    });
+    download.downloader->pause();
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Paused", "Resumed", "write", "flush", "Finished"}));
+    EXPECT_TRUE(download.sink->bytes() == body);
+    download.answerWith({});
+}
+
 TEST_F(HttpDownloaderTest, PauseUndoneBeforeItTookEffectSendsNoEvents)
 {
     const auto body = randomBody(1000);
