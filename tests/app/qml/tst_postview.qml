@@ -32,6 +32,8 @@ TestCase {
         var window = createTemporaryObject(view, testCase)
         window.currentItem = item
         window.forceActiveFocus()
+        // Clicks need the laid-out buttons, which a loaded machine can deliver a frame late.
+        waitForRendering(window, 5000)
         return window
     }
 
