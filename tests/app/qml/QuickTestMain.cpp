@@ -31,17 +31,9 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
-namespace {
+#include "QmlObjects.h"
 
-QObject* createFromUrl(QQmlEngine* engine, const QUrl& url)
-{
-    QQmlComponent component(engine, url);
-    QObject* object = component.create();
-    if (!object)
-        qFatal("%s: %s", qPrintable(url.toString()), qPrintable(component.errorString()));
-    object->setParent(engine);
-    return object;
-}
+namespace {
 
 bool withViewModel = true;
 
@@ -65,10 +57,10 @@ public slots:
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("testSupport"), support_);
         context->setContextProperty(
-            QStringLiteral("themeContext"), createFromUrl(engine, QUrl(QStringLiteral("qrc:/Gui/Theme.qml"))));
+            QStringLiteral("themeContext"), lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Gui/Theme.qml"))));
         const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
         context->setContextProperty(QStringLiteral("windowContext"),
-            createFromUrl(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
+            lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
         // Thumbnail "green" is a small green picture; the engine owns the provider.
         auto* thumbnails = new Base::Qml::ImageProvider(Qt::IgnoreAspectRatio);
         QPixmap thumbnail(40, 40);
@@ -77,7 +69,7 @@ public slots:
         engine->addImageProvider(QStringLiteral("thumbnailProvider"), thumbnails);
         if (withViewModel)
             context->setContextProperty(QStringLiteral("dataContext"),
-                createFromUrl(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeMainViewModel.qml"))));
+                lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeMainViewModel.qml"))));
     }
 
 private:

@@ -24,17 +24,9 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
-namespace {
+#include "QmlObjects.h"
 
-QObject* createFromFile(QQmlEngine* engine, const QUrl& url)
-{
-    QQmlComponent component(engine, url);
-    QObject* object = component.create();
-    if (!object)
-        qFatal("%s: %s", qPrintable(url.toString()), qPrintable(component.errorString()));
-    object->setParent(engine);
-    return object;
-}
+namespace {
 
 bool withViewModel = true;
 
@@ -51,10 +43,10 @@ public slots:
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("themeContext"),
-            createFromFile(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
+            lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
         const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
         context->setContextProperty(QStringLiteral("windowContext"),
-            createFromFile(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
+            lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
         // The engine owns the provider; banner "7" is a small orange picture.
         auto* banners = new Base::Qml::ImageProvider(Qt::IgnoreAspectRatio);
         QPixmap banner(40, 24);
@@ -63,7 +55,7 @@ public slots:
         engine->addImageProvider(QStringLiteral("bannerProvider"), banners);
         if (withViewModel)
             context->setContextProperty(QStringLiteral("dataContext"),
-                createFromFile(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeDataContext.qml"))));
+                lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeDataContext.qml"))));
     }
 };
 
