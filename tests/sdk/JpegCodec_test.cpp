@@ -238,6 +238,18 @@ TEST(JpegCodec, OutputLargerThanLibjpegsFirstBufferIsComplete)
     EXPECT_EQ(decoded.height(), 200);
 }
 
+// Noise at quality 100 codes larger than the picture itself: the output
+// outgrows the room reserved for it and still comes out whole, as cjpeg's.
+TEST(JpegCodec, OutputLargerThanThePictureIsCjpegs)
+{
+    TempDir dir;
+    const Image image = lumora::test::drawNoise(400, 300, 1);
+    const RawData reference = lumora::test::referenceEncoding(
+        image, {"cjpeg", "-quality", "100", "-baseline", "-grayscale", "-outfile", "{out}", "{in}"}, dir);
+    ASSERT_GT(reference.size(), 400u * 300 + 4096);
+    EXPECT_TRUE(Codec().encode(image, 100) == reference);
+}
+
 struct CjpegCase {
     const char* name;
     std::function<Image()> image;

@@ -24,12 +24,12 @@ void exitOnErrorFunc(jpeg_common_struct* object)
 namespace {
 
 // The destination of one compression: libjpeg's output goes straight into
-// the blocks of an EncodedOutput, from which the result is taken at its exact
-// size. Must be destroyed before the compression object that points to it.
-class BlockDestination : public jpeg_destination_mgr {
+// the result. Must be destroyed before the compression object that points to it.
+class OutputDestination : public jpeg_destination_mgr {
 public:
-    explicit BlockDestination(jpeg_compress_struct* cinfo)
+    OutputDestination(jpeg_compress_struct* cinfo, const Image& image)
         : jpeg_destination_mgr{}
+        , output_(image)
     {
         init_destination = &initDestination;
         empty_output_buffer = &emptyOutputBuffer;
@@ -41,28 +41,28 @@ public:
     RawData bytes() { return output_.take(); }
 
 private:
-    static BlockDestination& of(j_compress_ptr cinfo) { return *static_cast<BlockDestination*>(cinfo->dest); }
+    static OutputDestination& of(j_compress_ptr cinfo) { return *static_cast<OutputDestination*>(cinfo->dest); }
 
-    void nextBlock()
+    void nextRoom()
     {
         next_output_byte = output_.room(handed_);
         free_in_buffer = handed_;
     }
 
-    static void initDestination(j_compress_ptr cinfo) { of(cinfo).nextBlock(); }
+    static void initDestination(j_compress_ptr cinfo) { of(cinfo).nextRoom(); }
 
-    // Called when the block handed out is full, whatever free_in_buffer says.
+    // Called when the room handed out is full, whatever free_in_buffer says.
     static boolean emptyOutputBuffer(j_compress_ptr cinfo)
     {
-        BlockDestination& self = of(cinfo);
+        OutputDestination& self = of(cinfo);
         self.output_.commit(self.handed_);
-        self.nextBlock();
+        self.nextRoom();
         return TRUE;
     }
 
     static void termDestination(j_compress_ptr cinfo)
     {
-        BlockDestination& self = of(cinfo);
+        OutputDestination& self = of(cinfo);
         self.output_.commit(self.handed_ - self.free_in_buffer);
         self.handed_ = self.free_in_buffer = 0;
     }
@@ -124,7 +124,7 @@ RawData Codec::Impl::encode(const Image& image, boost::optional<int> quality)
     cinfo->input_components = image.channels();
     cinfo->in_color_space = image.channels() == 3 ? JCS_RGB : JCS_GRAYSCALE;
 
-    BlockDestination destination(cinfo.get());
+    OutputDestination destination(cinfo.get(), image);
     jpeg_set_defaults(cinfo.get());
     jpeg_set_quality(cinfo.get(), *quality, TRUE);
     jpeg_start_compress(cinfo.get(), TRUE);

@@ -23,8 +23,8 @@ int appendOutput(const uint8_t* data, size_t size, const WebPPicture* picture)
 }
 
 // The steps of libwebp's one-call functions (WebPEncodeRGB and the others,
-// lossless ones at their fixed quality 70), with the output written into
-// blocks instead of a buffer that grows by copying.
+// lossless ones at their fixed quality 70), with the output written straight
+// into the result instead of a buffer that grows by copying.
 RawData encodeWebp(const Image& image, Importer import, float qualityFactor, bool lossless)
 {
     WebPConfig config;
@@ -35,7 +35,7 @@ RawData encodeWebp(const Image& image, Importer import, float qualityFactor, boo
     picture.use_argb = lossless ? 1 : 0;
     picture.width = image.width();
     picture.height = image.height();
-    EncodedOutput output;
+    EncodedOutput output(image);
     picture.writer = &appendOutput;
     picture.custom_ptr = &output;
     const bool ok = import(&picture, image.data(), image.stride()) && WebPEncode(&config, &picture);
