@@ -12,6 +12,7 @@
 #include "BenchInputs.h"
 #include "DirectCodecs.h"
 
+#include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 #include "lumora/pixshrink/ErrorCategory.h"
 #include "lumora/pixshrink/Pixshrink.h"
@@ -182,16 +183,23 @@ struct EngineRuns {
     std::vector<double> times;
 };
 
-// One run for memory, then up to `repeat` timed runs, through a fresh engine.
+// A warm-up run, one run for memory, then up to `repeat` timed runs, through
+// a fresh engine.
 EngineRuns measureEngine(const std::function<compressor::Task()>& makeTask, const fs::path& out, int repeat)
 {
     auto engine = compressor::ApplicationContext::create();
     EngineRuns runs;
+    // What a process pays once (the engine's threads and their heaps, its code
+    // paged in) is not the route's memory: the warm-up run pays it.
+    runs.code = runEngine(*engine, makeTask(), out.string());
+    boost::system::error_code removeError;
+    fs::remove(out, removeError);
     // The task's copy of its input is made before the peak is reset, as the
     // caller's copy is.
-    compressor::Task first = makeTask();
+    compressor::Task measured = makeTask();
     const long base = resetPeakKiB();
-    runs.code = runEngine(*engine, std::move(first), out.string());
+    if (!runs.code)
+        runs.code = runEngine(*engine, std::move(measured), out.string());
     runs.extraKiB = peakKiB() - base;
     runs.outBytes = fileSize(out);
     for (int r = 0; r < repeat && !runs.code; ++r) {
@@ -238,6 +246,25 @@ std::size_t directEncode(const Route& route, const image::Image& image)
     case pixshrink::ImageFormat::Heif: return bench::directHeif(image, q);
     }
     return 0;
+}
+
+// Writing a result as the engine must (a new file, synced, renamed into
+// place): the fastest of `repeat` saves of `bytes` bytes.
+double saveSeconds(std::size_t bytes, const fs::path& dir, int repeat)
+{
+    const std::vector<char> data(bytes, 'x');
+    const fs::path target = dir / ("save-" + std::to_string(getpid()) + ".out");
+    std::vector<double> times;
+    for (int r = 0; r < repeat; ++r) {
+        const auto t0 = Clock::now();
+        AtomicFile file(target.string());
+        if (!file.open(false) || std::fwrite(data.data(), 1, data.size(), file.file()) != data.size() || !file.commit())
+            return 0;
+        times.push_back(seconds(Clock::now() - t0));
+        boost::system::error_code ec;
+        fs::remove(target, ec);
+    }
+    return fastest(times);
 }
 
 // One picture through one route; prints one line.
@@ -313,11 +340,12 @@ int imageChild(const std::string& source, int routeIndex, int repeat, const fs::
     }
     boost::system::error_code ec;
     fs::remove(out, ec);
+    const double save = !code && !direct.empty() ? saveSeconds(runs.outBytes, outDir, repeat) : 0;
 
     std::printf("row\tcode=%d\tmessage=%s\tdirectError=%s\tpixels=%.0f\tinput=%ju\toutput=%ju\traw=%.0f\textraKiB=%ld"
-                "\tengine=%.6f\tdirect=%.6f\tencodes=%s\n",
+                "\tengine=%.6f\tdirect=%.6f\tsave=%.6f\tencodes=%s\n",
         code.value(), code.message().c_str(), directError.c_str(), double(image.width()) * image.height(), inputBytes,
-        runs.outBytes, raw, runs.extraKiB, fastest(runs.times), fastest(direct), encodes.c_str());
+        runs.outBytes, raw, runs.extraKiB, fastest(runs.times), fastest(direct), save, encodes.c_str());
     return 0;
 }
 
@@ -406,11 +434,16 @@ void printRow(const std::string& picture, const std::string& route, const std::s
     }
     const double engine = std::atof(f["engine"].c_str());
     const double direct = std::atof(f["direct"].c_str());
+    const double save = std::atof(f["save"].c_str());
     char ratio[32] = "-";
+    char savedRatio[32] = "-";
     if (direct > 0 && engine > 0)
         std::snprintf(ratio, sizeof ratio, "%.2f", direct / engine);
-    std::printf(" %7.2f %7.3f %8.1f %8.2f %9.1f %8s  %s\n", std::atof(f["pixels"].c_str()) / 1e6 / engine,
-        output / std::atof(f["input"].c_str()), raw / mib, output / mib, peak / mib, ratio, f["encodes"].c_str());
+    if (direct > 0 && save > 0 && engine > 0)
+        std::snprintf(savedRatio, sizeof savedRatio, "%.2f", (direct + save) / engine);
+    std::printf(" %7.2f %7.3f %8.1f %8.2f %9.1f %8s %9s  %s\n", std::atof(f["pixels"].c_str()) / 1e6 / engine,
+        output / std::atof(f["input"].c_str()), raw / mib, output / mib, peak / mib, ratio, savedRatio,
+        f["encodes"].c_str());
 }
 
 } // namespace
@@ -432,8 +465,17 @@ int main(int argc, char** argv)
             pdfPages = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
-        else
+        else if (arg.compare(0, 1, "-") != 0 && folder.empty())
             folder = arg;
+        else {
+            std::fprintf(stderr, "usage: %s [folder-of-pictures] [--repeat N] [--pdf-pages N] [--only ROUTE-TEXT]\n",
+                argv[0]);
+            return 2;
+        }
+    }
+    if (!folder.empty() && !fs::is_directory(folder)) {
+        std::fprintf(stderr, "%s: not a folder\n", folder.c_str());
+        return 2;
     }
 
     struct Input {
@@ -462,8 +504,8 @@ int main(int argc, char** argv)
     fs::create_directories(outDir);
     const std::string self = argv[0];
 
-    std::printf("%-30s %-15s %7s %7s %8s %8s %9s %8s  %s\n", "picture", "route", "MP/s", "out/in", "rawMiB",
-        "outMiB", "peakMiB", "lib/eng", "encodes");
+    std::printf("%-30s %-15s %7s %7s %8s %8s %9s %8s %9s  %s\n", "picture", "route", "MP/s", "out/in", "rawMiB",
+        "outMiB", "peakMiB", "lib/eng", "+file/eng", "encodes");
     std::vector<std::string> unreadable;
     for (const auto& input : inputs) {
         for (int r = 0; r < routeCount; ++r) {
@@ -496,9 +538,11 @@ int main(int argc, char** argv)
             std::printf("  %s\n", u.c_str());
     }
     std::printf("\nMP/s: megapixels per second through the engine (fastest of %d runs). peakMiB: the input image\n"
-                "plus the most memory the route added (the PDF row: what the route added). lib/eng: time of the\n"
-                "format library called directly over the engine's time (PDF: libjpeg-turbo decoding and encoding\n"
-                "its images); 1.00 means the engine adds nothing.\n",
+                "plus the most memory the route added in a warm run (the PDF row: what the route added). lib/eng:\n"
+                "time of the format library called directly over the engine's time (PDF: libjpeg-turbo decoding\n"
+                "and encoding its images); 1.00 means the engine adds nothing. +file/eng: the same with the time\n"
+                "of saving the output as the engine does (a new file, synced, renamed into place) added to the\n"
+                "library's.\n",
         repeat);
     boost::system::error_code ec;
     fs::remove_all(outDir, ec);
