@@ -9,9 +9,10 @@
 namespace lumora::image {
 
 // Collects an encoder's output straight in the RawData that is handed over.
-// Room for the expected size is reserved first: only the pages written become
-// resident, so a generous guess costs address space, not memory, and the
-// output is written once and never copied unless it outgrows the guess.
+// Room for the expected size is reserved: only the pages written become
+// resident, and the unused rest goes back to the system when the output is
+// taken, so a generous guess costs address space, not memory, and the output
+// is written once and never copied unless it outgrows the guess.
 class EncodedOutput {
 public:
     // `expected`: an upper estimate of the output size.
@@ -32,6 +33,9 @@ public:
     RawData take();
 
 private:
+    void reserve();
+
+    std::size_t expected_;
     RawData data_;
     std::size_t size_ = 0;
 };
