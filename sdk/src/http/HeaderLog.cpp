@@ -1,5 +1,7 @@
 #include "lumora/http/detail/HeaderLog.h"
 
+#include "lumora/http/HttpUtils.h"
+
 #include <boost/beast/core/string.hpp>
 
 namespace lumora::http::detail {
@@ -11,6 +13,19 @@ bool isSecret(boost::beast::string_view name)
     using boost::beast::iequals;
     return iequals(name, "Authorization") || iequals(name, "Proxy-Authorization") || iequals(name, "Cookie")
         || iequals(name, "Set-Cookie");
+}
+
+// The request target with its query values and fragment redacted, as URLs
+// are in every other log line. Origin form ("/a?b=c") is read as a path of a
+// stand-in URL; authority form ("host:port") and "*" carry nothing secret.
+std::string target(boost::beast::string_view value)
+{
+    const std::string text(value);
+    if (text.empty() || text[0] != '/')
+        return text.find("://") != std::string::npos ? RedactUrl(text) : text;
+    const std::string standIn = "http://host";
+    const std::string redacted = RedactUrl(standIn + text);
+    return redacted.compare(0, standIn.size(), standIn) == 0 ? redacted.substr(standIn.size()) : "<redacted>";
 }
 
 std::string version(unsigned v)
@@ -37,7 +52,7 @@ std::string fields(const boost::beast::http::fields& header)
 
 std::string printForLog(const boost::beast::http::request_header<>& header)
 {
-    return std::string(header.method_string()) + " " + std::string(header.target()) + " " + version(header.version())
+    return std::string(header.method_string()) + " " + target(header.target()) + " " + version(header.version())
         + "\r\n" + fields(header);
 }
 
