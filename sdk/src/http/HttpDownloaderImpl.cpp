@@ -129,6 +129,10 @@ void HttpDownloaderImpl::start()
 {
     logger_.infoFormat("Start http downloader %1%", RedactUrl(url_));
     const Self self = shared_from_this();
+    {
+        Guard guard(mutex_);
+        responseHeaders_.clear();
+    }
     finishRange_ = static_cast<std::int64_t>(stream_->getOption<std::uint64_t>("interruptOnFinishRange", 0));
     if (finishRange_ < 0)
         finishRange_ = std::numeric_limits<std::int64_t>::max();
@@ -174,16 +178,24 @@ void HttpDownloaderImpl::cancel()
 
 HeaderList HttpDownloaderImpl::responseHeaders()
 {
+    Guard guard(mutex_);
+    return responseHeaders_;
+}
+
+void HttpDownloaderImpl::keepResponseHeaders()
+{
     HeaderList headers;
     for (const auto& field : stream_->headers())
         headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    return headers;
+    Guard guard(mutex_);
+    responseHeaders_.swap(headers);
 }
 
 void HttpDownloaderImpl::handleOpen(const error_code& ec)
 {
     if (isFinished())
         return;
+    keepResponseHeaders();
     logger_.traceFormat("handleOpen %1%:%2%", ec, ec.message());
     if (ec == errc::operation_canceled)
         return finish(ec);
@@ -409,6 +421,7 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& current, const std::s
         next = location;
     }
     logger_.traceFormat("handleRedirect %1% -> %2%", RedactUrl(current), RedactUrl(next));
+    keepResponseHeaders();
     const bool follow = notify(HttpDownloaderEvent::Redirect, error_code());
     if (cookieStorage_) {
         for (const auto& [name, value] : loadCookieHeaders(cookieStorage_, next, {}))

@@ -10,6 +10,7 @@
 #include "lumora/StringOutputStream.h"
 #include "lumora/http/HttpBandwidth.h"
 #include "lumora/http/HttpCategory.h"
+#include "lumora/http/HttpHeaders.h"
 #include "lumora/http/TransportErrors.h"
 
 #include <boost/asio/io_context.hpp>
@@ -554,6 +555,39 @@ TEST_F(HttpDownloaderTest, ALimiterBoundsEveryRead)
     EXPECT_GT(limiter->largest, 0u);
     EXPECT_LE(limiter->largest, 1000u);
     EXPECT_GT(limiter->checks, 20);
+}
+
+// Asked from another thread while the redirect is followed, the headers are
+// the redirect's, copied when it arrived, not the stream's being replaced;
+// once the target opened, the target's.
+TEST_F(HttpDownloaderTest, ResponseHeadersWhileFollowingARedirectAreTheRedirects)
+{
+    const auto gate = std::make_shared<AnswerGate>();
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        gate->script({
+            {"/a", {302, "", {{"Location", "/b"}}}},
+            {"/b", {200, "landed", {{"X-Landed", "yes"}}}},
+        }));
+    Download download(io.executor(), url(server, "/a"));
+    download.answerWith([](Event event, const ErrorCode& ec) {
+        if (event == Event::Redirect)
+            return true;
+        return !(event == Event::Opened && ec);
+    });
+    download.downloader->start();
+    gate->release(1);
+    for (int i = 0; i < 500 && server.requestLog().size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.requestLog().size(), 2u);
+    // The request for /b is held: the download is between the 302 and its target.
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(lumora::http::getHeaderValue(download.downloader->responseHeaders(), "Location"), "/b");
+    gate->releaseAll();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.sink->bytes(), "landed");
+    const auto headers = download.downloader->responseHeaders();
+    EXPECT_EQ(lumora::http::getHeaderValue(headers, "X-Landed"), "yes");
+    EXPECT_EQ(lumora::http::getHeaderValue(headers, "Location"), "");
 }
 
 // Several downloads share one executor thread and progress side by side.

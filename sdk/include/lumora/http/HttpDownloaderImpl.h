@@ -77,6 +77,8 @@ private:
     using Self = boost::shared_ptr<HttpDownloaderImpl>;
 
     void handleOpen(const boost::system::error_code& ec);
+    // Copies the stream's response headers for responseHeaders(); on the executor.
+    void keepResponseHeaders();
     void handleRetry(const boost::system::error_code& ec);
     void handleRead(const boost::system::error_code& ec, std::size_t length);
     void processChunk(const boost::system::error_code& ec, std::size_t length);
@@ -128,6 +130,10 @@ private:
     bool decoding_ = false;
     HttpDownloaderNotification notification_;
     mutable std::recursive_mutex mutex_;
+    // The headers of the last response received (a redirect's, then its
+    // target's), copied on the executor: the stream's own change while it
+    // reads a response or follows a redirect.
+    HeaderList responseHeaders_;
     std::mutex notificationMutex_;
     bool paused_ = false;
     bool canceled_ = false;
