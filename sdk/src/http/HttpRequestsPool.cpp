@@ -170,7 +170,9 @@ void HttpRequestsPool::stop()
 {
     if (stopped_.exchange(true))
         return;
-    queue_.stop(stopTimeout);
+    // The canceled requests answer through the I/O thread: stopping on it, a
+    // wait for them could only run into its time-out.
+    queue_.stop(runningIn(context_.executor()) ? std::chrono::milliseconds(0) : stopTimeout);
     cancelSyncWaits();
     poolLogger().debug("stopped");
 }

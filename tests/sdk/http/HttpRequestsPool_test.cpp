@@ -351,6 +351,34 @@ TEST(HttpRequestsPool, StopCancelsEveryRequestWithoutWaitingForTheTimeout)
     }
 }
 
+// On the I/O thread nothing the stop could wait for can happen: it returns at
+// once and the I/O thread is free again; the queued request is canceled.
+TEST(HttpRequestsPool, StopOnTheIoThreadDoesNotWaitForTheTimeout)
+{
+    Stage stage(Stage::OnCancel::Answer);
+    auto pool = HttpRequestsPool::create(stage.context, 1);
+    pool->request(Stage::request("http://127.0.0.1/running"), true, stage.record("running"));
+    pool->request(Stage::request("http://127.0.0.1/queued"), true, stage.record("queued"));
+    ASSERT_TRUE(eventually([&] { return stage.startedCount() == 1; }));
+
+    std::promise<std::chrono::steady_clock::duration> took;
+    boost::asio::post(stage.io, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        pool->stop();
+        took.set_value(std::chrono::steady_clock::now() - start);
+    });
+    auto future = took.get_future();
+    ASSERT_EQ(future.wait_for(15s), std::future_status::ready);
+    EXPECT_LT(future.get(), 2500ms);
+
+    stage.drainIo();
+    EXPECT_EQ(stage.performer(0).cancels.load(), 1);
+    EXPECT_EQ(stage.startedCount(), 1u);
+    const auto queued = stage.answers("queued");
+    ASSERT_EQ(queued.size(), 1u);
+    expectEmptyCanceled(queued[0].response);
+}
+
 TEST(HttpRequestsPool, StopWithAStalledRequestEndsAfterItsTimeoutAndReleasesTheSynchronousCaller)
 {
     Stage stage(Stage::OnCancel::Ignore);
