@@ -183,6 +183,30 @@ TestCase {
         compare(frame.modalWindow.title, "Auto Optimization")
     }
 
+    function findTexts(item, text, found) {
+        if (item.text === text && item.truncated !== undefined)
+            found.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            findTexts(item.children[i], text, found)
+        return found
+    }
+
+    // The side bar widens for its longest title: no tab title is cut, in
+    // the selected tab's heavier font either.
+    function test_tabTitlesAreNotCut() {
+        var frame = createTemporaryObject(dialog, testCase, { viewModel: settings })
+        for (var selected = 0; selected < 2; ++selected) {
+            frame.selectedTabIndex = selected
+            waitForRendering(frame)
+            for (var i = 0; i < frame.model.length; ++i) {
+                var labels = findTexts(frame, frame.model[i].title, [])
+                verify(labels.length > 0, frame.model[i].title)
+                for (var j = 0; j < labels.length; ++j)
+                    verify(!labels[j].truncated, frame.model[i].title + " with tab " + selected + " selected")
+            }
+        }
+    }
+
     function test_generalPageShowsTheFolderAndSwitches() {
         var frame = createTemporaryObject(dialog, testCase, { viewModel: settings })
         var page = findChild(frame, "folderField").parent

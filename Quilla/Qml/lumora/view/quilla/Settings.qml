@@ -10,12 +10,20 @@ Item {
     property var model: []
     property alias selectedIndex: sideBar.selectedIndex
     readonly property int tabWidth: 168
-    // Room the longest tab title needs beyond the tab, at most half a tab.
+    // A tab's title starts after its padding, icon and spacing (8 + 20 + 12)
+    // and keeps 8 pixels to the right.
+    readonly property int tabTitleRoom: tabWidth - 48
+    // Room the longest tab title needs beyond the tab, at most half a tab;
+    // measured in the selected tab's font, the widest a title is drawn in.
     readonly property int titleAdjustment: {
+        // Read here so that the width is measured again once the tab's font
+        // is resolved: advanceWidth() alone does not follow the font.
+        if (!fontMetrics.font)
+            return 0
         var widest = 0
         for (var i = 0; model && i < model.length; ++i)
             widest = Math.max(widest, fontMetrics.advanceWidth(model[i].title !== undefined ? model[i].title : ""))
-        return Math.min(tabWidth / 2, Math.max(0, Math.ceil(widest - (tabWidth - 32))))
+        return Math.min(tabWidth / 2, Math.max(0, Math.ceil(widest - tabTitleRoom)))
     }
     readonly property var currentPage: model && selectedIndex >= 0 && selectedIndex < model.length
                                        ? model[selectedIndex] : null
@@ -28,9 +36,16 @@ Item {
     width: implicitWidth
     height: implicitHeight
 
+    // A selected tab, never shown: its font is the one titles are drawn in.
+    QuillaGui.TabButton {
+        id: fontProbe
+        visible: false
+        isSelected: true
+    }
+
     FontMetrics {
         id: fontMetrics
-        font.pixelSize: Gui.Theme.textMetrics.pixelSize + 5
+        font: fontProbe.font
     }
 
     QuillaGui.SideBar {
