@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace lumora::image {
 
@@ -34,13 +33,9 @@ void dropUnused(RawData& data)
 
 } // namespace
 
-EncodedOutput::EncodedOutput(std::size_t expected)
-    : expected_(std::min(expected, maxReserve))
-{
-}
-
 EncodedOutput::EncodedOutput(const Image& image)
-    : EncodedOutput(static_cast<std::size_t>(std::max<int64_t>(0, int64_t(image.stride()) * image.height())) + 4096)
+    : expected_(std::min(
+        static_cast<std::size_t>(std::max<int64_t>(0, int64_t(image.stride()) * image.height())) + 4096, maxReserve))
 {
 }
 

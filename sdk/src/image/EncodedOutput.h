@@ -15,10 +15,8 @@ namespace lumora::image {
 // is written once and never copied unless it outgrows the guess.
 class EncodedOutput {
 public:
-    // `expected`: an upper estimate of the output size.
-    explicit EncodedOutput(std::size_t expected);
-    // The raw image plus room for headers: it bounds the output of all but
-    // pathological pictures, which then grow the buffer by copying.
+    // Expects the raw image plus room for headers: it bounds the output of all
+    // but pathological pictures, which then grow the buffer by copying.
     explicit EncodedOutput(const Image& image);
 
     void append(const void* data, std::size_t size);
@@ -28,7 +26,6 @@ public:
     uint8_t* room(std::size_t& size);
     void commit(std::size_t used);
 
-    std::size_t size() const { return size_; }
     // The bytes committed so far.
     RawData take();
 
