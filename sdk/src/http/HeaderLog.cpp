@@ -15,19 +15,6 @@ bool isSecret(boost::beast::string_view name)
         || iequals(name, "Set-Cookie");
 }
 
-// The request target with its query values and fragment redacted, as URLs
-// are in every other log line. Origin form ("/a?b=c") is read as a path of a
-// stand-in URL; authority form ("host:port") and "*" carry nothing secret.
-std::string target(boost::beast::string_view value)
-{
-    const std::string text(value);
-    if (text.empty() || text[0] != '/')
-        return text.find("://") != std::string::npos ? RedactUrl(text) : text;
-    const std::string standIn = "http://host";
-    const std::string redacted = RedactUrl(standIn + text);
-    return redacted.compare(0, standIn.size(), standIn) == 0 ? redacted.substr(standIn.size()) : "<redacted>";
-}
-
 std::string version(unsigned v)
 {
     return "HTTP/" + std::to_string(v / 10) + "." + std::to_string(v % 10);
@@ -50,9 +37,21 @@ std::string fields(const boost::beast::http::fields& header)
 
 } // namespace
 
+// The request target with its query values and fragment redacted, as URLs
+// are in every other log line. Origin form ("/a?b=c") is read as a path of a
+// stand-in URL; authority form ("host:port") and "*" carry nothing secret.
+std::string redactTarget(const std::string& text)
+{
+    if (text.empty() || text[0] != '/')
+        return text.find("://") != std::string::npos ? RedactUrl(text) : text;
+    const std::string standIn = "http://host";
+    const std::string redacted = RedactUrl(standIn + text);
+    return redacted.compare(0, standIn.size(), standIn) == 0 ? redacted.substr(standIn.size()) : "<redacted>";
+}
+
 std::string printForLog(const boost::beast::http::request_header<>& header)
 {
-    return std::string(header.method_string()) + " " + target(header.target()) + " " + version(header.version())
+    return std::string(header.method_string()) + " " + redactTarget(std::string(header.target())) + " " + version(header.version())
         + "\r\n" + fields(header);
 }
 

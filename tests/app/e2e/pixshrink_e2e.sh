@@ -4,7 +4,7 @@
 # folders: the main window opens; a second start hands its arguments over
 # and exits; the directory record is written; a start after kill -9 of the
 # first opens the window again; a picture's path pasted with Ctrl+V is
-# compressed into the output folder.
+# compressed into the output folder; the analytics hits fail as log lines.
 #   pixshrink_e2e.sh <pixshrink> <organisation domain>
 # Exit 77: the test cannot run here (no namespace, no Xvfb or X tools).
 set -uo pipefail
@@ -139,6 +139,15 @@ in_size=$(stat -c %s "$input")
 out_size=$(stat -c %s "$output")
 ((out_size > 0 && out_size < in_size)) || fail "output $out_size bytes is not smaller than input $in_size bytes"
 [[ "$(sha256sum < "$input")" == "$before" ]] || fail "the input changed"
+
+# 6. Without a network the analytics hits fail as log lines, the client id
+# redacted; no box was shown.
+hit_failed() { grep -q 'request error: Request to .http://.*cid=<redacted>' "$work/run2.log"; }
+wait_for 30 hit_failed || fail "no \"request error\" line for an analytics hit"
+client_id=$(sed -n 's/^clientId=//p' "$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf")
+[[ -n "$client_id" ]] || fail "no analytics client id stored"
+grep -qF "$client_id" "$work"/run1.log "$work"/run2.log && fail "the analytics client id is in the log"
+grep -q 'ShowFailed' "$work/run2.log" && fail "a box was shown"
 
 # The product's documents ran without a QML warning.
 qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)

@@ -13,6 +13,7 @@
 #include "apputils/AppInitializer.h"
 
 #include "BlankLinks.h"
+#include "LoopbackOnlyFactory.h"
 
 #include "agreement/AgreementDialog.h"
 #include "agreement/Manager.h"
@@ -268,6 +269,8 @@ int main(int argc, char** argv)
         boost::asio::thread_pool threads(1);
         {
             lumora::http::HttpApplicationContext context(boost::asio::executor(threads.get_executor()));
+            // The start-up sends analytics hits: only loopback hosts are reached.
+            context.setFactory(std::make_shared<lumora::test::LoopbackOnlyFactory>());
             {
                 auto pool = lumora::http::HttpRequestsPool::create(context, 20);
                 watchedPool = pool;

@@ -2,6 +2,7 @@
 
 #include "lumora/FormatSafe.h"
 #include "lumora/http/TransportErrors.h"
+#include "lumora/http/detail/HeaderLog.h"
 #include "lumora/http/detail/HttpBase.h"
 #include "lumora/http/detail/Transport.h"
 #include "lumora/http/detail/connect/DirectConnectCoro.h"
@@ -52,7 +53,7 @@ public:
         const boost::system::error_code ec = owner ? boost::system::error_code(transport_error::already_open)
                                                    : boost::system::error_code(transport_error::bad_descriptor);
         logger_.warning(formatSafe("bad owner or stream was already opened, host = %1%, service = %2%, target = %3%",
-            data_.host, data_.service, data_.target));
+            data_.host, data_.service, redactTarget(data_.target)));
         unlockIfHeld(lock);
         BOOST_ASIO_CORO_REENTER(*this) {}
         this->complete(false, ec);
@@ -79,7 +80,7 @@ private:
     {
         auto url = owner->transparent() ? data_.target
                                         : owner->options().template get<std::string>("original_url", "/");
-        logger_.trace(formatSafe("reading headers, url = %1%", url));
+        logger_.trace(formatSafe("reading headers, url = %1%", redactTarget(url)));
         HttpBase::ReadHeadersCoro<OpenCoro, Connection>(
             std::move(*this), connection_, owner->lockSelf(), lock, std::move(url), owner->tag());
     }
@@ -133,7 +134,7 @@ private:
         unlockIfHeld(lock);
         if (ec)
             logger_.warning(formatSafe("coro finished with ec = %1%, %2%, host = %3%, service = %4%, target = %5%",
-                errorCodeText(ec), ec.message(), data_.host, data_.service, data_.target));
+                errorCodeText(ec), ec.message(), data_.host, data_.service, redactTarget(data_.target)));
         this->complete_now(ec);
     }
 

@@ -102,7 +102,7 @@ private:
         unlockIfHeld(lock);
         if (ec)
             logger_.warning(formatSafe("coro finished with ec = %1%, %2%, target = %3%", errorCodeText(ec),
-                ec.message(), target_));
+                ec.message(), redactTarget(target_)));
         this->complete_now(ec);
     }
 
