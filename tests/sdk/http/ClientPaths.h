@@ -94,6 +94,14 @@ inline void runWithStack(std::size_t stackSize, std::function<void()> function)
     pthread_join(thread, nullptr);
 }
 
+// The stack of the small-stack thread: 256 KiB, or four times that under
+// AddressSanitizer, whose redzones make every frame several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t smallStackSize = 1024 * 1024;
+#else
+constexpr std::size_t smallStackSize = 256 * 1024;
+#endif
+
 class ClientRunner {
 public:
     ClientOutcome run(ClientPath path, const std::string& url,
@@ -104,7 +112,7 @@ public:
         case ClientPath::blocking: return viaBlocking(url, std::move(settings));
         case ClientPath::blockingSmallStack: {
             ClientOutcome outcome;
-            runWithStack(256 * 1024, [&] { outcome = viaBlocking(url, settings); });
+            runWithStack(smallStackSize, [&] { outcome = viaBlocking(url, settings); });
             return outcome;
         }
         case ClientPath::downloader: return viaDownloader(url, std::move(settings));

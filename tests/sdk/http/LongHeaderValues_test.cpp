@@ -140,7 +140,7 @@ TEST(LongHeaderValueParsers, ReadMegabyteValuesOnASmallStack)
     const std::string run(1 << 20, 'x');
     const std::string digits(1 << 20, '7');
     const std::string wide(1 << 20, '\xE9');
-    runWithStack(256 * 1024, [&] {
+    runWithStack(smallStackSize, [&] {
         EXPECT_EQ(ParseSetCookie("a=" + run + ";").second.size(), run.size());
         EXPECT_EQ(ParseCookieString(" " + run + "=1;").size(), 1u);
         EXPECT_FALSE(ParseContentRange({{"Content-Range", "bytes 0-1/" + digits}}).valid);
