@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the SDK's tests once without NDEBUG (a Debug configuration, so the
-# assertions of Boost.Beast and Asio are live) and runs them.
+# assertions of Boost.Beast and Asio are live; -O1 without debug information
+# keeps it small and its tests quick) and runs them.
 # BUILD_DIR (default build-debug) and JOBS may be set; ONLY (a regex on the test
 # executables, e.g. '^sdk_http_') narrows the run.
 set -euo pipefail
@@ -9,7 +10,8 @@ cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build-debug}"
 jobs="${JOBS:-$(nproc)}"
 only="${ONLY:-^sdk_}"
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_BUILD_BENCH=OFF
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-O1 -DCMAKE_C_FLAGS_DEBUG=-O1
 mapfile -t targets < <(ninja -C "$build_dir" -t targets all \
   | sed -n 's/^\(sdk_[A-Za-z0-9_]*_test\): .*/\1/p' | sort -u | grep -E "$only")
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
