@@ -15,6 +15,7 @@
 #include "FakeShellLauncher.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
+#include "RunTool.h"
 #include "SettingsStore.h"
 #include "TempDir.h"
 
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QUrl>
@@ -201,6 +203,55 @@ TEST_F(MediaItemTest, HeicWithAlphaToJpegIsDone)
         settings);
     waitFinal(item);
     EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+}
+
+// Every input kind reaches a HEIC file that an independent reader opens at
+// the input's size, in each mode that can write HEIC.
+TEST_F(MediaItemTest, HeicOutputFromEveryInputAndMode)
+{
+    // Listing the image formats loads every Qt image plugin, as the window's
+    // file dialog does; one of them starts and ends libheif for itself.
+    QImageReader::supportedImageFormats();
+    auto settings = realSettings();
+    QImage opaque = transparentCorner().convertToFormat(QImage::Format_RGB32);
+    opaque = opaque.scaled(75, 49);
+    const QImage alpha = transparentCorner().scaled(61, 40);
+    struct Input {
+        const char* name;
+        QImage image;
+        const char* format; // null: pasted
+    };
+    const std::vector<Input> inputs{
+        {"photo.jpg", opaque, "JPEG"},
+        {"flat.png", opaque, "PNG"},
+        {"alpha.png", alpha, "PNG"},
+        {"pic.webp", alpha, "WEBP"},
+        {"pasted", alpha, nullptr},
+    };
+    struct Mode {
+        const char* name;
+        int optimization;
+        int preset;
+    };
+    const std::vector<Mode> modes{{"auto-soft", 0, ViewModel::Settings::Soft}, {"auto-hard", 0, ViewModel::Settings::Hard},
+        {"lossless", 1, ViewModel::Settings::Soft}};
+    for (const Mode& mode : modes) {
+        settings->qualityPresetsListModel()->setIndex(mode.preset);
+        select(ViewModel::Heic, mode.optimization);
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(std::string(mode.name) + " " + input.name);
+            auto item = input.format ? make(writeImage(input.name, input.image, input.format), settings)
+                                     : MediaItem::create(input.image, settings, advanced, provider);
+            waitFinal(item);
+            ASSERT_TRUE(item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState)
+                << item->state() << " " << item->error();
+            const auto info = lumora::test::runTool({"heif-info", item->outputFilePath().toStdString()}, dir);
+            ASSERT_EQ(info.exitCode, 0) << info.out << info.err;
+            const std::string size =
+                "image: " + std::to_string(input.image.width()) + "x" + std::to_string(input.image.height());
+            EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
+        }
+    }
 }
 
 TEST_F(MediaItemTest, WebpAndSvgInputsCompress)

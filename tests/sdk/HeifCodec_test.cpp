@@ -335,3 +335,18 @@ TEST(HeifCodec, OneCodecForManyEncodesGivesTheFilesOfFreshCodecs)
         EXPECT_TRUE(reused.encode(*call.first, call.second) == Codec().encode(*call.first, call.second))
             << "quality " << call.second << ", " << call.first->channels() << " channels";
 }
+
+// Another user of libheif in the process (Qt's HEIF image plugin) starts and
+// ends it, before and while the codec works: encoding and decoding go on.
+TEST(HeifCodec, WorksAfterAnotherUserEndedLibheif)
+{
+    heif_init(nullptr);
+    heif_deinit();
+    Codec codec;
+    const RawData lossy = codec.encode(drawPicture(24, 16, 3), 60);
+    heif_init(nullptr);
+    heif_deinit();
+    const RawData lossless = codec.encode(drawPicture(24, 16, 4), boost::none);
+    EXPECT_EQ(decodeOrFail(lossy).width(), 24);
+    EXPECT_EQ(decodeOrFail(lossless).channels(), 4);
+}
