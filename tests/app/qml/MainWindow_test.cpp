@@ -391,6 +391,27 @@ TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
     EXPECT_EQ(log.count("label=source drag-and-drop | files-number 1"), 1u);
 }
 
+// A source that proposes Move (Shift held) would delete the originals after a
+// Move answer: the list takes a copy, whatever is proposed.
+TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/moved.jpg"));
+    openWindow();
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(input)});
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
 TEST_F(MainWindowTest, QuitAsksWhileCompressingAndCancelKeepsTheWindow)
 {
     const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/slow.jpg"));
