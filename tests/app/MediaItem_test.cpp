@@ -35,6 +35,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -684,6 +685,73 @@ TEST_F(MediaItemTest, DeletedWhileCompressing)
     drain();
     EXPECT_TRUE(output.exists());
     EXPECT_EQ(log.count("category=Compression"), 0u);
+}
+
+// A batch decodes only a few pictures ahead of the engine: the others wait in
+// InitState, in the order they were added, and each finished task lets the
+// next one in. One removed while waiting is never decoded.
+TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    engine->writeBytes = 10;
+    select(ViewModel::Webp);
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 10; ++i)
+        items.push_back(make(writeImage(QStringLiteral("batch%1.png").arg(i), transparentCorner()), settings));
+    auto waitTasks = [this](size_t count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (engine->heldPaths.size() < count && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        drain();
+    };
+    waitTasks(6);
+    ASSERT_EQ(engine->heldPaths.size(), 6u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(items[i]->state(), i < 6 ? MediaItem::CompressState : MediaItem::InitState) << i;
+
+    const QString removedOutput = items[6]->outputFilePath();
+    items[6].reset();
+    engine->release(0);
+    waitTasks(7);
+    ASSERT_EQ(engine->heldPaths.size(), 7u);
+    EXPECT_EQ(QString::fromStdString(engine->heldPaths[6]), items[7]->outputFilePath());
+    EXPECT_EQ(items[8]->state(), MediaItem::InitState);
+
+    for (size_t released = 1; released < 9; ++released) {
+        engine->release(released);
+        waitTasks(std::min<size_t>(released + 7, 9));
+    }
+    ASSERT_EQ(engine->heldPaths.size(), 9u);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        if (items[i])
+            expected.push_back(items[i]->outputFilePath().toStdString());
+    }
+    EXPECT_EQ(engine->heldPaths, expected) << "the pictures reach the engine in the order they were added";
+    EXPECT_EQ(std::count(engine->heldPaths.begin(), engine->heldPaths.end(), removedOutput.toStdString()), 0);
+    waitFinal(items[0]);
+    EXPECT_EQ(items[0]->state(), MediaItem::DoneState);
+}
+
+// A picture that fails before it reaches the engine gives its place back.
+TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Png);
+    std::vector<QSharedPointer<MediaItem>> broken;
+    for (int i = 0; i < 8; ++i)
+        broken.push_back(make(writeBytes(QStringLiteral("broken%1.png").arg(i), "not a picture"), settings));
+    auto good = make(writeImage("good.png", transparentCorner()), settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (good->state() == MediaItem::InitState && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(good->state(), MediaItem::CompressState);
+    for (const auto& item : broken)
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
 }
 
 TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
