@@ -22,8 +22,20 @@ DecodeQueue::DecodeQueue(std::size_t capacity)
 void DecodeQueue::post(Job job)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (closed_)
+        return;
     waiting_.push_back(std::move(job));
     startWaiting(lock);
+}
+
+void DecodeQueue::close()
+{
+    std::deque<Job> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        dropped.swap(waiting_);
+    }
 }
 
 std::size_t DecodeQueue::running() const

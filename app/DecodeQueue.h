@@ -24,6 +24,10 @@ public:
     // otherwise on the thread that frees the slot it gets.
     void post(Job job);
 
+    // Drops the waiting jobs unrun, and every job posted later: the engine
+    // is going away.
+    void close();
+
     std::size_t running() const;
     std::size_t waiting() const;
 
@@ -38,6 +42,7 @@ private:
     mutable std::mutex mutex_;
     std::deque<Job> waiting_;
     std::size_t running_ = 0;
+    bool closed_ = false;
     // Set while one thread starts jobs: a slot freed meanwhile (a job that
     // gives its slot back at once) is taken up by that thread's loop, not by
     // a nested one.

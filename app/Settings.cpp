@@ -110,6 +110,8 @@ void Settings::buildPresets()
 
 Settings::~Settings()
 {
+    // Pictures still waiting are not decoded for an engine that stops.
+    decodeQueue_->close();
     if (compressorContext_)
         compressorContext_->stop();
     path_.clear();

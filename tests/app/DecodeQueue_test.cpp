@@ -126,6 +126,24 @@ TEST(DecodeQueue, SlotsGivenBackOnOtherThreads)
     EXPECT_EQ(queue->waiting(), 0u);
 }
 
+TEST(DecodeQueue, CloseDropsTheWaitingAndTheLaterJobs)
+{
+    auto queue = DecodeQueue::create(1);
+    DecodeQueue::Slot slot;
+    int ran = 0;
+    queue->post([&](DecodeQueue::Slot given) {
+        ++ran;
+        slot = std::move(given);
+    });
+    queue->post([&](DecodeQueue::Slot) { ++ran; });
+    queue->close();
+    EXPECT_EQ(queue->waiting(), 0u);
+    slot.reset();
+    queue->post([&](DecodeQueue::Slot) { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(queue->running(), 0u);
+}
+
 TEST(DecodeQueue, ASlotKeepsTheQueueAlive)
 {
     auto queue = DecodeQueue::create(1);
