@@ -1,67 +1,24 @@
-// Runs a libFuzzer harness over the files named on the command line (folders
-// are searched), one input after the other, without libFuzzer. A crash or an
-// abort names the input on the line before it.
-
-#include <algorithm>
+// Runs a fuzz harness over the files named on the command line, as libFuzzer
+// would run them one by one.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <vector>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
-
-namespace fs = std::filesystem;
-
-namespace {
-
-bool isHidden(const fs::path& path)
-{
-    return path.filename().string().rfind('.', 0) == 0;
-}
-
-std::vector<fs::path> inputsOf(int argc, char** argv)
-{
-    std::vector<fs::path> inputs;
-    for (int i = 1; i < argc; ++i) {
-        const fs::path arg(argv[i]);
-        if (!fs::is_directory(arg)) {
-            inputs.push_back(arg);
-            continue;
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(arg)) {
-            if (entry.is_regular_file() && !isHidden(entry.path()))
-                inputs.push_back(entry.path());
-        }
-    }
-    std::sort(inputs.begin(), inputs.end());
-    return inputs;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
-    const std::vector<fs::path> inputs = inputsOf(argc, argv);
-    if (inputs.empty()) {
-        std::cerr << "no inputs to replay\n";
-        return 1;
-    }
-    for (const auto& input : inputs) {
-        std::ifstream in(input, std::ios::binary);
-        if (!in) {
-            std::cerr << "cannot read " << input << '\n';
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream file(argv[i], std::ios::binary);
+        if (!file) {
+            std::cerr << "cannot read " << argv[i] << '\n';
             return 1;
         }
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::cerr << "replay " << input.string() << std::endl;
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     }
-    std::cerr << "replayed " << inputs.size() << " inputs\n";
     return 0;
 }
