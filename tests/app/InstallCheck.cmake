@@ -1,0 +1,23 @@
+# Installs the application component into a scratch prefix and checks that the
+# agreement text lies beside the program, as it does in the build folder.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DAPP_DIR=<relative folder> -DBUILT_PROGRAM=<file> -P InstallCheck.cmake
+get_filename_component(built_dir "${BUILT_PROGRAM}" DIRECTORY)
+if(NOT EXISTS "${built_dir}/eula.txt")
+  message(FATAL_ERROR "no eula.txt beside the built program in ${built_dir}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --component application
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(name pixshrink eula.txt)
+  if(NOT EXISTS "${PREFIX}/${APP_DIR}/${name}")
+    message(FATAL_ERROR "${name} is not installed in ${PREFIX}/${APP_DIR}")
+  endif()
+endforeach()
+file(READ "${PREFIX}/${APP_DIR}/eula.txt" text)
+if(text MATCHES "@[A-Z_]+@")
+  message(FATAL_ERROR "the installed eula.txt has an unfilled placeholder")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
