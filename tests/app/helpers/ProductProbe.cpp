@@ -19,6 +19,8 @@
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -44,6 +46,13 @@ void record(const QString& line)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), events);
     std::fflush(events);
 }
+
+// Pages the program asks the desktop to open are recorded, never opened.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { record(QStringLiteral("page ") + url.toString()); }
+};
 
 QString env(const char* name)
 {
@@ -96,6 +105,9 @@ protected:
 
 int main(int argc, char** argv)
 {
+    PageRecorder pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &pages, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
     Q_INIT_RESOURCE(probe);
     // The analytics event lines are written at debug severity.
     lumora::setChannelLevel("Feedback", static_cast<int>(lumora::severity_level::debug));
@@ -130,3 +142,5 @@ int main(int argc, char** argv)
     std::fclose(events);
     return result;
 }
+
+#include "ProductProbe.moc"
