@@ -40,7 +40,7 @@ const QString handlerName = QStringLiteral("crashpad_handler");
 std::unique_ptr<Platform::Crash::HandlerClient> handlerClient;
 std::unique_ptr<Platform::Crash::HandlerClient> clientForTesting;
 std::unique_ptr<Platform::Crash::ReportDatabase> database;
-bool databaseOpened = false;
+bool databaseTried = false;
 int crashCount = 0;
 
 std::string utf8(const QString& text)
@@ -117,8 +117,8 @@ void CrashDump::setHandlerClientForTesting(std::unique_ptr<Platform::Crash::Hand
 
 void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachmentPaths)
 {
-    if (!databaseOpened) {
-        databaseOpened = true;
+    if (!databaseTried) {
+        databaseTried = true;
         auto opened = std::make_unique<Platform::Crash::ReportDatabase>();
         if (opened->open(utf8(databasePath))) {
             database = std::move(opened);
