@@ -213,11 +213,13 @@ crash_program() {
 }
 posts() { compgen -G "$work/posts/*.body" | wc -l; }
 
+# In the sanitizer build the sanitizer's own handler stays away, so that the
+# program's handler sees the signal.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 start_first run3
 timeout 10 "$program" again > "$work/run-second2.log" 2>&1
 second=$?
 [[ $second -eq 0 ]] || fail "the second start before the crash exited with $second"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 crash_program "$first"
 wait "$first"
 status=$?
