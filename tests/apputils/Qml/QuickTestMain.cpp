@@ -32,6 +32,18 @@ bool withViewModel = true;
 
 } // namespace
 
+// Pushes user notifications into the centre for the views to show.
+class NotificationFixture : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void pushUserNotification(const QString& title)
+    {
+        Notification::NotificationData data;
+        data.title = title;
+        Notification::Center::instance()->pushNotification(std::move(data), QString(), nullptr, false);
+    }
+};
+
 class ShellQmlTestSetup : public QObject {
     Q_OBJECT
 public slots:
@@ -53,6 +65,9 @@ public slots:
         banner.fill(QColor(QStringLiteral("#FF8800")));
         banners->addImage(QStringLiteral("7"), banner);
         engine->addImageProvider(QStringLiteral("bannerProvider"), banners);
+        auto* notifications = new NotificationFixture;
+        notifications->setParent(engine);
+        context->setContextProperty(QStringLiteral("notificationFixture"), notifications);
         if (withViewModel)
             context->setContextProperty(QStringLiteral("dataContext"),
                 lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeDataContext.qml"))));
