@@ -150,6 +150,8 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 delegate: root.notificationDelegate
+                defaultNotificationSpacing: 12
+                footerHeight: 12
                 visible: count > 0
             }
             Label {
