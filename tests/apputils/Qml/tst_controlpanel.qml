@@ -94,6 +94,8 @@ TestCase {
         compare(full.rowCount(), 2)
         var button = findChild(panel, "clearAllButton")
         compare(button.text, "Clear all")
+        // Placed at the end of the header row, right of the title.
+        tryVerify(function() { return button.visible && button.x > findChild(panel, "notificationsTitle").width })
         button.clicked()
         compare(full.rowCount(), 0)
         compare(Notification.Center.newNotifications.rowCount(), 0)
