@@ -27,6 +27,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -182,6 +184,26 @@ protected:
 };
 
 } // namespace
+
+TEST(CenterMetaObject, PropertiesAndMethodsInTheirOrder)
+{
+    const QMetaObject& meta = Center::staticMetaObject;
+    QStringList properties;
+    for (int k = meta.propertyOffset(); k < meta.propertyCount(); ++k)
+        properties << QString::fromLatin1(meta.property(k).name());
+    EXPECT_EQ(properties, QStringList({"userNotificationList", "newNotifications", "unseenNotificationsCount",
+                              "notificationSoundEnabled", "systemNotificationsAvailable", "systemNotificationsEnabled"}));
+    QStringList methods;
+    for (int k = meta.methodOffset(); k < meta.methodCount(); ++k)
+        methods << QString::fromLatin1(meta.method(k).methodSignature());
+    EXPECT_EQ(methods, QStringList({"notificationSoundEnabledChanged()", "systemNotificationsEnabledChanged()",
+                           "unseenNotificationsCountChanged()", "notificationAboutToClose(QString)",
+                           "notificationCloseTriggered()", "notificationActionTriggered(int)",
+                           "notificationRemoveRequested()", "onNotificationListChanged(Base::ListChangedSignalArgs)",
+                           "clearNotifications(bool)", "clearNotifications()",
+                           "pushShortTermNotification(QString,::Notification::Type)",
+                           "pushShortTermNotification(QString)"}));
+}
 
 TEST_F(CenterTest, UserNotificationWithAKeyFromPushToDismissal)
 {
