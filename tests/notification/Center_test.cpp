@@ -16,6 +16,7 @@
 #include "platform/FreedesktopNotifications.h"
 #include "platform/PlatformServices.h"
 
+#include "CollectServer.h"
 #include "FakeNotificationServer.h"
 #include "LogCapture.h"
 #include "PrivateSessionBus.h"
@@ -34,6 +35,11 @@
 #include <QTest>
 #include <QWindow>
 
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+
+#include <boost/asio/executor.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
@@ -705,3 +711,105 @@ TEST(CenterBusTest, ToastReachesTheNotificationServer)
     Center::destroyInstance();
     Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
 }
+
+namespace {
+
+// The centre with the real analytics service sending to a loopback collect endpoint.
+class CenterCollectTest : public CenterTest {
+protected:
+    void SetUp() override
+    {
+        CenterTest::SetUp();
+        Feedback::Analytics::destroyInstance();
+    }
+
+    void TearDown() override
+    {
+        CenterTest::TearDown();
+        pool->stop();
+    }
+
+    void sendTo(const std::string& endpoint)
+    {
+        Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), QStringLiteral("LumoraTest"),
+            QStringLiteral("1.0"), QStringList{QString::fromStdString(endpoint)});
+    }
+
+    // The labels of the "Notification" hits with that action, in arrival order.
+    std::vector<std::string> collected(const std::string& action) const
+    {
+        auto hits = server.hits();
+        std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+        std::vector<std::string> labels;
+        for (const auto& hit : hits)
+            if (hit.value("ec") == "Notification" && hit.value("ea") == action)
+                labels.push_back(hit.value("el"));
+        return labels;
+    }
+
+    boost::asio::thread_pool thread{1};
+    // The pool keeps using the context: both live as long as the test.
+    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+    lumora::test::CollectServer server;
+};
+
+} // namespace
+
+TEST_F(CenterCollectTest, HitsCarryTheLabels)
+{
+    sendTo(server.endpoint());
+    center()->setSystemNotificationsEnabled(true);
+    center()->setNotificationSoundEnabled(true);
+    push(record(QStringLiteral("Title"), fixedNow, true), QStringLiteral("k2"));
+    ASSERT_TRUE(waitFor([&] { return server.hits().size() >= 1; }, 5000));
+    center()->setSystemNotificationsEnabled(false);
+    center()->setNotificationSoundEnabled(false);
+    NotificationData data = record(QStringLiteral("Title"));
+    data.firstAction = std::make_unique<Notification::Action>(QStringLiteral("A"), [] {}, true);
+    auto notification = push(std::move(data));
+    notification->firstAction()->action()->trigger();
+    ASSERT_TRUE(waitFor([&] { return server.hits().size() >= 4; }, 5000));
+
+    EXPECT_EQ(collected("Show"), (std::vector<std::string>{"Title|pinned|sound|system|k2", "Title"}));
+    EXPECT_EQ(collected("Triggered"), std::vector<std::string>{"Title|1|"});
+    EXPECT_EQ(collected("Close"), std::vector<std::string>{"Title|ActionTriggered|"});
+}
+
+TEST_F(CenterCollectTest, MessageHitsAndTheSweepCount)
+{
+    sendTo(server.endpoint());
+    center()->onMessageReceived(message(QStringLiteral("m-1"), QStringLiteral("Sale"), QStringLiteral("x"), 1));
+    center()->setStorage(openStore());
+    ASSERT_TRUE(waitFor([&] { return server.hits().size() >= 3; }, 5000));
+    EXPECT_EQ(collected("MessageShow"), std::vector<std::string>{"Sale|m-1"});
+    EXPECT_EQ(collected("Show"), std::vector<std::string>{"Sale|pinned|m-1"});
+    bool sweep = false;
+    for (const auto& hit : server.hits())
+        if (hit.value("ea") == "Clear Outdated") {
+            sweep = true;
+            EXPECT_EQ(hit.value("el"), "Count");
+            EXPECT_EQ(hit.value("ev"), "0");
+        }
+    EXPECT_TRUE(sweep);
+}
+
+TEST_F(CenterCollectTest, UnreachableAnalyticsAndNoDesktopLeaveOnlyLogLines)
+{
+    std::string closed;
+    {
+        lumora::test::CollectServer gone;
+        closed = gone.endpoint();
+    }
+    sendTo(closed);
+    desktop->available = false;
+    center()->setStorage(openStore());
+    push(record(QStringLiteral("a")));
+    push(record(QStringLiteral("b")));
+    EXPECT_EQ(center()->notificationList()->count(), 2);
+    EXPECT_EQ(center()->unseenNotificationsCount(), 2);
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "2");
+    EXPECT_TRUE(waitFor([&] { return log.count("request error: ") >= 3; }, 10000));
+    EXPECT_TRUE(desktop->shown.isEmpty());
+}
+
