@@ -47,6 +47,7 @@ packages=(
   qtdeclarative5-dev
   qtquickcontrols2-5-dev
   libqt5svg5-dev
+  qtmultimedia5-dev
   libqt5svg5
   qt5-image-formats-plugins
   kimageformat-plugins

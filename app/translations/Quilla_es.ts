@@ -110,6 +110,13 @@
     </message>
 </context>
 <context>
+    <name>Notification</name>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
     <name>Onboarding</name>
     <message>
         <source>Finish</source>

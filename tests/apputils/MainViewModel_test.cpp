@@ -6,7 +6,12 @@
 #include "gui/Dialog.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
+#include "base/NotifyList.h"
+#include "notification/Action.h"
 #include "notification/Center.h"
+#include "notification/Notification.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 #include "softwareupdate/Manager.h"
 
 #include "LogCapture.h"
@@ -55,6 +60,13 @@ protected:
 
 class MainViewModelTest : public ::testing::Test {
 protected:
+    // The notification centre's toasts stay in the process.
+    void SetUp() override
+    {
+        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
+    }
+    void TearDown() override { Notification::Center::destroyInstance(); }
+
     boost::asio::io_context io;
     lumora::http::HttpApplicationContext context{boost::asio::executor(io.get_executor())};
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 2);
@@ -106,32 +118,31 @@ TEST_F(MainViewModelTest, ReadyUpdateBecomesOnePinnedNotificationWithAnInstallBu
     emit manager->readyToInstall(QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("Install"));
     const qint64 after = QDateTime::currentSecsSinceEpoch();
 
-    const auto& pushed = Notification::Center::instance()->notifications();
-    ASSERT_EQ(pushed.size(), 1u);
-    const auto& entry = pushed.front();
-    EXPECT_TRUE(entry.key.isEmpty());
-    EXPECT_FALSE(entry.hasContext);
-    EXPECT_FALSE(entry.relist);
-    const Notification::NotificationData& data = entry.data;
-    EXPECT_EQ(data.type, Notification::Type::Information);
-    EXPECT_EQ(data.title, "T");
-    EXPECT_EQ(data.description, "D");
-    EXPECT_TRUE(data.pin);
-    EXPECT_EQ(data.displayTime, 10);
-    EXPECT_TRUE(data.userNotification);
-    EXPECT_TRUE(data.state.isEmpty());
-    EXPECT_TRUE(data.id.isEmpty());
-    EXPECT_GE(data.timestamp, before);
-    EXPECT_LE(data.timestamp, after);
-    EXPECT_FALSE(data.secondAction);
-    ASSERT_TRUE(data.firstAction);
-    EXPECT_EQ(data.firstAction->title(), "Install");
-    EXPECT_TRUE(data.firstAction->closeAfterTrigger());
+    Base::NotifyList* list = Notification::Center::instance()->notificationList();
+    ASSERT_EQ(list->count(), 1);
+    auto notification = list->at<Notification::Notification>(0);
+    ASSERT_TRUE(notification);
+    EXPECT_EQ(notification->type(), uchar(Notification::Type::Information));
+    EXPECT_EQ(notification->title(), "T");
+    EXPECT_EQ(notification->description(), "D");
+    EXPECT_TRUE(notification->pin());
+    EXPECT_EQ(notification->displayTime(), 10);
+    EXPECT_TRUE(notification->isUserNotification());
+    EXPECT_TRUE(notification->state().isEmpty());
+    EXPECT_TRUE(notification->id().isEmpty());
+    EXPECT_GE(notification->timestamp(), before);
+    EXPECT_LE(notification->timestamp(), after);
+    EXPECT_FALSE(notification->secondAction());
+    ASSERT_TRUE(notification->firstAction());
+    EXPECT_EQ(notification->firstAction()->title(), "Install");
+    EXPECT_TRUE(notification->firstAction()->closeAfterTrigger());
+    EXPECT_EQ(Notification::Center::instance()->unseenNotificationsCount(), 1);
 
     EXPECT_TRUE(manager->installShellCommandRequests().isEmpty());
-    SignalCounter triggered(data.firstAction.get(), &Notification::Action::actionTriggered);
-    data.firstAction->action()->trigger();
+    SignalCounter triggered(notification->firstAction(), &Notification::Action::actionTriggered);
+    notification->firstAction()->action()->trigger();
     EXPECT_EQ(triggered.count, 1);
+    EXPECT_TRUE(notification->isClosing());
     ASSERT_EQ(manager->installShellCommandRequests().size(), 1);
     EXPECT_EQ(manager->installShellCommandRequests().front(), qMakePair(QString(), false));
 }
@@ -144,7 +155,8 @@ TEST_F(MainViewModelTest, InstallButtonOutlivingTheViewModelDoesNothing)
     QWeakPointer<Manager> weak = manager;
     manager.reset();
     ASSERT_FALSE(weak.toStrongRef());
-    Notification::Center::instance()->notifications().front().data.firstAction->action()->trigger();
+    auto notification = Notification::Center::instance()->notificationList()->at<Notification::Notification>(0);
+    notification->firstAction()->action()->trigger();
 }
 
 TEST_F(MainViewModelTest, EveryAlertShowsTheMainWindowAndEmitsOnce)

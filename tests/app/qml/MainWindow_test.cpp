@@ -6,7 +6,9 @@
 
 #include "CollectServer.h"
 #include "LogCapture.h"
+#include "SqliteShell.h"
 #include "TempDir.h"
+#include "UrlRecorder.h"
 #include "WindowTestSupport.h"
 
 #include "Quilla/Qml/QuillaResources.h"
@@ -23,6 +25,7 @@
 #include "feedback/Analytics.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/UrlParams.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
@@ -35,6 +38,8 @@
 #include "notification/Center.h"
 #include "notification/QmlTypes.h"
 #include "notification/Resources.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/MetaTypes.h"
 
@@ -128,6 +133,22 @@ QPoint centreOf(QQuickItem* item)
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// The first visible card under root whose title reads title.
+QQuickItem* findCard(QQuickItem* root, const QString& title)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("allNotificationsMode").isValid() && root->property("viewModel").value<QObject*>()
+        && root->property("viewModel").value<QObject*>()->property("title").toString() == title)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findCard(child, title))
+            return found;
+    }
+    return nullptr;
 }
 
 // A photo-like picture that compresses well: noise saved at quality 100.
@@ -503,6 +524,59 @@ TEST_F(MainWindowTest, SettingsPagesOpenFromTheWindow)
     screenshot(QStringLiteral("settings-optimization.png"));
 }
 
+TEST_F(MainWindowTest, MessageBecomesAWindowCardWithABadgeAndOpensItsLink)
+{
+    Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de_DE"), QString());
+    lumora::test::UrlRecorder recorder;
+    openWindow();
+    const std::string database = main->databasePath().toStdString();
+    Feedback::Message message;
+    message.id = QStringLiteral("spring");
+    message.title = QStringLiteral("Spring offer");
+    message.content = QStringLiteral("<b>Save</b> on every picture");
+    message.actions.append({QStringLiteral("Open"), QStringLiteral("https://example.org/spring")});
+    Notification::Center::instance()->onMessageReceived(message);
+
+    QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
+    ASSERT_NE(popup, nullptr);
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (card = findCard(popup, QStringLiteral("Spring offer"))) != nullptr; }));
+    EXPECT_EQ(findItem(card, QStringLiteral("kindIcon"))->property("source").toUrl(),
+        QUrl(QStringLiteral("qrc:/image/notification-web.png")));
+    ASSERT_NE(findButton(card, QStringLiteral("Open")), nullptr);
+    QQuickItem* userButton = findItem(contentItem(), QStringLiteral("userButton"));
+    ASSERT_NE(userButton, nullptr);
+    EXPECT_EQ(userButton->property("badgeCount").toInt(), 1);
+    screenshot(QStringLiteral("window-notification.png"));
+
+    QObject* popupWindow = root->property("controlPanelPopup").value<QObject*>();
+    ASSERT_NE(popupWindow, nullptr);
+    QMetaObject::invokeMethod(popupWindow, "open");
+    ASSERT_TRUE(waitFor([&] { return popupWindow->property("opened").toBool(); }));
+    EXPECT_EQ(userButton->property("badgeCount").toInt(), 0);
+    QQuickItem* full = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        full = findItem(contentItem(), QStringLiteral("fullList"));
+        return full && findCard(full, QStringLiteral("Spring offer"));
+    }));
+    screenshot(QStringLiteral("window-control-panel-notifications.png"));
+    QMetaObject::invokeMethod(popupWindow, "close");
+    ASSERT_TRUE(waitFor([&] { return !popupWindow->property("visible").toBool(); }));
+
+    ASSERT_TRUE(waitFor([&] { return (card = findCard(popup, QStringLiteral("Spring offer"))) != nullptr; }));
+    click(findButton(card, QStringLiteral("Open")));
+    ASSERT_TRUE(waitFor([&] { return !recorder.opened.isEmpty(); }));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/spring?source=app&redirect-locale=de"))});
+    EXPECT_TRUE(waitFor([&] { return findCard(popup, QStringLiteral("Spring offer")) == nullptr; }));
+    Feedback::UrlParams::destroyInstance();
+
+    // The database is read once the window, the view model and the centre let it go.
+    dialog.reset();
+    main.reset();
+    Notification::Center::instance()->setStorage(nullptr);
+    EXPECT_EQ(lumora::test::sqliteShell(database, "SELECT title FROM Notifications").output, "Spring offer");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -544,6 +618,8 @@ int main(int argc, char** argv)
     Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), app.applicationName(), QString(),
         QStringList{QString::fromStdString(collect.endpoint())});
     Feedback::NewsCenter::create(nullptr, QString());
+    // Toasts stay in the process.
+    Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
     Notification::Center::instance();
     Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
 

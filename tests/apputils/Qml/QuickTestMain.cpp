@@ -38,6 +38,18 @@ bool withViewModel = true;
 
 } // namespace
 
+// Pushes user notifications into the centre for the views to show.
+class NotificationFixture : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void pushUserNotification(const QString& title)
+    {
+        Notification::NotificationData data;
+        data.title = title;
+        Notification::Center::instance()->pushNotification(std::move(data), QString(), nullptr, false);
+    }
+};
+
 // The hits the analytics service sent, as "collectServer" sees them.
 class CollectCounter : public QObject {
     Q_OBJECT
@@ -84,6 +96,9 @@ public slots:
         banner.fill(QColor(QStringLiteral("#FF8800")));
         banners->addImage(QStringLiteral("7"), banner);
         engine->addImageProvider(QStringLiteral("bannerProvider"), banners);
+        auto* notifications = new NotificationFixture;
+        notifications->setParent(engine);
+        context->setContextProperty(QStringLiteral("notificationFixture"), notifications);
         if (withViewModel)
             context->setContextProperty(QStringLiteral("dataContext"),
                 lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeDataContext.qml"))));
