@@ -101,6 +101,9 @@ packages=(
   curl
   # the independent reader of the crash reports' minidumps
   lldb
+  # the end-to-end test: loopback interface of its network namespace, process lookup
+  iproute2
+  procps
 )
 
 missing=()
