@@ -107,6 +107,7 @@ void Manager::setBetaAccessEnabled(bool enabled)
         return;
     betaAccessEnabled_ = enabled;
     emit betaAccessEnabledChanged();
+    Feedback::Analytics::scheduleUserProperties({ { QStringLiteral("beta-access-enabled"), enabled } });
 }
 
 void Manager::setShellBehavior(ShellBehavior behavior)

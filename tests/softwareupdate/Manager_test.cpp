@@ -2,6 +2,7 @@
 #include "softwareupdate/ManagerController.h"
 #include "softwareupdate/MetaTypes.h"
 
+#include "CollectServer.h"
 #include "Daemon.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -241,18 +242,25 @@ TEST_F(ManagerTest, ManualCheckFailuresReportAndReset)
     }
 }
 
-TEST_F(ManagerTest, FailureIsReportedToAnalytics)
+TEST_F(ManagerTest, FailureAndBetaAccessReachAnalytics)
 {
-    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"), appVersion, 1);
-    const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(lumora::test::Daemon::freePort()));
+    lumora::test::CollectServer collect;
+    Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"), appVersion,
+        QStringList { QString::fromStdString(collect.endpoint()) });
+    unsigned short port = 0;
+    const auto server = feedServer(0, {}, port);
+    const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+    manager->setBetaAccessEnabled(true);
     Reports reports(*manager);
-    LogCapture capture;
     manager->check(false);
     ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
-    EXPECT_EQ(Feedback::Analytics::instance()->recordedEvents(), QStringList { "Update/Failed" });
-    const std::string label = "label=SoftwareUpdate::Manager: failed, error: 1, description: "
-        + reports.failures.front().second.toStdString();
-    EXPECT_EQ(capture.count(label), 1u);
+    ASSERT_TRUE(collect.waitForHits(1));
+    const auto hit = collect.hits().front();
+    EXPECT_EQ(hit.value("ec"), "Update");
+    EXPECT_EQ(hit.value("ea"), "Failed");
+    EXPECT_EQ(hit.value("el"),
+        "SoftwareUpdate::Manager: failed, error: 1, description: " + reports.failures.front().second.toStdString());
+    EXPECT_EQ(hit.value("cprop"), R"({"beta-access-enabled":true})");
     Feedback::Analytics::destroyInstance();
 }
 
