@@ -1,6 +1,7 @@
 #include "app/MediaItem.h"
 
 #include "app/AdvancedCompressingSettings.h"
+#include "app/DecodeQueue.h"
 #include "app/ExtensionType.h"
 #include "app/Settings.h"
 #include "base/FileSystem.h"
@@ -565,29 +566,37 @@ void MediaItem::startImageCompression()
         enterError(CompressError);
         return;
     }
-    async->post([guard, path, input, output, hint] {
-        if (guard.isNull())
+    // Only a few items decode ahead of the engine; the others wait in the
+    // order they were made, and one removed meanwhile is never decoded.
+    const std::weak_ptr<lumora::AsyncContext> weakAsync = async;
+    settings->decodeQueue()->post([weakAsync, guard, path, input, output, hint](DecodeQueue::Slot slot) {
+        const auto context = weakAsync.lock();
+        if (!context || context->isStopped() || guard.isNull())
             return;
-        auto preview = std::make_shared<QImage>();
-        auto engineImage = std::make_shared<lumora::image::Image>();
-        const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint);
-        if (guard.isNull())
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, readable, preview, engineImage] {
-                if (guard.isNull())
-                    return;
-                if (!readable)
-                    guard->enterError(InvalidInputError);
-                else
-                    guard->compressImage(*preview, std::move(*engineImage));
-            },
-            Qt::QueuedConnection);
+        context->post([guard, path, input, output, hint, slot] {
+            if (guard.isNull())
+                return;
+            auto preview = std::make_shared<QImage>();
+            auto engineImage = std::make_shared<lumora::image::Image>();
+            const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint);
+            if (guard.isNull())
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, readable, preview, engineImage, slot] {
+                    if (guard.isNull())
+                        return;
+                    if (!readable)
+                        guard->enterError(InvalidInputError);
+                    else
+                        guard->compressImage(*preview, std::move(*engineImage), slot);
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 
-void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage)
+void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot)
 {
     if (preview.isNull()) {
         enterError(InvalidFormatError);
@@ -605,7 +614,7 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     lumora::compressor::Task task;
     task.imageTask = lumora::compressor::ImageTask{std::move(engineImage), compressionParameters(t),
         static_cast<lumora::pixshrink::ImageFormat>(imageFormatFor(t, QString()))};
-    submit(std::move(task));
+    submit(std::move(task), std::move(slot));
 }
 
 void MediaItem::compressPdf()
@@ -617,7 +626,7 @@ void MediaItem::compressPdf()
     submit(std::move(task));
 }
 
-void MediaItem::submit(lumora::compressor::Task task)
+void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot)
 {
     const auto engine = settings->compressorContext();
     const auto async = engine ? engine->asyncContext().lock() : nullptr;
@@ -627,7 +636,8 @@ void MediaItem::submit(lumora::compressor::Task task)
     }
     QPointer<MediaItem> guard(this);
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
-        [guard](std::error_code errorCode, std::string resultPath) {
+        // The slot goes with the completion, once the engine has let go of the pixels.
+        [guard, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
             if (guard.isNull())
                 return;
             QMetaObject::invokeMethod(

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -164,9 +165,11 @@ protected:
 
 private:
     void startImageCompression();
-    void compressImage(const QImage& preview, lumora::image::Image engineImage);
+    // The slot, when the picture holds one of the decode queue, is given
+    // back when the engine's task ends.
+    void compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot = {});
     void compressPdf();
-    void submit(lumora::compressor::Task task);
+    void submit(lumora::compressor::Task task, std::shared_ptr<void> slot = {});
     void onCompressed(std::error_code errorCode, const std::string& resultPath);
     void enterError(Error error);
     void fail(Error error, const QString& message);

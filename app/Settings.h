@@ -16,6 +16,8 @@ class ApplicationContext;
 
 namespace ViewModel {
 
+class DecodeQueue;
+
 // The output folder, the quality preset and the per-format qualities and
 // lossless flags; owner of the compression engine. Only the Manual preset
 // keeps its values in the settings store.
@@ -64,6 +66,8 @@ public:
 
     Gui::ListModelWithIndex* qualityPresetsListModel() const;
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext() const;
+    // Where the media items of this engine wait for their turn to decode.
+    std::shared_ptr<DecodeQueue> decodeQueue() const;
 
     // The values in force for a format; Manual reads the store.
     int quality(int format) const;
@@ -115,6 +119,7 @@ private:
 
     Gui::ListModelWithIndex* qualityPresetsListModel_ = nullptr;
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext_;
+    std::shared_ptr<DecodeQueue> decodeQueue_;
     QString path_;
 };
 

@@ -15,6 +15,7 @@
 #include "FakeShellLauncher.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
+#include "RunTool.h"
 #include "SettingsStore.h"
 #include "TempDir.h"
 
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QBuffer>
@@ -37,6 +39,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <future>
@@ -208,6 +211,55 @@ TEST_F(MediaItemTest, HeicWithAlphaToJpegIsDone)
         settings);
     waitFinal(item);
     EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+}
+
+// Every input kind reaches a HEIC file that an independent reader opens at
+// the input's size, in each mode that can write HEIC.
+TEST_F(MediaItemTest, HeicOutputFromEveryInputAndMode)
+{
+    // Listing the image formats loads every Qt image plugin, as the window's
+    // file dialog does; one of them starts and ends libheif for itself.
+    QImageReader::supportedImageFormats();
+    auto settings = realSettings();
+    QImage opaque = transparentCorner().convertToFormat(QImage::Format_RGB32);
+    opaque = opaque.scaled(75, 49);
+    const QImage alpha = transparentCorner().scaled(61, 40);
+    struct Input {
+        const char* name;
+        QImage image;
+        const char* format; // null: pasted
+    };
+    const std::vector<Input> inputs{
+        {"photo.jpg", opaque, "JPEG"},
+        {"flat.png", opaque, "PNG"},
+        {"alpha.png", alpha, "PNG"},
+        {"pic.webp", alpha, "WEBP"},
+        {"pasted", alpha, nullptr},
+    };
+    struct Mode {
+        const char* name;
+        int optimization;
+        int preset;
+    };
+    const std::vector<Mode> modes{{"auto-soft", 0, ViewModel::Settings::Soft}, {"auto-hard", 0, ViewModel::Settings::Hard},
+        {"lossless", 1, ViewModel::Settings::Soft}};
+    for (const Mode& mode : modes) {
+        settings->qualityPresetsListModel()->setIndex(mode.preset);
+        select(ViewModel::Heic, mode.optimization);
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(std::string(mode.name) + " " + input.name);
+            auto item = input.format ? make(writeImage(input.name, input.image, input.format), settings)
+                                     : MediaItem::create(input.image, settings, advanced, provider);
+            waitFinal(item);
+            ASSERT_TRUE(item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState)
+                << item->state() << " " << item->error();
+            const auto info = lumora::test::runTool({"heif-info", item->outputFilePath().toStdString()}, dir);
+            ASSERT_EQ(info.exitCode, 0) << info.out << info.err;
+            const std::string size =
+                "image: " + std::to_string(input.image.width()) + "x" + std::to_string(input.image.height());
+            EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
+        }
+    }
 }
 
 TEST_F(MediaItemTest, WebpAndSvgInputsCompress)
@@ -640,6 +692,73 @@ TEST_F(MediaItemTest, DeletedWhileCompressing)
     drain();
     EXPECT_TRUE(output.exists());
     EXPECT_EQ(log.count("category=Compression"), 0u);
+}
+
+// A batch decodes only a few pictures ahead of the engine: the others wait in
+// InitState, in the order they were added, and each finished task lets the
+// next one in. One removed while waiting is never decoded.
+TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    engine->writeBytes = 10;
+    select(ViewModel::Webp);
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 10; ++i)
+        items.push_back(make(writeImage(QStringLiteral("batch%1.png").arg(i), transparentCorner()), settings));
+    auto waitTasks = [this](size_t count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (engine->heldPaths.size() < count && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        drain();
+    };
+    waitTasks(6);
+    ASSERT_EQ(engine->heldPaths.size(), 6u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(items[i]->state(), i < 6 ? MediaItem::CompressState : MediaItem::InitState) << i;
+
+    const QString removedOutput = items[6]->outputFilePath();
+    items[6].reset();
+    engine->release(0);
+    waitTasks(7);
+    ASSERT_EQ(engine->heldPaths.size(), 7u);
+    EXPECT_EQ(QString::fromStdString(engine->heldPaths[6]), items[7]->outputFilePath());
+    EXPECT_EQ(items[8]->state(), MediaItem::InitState);
+
+    for (size_t released = 1; released < 9; ++released) {
+        engine->release(released);
+        waitTasks(std::min<size_t>(released + 7, 9));
+    }
+    ASSERT_EQ(engine->heldPaths.size(), 9u);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        if (items[i])
+            expected.push_back(items[i]->outputFilePath().toStdString());
+    }
+    EXPECT_EQ(engine->heldPaths, expected) << "the pictures reach the engine in the order they were added";
+    EXPECT_EQ(std::count(engine->heldPaths.begin(), engine->heldPaths.end(), removedOutput.toStdString()), 0);
+    waitFinal(items[0]);
+    EXPECT_EQ(items[0]->state(), MediaItem::DoneState);
+}
+
+// A picture that fails before it reaches the engine gives its place back.
+TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Png);
+    std::vector<QSharedPointer<MediaItem>> broken;
+    for (int i = 0; i < 8; ++i)
+        broken.push_back(make(writeBytes(QStringLiteral("broken%1.png").arg(i), "not a picture"), settings));
+    auto good = make(writeImage("good.png", transparentCorner()), settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (good->state() == MediaItem::InitState && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(good->state(), MediaItem::CompressState);
+    for (const auto& item : broken)
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
 }
 
 TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)

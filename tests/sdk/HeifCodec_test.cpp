@@ -364,3 +364,18 @@ TEST(HeifDecode, DeclaredSizePastTheDecodeLimitIsRefusedBeforeDecoding)
     EXPECT_EQ(out.data(), nullptr);
     EXPECT_EQ(log.count("lumheif::decode: image too large"), 1u);
 }
+
+// Another user of libheif in the process (Qt's HEIF image plugin) starts and
+// ends it, before and while the codec works: encoding and decoding go on.
+TEST(HeifCodec, WorksAfterAnotherUserEndedLibheif)
+{
+    heif_init(nullptr);
+    heif_deinit();
+    Codec codec;
+    const RawData lossy = codec.encode(drawPicture(24, 16, 3), 60);
+    heif_init(nullptr);
+    heif_deinit();
+    const RawData lossless = codec.encode(drawPicture(24, 16, 4), boost::none);
+    EXPECT_EQ(decodeOrFail(lossy).width(), 24);
+    EXPECT_EQ(decodeOrFail(lossless).channels(), 4);
+}

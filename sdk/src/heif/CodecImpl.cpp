@@ -25,6 +25,17 @@ void check(const heif_error& error)
         throw heif::Error(error);
 }
 
+// libheif counts the users that initialised it, and when the last one ends it
+// unregisters its built-in codecs. Another user in the process (Qt's HEIF
+// image plugin starts and ends libheif whenever Qt lists its image formats)
+// would otherwise leave no HEVC encoder or decoder behind; one use is held
+// for the life of the process.
+void holdLibheif()
+{
+    static const heif_error held = heif_init(nullptr);
+    check(held);
+}
+
 struct PixelModel {
     heif_colorspace colorspace;
     heif_chroma chroma;
@@ -49,6 +60,7 @@ bool hasPixels(const Image& image)
 
 std::shared_ptr<heif_encoder> hevcEncoder()
 {
+    holdLibheif();
     heif_encoder* encoder = nullptr;
     const heif_error error = heif_context_get_encoder_for_format(nullptr, heif_compression_HEVC, &encoder);
     std::shared_ptr<heif_encoder> owner(encoder, [](heif_encoder* e) {
@@ -61,6 +73,7 @@ std::shared_ptr<heif_encoder> hevcEncoder()
 
 std::shared_ptr<heif_context> newContext()
 {
+    holdLibheif();
     heif_context* context = heif_context_alloc();
     if (!context)
         throw std::bad_alloc();

@@ -14,6 +14,7 @@
 #include "feedback/Analytics.h"
 #include "gui/Dialog.h"
 
+#include "lumora/LogSetup.h"
 #include "lumora/Severity.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
@@ -96,6 +97,8 @@ protected:
 int main(int argc, char** argv)
 {
     Q_INIT_RESOURCE(probe);
+    // The analytics event lines are written at debug severity.
+    lumora::setChannelLevel("Feedback", static_cast<int>(lumora::severity_level::debug));
     events = std::fopen(qgetenv("LUMORA_PROBE_EVENTS").constData(), "a");
     auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<EventSink>>();
     boost::log::core::get()->add_sink(sink);
@@ -110,7 +113,7 @@ int main(int argc, char** argv)
     {
         boost::asio::thread_pool thread(1);
         {
-            lumora::http::HttpApplicationContext context = VexaPixshrink::httpContext(thread);
+            lumora::http::HttpApplicationContext context = lumora::test::loopbackOnly(VexaPixshrink::httpContext(thread));
             {
                 ProbeInitializer initializer(mainUrl, info, &context, lumora::http::HttpRequestsPool::create(context, 20));
                 result = initializer.run(argc, argv);

@@ -13,6 +13,7 @@
 #include "apputils/AppInitializer.h"
 
 #include "BlankLinks.h"
+#include "LoopbackOnlyFactory.h"
 
 #include "agreement/AgreementDialog.h"
 #include "agreement/Manager.h"
@@ -96,7 +97,9 @@ public:
     QString messagesUrl() const override { return QStringLiteral("https://dl.example.org/messages.xml"); }
     QString newsUrl() const override { return QStringLiteral("https://dl.example.org/news.json"); }
     QString crashReportUrl() const override { return QStringLiteral("https://crash.example.org/report"); }
-    QString crashSettingsUrl() const override { return QStringLiteral("https://dl.example.org/crash.json"); }
+    // A loopback port where nothing listens: the settings request is really
+    // sent and fails at once, without leaving the machine.
+    QString crashSettingsUrl() const override { return QStringLiteral("http://127.0.0.1:1/crash.json"); }
 };
 
 // Records its deletion with what had already been torn down by then.
@@ -268,6 +271,8 @@ int main(int argc, char** argv)
         boost::asio::thread_pool threads(1);
         {
             lumora::http::HttpApplicationContext context(boost::asio::executor(threads.get_executor()));
+            // The start-up sends analytics hits: only loopback hosts are reached.
+            context.setFactory(std::make_shared<lumora::test::LoopbackOnlyFactory>());
             {
                 auto pool = lumora::http::HttpRequestsPool::create(context, 20);
                 watchedPool = pool;
