@@ -10,15 +10,23 @@
 #include "base/NotifyList.h"
 #include "base/NotifyListModel.h"
 
+#include "CollectServer.h"
 #include "LogCapture.h"
+#include "UrlRecorder.h"
 
-#include <QDesktopServices>
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +35,7 @@ using Feedback::NewsContentAbstractItem;
 using Feedback::NewsContentButtonItem;
 using Feedback::NewsFragment;
 using Feedback::NewsSlideItem;
+using lumora::test::CollectServer;
 
 namespace {
 
@@ -63,15 +72,43 @@ public:
 
 using Names = std::vector<std::string>;
 
+// Analytics hits go to a loopback collect endpoint.
 class NewsModelsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("app"),
-            QStringLiteral("1.0"), 1);
+        Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("app"),
+            QStringLiteral("1.0"), QStringList{QString::fromStdString(collect.endpoint())});
     }
-    void TearDown() override { Feedback::Analytics::destroyInstance(); }
+    void TearDown() override
+    {
+        Feedback::Analytics::destroyInstance();
+        pool->stop();
+    }
+
+    static lumora::http::HttpApplicationContext makeContext(boost::asio::thread_pool& thread)
+    {
+        return lumora::http::HttpApplicationContext{boost::asio::executor(thread.get_executor())};
+    }
+
+    // The hits of that action, once `count` of them arrived (the events are sent asynchronously).
+    std::vector<CollectServer::Hit> hitsOf(const std::string& action, std::size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (collect.count("NewsCenter", action) < count && std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::vector<CollectServer::Hit> hits;
+        for (const auto& hit : collect.hits())
+            if (hit.value("ec") == "NewsCenter" && hit.value("ea") == action)
+                hits.push_back(hit);
+        return hits;
+    }
+
     lumora::test::LogCapture log;
+    boost::asio::thread_pool thread{1};
+    lumora::http::HttpApplicationContext context = makeContext(thread);
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+    CollectServer collect;
 };
 
 } // namespace
@@ -193,23 +230,11 @@ TEST_F(NewsModelsTest, FilterPutsWatchedStoriesLastAndKeepsTheOrderUntilInvalida
 TEST_F(NewsModelsTest, ShowEventCarriesTheIdWithoutBraces)
 {
     story(1)->sendNewsShowEvent();
-    EXPECT_EQ(log.count("category=NewsCenter action=NewsShow label=2d5a1f3c-7b4e-4c1a-9f0e-123456789abc"), 1u);
+    const auto hits = hitsOf("NewsShow", 1);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits.front().value("el"), "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc");
+    EXPECT_EQ(hits.front().value("el").size(), 36u);
 }
-
-namespace {
-
-// Stands in for the desktop's handler of a scheme.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
-const char* const schemes[] = {"https", "http", "file", "javascript", "smb"};
-
-} // namespace
 
 // Only web addresses from the feed reach the desktop; the press is counted
 // either way.
@@ -228,9 +253,9 @@ TEST_F(NewsModelsTest, TriggerOpensOnlyWebAddressesAndAlwaysSendsTheEvent)
         {"", nullptr},
     };
     Feedback::UrlParams::create(QStringLiteral("pixshrink"), QStringLiteral("de"), QString());
-    UrlRecorder recorder;
-    for (const char* scheme : schemes)
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    lumora::test::UrlRecorder recorder({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
+        QStringLiteral("javascript"), QStringLiteral("smb")});
+    std::size_t pressed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         recorder.opened.clear();
@@ -245,11 +270,9 @@ TEST_F(NewsModelsTest, TriggerOpensOnlyWebAddressesAndAlwaysSendsTheEvent)
             EXPECT_TRUE(recorder.opened.isEmpty());
             EXPECT_EQ(log.count("news button address refused (only http and https open): " + std::string(c.url)), 1u);
         }
-        EXPECT_EQ(log.count("category=NewsCenter action=NewsOpenUrl label=2d5a1f3c-7b4e-4c1a-9f0e-123456789abc"), 1u);
+        const auto hits = hitsOf("NewsOpenUrl", ++pressed);
+        ASSERT_EQ(hits.size(), pressed);
+        EXPECT_EQ(hits.back().value("el"), "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc");
     }
-    for (const char* scheme : schemes)
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     Feedback::UrlParams::destroyInstance();
 }
-
-#include "NewsModels_test.moc"
