@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 
 #include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <boost/asio/thread_pool.hpp>
@@ -23,6 +24,21 @@ inline lumora::http::ProbeSettings idleProbeSettings()
     settings.resolveTimeout = std::chrono::hours(1);
     settings.resolve = [](auto&&...) {};
     return settings;
+}
+
+// Sends every request of the context through a proxy on 127.0.0.1 whose port
+// is closed: requests fail at once and no host name is looked up.
+inline lumora::http::HttpApplicationContext onLoopbackOnly(lumora::http::HttpApplicationContext context)
+{
+    const auto current = context.connectionSettings();
+    auto settings = current ? std::make_shared<lumora::http::HttpConnectionSettings>(*current)
+                            : std::make_shared<lumora::http::HttpConnectionSettings>();
+    settings->proxy.type = lumora::http::ProxyType::HTTPS;
+    settings->proxy.address = "127.0.0.1";
+    settings->proxy.port = "9";
+    settings->proxy.enabled = true;
+    context.setConnectionSettings(settings);
+    return context;
 }
 
 class TestInitializer : public VexaPixshrink::AppInitializer {
@@ -63,7 +79,7 @@ protected:
 // the entry point makes them.
 struct HttpParts {
     boost::asio::thread_pool thread{1};
-    lumora::http::HttpApplicationContext context = VexaPixshrink::httpContext(thread);
+    lumora::http::HttpApplicationContext context = onLoopbackOnly(VexaPixshrink::httpContext(thread));
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
 };
 

@@ -6,8 +6,9 @@
 //   LUMORA_PROBE_KEY    the single-instance key
 //   LUMORA_PROBE_QUIT   "1": quit once the event loop runs, after recording
 //                       the windows
-// The network reachability waits on a lookup that never answers, so the
-// probe never leaves the machine.
+// The network reachability waits on a lookup that never answers and every
+// request goes to a closed port on 127.0.0.1, so the probe never leaves the
+// machine.
 #include "TestInitializer.h"
 
 #include "apputils/MainViewModel.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     {
         boost::asio::thread_pool thread(1);
         {
-            lumora::http::HttpApplicationContext context = VexaPixshrink::httpContext(thread);
+            lumora::http::HttpApplicationContext context = lumora::test::onLoopbackOnly(VexaPixshrink::httpContext(thread));
             {
                 ProbeInitializer initializer(mainUrl, info, &context, lumora::http::HttpRequestsPool::create(context, 20));
                 result = initializer.run(argc, argv);
