@@ -1,9 +1,10 @@
 // The product's main window opened through the dialog layer over the real main
 // view model, as the program opens it, on a real X server: a user pastes or
-// opens a picture and the row reports the compression; the quit question;
-// screenshots of the main screens.
+// opens a picture and the row reports the compression; the quit question; the
+// advertisement of a served feed; screenshots of the main screens.
 #include "app/QmlTypes.h"
 
+#include "AdFeedServer.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 #include "WindowTestSupport.h"
@@ -16,9 +17,11 @@
 #include "apputils/QmlTypes.h"
 #include "base/MetaTypes.h"
 #include "base/qml/QmlModule.h"
+#include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/RunLogger.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
@@ -35,6 +38,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,6 +50,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +184,15 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
     if (previousHandler)
         previousHandler(type, context, message);
 }
+
+// Stands in for the desktop's handler of one scheme.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 // Decodes on a context of its own but never finishes a compression: items stay
 // compressing for as long as the test needs.
@@ -434,6 +448,52 @@ TEST_F(MainWindowTest, SettingsPagesOpenFromTheWindow)
     screenshot(QStringLiteral("settings-optimization.png"));
 }
 
+// The process's run count is 3 (set in main): the window shows advertisements.
+TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
+{
+    lumora::test::AdFeedServer ads;
+    Feedback::Advertisement* service = Feedback::Advertisement::create(
+        &ads.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"), ads.feedUrl());
+    bool loaded = false;
+    QObject::connect(service, &Feedback::Advertisement::initialized, [&] { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/advertised.jpg"));
+    openWindow(std::make_shared<StalledEngine>());
+    auto* advertisement = root->property("advertisement").value<QQuickItem*>();
+    ASSERT_NE(advertisement, nullptr);
+    EXPECT_FALSE(advertisement->isVisible());
+    main->addItems({input}, QStringLiteral("test"));
+    ASSERT_TRUE(waitFor([&] { return advertisement->isVisible(); }));
+    EXPECT_EQ(advertisement->property("image").toString(), QStringLiteral("image://bannerProvider/ad-1"));
+    // As a URL the provider's name reads in lower case.
+    EXPECT_EQ(advertisement->property("imageSource").toUrl(), QUrl(QStringLiteral("image://bannerProvider/ad-1")));
+    QTextDocument shown;
+    shown.setHtml(advertisement->property("text").toString());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Save <50%> & more"));
+    const QImage picture = screenshot(QStringLiteral("advertisement.png"));
+    EXPECT_TRUE(containsColour(picture, lumora::test::AdFeedServer::bannerColour)) << "the banner shows";
+
+    click(advertisement);
+    ASSERT_TRUE(waitFor([&] { return recorder.opened.size() == 1; }));
+    EXPECT_EQ(recorder.opened.front(), QUrl(QStringLiteral("https://ads.example.org/p")));
+    EXPECT_EQ(log.count("event category=Advertisement action=Click label=ad-1"), 1u);
+
+    QQuickItem* close = findItem(advertisement, QStringLiteral("advertisementCloseButton"));
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(waitFor([&] { return !advertisement->isVisible(); }));
+    EXPECT_FALSE(service->visible());
+    EXPECT_EQ(recorder.opened.size(), 1);
+
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    dialog.reset();
+    main.reset();
+    Feedback::Advertisement::destroyInstance();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -453,6 +513,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
     QCoreApplication::setApplicationName(QStringLiteral("MainWindowTest"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QSettings().setValue(QStringLiteral("Notification/runCount"), 3);
+    Feedback::RunLogger::runCount(); // read once per process
     Q_INIT_RESOURCE(base);
     Q_INIT_RESOURCE(gui);
     Quilla::Qml::initResources();
@@ -473,3 +535,5 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "MainWindow_test.moc"
