@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <cstdlib>
+
 namespace lumora::test {
 
 // Probe settings whose lookup never answers: the probe waits and sends nothing.
@@ -27,9 +29,13 @@ inline lumora::http::ProbeSettings idleProbeSettings()
 }
 
 // Sends every request of the context through a proxy on 127.0.0.1 whose port
-// is closed: requests fail at once and no host name is looked up.
+// is closed: requests fail at once and no host name is looked up. No
+// certificate is trusted either: loading the system's store takes seconds in
+// the sanitizer build, and the advertisement fetch would still be loading it
+// as the test process exits.
 inline lumora::http::HttpApplicationContext onLoopbackOnly(lumora::http::HttpApplicationContext context)
 {
+    setenv("SSL_CERT_FILE", "/dev/null", 1);
     const auto current = context.connectionSettings();
     auto settings = current ? std::make_shared<lumora::http::HttpConnectionSettings>(*current)
                             : std::make_shared<lumora::http::HttpConnectionSettings>();
