@@ -1,20 +1,25 @@
 #pragma once
 
 // The product's initializer with its hooks reachable from tests. The network
-// reachability it makes waits on a lookup that never answers, so no test
-// leaves the machine.
+// reachability it makes waits on a lookup that never answers and the
+// advertisement feed is on a closed loopback port, so no test leaves the
+// machine.
 #include "app/AppInitializer.h"
+#include "app/ApplicationLinks.h"
 #include "app/Startup.h"
+#include "feedback/Links.h"
+
+#include "LoopbackOnlyFactory.h"
 
 #include "lumora/http/HttpApplicationContext.h"
-#include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <boost/asio/thread_pool.hpp>
 
 #include <QStringList>
 
-#include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace lumora::test {
 
@@ -28,28 +33,21 @@ inline lumora::http::ProbeSettings idleProbeSettings()
     return settings;
 }
 
-// Sends every request of the context through a proxy on 127.0.0.1 whose port
-// is closed: requests fail at once and no host name is looked up. No
-// certificate is trusted either: loading the system's store takes seconds in
-// the sanitizer build, and the advertisement fetch would still be loading it
-// as the test process exits.
-inline lumora::http::HttpApplicationContext onLoopbackOnly(lumora::http::HttpApplicationContext context)
-{
-    setenv("SSL_CERT_FILE", "/dev/null", 1);
-    const auto current = context.connectionSettings();
-    auto settings = current ? std::make_shared<lumora::http::HttpConnectionSettings>(*current)
-                            : std::make_shared<lumora::http::HttpConnectionSettings>();
-    settings->proxy.type = lumora::http::ProxyType::HTTPS;
-    settings->proxy.address = "127.0.0.1";
-    settings->proxy.port = "9";
-    settings->proxy.enabled = true;
-    context.setConnectionSettings(settings);
-    return context;
-}
+// The product's links with the advertisement feed on a closed port of
+// 127.0.0.1: the fetch the start-up begins fails at once, without a lookup.
+class LoopbackAdvertisementLinks : public VexaPixshrink::ApplicationLinks {
+public:
+    QString advertisementUrl() const override { return QStringLiteral("http://127.0.0.1:9/ads.xml"); }
+};
 
 class TestInitializer : public VexaPixshrink::AppInitializer {
 public:
-    using VexaPixshrink::AppInitializer::AppInitializer;
+    template <class... Args>
+    explicit TestInitializer(Args&&... args)
+        : VexaPixshrink::AppInitializer(std::forward<Args>(args)...)
+    {
+        Feedback::Links::setInstance(std::make_unique<LoopbackAdvertisementLinks>());
+    }
 
     using AppUtils::AppInitializer::parseCommandLine;
     using AppUtils::AppInitializer::commandLineOptionList;
@@ -81,11 +79,19 @@ protected:
     lumora::http::ProbeSettings reachabilitySettings() const override { return idleProbeSettings(); }
 };
 
+// The context with requests for hosts other than the loopback ones failing
+// at once: the start-up sends analytics hits.
+inline lumora::http::HttpApplicationContext loopbackOnly(lumora::http::HttpApplicationContext context)
+{
+    context.setFactory(std::make_shared<LoopbackOnlyFactory>());
+    return context;
+}
+
 // The HTTP thread, context and pool that an initializer is built over, as
 // the entry point makes them.
 struct HttpParts {
     boost::asio::thread_pool thread{1};
-    lumora::http::HttpApplicationContext context = onLoopbackOnly(VexaPixshrink::httpContext(thread));
+    lumora::http::HttpApplicationContext context = loopbackOnly(VexaPixshrink::httpContext(thread));
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
 };
 

@@ -9,8 +9,8 @@
 #include "AdFeedServer.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
+#include "UrlRecorder.h"
 
-#include <QDesktopServices>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,15 +28,6 @@ using lumora::test::LogCapture;
 using lumora::test::SignalCounter;
 
 namespace {
-
-// Stands in for the desktop's handler of one scheme.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 AdRotation rotation(const std::string& id, const std::string& url, const std::string& text,
     const std::string& banner = "/banner.png", const std::string& context = std::string())
@@ -56,16 +47,9 @@ protected:
     {
         Feedback::Analytics::create(nullptr, QStringLiteral("tracking"), QStringLiteral("client"),
             QStringLiteral("LumoraTest"), QStringLiteral("1.0"), 0);
-        for (const char* scheme : {"https", "http", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
     }
 
-    void TearDown() override
-    {
-        for (const char* scheme : {"https", "http", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        Feedback::Advertisement::destroyInstance();
-    }
+    void TearDown() override { Feedback::Advertisement::destroyInstance(); }
 
     // The service over a feed of these rotations, loaded.
     void serve(std::vector<AdRotation> rotations)
@@ -102,7 +86,7 @@ protected:
         return "event category=Advertisement action=" + action + " label=" + id + " value= properties=";
     }
 
-    UrlRecorder recorder;
+    lumora::test::UrlRecorder recorder{{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")}};
     LogCapture log;
     std::unique_ptr<AdFeedServer> server;
     Feedback::Advertisement* advertisement = nullptr;
@@ -246,5 +230,3 @@ TEST_F(AdReceiverTest, ReceiverIsAKnownMetaType)
     AppUtils::Qml::AdReceiver receiver;
     EXPECT_NE(QMetaType::type("AppUtils::Qml::AdReceiver *"), QMetaType::UnknownType);
 }
-
-#include "AdReceiver_test.moc"

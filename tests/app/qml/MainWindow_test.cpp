@@ -5,12 +5,17 @@
 #include "app/QmlTypes.h"
 
 #include "AdFeedServer.h"
+#include "CollectServer.h"
 #include "LogCapture.h"
 #include "TempDir.h"
+#include "UrlRecorder.h"
 #include "WindowTestSupport.h"
 
 #include "Quilla/Qml/QuillaResources.h"
+#include "app/AdvancedCompressingSettings.h"
+#include "app/ExtensionType.h"
 #include "app/Main.h"
+#include "app/Settings.h"
 #include "app/MediaItem.h"
 #include "app/ProductResources.h"
 #include "apputils/QmlResources.h"
@@ -29,6 +34,7 @@
 #include "gui/Translator.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "notification/Center.h"
 #include "notification/QmlTypes.h"
@@ -36,13 +42,15 @@
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/MetaTypes.h"
 
+#include <boost/asio/thread_pool.hpp>
+
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QQuickItem>
@@ -176,6 +184,8 @@ QStringList& qmlWarnings()
 }
 
 QtMessageHandler previousHandler = nullptr;
+// The collect endpoint the analytics service sends its hits to.
+lumora::test::CollectServer* collectServer = nullptr;
 
 void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -184,15 +194,6 @@ void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
     if (previousHandler)
         previousHandler(type, context, message);
 }
-
-// Stands in for the desktop's handler of one scheme.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // Decodes on a context of its own but never finishes a compression: items stay
 // compressing for as long as the test needs.
@@ -269,7 +270,7 @@ protected:
 
     int addEvents() const
     {
-        return Feedback::Analytics::instance()->recordedEvents().count(QStringLiteral("Compression/Add"));
+        return static_cast<int>(collectServer->count("Compression", "Add"));
     }
 
     ViewModel::MediaItem* firstItem() const
@@ -383,7 +384,7 @@ TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source ctrlo | files-number 1"), 1u);
-    EXPECT_EQ(addEvents(), eventsBefore + 1);
+    EXPECT_TRUE(waitFor([&] { return addEvents() == eventsBefore + 1; })) << addEvents();
 }
 
 TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
@@ -403,6 +404,65 @@ TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source drag-and-drop | files-number 1"), 1u);
+}
+
+// A source that proposes Move (Shift held) would delete the originals after a
+// Move answer: the list takes a copy, whatever is proposed.
+TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/moved.jpg"));
+    openWindow();
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(input)});
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+// Pictures of three kinds dropped with HEIC selected all end done, after Qt
+// listed its image formats as the open dialog does (its HEIF plugin starts and
+// ends libheif on its own).
+TEST_F(MainWindowTest, DroppedPicturesCompressToHeic)
+{
+    QImageReader::supportedImageFormats();
+    QImage alpha(320, 240, QImage::Format_ARGB32);
+    alpha.fill(QColor(40, 160, 90, 200));
+    const QString png = inputFolder() + QStringLiteral("/leaf.png");
+    const QString webp = inputFolder() + QStringLiteral("/sky.webp");
+    ASSERT_TRUE(alpha.save(png));
+    ASSERT_TRUE(QImage(writeNoisyJpeg(inputFolder() + QStringLiteral("/tmp.jpg"))).save(webp, "WEBP", 95));
+    const QStringList inputs{writeNoisyJpeg(inputFolder() + QStringLiteral("/noisy.jpg")), png, webp};
+    openWindow();
+    main->advancedCompressingSettings()->extensionTypeList()->setIndex(ViewModel::Heic);
+    main->settingsViewModel()->qualityPresetsListModel()->setIndex(ViewModel::Settings::Hard);
+    QList<QUrl> urls;
+    for (const QString& input : inputs)
+        urls << QUrl::fromLocalFile(input);
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return main->compressCount() == 0; }, 60000));
+    for (const Base::NotifyList::Item& entry : main->itemList()) {
+        const auto* item = qobject_cast<ViewModel::MediaItem*>(entry.data());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->state(), ViewModel::MediaItem::DoneState) << item->inputFilePath().toStdString();
+        EXPECT_EQ(QFileInfo(item->outputFilePath()).suffix(), QStringLiteral("heic"));
+        EXPECT_GT(item->savings(), 0) << item->inputFilePath().toStdString();
+    }
+    screenshot(QStringLiteral("window-heic-rows.png"));
 }
 
 TEST_F(MainWindowTest, QuitAsksWhileCompressingAndCancelKeepsTheWindow)
@@ -457,8 +517,7 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     bool loaded = false;
     QObject::connect(service, &Feedback::Advertisement::initialized, [&] { loaded = true; });
     ASSERT_TRUE(waitFor([&] { return loaded; }));
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    lumora::test::UrlRecorder recorder;
 
     const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/advertised.jpg"));
     openWindow(std::make_shared<StalledEngine>());
@@ -479,7 +538,12 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     click(advertisement);
     ASSERT_TRUE(waitFor([&] { return recorder.opened.size() == 1; }));
     EXPECT_EQ(recorder.opened.front(), QUrl(QStringLiteral("https://ads.example.org/p")));
-    EXPECT_EQ(log.count("event category=Advertisement action=Click label=ad-1"), 1u);
+    ASSERT_TRUE(waitFor([&] { return collectServer->count("Advertisement", "Click") == 1; }));
+    for (const auto& hit : collectServer->hits()) {
+        if (hit.value("ec") == "Advertisement")
+            EXPECT_EQ(hit.value("el"), "ad-1") << hit.value("ea");
+    }
+    EXPECT_EQ(collectServer->count("Advertisement", "Show"), 1u);
 
     QQuickItem* close = findItem(advertisement, QStringLiteral("advertisementCloseButton"));
     ASSERT_NE(close, nullptr);
@@ -488,7 +552,6 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     EXPECT_FALSE(service->visible());
     EXPECT_EQ(recorder.opened.size(), 1);
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     dialog.reset();
     main.reset();
     Feedback::Advertisement::destroyInstance();
@@ -509,6 +572,14 @@ int main(int argc, char** argv)
     SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
     VexaPixshrink::registerQmlTypesPreRoutine(nullptr);
 
+    // Made before the application object, whose post-routines release the
+    // analytics service and with it the pool.
+    boost::asio::thread_pool httpThread(1);
+    lumora::http::HttpApplicationContext httpContext{boost::asio::executor(httpThread.get_executor())};
+    const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
+    lumora::test::CollectServer collect;
+    collectServer = &collect;
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
     QCoreApplication::setApplicationName(QStringLiteral("MainWindowTest"));
@@ -526,14 +597,15 @@ int main(int argc, char** argv)
         Mvvm::Qml::Dialog::addImportPath(QString::fromLatin1(path));
     Mvvm::Qml::Dialog::addContextComponent(QStringLiteral("themeContext"), QStringLiteral("qrc:/Gui/Theme.qml"));
 
-    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), app.applicationName(), QString(),
+        QStringList{QString::fromStdString(collect.endpoint())});
     Feedback::NewsCenter::create(nullptr, QString());
     Notification::Center::instance();
     Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
 
     previousHandler = qInstallMessageHandler(&recordQmlWarnings);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    pool->stop();
+    return result;
 }
-
-#include "MainWindow_test.moc"
