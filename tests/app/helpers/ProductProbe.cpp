@@ -6,8 +6,9 @@
 //   LUMORA_PROBE_KEY    the single-instance key
 //   LUMORA_PROBE_QUIT   "1": quit once the event loop runs, after recording
 //                       the windows
-// The network reachability waits on a lookup that never answers, so the
-// probe never leaves the machine.
+// The network reachability waits on a lookup that never answers, requests
+// reach only 127.0.0.1 and the advertisement feed is on a closed port there,
+// so the probe never leaves the machine.
 #include "TestInitializer.h"
 
 #include "apputils/MainViewModel.h"
@@ -77,7 +78,12 @@ public:
 
 class ProbeInitializer : public VexaPixshrink::AppInitializer {
 public:
-    using VexaPixshrink::AppInitializer::AppInitializer;
+    template <class... Args>
+    explicit ProbeInitializer(Args&&... args)
+        : VexaPixshrink::AppInitializer(std::forward<Args>(args)...)
+    {
+        Feedback::Links::setInstance(std::make_unique<lumora::test::LoopbackAdvertisementLinks>());
+    }
 
 protected:
     std::unique_ptr<AppUtils::Qml::MainViewModel> createMainViewModel(
