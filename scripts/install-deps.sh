@@ -93,6 +93,8 @@ packages=(
   microsocks
   # the download benchmark's reference client
   curl
+  # the independent reader of the crash reports' minidumps
+  lldb
 )
 
 missing=()
