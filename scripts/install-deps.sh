@@ -95,6 +95,9 @@ packages=(
   curl
   # the independent reader of the crash reports' minidumps
   lldb
+  # libFuzzer harnesses under fuzz/ (LUMORA_FUZZ): clang and its fuzzer runtime
+  clang
+  libclang-rt-14-dev
 )
 
 missing=()
