@@ -1,10 +1,12 @@
-// The emoji splitter on any UTF-8 text: every piece is the text of an emoji
-// of the table, and the pieces occur in the input in order.
+// The emoji splitter on any text: every piece is the text of an emoji of the
+// table, and the pieces occur in the (well-formed part of the) input in order.
 #include "FuzzCheck.h"
 
 #include "emoji/Emoji.h"
 
 #include <QString>
+
+#include <boost/locale/encoding_utf.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)initialized;
 
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string bare = withoutVariationSelector(text);
+    // The splitter drops malformed UTF-8 as utf_to_utf's default method
+    // does (with the byte that broke a sequence); the pieces are in order in
+    // what remains.
+    const std::string bare = withoutVariationSelector(boost::locale::conv::utf_to_utf<char>(text));
     std::size_t at = 0;
     for (const auto& piece : Emoji::split(text)) {
         FUZZ_CHECK(!piece.empty());

@@ -1,9 +1,9 @@
-// The engine's PDF route on a hostile file, in a private temporary folder:
-// it ends with one of its result codes, and a result it reports as written
-// is a file.
+// The engine's PDF route on a hostile file, as the compressor calls it, in a
+// private temporary folder: every request is answered with a "docshrink_error"
+// code and the result path it was given, and a success leaves a result file.
 #include "FuzzCheck.h"
 
-#include "lumora/docshrink/Docshrink.h"
+#include "lumora/docshrink/ApplicationContext.h"
 #include "lumora/image/DecodeLimit.h"
 
 #include <boost/filesystem.hpp>
@@ -33,15 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const bool limited = (lumora::image::setMaxDecodedBytes(4u << 20), true);
     (void)limited;
+    static const auto context = lumora::docshrink::ApplicationContext::create();
     const auto input = folder() / "input.pdf";
     const auto result = folder() / "result.pdf";
     {
         std::ofstream out(input.string(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const int code = lumora::docshrink::Docshrink(50, std::string(input.string()), result.string()).run();
-    FUZZ_CHECK(code >= 0 && code <= 4);
-    if (code == 0)
+    const auto [ec, path] = context->compress(50, std::string(input.string()), std::string(result.string()));
+    FUZZ_CHECK(path == result.string());
+    FUZZ_CHECK(ec.category().name() == std::string("docshrink_error") || !ec);
+    if (!ec)
         FUZZ_CHECK(fs::exists(result));
     boost::system::error_code ignored;
     fs::remove(result, ignored);
