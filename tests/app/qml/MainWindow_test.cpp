@@ -10,7 +10,10 @@
 #include "WindowTestSupport.h"
 
 #include "Quilla/Qml/QuillaResources.h"
+#include "app/AdvancedCompressingSettings.h"
+#include "app/ExtensionType.h"
 #include "app/Main.h"
+#include "app/Settings.h"
 #include "app/MediaItem.h"
 #include "app/ProductResources.h"
 #include "apputils/QmlResources.h"
@@ -43,6 +46,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QQuickItem>
@@ -395,6 +399,65 @@ TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source drag-and-drop | files-number 1"), 1u);
+}
+
+// A source that proposes Move (Shift held) would delete the originals after a
+// Move answer: the list takes a copy, whatever is proposed.
+TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/moved.jpg"));
+    openWindow();
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(input)});
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+// Pictures of three kinds dropped with HEIC selected all end done, after Qt
+// listed its image formats as the open dialog does (its HEIF plugin starts and
+// ends libheif on its own).
+TEST_F(MainWindowTest, DroppedPicturesCompressToHeic)
+{
+    QImageReader::supportedImageFormats();
+    QImage alpha(320, 240, QImage::Format_ARGB32);
+    alpha.fill(QColor(40, 160, 90, 200));
+    const QString png = inputFolder() + QStringLiteral("/leaf.png");
+    const QString webp = inputFolder() + QStringLiteral("/sky.webp");
+    ASSERT_TRUE(alpha.save(png));
+    ASSERT_TRUE(QImage(writeNoisyJpeg(inputFolder() + QStringLiteral("/tmp.jpg"))).save(webp, "WEBP", 95));
+    const QStringList inputs{writeNoisyJpeg(inputFolder() + QStringLiteral("/noisy.jpg")), png, webp};
+    openWindow();
+    main->advancedCompressingSettings()->extensionTypeList()->setIndex(ViewModel::Heic);
+    main->settingsViewModel()->qualityPresetsListModel()->setIndex(ViewModel::Settings::Hard);
+    QList<QUrl> urls;
+    for (const QString& input : inputs)
+        urls << QUrl::fromLocalFile(input);
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return main->compressCount() == 0; }, 60000));
+    for (const Base::NotifyList::Item& entry : main->itemList()) {
+        const auto* item = qobject_cast<ViewModel::MediaItem*>(entry.data());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->state(), ViewModel::MediaItem::DoneState) << item->inputFilePath().toStdString();
+        EXPECT_EQ(QFileInfo(item->outputFilePath()).suffix(), QStringLiteral("heic"));
+        EXPECT_GT(item->savings(), 0) << item->inputFilePath().toStdString();
+    }
+    screenshot(QStringLiteral("window-heic-rows.png"));
 }
 
 TEST_F(MainWindowTest, QuitAsksWhileCompressingAndCancelKeepsTheWindow)

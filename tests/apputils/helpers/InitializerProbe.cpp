@@ -106,7 +106,9 @@ public:
     QString messagesUrl() const override { return QStringLiteral("https://dl.example.org/messages.xml"); }
     QString newsUrl() const override { return QStringLiteral("https://dl.example.org/news.json"); }
     QString crashReportUrl() const override { return QStringLiteral("https://crash.example.org/report"); }
-    QString crashSettingsUrl() const override { return QStringLiteral("https://dl.example.org/crash.json"); }
+    // A loopback port where nothing listens: the settings request is really
+    // sent and fails at once, without leaving the machine.
+    QString crashSettingsUrl() const override { return QStringLiteral("http://127.0.0.1:1/crash.json"); }
 };
 
 // Records its deletion with what had already been torn down by then.

@@ -10,9 +10,6 @@ namespace lumora::http::detail {
 // The start line and the fields as they go on the wire, with the values of
 // Authorization, Proxy-Authorization, Cookie and Set-Cookie as "<redacted>".
 std::string printForLog(const boost::beast::http::request_header<>& header);
-// A request target (or a whole URL) with its query values and fragment as
-// "<redacted>".
-std::string redactTarget(const std::string& target);
 std::string printForLog(const boost::beast::http::response_header<>& header);
 
 } // namespace lumora::http::detail
