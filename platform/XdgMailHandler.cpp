@@ -87,9 +87,14 @@ bool XdgMailHandler::open(const QString& uri)
         return false;
     }
     if (!process->waitForFinished(openWaitMs)) {
-        // Still opening the mail program: it is left to finish on its own.
+        // Still opening the mail program: it is left to finish on its own and
+        // reaped then; one still running when the application quits is ended.
         QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
             &QObject::deleteLater);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [process] {
+            process->kill();
+            process->waitForFinished(1000);
+        });
         return true;
     }
     const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;

@@ -19,8 +19,8 @@ public:
     // browsers, or a desktop entry whose Categories list "WebBrowser".
     bool isBrowser(const QString& handler) override;
     // True when xdg-open ends with 0, or still runs after openWaitMs (it is
-    // then left running and deleted when it ends); false when it cannot
-    // start or ends with another code.
+    // then left running, deleted when it ends, ended when the application
+    // quits first); false when it cannot start or ends with another code.
     bool open(const QString& uri) override;
 
     // The folders searched for desktop entries, most important first.

@@ -91,6 +91,14 @@ TEST_F(CommunicationTest, TheTextComesBackUnchanged)
     EXPECT_TRUE(QUrl::fromPercentEncoding(body.toUtf8()).startsWith(text + "\n\nApplication Name: "));
 }
 
+TEST_F(CommunicationTest, NoKnownHandlerStillTriesTheMailProgram)
+{
+    mail->handler.clear();
+    Communication::askQuestion();
+    EXPECT_EQ(mail->opened.size(), 1);
+    EXPECT_TRUE(recorder.pages.isEmpty());
+}
+
 TEST_F(CommunicationTest, ABrowserOrAFailedOpenGivesTheFeedbackPage)
 {
     mail->browser = true;

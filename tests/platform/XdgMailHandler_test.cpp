@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -113,13 +114,29 @@ TEST_F(XdgMailHandlerTest, ANonZeroExitIsAFailure)
     EXPECT_EQ(arguments().size(), 1);
 }
 
-TEST_F(XdgMailHandlerTest, AnOpenerStillRunningAfterTheWaitCountsAsOpened)
+QStringList warnings;
+void recordWarning(QtMsgType, const QMessageLogContext&, const QString& message)
 {
-    qputenv("LUMORA_FAKE_SLEEP", "8");
+    warnings.append(message);
+}
+
+TEST_F(XdgMailHandlerTest, AnOpenerStillRunningAfterTheWaitCountsAsOpenedAndIsReapedLater)
+{
+    qputenv("LUMORA_FAKE_SLEEP", "7");
+    const QtMessageHandler previous = qInstallMessageHandler(&recordWarning);
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(handler.open("mailto:a@example.org"));
-    EXPECT_LT(clock.elapsed(), 7000);
+    EXPECT_LT(clock.elapsed(), 6500);
+    const auto running = [] { return QCoreApplication::instance()->findChildren<QProcess*>().size(); };
+    EXPECT_EQ(running(), 1);
+    while (running() > 0 && clock.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(running(), 0) << "not reaped";
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("Destroyed while process").isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(XdgMailHandlerTest, AMissingOpenerIsAFailure)
