@@ -33,4 +33,56 @@ ABTesting::ABTesting(boost::optional<std::uint32_t> forcedId)
     settings.setValue(versionKey, 1);
 }
 
+bool ABTesting::addExperiment(const QString& name, const QList<Variant>& variants)
+{
+    ABTesting* self = instance();
+    if (!self || variants.isEmpty())
+        return false;
+    // A negative share would put a bound outside the id range.
+    int sum = 0;
+    for (const Variant& variant : variants) {
+        if (variant.percent < 0 || variant.percent > 100)
+            return false;
+        sum += variant.percent;
+    }
+    if (sum != 100)
+        return false;
+    self->experiments_.insert(name, variants);
+    return true;
+}
+
+int ABTesting::variantIndex(const QString& name)
+{
+    const ABTesting* self = instance();
+    if (!self)
+        return -1;
+    const auto found = self->experiments_.constFind(name);
+    if (found == self->experiments_.constEnd())
+        return -1;
+    const QList<Variant>& variants = *found;
+    std::uint32_t lower = 0;
+    for (int i = 0; i < variants.size(); ++i) {
+        // A bound shared by two neighbours belongs to the first of them.
+        const std::uint32_t upper = i == variants.size() - 1
+            ? 4294967295u
+            : static_cast<std::uint32_t>(variants.at(i).percent / 100.0 * 4294967295.0 + lower);
+        if (lower <= self->id_ && self->id_ <= upper)
+            return i;
+        lower = upper;
+    }
+    return -1;
+}
+
+QString ABTesting::variantName(const QString& name)
+{
+    const int index = variantIndex(name);
+    return index < 0 ? QString() : instance()->experiments_.value(name).at(index).name;
+}
+
+void ABTesting::removeExperiment(const QString& name)
+{
+    if (ABTesting* self = instance())
+        self->experiments_.remove(name);
+}
+
 } // namespace Feedback

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "base/Logger.h"
-#include "feedback/FeedbackChannel.h"
-
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 namespace Feedback {
 
-// Writing to the maker's support. This form records each request on the
-// "Feedback" log channel and opens nothing.
+// Writing to the maker's support: a "mailto:" link to the support mailbox
+// with a subject and a body ending in the application's facts, handed to the
+// user's mail program; the feedback page when mail links go to a browser or
+// no mail program opens.
 class Communication : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +21,12 @@ public:
     Q_INVOKABLE static void leaveFeedback();
     Q_INVOKABLE static void askQuestion(const QString& text);
     Q_INVOKABLE static void askQuestion();
+
+    static void composeMail(const QString& subject, const QString& text, const QString& subjectPrefix);
+    // False when mail links go to a browser or the mail program did not open.
+    static bool openMailClient(const QByteArray& uri);
+    // The user's mailto handler (a desktop id), or "".
+    static QString defaultMailHandler();
 };
 
 } // namespace Feedback

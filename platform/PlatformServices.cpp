@@ -6,6 +6,7 @@
 #include "platform/LinuxProcessLauncher.h"
 #include "platform/LogindSleepInhibitor.h"
 #include "platform/PortalColorSchemeSource.h"
+#include "platform/XdgMailHandler.h"
 #include "platform/XdgAutoStartEntry.h"
 
 namespace Platform {
@@ -94,6 +95,16 @@ void PlatformServices::setDesktopNotifications(std::unique_ptr<DesktopNotificati
 void PlatformServices::setColorSchemeSource(std::unique_ptr<ColorSchemeSource> source)
 {
     replace<ColorSchemeSource, PortalColorSchemeSource>(std::move(source));
+}
+
+MailHandler& PlatformServices::mailHandler()
+{
+    return *slot<MailHandler, XdgMailHandler>();
+}
+
+void PlatformServices::setMailHandler(std::unique_ptr<MailHandler> handler)
+{
+    replace<MailHandler, XdgMailHandler>(std::move(handler));
 }
 
 } // namespace Platform

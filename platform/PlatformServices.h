@@ -9,6 +9,7 @@ class DesktopNotifications;
 class InstanceLock;
 class ColorSchemeSource;
 class MachineFacts;
+class MailHandler;
 class ProcessLauncher;
 class SleepInhibitor;
 
@@ -23,6 +24,7 @@ public:
     static InstanceLock& instanceLock();
     static DesktopNotifications& desktopNotifications();
     static const ColorSchemeSource& colorSchemeSource();
+    static MailHandler& mailHandler();
 
     // Replace an implementation; null restores the Linux one.
     static void setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry);
@@ -32,6 +34,7 @@ public:
     static void setInstanceLock(std::unique_ptr<InstanceLock> lock);
     static void setDesktopNotifications(std::unique_ptr<DesktopNotifications> notifications);
     static void setColorSchemeSource(std::unique_ptr<ColorSchemeSource> source);
+    static void setMailHandler(std::unique_ptr<MailHandler> handler);
 };
 
 } // namespace Platform

@@ -1,43 +1,57 @@
 #pragma once
 
+#include "recommendation/Event.h"
+#include "recommendation/EventSender.h"
+#include "recommendation/RecommendationChannel.h"
+
+#include "base/Logger.h"
+
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <string>
 
 namespace lumora::http {
 class HttpRequestsPool;
-}
+struct HttpSimpleResponse;
+} // namespace lumora::http
 
 namespace Recommendation {
 
-// The recommendation-statistics service. This form sends nothing: it keeps
-// what it was initialized with and counts the calls.
+// Sends recommendation-statistics events to the maker's statistics server,
+// unless the user switched it off ("Settings/recoStatSendingEnabled").
 class RecommendationService {
 public:
-    // Creates the process-wide service on the first call and marks it
-    // initialized; later calls are counted and change nothing else.
+    // Creates the process-wide service on the first call; every call marks
+    // it initialized.
     static void initialize(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool, const QString& clientId,
         const QString& applicationName, const QString& applicationVersion);
-    // The service, or null before initialize.
-    static RecommendationService* instance();
+    // Throws std::runtime_error before initialize.
+    static RecommendationService& instance();
 
-    bool isInitialized() const { return initialized_; }
-    // The pool is held weakly: the service never keeps it past its owner.
-    std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_.lock(); }
-    QString clientId() const { return clientId_; }
-    QString applicationName() const { return applicationName_; }
-    QString applicationVersion() const { return applicationVersion_; }
-    int initializeCalls() const { return initializeCalls_; }
+    bool isEnabled() const { return enabled_.load(); }
+    // Stores a changed value and schedules it as the analytics user property
+    // "recommendations-enabled".
+    void setEnabled(bool value);
+    void sendEvent(const Event& event);
+    void onEventSent(const lumora::http::HttpSimpleResponse& response);
+
+    // The base ("RECO_TEST_SERVER" when set, else the statistics server) with
+    // "/vdr" and the common query; empty for an empty base.
+    static std::string buildServerUrl(
+        const std::string& clientId, const std::string& applicationName, const std::string& applicationVersion);
+
+    // The sender's URL; empty without a sender.
+    std::string serverUrl() const { return sender_ ? sender_->serverUrl() : std::string(); }
 
 private:
-    RecommendationService() = default;
+    RecommendationService(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool, const QString& clientId,
+        const QString& applicationName, const QString& applicationVersion);
 
-    bool initialized_ = false;
-    std::weak_ptr<lumora::http::HttpRequestsPool> pool_;
-    QString clientId_;
-    QString applicationName_;
-    QString applicationVersion_;
-    int initializeCalls_ = 0;
+    std::unique_ptr<EventSender> sender_;
+    Base::Logger<RecommendationChannel, RecommendationService> logger_;
+    std::atomic<bool> enabled_{true};
 };
 
 } // namespace Recommendation

@@ -12,6 +12,8 @@
 #include "notification/Center.h"
 #include "recommendation/RecommendationService.h"
 
+#include "CollectServer.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -102,18 +104,31 @@ TEST_F(ProductInitializer, DialogsStartInTheVideosFolderWhenThereIsOne)
     EXPECT_EQ(makeInitializer()->dialogDirectory(), videos);
 }
 
+// A test event at a loopback server shows the version the service was given.
+class ProbeEvent : public Recommendation::Event {
+public:
+    Recommendation::Parameters parameters() const override { return {{"probe", "1"}}; }
+};
+
+std::string recommendationTarget(lumora::test::CollectServer& server)
+{
+    Recommendation::RecommendationService::instance().sendEvent(ProbeEvent());
+    EXPECT_TRUE(server.waitForHits(1));
+    const auto hits = server.hits();
+    return hits.empty() ? std::string() : hits.front().target;
+}
+
 TEST_F(ProductInitializer, VersionSuffixReachesTheRecommendationServiceOnly)
 {
+    lumora::test::CollectServer server;
+    qputenv("RECO_TEST_SERVER", ("http://127.0.0.1:" + server.server().portText()).c_str());
     auto initializer = makeInitializer(QStringLiteral("beta"));
     initializer->createSingletons();
-
-    const auto* service = Recommendation::RecommendationService::instance();
-    ASSERT_NE(service, nullptr);
-    EXPECT_TRUE(service->isInitialized());
-    EXPECT_EQ(service->applicationVersion(), QStringLiteral("1.5.0.0280/beta"));
-    EXPECT_EQ(service->applicationName(), QStringLiteral("Vexa Pixshrink"));
-    EXPECT_EQ(service->pool(), http.pool);
-    EXPECT_FALSE(service->clientId().isEmpty());
+    const std::string target = recommendationTarget(server);
+    EXPECT_EQ(target.rfind("/vdr?", 0), 0u) << target;
+    EXPECT_NE(target.find("av=1.5.0.0280%2Fbeta"), std::string::npos) << target;
+    EXPECT_NE(target.find("an=Vexa%20Pixshrink"), std::string::npos) << target;
+    EXPECT_NE(target.find("&probe=1"), std::string::npos) << target;
 
     const auto* advertisement = Feedback::Advertisement::instance();
     ASSERT_NE(advertisement, nullptr);
@@ -124,9 +139,14 @@ TEST_F(ProductInitializer, VersionSuffixReachesTheRecommendationServiceOnly)
 
 TEST_F(ProductInitializer, EmptySuffixGivesTheBareVersion)
 {
-    makeInitializer()->createSingletons();
-    ASSERT_NE(Recommendation::RecommendationService::instance(), nullptr);
-    EXPECT_EQ(Recommendation::RecommendationService::instance()->applicationVersion(), QStringLiteral("1.5.0.0280"));
+    lumora::test::CollectServer server;
+    qputenv("RECO_TEST_SERVER", ("http://127.0.0.1:" + server.server().portText()).c_str());
+    auto initializer = makeInitializer();
+    initializer->createSingletons();
+    const std::string target = recommendationTarget(server);
+    EXPECT_TRUE(target.find("av=1.5.0.0280&") != std::string::npos
+        || (target.size() >= 14 && target.compare(target.size() - 14, 14, "av=1.5.0.0280") == 0))
+        << target;
 }
 
 TEST_F(ProductInitializer, SingletonsAreMadeOnceAndTheSoundPathSetEachTime)
@@ -144,7 +164,9 @@ TEST_F(ProductInitializer, SingletonsAreMadeOnceAndTheSoundPathSetEachTime)
     EXPECT_EQ(Feedback::Advertisement::instance(), advertisement);
     EXPECT_EQ(Base::NetworkReachability::instance(), reachability);
     EXPECT_EQ(Notification::Center::instance()->soundPath(), QStringLiteral(":/audio/alert.wav"));
-    EXPECT_EQ(Recommendation::RecommendationService::instance()->initializeCalls(), 2);
+    const auto* service = &Recommendation::RecommendationService::instance();
+    initializer->createSingletons();
+    EXPECT_EQ(&Recommendation::RecommendationService::instance(), service);
 }
 
 TEST_F(ProductInitializer, AfterApplicationReachesTheProductHook)

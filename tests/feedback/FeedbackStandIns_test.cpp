@@ -1,6 +1,5 @@
 #include "feedback/Ad.h"
 #include "feedback/Analytics.h"
-#include "feedback/Communication.h"
 #include "feedback/Message.h"
 #include "feedback/MetaTypes.h"
 #include "feedback/NewsCenter.h"
@@ -77,19 +76,6 @@ TEST(NewsCenterStandIn, WeakInstanceFollowsTheSingleton)
     EXPECT_EQ(center->newsUrl(), QStringLiteral("news.json"));
     Feedback::NewsCenter::destroyInstance();
     EXPECT_TRUE(Feedback::NewsCenter::weakInstance().isNull());
-}
-
-TEST(CommunicationStandIn, RequestsAreRecordedWithoutTheirText)
-{
-    lumora::test::LogCapture log;
-    Feedback::Communication::askQuestion(QStringLiteral("private words"));
-    Feedback::Communication::leaveFeedback();
-    Feedback::Communication::reportProblem(QStringLiteral("Crash"), QString());
-    EXPECT_EQ(log.count("kind=question length=13"), 1u);
-    EXPECT_EQ(log.count("kind=feedback length=0"), 1u);
-    EXPECT_EQ(log.count("kind=problem length=5"), 1u);
-    EXPECT_EQ(log.count("private words"), 0u);
-    EXPECT_EQ(log.count("Crash"), 0u);
 }
 
 } // namespace

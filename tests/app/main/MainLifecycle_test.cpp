@@ -4,6 +4,8 @@
 #include "UrlRecorder.h"
 
 #include "base/qml/ImageProvider.h"
+#include "platform/FakeMailHandler.h"
+#include "platform/PlatformServices.h"
 #include "base/qml/ProxyImageProvider.h"
 #include "base/NotifyList.h"
 #include "notification/Notification.h"
@@ -207,12 +209,18 @@ TEST_F(MainLifecycleTest, LinkMethodsOpenTheLinksAddresses)
 
 TEST_F(MainLifecycleTest, FeedbackAndSupportStartMailsWithAnEmptyText)
 {
+    auto fake = std::make_unique<Platform::FakeMailHandler>();
+    fake->handler = QStringLiteral("mail-client.desktop");
+    Platform::FakeMailHandler* mail = fake.get();
+    Platform::PlatformServices::setMailHandler(std::move(fake));
     makeMain();
     ASSERT_TRUE(QMetaObject::invokeMethod(main.get(), "showFeedback"));
     ASSERT_TRUE(QMetaObject::invokeMethod(main.get(), "showSupport"));
-    EXPECT_EQ(log.count("mail kind=feedback length=0"), 1u);
-    EXPECT_EQ(log.count("mail kind=question length=0"), 1u);
+    ASSERT_EQ(mail->opened.size(), 2);
+    EXPECT_TRUE(mail->opened[0].contains("?subject=Feedback&body=%0A%0AApplication%20Name%3A%20")) << mail->opened[0].toStdString();
+    EXPECT_TRUE(mail->opened[1].contains("?subject=Question&body=%0A%0AApplication%20Name%3A%20")) << mail->opened[1].toStdString();
     EXPECT_TRUE(recorder.opened.isEmpty());
+    Platform::PlatformServices::setMailHandler(nullptr);
 }
 
 TEST_F(MainLifecycleTest, MessagesReachTheNotificationCentreUnchanged)

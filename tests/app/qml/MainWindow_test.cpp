@@ -15,6 +15,7 @@
 #include "Quilla/Qml/QuillaResources.h"
 #include "app/AdvancedCompressingSettings.h"
 #include "app/ExtensionType.h"
+#include "app/ApplicationLinks.h"
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "app/MediaItem.h"
@@ -25,6 +26,7 @@
 #include "base/qml/QmlModule.h"
 #include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
+#include "feedback/Links.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
 #include "feedback/RunLogger.h"
@@ -405,6 +407,49 @@ TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source ctrlo | files-number 1"), 1u);
     EXPECT_TRUE(waitFor([&] { return addEvents() == eventsBefore + 1; })) << addEvents();
+}
+
+// Help → Support and Feedback hand a mailto link to the user's mail program:
+// fake xdg-mime and xdg-open first on PATH record what the program asks.
+TEST_F(MainWindowTest, SupportAndFeedbackMenuItemsOpenTheMailProgram)
+{
+    const TempDir tools;
+    const QString bin = QString::fromStdString(tools.str());
+    const QString calls = bin + QStringLiteral("/calls");
+    const auto script = [&](const QString& name, const QByteArray& text) {
+        QFile file(bin + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    script(QStringLiteral("xdg-mime"), "#!/bin/sh\necho mail-client.desktop\n");
+    script(QStringLiteral("xdg-open"), "#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$LUMORA_TEST_CALLS\"\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    qputenv("LUMORA_TEST_CALLS", QFile::encodeName(calls));
+    Feedback::Links::setInstance(std::make_unique<VexaPixshrink::ApplicationLinks>());
+    openWindow();
+    const auto lines = [&] {
+        QFile file(calls);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    };
+    for (const char* name : {"supportMenuItem", "feedbackMenuItem"}) {
+        QObject* item = root->findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(QMetaObject::invokeMethod(item, "trigger")) << name;
+    }
+    ASSERT_TRUE(waitFor([&] { return lines().size() >= 2; })) << lines().join('\n').toStdString();
+    const QStringList opened = lines();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].startsWith(
+        "1|mailto:support@example.org?subject=Question&body=%0A%0AApplication%20Name%3A%20"))
+        << opened[0].toStdString();
+    EXPECT_TRUE(opened[1].startsWith("1|mailto:support@example.org?subject=Feedback&body="))
+        << opened[1].toStdString();
+    qputenv("PATH", path);
+    screenshot(QStringLiteral("after-support-mail.png"));
 }
 
 TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)

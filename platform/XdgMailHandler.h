@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/MailHandler.h"
+
+#include <QStringList>
+
+namespace Platform {
+
+// The mailto handler through xdg-utils: "xdg-mime query default
+// x-scheme-handler/mailto" names it, "xdg-open <uri>" opens a link with it.
+// Both run from an argument list, never through a shell.
+class XdgMailHandler : public MailHandler {
+public:
+    // How long open() waits for xdg-open to end.
+    static constexpr int openWaitMs = 5000;
+
+    QString defaultHandler() override;
+    // By the Windows program names, the Linux desktop ids of the common
+    // browsers, or a desktop entry whose Categories list "WebBrowser".
+    bool isBrowser(const QString& handler) override;
+    // True when xdg-open ends with 0, or still runs after openWaitMs (it is
+    // then left running, deleted when it ends, ended when the application
+    // quits first); false when it cannot start or ends with another code.
+    bool open(const QString& uri) override;
+
+    // The folders searched for desktop entries, most important first.
+    static QStringList applicationFolders();
+};
+
+} // namespace Platform

@@ -1,0 +1,149 @@
+// The mailto handler through fake xdg-mime and xdg-open scripts put first on
+// PATH, with desktop entries in a temporary XDG_DATA_HOME.
+#include "platform/XdgMailHandler.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::XdgMailHandler;
+
+class XdgMailHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString bin = folder("bin");
+        writeScript(bin + "/xdg-mime", "#!/bin/sh\nprintf '%s\\n' \"$LUMORA_FAKE_HANDLER\"\nexit \"${LUMORA_FAKE_MIME_EXIT:-0}\"\n");
+        writeScript(bin + "/xdg-open",
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$LUMORA_FAKE_ARGS\"\n"
+            "sleep \"${LUMORA_FAKE_SLEEP:-0}\"\nexit \"${LUMORA_FAKE_EXIT:-0}\"\n");
+        qputenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", folder("data").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", folder("system").toLocal8Bit());
+        qputenv("LUMORA_FAKE_ARGS", (root() + "/args").toLocal8Bit());
+        qunsetenv("LUMORA_FAKE_EXIT");
+        qunsetenv("LUMORA_FAKE_SLEEP");
+    }
+
+    QString root() const { return QString::fromStdString(dir.str()); }
+    QString folder(const QString& name) const
+    {
+        QDir().mkpath(root() + "/" + name);
+        return root() + "/" + name;
+    }
+    static void writeScript(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void writeEntry(const QString& folderName, const QString& id, const QString& categories)
+    {
+        QFile file(folder(folderName + "/applications") + "/" + id);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nName=X\nCategories=" + categories + "\n").toUtf8());
+    }
+    // Every argument xdg-open received, in order.
+    QStringList arguments() const
+    {
+        QFile file(root() + "/args");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList result = QString::fromUtf8(file.readAll()).split("\n--\n", Qt::SkipEmptyParts);
+        return result;
+    }
+
+    lumora::test::TempDir dir;
+    XdgMailHandler handler;
+};
+
+TEST_F(XdgMailHandlerTest, TheDefaultHandlerIsXdgMimesTrimmedAnswer)
+{
+    qputenv("LUMORA_FAKE_HANDLER", "  thunderbird.desktop ");
+    EXPECT_EQ(handler.defaultHandler(), "thunderbird.desktop");
+    qputenv("LUMORA_FAKE_HANDLER", "");
+    EXPECT_EQ(handler.defaultHandler(), "");
+    qputenv("LUMORA_FAKE_HANDLER", "x.desktop");
+    qputenv("LUMORA_FAKE_MIME_EXIT", "4");
+    EXPECT_EQ(handler.defaultHandler(), "") << "a failing tool names no handler";
+    qunsetenv("LUMORA_FAKE_MIME_EXIT");
+}
+
+TEST_F(XdgMailHandlerTest, BrowsersByNameOrByTheirDesktopEntry)
+{
+    writeEntry("data", "mail-client.desktop", "Office;Email;");
+    writeEntry("system", "viewer.desktop", "Network;WebBrowser;");
+    writeEntry("data", "shadowed.desktop", "Office;");
+    writeEntry("system", "shadowed.desktop", "WebBrowser;");
+    struct Case {
+        const char* handler;
+        bool browser;
+    };
+    for (const Case& c : {Case{"mail-client.desktop", false}, Case{"firefox.desktop", true},
+             Case{"firefox-esr.desktop", true}, Case{"google-chrome.desktop", true},
+             Case{"chromium.desktop", true}, Case{"microsoft-edge.desktop", true},
+             Case{"C:\\Program Files\\msedge.exe --single-argument %1", true}, Case{"viewer.desktop", true},
+             Case{"shadowed.desktop", false}, Case{"", false}, Case{"../../etc/x.desktop", false}})
+        EXPECT_EQ(handler.isBrowser(QString::fromUtf8(c.handler)), c.browser) << c.handler;
+}
+
+TEST_F(XdgMailHandlerTest, OpenPassesTheUriAsItsOneArgument)
+{
+    const QString marker = root() + "/touched";
+    const QString uri = "mailto:support@example.org?subject=a&body=x%22%3B%20touch%20" + marker + "\"; touch " + marker;
+    EXPECT_TRUE(handler.open(uri));
+    EXPECT_EQ(arguments(), QStringList{uri});
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_F(XdgMailHandlerTest, ANonZeroExitIsAFailure)
+{
+    qputenv("LUMORA_FAKE_EXIT", "3");
+    EXPECT_FALSE(handler.open("mailto:a@example.org"));
+    EXPECT_EQ(arguments().size(), 1);
+}
+
+QStringList warnings;
+void recordWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    warnings.append(message);
+}
+
+TEST_F(XdgMailHandlerTest, AnOpenerStillRunningAfterTheWaitCountsAsOpenedAndIsReapedLater)
+{
+    qputenv("LUMORA_FAKE_SLEEP", "7");
+    const QtMessageHandler previous = qInstallMessageHandler(&recordWarning);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(handler.open("mailto:a@example.org"));
+    EXPECT_LT(clock.elapsed(), 6500);
+    const auto running = [] { return QCoreApplication::instance()->findChildren<QProcess*>().size(); };
+    EXPECT_EQ(running(), 1);
+    while (running() > 0 && clock.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(running(), 0) << "not reaped";
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("Destroyed while process").isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(XdgMailHandlerTest, AMissingOpenerIsAFailure)
+{
+    qputenv("PATH", folder("empty").toLocal8Bit());
+    EXPECT_FALSE(handler.open("mailto:a@example.org"));
+    EXPECT_EQ(handler.defaultHandler(), "");
+}
+
+} // namespace
