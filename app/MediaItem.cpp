@@ -1,9 +1,11 @@
 #include "app/MediaItem.h"
 
 #include "app/AdvancedCompressingSettings.h"
+#include "app/DecodeQueue.h"
 #include "app/ExtensionType.h"
 #include "app/Settings.h"
 #include "base/FileSystem.h"
+#include "base/Log.h"
 #include "base/qml/ImageProvider.h"
 #include "base/qml/Transform.h"
 #include "feedback/Analytics.h"
@@ -12,6 +14,7 @@
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"
 
 #include <QCoreApplication>
@@ -26,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -94,16 +98,46 @@ int64_t modifiedMs(const QFileInfo& info)
 
 } // namespace
 
-void loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
+namespace {
+
+void logRefusedSize(const QString& path, uint64_t width, uint64_t height)
+{
+    Base::Log().warning(QStringLiteral("MediaItem"),
+        QStringLiteral("%1 x %2 pixels exceed the decode limit, not read: %3").arg(width).arg(height).arg(path));
+}
+
+// The picture's decoded size from its header alone: a few bytes of file must
+// not claim gigabytes of memory. Qt 5's readers know no limit of their own.
+bool fitsDecodeLimit(QImageReader& reader, const QString& path)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return true; // the format cannot tell before decoding
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const uint64_t bytesPerPixel = std::max(1, (bits + 7) / 8);
+    const auto width = static_cast<uint64_t>(size.width());
+    const auto height = static_cast<uint64_t>(size.height());
+    if (lumora::image::fitsDecodedBytes(width, height, bytesPerPixel))
+        return true;
+    logRefusedSize(path, width, height);
+    return false;
+}
+
+} // namespace
+
+bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint)
 {
+    // The descriptor itself is checked: a FIFO swapped in for the file is not waited for.
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
+    if (!file)
+        return false;
     if (inputType == Heic) {
-        const auto file = lumora::dt_fopen(path.toUtf8().toStdString(), "rb");
-        if (!file)
-            return;
         lumora::image::Image decoded;
+        // The decoder refuses a declared size past the decode limit before decoding.
         if (!lumora::image::lumheif::decode(lumora::readFile(file.get()), decoded) || !decoded.data())
-            return;
+            return true;
         QImage::Format format = QImage::Format_Invalid;
         switch (decoded.channels()) {
         case 1:
@@ -116,17 +150,22 @@ void loadInputImage(const QString& path, int inputType, int outputType, QImage& 
             format = QImage::Format_RGBA8888;
             break;
         default:
-            return;
+            return true;
         }
         // A deep copy: the decoded buffer is released on return.
         preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
     } else {
-        QImageReader reader(path);
+        QFile device(path);
+        if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
+            return false;
+        QImageReader reader(&device);
         reader.setAutoTransform(true);
-        preview = reader.read();
+        if (fitsDecodeLimit(reader, path))
+            preview = reader.read();
     }
     if (!preview.isNull())
         engineImage = toEngineImage(preview, outputType, losslessHint);
+    return true;
 }
 
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint)
@@ -527,31 +566,37 @@ void MediaItem::startImageCompression()
         enterError(CompressError);
         return;
     }
-    async->post([guard, path, input, output, hint] {
-        if (guard.isNull())
+    // Only a few items decode ahead of the engine; the others wait in the
+    // order they were made, and one removed meanwhile is never decoded.
+    const std::weak_ptr<lumora::AsyncContext> weakAsync = async;
+    settings->decodeQueue()->post([weakAsync, guard, path, input, output, hint](DecodeQueue::Slot slot) {
+        const auto context = weakAsync.lock();
+        if (!context || context->isStopped() || guard.isNull())
             return;
-        const bool readable = isRegularFile(path);
-        auto preview = std::make_shared<QImage>();
-        auto engineImage = std::make_shared<lumora::image::Image>();
-        if (readable)
-            loadInputImage(path, input, output, *preview, *engineImage, hint);
-        if (guard.isNull())
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard, readable, preview, engineImage] {
-                if (guard.isNull())
-                    return;
-                if (!readable)
-                    guard->enterError(InvalidInputError);
-                else
-                    guard->compressImage(*preview, std::move(*engineImage));
-            },
-            Qt::QueuedConnection);
+        context->post([guard, path, input, output, hint, slot] {
+            if (guard.isNull())
+                return;
+            auto preview = std::make_shared<QImage>();
+            auto engineImage = std::make_shared<lumora::image::Image>();
+            const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint);
+            if (guard.isNull())
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, readable, preview, engineImage, slot] {
+                    if (guard.isNull())
+                        return;
+                    if (!readable)
+                        guard->enterError(InvalidInputError);
+                    else
+                        guard->compressImage(*preview, std::move(*engineImage), slot);
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 
-void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage)
+void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot)
 {
     if (preview.isNull()) {
         enterError(InvalidFormatError);
@@ -569,7 +614,7 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     lumora::compressor::Task task;
     task.imageTask = lumora::compressor::ImageTask{std::move(engineImage), compressionParameters(t),
         static_cast<lumora::pixshrink::ImageFormat>(imageFormatFor(t, QString()))};
-    submit(std::move(task));
+    submit(std::move(task), std::move(slot));
 }
 
 void MediaItem::compressPdf()
@@ -581,7 +626,7 @@ void MediaItem::compressPdf()
     submit(std::move(task));
 }
 
-void MediaItem::submit(lumora::compressor::Task task)
+void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot)
 {
     const auto engine = settings->compressorContext();
     const auto async = engine ? engine->asyncContext().lock() : nullptr;
@@ -591,7 +636,8 @@ void MediaItem::submit(lumora::compressor::Task task)
     }
     QPointer<MediaItem> guard(this);
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
-        [guard](std::error_code errorCode, std::string resultPath) {
+        // The slot goes with the completion, once the engine has let go of the pixels.
+        [guard, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
             if (guard.isNull())
                 return;
             QMetaObject::invokeMethod(

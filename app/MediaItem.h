@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -32,8 +33,10 @@ class Settings;
 class AdvancedCompressingSettings;
 
 // Decodes the input: HEIC/HEIF through libheif, everything else through Qt's
-// image reader. A failure leaves the preview null.
-void loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
+// image reader. A picture whose declared size exceeds the decode limit is not
+// decoded. False when the path cannot be opened as a regular file; a picture
+// that cannot be decoded leaves the preview null.
+bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint);
 // Converts a copy of the image for the output type and copies its pixels.
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);
@@ -162,9 +165,11 @@ protected:
 
 private:
     void startImageCompression();
-    void compressImage(const QImage& preview, lumora::image::Image engineImage);
+    // The slot, when the picture holds one of the decode queue, is given
+    // back when the engine's task ends.
+    void compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot = {});
     void compressPdf();
-    void submit(lumora::compressor::Task task);
+    void submit(lumora::compressor::Task task, std::shared_ptr<void> slot = {});
     void onCompressed(std::error_code errorCode, const std::string& resultPath);
     void enterError(Error error);
     void fail(Error error, const QString& message);

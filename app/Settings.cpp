@@ -1,14 +1,18 @@
 #include "app/Settings.h"
 
+#include "app/DecodeQueue.h"
 #include "app/ExtensionType.h"
 #include "base/FileSystem.h"
 #include "gui/ComboBoxItemData.h"
 #include "gui/ListModelWithIndex.h"
+#include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -18,6 +22,12 @@ namespace {
 
 const char* const pathKey = "Settings/path";
 const char* const presetIndexKey = "Settings/qualityPresetIndex";
+
+// Pictures decoded or encoding at one time: the engine's two workers and four
+// more. A picture's hand-over to the engine and its completion both wait
+// behind the decoding on the engine's one-at-a-time context, so with fewer
+// the workers were left idle.
+constexpr std::size_t decodeSlots = 6;
 
 const std::map<int, QString> qualityKeys{
     {Png, QStringLiteral("Settings/qualityPng")},
@@ -74,6 +84,7 @@ Settings::Restorer::~Restorer() = default;
 Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(lumora::compressor::ApplicationContext::create())
+    , decodeQueue_(DecodeQueue::create(decodeSlots))
 {
     buildPresets();
 }
@@ -82,12 +93,20 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(std::move(compressorContext))
+    , decodeQueue_(DecodeQueue::create(decodeSlots))
 {
     buildPresets();
 }
 
+void Settings::removeStaleTemporaries()
+{
+    if (!path_.isEmpty())
+        lumora::AtomicFile::removeStale(QFile::encodeName(path_).toStdString(), std::chrono::minutes(1));
+}
+
 void Settings::buildPresets()
 {
+    connect(this, &Settings::pathChanged, this, &Settings::removeStaleTemporaries, Qt::DirectConnection);
     qualityPresetsListModel_ = new Gui::ListModelWithIndex(QVariantList{
         presetItem(tr("Soft"), Soft),
         presetItem(tr("Medium"), Medium),
@@ -101,6 +120,8 @@ void Settings::buildPresets()
 
 Settings::~Settings()
 {
+    // Pictures still waiting are not decoded for an engine that stops.
+    decodeQueue_->close();
     if (compressorContext_)
         compressorContext_->stop();
     path_.clear();
@@ -134,6 +155,11 @@ Gui::ListModelWithIndex* Settings::qualityPresetsListModel() const
 std::shared_ptr<lumora::compressor::ApplicationContext> Settings::compressorContext() const
 {
     return compressorContext_;
+}
+
+std::shared_ptr<DecodeQueue> Settings::decodeQueue() const
+{
+    return decodeQueue_;
 }
 
 Settings::QualityPreset Settings::presetInForce() const

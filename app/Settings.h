@@ -16,6 +16,8 @@ class ApplicationContext;
 
 namespace ViewModel {
 
+class DecodeQueue;
+
 // The output folder, the quality preset and the per-format qualities and
 // lossless flags; owner of the compression engine. Only the Manual preset
 // keeps its values in the settings store.
@@ -64,6 +66,8 @@ public:
 
     Gui::ListModelWithIndex* qualityPresetsListModel() const;
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext() const;
+    // Where the media items of this engine wait for their turn to decode.
+    std::shared_ptr<DecodeQueue> decodeQueue() const;
 
     // The values in force for a format; Manual reads the store.
     int quality(int format) const;
@@ -106,12 +110,16 @@ public slots:
 private:
     // The preset list, its connection and the stored preset.
     void buildPresets();
+    // Temporaries a killed run left in the output folder go at start and
+    // whenever the folder changes.
+    void removeStaleTemporaries();
     QualityPreset presetInForce() const;
     void emitQualityChanged(int format);
     void emitLosslessChanged(int format);
 
     Gui::ListModelWithIndex* qualityPresetsListModel_ = nullptr;
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext_;
+    std::shared_ptr<DecodeQueue> decodeQueue_;
     QString path_;
 };
 

@@ -253,7 +253,32 @@ def notification(root):
         write_pair(images, name, 24, [(disc(0.5, 0.5, 0.48), rgba(colour)), (mark, WHITE)])
 
 
+def notification_kinds(root):
+    """The kind icons of notification cards: one colour, tinted by the card."""
+    images = root / "notification" / "images"
+    ink = rgba("#000000")
+    teeth = []
+    for k in range(8):
+        angle = k * math.pi / 4
+        c, s = math.cos(angle), math.sin(angle)
+        points = [(-0.07, -0.44), (0.07, -0.44), (0.07, -0.26), (-0.07, -0.26)]
+        teeth.append(polygon([(0.5 + x * c - y * s, 0.5 + x * s + y * c) for x, y in points]))
+    kinds = {
+        "notification-error": union(ring(0.5, 0.5, 0.46, 0.09), rect(0.45, 0.24, 0.55, 0.6), disc(0.5, 0.72, 0.06)),
+        "notification-web": union(ring(0.5, 0.5, 0.46, 0.08), ellipse_ring(0.5, 0.5, 0.2, 0.46, 0.08),
+                                  rect(0.06, 0.46, 0.94, 0.54)),
+        "notification-info": union(ring(0.5, 0.5, 0.46, 0.09), rect(0.45, 0.42, 0.55, 0.76), disc(0.5, 0.28, 0.06)),
+        "notification-settings": minus(union(disc(0.5, 0.5, 0.3), *teeth), disc(0.5, 0.5, 0.13)),
+        "notification-done": union(ring(0.5, 0.5, 0.46, 0.09),
+                                   polygon([(0.27, 0.5), (0.34, 0.43), (0.45, 0.54), (0.67, 0.32), (0.74, 0.39),
+                                            (0.45, 0.68)])),
+    }
+    for name, shape in kinds.items():
+        write_pair(images, name, 20, [(shape, ink)])
+
+
 if __name__ == "__main__":
     repository = Path(__file__).resolve().parent.parent
     product(repository)
     notification(repository)
+    notification_kinds(repository)

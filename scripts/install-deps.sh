@@ -24,6 +24,9 @@ packages=(
   python3
   # llvm-symbolizer: names the functions in sanitizer reports
   llvm
+  # the fuzz build (LUMORA_FUZZ): clang with libFuzzer
+  clang
+  libclang-rt-14-dev
   # boost 1.81 (never libboost-all-dev, which is 1.74)
   libboost1.81-dev
   libboost-log1.81-dev
@@ -44,6 +47,7 @@ packages=(
   qtdeclarative5-dev
   qtquickcontrols2-5-dev
   libqt5svg5-dev
+  qtmultimedia5-dev
   libqt5svg5
   qt5-image-formats-plugins
   kimageformat-plugins
@@ -76,6 +80,9 @@ packages=(
   libheif-dev
   libimagequant-dev
   libqpdf-dev
+  # update archives: 7z through libarchive, zip through minizip
+  libarchive-dev
+  libminizip-dev
   # independent readers used by the tests
   libjpeg-turbo-progs
   pngcheck
@@ -95,9 +102,9 @@ packages=(
   curl
   # the independent reader of the crash reports' minidumps
   lldb
-  # libFuzzer harnesses under fuzz/ (LUMORA_FUZZ): clang and its fuzzer runtime
-  clang
-  libclang-rt-14-dev
+  # the end-to-end test: loopback interface of its network namespace, process lookup
+  iproute2
+  procps
 )
 
 missing=()

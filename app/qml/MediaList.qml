@@ -80,7 +80,8 @@ FocusScope {
             if (!drop.urls || drop.urls.length === 0 || !root.viewModel)
                 return
             root.viewModel.addItemsFromUrls(drop.urls, "drag-and-drop")
-            drop.acceptProposedAction()
+            // Always a copy: a Move answer lets the source delete the originals.
+            drop.accept(Qt.CopyAction)
         }
     }
 

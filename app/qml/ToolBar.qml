@@ -93,6 +93,7 @@ FocusScope {
 
         QuillaGui.UserButton {
             id: userButton
+            objectName: "userButton"
             Layout.leftMargin: 16
             onClicked: root.controlPanelRequested()
         }

@@ -5,6 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
+        <extracomment>Setting&apos;s title (Whether to auto install new versions of the application or not)</extracomment>
         <translation>새 앱 업데이트 자동 다운로드</translation>
     </message>
 </context>
@@ -107,6 +108,13 @@
     <message>
         <source>Deny</source>
         <translation>거부</translation>
+    </message>
+</context>
+<context>
+    <name>Notification</name>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
     </message>
 </context>
 <context>

@@ -3,8 +3,13 @@
 #include "app/ExtensionType.h"
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
+#include "base/NotifyList.h"
 #include "notification/Center.h"
+#include "notification/NewNotificationsFilter.h"
 #include "notification/Notification.h"
+#include "notification/NotificationsFilter.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 
 #include "LogCapture.h"
 #include "SettingsStore.h"
@@ -50,6 +55,8 @@ protected:
     {
         Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("Lumora"),
             QStringLiteral("1.0"), 1);
+        // The centre mirrors pushes to the desktop; this one stays in the process.
+        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
         ASSERT_NE(Notification::Center::instance(), nullptr);
     }
 
@@ -259,7 +266,7 @@ TEST_F(AdvancedSettingsTest, ModesAreDecidedByIndexAfterALanguageSwitch)
     EXPECT_TRUE(settings.autoOptimizationEnabled());
     EXPECT_EQ(settings.disabledOptimizationIndexes(), (QList<int>{1, 2}));
 
-    EXPECT_TRUE(Notification::Center::instance()->pushedNotifications().empty());
+    EXPECT_EQ(Notification::Center::instance()->notificationList()->count(), 0);
     EXPECT_EQ(log.count("category=ExtensionType"), 0u);
     QCoreApplication::removeTranslator(&translator);
 }
@@ -280,27 +287,28 @@ TEST_F(AdvancedSettingsTest, NoFormatSelectedIsReportedAndTheStoredOneComesBack)
     EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 4);
     EXPECT_EQ(log.count("category=ExtensionType action=Selection"), 1u);
 
-    const auto& pushed = Notification::Center::instance()->pushedNotifications();
-    ASSERT_EQ(pushed.size(), 1u);
-    EXPECT_TRUE(pushed[0].key.isEmpty());
-    EXPECT_FALSE(pushed[0].hasContext);
-    EXPECT_FALSE(pushed[0].relist);
-    ASSERT_TRUE(pushed[0].notification);
-    EXPECT_EQ(pushed[0].notification->parent(), nullptr);
-    const Notification::NotificationData& data = pushed[0].notification->data();
-    EXPECT_EQ(data.type, Notification::Type::Information);
-    EXPECT_EQ(data.title, "Coming Soon");
-    EXPECT_EQ(data.description, "Sorry, we don't support  yet but we will add it in the future.");
-    EXPECT_FALSE(data.pin);
-    EXPECT_EQ(data.displayTime, 10);
-    EXPECT_TRUE(data.userNotification);
-    EXPECT_TRUE(data.state.isEmpty());
-    EXPECT_TRUE(data.id.isEmpty());
-    EXPECT_GE(data.timestamp, before);
-    EXPECT_LE(data.timestamp, QDateTime::currentSecsSinceEpoch());
-    EXPECT_FALSE(data.firstAction);
-    EXPECT_FALSE(data.secondAction);
-    EXPECT_TRUE(Notification::Center::instance()->notifications().empty());
+    Notification::Center* center = Notification::Center::instance();
+    ASSERT_EQ(center->notificationList()->count(), 1);
+    auto notification = center->notificationList()->at<Notification::Notification>(0);
+    ASSERT_TRUE(notification);
+    EXPECT_EQ(notification->parent(), nullptr);
+    EXPECT_EQ(notification->type(), uchar(Notification::Type::Information));
+    EXPECT_EQ(notification->title(), "Coming Soon");
+    EXPECT_EQ(notification->description(), "Sorry, we don't support  yet but we will add it in the future.");
+    EXPECT_FALSE(notification->pin());
+    EXPECT_EQ(notification->displayTime(), 10);
+    EXPECT_TRUE(notification->isUserNotification());
+    EXPECT_TRUE(notification->state().isEmpty());
+    EXPECT_TRUE(notification->id().isEmpty());
+    EXPECT_GE(notification->timestamp(), before);
+    EXPECT_LE(notification->timestamp(), QDateTime::currentSecsSinceEpoch());
+    EXPECT_FALSE(notification->firstAction());
+    EXPECT_FALSE(notification->secondAction());
+    // Shown with no key: the popup and the full list hold it, and it counts as unseen.
+    EXPECT_EQ(center->newNotifications()->rowCount(), 1);
+    EXPECT_EQ(center->userNotificationList()->rowCount(), 1);
+    EXPECT_EQ(center->unseenNotificationsCount(), 1);
+    EXPECT_EQ(log.count("category=Notification action=Show label=Coming Soon"), 1u);
 }
 
 TEST_F(AdvancedSettingsTest, UnknownStoredIndexesLeaveTheListsEmpty)

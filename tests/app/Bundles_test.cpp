@@ -278,6 +278,13 @@ TEST_F(ModuleImports, NotificationViewsLoad)
         QString());
 }
 
+TEST_F(ModuleImports, NotificationCardLoadsWithoutAViewModel)
+{
+    EXPECT_EQ(errorsOf("import QtQuick 2.15\nimport lumora.view.quilla 1.0 as M\n"
+                       "Item { property var card: M.Notification { } }\n"),
+        QString());
+}
+
 // The least documents that stand in for views not written yet load as
 // their root type.
 TEST_F(ModuleImports, StandInDocumentsLoad)
@@ -288,7 +295,7 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
     } modules[] = {
         {"lumora.gui.quilla",
             "AccountSettings AuthButton NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
-        {"lumora.view.quilla", "Notification ProxySettings SetupProxy"},
+        {"lumora.view.quilla", "ProxySettings SetupProxy"},
     };
     for (const auto& m : modules) {
         for (const QString& type : QString::fromLatin1(m.types).split(QLatin1Char(' '))) {

@@ -15,6 +15,7 @@
 #include "FakeShellLauncher.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
+#include "RunTool.h"
 #include "SettingsStore.h"
 #include "TempDir.h"
 
@@ -24,15 +25,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QBuffer>
 #include <QUrl>
 #include <QSettings>
 
+#include <boost/crc.hpp>
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,6 +211,55 @@ TEST_F(MediaItemTest, HeicWithAlphaToJpegIsDone)
         settings);
     waitFinal(item);
     EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+}
+
+// Every input kind reaches a HEIC file that an independent reader opens at
+// the input's size, in each mode that can write HEIC.
+TEST_F(MediaItemTest, HeicOutputFromEveryInputAndMode)
+{
+    // Listing the image formats loads every Qt image plugin, as the window's
+    // file dialog does; one of them starts and ends libheif for itself.
+    QImageReader::supportedImageFormats();
+    auto settings = realSettings();
+    QImage opaque = transparentCorner().convertToFormat(QImage::Format_RGB32);
+    opaque = opaque.scaled(75, 49);
+    const QImage alpha = transparentCorner().scaled(61, 40);
+    struct Input {
+        const char* name;
+        QImage image;
+        const char* format; // null: pasted
+    };
+    const std::vector<Input> inputs{
+        {"photo.jpg", opaque, "JPEG"},
+        {"flat.png", opaque, "PNG"},
+        {"alpha.png", alpha, "PNG"},
+        {"pic.webp", alpha, "WEBP"},
+        {"pasted", alpha, nullptr},
+    };
+    struct Mode {
+        const char* name;
+        int optimization;
+        int preset;
+    };
+    const std::vector<Mode> modes{{"auto-soft", 0, ViewModel::Settings::Soft}, {"auto-hard", 0, ViewModel::Settings::Hard},
+        {"lossless", 1, ViewModel::Settings::Soft}};
+    for (const Mode& mode : modes) {
+        settings->qualityPresetsListModel()->setIndex(mode.preset);
+        select(ViewModel::Heic, mode.optimization);
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(std::string(mode.name) + " " + input.name);
+            auto item = input.format ? make(writeImage(input.name, input.image, input.format), settings)
+                                     : MediaItem::create(input.image, settings, advanced, provider);
+            waitFinal(item);
+            ASSERT_TRUE(item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState)
+                << item->state() << " " << item->error();
+            const auto info = lumora::test::runTool({"heif-info", item->outputFilePath().toStdString()}, dir);
+            ASSERT_EQ(info.exitCode, 0) << info.out << info.err;
+            const std::string size =
+                "image: " + std::to_string(input.image.width()) + "x" + std::to_string(input.image.height());
+            EXPECT_NE(info.out.find(size), std::string::npos) << info.out;
+        }
+    }
 }
 
 TEST_F(MediaItemTest, WebpAndSvgInputsCompress)
@@ -635,6 +694,73 @@ TEST_F(MediaItemTest, DeletedWhileCompressing)
     EXPECT_EQ(log.count("category=Compression"), 0u);
 }
 
+// A batch decodes only a few pictures ahead of the engine: the others wait in
+// InitState, in the order they were added, and each finished task lets the
+// next one in. One removed while waiting is never decoded.
+TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    engine->writeBytes = 10;
+    select(ViewModel::Webp);
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 10; ++i)
+        items.push_back(make(writeImage(QStringLiteral("batch%1.png").arg(i), transparentCorner()), settings));
+    auto waitTasks = [this](size_t count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (engine->heldPaths.size() < count && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        drain();
+    };
+    waitTasks(6);
+    ASSERT_EQ(engine->heldPaths.size(), 6u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(items[i]->state(), i < 6 ? MediaItem::CompressState : MediaItem::InitState) << i;
+
+    const QString removedOutput = items[6]->outputFilePath();
+    items[6].reset();
+    engine->release(0);
+    waitTasks(7);
+    ASSERT_EQ(engine->heldPaths.size(), 7u);
+    EXPECT_EQ(QString::fromStdString(engine->heldPaths[6]), items[7]->outputFilePath());
+    EXPECT_EQ(items[8]->state(), MediaItem::InitState);
+
+    for (size_t released = 1; released < 9; ++released) {
+        engine->release(released);
+        waitTasks(std::min<size_t>(released + 7, 9));
+    }
+    ASSERT_EQ(engine->heldPaths.size(), 9u);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+        if (items[i])
+            expected.push_back(items[i]->outputFilePath().toStdString());
+    }
+    EXPECT_EQ(engine->heldPaths, expected) << "the pictures reach the engine in the order they were added";
+    EXPECT_EQ(std::count(engine->heldPaths.begin(), engine->heldPaths.end(), removedOutput.toStdString()), 0);
+    waitFinal(items[0]);
+    EXPECT_EQ(items[0]->state(), MediaItem::DoneState);
+}
+
+// A picture that fails before it reaches the engine gives its place back.
+TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Png);
+    std::vector<QSharedPointer<MediaItem>> broken;
+    for (int i = 0; i < 8; ++i)
+        broken.push_back(make(writeBytes(QStringLiteral("broken%1.png").arg(i), "not a picture"), settings));
+    auto good = make(writeImage("good.png", transparentCorner()), settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (good->state() == MediaItem::InitState && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(good->state(), MediaItem::CompressState);
+    for (const auto& item : broken)
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+}
+
 TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
 {
     auto settings = fakeSettings();
@@ -668,3 +794,165 @@ TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
 }
 
 } // namespace
+
+namespace {
+
+void putBigEndian(QByteArray& bytes, int at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * (size - 1 - i))) & 0xFF);
+}
+
+void putLittleEndian(QByteArray& bytes, int at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+QImage smallPicture()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image;
+}
+
+// A small JPEG whose frame header claims width x height; the data stays 8 x 8.
+QByteArray jpegClaiming(uint32_t width, uint32_t height)
+{
+    QByteArray bytes = encoded(smallPicture(), "JPEG");
+    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GT(frame, 0);
+    putBigEndian(bytes, frame + 5, height, 2);
+    putBigEndian(bytes, frame + 7, width, 2);
+    return bytes;
+}
+
+// A PNG whose header claims width x height, its CRC made right again.
+QByteArray pngClaiming(uint32_t width, uint32_t height)
+{
+    QByteArray bytes = encoded(smallPicture().convertToFormat(QImage::Format_ARGB32), "PNG");
+    const int type = 12;
+    putBigEndian(bytes, type + 4, width, 4);
+    putBigEndian(bytes, type + 8, height, 4);
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.constData() + type, 4 + 13);
+    putBigEndian(bytes, type + 4 + 13, crc.checksum(), 4);
+    return bytes;
+}
+
+// A PPM whose header claims width x height, followed by one row of data.
+QByteArray ppmClaiming(uint32_t width, uint32_t height)
+{
+    return "P6\n" + QByteArray::number(width) + " " + QByteArray::number(height) + "\n255\n" + QByteArray(48, '\x50');
+}
+
+// A HEIC whose image spatial extent claims width x height.
+QByteArray heicClaiming(uint32_t width, uint32_t height)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto raw = codec.encode(lumora::image::Image(std::vector<uint8_t>(16 * 16 * 3, 90), 16, 16, 48, 3), 60);
+    QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<int>(raw.size()));
+    // Every extent (the encoder writes a grid of tiles): type, version and flags, then width and height.
+    int patched = 0;
+    for (int extent = bytes.indexOf("ispe"); extent > 0; extent = bytes.indexOf("ispe", extent + 1), ++patched) {
+        putBigEndian(bytes, extent + 8, width, 4);
+        putBigEndian(bytes, extent + 12, height, 4);
+    }
+    EXPECT_GT(patched, 0);
+    return bytes;
+}
+
+uint64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+struct BombCase {
+    const char* name;
+    const char* file;
+    QByteArray (*claim)(uint32_t, uint32_t);
+    uint32_t width;
+    uint32_t height;
+};
+
+void PrintTo(const BombCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MediaItemBomb : public MediaItemTest, public ::testing::WithParamInterface<BombCase> {
+};
+
+} // namespace
+
+// A picture of a few hundred bytes whose header claims more pixels than the
+// decode limit allows is refused from its header: nothing is decoded.
+TEST_P(MediaItemBomb, HeaderClaimingTooManyPixelsIsRefusedUnread)
+{
+    const BombCase& c = GetParam();
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    const QByteArray bytes = c.claim(c.width, c.height);
+    ASSERT_LT(bytes.size(), 4096);
+    QElapsedTimer timer;
+    timer.start();
+    auto item = make(writeBytes(c.file, bytes), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_LT(timer.elapsed(), 10000) << "decoding was started";
+    EXPECT_LT(peakResidentBytes(), uint64_t(200) << 20);
+    if (QString::fromLatin1(c.file).endsWith(QLatin1String(".heic")))
+        EXPECT_EQ(log.count("lumheif::decode: image too large"), 1u);
+    else
+        EXPECT_EQ(log.count(QStringLiteral("%1 x %2 pixels exceed the decode limit, not read:")
+                                .arg(c.width)
+                                .arg(c.height)
+                                .toStdString()),
+            1u);
+    EXPECT_FALSE(provider->contains(item->thumbnail()));
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemBomb,
+    ::testing::Values(BombCase{"Jpeg65500", "bomb.jpg", &jpegClaiming, 65500, 65500},
+        BombCase{"Jpeg23000", "bomb.jpeg", &jpegClaiming, 23000, 23000},
+        BombCase{"Png100000", "bomb.png", &pngClaiming, 100000, 100000},
+        BombCase{"Png20000", "bomb2.png", &pngClaiming, 20000, 20000},
+        BombCase{"Ppm20000", "bomb.ppm", &ppmClaiming, 20000, 20000},
+        BombCase{"Heic30000", "bomb.heic", &heicClaiming, 30000, 30000}),
+    [](const ::testing::TestParamInfo<BombCase>& info) { return std::string(info.param.name); });
+
+// A FIFO put where the file was after its check: the reader does not wait
+// for a writer, and the input counts as unreadable.
+TEST(MediaItemInput, FifoSwappedInIsNotWaitedFor)
+{
+    lumora::test::TempDir dir;
+    for (int type : {static_cast<int>(ViewModel::Heic), static_cast<int>(ViewModel::Png)}) {
+        SCOPED_TRACE(type);
+        const QString fifo = QString::fromStdString(dir.str()) + "/swapped" + QString::number(type);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        auto load = std::async(std::launch::async, [fifo, type] {
+            QImage preview;
+            lumora::image::Image engineImage;
+            return ViewModel::loadInputImage(fifo, type, ViewModel::Jpeg, preview, engineImage, boost::none);
+        });
+        if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked open go before failing.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(writer);
+            FAIL() << "the open waited for a writer";
+        }
+        EXPECT_FALSE(load.get());
+    }
+}

@@ -5,7 +5,12 @@
 #include "apputils/MainViewModelWithDefaultAppDb.h"
 #include "feedback/Analytics.h"
 #include "feedback/NewsCenter.h"
+#include "base/NotifyList.h"
 #include "notification/Center.h"
+#include "notification/Notification.h"
+#include "notification/NotificationsFilter.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 
 #include "FailureInfo.h"
 #include "LogCapture.h"
@@ -14,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +114,7 @@ protected:
         Feedback::Analytics::create(nullptr, QStringLiteral("tracking"), QStringLiteral("client"),
             QStringLiteral("LumoraTest"), kVersion, 0);
         Feedback::NewsCenter::create(nullptr, QStringLiteral("news.json"));
+        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
     }
 
     void TearDown() override
@@ -121,7 +128,8 @@ protected:
     {
         std::vector<std::string> result;
         for (const auto& record : log.records())
-            if (record.channel == std::string("Feedback") && record.message.rfind("event ", 0) == 0)
+            if (record.channel == std::string("Feedback") && record.message.rfind("event ", 0) == 0
+                && record.message.rfind("event category=Notification ", 0) != 0)
                 result.push_back(record.message);
         return result;
     }
@@ -195,6 +203,35 @@ TEST_F(MainViewModelDatabaseTest, HealthyDatabaseOpensAtOnceWithoutLogLinesOrBac
     EXPECT_EQ(sqliteShell(path.toStdString(), "SELECT count(*) FROM News").output, "1");
 }
 
+TEST_F(MainViewModelDatabaseTest, UnreadableNotificationRowIsOnlyALogLine)
+{
+    ViewModel viewModel;
+    const std::string path = viewModel.databasePath().toStdString();
+    AppUtils::Qml::ApplicationDatabaseSQLite::create(path).reset();
+    const std::string now = std::to_string(QDateTime::currentSecsSinceEpoch());
+    ASSERT_EQ(sqliteShell(path, "INSERT INTO Notifications VALUES(x'000102030405060708090a0b0c0d0e', 'damaged', 'd', 1, " +
+                                    now + ", '');"
+                                    "INSERT INTO Notifications VALUES(randomblob(16), 'kept', x'303037', 1, " + now + ", '')")
+                  .exitCode,
+        0);
+    log.clear();
+
+    ASSERT_FALSE(lumora::test::failureOf([&] { viewModel.loadAppDb(); }));
+
+    ASSERT_TRUE(viewModel.appDb());
+    Notification::NotificationsFilter* full = Notification::Center::instance()->userNotificationList();
+    ASSERT_EQ(full->rowCount(), 1);
+    auto* kept = full->index(0, 0).data(Qt::UserRole + 1).value<QObject*>();
+    EXPECT_EQ(kept->property("title").toString(), "kept");
+    EXPECT_EQ(kept->property("description").toString(), "007");
+    EXPECT_EQ(log.count("sqlite: invalid object size"), 1u);
+
+    viewModel.releaseAppDb();
+    Notification::Center::instance()->setStorage(nullptr);
+    Feedback::NewsCenter::weakInstance()->setStorage(nullptr);
+    EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM Notifications").output, "2");
+}
+
 TEST_F(MainViewModelDatabaseTest, DamagedFileMovesToFirstFreeBackupNameAndFreshDatabaseOpens)
 {
     ViewModel viewModel;
@@ -238,7 +275,7 @@ TEST_F(MainViewModelDatabaseTest, DamagedFileMovesToFirstFreeBackupNameAndFreshD
             handOver.push_back(*record.className + " " + record.message);
     EXPECT_EQ(handOver, (std::vector<std::string>{"Center clearNotifications(false)", "Center setStorage",
                             "NewsCenter setStorage"}));
-    EXPECT_TRUE(Notification::Center::instance()->notifications().empty());
+    EXPECT_EQ(Notification::Center::instance()->notificationList()->count(), 0);
     EXPECT_EQ(Notification::Center::instance()->storage(), viewModel.appDb()->notificationStorage());
 
     viewModel.releaseAppDb();

@@ -6,11 +6,18 @@
 #include "gui/Dialog.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
+#include "base/NotifyList.h"
+#include "notification/Action.h"
 #include "notification/Center.h"
+#include "notification/Notification.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 #include "softwareupdate/Manager.h"
 
 #include "LogCapture.h"
+#include "LoopbackServer.h"
 #include "SignalCounter.h"
+#include "UpdateTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,12 +27,15 @@
 
 #include <boost/asio/executor.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using lumora::test::LogCapture;
+using lumora::test::LoopbackServer;
+using lumora::test::waitFor;
 using lumora::test::SignalCounter;
 using SoftwareUpdate::Manager;
 
@@ -55,6 +65,14 @@ protected:
 
 class MainViewModelTest : public ::testing::Test {
 protected:
+    lumora::test::IsolatedUpdateSettings settings;
+    // The notification centre's toasts stay in the process.
+    void SetUp() override
+    {
+        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
+    }
+    void TearDown() override { Notification::Center::destroyInstance(); }
+
     boost::asio::io_context io;
     lumora::http::HttpApplicationContext context{boost::asio::executor(io.get_executor())};
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 2);
@@ -64,39 +82,56 @@ protected:
 
 } // namespace
 
-TEST_F(MainViewModelTest, CheckUpdatesAvailableFollowsEveryStateChange)
+// A manager whose appcast a loopback server offers, with a running HTTP thread.
+class MainViewModelUpdateTest : public ::testing::Test {
+protected:
+    ~MainViewModelUpdateTest() override { updatePool->stop(); }
+
+    lumora::test::IsolatedUpdateSettings settings;
+    LoopbackServer server{LoopbackServer::answerByTarget({{"/appcast.xml", {200, lumora::test::appcastFeed("9.0"), {}}}})};
+    boost::asio::thread_pool threads{1};
+    lumora::http::HttpApplicationContext updateContext{boost::asio::executor(threads.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> updatePool = lumora::http::HttpRequestsPool::create(updateContext, 2);
+    QSharedPointer<Manager> manager = QSharedPointer<Manager>::create(QStringLiteral("id"), QStringLiteral("name"),
+        QStringLiteral("1.0"), QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port()), updateContext,
+        updatePool);
+};
+
+TEST_F(MainViewModelUpdateTest, CheckUpdatesAvailableFollowsTheChecks)
 {
-    ViewModel viewModel(manager, pool, nullptr, QString());
+    ViewModel viewModel(manager, updatePool, nullptr, QString());
     SignalCounter changes(&viewModel, &AppUtils::Qml::MainViewModel::checkUpdatesAvailableChanged);
     EXPECT_TRUE(viewModel.checkUpdatesAvailable());
 
-    const struct {
-        Manager::State state;
-        bool available;
-    } steps[] = {
-        {Manager::CheckingState, false},
-        {Manager::UpdateAvailableState, true},
-        {Manager::DownloadingState, false},
-        {Manager::ExtractingState, false},
-        {Manager::ReadyState, false},
-        {Manager::InstallingState, false},
-        {Manager::NoUpdateState, true},
+    const auto expect = [&](Manager::State state, bool available, int changeCount) {
+        ASSERT_TRUE(waitFor([&] { return manager->state() == state; })) << state;
+        EXPECT_EQ(changes.count, changeCount) << state;
+        EXPECT_EQ(viewModel.checkUpdatesAvailable(), available) << state;
+        EXPECT_EQ(viewModel.property("checkUpdatesAvailable").toBool(), available) << state;
     };
-    int expectedChanges = 0;
-    for (const auto& step : steps) {
-        manager->setStateForTest(step.state);
-        EXPECT_EQ(changes.count, ++expectedChanges) << step.state;
-        EXPECT_EQ(viewModel.checkUpdatesAvailable(), step.available) << step.state;
-        EXPECT_EQ(viewModel.property("checkUpdatesAvailable").toBool(), step.available) << step.state;
-    }
+    viewModel.checkUpdates();
+    expect(Manager::CheckingState, false, 1);
+    expect(Manager::UpdateAvailableState, true, 2);
+    manager->check(true);
+    expect(Manager::CheckingState, false, 3);
+    expect(Manager::UpdateAvailableState, true, 4);
+    manager->skip();
+    expect(Manager::NoUpdateState, true, 5);
 }
 
-TEST_F(MainViewModelTest, CheckUpdatesAsksForANonSilentCheck)
+TEST_F(MainViewModelUpdateTest, CheckUpdatesAsksForANonSilentCheck)
 {
-    ViewModel viewModel(manager, pool, nullptr, QString());
+    ViewModel viewModel(manager, updatePool, nullptr, QString());
+    SignalCounter started(manager.data(), &Manager::checkStarted);
     EXPECT_TRUE(QMetaObject::invokeMethod(&viewModel, "checkUpdates"));
-    EXPECT_EQ(manager->checkRequests(), QList<bool>{false});
+    EXPECT_EQ(manager->state(), Manager::CheckingState);
+    EXPECT_EQ(started.count, 1);
     EXPECT_EQ(viewModel.softwareUpdateManager(), manager.data());
+    ASSERT_TRUE(waitFor([&] { return manager->state() != Manager::CheckingState; }));
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().method, "GET");
+    EXPECT_EQ(requests.front().target, "/appcast.xml");
 }
 
 TEST_F(MainViewModelTest, ReadyUpdateBecomesOnePinnedNotificationWithAnInstallButton)
@@ -106,32 +141,31 @@ TEST_F(MainViewModelTest, ReadyUpdateBecomesOnePinnedNotificationWithAnInstallBu
     emit manager->readyToInstall(QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("Install"));
     const qint64 after = QDateTime::currentSecsSinceEpoch();
 
-    const auto& pushed = Notification::Center::instance()->notifications();
-    ASSERT_EQ(pushed.size(), 1u);
-    const auto& entry = pushed.front();
-    EXPECT_TRUE(entry.key.isEmpty());
-    EXPECT_FALSE(entry.hasContext);
-    EXPECT_FALSE(entry.relist);
-    const Notification::NotificationData& data = entry.data;
-    EXPECT_EQ(data.type, Notification::Type::Information);
-    EXPECT_EQ(data.title, "T");
-    EXPECT_EQ(data.description, "D");
-    EXPECT_TRUE(data.pin);
-    EXPECT_EQ(data.displayTime, 10);
-    EXPECT_TRUE(data.userNotification);
-    EXPECT_TRUE(data.state.isEmpty());
-    EXPECT_TRUE(data.id.isEmpty());
-    EXPECT_GE(data.timestamp, before);
-    EXPECT_LE(data.timestamp, after);
-    EXPECT_FALSE(data.secondAction);
-    ASSERT_TRUE(data.firstAction);
-    EXPECT_EQ(data.firstAction->title(), "Install");
-    EXPECT_TRUE(data.firstAction->closeAfterTrigger());
+    Base::NotifyList* list = Notification::Center::instance()->notificationList();
+    ASSERT_EQ(list->count(), 1);
+    auto notification = list->at<Notification::Notification>(0);
+    ASSERT_TRUE(notification);
+    EXPECT_EQ(notification->type(), uchar(Notification::Type::Information));
+    EXPECT_EQ(notification->title(), "T");
+    EXPECT_EQ(notification->description(), "D");
+    EXPECT_TRUE(notification->pin());
+    EXPECT_EQ(notification->displayTime(), 10);
+    EXPECT_TRUE(notification->isUserNotification());
+    EXPECT_TRUE(notification->state().isEmpty());
+    EXPECT_TRUE(notification->id().isEmpty());
+    EXPECT_GE(notification->timestamp(), before);
+    EXPECT_LE(notification->timestamp(), after);
+    EXPECT_FALSE(notification->secondAction());
+    ASSERT_TRUE(notification->firstAction());
+    EXPECT_EQ(notification->firstAction()->title(), "Install");
+    EXPECT_TRUE(notification->firstAction()->closeAfterTrigger());
+    EXPECT_EQ(Notification::Center::instance()->unseenNotificationsCount(), 1);
 
     EXPECT_TRUE(manager->installShellCommandRequests().isEmpty());
-    SignalCounter triggered(data.firstAction.get(), &Notification::Action::actionTriggered);
-    data.firstAction->action()->trigger();
+    SignalCounter triggered(notification->firstAction(), &Notification::Action::actionTriggered);
+    notification->firstAction()->action()->trigger();
     EXPECT_EQ(triggered.count, 1);
+    EXPECT_TRUE(notification->isClosing());
     ASSERT_EQ(manager->installShellCommandRequests().size(), 1);
     EXPECT_EQ(manager->installShellCommandRequests().front(), qMakePair(QString(), false));
 }
@@ -144,7 +178,8 @@ TEST_F(MainViewModelTest, InstallButtonOutlivingTheViewModelDoesNothing)
     QWeakPointer<Manager> weak = manager;
     manager.reset();
     ASSERT_FALSE(weak.toStrongRef());
-    Notification::Center::instance()->notifications().front().data.firstAction->action()->trigger();
+    auto notification = Notification::Center::instance()->notificationList()->at<Notification::Notification>(0);
+    notification->firstAction()->action()->trigger();
 }
 
 TEST_F(MainViewModelTest, EveryAlertShowsTheMainWindowAndEmitsOnce)

@@ -2,7 +2,6 @@
 // the buttons.
 #include "lumora/MakeSharedHelper.h"
 #include "notification/Action.h"
-#include "notification/Center.h"
 #include "notification/Notification.h"
 
 #include <QDateTime>
@@ -14,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -119,6 +119,11 @@ struct CloseCase {
     std::function<void(Notification::Notification&)> close;
     const char* reason;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NotificationCloseTest : public ::testing::TestWithParam<CloseCase> {};
 
@@ -227,26 +232,4 @@ TEST(NotificationTest, DestroyingTheNotificationDeletesItsButtons)
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
     EXPECT_TRUE(command.isNull());
-}
-
-TEST(NotificationTest, CentreRecordsEachPushAndClearsThem)
-{
-    Notification::Center* center = Notification::Center::instance();
-    ASSERT_NE(center, nullptr);
-    auto first = make();
-    QObject context;
-    center->push(first, QStringLiteral("key"), &context, true);
-    center->push(first, QString(), nullptr, false);
-    const auto& pushed = center->pushedNotifications();
-    ASSERT_EQ(pushed.size(), 2u);
-    EXPECT_EQ(pushed[0].notification, first);
-    EXPECT_EQ(pushed[0].key, "key");
-    EXPECT_TRUE(pushed[0].hasContext);
-    EXPECT_TRUE(pushed[0].relist);
-    EXPECT_FALSE(pushed[1].hasContext);
-    EXPECT_FALSE(pushed[1].relist);
-    EXPECT_TRUE(center->notifications().empty());
-    center->clearNotifications();
-    EXPECT_TRUE(center->pushedNotifications().empty());
-    Notification::Center::destroyInstance();
 }

@@ -3,6 +3,7 @@
 #include "Writer.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/image/DecodeLimit.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
@@ -10,6 +11,7 @@
 #include <libheif/heif.h>
 #include <libheif/heif_cxx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -21,6 +23,17 @@ void check(const heif_error& error)
 {
     if (error.code != heif_error_Ok)
         throw heif::Error(error);
+}
+
+// libheif counts the users that initialised it, and when the last one ends it
+// unregisters its built-in codecs. Another user in the process (Qt's HEIF
+// image plugin starts and ends libheif whenever Qt lists its image formats)
+// would otherwise leave no HEVC encoder or decoder behind; one use is held
+// for the life of the process.
+void holdLibheif()
+{
+    static const heif_error held = heif_init(nullptr);
+    check(held);
 }
 
 struct PixelModel {
@@ -47,6 +60,7 @@ bool hasPixels(const Image& image)
 
 std::shared_ptr<heif_encoder> hevcEncoder()
 {
+    holdLibheif();
     heif_encoder* encoder = nullptr;
     const heif_error error = heif_context_get_encoder_for_format(nullptr, heif_compression_HEVC, &encoder);
     std::shared_ptr<heif_encoder> owner(encoder, [](heif_encoder* e) {
@@ -59,6 +73,7 @@ std::shared_ptr<heif_encoder> hevcEncoder()
 
 std::shared_ptr<heif_context> newContext()
 {
+    holdLibheif();
     heif_context* context = heif_context_alloc();
     if (!context)
         throw std::bad_alloc();
@@ -117,16 +132,21 @@ Image decodePrimary(const RawData& bytes)
             heif_image_handle_release(h);
     });
     check(handleError);
+    // The declared size decides before any pixel is decoded.
+    const uint64_t channels = heif_image_handle_has_alpha_channel(handle.get()) != 0 ? 4 : 3;
+    if (!fitsDecodedBytes(static_cast<uint64_t>(std::max(0, heif_image_handle_get_width(handle.get()))),
+            static_cast<uint64_t>(std::max(0, heif_image_handle_get_height(handle.get()))), channels))
+        throw std::runtime_error("lumheif::decode: image too large");
 
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
-    int channels = 1;
+    int pixelChannels = 1;
     heif_channel plane = heif_channel_Y;
     if (heif_image_get_colorspace(image.get()) != heif_colorspace_monochrome) {
         const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
         const heif_chroma wanted = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
         if (heif_image_get_chroma_format(image.get()) != wanted)
             image = decodeHandle(handle.get(), heif_colorspace_RGB, wanted);
-        channels = alpha ? 4 : 3;
+        pixelChannels = alpha ? 4 : 3;
         plane = heif_channel_interleaved;
     }
 
@@ -138,9 +158,9 @@ Image decodePrimary(const RawData& bytes)
         throw std::runtime_error("lumheif::decode: the decoded image has no pixel plane");
 
     const int bits = heif_image_get_bits_per_pixel_range(image.get(), plane);
-    if (channels == 1 && bits > 8)
+    if (pixelChannels == 1 && bits > 8)
         return narrowLuma(data, stride, width, height, bits);
-    return Image(data, width, height, stride, channels);
+    return Image(data, width, height, stride, pixelChannels);
 }
 
 } // namespace

@@ -178,7 +178,7 @@ UrlBuilder& UrlBuilder::removeQuery(const std::string& name)
 UrlBuilder& UrlBuilder::mergeQuery(const std::map<std::string, std::string>& parameters)
 {
     for (const auto& parameter : parameters) {
-        // Named copies: a lambda may not capture a structured binding before C++20.
+        // A named reference, not a structured binding: lambdas capture it in C++17.
         const std::string& name = parameter.first;
         const std::string& value = parameter.second;
         const auto first

@@ -11,6 +11,8 @@
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
 #include "notification/Center.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 
 #include "../ScriptedEngine.h"
 #include "../SettingsStore.h"
@@ -63,6 +65,8 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder()));
+        // The notification centre mirrors pushes to the desktop; these stay in the process.
+        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
         Feedback::Analytics::create(nullptr, QStringLiteral("tracking"), QStringLiteral("client"),
             QStringLiteral("LumoraTest"), QStringLiteral("1.0"), 0);
         Feedback::Advertisement::create(nullptr, QStringLiteral("LumoraTest"), QStringLiteral("1.0"),

@@ -5,6 +5,8 @@
 
 #include "base/qml/ImageProvider.h"
 #include "base/qml/ProxyImageProvider.h"
+#include "base/NotifyList.h"
+#include "notification/Notification.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -213,12 +215,18 @@ TEST_F(MainLifecycleTest, MessagesReachTheNotificationCentreUnchanged)
     second.id = QStringLiteral("m2");
     emit messageCenter->messageReceived(first);
     emit messageCenter->messageReceived(second);
-    const auto& received = Notification::Center::instance()->receivedMessages();
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].id, "m1");
-    EXPECT_EQ(received[0].title, "Title");
-    EXPECT_EQ(received[0].attributes.value("k"), "v");
-    EXPECT_EQ(received[1].id, "m2");
+    emit messageCenter->messageReceived(first);
+
+    // One pinned web notification per message id, the newest first.
+    Base::NotifyList* list = Notification::Center::instance()->notificationList();
+    ASSERT_EQ(list->count(), 2);
+    auto newest = list->at<Notification::Notification>(0);
+    auto older = list->at<Notification::Notification>(1);
+    ASSERT_TRUE(newest && older);
+    EXPECT_TRUE(newest->title().isEmpty());
+    EXPECT_EQ(older->title(), "Title");
+    EXPECT_EQ(older->type(), uchar(Notification::Type::Web));
+    EXPECT_TRUE(older->pin());
 }
 
 TEST_F(MainLifecycleTest, AlertFromASecondInstanceAddsNothing)

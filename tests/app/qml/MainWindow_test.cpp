@@ -4,12 +4,18 @@
 // screenshots of the main screens.
 #include "app/QmlTypes.h"
 
+#include "CollectServer.h"
 #include "LogCapture.h"
+#include "SqliteShell.h"
 #include "TempDir.h"
+#include "UrlRecorder.h"
 #include "WindowTestSupport.h"
 
 #include "Quilla/Qml/QuillaResources.h"
+#include "app/AdvancedCompressingSettings.h"
+#include "app/ExtensionType.h"
 #include "app/Main.h"
+#include "app/Settings.h"
 #include "app/MediaItem.h"
 #include "app/ProductResources.h"
 #include "apputils/QmlResources.h"
@@ -19,6 +25,7 @@
 #include "feedback/Analytics.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/UrlParams.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
@@ -26,12 +33,17 @@
 #include "gui/Translator.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "notification/Center.h"
 #include "notification/QmlTypes.h"
 #include "notification/Resources.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/MetaTypes.h"
+
+#include <boost/asio/thread_pool.hpp>
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,6 +51,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QQuickItem>
@@ -122,6 +135,22 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+// The first visible card under root whose title reads title.
+QQuickItem* findCard(QQuickItem* root, const QString& title)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("allNotificationsMode").isValid() && root->property("viewModel").value<QObject*>()
+        && root->property("viewModel").value<QObject*>()->property("title").toString() == title)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findCard(child, title))
+            return found;
+    }
+    return nullptr;
+}
+
 // A photo-like picture that compresses well: noise saved at quality 100.
 QString writeNoisyJpeg(const QString& path)
 {
@@ -171,6 +200,8 @@ QStringList& qmlWarnings()
 }
 
 QtMessageHandler previousHandler = nullptr;
+// The collect endpoint the analytics service sends its hits to.
+lumora::test::CollectServer* collectServer = nullptr;
 
 void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -255,7 +286,7 @@ protected:
 
     int addEvents() const
     {
-        return Feedback::Analytics::instance()->recordedEvents().count(QStringLiteral("Compression/Add"));
+        return static_cast<int>(collectServer->count("Compression", "Add"));
     }
 
     ViewModel::MediaItem* firstItem() const
@@ -369,7 +400,7 @@ TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source ctrlo | files-number 1"), 1u);
-    EXPECT_EQ(addEvents(), eventsBefore + 1);
+    EXPECT_TRUE(waitFor([&] { return addEvents() == eventsBefore + 1; })) << addEvents();
 }
 
 TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
@@ -389,6 +420,65 @@ TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source drag-and-drop | files-number 1"), 1u);
+}
+
+// A source that proposes Move (Shift held) would delete the originals after a
+// Move answer: the list takes a copy, whatever is proposed.
+TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/moved.jpg"));
+    openWindow();
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(input)});
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(drop.proposedAction(), Qt::MoveAction);
+    QCoreApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+// Pictures of three kinds dropped with HEIC selected all end done, after Qt
+// listed its image formats as the open dialog does (its HEIF plugin starts and
+// ends libheif on its own).
+TEST_F(MainWindowTest, DroppedPicturesCompressToHeic)
+{
+    QImageReader::supportedImageFormats();
+    QImage alpha(320, 240, QImage::Format_ARGB32);
+    alpha.fill(QColor(40, 160, 90, 200));
+    const QString png = inputFolder() + QStringLiteral("/leaf.png");
+    const QString webp = inputFolder() + QStringLiteral("/sky.webp");
+    ASSERT_TRUE(alpha.save(png));
+    ASSERT_TRUE(QImage(writeNoisyJpeg(inputFolder() + QStringLiteral("/tmp.jpg"))).save(webp, "WEBP", 95));
+    const QStringList inputs{writeNoisyJpeg(inputFolder() + QStringLiteral("/noisy.jpg")), png, webp};
+    openWindow();
+    main->advancedCompressingSettings()->extensionTypeList()->setIndex(ViewModel::Heic);
+    main->settingsViewModel()->qualityPresetsListModel()->setIndex(ViewModel::Settings::Hard);
+    QList<QUrl> urls;
+    for (const QString& input : inputs)
+        urls << QUrl::fromLocalFile(input);
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return main->compressCount() == 0; }, 60000));
+    for (const Base::NotifyList::Item& entry : main->itemList()) {
+        const auto* item = qobject_cast<ViewModel::MediaItem*>(entry.data());
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->state(), ViewModel::MediaItem::DoneState) << item->inputFilePath().toStdString();
+        EXPECT_EQ(QFileInfo(item->outputFilePath()).suffix(), QStringLiteral("heic"));
+        EXPECT_GT(item->savings(), 0) << item->inputFilePath().toStdString();
+    }
+    screenshot(QStringLiteral("window-heic-rows.png"));
 }
 
 TEST_F(MainWindowTest, QuitAsksWhileCompressingAndCancelKeepsTheWindow)
@@ -434,6 +524,59 @@ TEST_F(MainWindowTest, SettingsPagesOpenFromTheWindow)
     screenshot(QStringLiteral("settings-optimization.png"));
 }
 
+TEST_F(MainWindowTest, MessageBecomesAWindowCardWithABadgeAndOpensItsLink)
+{
+    Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de_DE"), QString());
+    lumora::test::UrlRecorder recorder;
+    openWindow();
+    const std::string database = main->databasePath().toStdString();
+    Feedback::Message message;
+    message.id = QStringLiteral("spring");
+    message.title = QStringLiteral("Spring offer");
+    message.content = QStringLiteral("<b>Save</b> on every picture");
+    message.actions.append({QStringLiteral("Open"), QStringLiteral("https://example.org/spring")});
+    Notification::Center::instance()->onMessageReceived(message);
+
+    QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
+    ASSERT_NE(popup, nullptr);
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (card = findCard(popup, QStringLiteral("Spring offer"))) != nullptr; }));
+    EXPECT_EQ(findItem(card, QStringLiteral("kindIcon"))->property("source").toUrl(),
+        QUrl(QStringLiteral("qrc:/image/notification-web.png")));
+    ASSERT_NE(findButton(card, QStringLiteral("Open")), nullptr);
+    QQuickItem* userButton = findItem(contentItem(), QStringLiteral("userButton"));
+    ASSERT_NE(userButton, nullptr);
+    EXPECT_EQ(userButton->property("badgeCount").toInt(), 1);
+    screenshot(QStringLiteral("window-notification.png"));
+
+    QObject* popupWindow = root->property("controlPanelPopup").value<QObject*>();
+    ASSERT_NE(popupWindow, nullptr);
+    QMetaObject::invokeMethod(popupWindow, "open");
+    ASSERT_TRUE(waitFor([&] { return popupWindow->property("opened").toBool(); }));
+    EXPECT_EQ(userButton->property("badgeCount").toInt(), 0);
+    QQuickItem* full = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        full = findItem(contentItem(), QStringLiteral("fullList"));
+        return full && findCard(full, QStringLiteral("Spring offer"));
+    }));
+    screenshot(QStringLiteral("window-control-panel-notifications.png"));
+    QMetaObject::invokeMethod(popupWindow, "close");
+    ASSERT_TRUE(waitFor([&] { return !popupWindow->property("visible").toBool(); }));
+
+    ASSERT_TRUE(waitFor([&] { return (card = findCard(popup, QStringLiteral("Spring offer"))) != nullptr; }));
+    click(findButton(card, QStringLiteral("Open")));
+    ASSERT_TRUE(waitFor([&] { return !recorder.opened.isEmpty(); }));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/spring?source=app&redirect-locale=de"))});
+    EXPECT_TRUE(waitFor([&] { return findCard(popup, QStringLiteral("Spring offer")) == nullptr; }));
+    Feedback::UrlParams::destroyInstance();
+
+    // The database is read once the window, the view model and the centre let it go.
+    dialog.reset();
+    main.reset();
+    Notification::Center::instance()->setStorage(nullptr);
+    EXPECT_EQ(lumora::test::sqliteShell(database, "SELECT title FROM Notifications").output, "Spring offer");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -448,6 +591,14 @@ int main(int argc, char** argv)
     Notification::registerQmlTypesPreRoutine(nullptr);
     SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
     VexaPixshrink::registerQmlTypesPreRoutine(nullptr);
+
+    // Made before the application object, whose post-routines release the
+    // analytics service and with it the pool.
+    boost::asio::thread_pool httpThread(1);
+    lumora::http::HttpApplicationContext httpContext{boost::asio::executor(httpThread.get_executor())};
+    const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
+    lumora::test::CollectServer collect;
+    collectServer = &collect;
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
@@ -464,12 +615,17 @@ int main(int argc, char** argv)
         Mvvm::Qml::Dialog::addImportPath(QString::fromLatin1(path));
     Mvvm::Qml::Dialog::addContextComponent(QStringLiteral("themeContext"), QStringLiteral("qrc:/Gui/Theme.qml"));
 
-    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), app.applicationName(), QString(),
+        QStringList{QString::fromStdString(collect.endpoint())});
     Feedback::NewsCenter::create(nullptr, QString());
+    // Toasts stay in the process.
+    Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
     Notification::Center::instance();
     Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
 
     previousHandler = qInstallMessageHandler(&recordQmlWarnings);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    pool->stop();
+    return result;
 }

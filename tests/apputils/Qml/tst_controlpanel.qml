@@ -88,11 +88,17 @@ TestCase {
 
     function test_clearAllEmptiesTheNotifications() {
         var panel = createTemporaryObject(controlPanel, testCase)
-        var before = Notification.Center.clearNotificationsCalls()
+        notificationFixture.pushUserNotification("First")
+        notificationFixture.pushUserNotification("Second")
+        var full = Notification.Center.userNotificationList
+        compare(full.rowCount(), 2)
         var button = findChild(panel, "clearAllButton")
         compare(button.text, "Clear all")
+        // Placed at the end of the header row, right of the title.
+        tryVerify(function() { return button.visible && button.x > findChild(panel, "notificationsTitle").width })
         button.clicked()
-        compare(Notification.Center.clearNotificationsCalls(), before + 1)
+        compare(full.rowCount(), 0)
+        compare(Notification.Center.newNotifications.rowCount(), 0)
     }
 
     function test_preferencesButtonAsksForPreferences() {

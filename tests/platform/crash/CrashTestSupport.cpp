@@ -29,10 +29,14 @@ ProcessResult runBounded(const std::vector<std::string>& args, const TempDir& di
     const std::vector<std::string>& environment)
 {
     static int serial = 0;
-    const std::string outPath = (dir / ("process-" + std::to_string(++serial) + ".stdout")).string();
+    const std::string base = (dir / ("process-" + std::to_string(++serial))).string();
+    const std::string outPath = base + ".stdout";
+    const std::string errPath = base + ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry)
@@ -75,6 +79,7 @@ ProcessResult runBounded(const std::vector<std::string>& args, const TempDir& di
     if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     result.out = fileContent(outPath);
+    result.err = fileContent(errPath);
     return result;
 }
 
@@ -154,6 +159,62 @@ std::vector<std::string> folderEntries(const std::string& folder)
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+
+std::string quotedParameter(const std::string& header, const std::string& name)
+{
+    const std::string key = name + "=\"";
+    auto at = header.find("; " + key);
+    if (at == std::string::npos)
+        return {};
+    at += 2 + key.size();
+    return header.substr(at, header.find('"', at) - at);
+}
+
+} // namespace
+
+std::vector<FormPart> parseMultipart(const std::string& contentType, const std::string& body)
+{
+    const std::string marker = "boundary=";
+    const auto at = contentType.find(marker);
+    if (contentType.rfind("multipart/form-data;", 0) != 0 || at == std::string::npos)
+        return {};
+    const std::string delimiter = "--" + contentType.substr(at + marker.size());
+    std::vector<FormPart> parts;
+    std::size_t position = 0;
+    if (body.compare(0, delimiter.size() + 2, delimiter + "\r\n") != 0)
+        return {};
+    position = delimiter.size() + 2;
+    for (;;) {
+        const auto headerEnd = body.find("\r\n\r\n", position);
+        if (headerEnd == std::string::npos)
+            return {};
+        const auto next = body.find("\r\n" + delimiter, headerEnd + 4);
+        if (next == std::string::npos)
+            return {};
+        FormPart part;
+        std::istringstream headers(body.substr(position, headerEnd - position));
+        for (std::string line; std::getline(headers, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("Content-Disposition: form-data", 0) == 0) {
+                part.name = quotedParameter(line, "name");
+                part.fileName = quotedParameter(line, "filename");
+            } else if (line.rfind("Content-Type: ", 0) == 0) {
+                part.contentType = line.substr(14);
+            }
+        }
+        part.content = body.substr(headerEnd + 4, next - headerEnd - 4);
+        parts.push_back(part);
+        position = next + 2 + delimiter.size();
+        if (body.compare(position, 4, "--\r\n") == 0)
+            return parts;
+        if (body.compare(position, 2, "\r\n") != 0)
+            return {};
+        position += 2;
+    }
 }
 
 } // namespace lumora::test

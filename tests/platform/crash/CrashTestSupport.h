@@ -20,10 +20,11 @@ struct ProcessResult {
     int signal = 0; // the signal that ended it
     pid_t pid = 0;
     std::string out;
+    std::string err;
 };
 
 // Runs a program from an argument list with extra "NAME=value" environment
-// entries; stdout goes through a file in dir, stderr to the test's own.
+// entries; its input is empty, its output and errors go through files in dir.
 ProcessResult runBounded(const std::vector<std::string>& args, const TempDir& dir,
     std::chrono::seconds bound = std::chrono::seconds(60), const std::vector<std::string>& environment = {});
 
@@ -48,5 +49,17 @@ std::string lldbModuleUuid(const std::string& imageList, const std::string& path
 std::vector<std::string> folderEntries(const std::string& folder);
 
 std::string fileContent(const std::string& path);
+
+// One part of a multipart/form-data body.
+struct FormPart {
+    std::string name;
+    std::string fileName; // empty for a plain field
+    std::string contentType;
+    std::string content;
+};
+
+// The parts of a body with the boundary of its Content-Type value; empty when
+// it is not well formed.
+std::vector<FormPart> parseMultipart(const std::string& contentType, const std::string& body);
 
 } // namespace lumora::test

@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "RandomBytes.h"
 #include "RangedResource.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -22,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <random>
 #include <sstream>
 
 namespace {
@@ -49,15 +49,6 @@ std::uint64_t whole(std::uint64_t sent)
 std::string from(std::uint64_t first)
 {
     return "bytes=" + std::to_string(first) + "-";
-}
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes)
-        byte = static_cast<char>(generator() & 0xff);
-    return bytes;
 }
 
 std::string readAll(const fs::path& path)

@@ -19,7 +19,9 @@ T.Button {
 
     readonly property color contentColor: down ? pressedColor : hovered ? hoveredColor : color
 
-    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    // The whole text's width: the label's own width follows the button's.
+    implicitWidth: (icon.visible ? icon.implicitWidth + contentItem.spacing : 0) + label.implicitWidth + leftPadding
+                   + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     hoverEnabled: true
     font.letterSpacing: uppercase ? 0.6 : 0.5

@@ -135,7 +135,7 @@ FocusScope {
             Layout.fillHeight: true
             RowLayout {
                 Layout.fillWidth: true
-                Label { text: qsTr("Notifications"); font.bold: true }
+                Label { objectName: "notificationsTitle"; text: qsTr("Notifications"); font.bold: true }
                 NumberBadge { number: fullList.count; visible: number > 0; type: NumberBadge.Secondary }
                 Item { Layout.fillWidth: true }
                 TextButton {
@@ -147,9 +147,12 @@ FocusScope {
             }
             Notification.FullList {
                 id: fullList
+                objectName: "fullList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 delegate: root.notificationDelegate
+                defaultNotificationSpacing: 12
+                footerHeight: 12
                 visible: count > 0
             }
             Label {

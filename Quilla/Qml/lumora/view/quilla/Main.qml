@@ -97,6 +97,7 @@ AppUtils.Main {
 
     Notification.List {
         id: notificationList
+        objectName: "notificationList"
         z: 200
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -1,0 +1,114 @@
+import QtQuick 2.15
+import QtTest 1.15
+import lumora.notification 1.0 as Notification
+import lumora.view.quilla 1.0 as QuillaView
+
+// The control panel's list: newest first, ages, removal through the card's
+// close button and the timestamp timer.
+TestCase {
+    id: testCase
+    name: "NotificationFullList"
+    width: 420
+    height: 700
+    visible: true
+    when: windowShown
+
+    Component { id: card; QuillaView.Notification { } }
+    Component { id: fullList; Notification.FullList { width: 345; height: 600; delegate: card } }
+
+    function init() {
+        notifications.reset()
+    }
+
+    function cardAt(list, index) {
+        var loader = findChild(list, "listView").itemAtIndex(index)
+        return loader ? loader.item : null
+    }
+
+    // The card once the list's add transition (which reloads it) is over.
+    function settledCardAt(list, index) {
+        tryVerify(function() { return cardAt(list, index) !== null })
+        wait(400)
+        return cardAt(list, index)
+    }
+
+    function test_defaults() {
+        var list = createTemporaryObject(fullList, testCase)
+        compare(list.viewModel, Notification.Center)
+        compare(list.implicitHeight, 480)
+        compare(list.footerHeight, 0)
+        compare(list.defaultNotificationWidth, 345)
+        compare(list.defaultNotificationSpacing, 15)
+        compare(findChild(list, "listView").spacing, 15)
+        verify(list.interactive)
+    }
+
+    function test_newestFirstInFullListMode() {
+        var list = createTemporaryObject(fullList, testCase)
+        notifications.push(1, "thirty", "", [], 30)
+        notifications.push(1, "ten", "", [], 10)
+        notifications.push(1, "twenty", "", [], 20)
+        compare(list.count, 3)
+        tryVerify(function() { return cardAt(list, 2) !== null })
+        compare([0, 1, 2].map(function(i) { return cardAt(list, i).viewModel.title }), ["ten", "twenty", "thirty"])
+        verify(cardAt(list, 0).allNotificationsMode)
+    }
+
+    function test_ageLabelHiddenWhileHovered() {
+        var list = createTemporaryObject(fullList, testCase)
+        notifications.push(6, "old", "", [], 3 * 24 * 3600 + 60)
+        var shown = settledCardAt(list, 0)
+        var age = findChild(shown, "timeLabel")
+        compare(age.text, "3 d")
+        verify(age.visible)
+        verify(!findChild(shown, "closeButton").visible)
+        mouseMove(shown, 20, 10)
+        tryVerify(function() { return !age.visible })
+        verify(findChild(shown, "closeButton").visible)
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        tryVerify(function() { return age.visible })
+    }
+
+    function test_closeButtonRemovesFromCentreAndTable() {
+        notifications.attachStorage()
+        var list = createTemporaryObject(fullList, testCase)
+        notifications.push(1, "gone", "")
+        notifications.push(1, "stays", "", [], 5)
+        compare(notifications.storedTitles(), ["gone", "stays"])
+        var shown = settledCardAt(list, 0)
+        compare(shown.viewModel.title, "gone")
+        mouseMove(shown, 20, 10)
+        var close = findChild(shown, "closeButton")
+        tryVerify(function() { return close.visible })
+        mouseClick(close)
+        tryCompare(list, "count", 1)
+        compare(Notification.Center.userNotificationList.rowCount(), 1)
+        compare(notifications.storedTitles(), ["stays"])
+    }
+
+    function test_otherReasonsLeaveTheFullList() {
+        var list = createTemporaryObject(fullList, testCase)
+        var n = notifications.push(1, "closed", "")
+        n.close()
+        wait(300)
+        compare(list.count, 1)
+        tryVerify(function() { return cardAt(list, 0) !== null })
+        compare(cardAt(list, 0).parent.opacity, 1)
+    }
+
+    function test_timestampTimer() {
+        var list = createTemporaryObject(fullList, testCase)
+        var timer = findChild(list, "timestampTimer")
+        compare(timer.interval, 10000)
+        verify(timer.repeat)
+        verify(timer.running)
+        notifications.push(1, "a", "", [], 120)
+        var shown = settledCardAt(list, 0)
+        var before = shown.timeText
+        shown.timeText = "stale"
+        timer.triggered()
+        compare(shown.timeText, before)
+        list.visible = false
+        verify(!timer.running)
+    }
+}

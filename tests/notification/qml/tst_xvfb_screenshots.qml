@@ -1,0 +1,77 @@
+import QtQuick 2.15
+import QtTest 1.15
+import lumora.gui 1.0 as Gui
+import lumora.notification 1.0 as Notification
+import lumora.view.quilla 1.0 as QuillaView
+
+// Pictures of the popup list (two cards) and of the full list (one card per
+// kind) in the light theme, saved as notification-popup.png and
+// notification-full-list.png; neither may be blank.
+TestCase {
+    id: testCase
+    name: "NotificationScreenshots"
+    width: 420
+    height: 760
+    visible: true
+    when: windowShown
+
+    // The window's base under the popup list, the control panel's background under the full list.
+    Rectangle {
+        id: backdrop
+        anchors.fill: parent
+        color: Gui.Theme.palette.baseColor
+    }
+
+    Component { id: card; QuillaView.Notification { } }
+    Component {
+        id: popupList
+        Notification.List { anchors.right: parent.right; anchors.bottom: parent.bottom; anchors.margins: 24; delegate: card }
+    }
+    Component {
+        id: fullList
+        Notification.FullList { anchors.fill: parent; anchors.margins: 24; delegate: card }
+    }
+
+    function init() {
+        notifications.reset()
+        backdrop.color = Gui.Theme.palette.baseColor
+    }
+
+    function saveAndCheck(name) {
+        var image = grabImage(testCase)
+        if (testScreenshotDir !== "")
+            image.save(testScreenshotDir + "/" + name)
+        var background = image.pixel(2, 2)
+        var differing = 0
+        for (var x = 0; x < image.width; x += 3) {
+            for (var y = 0; y < image.height; y += 3) {
+                if (!Qt.colorEqual(image.pixel(x, y), background))
+                    ++differing
+            }
+        }
+        verify(differing > 800, name + ": pixels unlike the background: " + differing)
+    }
+
+    function test_popupList() {
+        verify(!Gui.Theme.palette.darkTheme)
+        var list = createTemporaryObject(popupList, testCase)
+        notifications.push(1, "Update ready", "A new version is ready to install.", ["Install now"])
+        notifications.push(6, "Compression failed", "<b>photo.heic</b> could not be read.")
+        compare(list.count, 2)
+        wait(500)
+        saveAndCheck("notification-popup.png")
+    }
+
+    function test_fullList() {
+        backdrop.color = Gui.Theme.palette.popupBackgroundColor
+        var list = createTemporaryObject(fullList, testCase)
+        notifications.push(0, "Spring offer", "<b>Save</b> on every picture", ["Open"], 3 * 24 * 3600)
+        notifications.push(1, "Update ready", "Version 1.5 is ready to install.", ["Install", "Later"], 5 * 3600)
+        notifications.push(4, "Output folder changed", "Files are now saved next to the originals.", [], 40 * 60)
+        notifications.push(5, "Done", "12 files, 4.2 MB saved", [], 90)
+        notifications.push(6, "Compression failed", "scan.pdf could not be read.", [], 10)
+        compare(list.count, 5)
+        wait(600)
+        saveAndCheck("notification-full-list.png")
+    }
+}
