@@ -3,6 +3,7 @@
 #include "lumora/Logger.h"
 #include "lumora/Uri.h"
 #include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpUtils.h"
 #include "lumora/http/TransportErrors.h"
 #include "lumora/http/detail/Transport.h"
 
@@ -237,7 +238,7 @@ private:
                     break;
                 }
                 if (!parseProbeUrl(s.urls_[url_], host_, target_, service_, secure_)) {
-                    logger_.errorFormat("can't parse url %1%", s.urls_[url_]);
+                    logger_.errorFormat("can't parse url %1%", RedactUrl(s.urls_[url_]));
                     ec = transport_error::host_not_found;
                     continue;
                 }
@@ -328,7 +329,7 @@ private:
     void complete(Lock lock, const error_code& ec)
     {
         logger_.traceFormat("connect completed, host = %1%, target = %2%, secure = %3%, ec = %4%, %5%", host_,
-            target_, secure_, ec, ec.message());
+            RedactTarget(target_), secure_, ec, ec.message());
         this->complete_now(ec, std::move(lock), host_, target_, secure_);
     }
 

@@ -510,3 +510,22 @@ TEST_F(Probe, SystemResolverReachesANumericAddress)
     ASSERT_TRUE(waitUpdates(1));
     EXPECT_TRUE(engine->reachable());
 }
+
+namespace {
+
+// Probe URLs are configuration, but their query values and user information
+// stay out of the log like every other URL's.
+TEST_F(Probe, LogLinesCarryNoQueryValueOrUserInformation)
+{
+    LoopbackServer server(LoopbackServer::replyWith(noContent));
+    start(settings(closedUrl()),
+        {"http://user:S3cr3t@/x?k=S3cr3t", url(server, "http", "127.0.0.1", "/probe?token=S3cr3t")});
+    ASSERT_TRUE(waitUpdates(1));
+    EXPECT_TRUE(engine->reachable());
+    EXPECT_GE(log.count("can't parse url"), 1u);
+    EXPECT_GE(log.count("connect completed"), 1u);
+    for (const auto& record : log.records())
+        EXPECT_EQ(record.message.find("S3cr3t"), std::string::npos) << record.message;
+}
+
+} // namespace
