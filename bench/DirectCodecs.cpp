@@ -44,7 +44,7 @@ struct Compress {
     }
 };
 
-void compressJpeg(Compress& c, const Image& image, int quality)
+void compressJpeg(Compress& c, const Image& image, int quality, bool progressive = false)
 {
     if (image.channels() != 1 && image.channels() != 3)
         throw std::runtime_error("jpeg: 1 or 3 channels");
@@ -55,6 +55,8 @@ void compressJpeg(Compress& c, const Image& image, int quality)
     jpeg_mem_dest(&c.cinfo, &c.buffer, &c.size);
     jpeg_set_defaults(&c.cinfo);
     jpeg_set_quality(&c.cinfo, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c.cinfo);
     jpeg_start_compress(&c.cinfo, TRUE);
     while (c.cinfo.next_scanline < c.cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.data() + static_cast<std::size_t>(c.cinfo.next_scanline) * image.stride());
@@ -127,10 +129,10 @@ std::size_t directJpeg(const Image& image, int quality)
     return c.size;
 }
 
-Bytes encodeJpeg(const Image& image, int quality)
+Bytes encodeJpeg(const Image& image, int quality, bool progressive)
 {
     Compress c;
-    compressJpeg(c, image, quality);
+    compressJpeg(c, image, quality, progressive);
     return Bytes(c.buffer, c.buffer + c.size);
 }
 

@@ -22,6 +22,6 @@ std::size_t directHeif(const lumora::image::Image& image, const int* quality);
 
 // libjpeg-turbo in memory: a JPEG file's pixels (1 or 3 channels), and the file of pixels.
 lumora::image::Image decodeJpeg(const uint8_t* data, std::size_t size);
-Bytes encodeJpeg(const lumora::image::Image& image, int quality);
+Bytes encodeJpeg(const lumora::image::Image& image, int quality, bool progressive = false);
 
 } // namespace bench

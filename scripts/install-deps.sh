@@ -93,6 +93,10 @@ packages=(
   microsocks
   # the download benchmark's reference client
   curl
+  # the engine benchmark's peers (besides cjpeg, cwebp, heif-enc and qpdf above)
+  pngquant
+  optipng
+  ghostscript
 )
 
 missing=()
