@@ -16,7 +16,6 @@ using Bytes = std::vector<uint8_t>;
 // Encoded size of one call; each throws std::runtime_error on failure.
 std::size_t directJpeg(const lumora::image::Image& image, int quality);
 std::size_t directPng(const lumora::image::Image& image);
-std::size_t directLossyPng(const lumora::image::Image& image, int quality);
 std::size_t directWebp(const lumora::image::Image& image, const int* quality);
 std::size_t directHeif(const lumora::image::Image& image, const int* quality);
 

@@ -348,7 +348,7 @@ std::size_t directEncode(const Route& route, const image::Image& image)
     const int* q = route.quality ? &quality : nullptr;
     switch (route.format) {
     case pixshrink::ImageFormat::Jpeg: return bench::directJpeg(image, quality);
-    case pixshrink::ImageFormat::Png: return q ? bench::directLossyPng(image, quality) : bench::directPng(image);
+    case pixshrink::ImageFormat::Png: return bench::directPng(image);
     case pixshrink::ImageFormat::Webp: return bench::directWebp(image, q);
     case pixshrink::ImageFormat::Heif: return bench::directHeif(image, q);
     }
@@ -458,10 +458,13 @@ int imageChild(const std::string& source, int routeIndex, int repeat, const fs::
     if (route.targetFraction > 0)
         parameters.desiredWeight = static_cast<uint64_t>(double(inputBytes) * route.targetFraction);
 
-    // The library alone, once to warm up and then timed.
+    // The library alone, once to warm up and then timed. Lossy PNG has none:
+    // driving libimagequant and libpng directly only rebuilds the engine's own
+    // design; its yardstick is the peer, pngquant.
     std::vector<double> direct;
     std::string directError;
-    if (route.targetFraction <= 0) {
+    const bool lossyPng = route.format == pixshrink::ImageFormat::Png && route.quality;
+    if (route.targetFraction <= 0 && !lossyPng) {
         for (int r = 0; r <= repeat && directError.empty(); ++r) {
             const auto t0 = Clock::now();
             try {
@@ -910,8 +913,8 @@ int main(int argc, char** argv)
                 "size over input size; \"!\" marks an output larger than its input. peakMiB: the input image plus\n"
                 "the most memory the route added in a warm run (the PDF row: what the route added). lib/eng: time\n"
                 "of the format library called directly over the engine's time (PDF: libjpeg-turbo decoding and\n"
-                "encoding its images; lossy PNG: libimagequant and libpng driven as the engine drives them, so no\n"
-                "yardstick of the design); 1.00 means the engine adds nothing. +file/eng: the same with the time of\n"
+                "encoding its images; none for lossy PNG, where it would only rebuild the engine's own design:\n"
+                "pngquant is its yardstick); 1.00 means the engine adds nothing. +file/eng: the same with the time of\n"
                 "saving the output as the engine does (a new file, synced, renamed into place) added to the\n"
                 "library's. vs: the peer tool on the same pixels (read from a PNG or PPM file; median of %d runs):\n"
                 "engine time over the peer's (the peer also reads and decodes its input) and output size over the\n"
