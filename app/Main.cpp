@@ -4,6 +4,7 @@
 #include "app/CompanyName.h"
 #include "app/MediaFilter.h"
 #include "app/Settings.h"
+#include "base/Log.h"
 #include "base/qml/ImageProvider.h"
 #include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
@@ -20,9 +21,13 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QMimeData>
+#include <QSet>
 #include <QUrl>
 #include <QVariantMap>
 
+#include <dirent.h>
+
+#include <memory>
 #include <utility>
 
 namespace ViewModel {
@@ -55,14 +60,56 @@ QString localForm(const QString& path)
     return path;
 }
 
-// The regular files of the folder that match the input patterns, in the
-// order the file system gives them; no subfolders, hidden or special files.
-QStringList folderEntries(const QString& folder)
+// A file name's bytes for a log line: anything but printable ASCII as \xNN.
+QString escapedName(const QByteArray& name)
 {
+    QString text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || byte == '\\')
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
+}
+
+// Input files whose names Qt cannot hold (bytes that are not valid in the
+// file-name encoding do not survive decoding), by their decoded form. Qt's
+// iterator hands back names already decoded, so the folder is read again here.
+QSet<QString> undecodableEntries(const QString& folder, bool logSkipped)
+{
+    QSet<QString> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        const QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) == name || name.startsWith('.') || !QDir::match(inputNameFilters, decoded))
+            continue;
+        if (logSkipped)
+            Base::Log().warning(QStringLiteral("Main"),
+                QStringLiteral("file name not supported (not valid UTF-8), skipped: %1/%2")
+                    .arg(folder, escapedName(name)));
+        names.insert(decoded);
+    }
+    return names;
+}
+
+// The regular files of the folder that match the input patterns, in the
+// order the file system gives them; no subfolders, hidden or special files,
+// and no names Qt cannot hold (logged when logSkipped is set).
+QStringList folderEntries(const QString& folder, bool logSkipped = false)
+{
+    const QSet<QString> undecodable = undecodableEntries(folder, logSkipped);
     QStringList entries;
     QDirIterator it(folder, inputNameFilters, QDir::Files);
-    while (it.hasNext())
-        entries << it.next();
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        if (!undecodable.contains(it.fileName()))
+            entries << entry;
+    }
     return entries;
 }
 
@@ -347,7 +394,7 @@ bool Main::addItems(QStringList paths, QString source)
             continue;
         const bool isLast = i == paths.size() - 1;
         if (info.isDir()) {
-            for (const QString& entry : folderEntries(local)) {
+            for (const QString& entry : folderEntries(local, true)) {
                 addItem(entry, source, isLast);
                 ++added;
             }

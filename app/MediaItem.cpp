@@ -5,6 +5,7 @@
 #include "app/ExtensionType.h"
 #include "app/Settings.h"
 #include "base/FileSystem.h"
+#include "base/Log.h"
 #include "base/qml/ImageProvider.h"
 #include "base/qml/Transform.h"
 #include "feedback/Analytics.h"
@@ -13,6 +14,7 @@
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -95,16 +98,46 @@ int64_t modifiedMs(const QFileInfo& info)
 
 } // namespace
 
-void loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
+namespace {
+
+void logRefusedSize(const QString& path, uint64_t width, uint64_t height)
+{
+    Base::Log().warning(QStringLiteral("MediaItem"),
+        QStringLiteral("%1 x %2 pixels exceed the decode limit, not read: %3").arg(width).arg(height).arg(path));
+}
+
+// The picture's decoded size from its header alone: a few bytes of file must
+// not claim gigabytes of memory. Qt 5's readers know no limit of their own.
+bool fitsDecodeLimit(QImageReader& reader, const QString& path)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return true; // the format cannot tell before decoding
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const uint64_t bytesPerPixel = std::max(1, (bits + 7) / 8);
+    const auto width = static_cast<uint64_t>(size.width());
+    const auto height = static_cast<uint64_t>(size.height());
+    if (lumora::image::fitsDecodedBytes(width, height, bytesPerPixel))
+        return true;
+    logRefusedSize(path, width, height);
+    return false;
+}
+
+} // namespace
+
+bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint)
 {
+    // The descriptor itself is checked: a FIFO swapped in for the file is not waited for.
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
+    if (!file)
+        return false;
     if (inputType == Heic) {
-        const auto file = lumora::dt_fopen(path.toUtf8().toStdString(), "rb");
-        if (!file)
-            return;
         lumora::image::Image decoded;
+        // The decoder refuses a declared size past the decode limit before decoding.
         if (!lumora::image::lumheif::decode(lumora::readFile(file.get()), decoded) || !decoded.data())
-            return;
+            return true;
         QImage::Format format = QImage::Format_Invalid;
         switch (decoded.channels()) {
         case 1:
@@ -117,17 +150,22 @@ void loadInputImage(const QString& path, int inputType, int outputType, QImage& 
             format = QImage::Format_RGBA8888;
             break;
         default:
-            return;
+            return true;
         }
         // A deep copy: the decoded buffer is released on return.
         preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
     } else {
-        QImageReader reader(path);
+        QFile device(path);
+        if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
+            return false;
+        QImageReader reader(&device);
         reader.setAutoTransform(true);
-        preview = reader.read();
+        if (fitsDecodeLimit(reader, path))
+            preview = reader.read();
     }
     if (!preview.isNull())
         engineImage = toEngineImage(preview, outputType, losslessHint);
+    return true;
 }
 
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint)
@@ -538,11 +576,9 @@ void MediaItem::startImageCompression()
         context->post([guard, path, input, output, hint, slot] {
             if (guard.isNull())
                 return;
-            const bool readable = isRegularFile(path);
             auto preview = std::make_shared<QImage>();
             auto engineImage = std::make_shared<lumora::image::Image>();
-            if (readable)
-                loadInputImage(path, input, output, *preview, *engineImage, hint);
+            const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint);
             if (guard.isNull())
                 return;
             QMetaObject::invokeMethod(

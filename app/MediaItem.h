@@ -33,8 +33,10 @@ class Settings;
 class AdvancedCompressingSettings;
 
 // Decodes the input: HEIC/HEIF through libheif, everything else through Qt's
-// image reader. A failure leaves the preview null.
-void loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
+// image reader. A picture whose declared size exceeds the decode limit is not
+// decoded. False when the path cannot be opened as a regular file; a picture
+// that cannot be decoded leaves the preview null.
+bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint);
 // Converts a copy of the image for the output type and copies its pixels.
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);

@@ -5,11 +5,14 @@
 #include "base/FileSystem.h"
 #include "gui/ComboBoxItemData.h"
 #include "gui/ListModelWithIndex.h"
+#include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -95,8 +98,15 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     buildPresets();
 }
 
+void Settings::removeStaleTemporaries()
+{
+    if (!path_.isEmpty())
+        lumora::AtomicFile::removeStale(QFile::encodeName(path_).toStdString(), std::chrono::minutes(1));
+}
+
 void Settings::buildPresets()
 {
+    connect(this, &Settings::pathChanged, this, &Settings::removeStaleTemporaries, Qt::DirectConnection);
     qualityPresetsListModel_ = new Gui::ListModelWithIndex(QVariantList{
         presetItem(tr("Soft"), Soft),
         presetItem(tr("Medium"), Medium),

@@ -110,6 +110,9 @@ public slots:
 private:
     // The preset list, its connection and the stored preset.
     void buildPresets();
+    // Temporaries a killed run left in the output folder go at start and
+    // whenever the folder changes.
+    void removeStaleTemporaries();
     QualityPreset presetInForce() const;
     void emitQualityChanged(int format);
     void emitLosslessChanged(int format);

@@ -2,9 +2,25 @@
 
 #include "base/SafeSingletonImpl.h"
 
+#include "base/CrashSettingsDocument.h"
 #include "base/Log.h"
 
+#include "lumora/http/HttpRequestsPool.h"
+#include "lumora/http/HttpSimpleRequest.h"
+#include "lumora/http/HttpSimpleResponse.h"
+#include "platform/crash/LinuxHandlerClient.h"
+#include "platform/crash/ReportDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
 #include <QSettings>
+
+#include <boost/exception/diagnostic_information.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace Base {
 
@@ -13,8 +29,62 @@ template class SafeSingleton<CrashDump>;
 CrashDump::CrashDump() = default;
 
 namespace {
+
+const QString context = QStringLiteral("CrashDump");
 const QString sendAttachmentsKey = QStringLiteral("Crash/SendCrashAttachments");
+const QString serverUrlKey = QStringLiteral("Crash/ServerUrl");
+const QString appVersionKey = QStringLiteral("Crash/AppVersionKey");
+const QString handlerName = QStringLiteral("crashpad_handler");
+
+// Process-wide state: made by the first start, kept until the process ends.
+std::unique_ptr<Platform::Crash::HandlerClient> handlerClient;
+std::unique_ptr<Platform::Crash::HandlerClient> clientForTesting;
+std::unique_ptr<Platform::Crash::ReportDatabase> database;
+bool databaseTried = false;
+int crashCount = 0;
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
 }
+
+// "CRASHPAD_PATH" when it names an existing folder by an absolute path, else
+// the program's folder.
+QString handlerFolder()
+{
+    const QString applicationFolder = QCoreApplication::applicationDirPath();
+    if (!qEnvironmentVariableIsSet("CRASHPAD_PATH"))
+        return applicationFolder;
+    const QString folder = qEnvironmentVariable("CRASHPAD_PATH");
+    if (QDir::isAbsolutePath(folder) && QDir(folder).exists())
+        return folder;
+    Log().warning(context,
+        QStringLiteral("CRASHPAD_PATH '%1' is not an absolute path of a folder; using %2").arg(folder, applicationFolder));
+    return applicationFolder;
+}
+
+void countReports(const Platform::Crash::ReportDatabase& reports)
+{
+    const auto pending = reports.pendingReports();
+    if (pending.ok)
+        crashCount += static_cast<int>(pending.reports.size());
+    const auto completed = reports.completedReports();
+    if (completed.ok)
+        crashCount += static_cast<int>(completed.reports.size());
+}
+
+void setUploadSwitch(CrashDump::SendAttachments consent)
+{
+    if (database && consent != CrashDump::Uninitialized)
+        database->setUploadsEnabled(consent == CrashDump::Send);
+}
+
+void logSettingsFailure(const QString& reason)
+{
+    Log().error(context, QStringLiteral("Failed to read settings ") + reason);
+}
+
+} // namespace
 
 CrashDump::SendAttachments CrashDump::sendCrashAttachments()
 {
@@ -30,21 +100,123 @@ void CrashDump::setSendCrashAttachments(SendAttachments value)
         return;
     if (value != Uninitialized)
         QSettings().setValue(sendAttachmentsKey, value == Send);
+    setUploadSwitch(value);
     if (const auto crashDump = instance())
         emit crashDump->sendCrashAttachmentsChanged();
 }
 
-void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments)
+int CrashDump::numberOfCrashes() const
 {
-    Log().info(QStringLiteral("CrashDump"),
-        QStringLiteral("start: database = '%1', default server = '%2', attachments = [%3]")
-            .arg(databasePath, defaultServerUrl, attachments.join(QStringLiteral(", "))));
+    return crashCount;
+}
+
+void CrashDump::setHandlerClientForTesting(std::unique_ptr<Platform::Crash::HandlerClient> client)
+{
+    clientForTesting = std::move(client);
+}
+
+void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachmentPaths)
+{
+    if (!databaseTried) {
+        databaseTried = true;
+        auto opened = std::make_unique<Platform::Crash::ReportDatabase>();
+        if (opened->open(utf8(databasePath))) {
+            database = std::move(opened);
+            countReports(*database);
+        }
+    }
+    // Reports go out only with the user's consent.
+    if (database)
+        database->setUploadsEnabled(sendCrashAttachments() == Send);
+
+    const QString folder = handlerFolder();
+    Log().info(context, QStringLiteral("Starting handler at ") + folder);
+
+    QSettings settings;
+    std::map<std::string, std::string> annotations{{"format", "minidump"}};
+    annotations[utf8(settings.value(appVersionKey, QStringLiteral("sentry[release]")).toString())]
+        = utf8(QCoreApplication::applicationVersion());
+    const QString url = settings.value(serverUrlKey, defaultServerUrl).toString();
+    std::vector<std::string> attachments;
+    if (sendCrashAttachments() == Send) {
+        for (const QString& path : attachmentPaths)
+            attachments.push_back(utf8(path));
+    }
+    std::vector<std::string> arguments;
+    if (qEnvironmentVariableIsSet("DISABLE_CRASH_LIMITS"))
+        arguments.emplace_back("--no-rate-limit");
+
+    if (!handlerClient) {
+        handlerClient = clientForTesting ? std::move(clientForTesting)
+                                         : std::make_unique<Platform::Crash::LinuxHandlerClient>();
+    }
+    const QString parameters = QStringLiteral(" with parameters handlerPath=") + folder + QStringLiteral(" dbPath=")
+        + databasePath + QStringLiteral(" serverUrl= ") + url;
+    try {
+        const std::string serverUrl = utf8(url);
+        const std::string handler = utf8(folder + QLatin1Char('/') + handlerName);
+        const std::string databaseFolder = utf8(databasePath);
+        if (!handlerClient->start(handler, databaseFolder, databaseFolder, serverUrl, std::string(), annotations,
+                arguments, true, false, attachments))
+            Log().error(context, QStringLiteral("Failed to initialize crashpad") + parameters);
+    } catch (...) {
+        Log().error(context,
+            QStringLiteral("Exception ") + QString::fromStdString(boost::current_exception_diagnostic_information())
+                + QStringLiteral(" caught while initializing crashpad") + parameters);
+    }
 }
 
 void CrashDump::updateSettings(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool, const QString& url)
 {
-    Log().info(QStringLiteral("CrashDump"),
-        QStringLiteral("updateSettings: url = '%1', pool = %2").arg(url, pool ? QStringLiteral("set") : QStringLiteral("none")));
+    if (!pool)
+        return;
+    lumora::http::HttpSimpleRequest request;
+    request.url = utf8(url);
+    QPointer<CrashDump> weak = instance();
+    pool->request(request, true, [weak](lumora::http::HttpSimpleResponse&& response) {
+        // On the pool's notification thread: only the weak reference and the copy.
+        const auto crashDump = weak.data();
+        if (!crashDump)
+            return;
+        QMetaObject::invokeMethod(
+            crashDump,
+            [weak, response = std::move(response)] {
+                if (weak)
+                    applySettings(response);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CrashDump::applySettings(const lumora::http::HttpSimpleResponse& response)
+{
+    // Whoever answers this address decides where crash reports go: only a
+    // whole, successful, small answer naming an https server counts.
+    if (response.error) {
+        logSettingsFailure(QString::fromStdString(response.error.message()));
+        return;
+    }
+    if (response.httpError) {
+        logSettingsFailure(QStringLiteral("HTTP status %1").arg(response.httpError->value()));
+        return;
+    }
+    if (response.body.size() > static_cast<std::size_t>(maxSettingsSize)) {
+        logSettingsFailure(QStringLiteral("answer of %1 bytes is over the limit").arg(response.body.size()));
+        return;
+    }
+    std::optional<CrashSettingsDocument> document;
+    try {
+        document = CrashSettingsDocument::read(response.body);
+    } catch (...) {
+        logSettingsFailure(QString::fromStdString(boost::current_exception_diagnostic_information()));
+        return;
+    }
+    if (!document)
+        return;
+    QSettings settings;
+    settings.setValue(serverUrlKey, QString::fromStdString(document->serverUrl));
+    if (document->versionKey)
+        settings.setValue(appVersionKey, QString::fromStdString(*document->versionKey));
 }
 
 } // namespace Base

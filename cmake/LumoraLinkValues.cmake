@@ -34,7 +34,7 @@ function(_lumora_check_page name suffix)
 endfunction()
 
 function(lumora_check_link_values)
-  foreach(host DOWNLOAD_HOST WEB_HOST FEEDBACK_HOST CRASH_HOST)
+  foreach(host DOWNLOAD_HOST WEB_HOST FEEDBACK_HOST CRASH_HOST ANALYTICS_HOST MEASUREMENT_HOST)
     _lumora_check_host(LUMORA_LINK_${host})
   endforeach()
   _lumora_check_fixed_length(LUMORA_LINK_CRASH_PROJECT_ID 16 "[0-9]" "16 decimal digits")
@@ -70,6 +70,10 @@ macro(lumora_link_value_defaults)
   _lumora_link_default(LUMORA_LINK_WEB_HOST "www.example.org" "Host of the maker's web site")
   _lumora_link_default(LUMORA_LINK_FEEDBACK_HOST "feedback.example.org" "Host of the feedback site")
   _lumora_link_default(LUMORA_LINK_CRASH_HOST "crash.example.org" "Ingestion host of the crash-report service")
+  _lumora_link_default(LUMORA_LINK_ANALYTICS_HOST "analytics.example.org"
+    "Host of the maker's analytics collect endpoint (plain HTTP, port 8018)")
+  _lumora_link_default(LUMORA_LINK_MEASUREMENT_HOST "measurement.example.org"
+    "Host of the measurement-protocol collect endpoint (plain HTTP)")
   _lumora_link_default(LUMORA_LINK_CRASH_PROJECT_ID "1000000000000001" "Crash-report project id (16 digits)")
   _lumora_link_default(LUMORA_LINK_CRASH_PUBLIC_KEY "0123456789abcdef0123456789abcdef"
     "Public key of the crash-report project (32 lower-case hexadecimal digits)")

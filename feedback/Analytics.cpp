@@ -1,25 +1,91 @@
 #include "feedback/Analytics.h"
 
 #include "base/SafeSingletonImpl.h"
+#include "feedback/CollectHosts.h"
 
+#include "lumora/http/HttpRequestsPool.h"
+#include "lumora/http/HttpSimpleRequest.h"
+#include "lumora/http/HttpSimpleResponse.h"
+#include "lumora/http/HttpUtils.h"
+
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QUrl>
 #include <QUuid>
+#include <QtGlobal>
 
 template class Base::SafeSingletonWithArgs<Feedback::Analytics>;
 
 namespace Feedback {
 
+namespace {
+
+const lumora::http::HeaderList& hitHeaders()
+{
+    static const lumora::http::HeaderList headers{
+        {"User-Agent", "lumora-analytics"},
+        {"Cache-Control", "no-cache, no-store"},
+    };
+    return headers;
+}
+
+QString compactJson(const QVariantMap& map)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+QString propertiesText(const QVariantMap& map)
+{
+    return map.isEmpty() ? QString() : compactJson(map);
+}
+
+QString encoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// Two successive values of the thread's generator, drawn in that order.
+int cacheBuster()
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const int r1 = qrand();
+    const int r2 = qrand();
+    QT_WARNING_POP
+    // Unsigned: the shifted value does not fit a signed int.
+    return static_cast<int>(((static_cast<unsigned>(r1) << 16) | static_cast<unsigned>(r2)) % 65536u);
+}
+
+void seedGenerator()
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    qsrand(static_cast<uint>(QDateTime::currentSecsSinceEpoch() % 32767));
+    QT_WARNING_POP
+}
+
+} // namespace
+
 Analytics::Analytics(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString trackingId, QString clientId,
-    QString applicationName, QString applicationVersion, int endpoints)
+    QString applicationName, QString applicationVersion, int endpointFlags)
+    : Analytics(std::move(pool), std::move(trackingId), std::move(clientId), std::move(applicationName),
+        std::move(applicationVersion), endpointsForFlags(endpointFlags))
+{
+    endpointFlags_ = endpointFlags;
+}
+
+Analytics::Analytics(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString trackingId, QString clientId,
+    QString applicationName, QString applicationVersion, QStringList endpoints)
     : trackingId_(std::move(trackingId))
     , clientId_(std::move(clientId))
     , applicationName_(std::move(applicationName))
     , applicationVersion_(std::move(applicationVersion))
+    , endpoints_(std::move(endpoints))
     , pool_(std::move(pool))
-    , endpoints_(endpoints)
 {
+    seedGenerator();
 }
 
 Analytics::~Analytics() = default;
@@ -38,22 +104,113 @@ QString Analytics::clientId()
     return id;
 }
 
+QStringList Analytics::endpointsForFlags(int flags)
+{
+    QStringList endpoints;
+    if (flags & MakerEndpoint)
+        endpoints << QStringLiteral("http://%1:8018/collect").arg(QLatin1String(CollectHosts::analytics));
+    if (flags & MeasurementEndpoint)
+        endpoints << QStringLiteral("http://%1/collect").arg(QLatin1String(CollectHosts::measurement));
+    return endpoints;
+}
+
 void Analytics::addEvent(const QString& category, const QString& action, const QString& label,
     boost::optional<int> value, const QVariantMap& userProperties, bool async)
 {
-    if (Analytics* analytics = instance())
-        analytics->record(category, action, label, value, userProperties);
+    Analytics* self = instance();
+    if (!self)
+        return;
+    self->logger_.debug("event category=", category, " action=", action, " label=", label,
+        " value=", value ? QString::number(*value) : QString(), " properties=", propertiesText(userProperties));
+    const QString protocol = self->protocolPart(self->clientId_);
+    const QString query = self->eventQuery(protocol, category, action, label, value, userProperties);
+    // The client id identifies the installation, and the log is a crash
+    // attachment: the trace line carries it redacted.
+    self->logger_.trace(
+        QLatin1Char('?') + self->protocolPart(QStringLiteral("<redacted>")) + query.mid(1 + protocol.size()));
+    for (const QString& endpoint : self->endpoints_)
+        self->send(endpoint + query, async);
 }
 
-void Analytics::record(const QString& category, const QString& action, const QString& label,
-    boost::optional<int> value, const QVariantMap& userProperties)
+void Analytics::scheduleUserProperties(const QVariantMap& propertiesJson)
 {
-    const QString properties = userProperties.isEmpty()
-        ? QString()
-        : QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(userProperties)).toJson(QJsonDocument::Compact));
-    logger_.info("event category=", category, " action=", action, " label=", label,
-        " value=", value ? QString::number(*value) : QString(), " properties=", properties);
-    recordedEvents_.append(category + QLatin1Char('/') + action);
+    Analytics* self = instance();
+    if (!self)
+        return;
+    for (auto it = propertiesJson.cbegin(); it != propertiesJson.cend(); ++it)
+        self->pendingUserProperties_.insert(it.key(), it.value());
+}
+
+QString Analytics::protocolPart(const QString& clientIdText) const
+{
+    return QStringLiteral("v=%1&tid=%2&cid=%3").arg(QStringLiteral("1"), trackingId_, clientIdText);
+}
+
+QString Analytics::eventQuery(const QString& protocol, const QString& category, const QString& action,
+    const QString& label, boost::optional<int> value, const QVariantMap& userProperties)
+{
+    QString query = QStringLiteral("?%1&t=event&an=%2&av=%3&ec=%4&ea=%5")
+                        .arg(protocol, encoded(applicationName_), applicationVersion_, encoded(category),
+                            encoded(action));
+    if (!label.isEmpty())
+        query += QStringLiteral("&el=") + encoded(label);
+    if (value)
+        query += QStringLiteral("&ev=") + QString::number(*value);
+    const QVariantMap properties = takeUserProperties(userProperties);
+    if (!properties.isEmpty())
+        query += QStringLiteral("&cprop=") + encoded(compactJson(properties));
+    query += QStringLiteral("&z=") + QString::number(cacheBuster());
+    return query;
+}
+
+QVariantMap Analytics::takeUserProperties(const QVariantMap& userProperties)
+{
+    if (pendingUserProperties_.isEmpty())
+        return userProperties;
+    QVariantMap properties = pendingUserProperties_;
+    for (auto it = userProperties.cbegin(); it != userProperties.cend(); ++it)
+        properties.insert(it.key(), it.value());
+    pendingUserProperties_.clear();
+    return properties;
+}
+
+void Analytics::send(const QString& url, bool async)
+{
+    if (!pool_) {
+        logger_.warning("no request pool, hit not sent");
+        return;
+    }
+    lumora::http::HttpSimpleRequest request;
+    request.url = url.toStdString();
+    request.headers = hitHeaders();
+    request.method = boost::beast::http::verb::get;
+    request.version = 11;
+    pool_->request(request, async,
+        [owner = invoker_.handle(), url = request.url](lumora::http::HttpSimpleResponse&& response) {
+            onResponse(owner, url, response);
+        });
+}
+
+void Analytics::onResponse(
+    const Base::WeakInvoker::Handle& owner, const std::string& url, const lumora::http::HttpSimpleResponse& response)
+{
+    if (!response.error)
+        return;
+    // The URL carries the client id: only its redacted form reaches the log.
+    lumora::http::HttpSimpleResponse redacted(response.error);
+    redacted.httpError = response.httpError;
+    redacted.url = lumora::http::RedactUrl(response.url.empty() ? url : response.url);
+    const QString error = QString::fromStdString(lumora::http::FormatRequestError(redacted));
+    const QString content = QString::fromUtf8(response.body.data(), static_cast<int>(response.body.size()));
+    owner.post([error, content] {
+        if (Analytics* self = instance())
+            self->logRequestError(error, content);
+    });
+}
+
+void Analytics::logRequestError(const QString& error, const QString& content)
+{
+    logger_.error(QStringLiteral("request error: %1\nContent: %2").arg(error, content));
 }
 
 } // namespace Feedback

@@ -1,6 +1,41 @@
 #include "notification/Action.h"
 
+#include "base/Logger.h"
+#include "feedback/UrlParams.h"
+#include "notification/LogChannel.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
 namespace Notification {
+
+namespace {
+
+// Feed addresses reach the desktop's handler only as web pages: a file:, smb:
+// or custom scheme would start a local program.
+void openLink(const QString& url)
+{
+    Base::Logger<LogChannel, Action> logger;
+    const QString decorated = Feedback::UrlParams::addParams(url, Feedback::UrlParams::LocaleOption);
+    if (decorated.isEmpty()) {
+        logger.warning("Link not opened, no URL parameters: ", url);
+        return;
+    }
+    const QUrl address(decorated);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        logger.warning("Link not opened, not a web address: ", url);
+        return;
+    }
+    QDesktopServices::openUrl(address);
+}
+
+} // namespace
+
+Action::Action(const QString& title, const QString& url, bool closeAfterTrigger)
+    : Action(title, [url] { openLink(url); }, closeAfterTrigger)
+{
+}
 
 Action::~Action() = default;
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Notification {
@@ -20,7 +21,7 @@ class Action : public QObject {
     Q_PROPERTY(Base::Action* action READ action CONSTANT)
 
 public:
-    template <class Handler>
+    template <class Handler, class = std::enable_if_t<std::is_invocable_v<Handler&>>>
     Action(const QString& title, Handler handler, bool closeAfterTrigger)
         : title_(title),
           action_(std::make_unique<Base::Action>(Base::Action::Handler(std::move(handler)))),
@@ -28,6 +29,9 @@ public:
     {
         connectAction();
     }
+    // A link button: opens the address, decorated with the maker's URL
+    // parameters, in the desktop's browser. Only http and https addresses open.
+    Action(const QString& title, const QString& url, bool closeAfterTrigger);
     ~Action() override;
 
     QString title() const;

@@ -1,10 +1,15 @@
 #include "notification/StorageSQLite.h"
 
+#include "notification/NotificationDatabaseEntry.h"
+
 #include "lumora/sqlite/SQLiteConnection.h"
+#include "lumora/sqlite/SQLiteDataReader.h"
 #include "lumora/sqlite/SQLiteDbMetadata.h"
+#include "lumora/sqlite/SQLiteStatement.h"
 #include "lumora/sqlite/SQLiteTransaction.h"
 
 #include <boost/exception/diagnostic_information.hpp>
+#include <boost/uuid/random_generator.hpp>
 
 namespace Notification {
 
@@ -14,41 +19,158 @@ namespace {
 
 const char* const versionName = "NotificationsStorageVersion";
 
+const char* const createSql = "CREATE TABLE IF NOT EXISTS Notifications (id BLOB PRIMARY KEY, title TEXT, "
+                              "description INT, type INT, timestamp INT, attributes TEXT) WITHOUT ROWID";
+const char* const insertSql = "INSERT INTO Notifications (id,  title,  description,  type,  timestamp,  attributes)"
+                              "VALUES                    (?,   ?,      ?,            ?,     ?,          ?)";
+const char* const updateSql =
+    "UPDATE Notifications SET title = ?, description = ?, type = ?, timestamp = ?, attributes = ? WHERE id = ?";
+const char* const selectSql =
+    "SELECT id, title, description, type, timestamp, attributes FROM Notifications ORDER BY title DESC";
+const char* const deleteSql = "DELETE FROM Notifications WHERE id = ?";
+const char* const deleteAllSql = "DELETE FROM Notifications";
+
 } // namespace
 
 StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
     : connection_(std::move(connection))
 {
-    boost::shared_ptr<lumora::sqlite::Metadata> meta;
+    int version = -1;
     {
+        // Raises when the meta table cannot be read.
         Connection::Lock lock(*connection_);
-        meta = connection_->metadata(lock);
-        // Raises when the meta table cannot be read. The first layout is the
-        // only one, so no stored version asks for a migration.
-        meta->get(lock, versionName, -1);
+        version = connection_->metadata(lock)->get(lock, versionName, -1);
     }
-    {
-        Connection::Lock lock(*connection_);
-        boost::shared_ptr<lumora::sqlite::Transaction> transaction = connection_->transaction(lock);
-        try {
-            if (!connection_->has_table(lock, "Notifications"))
-                connection_->execute(lock,
-                                     "CREATE TABLE IF NOT EXISTS Notifications (id BLOB PRIMARY KEY, title TEXT, "
-                                     "description INT, type INT, timestamp INT, attributes TEXT) WITHOUT ROWID");
-            transaction->commit(lock);
-        } catch (...) {
-            transaction->rollback(lock);
-            logger_.error("Error: ", boost::current_exception_diagnostic_information(true));
-        }
-    }
-    try {
-        Connection::Lock lock(*connection_);
-        meta->set(lock, versionName, currentVersion);
-    } catch (...) {
-        logger_.error("Error: ", boost::current_exception_diagnostic_information(true));
-    }
+    createTable(version);
+    if (version != currentVersion)
+        migrate(version);
+    writeVersion();
 }
 
 StorageSQLite::~StorageSQLite() = default;
+
+void StorageSQLite::createTable(int& version)
+{
+    Connection::Lock lock(*connection_);
+    // Raises when no transaction can be begun.
+    boost::shared_ptr<lumora::sqlite::Transaction> transaction = connection_->transaction(lock);
+    try {
+        if (!connection_->has_table(lock, "Notifications")) {
+            connection_->execute(lock, createSql);
+            // Compiled once while the table is new; the statement itself is not kept.
+            connection_->statement(lock, insertSql);
+            version = currentVersion;
+        }
+        transaction->commit(lock);
+    } catch (...) {
+        transaction->rollback(lock);
+        logCurrentException();
+    }
+}
+
+void StorageSQLite::writeVersion()
+{
+    try {
+        Connection::Lock lock(*connection_);
+        connection_->metadata(lock)->set(lock, versionName, currentVersion);
+    } catch (...) {
+        logCurrentException();
+    }
+}
+
+boost::uuids::uuid StorageSQLite::add(const StorageEntry& entry)
+{
+    StorageEntry fresh = entry;
+    fresh.id = boost::none;
+    return insert(fresh);
+}
+
+boost::uuids::uuid StorageSQLite::insert(const StorageEntry& entry)
+{
+    // Taken before any statement, so a failed insert still hands out an id.
+    const boost::uuids::uuid id = boost::uuids::random_generator()();
+    try {
+        NotificationDatabaseEntry row(entry);
+        row.id = id;
+        Connection::Lock lock(*connection_);
+        boost::shared_ptr<lumora::sqlite::Statement> statement = connection_->statement(lock, insertSql);
+        statement->bind<0, 1, 2, 3, 4, 5>(lock, row, 0);
+        statement->execute(lock);
+    } catch (...) {
+        logCurrentException();
+    }
+    return id;
+}
+
+boost::uuids::uuid StorageSQLite::save(const StorageEntry& entry)
+{
+    if (!entry.id)
+        return insert(entry);
+    try {
+        const NotificationDatabaseEntry row(entry);
+        Connection::Lock lock(*connection_);
+        boost::shared_ptr<lumora::sqlite::Statement> statement = connection_->statement(lock, updateSql);
+        // The id first: it checks that all six parameters are there.
+        statement->bind<0>(lock, row, 5);
+        statement->bind<1, 2, 3, 4, 5>(lock, row, 0);
+        statement->execute(lock);
+    } catch (...) {
+        logCurrentException();
+    }
+    return *entry.id;
+}
+
+std::vector<StorageEntry> StorageSQLite::list()
+{
+    std::vector<StorageEntry> entries;
+    try {
+        Connection::Lock lock(*connection_);
+        boost::shared_ptr<lumora::sqlite::DataReader> reader = connection_->statement(lock, selectSql)->reader(lock);
+        for (; !reader->eof(); reader->next()) {
+            try {
+                NotificationDatabaseEntry row;
+                reader->get(lock, row);
+                entries.push_back(row.toStorageEntry());
+            } catch (...) {
+                logCurrentException();
+            }
+        }
+    } catch (...) {
+        logCurrentException();
+        entries.clear();
+    }
+    return entries;
+}
+
+void StorageSQLite::remove(const boost::uuids::uuid& id)
+{
+    try {
+        Connection::Lock lock(*connection_);
+        boost::shared_ptr<lumora::sqlite::Statement> statement = connection_->statement(lock, deleteSql);
+        statement->bind(lock, 0, id);
+        statement->execute(lock);
+    } catch (...) {
+        logCurrentException();
+    }
+}
+
+void StorageSQLite::removeAll()
+{
+    try {
+        Connection::Lock lock(*connection_);
+        connection_->execute(lock, deleteAllSql);
+    } catch (...) {
+        logCurrentException();
+    }
+}
+
+void StorageSQLite::migrate(int)
+{
+}
+
+void StorageSQLite::logCurrentException()
+{
+    logger_.error("Error: ", boost::current_exception_diagnostic_information(true));
+}
 
 } // namespace Notification

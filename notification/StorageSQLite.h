@@ -14,7 +14,8 @@ class Connection;
 namespace Notification {
 
 // The notification store on the application database: table `Notifications`,
-// layout version under "NotificationsStorageVersion" in `meta`.
+// layout version under "NotificationsStorageVersion" in `meta`. Every
+// failure after construction is logged "Error: ..." and swallowed.
 class StorageSQLite : public Storage {
 public:
     static constexpr int currentVersion = 1;
@@ -24,7 +25,20 @@ public:
     explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
     ~StorageSQLite() override;
 
+    boost::uuids::uuid add(const StorageEntry& entry) override;
+    // Rows that cannot be read are logged and left out; the table keeps them.
+    std::vector<StorageEntry> list() override;
+    boost::uuids::uuid save(const StorageEntry& entry) override;
+    void remove(const boost::uuids::uuid& id) override;
+    void removeAll() override;
+    void migrate(int fromVersion) override;
+
 private:
+    void createTable(int& version);
+    void writeVersion();
+    boost::uuids::uuid insert(const StorageEntry& entry);
+    void logCurrentException();
+
     boost::shared_ptr<lumora::sqlite::Connection> connection_;
     Base::Logger<LogChannel, StorageSQLite> logger_;
 };

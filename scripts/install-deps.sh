@@ -24,6 +24,9 @@ packages=(
   python3
   # llvm-symbolizer: names the functions in sanitizer reports
   llvm
+  # the fuzz build (LUMORA_FUZZ): clang with libFuzzer
+  clang
+  libclang-rt-14-dev
   # boost 1.81 (never libboost-all-dev, which is 1.74)
   libboost1.81-dev
   libboost-log1.81-dev
@@ -76,6 +79,9 @@ packages=(
   libheif-dev
   libimagequant-dev
   libqpdf-dev
+  # update archives: 7z through libarchive, zip through minizip
+  libarchive-dev
+  libminizip-dev
   # independent readers used by the tests
   libjpeg-turbo-progs
   pngcheck
@@ -97,6 +103,11 @@ packages=(
   pngquant
   optipng
   ghostscript
+  # the independent reader of the crash reports' minidumps
+  lldb
+  # the end-to-end test: loopback interface of its network namespace, process lookup
+  iproute2
+  procps
 )
 
 missing=()

@@ -11,6 +11,7 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMORA_SANITIZE="${LUMORA_SANITIZE:-OFF}"
 cmake --build "$build_dir" --parallel "$(nproc)"
-cd "$build_dir"
-QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
-  ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+(cd "$build_dir" && QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
+  ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+# The SDK's HTTP tests once more, built without NDEBUG (Beast's assertions live).
+BUILD_DIR="${DEBUG_BUILD_DIR:-build-debug}" ONLY='^sdk_http_' scripts/test-sdk-debug.sh

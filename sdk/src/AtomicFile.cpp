@@ -1,12 +1,16 @@
 #include "lumora/AtomicFile.h"
 
+#include "lumora/ChannelLogger.h"
 #include "lumora/Files.h"
 
 #include <boost/filesystem/path.hpp>
 
 #include <cerrno>
+#include <ctime>
+#include <memory>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +41,41 @@ int targetRefusal(const std::string& target)
     return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
 }
 
+bool isTemporaryName(const std::string& name)
+{
+    const std::string prefix = AtomicFile::temporaryPrefix;
+    const std::string suffix = AtomicFile::temporarySuffix;
+    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0
+        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 } // namespace
+
+const char* const AtomicFile::temporaryPrefix = ".lumora-";
+const char* const AtomicFile::temporarySuffix = ".tmp";
+
+std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seconds age)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
+    if (!dir)
+        return 0;
+    const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (!isTemporaryName(name))
+            continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(dir.get()), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(status.st_mode) || status.st_mtime >= before)
+            continue;
+        if (::unlinkat(::dirfd(dir.get()), name.c_str(), 0) == 0) {
+            ++removed;
+            globalLogger().log(severity_level::info, "AtomicFile", "removed a stale temporary file: ", name);
+        }
+    }
+    return removed;
+}
 
 AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath))
 {
@@ -72,7 +110,7 @@ bool AtomicFile::open(bool createFolders, int* errorOut)
     }
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
-        const fs::path name = "." + uniqueTempPath(".tmp").string();
+        const fs::path name = temporaryPrefix + uniqueTempPath(temporarySuffix).string();
         const std::string candidate = (folder.empty() ? name : folder / name).string();
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <locale>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace fs = boost::filesystem;
 
 namespace lumora {
@@ -140,6 +143,35 @@ bool createFile(const fs::path& path)
 {
     boost::system::error_code ec;
     return createFile(path, ec);
+}
+
+boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut, struct stat* statusOut)
+{
+    const auto fail = [errorOut](int error) {
+        if (errorOut)
+            *errorOut = error != 0 ? error : EIO;
+        return boost::shared_ptr<FILE>();
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return fail(error);
+    }
+    // Reads of a regular file block as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    FILE* file = flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (statusOut)
+        *statusOut = status;
+    return boost::shared_ptr<FILE>(file, &fclose_);
 }
 
 std::vector<std::uint8_t> readFile(FILE* file)

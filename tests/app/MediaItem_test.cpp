@@ -28,14 +28,21 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QBuffer>
 #include <QUrl>
 #include <QSettings>
 
+#include <boost/crc.hpp>
+
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -787,3 +794,165 @@ TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
 }
 
 } // namespace
+
+namespace {
+
+void putBigEndian(QByteArray& bytes, int at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * (size - 1 - i))) & 0xFF);
+}
+
+void putLittleEndian(QByteArray& bytes, int at, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return bytes;
+}
+
+QImage smallPicture()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image;
+}
+
+// A small JPEG whose frame header claims width x height; the data stays 8 x 8.
+QByteArray jpegClaiming(uint32_t width, uint32_t height)
+{
+    QByteArray bytes = encoded(smallPicture(), "JPEG");
+    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    EXPECT_GT(frame, 0);
+    putBigEndian(bytes, frame + 5, height, 2);
+    putBigEndian(bytes, frame + 7, width, 2);
+    return bytes;
+}
+
+// A PNG whose header claims width x height, its CRC made right again.
+QByteArray pngClaiming(uint32_t width, uint32_t height)
+{
+    QByteArray bytes = encoded(smallPicture().convertToFormat(QImage::Format_ARGB32), "PNG");
+    const int type = 12;
+    putBigEndian(bytes, type + 4, width, 4);
+    putBigEndian(bytes, type + 8, height, 4);
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.constData() + type, 4 + 13);
+    putBigEndian(bytes, type + 4 + 13, crc.checksum(), 4);
+    return bytes;
+}
+
+// A PPM whose header claims width x height, followed by one row of data.
+QByteArray ppmClaiming(uint32_t width, uint32_t height)
+{
+    return "P6\n" + QByteArray::number(width) + " " + QByteArray::number(height) + "\n255\n" + QByteArray(48, '\x50');
+}
+
+// A HEIC whose image spatial extent claims width x height.
+QByteArray heicClaiming(uint32_t width, uint32_t height)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto raw = codec.encode(lumora::image::Image(std::vector<uint8_t>(16 * 16 * 3, 90), 16, 16, 48, 3), 60);
+    QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<int>(raw.size()));
+    // Every extent (the encoder writes a grid of tiles): type, version and flags, then width and height.
+    int patched = 0;
+    for (int extent = bytes.indexOf("ispe"); extent > 0; extent = bytes.indexOf("ispe", extent + 1), ++patched) {
+        putBigEndian(bytes, extent + 8, width, 4);
+        putBigEndian(bytes, extent + 12, height, 4);
+    }
+    EXPECT_GT(patched, 0);
+    return bytes;
+}
+
+uint64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+struct BombCase {
+    const char* name;
+    const char* file;
+    QByteArray (*claim)(uint32_t, uint32_t);
+    uint32_t width;
+    uint32_t height;
+};
+
+void PrintTo(const BombCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MediaItemBomb : public MediaItemTest, public ::testing::WithParamInterface<BombCase> {
+};
+
+} // namespace
+
+// A picture of a few hundred bytes whose header claims more pixels than the
+// decode limit allows is refused from its header: nothing is decoded.
+TEST_P(MediaItemBomb, HeaderClaimingTooManyPixelsIsRefusedUnread)
+{
+    const BombCase& c = GetParam();
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    const QByteArray bytes = c.claim(c.width, c.height);
+    ASSERT_LT(bytes.size(), 4096);
+    QElapsedTimer timer;
+    timer.start();
+    auto item = make(writeBytes(c.file, bytes), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_LT(timer.elapsed(), 10000) << "decoding was started";
+    EXPECT_LT(peakResidentBytes(), uint64_t(200) << 20);
+    if (QString::fromLatin1(c.file).endsWith(QLatin1String(".heic")))
+        EXPECT_EQ(log.count("lumheif::decode: image too large"), 1u);
+    else
+        EXPECT_EQ(log.count(QStringLiteral("%1 x %2 pixels exceed the decode limit, not read:")
+                                .arg(c.width)
+                                .arg(c.height)
+                                .toStdString()),
+            1u);
+    EXPECT_FALSE(provider->contains(item->thumbnail()));
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemBomb,
+    ::testing::Values(BombCase{"Jpeg65500", "bomb.jpg", &jpegClaiming, 65500, 65500},
+        BombCase{"Jpeg23000", "bomb.jpeg", &jpegClaiming, 23000, 23000},
+        BombCase{"Png100000", "bomb.png", &pngClaiming, 100000, 100000},
+        BombCase{"Png20000", "bomb2.png", &pngClaiming, 20000, 20000},
+        BombCase{"Ppm20000", "bomb.ppm", &ppmClaiming, 20000, 20000},
+        BombCase{"Heic30000", "bomb.heic", &heicClaiming, 30000, 30000}),
+    [](const ::testing::TestParamInfo<BombCase>& info) { return std::string(info.param.name); });
+
+// A FIFO put where the file was after its check: the reader does not wait
+// for a writer, and the input counts as unreadable.
+TEST(MediaItemInput, FifoSwappedInIsNotWaitedFor)
+{
+    lumora::test::TempDir dir;
+    for (int type : {static_cast<int>(ViewModel::Heic), static_cast<int>(ViewModel::Png)}) {
+        SCOPED_TRACE(type);
+        const QString fifo = QString::fromStdString(dir.str()) + "/swapped" + QString::number(type);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        auto load = std::async(std::launch::async, [fifo, type] {
+            QImage preview;
+            lumora::image::Image engineImage;
+            return ViewModel::loadInputImage(fifo, type, ViewModel::Jpeg, preview, engineImage, boost::none);
+        });
+        if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Let the blocked open go before failing.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            ::close(writer);
+            FAIL() << "the open waited for a writer";
+        }
+        EXPECT_FALSE(load.get());
+    }
+}

@@ -7,7 +7,9 @@
 
 #include "SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -278,4 +280,40 @@ TEST_F(SettingsTest, RealEngineThreadsEndWithTheSettings)
         EXPECT_GT(taskCount(), before);
     }
     EXPECT_EQ(taskCount(), before);
+}
+
+// A killed run leaves its hidden temporaries in the output folder: the stale
+// ones go when the folder is restored at start and when another is chosen.
+TEST_F(SettingsTest, StaleOwnTemporariesLeaveTheOutputFolderAtStartAndOnChange)
+{
+    const QString first = store.homeFolder() + "/first";
+    const QString second = store.homeFolder() + "/second";
+    const auto plant = [](const QString& folder) {
+        QDir().mkpath(folder);
+        const auto write = [&folder](const QString& name, int ageSeconds) {
+            QFile file(folder + "/" + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+            file.flush();
+            EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                QFileDevice::FileModificationTime));
+        };
+        write(".lumora-1a2b-3c4d-5e6f-7a8b.tmp", 300);
+        write(".lumora-fresh-3c4d-5e6f-7a8b.tmp", 1);
+        write(".1a2b-3c4d-5e6f-7a8b.tmp", 300);
+        write("holiday.jpg", 300);
+    };
+    const QStringList kept{".1a2b-3c4d-5e6f-7a8b.tmp", ".lumora-fresh-3c4d-5e6f-7a8b.tmp", "holiday.jpg"};
+    const auto entries = [](const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    plant(first);
+    plant(second);
+    store.seed("[Settings]\npath=" + QFile::encodeName(first) + "\n");
+    auto settings = make();
+    settings->restoreSettings();
+    EXPECT_EQ(entries(first), kept);
+    EXPECT_EQ(entries(second).size(), 4);
+    settings->setPath(second);
+    EXPECT_EQ(entries(second), kept);
 }

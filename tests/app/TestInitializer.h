@@ -6,6 +6,8 @@
 #include "app/AppInitializer.h"
 #include "app/Startup.h"
 
+#include "LoopbackOnlyFactory.h"
+
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 
@@ -59,11 +61,19 @@ protected:
     lumora::http::ProbeSettings reachabilitySettings() const override { return idleProbeSettings(); }
 };
 
+// The context with requests for hosts other than the loopback ones failing
+// at once: the start-up sends analytics hits.
+inline lumora::http::HttpApplicationContext loopbackOnly(lumora::http::HttpApplicationContext context)
+{
+    context.setFactory(std::make_shared<LoopbackOnlyFactory>());
+    return context;
+}
+
 // The HTTP thread, context and pool that an initializer is built over, as
 // the entry point makes them.
 struct HttpParts {
     boost::asio::thread_pool thread{1};
-    lumora::http::HttpApplicationContext context = VexaPixshrink::httpContext(thread);
+    lumora::http::HttpApplicationContext context = loopbackOnly(VexaPixshrink::httpContext(thread));
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
 };
 

@@ -7,8 +7,8 @@
 
 #include "LogCapture.h"
 #include "SignalCounter.h"
+#include "UrlRecorder.h"
 
-#include <QDesktopServices>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QUrl>
@@ -22,15 +22,6 @@ using lumora::test::LogCapture;
 using lumora::test::SignalCounter;
 
 namespace {
-
-// Stands in for the desktop's handler of one scheme.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 Feedback::Ad makeAd(const QString& id, const QString& url, const QString& text, const QPixmap& banner = QPixmap())
 {
@@ -58,14 +49,6 @@ protected:
             QStringLiteral("LumoraTest"), QStringLiteral("1.0"), 0);
         advertisement = Feedback::Advertisement::create(nullptr, QStringLiteral("LumoraTest"), QStringLiteral("1.0"),
             QStringLiteral("ads.json"));
-        for (const char* scheme : {"https", "http", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    }
-
-    void TearDown() override
-    {
-        for (const char* scheme : {"https", "http", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
     std::vector<std::string> events() const
@@ -82,7 +65,7 @@ protected:
         return "event category=Advertisement action=" + action + " label=" + id + " value= properties=";
     }
 
-    UrlRecorder recorder;
+    lumora::test::UrlRecorder recorder{{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")}};
     Feedback::Advertisement* advertisement = nullptr;
     LogCapture log;
 };
@@ -216,4 +199,3 @@ TEST_F(AdReceiverTest, ReceiverIsAKnownMetaType)
     EXPECT_NE(QMetaType::type("AppUtils::Qml::AdReceiver *"), QMetaType::UnknownType);
 }
 
-#include "AdReceiver_test.moc"

@@ -42,7 +42,7 @@ TEST(FeedbackMetaTypes, AMessageTravelsInAVariant)
     EXPECT_EQ(back.attributes.value(QStringLiteral("k")), QStringLiteral("v"));
 }
 
-TEST(AnalyticsStandIn, EventsAreRecordedOnTheFeedbackChannel)
+TEST(AnalyticsEvents, EventsAreRecordedOnTheFeedbackChannel)
 {
     lumora::test::LogCapture log;
     Feedback::Analytics::addEvent(QStringLiteral("Dialog"), QStringLiteral("ShowFailed"));
@@ -59,7 +59,7 @@ TEST(AnalyticsStandIn, EventsAreRecordedOnTheFeedbackChannel)
     EXPECT_EQ(Feedback::Analytics::instance(), nullptr);
 }
 
-TEST(AnalyticsStandIn, TheShortFormsAreInvokable)
+TEST(AnalyticsEvents, TheShortFormsAreInvokable)
 {
     Feedback::Analytics::create(nullptr, QString(), QString(), QString(), QString(), 1);
     lumora::test::LogCapture log;

@@ -1,5 +1,6 @@
 #include "notification/StorageSQLite.h"
 
+#include "lumora/sqlite/SQLiteAPI.h"
 #include "lumora/sqlite/SQLiteConnection.h"
 
 #include "FailureInfo.h"
@@ -8,24 +9,71 @@
 #include "TempDir.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/optional/optional_io.hpp>
+#include <boost/uuid/string_generator.hpp>
+#include <boost/uuid/uuid_io.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 
 using lumora::sqlite::Connection;
 using lumora::test::failureOf;
 using lumora::test::sqliteShell;
+using Notification::StorageEntry;
 
 namespace {
+
+const int readWrite = lumora::sqlite::ReadWrite | lumora::sqlite::Create;
+
+StorageEntry entry(const std::string& title, const std::string& description = "text", int type = 1,
+    std::int64_t timestamp = 1000)
+{
+    StorageEntry e;
+    e.title = title;
+    e.description = description;
+    e.type = type;
+    e.timestamp = timestamp;
+    return e;
+}
+
+std::vector<std::string> titlesOf(const std::vector<StorageEntry>& entries)
+{
+    std::vector<std::string> titles;
+    for (const auto& e : entries)
+        titles.push_back(e.title);
+    return titles;
+}
 
 class NotificationStorageTest : public ::testing::Test {
 protected:
     lumora::test::TempDir dir;
     std::string path = (dir / "app.db").string();
 
-    void makeStore(int flags = 0x60)
+    boost::shared_ptr<Notification::StorageSQLite> makeStore(int flags = readWrite)
     {
         auto connection = Connection::open(path, flags);
-        boost::make_shared<Notification::StorageSQLite>(connection);
+        return boost::make_shared<Notification::StorageSQLite>(connection);
+    }
+
+    std::string sql(const std::string& statement) { return sqliteShell(path, statement).output; }
+
+    void plant(const std::string& statement) { ASSERT_EQ(sqliteShell(path, statement).exitCode, 0) << statement; }
+
+    // "Error: " lines of the store, all at error severity on its channel.
+    static std::size_t storeErrors(const lumora::test::LogCapture& log)
+    {
+        std::size_t count = 0;
+        for (const auto& record : log.records()) {
+            if (record.className != std::string("StorageSQLite"))
+                continue;
+            EXPECT_EQ(record.message.rfind("Error: ", 0), 0u) << record.message;
+            EXPECT_EQ(record.severity, lumora::severity_level::error);
+            EXPECT_EQ(record.channel, "app_Vexa");
+            ++count;
+        }
+        return count;
     }
 };
 
@@ -34,39 +82,241 @@ protected:
 TEST_F(NotificationStorageTest, FreshDatabaseGetsTableAndVersion)
 {
     makeStore();
-    EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_master WHERE name = 'Notifications'").output,
+    EXPECT_EQ(sql("SELECT sql FROM sqlite_master WHERE name = 'Notifications'"),
               "CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
               "timestamp INT, attributes TEXT) WITHOUT ROWID");
-    EXPECT_EQ(sqliteShell(path, "SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'").output, "1");
+    EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'"), "1");
 }
 
 TEST_F(NotificationStorageTest, ExistingTableAndRowsAreKept)
 {
     makeStore();
-    ASSERT_EQ(sqliteShell(path, "INSERT INTO Notifications(id, title) VALUES(x'01', 'kept')").exitCode, 0);
+    plant("INSERT INTO Notifications(id, title) VALUES(x'01', 'kept')");
     makeStore();
-    EXPECT_EQ(sqliteShell(path, "SELECT title FROM Notifications").output, "kept");
-    EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM meta").output, "1");
+    EXPECT_EQ(sql("SELECT title FROM Notifications"), "kept");
+    EXPECT_EQ(sql("SELECT count(*) FROM meta"), "1");
+}
+
+TEST_F(NotificationStorageTest, TableWithoutStoredVersionKeepsItsRowsAndGetsVersionOne)
+{
+    plant("CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, timestamp INT, "
+          "attributes TEXT) WITHOUT ROWID;"
+          "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')");
+    makeStore();
+    EXPECT_EQ(sql("SELECT title FROM Notifications"), "old");
+    EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'"), "1");
 }
 
 TEST_F(NotificationStorageTest, FailedTableCreationIsLoggedNotRaised)
 {
-    ASSERT_EQ(sqliteShell(path, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID").exitCode, 0);
+    plant("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID");
     lumora::test::LogCapture log;
-    EXPECT_FALSE(failureOf([&] { makeStore(0x10); }));
+    EXPECT_FALSE(failureOf([&] { makeStore(lumora::sqlite::ReadOnly); }));
     auto errors = log.containing("attempt to write a readonly database");
     ASSERT_EQ(errors.size(), 2u); // the table, then the version
-    for (const auto& record : errors) {
-        EXPECT_EQ(record.message.rfind("Error: ", 0), 0u);
-        EXPECT_EQ(record.severity, lumora::severity_level::error);
-        EXPECT_EQ(record.channel, "app_Vexa");
-        EXPECT_EQ(record.className, "StorageSQLite");
-    }
-    EXPECT_EQ(sqliteShell(path, "SELECT count(*) FROM sqlite_master WHERE name = 'Notifications'").output, "0");
+    EXPECT_EQ(storeErrors(log), 2u);
+    EXPECT_EQ(sql("SELECT count(*) FROM sqlite_master WHERE name = 'Notifications'"), "0");
 }
 
 TEST_F(NotificationStorageTest, UnreadableMetaTableRaises)
 {
-    ASSERT_EQ(sqliteShell(path, "CREATE TABLE other(v)").exitCode, 0);
-    EXPECT_TRUE(failureOf([&] { makeStore(0x10); }));
+    plant("CREATE TABLE other(v)");
+    EXPECT_TRUE(failureOf([&] { makeStore(lumora::sqlite::ReadOnly); }));
+}
+
+TEST_F(NotificationStorageTest, EachAddGetsAFreshSixteenByteId)
+{
+    auto store = makeStore();
+    const boost::uuids::uuid first = store->add(entry("same"));
+    const boost::uuids::uuid second = store->add(entry("same"));
+    EXPECT_NE(first, second);
+    for (const auto& id : {first, second}) {
+        const std::string text = boost::uuids::to_string(id);
+        EXPECT_EQ(text.size(), 36u);
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char c) { return std::isupper(c); })) << text;
+        EXPECT_EQ(id.version(), boost::uuids::uuid::version_random_number_based);
+    }
+    EXPECT_EQ(sql("SELECT count(*), min(length(id)), max(length(id)) FROM Notifications"), "2|16|16");
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications WHERE id = x'" +
+                  [&] {
+                      std::string hex = boost::uuids::to_string(first);
+                      hex.erase(std::remove(hex.begin(), hex.end(), '-'), hex.end());
+                      return hex;
+                  }() + "'"),
+        "1");
+}
+
+TEST_F(NotificationStorageTest, AddIgnoresTheIdTheEntryCarries)
+{
+    auto store = makeStore();
+    StorageEntry e = entry("x");
+    e.id = boost::uuids::string_generator()("00000000-0000-4000-8000-000000000001");
+    EXPECT_NE(store->add(e), *e.id);
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications WHERE id = x'00000000000040008000000000000001'"), "0");
+}
+
+TEST_F(NotificationStorageTest, ListIsOrderedByTitleDescendingWithAllFields)
+{
+    auto store = makeStore();
+    store->add(entry("b", "second", 5, 20));
+    const auto id = store->add(entry("c", "third", 6, std::int64_t{1} << 40));
+    store->add(entry("a", "first", 0, 10));
+    const auto entries = store->list();
+    EXPECT_EQ(titlesOf(entries), (std::vector<std::string>{"c", "b", "a"}));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, id);
+    EXPECT_EQ(entries[0].description, "third");
+    EXPECT_EQ(entries[0].type, 6);
+    EXPECT_EQ(entries[0].timestamp, std::int64_t{1} << 40);
+    EXPECT_EQ(sql("SELECT DISTINCT attributes FROM Notifications"), "");
+}
+
+TEST_F(NotificationStorageTest, SaveWithAnIdReplacesThatRow)
+{
+    auto store = makeStore();
+    StorageEntry e = entry("old", "old text", 1, 100);
+    e.id = store->add(e);
+    store->add(entry("other"));
+    StorageEntry changed = entry("new", "new text", 6, 200);
+    changed.id = e.id;
+    EXPECT_EQ(store->save(changed), *e.id);
+    const auto entries = store->list();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].title, "other");
+    EXPECT_EQ(entries[1].id, e.id);
+    EXPECT_EQ(entries[1].title, "new");
+    EXPECT_EQ(entries[1].description, "new text");
+    EXPECT_EQ(entries[1].type, 6);
+    EXPECT_EQ(entries[1].timestamp, 200);
+}
+
+TEST_F(NotificationStorageTest, SaveWithoutAnIdInserts)
+{
+    auto store = makeStore();
+    const auto id = store->save(entry("fresh"));
+    const auto entries = store->list();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].id, id);
+}
+
+TEST_F(NotificationStorageTest, SaveOfAnUnknownIdChangesNothing)
+{
+    auto store = makeStore();
+    store->add(entry("kept"));
+    StorageEntry e = entry("ghost");
+    e.id = boost::uuids::string_generator()("00000000-0000-4000-8000-000000000002");
+    lumora::test::LogCapture log;
+    EXPECT_EQ(store->save(e), *e.id);
+    EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"kept"});
+    EXPECT_EQ(storeErrors(log), 0u);
+}
+
+TEST_F(NotificationStorageTest, RemoveDeletesOnlyThatRow)
+{
+    auto store = makeStore();
+    const auto gone = store->add(entry("gone"));
+    store->add(entry("kept"));
+    store->remove(gone);
+    EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"kept"});
+    store->removeAll();
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "0");
+}
+
+TEST_F(NotificationStorageTest, RemovingWhatIsNotThereIsSilent)
+{
+    auto store = makeStore();
+    lumora::test::LogCapture log;
+    store->remove(boost::uuids::string_generator()("00000000-0000-4000-8000-000000000003"));
+    store->removeAll();
+    EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(NotificationStorageTest, RowWithNullIdIsListedWithoutId)
+{
+    // Only a table with row ids lets its key be NULL.
+    plant("CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, timestamp INT, "
+          "attributes TEXT);"
+          "INSERT INTO Notifications VALUES(NULL, 'no id', 'd', 1, 5, '')");
+    auto store = makeStore();
+    const auto entries = store->list();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].id);
+    EXPECT_EQ(entries[0].title, "no id");
+}
+
+TEST_F(NotificationStorageTest, UnreadableRowIsSkippedAndKept)
+{
+    makeStore();
+    plant("INSERT INTO Notifications VALUES(x'000102030405060708090a0b0c0d0e', 'short id', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(x'00010203040506070809', 'ten bytes', 'd', 1, 5, '')");
+    auto store = makeStore();
+    store->add(entry("z good"));
+    store->add(entry("a good"));
+    lumora::test::LogCapture log;
+    EXPECT_EQ(titlesOf(store->list()), (std::vector<std::string>{"z good", "a good"}));
+    EXPECT_EQ(storeErrors(log), 2u);
+    EXPECT_EQ(log.count("sqlite: invalid object size"), 2u);
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "4");
+}
+
+TEST_F(NotificationStorageTest, FailingQueryLogsAndListsNothing)
+{
+    auto store = makeStore();
+    store->add(entry("a"));
+    plant("DROP TABLE Notifications");
+    lumora::test::LogCapture log;
+    EXPECT_TRUE(store->list().empty());
+    EXPECT_EQ(storeErrors(log), 1u);
+    EXPECT_EQ(log.count("no such table"), 1u);
+}
+
+TEST_F(NotificationStorageTest, DescriptionsComeBackAsWritten)
+{
+    const char* const descriptions[] = {"007", "1.50", "1e3", "12345", "<b>x</b>", "", " 42 ", "-0"};
+    auto store = makeStore();
+    int n = 0;
+    for (const char* description : descriptions)
+        store->add(entry("t" + std::to_string(n++), description));
+    const auto entries = store->list();
+    ASSERT_EQ(entries.size(), std::size(descriptions));
+    // Title descending: t7 ... t0.
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        EXPECT_EQ(entries[k].description, descriptions[entries.size() - 1 - k]) << entries[k].title;
+    EXPECT_EQ(sql("SELECT DISTINCT typeof(description) FROM Notifications"), "blob");
+}
+
+TEST_F(NotificationStorageTest, DescriptionStoredAsANumberListsAsItsText)
+{
+    makeStore();
+    plant("INSERT INTO Notifications VALUES(randomblob(16), 'old', 7, 1, 5, '');"
+          "INSERT INTO Notifications VALUES(randomblob(16), 'older', '0012', 1, 5, '')");
+    const auto entries = makeStore()->list();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].description, "12"); // what the numeric column made of the earlier text
+    EXPECT_EQ(entries[1].description, "7");
+}
+
+TEST_F(NotificationStorageTest, ReadOnlyDatabaseLogsEveryWriteAndNeverThrows)
+{
+    auto writable = makeStore();
+    const auto id = writable->add(entry("kept"));
+    writable.reset();
+
+    boost::shared_ptr<Notification::StorageSQLite> store;
+    ASSERT_FALSE(failureOf([&] { store = makeStore(lumora::sqlite::ReadOnly); }));
+    lumora::test::LogCapture log;
+    boost::uuids::uuid added{};
+    StorageEntry changed = entry("changed");
+    changed.id = id;
+    ASSERT_FALSE(failureOf([&] {
+        added = store->add(entry("new"));
+        store->save(changed);
+        store->remove(id);
+        store->removeAll();
+    }));
+    EXPECT_EQ(storeErrors(log), 4u);
+    EXPECT_EQ(log.count("readonly"), 4u);
+    EXPECT_NE(added, id);
+    EXPECT_FALSE(added.is_nil());
+    EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"kept"});
 }

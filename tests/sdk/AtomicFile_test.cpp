@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumora;
 using test::contentOf;
@@ -163,4 +166,47 @@ TEST(AtomicFile, NameThatIsNotUtf8IsWrittenExactly)
     EXPECT_EQ(contentOf(dir / "holiday\xFF.jpg"), "new");
     EXPECT_EQ(contentOf(dir / "holiday.jpg"), "namesake");
     EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"holiday.jpg", "holiday\xFF.jpg"}));
+}
+
+TEST(AtomicFile, TemporaryNameCarriesTheOwnPrefix)
+{
+    test::TempDir dir;
+    AtomicFile file((dir / "result.bin").string());
+    ASSERT_TRUE(file.open(false));
+    const auto during = entriesOf(dir.path());
+    ASSERT_EQ(during.size(), 1u);
+    const std::string name = *during.begin();
+    EXPECT_EQ(name.rfind(".lumora-", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".tmp") << name;
+}
+
+// What a killed process leaves: only its own temporaries older than the age
+// go; a fresh one may belong to a running write, and nothing else is touched.
+TEST(AtomicFile, RemoveStaleTakesOnlyOwnOldTemporaries)
+{
+    test::TempDir dir;
+    const auto plant = [&dir](const std::string& name, int ageSeconds) {
+        const fs::path path = dir / name;
+        writeText(path, "partial");
+        fs::last_write_time(path, std::time(nullptr) - ageSeconds);
+    };
+    plant(".lumora-1a2b-3c4d-5e6f-7a8b.tmp", 120);
+    plant(".lumora-9999-0000-1111-2222.tmp", 3600 * 24);
+    plant(".lumora-fresh-0000-1111-2222.tmp", 5);
+    plant(".1a2b-3c4d-5e6f-7a8b.tmp", 120); // another program's, or an older name
+    plant(".lumora-notes.txt", 120);
+    plant("lumora-1a2b.tmp", 120);
+    plant("photo.jpg", 120);
+    plant(".lumora-.tmp", 120);
+    fs::create_directory(dir / ".lumora-folder.tmp");
+    fs::last_write_time(dir / ".lumora-folder.tmp", std::time(nullptr) - 120);
+    plant("target.txt", 120);
+    ASSERT_EQ(::symlink("target.txt", (dir / ".lumora-link.tmp").c_str()), 0);
+
+    EXPECT_EQ(AtomicFile::removeStale(dir.path().string(), std::chrono::seconds(60)), 2u);
+    EXPECT_EQ(entriesOf(dir.path()),
+        (std::set<std::string>{".lumora-fresh-0000-1111-2222.tmp", ".1a2b-3c4d-5e6f-7a8b.tmp", ".lumora-notes.txt",
+            "lumora-1a2b.tmp", "photo.jpg", ".lumora-.tmp", ".lumora-folder.tmp", "target.txt",
+            ".lumora-link.tmp"}));
+    EXPECT_EQ(AtomicFile::removeStale((dir / "missing").string(), std::chrono::seconds(60)), 0u);
 }

@@ -1,5 +1,7 @@
 #include "lumora/docshrink/ApplicationContext.h"
 #include "lumora/docshrink/BoundedPipeline.h"
+#include "lumora/docshrink/ErrorCategory.h"
+#include "lumora/image/DecodeLimit.h"
 
 #include "TempDir.h"
 
@@ -11,7 +13,13 @@
 
 #include <zlib.h>
 
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 using lumora::docshrink::BoundedPipeline;
 using Handle = QPDFObjectHandle;
@@ -61,6 +69,9 @@ std::string inflatesToGigabytes(const std::string& samples, uint64_t zeroChunks)
         tail[tail.size() - 4 + i] = static_cast<char>((check >> (24 - 8 * i)) & 0xFF);
     return out + tail;
 }
+
+const std::string objectStreamHeader = "3 0 ";
+const std::string pageObject = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 6 0 R >>";
 
 std::string imageSamples()
 {
@@ -112,6 +123,75 @@ Handle firstImage(QPDF& pdf)
     return QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle().getKey("/Resources").getKey("/XObject").getKey(
         "/Im1");
 }
+
+// Big-endian field of an xref stream row.
+std::string field(uint64_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+// A one-page document written by hand, since no writer makes a bomb: the page
+// (object 3) lies in an object stream (object 4) whose /FlateDecode data is
+// `objectStream`; a cross-reference stream (object 5) lists it. The page's
+// contents (object 6) are `contents` with the filter `contentsFilter`.
+std::string pdfWithObjectStream(const std::string& objectStream, const std::string& contents = "q Q",
+    const std::string& contentsFilter = "")
+{
+    std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<size_t> offsets(7, 0);
+    const auto add = [&](int number, const std::string& body) {
+        offsets[number] = pdf.size();
+        pdf += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    add(4, "<< /Type /ObjStm /N 1 /First " + std::to_string(objectStreamHeader.size())
+            + " /Filter /FlateDecode /Length " + std::to_string(objectStream.size()) + " >>\nstream\n" + objectStream
+            + "\nendstream");
+    add(6, "<< /Length " + std::to_string(contents.size())
+            + (contentsFilter.empty() ? "" : " /Filter " + contentsFilter) + " >>\nstream\n" + contents
+            + "\nendstream");
+    offsets[5] = pdf.size();
+    std::string rows = field(0, 1) + field(0, 4) + field(65535, 2);
+    for (int number = 1; number <= 6; ++number) {
+        if (number == 3)
+            rows += field(2, 1) + field(4, 4) + field(0, 2);
+        else
+            rows += field(1, 1) + field(offsets[number], 4) + field(0, 2);
+    }
+    pdf += "5 0 obj\n<< /Type /XRef /Size 7 /W [1 4 2] /Root 1 0 R /Length " + std::to_string(rows.size())
+        + " >>\nstream\n" + rows + "\nendstream\nendobj\n";
+    pdf += "startxref\n" + std::to_string(offsets[5]) + "\n%%EOF\n";
+    return pdf;
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+}
+
+// Peak resident size of this process so far.
+uint64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+class DecodeLimitScope {
+public:
+    explicit DecodeLimitScope(uint64_t bytes) : previous_(lumora::image::setMaxDecodedBytes(bytes)) {}
+    ~DecodeLimitScope() { lumora::image::setMaxDecodedBytes(previous_); }
+
+private:
+    uint64_t previous_;
+};
 
 } // namespace
 
@@ -178,4 +258,67 @@ TEST(BoundedPipeline, PdfWhoseImageInflatesToGigabytesIsCopiedWithTheImageUnchan
     EXPECT_EQ(image.getDict().getKey("/Filter").getName(), "/FlateDecode");
     EXPECT_EQ(image.getDict().getKey("/Width").getIntValue(), width);
     EXPECT_TRUE(rawData(image) == bomb) << "the image data was changed";
+}
+
+struct ObjectStreamCase {
+    const char* name;
+    uint64_t limit;
+    uint64_t inflatedMebibytes;
+    bool fits;
+};
+
+void PrintTo(const ObjectStreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ObjectStreamBound : public ::testing::TestWithParam<ObjectStreamCase> {
+};
+
+TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
+{
+    const ObjectStreamCase& c = GetParam();
+    DecodeLimitScope limit(c.limit);
+    lumora::test::TempDir dir;
+    const std::string input = (dir / "objects.pdf").string();
+    const std::string result = (dir / "out.pdf").string();
+    writeFile(input, pdfWithObjectStream(inflatesToGigabytes(objectStreamHeader + pageObject, c.inflatedMebibytes)));
+
+    auto [code, path] =
+        lumora::docshrink::ApplicationContext::create()->compress(60, std::string(input), std::string(result));
+    if (c.fits) {
+        ASSERT_EQ(code.value(), 0) << code.message();
+        QPDF out;
+        out.processFile(result.c_str());
+        EXPECT_EQ(QPDFPageDocumentHelper(out).getAllPages().size(), 1u);
+        return;
+    }
+    EXPECT_EQ(code, lumora::docshrink::makeErrorCode(3));
+    EXPECT_FALSE(boost::filesystem::exists(result));
+    EXPECT_EQ(std::distance(boost::filesystem::directory_iterator(dir.path()), boost::filesystem::directory_iterator()), 1)
+        << "only the input is left in the folder";
+    // Not one of the inflated gigabytes was held.
+    EXPECT_LT(peakResidentBytes(), uint64_t(200) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, ObjectStreamBound,
+    ::testing::Values(ObjectStreamCase{"Small", lumora::image::kDefaultMaxDecodedBytes, 1, true},
+        ObjectStreamCase{"PastALoweredLimit", uint64_t(8) << 20, 64, false},
+        ObjectStreamCase{"TwoGibibytes", lumora::image::kDefaultMaxDecodedBytes, 2048, false}),
+    [](const ::testing::TestParamInfo<ObjectStreamCase>& info) { return std::string(info.param.name); });
+
+TEST(BoundedPipeline, StreamTheWriterWouldDecodePastTheLimitFailsTheCopy)
+{
+    DecodeLimitScope limit(uint64_t(8) << 20);
+    lumora::test::TempDir dir;
+    const std::string input = (dir / "contents.pdf").string();
+    const std::string result = (dir / "out.pdf").string();
+    // A one-element filter array is decoded and compressed again by the writer.
+    writeFile(input, pdfWithObjectStream(inflatesToGigabytes(objectStreamHeader + pageObject, 0),
+                         inflatesToGigabytes("q Q ", 64), "[/FlateDecode]"));
+
+    auto [code, path] =
+        lumora::docshrink::ApplicationContext::create()->compress(60, std::string(input), std::string(result));
+    EXPECT_EQ(code, lumora::docshrink::makeErrorCode(1));
+    EXPECT_FALSE(boost::filesystem::exists(result));
 }

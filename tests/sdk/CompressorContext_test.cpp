@@ -289,3 +289,51 @@ TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
         EXPECT_EQ(lateCompletions->load(), 0);
     }
 }
+
+// At process exit the owner lets go while jobs still run: nothing of the
+// engine may run once that release has returned.
+TEST(CompressorContext, OwnersLastReleaseJoinsEveryEngineThreadBeforeReturning)
+{
+    test::TempDir dir;
+    const std::size_t threadsBefore = processThreads();
+    for (std::size_t answeredFirst : {0, 1, 3}) {
+        auto answers = std::make_shared<Answers>();
+        std::weak_ptr<AsyncContext> async;
+        {
+            auto context = ApplicationContext::create();
+            async = context->asyncContext();
+            for (int i = 0; i < 5; ++i)
+                context->compress(imageTask(test::drawPicture(1600, 1200, 3), pixshrink::ImageFormat::Webp, 80),
+                    (dir / ("r" + std::to_string(i) + ".webp")).string(), answers->completion());
+            if (answeredFirst > 0) {
+                ASSERT_TRUE(answers->waitFor(answeredFirst));
+            }
+        }
+        EXPECT_EQ(processThreads(), threadsBefore) << "after " << answeredFirst << " answers";
+        EXPECT_TRUE(async.expired());
+        const std::size_t answered = answers->all().size();
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(answers->all().size(), answered) << "an answer came after the release";
+    }
+}
+
+// Released from one of its own completions: the engine cannot join that
+// thread, so it is stopped from another one, and every thread still ends.
+TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
+{
+    test::TempDir dir;
+    const std::size_t threadsBefore = processThreads();
+    auto context = ApplicationContext::create();
+    std::weak_ptr<AsyncContext> async = context->asyncContext();
+    auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(context);
+    context.reset();
+    Answers answers;
+    Completion record = answers.completion();
+    (*holder)->compress(imageTask(test::drawPicture(64, 48, 3), pixshrink::ImageFormat::Jpeg, 80),
+        (dir / "own.jpg").string(), [holder, record](std::error_code code, std::string path) {
+            holder->reset();
+            record(code, std::move(path));
+        });
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_TRUE(waitUntil([&] { return processThreads() == threadsBefore && async.expired(); }, 60s));
+}

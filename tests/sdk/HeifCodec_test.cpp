@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using lumora::image::Image;
@@ -334,6 +335,34 @@ TEST(HeifCodec, OneCodecForManyEncodesGivesTheFilesOfFreshCodecs)
     for (const auto& call : calls)
         EXPECT_TRUE(reused.encode(*call.first, call.second) == Codec().encode(*call.first, call.second))
             << "quality " << call.second << ", " << call.first->channels() << " channels";
+}
+
+// The image's spatial extent claims a size past the decode limit: refused
+// before libheif decodes anything.
+TEST(HeifDecode, DeclaredSizePastTheDecodeLimitIsRefusedBeforeDecoding)
+{
+    RawData bytes = Codec().encode(drawPicture(16, 16, 3), 60);
+    // Every spatial extent (this encoder writes a grid of tiles) claims 30000 x 30000.
+    const std::string type = "ispe";
+    int patched = 0;
+    for (auto extent = std::search(bytes.begin(), bytes.end(), type.begin(), type.end()); extent != bytes.end();
+         extent = std::search(extent + 1, bytes.end(), type.begin(), type.end()), ++patched) {
+        const size_t at = static_cast<size_t>(extent - bytes.begin());
+        for (size_t field : {at + 8, at + 12}) // after version and flags: width, then height
+            for (int i = 0; i < 4; ++i)
+                bytes[field + i] = static_cast<uint8_t>((30000u >> (24 - 8 * i)) & 0xFF);
+    }
+    ASSERT_GT(patched, 0);
+    {
+        heif::Context context;
+        context.read_from_memory_without_copy(bytes.data(), bytes.size());
+        ASSERT_EQ(context.get_primary_image_handle().get_width(), 30000) << "the fixture claims 30000 x 30000";
+    }
+    LogCapture log;
+    Image out;
+    EXPECT_FALSE(lumora::image::lumheif::decode(bytes, out));
+    EXPECT_EQ(out.data(), nullptr);
+    EXPECT_EQ(log.count("lumheif::decode: image too large"), 1u);
 }
 
 // Another user of libheif in the process (Qt's HEIF image plugin) starts and

@@ -228,6 +228,49 @@ TEST_F(SQLiteStatementTest, BindCopyKeepsATemporaryText)
     EXPECT_EQ(title, std::string(64, 'q') + "end");
 }
 
+TEST_F(SQLiteStatementTest, BlobKeepsBytesThatANumericColumnWouldConvert)
+{
+    const char* const texts[] = {"007", "1.50", "1e3", "12345", "<b>x</b>", ""};
+    auto insert = prepare("INSERT INTO Items(id, count) VALUES(?, ?)");
+    int id = 0;
+    for (const char* text : texts) {
+        insert->reset(lock);
+        insert->bind(lock, 0, ++id);
+        insert->bindBlob(lock, 1, std::string(text) + "-tmp"); // a temporary: the bytes are copied
+        insert->bind(lock, 1, Blob{text});
+        insert->execute(lock);
+    }
+    t.db->execute(lock, "INSERT INTO Items(id, count) VALUES(100, 7)");
+
+    auto reader = prepare("SELECT count, typeof(count) FROM Items ORDER BY id")->reader(lock);
+    for (const char* text : texts) {
+        ASSERT_FALSE(reader->eof());
+        Blob read;
+        std::string type;
+        reader->get(lock, boost::fusion::vector<Blob&, std::string&>(read, type));
+        EXPECT_EQ(read.bytes, text);
+        EXPECT_EQ(type, "blob");
+        reader->next();
+    }
+    Blob number;
+    reader->get(lock, 0, number);
+    EXPECT_EQ(number.bytes, "7");
+}
+
+TEST_F(SQLiteStatementTest, BlobBindKeepsEmbeddedZeroBytes)
+{
+    auto query = prepare("SELECT length(?), hex(?)");
+    const std::string bytes("a\0b", 3);
+    query->bindBlob(lock, 0, bytes);
+    query->bind(lock, 1, Blob{bytes});
+    auto reader = query->reader(lock);
+    int length = 0;
+    std::string hex;
+    reader->get(lock, boost::fusion::vector<int&, std::string&>(length, hex));
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(hex, "610062");
+}
+
 TEST_F(SQLiteStatementTest, RecordBindsChosenFieldsInTheGivenOrder)
 {
     t.db->execute(lock, "INSERT INTO Items(id, title, count) VALUES(9, 'old', 1)");

@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -82,7 +83,11 @@ TestCa::TestCa()
     : impl_(std::make_unique<Impl>())
 {
     impl_->key = makeKey();
-    impl_->cert = makeCert(impl_->key.get(), "lumora test CA", nullptr, nullptr, 1);
+    // Each authority has a name of its own, so one is never taken for another.
+    static std::atomic<int> made{0};
+    const int number = made++;
+    const std::string name = number == 0 ? "lumora test CA" : "lumora test CA " + std::to_string(number);
+    impl_->cert = makeCert(impl_->key.get(), name, nullptr, nullptr, 1);
     addExtension(impl_->cert.get(), impl_->cert.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(impl_->cert.get(), impl_->cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(impl_->cert.get(), impl_->cert.get(), NID_subject_key_identifier, "hash");
@@ -113,10 +118,15 @@ std::string TestCa::certificateFile() const
     return impl_->file;
 }
 
-std::pair<TestCa::KeyPtr, TestCa::CertPtr> TestCa::issue(const std::vector<std::string>& subjectAltNames)
+std::pair<TestCa::KeyPtr, TestCa::CertPtr> TestCa::issue(
+    const std::vector<std::string>& subjectAltNames, Validity validity)
 {
     auto key = makeKey();
     auto cert = makeCert(key.get(), "lumora test server", impl_->cert.get(), impl_->key.get(), impl_->serial++);
+    if (validity == Validity::expired) {
+        X509_gmtime_adj(X509_getm_notBefore(cert.get()), -2 * 24 * 3600);
+        X509_gmtime_adj(X509_getm_notAfter(cert.get()), -24 * 3600);
+    }
     std::string names;
     for (const auto& name : subjectAltNames)
         names += (names.empty() ? "" : ",") + name;
@@ -128,9 +138,9 @@ std::pair<TestCa::KeyPtr, TestCa::CertPtr> TestCa::issue(const std::vector<std::
 }
 
 std::shared_ptr<boost::asio::ssl::context> TestCa::serverContext(
-    const std::vector<std::string>& subjectAltNames, bool tls13Only)
+    const std::vector<std::string>& subjectAltNames, bool tls13Only, Validity validity)
 {
-    const auto [key, cert] = issue(subjectAltNames);
+    const auto [key, cert] = issue(subjectAltNames, validity);
     auto context = std::make_shared<boost::asio::ssl::context>(boost::asio::ssl::context::tls_server);
     check(SSL_CTX_use_certificate(context->native_handle(), cert.get()) == 1, "use certificate");
     check(SSL_CTX_use_PrivateKey(context->native_handle(), key.get()) == 1, "use key");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +33,15 @@ public:
 
     // Drops what was written; the target stays as it was.
     void discard();
+
+    // Temporary files are named ".lumora-<random>.tmp" in the target's folder.
+    static const char* const temporaryPrefix;
+    static const char* const temporarySuffix;
+
+    // Removes from the folder the temporary files of this class (left by a
+    // process that was killed) last changed more than `age` ago; nothing else
+    // is touched, links neither. Returns how many went.
+    static std::size_t removeStale(const std::string& folder, std::chrono::seconds age);
 
 private:
     std::string target_;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 // The SDK's file functions. A path in a std::string or a boost path is the
 // file system's own bytes and reaches the system unchanged (on Linux a name
 // need not be UTF-8); wide paths are converted with wideToFileName.
@@ -21,6 +23,14 @@ void fclose_(FILE* file);
 boost::shared_ptr<FILE> dt_fopen(const std::string& path, const std::string& mode, int* errorOut = nullptr);
 boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mode, int* errorOut = nullptr);
 boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut = nullptr);
+
+// Opens an existing regular file for reading. The open never waits (a FIFO
+// swapped in for the file has no writer to wait for) and the descriptor itself
+// is checked, so nothing but a regular file is ever read. Anything else gives
+// an empty handle with errorOut EINVAL (EISDIR for a folder), or the errno of
+// the failed open; statusOut receives the file's status.
+boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut = nullptr,
+    struct stat* statusOut = nullptr);
 
 bool createParentDirectories(const std::wstring& path);
 bool createParentDirectories(const boost::filesystem::path& path);

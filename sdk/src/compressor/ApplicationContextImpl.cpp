@@ -60,15 +60,45 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create()
     return ApplicationContextImpl::create();
 }
 
+// The owner's reference. Jobs and dispatches hold the engine through a
+// reference of their own, so they never make the owner's release wait for
+// them or let it happen later on an engine thread: the owner's last release
+// stops the engine and joins its threads before it returns.
+struct ApplicationContextImpl::OwnerRelease {
+    std::shared_ptr<ApplicationContextImpl> engine;
+
+    void operator()(ApplicationContext*) noexcept
+    {
+        std::shared_ptr<ApplicationContextImpl> held = std::move(engine);
+        if (!held->runsOnOwnThread()) {
+            held->stop();
+            return;
+        }
+        // An engine thread cannot join itself: another thread stops the
+        // engine once this one has returned to its pool.
+        try {
+            std::thread([held]() mutable {
+                held->stop();
+                held.reset();
+            }).detach();
+        } catch (...) {
+            globalLogger().log(severity_level::error, "Pixshrink",
+                "can't start a thread to stop the compressor context; it is left running");
+        }
+    }
+};
+
 std::shared_ptr<ApplicationContext> ApplicationContextImpl::create()
 {
-    return std::shared_ptr<ApplicationContextImpl>(new MakeSharedHelper<ApplicationContextImpl>(), &destroy);
+    std::shared_ptr<ApplicationContextImpl> engine(new MakeSharedHelper<ApplicationContextImpl>(), &destroy);
+    ApplicationContext* owned = engine.get();
+    return std::shared_ptr<ApplicationContext>(owned, OwnerRelease{std::move(engine)});
 }
 
-// A job or a dispatch holds the context while it runs, so the last reference
-// may go on one of the context's own threads. Destroying it there would free
-// the pool under its running worker; a thread of its own destroys it instead
-// and joins every worker, the releasing one included.
+// A job or a dispatch may hold the engine's last reference while it runs, on
+// one of the engine's own threads. Destroying it there would free the pool
+// under its running worker; a thread of its own destroys it instead and joins
+// every worker, the releasing one included.
 void ApplicationContextImpl::destroy(ApplicationContextImpl* context) noexcept
 {
     if (!context->runsOnOwnThread()) {

@@ -26,6 +26,7 @@ protected:
     ApplicationContextImpl();
 
 private:
+    struct OwnerRelease;
     // The deleter of every instance.
     static void destroy(ApplicationContextImpl* context) noexcept;
     bool runsOnOwnThread();

@@ -1,6 +1,7 @@
 #include "lumora/docshrink/Docshrink.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/Files.h"
 #include "lumora/docshrink/BoundedPipeline.h"
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/jpeg/Codec.h"
@@ -9,13 +10,13 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <set>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace lumora::docshrink {
 
@@ -132,34 +133,104 @@ int Docshrink::openInput()
 {
     // Opening does not wait for a writer of a pipe; anything but a regular
     // file is refused before it is read.
-    const int fd = ::open(inputPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    struct stat status {};
+    input = openRegularFile(inputPath, nullptr, &status);
+    if (!input)
         return 3;
-    struct stat input {};
     struct stat result {};
-    if (::fstat(fd, &input) != 0 || !S_ISREG(input.st_mode)) {
-        ::close(fd);
-        return 3;
-    }
-    if (::stat(resultPath.c_str(), &result) == 0 && sameFile(input, result)) {
-        ::close(fd);
+    if (::stat(resultPath.c_str(), &result) == 0 && sameFile(status, result))
         return 1;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    FILE* file = flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : ::fdopen(fd, "rb");
-    if (!file) {
-        ::close(fd);
-        return 3;
-    }
     parser = std::make_unique<QPDF>();
     parser->setSuppressWarnings(true);
     try {
-        parser->processFile(inputPath.c_str(), file, true, "");
+        parser->processFile(inputPath.c_str(), input.get(), false, "");
+        if (!objectStreamsFit()) {
+            parser.reset();
+            return 3;
+        }
     } catch (const std::exception&) {
         parser.reset();
         return 3;
     }
     return parser ? 0 : 4;
+}
+
+namespace {
+
+// Decodes the stream only to count its bytes; false past the decode limit or
+// when its data is damaged.
+bool decodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
+{
+    std::vector<uint8_t> nothingKept;
+    BoundedPipeline counter(image::maxDecodedBytes(), 0, nothingKept);
+    bool filtered = false;
+    try {
+        stream.pipeStreamData(&counter, &filtered, 0, level, true, false);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return !counter.exceeded();
+}
+
+bool isGeneralFilter(const std::string& name)
+{
+    static const std::set<std::string> general{
+        "/FlateDecode", "/Fl", "/LZWDecode", "/LZW", "/ASCIIHexDecode", "/AHx", "/ASCII85Decode", "/A85"};
+    return general.count(name) != 0;
+}
+
+// Whether the writer decodes the stream to compress it again: it leaves plain
+// Flate data as it is, and copies a chain with any other filter unchanged.
+bool writerDecodes(QPDFObjectHandle filter)
+{
+    if (filter.isName())
+        return isGeneralFilter(filter.getName()) && filter.getName() != "/FlateDecode" && filter.getName() != "/Fl";
+    if (!filter.isArray() || filter.getArrayNItems() == 0)
+        return false;
+    for (auto& item : filter.aitems())
+        if (!item.isName() || !isGeneralFilter(item.getName()))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool Docshrink::objectStreamsFit()
+{
+    // qpdf reads a whole object stream into memory the first time one of its
+    // objects is resolved: each is measured first, before any object is.
+    std::set<int> objectStreams;
+    for (const auto& entry : parser->getXRefTable())
+        if (entry.second.getType() == 2)
+            objectStreams.insert(entry.second.getObjStreamNumber());
+    for (int number : objectStreams) {
+        QPDFObjectHandle stream = parser->getObjectByID(number, 0);
+        if (stream.isStream() && !decodesWithinLimit(stream, qpdf_dl_generalized)) {
+            globalLogger().log(severity_level::error, logChannel, "object stream ", number,
+                " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Docshrink::writtenStreamsFit()
+{
+    // The writer decodes and compresses again every stream that is not plain
+    // Flate data (the images replaced here are JPEG, which it leaves as is).
+    for (auto& object : parser->getAllObjects()) {
+        if (!object.isStream() || newImages.end() != std::find_if(newImages.begin(), newImages.end(),
+                [&object](const QPDFObjectHandle& image) { return image.getObjGen() == object.getObjGen(); }))
+            continue;
+        if (!writerDecodes(object.getDict().getKey("/Filter")))
+            continue;
+        if (!decodesWithinLimit(object, qpdf_dl_generalized)) {
+            globalLogger().log(severity_level::error, logChannel, "stream ", object.getObjectID(),
+                " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
+            return false;
+        }
+    }
+    return true;
 }
 
 void Docshrink::collectPageImages(QPDFPageObjectHelper& page)
@@ -310,6 +381,8 @@ int Docshrink::finish()
 {
     // The information dictionary and the identifier are not carried over; an
     // encrypted document keeps its identifier, from which its keys derive.
+    if (!writtenStreamsFit())
+        return 1;
     parser->getTrailer().removeKey("/Info");
     if (!parser->isEncrypted())
         parser->getTrailer().removeKey("/ID");

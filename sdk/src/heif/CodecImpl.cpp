@@ -3,6 +3,7 @@
 #include "Writer.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/image/DecodeLimit.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
@@ -10,6 +11,7 @@
 #include <libheif/heif.h>
 #include <libheif/heif_cxx.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -130,16 +132,21 @@ Image decodePrimary(const RawData& bytes)
             heif_image_handle_release(h);
     });
     check(handleError);
+    // The declared size decides before any pixel is decoded.
+    const uint64_t channels = heif_image_handle_has_alpha_channel(handle.get()) != 0 ? 4 : 3;
+    if (!fitsDecodedBytes(static_cast<uint64_t>(std::max(0, heif_image_handle_get_width(handle.get()))),
+            static_cast<uint64_t>(std::max(0, heif_image_handle_get_height(handle.get()))), channels))
+        throw std::runtime_error("lumheif::decode: image too large");
 
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
-    int channels = 1;
+    int pixelChannels = 1;
     heif_channel plane = heif_channel_Y;
     if (heif_image_get_colorspace(image.get()) != heif_colorspace_monochrome) {
         const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
         const heif_chroma wanted = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
         if (heif_image_get_chroma_format(image.get()) != wanted)
             image = decodeHandle(handle.get(), heif_colorspace_RGB, wanted);
-        channels = alpha ? 4 : 3;
+        pixelChannels = alpha ? 4 : 3;
         plane = heif_channel_interleaved;
     }
 
@@ -151,9 +158,9 @@ Image decodePrimary(const RawData& bytes)
         throw std::runtime_error("lumheif::decode: the decoded image has no pixel plane");
 
     const int bits = heif_image_get_bits_per_pixel_range(image.get(), plane);
-    if (channels == 1 && bits > 8)
+    if (pixelChannels == 1 && bits > 8)
         return narrowLuma(data, stride, width, height, bits);
-    return Image(data, width, height, stride, channels);
+    return Image(data, width, height, stride, pixelChannels);
 }
 
 } // namespace

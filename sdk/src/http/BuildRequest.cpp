@@ -5,6 +5,7 @@
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -93,6 +94,23 @@ void applyLengthFraming(Request& request)
         request.content_length(size);
 }
 
+// The absolute form sent to an HTTP proxy: the URL without its user
+// information and fragment (RFC 7230 section 5.3.2), which must not reach the
+// proxy or the server.
+std::string absoluteFormTarget(const std::string& url)
+{
+    std::string target = url.substr(0, url.find('#'));
+    const auto schemeEnd = target.find("://");
+    if (schemeEnd == std::string::npos)
+        return target;
+    const auto authorityStart = schemeEnd + 3;
+    const auto authorityEnd = std::min(target.find_first_of("/?", authorityStart), target.size());
+    const auto at = target.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    if (at != std::string::npos && at >= authorityStart)
+        target.erase(authorityStart, at + 1 - authorityStart);
+    return target;
+}
+
 } // namespace
 
 Request buildRequest(const std::string& target, const OptionTree& options, bool opaque)
@@ -100,7 +118,8 @@ Request buildRequest(const std::string& target, const OptionTree& options, bool 
     if (hasLineBreakOrNul(target))
         throw std::invalid_argument("invalid request target");
 
-    Request request(readMethod(options), target.empty() ? "/" : target, readVersion(options));
+    const std::string requestTarget = opaque ? absoluteFormTarget(target) : target;
+    Request request(readMethod(options), requestTarget.empty() ? "/" : requestTarget, readVersion(options));
     applyKeepAlive(request, options);
 
     if (const auto host = options.get_optional<std::string>("host")) {

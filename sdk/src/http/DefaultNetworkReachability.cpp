@@ -70,12 +70,6 @@ void systemResolve(const asio::executor& executor, const std::string& host, cons
         });
 }
 
-// Completes the loop's future.
-struct PromiseHandler {
-    std::shared_ptr<std::promise<void>> promise;
-    void operator()(const error_code&) { promise->set_value(); }
-};
-
 } // namespace
 
 bool parseProbeUrl(const std::string& url, std::string& host, std::string& target, std::string& service,
@@ -122,7 +116,11 @@ struct DefaultNetworkReachability::State {
     bool stale(std::uint64_t generation) const { return generation != generation_; }
 
     void initiate(Lock lock);
+    // Ends the running loop; a restart then begins the next one once every
+    // operation of the old one has completed, since the next reuses its stream.
     void cancel();
+    void restart(Lock lock);
+    void loopEnded();
     void makeTls(const std::string& host);
     void dropTls()
     {
@@ -144,7 +142,11 @@ struct DefaultNetworkReachability::State {
     std::atomic<bool> reachable_{true};
     std::atomic<bool> cancelled_{false};
     std::uint64_t generation_ = 0;
+    bool running_ = false;
+    bool restartPending_ = false;
+    bool closing_ = false;
     std::future<void> future_;
+    std::shared_ptr<std::promise<void>> promise_;
     std::mutex mutex_;
     logger_t<0> logger_;
     std::weak_ptr<State> self_;
@@ -561,14 +563,52 @@ private:
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Ends a loop: the next one may start, and whoever waits for it returns.
+struct LoopEndHandler {
+    std::shared_ptr<DefaultNetworkReachability::State> state;
+    void operator()(const error_code&) { state->loopEnded(); }
+};
+
+} // namespace
+
 void DefaultNetworkReachability::State::initiate(Lock lock)
 {
     logger_.trace("initiate");
     cancelled_.exchange(false);
     ++generation_;
-    auto promise = std::make_shared<std::promise<void>>();
-    future_ = promise->get_future();
-    LoopOp<PromiseHandler>(PromiseHandler{std::move(promise)}, self_.lock(), std::move(lock));
+    running_ = true;
+    promise_ = std::make_shared<std::promise<void>>();
+    future_ = promise_->get_future();
+    LoopOp<LoopEndHandler>(LoopEndHandler{self_.lock()}, self_.lock(), std::move(lock));
+}
+
+void DefaultNetworkReachability::State::restart(Lock lock)
+{
+    if (!running_) {
+        initiate(std::move(lock));
+        return;
+    }
+    if (restartPending_)
+        return;
+    restartPending_ = true;
+    cancel();
+}
+
+void DefaultNetworkReachability::State::loopEnded()
+{
+    std::shared_ptr<std::promise<void>> ended;
+    {
+        Lock lock(mutex_);
+        running_ = false;
+        ended = std::move(promise_);
+        if (restartPending_ && !closing_) {
+            restartPending_ = false;
+            initiate(std::move(lock));
+        }
+    }
+    ended->set_value();
 }
 
 void DefaultNetworkReachability::State::cancel()
@@ -622,6 +662,7 @@ DefaultNetworkReachability::~DefaultNetworkReachability()
     std::future<void> future;
     {
         Lock lock(state_->mutex_);
+        state_->closing_ = true;
         state_->cancel();
         future = std::move(state_->future_);
     }
@@ -637,9 +678,7 @@ bool DefaultNetworkReachability::reachable() const
 
 void DefaultNetworkReachability::checkNow()
 {
-    Lock lock(state_->mutex_);
-    state_->cancel();
-    state_->initiate(std::move(lock));
+    state_->restart(Lock(state_->mutex_));
 }
 
 } // namespace lumora::http

@@ -15,17 +15,11 @@ bool isSecret(boost::beast::string_view name)
         || iequals(name, "Set-Cookie");
 }
 
-// The request target with its query values and fragment redacted, as URLs
-// are in every other log line. Origin form ("/a?b=c") is read as a path of a
-// stand-in URL; authority form ("host:port") and "*" carry nothing secret.
-std::string target(boost::beast::string_view value)
+// Fields whose value is a URL or a reference, with a query like any other.
+bool isUrl(boost::beast::string_view name)
 {
-    const std::string text(value);
-    if (text.empty() || text[0] != '/')
-        return text.find("://") != std::string::npos ? RedactUrl(text) : text;
-    const std::string standIn = "http://host";
-    const std::string redacted = RedactUrl(standIn + text);
-    return redacted.compare(0, standIn.size(), standIn) == 0 ? redacted.substr(standIn.size()) : "<redacted>";
+    using boost::beast::iequals;
+    return iequals(name, "Location") || iequals(name, "Content-Location") || iequals(name, "Referer");
 }
 
 std::string version(unsigned v)
@@ -41,6 +35,8 @@ std::string fields(const boost::beast::http::fields& header)
         out += ": ";
         if (isSecret(field.name_string()))
             out += "<redacted>";
+        else if (isUrl(field.name_string()))
+            out += RedactTarget(std::string(field.value()));
         else
             out.append(field.value().data(), field.value().size());
         out += "\r\n";
@@ -52,8 +48,11 @@ std::string fields(const boost::beast::http::fields& header)
 
 std::string printForLog(const boost::beast::http::request_header<>& header)
 {
-    return std::string(header.method_string()) + " " + target(header.target()) + " " + version(header.version())
-        + "\r\n" + fields(header);
+    // A CONNECT target is "host:port" and carries nothing secret.
+    const std::string target(header.target());
+    const bool authorityForm = header.method() == boost::beast::http::verb::connect;
+    return std::string(header.method_string()) + " " + (authorityForm ? target : RedactTarget(target)) + " "
+        + version(header.version()) + "\r\n" + fields(header);
 }
 
 std::string printForLog(const boost::beast::http::response_header<>& header)

@@ -28,16 +28,22 @@ int HttpBase::status()
 
 const HttpBase::ResponseHeader& HttpBase::response()
 {
+    // Its version stays beast's default; version() reports 0 instead.
     static const ResponseHeader empty = [] {
         ResponseHeader header;
         header.result(0);
-        header.version(0);
         return header;
     }();
     boost::lock_guard<boost::mutex> guard(mutex_);
     if (!headerDone())
         return empty;
     return parser_->get().base();
+}
+
+unsigned HttpBase::version()
+{
+    boost::lock_guard<boost::mutex> guard(mutex_);
+    return headerDone() ? parser_->get().version() : 0;
 }
 
 Resolver& HttpBase::startOpening(Lock&, const Socket::executor_type& executor)

@@ -5,6 +5,7 @@
 #include "lumora/http/CookieStorage.h"
 #include "lumora/http/DownloadStream.h"
 #include "lumora/http/HttpBandwidth.h"
+#include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpUtils.h"
 #include "lumora/http/TransportErrors.h"
@@ -213,11 +214,15 @@ void HttpDownloaderImpl::handleOpen(const error_code& ec)
         if (++retryCount_ <= maxTlsRetries)
             return armTimer(retryTimer_, tlsRetryPause, [self](const error_code& e) { self->handleRetry(e); });
     }
-    if (!notify(HttpDownloaderEvent::Opened, ec))
+    // Without a response (refused, TLS, a proxy's handshake or refusal) there
+    // is no body to read: the open's error is the download's.
+    const auto& fields = stream_->headers();
+    const bool answered
+        = !ec || (ec.category() == detail::get_http_category() && fields.begin() != fields.end());
+    if (!notify(HttpDownloaderEvent::Opened, ec) || !answered)
         return finish(ec);
     if (interruptOnHeaders_)
         return finish(transport_error::eof);
-    const auto& fields = stream_->headers();
     const auto encoding = fields.find(boost::beast::http::field::content_encoding);
     if (encoding != fields.end()) {
         decoding_ = true;

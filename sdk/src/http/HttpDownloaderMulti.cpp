@@ -8,6 +8,7 @@
 #include "lumora/http/HttpUtils.h"
 
 #include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -281,6 +282,11 @@ bool HttpDownloaderMulti::acceptResponse(const HeaderList& headers, bool partial
         logger_.warningFormat("HttpDownloaderMulti: %1% [%2%]", why, RedactUrl(url_));
         return false;
     };
+    // Offsets count stored bytes: a coded body would be decoded to any size
+    // and written at offsets that are not the resource's.
+    const auto coding = boost::algorithm::trim_copy(getHeaderValue(headers, "Content-Encoding"));
+    if (!coding.empty() && !boost::algorithm::iequals(coding, "identity"))
+        return refuse("a response with a content coding");
     if (partial && !lastRange_->valid)
         return refuse("a partial response without a valid Content-Range");
     if (partial && lastRange_->first != rangeFirst_)
@@ -380,7 +386,7 @@ void HttpDownloaderMulti::notify(Event event)
     if (done_)
         return;
     if (event == Finish && notifier_ && progressCallback_)
-        progressCallback_(startOffset_ + notifier_->total(), contentSize_);
+        progressCallback_(startOffset_ + notifier_->total(), progressSize());
     if (isFinal(event) && done_.exchange(true))
         return;
     if (eventCallback_)
@@ -390,7 +396,16 @@ void HttpDownloaderMulti::notify(Event event)
 void HttpDownloaderMulti::reportProgress(std::uint64_t total)
 {
     if (progressCallback_)
-        progressCallback_(startOffset_ + total, contentSize_);
+        progressCallback_(startOffset_ + total, progressSize());
+}
+
+std::uint64_t HttpDownloaderMulti::progressSize() const
+{
+    // The whole resource's size, as the first accepted response gave it; a
+    // ranged answer's Content-Length is only the rest.
+    if (resourceSize_)
+        return *resourceSize_;
+    return ranged_ ? openEnd : contentSize_;
 }
 
 } // namespace lumora::http

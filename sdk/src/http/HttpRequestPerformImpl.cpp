@@ -17,6 +17,20 @@
 
 namespace lumora::http {
 
+namespace {
+
+// An open that failed before any response (refused, TLS, proxy, a tunnel's
+// 407) is the cause; the read that follows it can only say "not connected".
+// After a response the later failure wins, its status staying in httpError.
+boost::system::error_code finalError(const boost::system::error_code& openResult, const boost::system::error_code& ec)
+{
+    if (openResult && (openResult.category() != detail::get_http_category() || ec == boost::asio::error::not_connected))
+        return openResult;
+    return ec ? ec : openResult;
+}
+
+} // namespace
+
 // One request: what its events read and change. Events of a request that has
 // ended or was replaced find it is no longer current and are ignored.
 struct HttpRequestPerformImpl::Run {
@@ -166,7 +180,7 @@ void HttpRequestPerformImpl::deliver(const std::shared_ptr<Run>& run, boost::sys
     HttpSimpleResponse response;
     response.headers = downloader->responseHeaders();
     response.body = run->bodyBuffer->str();
-    response.error = ec ? ec : run->openResult;
+    response.error = finalError(run->openResult, ec);
     response.url = run->currentUrl;
     if (run->openResult && run->openResult.category() == detail::get_http_category())
         response.httpError = run->openResult;

@@ -34,13 +34,110 @@ boost::optional<std::uint64_t> readUnsigned(const std::string& text)
     }
 }
 
-const std::string cookiePairPattern = "\\s*([^=]+)\\s*=\\s*([^;]*);";
+// Header values come from servers and may be as long as the transport allows
+// (32 KiB); these few fields are read by hand rather than by std::regex,
+// whose matcher recurses once a character and would overflow the stack.
 
-std::pair<std::string, std::string> cookiePair(const std::vector<std::string>& groups)
+bool isRegexSpace(char c)
 {
-    if (groups.size() != 2)
-        return {};
-    return {groups[0], groups[1] == "\"\"" ? std::string() : groups[1]};
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the run of digits from pos (pos itself without one).
+std::size_t digitsEnd(const std::string& text, std::size_t pos)
+{
+    while (pos < text.size() && isDigit(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// "\s*bytes\s*(\d+)-(\d+)/(\d+)" searched anywhere in the value.
+boost::optional<std::vector<std::string>> contentRangeGroups(const std::string& value)
+{
+    static const std::string unit = "bytes";
+    for (auto at = value.find(unit); at != std::string::npos; at = value.find(unit, at + 1)) {
+        std::size_t pos = at + unit.size();
+        while (pos < value.size() && isRegexSpace(value[pos]))
+            ++pos;
+        std::vector<std::string> groups;
+        for (const char separator : {'-', '/', '\0'}) {
+            const auto end = digitsEnd(value, pos);
+            if (end == pos)
+                break;
+            groups.push_back(value.substr(pos, end - pos));
+            pos = end;
+            if (separator == '\0')
+                return groups;
+            if (pos >= value.size() || value[pos] != separator)
+                break;
+            ++pos;
+        }
+    }
+    return boost::none;
+}
+
+struct CookieMatch {
+    std::string name;
+    std::string value;
+    std::size_t end = 0;
+};
+
+// The first "\s*([^=]+)\s*=\s*([^;]*);" from pos on: the name runs to the
+// first "=" (spaces before it kept), the value from the first non-space after
+// it to the next ";", which must exist.
+boost::optional<CookieMatch> nextCookiePair(const std::string& text, std::size_t from)
+{
+    for (std::size_t start = from; start < text.size(); ++start) {
+        std::size_t nameStart = start;
+        while (nameStart < text.size() && isRegexSpace(text[nameStart]))
+            ++nameStart;
+        if (nameStart >= text.size())
+            return boost::none;
+        if (text[nameStart] == '=' && nameStart > start)
+            --nameStart; // the last space is the whole name
+        if (text[nameStart] == '=')
+            continue;
+        const auto equals = text.find('=', nameStart);
+        if (equals == std::string::npos)
+            return boost::none;
+        std::size_t valueStart = equals + 1;
+        while (valueStart < text.size() && isRegexSpace(text[valueStart]))
+            ++valueStart;
+        const auto semicolon = text.find(';', valueStart);
+        if (semicolon == std::string::npos)
+            return boost::none;
+        return CookieMatch{text.substr(nameStart, equals - nameStart), text.substr(valueStart, semicolon - valueStart),
+                           semicolon + 1};
+    }
+    return boost::none;
+}
+
+// "https?://.+" as a whole: "." takes any byte but CR and LF.
+bool isHttpUrlText(const std::string& text, bool caseSensitive)
+{
+    const auto startsWith = [&](const std::string& prefix) {
+        if (text.size() <= prefix.size())
+            return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            const char c = caseSensitive ? text[i] : static_cast<char>(std::tolower(byte));
+            if (c != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    const std::size_t restStart = startsWith("http://") ? 7 : startsWith("https://") ? 8 : 0;
+    return restStart != 0 && text.find_first_of("\r\n", restStart) == std::string::npos;
+}
+
+std::pair<std::string, std::string> cookiePair(const std::string& name, const std::string& value)
+{
+    return {name, value == "\"\"" ? std::string() : value};
 }
 
 void applyCookie(const std::pair<std::string, std::string>& cookie, CookieMap& cookies)
@@ -114,12 +211,12 @@ ContentRange ParseContentRange(const HeaderList& headers)
     const auto header = findHeader(headers, "Content-Range");
     if (header == headers.end())
         return {};
-    const auto groups = regexGroups(header->second, "\\s*bytes\\s*(\\d+)-(\\d+)/(\\d+)");
-    if (groups.size() != 3)
+    const auto groups = contentRangeGroups(header->second);
+    if (!groups)
         return {};
-    const auto first = readUnsigned(groups[0]);
-    const auto last = readUnsigned(groups[1]);
-    const auto total = readUnsigned(groups[2]);
+    const auto first = readUnsigned((*groups)[0]);
+    const auto last = readUnsigned((*groups)[1]);
+    const auto total = readUnsigned((*groups)[2]);
     if (!first || !last || !total)
         return {};
     return {*first, *last, *total, true};
@@ -171,7 +268,8 @@ std::string GetLocation(const HeaderList& headers)
 
 std::pair<std::string, std::string> ParseSetCookie(const std::string& value)
 {
-    return cookiePair(regexGroups(value, cookiePairPattern));
+    const auto match = nextCookiePair(value, 0);
+    return match ? cookiePair(match->name, match->value) : std::pair<std::string, std::string>();
 }
 
 void ParseSetCookies(const HeaderList& headers, CookieMap& cookies)
@@ -198,10 +296,8 @@ CookieMap GetCookies(const HeaderList& headers)
 CookieMap ParseCookieString(const std::string& text)
 {
     CookieMap cookies;
-    for (const auto& groups : regexAllMatches(text, cookiePairPattern)) {
-        if (groups.size() == 2)
-            applyCookie(cookiePair(groups), cookies);
-    }
+    for (auto match = nextCookiePair(text, 0); match; match = nextCookiePair(text, match->end))
+        applyCookie(cookiePair(match->name, match->value), cookies);
     return cookies;
 }
 
@@ -249,7 +345,7 @@ bool HasQuery(const std::string& url)
 
 bool IsAbsoluteUrl(const std::string& text)
 {
-    return isRegexMatch(text, "https?:\\/\\/.+");
+    return isHttpUrlText(text, true);
 }
 
 std::string ReplaceNonAscii(const std::string& text, const std::string& pattern, RegexMatchFlags matchFlags,
@@ -263,8 +359,15 @@ std::string ReplaceNonAscii(const std::string& text, const std::string& pattern,
 
 std::string EscapeNonAscii(const std::string& text)
 {
-    static const std::string pattern = "[^\\x00-\\x7F]+";
-    return regexReplace(text, pattern, [](const std::smatch& match) { return UrlEncode(match.str()); });
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            escaped += c;
+        else
+            escaped += UrlEncode(std::string(1, c));
+    }
+    return escaped;
 }
 
 namespace {
@@ -272,8 +375,7 @@ namespace {
 // "http://" or "https://" and at least one more character, in any letter case.
 bool isAbsoluteHttpUrl(const std::string& href)
 {
-    return !regexSearch(href, "^https?:\\/\\/.+$", regexMatchDefault, regexEcmaScript | std::regex_constants::icase)
-                .empty();
+    return isHttpUrlText(href, false);
 }
 
 const std::string redacted = "<redacted>";
@@ -335,6 +437,20 @@ std::string RedactUrl(const std::string& url)
     if (parts->fragment)
         result += "#" + redacted;
     return result;
+}
+
+std::string RedactTarget(const std::string& text)
+{
+    if (text.empty() || text == "*")
+        return text;
+    if (uri::parse(text))
+        return RedactUrl(text);
+    // A reference: redacted as part of a stand-in URL, which is cut off again.
+    const std::string standIn = text.compare(0, 2, "//") == 0 ? "http:"
+        : text[0] == '/'                                     ? "http://host"
+                                                             : "http://host/";
+    const std::string redactedUrl = RedactUrl(standIn + text);
+    return redactedUrl.compare(0, standIn.size(), standIn) == 0 ? redactedUrl.substr(standIn.size()) : redacted;
 }
 
 HeaderList ParseQuery(const std::string& text)

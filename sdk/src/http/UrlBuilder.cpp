@@ -177,7 +177,10 @@ UrlBuilder& UrlBuilder::removeQuery(const std::string& name)
 
 UrlBuilder& UrlBuilder::mergeQuery(const std::map<std::string, std::string>& parameters)
 {
-    for (const auto& [name, value] : parameters) {
+    for (const auto& parameter : parameters) {
+        // A named reference, not a structured binding: lambdas capture it in C++17.
+        const std::string& name = parameter.first;
+        const std::string& value = parameter.second;
         const auto first
             = std::find_if(query_.begin(), query_.end(), [&](const auto& p) { return p.name == name; });
         if (first == query_.end()) {

@@ -41,6 +41,11 @@ void DataReader::get(const Lock&, int column, std::string& value) const
         value.clear();
 }
 
+void DataReader::get(const Lock& lock, int column, Blob& value) const
+{
+    get(lock, column, value.bytes);
+}
+
 void DataReader::get(const Lock&, int column, int& value) const
 {
     value = api_->columnInt(handle(), column);

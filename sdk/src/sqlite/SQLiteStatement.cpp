@@ -89,6 +89,17 @@ void Statement::bind(const Lock& lock, int index, const boost::uuids::uuid& valu
     api_->bind(handle(), index, static_cast<const void*>(value.data), static_cast<int>(value.size()), false);
 }
 
+void Statement::bindBlob(const Lock& lock, int index, const std::string& bytes) const
+{
+    checkLock(lock);
+    api_->bind(handle(), index, static_cast<const void*>(bytes.data()), static_cast<std::uint64_t>(bytes.size()), true);
+}
+
+void Statement::bind(const Lock& lock, int index, const Blob& value) const
+{
+    bindBlob(lock, index, value.bytes);
+}
+
 int Statement::execute(const Lock& lock) const
 {
     checkLock(lock);

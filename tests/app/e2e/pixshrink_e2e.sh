@@ -4,16 +4,24 @@
 # folders: the main window opens; a second start hands its arguments over
 # and exits; the directory record is written; a start after kill -9 of the
 # first opens the window again; a picture's path pasted with Ctrl+V is
-# compressed into the output folder.
-#   pixshrink_e2e.sh <pixshrink> <organisation domain>
+# compressed into the output folder; the analytics hits fail as log lines;
+# with no network the crash settings request fails as one log line; a crash
+# (SIGSEGV to the main thread) is sent by the crash handler to a loopback
+# server with the user's consent, exactly once even with a second instance,
+# and kept pending without consent. Then first starts in fresh homes: the
+# agreement shows over the main window; Escape ends the program, Return keeps
+# it and opens the thank-you page (through a fake xdg-open); a later start
+# asks nothing.
+#   pixshrink_e2e.sh <pixshrink> <organisation domain> <test shell>
 # Exit 77: the test cannot run here (no namespace, no Xvfb or X tools).
 set -uo pipefail
 
 program=$1
 organization=$2
+test_shell=$3
 
 if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
-  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare; do
+  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip lldb; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export LUMORA_E2E_ISOLATED=1
@@ -45,7 +53,8 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  for log in "$work"/run*.log; do
+  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp "$work"/*.log "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
+  for log in "$work"/*.log; do
     [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
   done
   exit 1
@@ -61,6 +70,15 @@ wait_for() {
     sleep 0.2
   done
 }
+
+# A fake xdg-open records the pages the program opens; no browser starts.
+mkdir -p "$work/fakebin"
+cat > "$work/fakebin/xdg-open" << 'SH'
+#!/bin/sh
+printf '%s\n' "$*" >> "$LUMORA_E2E_OPENED"
+SH
+chmod +x "$work/fakebin/xdg-open"
+export PATH="$work/fakebin:$PATH" LUMORA_E2E_OPENED="$work/opened.txt"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb
@@ -142,8 +160,181 @@ out_size=$(stat -c %s "$output")
 ((out_size > 0 && out_size < in_size)) || fail "output $out_size bytes is not smaller than input $in_size bytes"
 [[ "$(sha256sum < "$input")" == "$before" ]] || fail "the input changed"
 
+# 6. Without a network the analytics hits fail as log lines, the client id
+# redacted; no box was shown.
+hit_failed() { grep -q 'request error: Request to .http://.*cid=<redacted>' "$work/run2.log"; }
+wait_for 30 hit_failed || fail "no \"request error\" line for an analytics hit"
+client_id=$(sed -n 's/^clientId=//p' "$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf")
+[[ -n "$client_id" ]] || fail "no analytics client id stored"
+grep -qF "$client_id" "$work"/run1.log "$work"/run2.log && fail "the analytics client id is in the log"
+grep -q 'ShowFailed' "$work/run2.log" && fail "a box was shown"
+
 # The product's documents ran without a QML warning.
 qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)
 [[ -z "$qml_warnings" ]] || fail "QML warnings: $qml_warnings"
 
-echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes)"
+# 7. Without network the crash settings request fails as one log line.
+settings_failures=$(grep -c 'Failed to read settings ' "$work/run1.log")
+[[ $settings_failures -eq 1 ]] || fail "$settings_failures crash settings failure lines in run1.log, not 1"
+
+# 8. Crash reports: a loopback server records every POST.
+kill -9 "$first"
+wait "$first" 2> /dev/null
+wait_for 10 window_gone || fail "the killed window stayed listed"
+ip link set lo up || fail "cannot bring the loopback interface up"
+mkdir -p "$work/posts"
+python3 - "$work/posts" > "$work/server.log" 2>&1 << 'PY' &
+import http.server, os, sys
+folder = sys.argv[1]
+class Handler(http.server.BaseHTTPRequestHandler):
+    count = 0
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        Handler.count += 1
+        base = os.path.join(folder, str(Handler.count))
+        open(base + ".head", "w").write(self.path + "\n" + str(self.headers))
+        open(base + ".body", "wb").write(body)
+        self.send_response(200)
+        self.send_header("Content-Length", "2")
+        self.end_headers()
+        self.wfile.write(b"{}")
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+open(os.path.join(folder, "port"), "w").write(str(server.server_port))
+server.serve_forever()
+PY
+pids+=($!)
+wait_for 10 test -s "$work/posts/port" || fail "the loopback server did not start"
+port=$(cat "$work/posts/port")
+conf="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
+printf '[Crash]\nSendCrashAttachments=true\nServerUrl=http://127.0.0.1:%s/api/minidump/?key=e2e\n' "$port" >> "$conf"
+
+# SIGSEGV to the main thread (the process id as thread id).
+crash_program() {
+  python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None).syscall(234, pid, pid, 11))' "$1" \
+    || fail "tgkill failed"
+}
+posts() { compgen -G "$work/posts/*.body" | wc -l; }
+
+# In the sanitizer build the sanitizer's own handler stays away, so that the
+# program's handler sees the signal.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
+start_first run3
+timeout 10 "$program" again > "$work/run-second2.log" 2>&1
+second=$?
+[[ $second -eq 0 ]] || fail "the second start before the crash exited with $second"
+crash_program "$first"
+wait "$first"
+status=$?
+[[ $status -eq 139 ]] || fail "the crashed program ended with $status, not by SIGSEGV (139)"
+one_post() { [[ $(posts) -ge 1 ]]; }
+wait_for 15 one_post || fail "no crash report reached the server within 15 s"
+sleep 2
+[[ $(posts) -eq 1 ]] || fail "$(posts) crash reports reached the server for one crash"
+head -n 1 "$work/posts/1.head" | grep -qxF '/api/minidump/?key=e2e' || fail "the report went to $(head -n 1 "$work/posts/1.head")"
+python3 - "$work/posts/1.head" "$work/posts/1.body" "$work/received.dmp" << 'PY' || fail "the POST holds no minidump part"
+import sys
+head = open(sys.argv[1]).read()
+boundary = head.split("boundary=", 1)[1].split()[0].encode()
+for part in open(sys.argv[2], "rb").read().split(b"--" + boundary):
+    header, _, content = part.partition(b"\r\n\r\n")
+    if b'name="upload_file_minidump"' in header:
+        open(sys.argv[3], "wb").write(content[:-2])
+        sys.exit(0)
+sys.exit(1)
+PY
+backtrace=$(lldb --batch --no-lldbinit -c "$work/received.dmp" -o "thread backtrace" 2> /dev/null)
+grep -q 'stop reason = signal SIGSEGV' <<< "$backtrace" || fail "lldb shows no SIGSEGV: $backtrace"
+grep -q "$(basename "$program")\`" <<< "$backtrace" || fail "lldb shows no frame of $(basename "$program"): $backtrace"
+crashdb=$(find "$XDG_DATA_HOME" -type d -name crashdb | head -n 1)
+[[ -n "$crashdb" ]] || fail "no crash report database under $XDG_DATA_HOME"
+completed=$(compgen -G "$crashdb/completed/*.dmp" | wc -l)
+[[ $completed -eq 1 ]] || fail "$completed reports in completed/, not 1"
+
+# Without consent the same crash stays pending and nothing is sent.
+sed -i 's/^SendCrashAttachments=true$/SendCrashAttachments=false/' "$conf"
+start_first run4
+crash_program "$first"
+wait "$first"
+status=$?
+[[ $status -eq 139 ]] || fail "the second crashed program ended with $status"
+pending_report() { [[ $(compgen -G "$crashdb/pending/*.dmp" | wc -l) -eq 1 ]]; }
+wait_for 10 pending_report || fail "no pending report after the crash without consent"
+sleep 3
+[[ $(posts) -eq 1 ]] || fail "a report was sent without consent"
+
+# No crash handler outlives its program.
+handlers_gone() { ! pgrep -f -- "--database=$crashdb" > /dev/null; }
+wait_for 15 handlers_gone || fail "crash handlers still run: $(pgrep -af -- "--database=$crashdb")"
+
+
+# 9. First starts, without the seeded agreement.
+kill -9 "$first"
+wait "$first" 2> /dev/null
+wait_for 10 window_gone || fail "the killed window stayed listed"
+
+fresh_home() {
+  local base="$work/$1"
+  export HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_DATA_HOME="$base/data" XDG_CACHE_HOME="$base/cache"
+  export XDG_RUNTIME_DIR="$base/runtime" LUMORA_E2E_OPENED="$base/opened.txt"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  settings="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
+}
+agreement_listed() { timeout 10 xwininfo -root -tree | grep -q '"Agreement"'; }
+# No window manager runs under bare Xvfb: the dialog is focused first. Only
+# a mapped window is taken, as X reuses the ids of windows of ended programs.
+answer_agreement() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Agreement$' | head -n 1)
+  [[ -n "$id" ]] || return 1
+  timeout 10 xdotool windowfocus --sync "$id" 2> /dev/null || timeout 10 xdotool windowfocus "$id"
+  sleep 0.3
+  timeout 10 xdotool key "$1"
+}
+
+start_unaccepted() {
+  "$program" > "$work/$1.log" 2>&1 &
+  first=$!
+  pids+=("$first")
+  wait_for 30 agreement_listed || fail "no \"Agreement\" window within 30 s ($1)"
+  window_listed || fail "no main window besides the agreement ($1)"
+}
+
+fresh_home refused
+start_unaccepted first-refused
+screenshot="${LUMORA_SCREENSHOT_DIR:-$PWD}/first-start-agreement.png"
+"$test_shell" --grab-screen "$screenshot" || fail "the screen grab failed or is of one colour"
+grep -q 'ShowFailed' "$work/first-refused.log" && fail "a box was shown on the first start"
+answer_agreement Escape || fail "could not answer the agreement with Escape"
+# An ended child stays a zombie until it is waited for.
+ended() { ! kill -0 "$first" 2> /dev/null || [[ $(awk '{print $3}' "/proc/$first/stat" 2> /dev/null) == Z ]]; }
+wait_for 10 ended || fail "the program did not end within 10 s of Escape"
+wait "$first"
+refused_code=$?
+[[ $refused_code -eq 0 ]] || fail "a refused agreement ended the program with $refused_code"
+grep -q 'eula_v1' "$settings" 2> /dev/null && fail "a refusal stored the agreement"
+[[ -e "$LUMORA_E2E_OPENED" ]] && fail "a refusal opened a page: $(cat "$LUMORA_E2E_OPENED")"
+
+fresh_home accepted
+start_unaccepted first-accepted
+answer_agreement Return || fail "could not answer the agreement with Return"
+stored() { grep -qx 'eula_v1=true' "$settings" 2> /dev/null; }
+wait_for 5 stored || fail "the acceptance is not in $settings"
+page_opened() { [[ -s "$LUMORA_E2E_OPENED" ]]; }
+wait_for 5 page_opened || fail "no page opened within 5 s of the acceptance"
+sleep 1
+[[ $(wc -l < "$LUMORA_E2E_OPENED") -eq 1 ]] || fail "more than one page opened: $(cat "$LUMORA_E2E_OPENED")"
+grep -q '/thanks-for-installing?.*&install=first$' "$LUMORA_E2E_OPENED" ||
+  fail "not the thank-you page of a first run: $(cat "$LUMORA_E2E_OPENED")"
+kill -0 "$first" 2> /dev/null || fail "the program ended after the acceptance"
+window_listed || fail "the main window went after the acceptance"
+
+kill -9 "$first"
+wait "$first" 2> /dev/null
+wait_for 10 window_gone || fail "the killed window stayed listed"
+start_first later-start
+sleep 2
+agreement_listed && fail "a later start asked for the agreement again"
+[[ $(wc -l < "$LUMORA_E2E_OPENED") -eq 1 ]] || fail "a later start opened a page: $(cat "$LUMORA_E2E_OPENED")"
+
+echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports, agreement refused and accepted"

@@ -14,10 +14,13 @@
 #include "feedback/Analytics.h"
 #include "gui/Dialog.h"
 
+#include "lumora/LogSetup.h"
 #include "lumora/Severity.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -43,6 +46,13 @@ void record(const QString& line)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), events);
     std::fflush(events);
 }
+
+// Pages the program asks the desktop to open are recorded, never opened.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { record(QStringLiteral("page ") + url.toString()); }
+};
 
 QString env(const char* name)
 {
@@ -95,7 +105,12 @@ protected:
 
 int main(int argc, char** argv)
 {
+    PageRecorder pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &pages, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
     Q_INIT_RESOURCE(probe);
+    // The analytics event lines are written at debug severity.
+    lumora::setChannelLevel("Feedback", static_cast<int>(lumora::severity_level::debug));
     events = std::fopen(qgetenv("LUMORA_PROBE_EVENTS").constData(), "a");
     auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<EventSink>>();
     boost::log::core::get()->add_sink(sink);
@@ -110,7 +125,7 @@ int main(int argc, char** argv)
     {
         boost::asio::thread_pool thread(1);
         {
-            lumora::http::HttpApplicationContext context = VexaPixshrink::httpContext(thread);
+            lumora::http::HttpApplicationContext context = lumora::test::loopbackOnly(VexaPixshrink::httpContext(thread));
             {
                 ProbeInitializer initializer(mainUrl, info, &context, lumora::http::HttpRequestsPool::create(context, 20));
                 result = initializer.run(argc, argv);
@@ -127,3 +142,5 @@ int main(int argc, char** argv)
     std::fclose(events);
     return result;
 }
+
+#include "ProductProbe.moc"

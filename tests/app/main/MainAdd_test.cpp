@@ -3,11 +3,14 @@
 #include "MainFixture.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
 #include <QVariant>
+
+#include <cstdio>
 
 using lumora::test::MainFixture;
 using ViewModel::MediaItem;
@@ -277,3 +280,25 @@ TEST_F(MainAddTest, TwoPastedImagesGetTwoOutputs)
 }
 
 } // namespace
+
+// Qt 5 cannot hold a name whose bytes are not valid UTF-8: such a file is
+// skipped, but never silently.
+TEST_F(MainAddTest, FolderEntryWhoseNameIsNotUtf8IsSkippedWithAWarning)
+{
+    const QString folder = inputs() + "/names";
+    const QString good = writeImage("names/good.png", 1);
+    const QByteArray badName = QFile::encodeName(folder) + "/bad\xff\xfe.png";
+    if (QFile::encodeName(QFile::decodeName(badName)) == badName)
+        GTEST_SKIP() << "this locale's file-name encoding holds every byte";
+    QFile::copy(good, QFile::decodeName(QFile::encodeName(folder) + "/tmp.png"));
+    ASSERT_EQ(::rename((QFile::encodeName(folder) + "/tmp.png").constData(), badName.constData()), 0);
+    writeBytes("names/other\xc3\xa9.txt", "text");
+
+    main->addItems({folder}, QStringLiteral("drag-and-drop"));
+    EXPECT_EQ(inputPaths(), QStringList{good});
+    const auto warnings = log.containing("file name not supported (not valid UTF-8), skipped: ");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().message.find("/names/bad\\xff\\xfe.png"), std::string::npos)
+        << warnings.front().message;
+    EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+}

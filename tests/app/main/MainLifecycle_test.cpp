@@ -1,11 +1,11 @@
 // Construction and destruction of the main view model, its QML interface,
 // the links, mails and messages, and its thumbnails outliving it in a window.
 #include "MainFixture.h"
+#include "UrlRecorder.h"
 
 #include "base/qml/ImageProvider.h"
 #include "base/qml/ProxyImageProvider.h"
 
-#include <QDesktopServices>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPixmap>
@@ -19,15 +19,6 @@ using ViewModel::MediaItem;
 
 namespace {
 
-// Stands in for the desktop's handler of web addresses.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 int threadCount()
 {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -35,20 +26,7 @@ int threadCount()
 
 class MainLifecycleTest : public MainFixture {
 protected:
-    void SetUp() override
-    {
-        MainFixture::SetUp();
-        for (const char* scheme : {"https", "http"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
-    }
-    void TearDown() override
-    {
-        for (const char* scheme : {"https", "http"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-        MainFixture::TearDown();
-    }
-
-    UrlRecorder recorder;
+    lumora::test::UrlRecorder recorder;
 };
 
 TEST_F(MainLifecycleTest, ConstructionStartsTheServicesAndLoadsTheDatabase)
@@ -313,4 +291,3 @@ TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
 
 } // namespace
 
-#include "MainLifecycle_test.moc"

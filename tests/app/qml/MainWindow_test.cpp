@@ -4,6 +4,7 @@
 // screenshots of the main screens.
 #include "app/QmlTypes.h"
 
+#include "CollectServer.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 #include "WindowTestSupport.h"
@@ -29,12 +30,15 @@
 #include "gui/Translator.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "notification/Center.h"
 #include "notification/QmlTypes.h"
 #include "notification/Resources.h"
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/MetaTypes.h"
+
+#include <boost/asio/thread_pool.hpp>
 
 #include <QApplication>
 #include <QClipboard>
@@ -175,6 +179,8 @@ QStringList& qmlWarnings()
 }
 
 QtMessageHandler previousHandler = nullptr;
+// The collect endpoint the analytics service sends its hits to.
+lumora::test::CollectServer* collectServer = nullptr;
 
 void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -259,7 +265,7 @@ protected:
 
     int addEvents() const
     {
-        return Feedback::Analytics::instance()->recordedEvents().count(QStringLiteral("Compression/Add"));
+        return static_cast<int>(collectServer->count("Compression", "Add"));
     }
 
     ViewModel::MediaItem* firstItem() const
@@ -373,7 +379,7 @@ TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_EQ(firstItem()->inputFilePath(), input);
     EXPECT_EQ(log.count("label=source ctrlo | files-number 1"), 1u);
-    EXPECT_EQ(addEvents(), eventsBefore + 1);
+    EXPECT_TRUE(waitFor([&] { return addEvents() == eventsBefore + 1; })) << addEvents();
 }
 
 TEST_F(MainWindowTest, DroppedUrlsAreAddedAsDragAndDrop)
@@ -512,6 +518,14 @@ int main(int argc, char** argv)
     SoftwareUpdate::registerMetaTypesPreRoutine(nullptr);
     VexaPixshrink::registerQmlTypesPreRoutine(nullptr);
 
+    // Made before the application object, whose post-routines release the
+    // analytics service and with it the pool.
+    boost::asio::thread_pool httpThread(1);
+    lumora::http::HttpApplicationContext httpContext{boost::asio::executor(httpThread.get_executor())};
+    const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
+    lumora::test::CollectServer collect;
+    collectServer = &collect;
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
     QCoreApplication::setApplicationName(QStringLiteral("MainWindowTest"));
@@ -527,12 +541,15 @@ int main(int argc, char** argv)
         Mvvm::Qml::Dialog::addImportPath(QString::fromLatin1(path));
     Mvvm::Qml::Dialog::addContextComponent(QStringLiteral("themeContext"), QStringLiteral("qrc:/Gui/Theme.qml"));
 
-    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), app.applicationName(), QString(),
+        QStringList{QString::fromStdString(collect.endpoint())});
     Feedback::NewsCenter::create(nullptr, QString());
     Notification::Center::instance();
     Gui::Translator::create(QStringLiteral("vexaPixshrink"), QString());
 
     previousHandler = qInstallMessageHandler(&recordQmlWarnings);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    pool->stop();
+    return result;
 }

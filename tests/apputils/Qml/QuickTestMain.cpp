@@ -2,6 +2,8 @@
 // bundles loaded, the feedback and notification services alive, the Quilla
 // theme as themeContext, and recording fakes as "dataContext" and
 // "windowContext" (no "dataContext" for the files named *noviewmodel*).
+#include "CollectServer.h"
+
 #include "Quilla/Qml/QuillaResources.h"
 #include "apputils/QmlResources.h"
 #include "apputils/QmlTypes.h"
@@ -12,9 +14,13 @@
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
 #include "gui/RegisterTypes.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
 #include "notification/Center.h"
 #include "notification/QmlTypes.h"
 #include "notification/Resources.h"
+
+#include <boost/asio/thread_pool.hpp>
 
 #include <QApplication>
 #include <QQmlComponent>
@@ -32,8 +38,32 @@ bool withViewModel = true;
 
 } // namespace
 
+// The hits the analytics service sent, as "collectServer" sees them.
+class CollectCounter : public QObject {
+    Q_OBJECT
+public:
+    explicit CollectCounter(const lumora::test::CollectServer& server)
+        : server_(server)
+    {
+    }
+
+    Q_INVOKABLE int count(const QString& category, const QString& action) const
+    {
+        return static_cast<int>(server_.count(category.toStdString(), action.toStdString()));
+    }
+
+private:
+    const lumora::test::CollectServer& server_;
+};
+
 class ShellQmlTestSetup : public QObject {
     Q_OBJECT
+public:
+    explicit ShellQmlTestSetup(CollectCounter* counter)
+        : counter_(counter)
+    {
+    }
+
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
@@ -42,6 +72,7 @@ public slots:
             engine->addImportPath(QString::fromLatin1(path));
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
+        context->setContextProperty(QStringLiteral("collectServer"), counter_);
         context->setContextProperty(QStringLiteral("themeContext"),
             lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
         const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
@@ -57,6 +88,9 @@ public slots:
             context->setContextProperty(QStringLiteral("dataContext"),
                 lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeDataContext.qml"))));
     }
+
+private:
+    CollectCounter* counter_;
 };
 
 int main(int argc, char** argv)
@@ -76,6 +110,13 @@ int main(int argc, char** argv)
     Notification::registerQmlTypesPreRoutine(nullptr);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made before the application object, whose post-routines release the
+    // analytics service and with it the pool.
+    boost::asio::thread_pool httpThread(1);
+    lumora::http::HttpApplicationContext httpContext{boost::asio::executor(httpThread.get_executor())};
+    const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
+    lumora::test::CollectServer collect;
+
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Shell Test"));
     app.setOrganizationName(QStringLiteral("LumoraTest"));
@@ -84,11 +125,15 @@ int main(int argc, char** argv)
     Quilla::Qml::initResources();
     AppUtils::Qml::initResources();
     Notification::registerResources();
-    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
+    Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), app.applicationName(), QString(),
+        QStringList{QString::fromStdString(collect.endpoint())});
     Feedback::NewsCenter::create(nullptr, QString());
     Notification::Center::instance();
-    ShellQmlTestSetup setup;
-    return quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    CollectCounter counter(collect);
+    ShellQmlTestSetup setup(&counter);
+    const int result = quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    pool->stop();
+    return result;
 }
 
 #include "QuickTestMain.moc"

@@ -84,7 +84,7 @@ TestCase {
         closedSpy.target = popup
         closedSpy.clear()
         var seeAllBefore = Feedback.NewsCenter.seeAllCalls()
-        var eventsBefore = Feedback.Analytics.recordedEvents().length
+        var eventsBefore = collectServer.count("ControlPanel", "Show")
         Feedback.NewsCenter.setCountsForTest(3, 2)
         Notification.Center.unseenNotificationsCount = 4
 
@@ -93,9 +93,7 @@ TestCase {
         compare(Notification.Center.unseenNotificationsCount, 0)
         compare(Feedback.NewsCenter.seeAllCalls(), seeAllBefore + 1)
         compare(Feedback.NewsCenter.receivedCount, 0)
-        var events = Feedback.Analytics.recordedEvents()
-        compare(events.length, eventsBefore + 1)
-        compare(events[events.length - 1], "ControlPanel/Show")
+        tryVerify(function() { return collectServer.count("ControlPanel", "Show") === eventsBefore + 1 }, 5000)
         verify(window.controlPanelItem === popup.contentItem)
 
         // 8 px from the top-right corner of the window (its overlay); as high
@@ -118,7 +116,7 @@ TestCase {
 
         popup.open()
         openedSpy.wait(2000)
-        compare(Feedback.Analytics.recordedEvents().length, eventsBefore + 2)
+        tryVerify(function() { return collectServer.count("ControlPanel", "Show") === eventsBefore + 2 }, 5000)
         popup.close()
         closedSpy.wait(2000)
     }

@@ -13,8 +13,9 @@
 #include "apputils/AppInitializer.h"
 
 #include "BlankLinks.h"
+#include "LoopbackOnlyFactory.h"
 
-#include "agreement/AgreementDialog.h"
+#include "agreement/AgreementView.h"
 #include "agreement/Manager.h"
 #include "feedback/ABTesting.h"
 #include "feedback/Analytics.h"
@@ -33,6 +34,8 @@
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +69,13 @@ void record(const QString& line)
     std::fflush(events);
 }
 
+// Pages the program asks the desktop to open are recorded, never opened.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { record(QStringLiteral("page ") + url.toString()); }
+};
+
 QString env(const char* name)
 {
     return qEnvironmentVariable(name);
@@ -96,7 +106,9 @@ public:
     QString messagesUrl() const override { return QStringLiteral("https://dl.example.org/messages.xml"); }
     QString newsUrl() const override { return QStringLiteral("https://dl.example.org/news.json"); }
     QString crashReportUrl() const override { return QStringLiteral("https://crash.example.org/report"); }
-    QString crashSettingsUrl() const override { return QStringLiteral("https://dl.example.org/crash.json"); }
+    // A loopback port where nothing listens: the settings request is really
+    // sent and fails at once, without leaving the machine.
+    QString crashSettingsUrl() const override { return QStringLiteral("http://127.0.0.1:1/crash.json"); }
 };
 
 // Records its deletion with what had already been torn down by then.
@@ -217,9 +229,9 @@ protected:
             checkAgreement();
             auto* poll = new QTimer(application.get());
             QObject::connect(poll, &QTimer::timeout, [] {
-                if (auto* dialog = qobject_cast<Agreement::AgreementDialog*>(QApplication::activeModalWidget())) {
+                if (auto* dialog = qobject_cast<Agreement::AgreementView*>(QApplication::activeModalWidget())) {
                     record(QStringLiteral("agreement shown"));
-                    dialog->cancelButton()->click();
+                    dialog->form().cancelButton->click();
                 }
             });
             poll->start(10);
@@ -236,6 +248,9 @@ protected:
 
 int main(int argc, char** argv)
 {
+    PageRecorder pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &pages, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
     clock_.start();
     Q_INIT_RESOURCE(translations);
     events = std::fopen(qgetenv("LUMORA_PROBE_EVENTS").constData(), "a");
@@ -268,6 +283,8 @@ int main(int argc, char** argv)
         boost::asio::thread_pool threads(1);
         {
             lumora::http::HttpApplicationContext context(boost::asio::executor(threads.get_executor()));
+            // The start-up sends analytics hits: only loopback hosts are reached.
+            context.setFactory(std::make_shared<lumora::test::LoopbackOnlyFactory>());
             {
                 auto pool = lumora::http::HttpRequestsPool::create(context, 20);
                 watchedPool = pool;
@@ -288,3 +305,5 @@ int main(int argc, char** argv)
     std::fclose(events);
     return result;
 }
+
+#include "InitializerProbe.moc"

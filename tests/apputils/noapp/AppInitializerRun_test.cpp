@@ -4,6 +4,7 @@
 // runtime and temporary folders.
 #include "ChildProcess.h"
 
+#include "FakeCrashHandler.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -92,7 +93,9 @@ protected:
             "LANG=fr_FR.UTF-8",
             "LC_ALL=",
             "LC_MESSAGES=",
+            "CRASHPAD_PATH=" + temp.str(),
         };
+        lumora::test::writeFakeCrashHandler(temp.str(), lumora::test::FakeHandlerMode::answers);
         // This process reads the probe's settings back.
         ::setenv("XDG_CONFIG_HOME", (home / "config").string().c_str(), 1);
     }
@@ -130,6 +133,19 @@ protected:
             .value(QStringLiteral("Vexa Pixshrink/1.5.0.0280/Directory"));
     }
 
+    // The arguments the stand-in of the crash handler got at the last start.
+    std::vector<std::string> handlerArguments() const
+    {
+        std::vector<std::string> lines;
+        QFile file(QString::fromStdString((temp / "crashpad_handler.args").string()));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    lines.push_back(line.toStdString());
+        }
+        return lines;
+    }
+
     std::unique_ptr<ChildProcess> startFirstInstance()
     {
         auto first = std::make_unique<ChildProcess>(std::vector<std::string>{firstInstance, "--serve", key}, env);
@@ -153,28 +169,30 @@ TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetwee
         "hook initBeforeApplication application=no",
         "hook initAfterApplication",
         "before crash start translator=no urlParams=no",
-        "log 2 start: database = '",
-        "log 2 updateSettings: url = 'https://dl.example.org/crash.json', pool = set",
+        "log 2 Starting handler at " + temp.str(),
         "hook createSingletons",
         "hook initQml",
         "hook exec",
     };
-    const auto seen = r.only({"hook ", "before crash start", "log 2 start:", "log 2 updateSettings:"});
+    const auto seen = r.only({"hook ", "before crash start", "log 2 Starting handler at "});
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(seen[i].rfind(expected[i], 0), 0u) << seen[i];
+        EXPECT_EQ(seen[i], expected[i]);
+    EXPECT_FALSE(r.has("log 5 Failed to initialize crashpad"));
 
-    // "<data folder>/../crashdb", the crash-report URL and the log file alone.
-    const std::string start = r.line("log 2 start:");
+    // "<data folder>/../crashdb", the crash-report URL, the version
+    // annotation; no attachment without the user's consent.
+    const auto args = handlerArguments();
+    ASSERT_EQ(args.size(), 5u) << r.output;
     const std::string dataHome = (home / "data").string();
-    EXPECT_NE(start.find("database = '" + dataHome + "/"), std::string::npos) << start;
-    const auto folderEnd = start.find("/../crashdb'");
-    ASSERT_NE(folderEnd, std::string::npos) << start;
-    const std::string folder = start.substr(start.find(dataHome), folderEnd - start.find(dataHome));
-    EXPECT_NE(start.find("default server = 'https://crash.example.org/report'"), std::string::npos) << start;
-    const auto attachments = start.substr(start.find("attachments = [") + 15);
-    EXPECT_EQ(attachments.rfind(folder + "/", 0), 0u) << start;
-    EXPECT_EQ(attachments.find(','), std::string::npos) << start;
+    EXPECT_EQ(args[0].rfind("--database=" + dataHome + "/", 0), 0u) << args[0];
+    EXPECT_EQ(args[0].substr(args[0].size() - 11), "/../crashdb") << args[0];
+    EXPECT_EQ(args[1], "--metrics-dir=" + args[0].substr(11));
+    EXPECT_EQ(args[2], "--url=https://crash.example.org/report");
+    EXPECT_EQ(args[3], "--annotation=format=minidump");
+    EXPECT_EQ(args[4], "--annotation=sentry[release]=1.5.0.0280");
+    const std::string folder = args[0].substr(11, args[0].size() - 11 - 11);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/../crashdb/pending")).isDir()) << folder;
 
     EXPECT_EQ(r.line("identity "), "identity example.org|Vexa Pixshrink|1.5.0.0280");
     EXPECT_EQ(r.line("bundles "), "bundles base=yes gui=yes apputils=yes notification=yes");
@@ -186,15 +204,27 @@ TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetwee
 
 TEST_F(AppInitializerRun, CrashReportingStartsWithTheLayersAttachmentsAfterTheLog)
 {
+    // The user allowed sending logs with crash reports.
+    QSettings(QStringLiteral("example.org"), QStringLiteral("Vexa Pixshrink"))
+        .setValue(QStringLiteral("Crash/SendCrashAttachments"), true);
     const ProbeRun r = run({}, {"LUMORA_PROBE_ATTACH=render.log"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.line("attached "), "attached yes");
-    const std::string start = r.line("log 2 start:");
-    const auto list = start.substr(start.find("attachments = [") + 15);
-    const auto comma = list.find(", ");
-    ASSERT_NE(comma, std::string::npos) << start;
-    EXPECT_NE(list.find(".log", 0), std::string::npos);
-    EXPECT_EQ(list.substr(list.size() - std::string("/render.log]").size()), "/render.log]") << start;
+    std::vector<std::string> attachments;
+    for (const auto& arg : handlerArguments())
+        if (arg.rfind("--attachment=", 0) == 0)
+            attachments.push_back(arg.substr(13));
+    ASSERT_EQ(attachments.size(), 2u) << r.output;
+    EXPECT_EQ(attachments[0].substr(attachments[0].size() - 4), ".log") << attachments[0];
+    EXPECT_EQ(attachments[1].substr(attachments[1].size() - 11), "/render.log") << attachments[1];
+}
+
+TEST_F(AppInitializerRun, DisableCrashLimitsReachesTheHandler)
+{
+    const ProbeRun r = run({}, {"DISABLE_CRASH_LIMITS=0"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const auto args = handlerArguments();
+    EXPECT_EQ(std::count(args.begin(), args.end(), "--no-rate-limit"), 1);
 }
 
 TEST_F(AppInitializerRun, LocaleOptionReachesTheTranslatorAndTheUrlParameters)
@@ -216,8 +246,9 @@ TEST_F(AppInitializerRun, LaterStartHandsItsArgumentsToTheFirstAndEndsWithZero)
     EXPECT_EQ(first->readLine(10s), std::optional<std::string>(probe + " --locale de two words ä"));
 
     EXPECT_TRUE(r.has("hook initAfterApplication"));
-    EXPECT_TRUE(r.has("log 2 start:"));
-    EXPECT_TRUE(r.has("log 2 updateSettings:"));
+    // A later start also runs a crash handler.
+    EXPECT_TRUE(r.has("log 2 Starting handler at " + temp.str()));
+    EXPECT_FALSE(handlerArguments().empty());
     EXPECT_FALSE(r.has("hook createSingletons"));
     EXPECT_FALSE(r.has("hook initQml"));
     EXPECT_FALSE(r.has("hook exec"));

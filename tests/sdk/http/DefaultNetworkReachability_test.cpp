@@ -448,6 +448,34 @@ TEST_F(Probe, CheckNowDuringATransactReportsOnlyTheNewCycle)
     EXPECT_EQ(log.count("loop completed"), 2u);
 }
 
+// The next cycle reuses the old one's stream: it begins only once every
+// operation of the old cycle has completed, however often checkNow is called.
+TEST_F(Probe, CheckNowStartsTheNextCycleOnlyAfterTheOldOneHasEnded)
+{
+    LoopbackServer silent(LoopbackServer::silent());
+    ProbeSettings s = settings(closedUrl());
+    s.ioTimeout = 1h;
+    start(s, {url(silent)});
+    ASSERT_TRUE(silent.waitForRequests(1));
+    for (int i = 0; i < 10; ++i)
+        engine->checkNow();
+    ASSERT_TRUE(silent.waitForRequests(2));
+    engine.reset();
+    int running = 0;
+    int loops = 0;
+    for (const auto& record : log.records()) {
+        if (record.message.find("starting loop") != std::string::npos) {
+            ++loops;
+            EXPECT_EQ(++running, 1) << "loop " << loops << " started while another ran";
+        } else if (record.message.find("loop completed") != std::string::npos) {
+            --running;
+        }
+    }
+    EXPECT_EQ(loops, 2);
+    EXPECT_EQ(running, 0);
+    EXPECT_TRUE(recorded().empty());
+}
+
 TEST_F(Probe, ThrowingCallbacksDoNotEndTheLoop)
 {
     ProbeSettings s = settings(closedUrl(), 50ms);

@@ -631,11 +631,15 @@ TEST_F(HttpDownloaderTest, AnUnexpectedTlsRecordIsRetriedFifteenTimes)
     download.answerWith([](Event event, const ErrorCode& ec) { return !(event == Event::Opened && ec); });
     const auto began = std::chrono::steady_clock::now();
     download.downloader->start();
-    const auto finished = download.timeline->finished(std::chrono::seconds(20));
+    // Fifteen pauses of 500 ms, and room for sixteen slow attempts on a loaded machine.
+    const auto bound = 15 * std::chrono::milliseconds(500) + 16 * std::chrono::seconds(5);
+    const auto finished = download.timeline->finished(bound);
     const auto took = std::chrono::steady_clock::now() - began;
     EXPECT_TRUE(errors::isUnexpectedTlsRecord(finished)) << finished.message();
     EXPECT_EQ(download.timeline->steps(), (Steps{"Opened", "Finished"}));
-    EXPECT_EQ(download.timeline->entries().front().ec, finished);
+    const auto entries = download.timeline->entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().ec, finished);
     EXPECT_EQ(server.connections(), 16u);
     // Fifteen pauses of 500 ms lie between the sixteen attempts.
     EXPECT_GE(took, std::chrono::milliseconds(7400));

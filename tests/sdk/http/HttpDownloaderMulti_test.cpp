@@ -2,6 +2,7 @@
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "RandomBytes.h"
 #include "RangedResource.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -22,7 +23,6 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <random>
 #include <sstream>
 
 namespace {
@@ -49,15 +49,6 @@ std::uint64_t whole(std::uint64_t sent)
 std::string from(std::uint64_t first)
 {
     return "bytes=" + std::to_string(first) + "-";
-}
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& byte : bytes)
-        byte = static_cast<char>(generator() & 0xff);
-    return bytes;
 }
 
 std::string readAll(const fs::path& path)
@@ -413,6 +404,15 @@ std::string partialAnswer(const std::string& body, std::uint64_t first, std::uin
         + "\r\nETag: \"v1\"\r\nConnection: close\r\n\r\n" + rest;
 }
 
+// The same rest as partialAnswer, gzip-coded.
+std::string codedPartialAnswer(const std::string& body, std::uint64_t first)
+{
+    const auto coded = gzipBody(body.substr(first));
+    return "HTTP/1.1 206 X\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(coded.size())
+        + "\r\nContent-Range: bytes " + std::to_string(first) + "-" + std::to_string(body.size() - 1) + "/"
+        + std::to_string(body.size()) + "\r\nETag: \"v1\"\r\nConnection: close\r\n\r\n" + coded;
+}
+
 class HttpDownloaderMultiRefused : public HttpDownloaderMultiTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 // An answer to the resumed request that does not continue the same resource
@@ -445,8 +445,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiRefused,
             [](RangedResource& r) { r.answerRawWith(2, partialAnswer(r.body(), whole(mega) - 1000, 5 * mega)); }},
         RefusedCase{"PartialOfAnotherSize",
             [](RangedResource& r) { r.answerRawWith(2, partialAnswer(r.body(), whole(mega), 6 * mega)); }},
-        RefusedCase{"NotSatisfiableBeforeTheKnownSize", [](RangedResource& r) { r.answerWith(2, 416); }}),
+        RefusedCase{"NotSatisfiableBeforeTheKnownSize", [](RangedResource& r) { r.answerWith(2, 416); }},
+        RefusedCase{"CodedPartial",
+            [](RangedResource& r) { r.answerRawWith(2, codedPartialAnswer(r.body(), whole(mega))); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Offsets count stored bytes: a coded body is neither decoded nor written,
+// however far it would inflate.
+TEST_F(HttpDownloaderMultiTest, CodedBodyEndsWithErrorDownloadWritingNothing)
+{
+    for (const char* coding : {"gzip", "deflate", "GZIP"}) {
+        SCOPED_TRACE(coding);
+        observer = std::make_shared<Observer>();
+        const std::string coded = std::string(coding) == "deflate" ? deflateBody(std::string(10 * mega, 'a'))
+                                                                   : gzipBody(std::string(10 * mega, 'a'));
+        LoopbackServer server(LoopbackServer::replyWith("HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(coding)
+            + "\r\nContent-Length: " + std::to_string(coded.size()) + "\r\nConnection: close\r\n\r\n" + coded));
+
+        auto downloader = start(server);
+        ASSERT_TRUE(observer->waitForFinal());
+
+        EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::ErrorDownload}));
+        EXPECT_EQ(server.requestLog().size(), 1u);
+        EXPECT_TRUE(readAll(file).empty());
+    }
+}
+
+// After a resume the size is still the whole resource's, never the rest's
+// Content-Length, so the position never passes it.
+TEST_F(HttpDownloaderMultiTest, ProgressSizeStaysTheWholeResourceAcrossResumes)
+{
+    auto resource = RangedResource::create(randomBytes(5 * mega, 9));
+    resource->setEtag("\"v1\"");
+    resource->cutAfter(1, mega, Cut::Reset, whenClientHas(whole(mega)));
+    resource->cutAfter(2, 2 * mega, Cut::Reset, whenClientHas(whole(whole(mega) + 2 * mega)));
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+
+    EXPECT_EQ(observer->events(), downloadThenFinish);
+    const auto progress = observer->progress();
+    ASSERT_FALSE(progress.empty());
+    for (const auto& [position, size] : progress) {
+        EXPECT_EQ(size, 5 * mega) << "at " << position;
+        EXPECT_LE(position, size);
+    }
+    EXPECT_EQ(progress.back().first, 5 * mega);
+    expectFileHoldsBody(resource->body());
+}
 
 TEST_F(HttpDownloaderMultiTest, FixedSpanAnsweredWithTheWholeResourceEndsWithErrorDownload)
 {

@@ -110,9 +110,10 @@ TEST(HttpStream, StatusAndResponseFollowTheHeader)
         const auto stream = hd::HttpStream::create(io.executor(), {}, 1);
         EXPECT_EQ(stream->status(), 501);
         EXPECT_EQ(stream->response().result_int(), 0u);
-        EXPECT_EQ(stream->response().version(), 0u);
+        EXPECT_EQ(stream->version(), 0u);
         ASSERT_FALSE(openStream(stream, "127.0.0.1", server.portText(), "/"));
         EXPECT_EQ(stream->status(), status);
+        EXPECT_EQ(stream->version(), 11u);
         EXPECT_EQ(stream->response()[boost::beast::http::field::content_length], "0");
         EXPECT_TRUE(stream->isOpen());
         ErrorCode ec;

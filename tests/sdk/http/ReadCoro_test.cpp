@@ -293,3 +293,34 @@ TEST_F(TlsReadTest, CertificateForAnotherHostIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A failed read leaves the parser pointing into its buffer; the next read
+// must count only what it placed into its own.
+TEST_F(ReadCoroTest, ReadAfterAFailedReadCountsOnlyItsOwnBuffer)
+{
+    LoopbackServer server([](LoopbackServer::Peer& peer) {
+        peer.readRequest();
+        peer.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789");
+        peer.readFor(std::chrono::milliseconds(3000));
+    });
+    const auto stream = openPlain(server);
+    std::vector<char> first(bufferSize);
+    auto pending = std::async(std::launch::async, [&] { return readOnce(stream, first.data(), first.size()); });
+    ASSERT_EQ(pending.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    boost::asio::post(io.executor(), [stream] {
+        ErrorCode ignored;
+        stream->close(ignored);
+    });
+    const auto [firstError, firstPlaced] = pending.get();
+    EXPECT_TRUE(firstError.failed());
+    EXPECT_EQ(std::string(first.data(), static_cast<std::size_t>(firstPlaced)), "0123456789");
+
+    char second[16];
+    const auto [secondError, secondPlaced] = readOnce(stream, second, sizeof second);
+    EXPECT_TRUE(secondError.failed());
+    EXPECT_EQ(secondPlaced, 0u);
+}
+
+} // namespace

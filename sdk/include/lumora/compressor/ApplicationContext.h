@@ -17,7 +17,9 @@ using Completion = std::function<void(std::error_code, std::string)>;
 
 // The compression engine's entry point: tasks are dispatched on an
 // AsyncContext, compressed on two workers, and their completions run on one of
-// the AsyncContext's threads. Call stop from the owner's thread before release.
+// the AsyncContext's threads. The last release of the pointer create() gives
+// stops the engine and joins its threads before it returns (on one of the
+// engine's own threads it stops it from another thread instead).
 class ApplicationContext {
 public:
     virtual void stop() = 0;

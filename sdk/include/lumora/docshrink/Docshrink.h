@@ -9,6 +9,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <boost/optional.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <map>
@@ -37,6 +38,9 @@ private:
     bool resultIsTheInput() const;
     int start();
     int openInput();
+    // Whether every stream qpdf would decode on its own fits the decode limit.
+    bool objectStreamsFit();
+    bool writtenStreamsFit();
     void collectPageImages(QPDFPageObjectHelper& page);
     void recompressImage(QPDFObjectHandle reference);
     void logImageDictionary(QPDFObjectHandle dictionary);
@@ -46,6 +50,7 @@ private:
     bool replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& image);
     int finish();
 
+    boost::shared_ptr<FILE> input; // outlives the parser that reads it
     std::unique_ptr<QPDF> parser;
     std::unique_ptr<AtomicFile> writer;
     int64_t quality;

@@ -96,6 +96,8 @@ private:
     boost::optional<Event> finalEvent(const boost::system::error_code& ec, bool eof, bool beforeNextRange);
     void notify(Event event);
     void reportProgress(std::uint64_t total);
+    // The size that progress reports: the whole resource's, openEnd while unknown.
+    std::uint64_t progressSize() const;
     boost::shared_ptr<HttpDownloaderImpl> currentDownloader() const;
     void logWarning(HttpDownloaderEvent::Event event, const boost::system::error_code& ec);
 

@@ -72,6 +72,11 @@ std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& 
 // The URL for a log line: user information, every query value and the
 // fragment become "<redacted>"; a text that is no URL becomes "<redacted>".
 std::string RedactUrl(const std::string& url);
+// A request target or Location value for a log line: an absolute URL as
+// RedactUrl gives it, a reference ("/a?b=c", "page#f", "//host/x?y=z") with
+// its user information, query values and fragment redacted the same way;
+// "*" and the empty text unchanged.
+std::string RedactTarget(const std::string& text);
 // "a=1&b=x+y;c" pieces with exactly one "=", decoded.
 HeaderList ParseQuery(const std::string& text);
 // Removes "." and ".." path segments in place. Throws the std::string

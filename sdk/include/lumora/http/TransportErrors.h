@@ -27,6 +27,9 @@ inline constexpr auto eof = asio_error::eof;
 // Ended by a close.
 inline constexpr auto operation_aborted = asio_error::operation_aborted;
 inline constexpr auto connection_reset = asio_error::connection_reset;
+// The peer closed before its reply was whole (a proxy handshake, a TLS
+// handshake); an open never ends with eof, which means a complete body.
+inline constexpr auto connection_aborted = asio_error::connection_aborted;
 // Given by the download layer when its timer fires.
 inline constexpr auto timed_out = asio_error::timed_out;
 inline constexpr auto invalid_argument = asio_error::invalid_argument;

@@ -34,6 +34,8 @@ public:
 
     // NULL reads as an empty text.
     void get(const Lock& lock, int column, std::string& value) const;
+    // Any stored value as its text form; NULL reads as empty.
+    void get(const Lock& lock, int column, Blob& value) const;
     // NULL reads as 0.
     void get(const Lock& lock, int column, int& value) const;
     void get(const Lock& lock, int column, std::int64_t& value) const;

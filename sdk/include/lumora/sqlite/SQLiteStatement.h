@@ -19,6 +19,13 @@ namespace lumora::sqlite {
 
 class DataReader;
 
+// A byte string that binds as a blob, so no column affinity changes it (a text
+// "007" in an INT column would come back "7"). Read back it holds the stored
+// value's text form, whatever its type.
+struct Blob {
+    std::string bytes;
+};
+
 // The prepared handle, shared with the connection so that closing the
 // connection can finalize it while the statement object still exists.
 struct StatementHandle {
@@ -46,6 +53,9 @@ public:
     void bind(const Lock& lock, int index, int value) const;
     void bind(const Lock& lock, int index, std::int64_t value) const;
     void bind(const Lock& lock, int index, const boost::uuids::uuid& value) const;
+    // Copies the bytes.
+    void bindBlob(const Lock& lock, int index, const std::string& bytes) const;
+    void bind(const Lock& lock, int index, const Blob& value) const;
     void bind(const Lock& lock, int index, boost::uuids::uuid&& value) const = delete;
 
     template <class T>

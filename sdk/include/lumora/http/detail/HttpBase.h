@@ -40,8 +40,12 @@ public:
     // The status of the response header; 0 for a status beast does not know,
     // 501 before a header was read.
     int status();
-    // The response header, or an empty one before a header was read.
+    // The response header, or an empty one (no fields, status 0) before a
+    // header was read.
     const ResponseHeader& response();
+    // The response header's version (11 for HTTP/1.1); 0 before a header was
+    // read, which the empty header cannot say: a beast header holds 1 to 99.
+    unsigned version();
 
     // Starts a body read; the caller holds the stream's mutex in lock.
     template <class Transport, class Handler>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumora/FormatSafe.h"
+#include "lumora/http/HttpUtils.h"
 #include "lumora/http/TransportErrors.h"
 #include "lumora/http/detail/HttpBase.h"
 #include "lumora/http/detail/Transport.h"
@@ -13,6 +14,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include <string>
 #include <utility>
@@ -52,7 +54,7 @@ public:
         const boost::system::error_code ec = owner ? boost::system::error_code(transport_error::already_open)
                                                    : boost::system::error_code(transport_error::bad_descriptor);
         logger_.warning(formatSafe("bad owner or stream was already opened, host = %1%, service = %2%, target = %3%",
-            data_.host, data_.service, data_.target));
+            data_.host, data_.service, RedactTarget(data_.target)));
         unlockIfHeld(lock);
         BOOST_ASIO_CORO_REENTER(*this) {}
         this->complete(false, ec);
@@ -79,23 +81,44 @@ private:
     {
         auto url = owner->transparent() ? data_.target
                                         : owner->options().template get<std::string>("original_url", "/");
-        logger_.trace(formatSafe("reading headers, url = %1%", url));
+        logger_.trace(formatSafe("reading headers, url = %1%", RedactTarget(url)));
         HttpBase::ReadHeadersCoro<OpenCoro, Connection>(
             std::move(*this), connection_, owner->lockSelf(), lock, std::move(url), owner->tag());
     }
 
     // The host-name check and the server name; a bracketed IPv6 literal is
-    // checked as the bare address.
+    // checked as the bare address. A name that does not match is recorded as
+    // OpenSSL's own verify result, so the log can tell it from the others.
     boost::system::error_code prepareTls()
     {
         boost::system::error_code ec;
         if constexpr (Stream::tls) {
             const auto name = connect::unbracketed(data_.host);
-            connection_.set_verify_callback(boost::asio::ssl::host_name_verification(name), ec);
+            connection_.set_verify_callback(
+                [check = boost::asio::ssl::host_name_verification(name)](
+                    bool preverified, boost::asio::ssl::verify_context& context) mutable {
+                    const bool ok = check(preverified, context);
+                    if (preverified && !ok)
+                        X509_STORE_CTX_set_error(context.native_handle(), X509_V_ERR_HOSTNAME_MISMATCH);
+                    return ok;
+                },
+                ec);
             if (!ec)
                 SSL_set_tlsext_host_name(connection_.native_handle(), name.c_str());
         }
         return ec;
+    }
+
+    // A refused certificate: which check refused it (expired, host name
+    // mismatch, unknown issuer, ...), where the error code only says "failed".
+    void logVerifyResult()
+    {
+        if constexpr (Stream::tls) {
+            const long result = SSL_get_verify_result(connection_.native_handle());
+            if (result != X509_V_OK)
+                logger_.warning(formatSafe("certificate verify result = %1%, %2%, host = %3%", result,
+                    X509_verify_cert_error_string(result), data_.host));
+        }
     }
 
     template <class Self>
@@ -121,8 +144,10 @@ private:
                     break;
                 logger_.trace("making handshake");
                 BOOST_ASIO_CORO_YIELD startHandshake(connection_, std::move(*this));
-                if (ec)
+                if (ec) {
+                    logVerifyResult();
                     break;
+                }
             }
             BOOST_ASIO_CORO_YIELD startReadHeaders(owner, lock);
         }
@@ -131,9 +156,11 @@ private:
             return;
         }
         unlockIfHeld(lock);
+        if (ec == transport_error::eof)
+            ec = transport_error::connection_aborted;
         if (ec)
             logger_.warning(formatSafe("coro finished with ec = %1%, %2%, host = %3%, service = %4%, target = %5%",
-                errorCodeText(ec), ec.message(), data_.host, data_.service, data_.target));
+                errorCodeText(ec), ec.message(), data_.host, data_.service, RedactTarget(data_.target)));
         this->complete_now(ec);
     }
 

@@ -73,15 +73,15 @@ private:
         auto& parser = *owner_->parser_;
         BOOST_ASIO_CORO_REENTER(*this)
         {
+            // Every read points the parser at its own buffer: a failed read
+            // before it may have left the pointer in the caller's last one.
+            parser.get().body().data = data_.buffer.data();
+            parser.get().body().size = data_.buffer.size();
+            parser.get().body().more = true;
             while (!parser.is_done()) {
-                if (!parser.get().body().data) {
-                    parser.get().body().data = data_.buffer.data();
-                    parser.get().body().size = data_.buffer.size();
-                    parser.get().body().more = true;
-                }
                 BOOST_ASIO_CORO_YIELD boost::beast::http::async_read(
                     transport_, owner_->buffer_, parser, std::move(*this));
-                placed_ += data_.buffer.size() - parser.get().body().size;
+                placed_ = data_.buffer.size() - parser.get().body().size;
                 if (ec == transport_error::need_buffer) {
                     parser.get().body().data = nullptr;
                     parser.get().body().size = 0;

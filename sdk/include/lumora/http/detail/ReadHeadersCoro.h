@@ -2,6 +2,7 @@
 
 // Included by HttpBase.h.
 
+#include "lumora/http/HttpUtils.h"
 #include "lumora/http/TransportErrors.h"
 #include "lumora/http/detail/BuildRequest.h"
 #include "lumora/http/detail/HeaderLog.h"
@@ -40,7 +41,7 @@ public:
     {
         logger_.trace("starting coro");
         if (!owner_) {
-            logger_.warning("bad owner, target = ", target_);
+            logger_.warning("bad owner, target = ", RedactTarget(target_));
             unlockIfHeld(lock);
             BOOST_ASIO_CORO_REENTER(*this) {}
             this->complete(false, boost::system::error_code(transport_error::bad_descriptor));
@@ -102,7 +103,7 @@ private:
         unlockIfHeld(lock);
         if (ec)
             logger_.warning(formatSafe("coro finished with ec = %1%, %2%, target = %3%", errorCodeText(ec),
-                ec.message(), target_));
+                ec.message(), RedactTarget(target_)));
         this->complete_now(ec);
     }
 

@@ -1,0 +1,196 @@
+#include "ReportUploader.h"
+
+#include "MultipartForm.h"
+
+#include "lumora/Uri.h"
+#include "lumora/http/HttpCategory.h"
+#include "lumora/http/HttpConnectionSettings.h"
+#include "lumora/http/HttpRequest.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/beast/http/verb.hpp>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <thread>
+
+namespace Platform::Crash {
+
+namespace {
+
+void complain(const std::string& line)
+{
+    std::cerr << "crashpad_handler: " << line << std::endl;
+}
+
+bool readFile(const std::string& path, std::string& content)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string fileName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The annotations and attachments of a report: its .meta, or, without a
+// readable one, the handler's own arguments.
+void readMeta(const ReportDatabase::Report& report, const HandlerOptions& options,
+    std::map<std::string, std::string>& annotations, std::vector<std::string>& attachments)
+{
+    annotations = options.annotations;
+    attachments = options.attachments;
+    std::string text;
+    if (report.metaPath.empty() || !readFile(report.metaPath, text))
+        return;
+    const auto meta = nlohmann::json::parse(text, nullptr, false);
+    if (!meta.is_object())
+        return;
+    const auto found = meta.find("annotations");
+    if (found != meta.end() && found->is_object()) {
+        annotations.clear();
+        for (const auto& [key, value] : found->items()) {
+            if (value.is_string())
+                annotations[key] = value.get<std::string>();
+        }
+    }
+    const auto files = meta.find("attachments");
+    if (files != meta.end() && files->is_array()) {
+        attachments.clear();
+        for (const auto& path : *files) {
+            if (path.is_string())
+                attachments.push_back(path.get<std::string>());
+        }
+    }
+}
+
+} // namespace
+
+ReportUploader::ReportUploader(ReportDatabase& database, HandlerOptions options)
+    : database_(database)
+    , options_(std::move(options))
+{
+}
+
+bool ReportUploader::isAllowedUrl(const std::string& url, std::string& reason)
+{
+    const auto parts = lumora::uri::parse(url);
+    if (!parts) {
+        reason = "not a URL";
+        return false;
+    }
+    if (parts->scheme == "https" && !parts->host.empty())
+        return true;
+    if (parts->scheme != "http") {
+        reason = "neither https nor http";
+        return false;
+    }
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(parts->host, ec);
+    if (ec || !address.is_loopback()) {
+        reason = "plain http to an address that is not loopback";
+        return false;
+    }
+    return true;
+}
+
+bool ReportUploader::mayAttemptNow(std::int64_t now) const
+{
+    if (options_.noRateLimit)
+        return true;
+    const std::int64_t last = database_.settings().lastUploadAttempt;
+    return last > now || now - last >= rateLimitSeconds;
+}
+
+void ReportUploader::pass()
+{
+    std::unique_ptr<ReportDatabase::UploadLock> lock;
+    const auto deadline = std::chrono::steady_clock::now() + lockWait;
+    while (!(lock = database_.tryLockForUpload())) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            complain("the database is locked by another upload; reports stay pending");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto pending = database_.pendingReports();
+    if (!pending.ok || pending.reports.empty() || !database_.settings().uploadsEnabled)
+        return;
+    std::string reason;
+    if (!isAllowedUrl(options_.url, reason)) {
+        complain("reports are not sent to \"" + options_.url + "\": " + reason);
+        return;
+    }
+    for (const auto& report : pending.reports) {
+        const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+        if (!mayAttemptNow(now)) {
+            complain("upload rate limit reached; report " + report.id + " stays pending");
+            return;
+        }
+        database_.setLastUploadAttempt(now);
+        std::string failure;
+        if (upload(report, failure)) {
+            if (!database_.moveToCompleted(report.id))
+                complain("report " + report.id + " was sent but could not be moved to completed");
+        } else {
+            complain("report " + report.id + " not sent: " + failure);
+        }
+    }
+}
+
+bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& failure) const
+{
+    std::string dump;
+    if (!readFile(report.dumpPath, dump)) {
+        failure = "cannot read " + report.dumpPath;
+        return false;
+    }
+    std::map<std::string, std::string> annotations;
+    std::vector<std::string> attachments;
+    readMeta(report, options_, annotations, attachments);
+
+    MultipartForm form;
+    for (const auto& [key, value] : annotations)
+        form.addField(key, value);
+    form.addFile("upload_file_minidump", report.id + ".dmp", "application/octet-stream", dump);
+    for (const auto& path : attachments) {
+        std::string content;
+        if (isRegularFile(path) && readFile(path, content))
+            form.addFile(fileName(path), fileName(path), "application/octet-stream", content);
+    }
+
+    auto settings = std::make_shared<lumora::http::HttpConnectionSettings>();
+    settings->proxy.enabled = false;
+    settings->openTimeout = requestBound;
+    settings->readTimeout = requestBound;
+    settings->maxBodySize = 64 * 1024;
+    lumora::http::HttpRequest request(settings, lumora::http::HeaderList{}, nullptr);
+    const lumora::http::HeaderList headers = {{"Content-Type", form.contentType()}};
+    if (request.perform(options_.url, lumora::http::CookieMap{}, headers,
+            static_cast<int>(boost::beast::http::verb::post), form.body()))
+        return true;
+    const auto& error = request.error();
+    // Any 2xx status is an acceptance.
+    if (error.category() == lumora::http::detail::get_http_category() && error.value() >= 200 && error.value() < 300)
+        return true;
+    failure = error.message() + " (" + std::to_string(error.value()) + ")";
+    return false;
+}
+
+} // namespace Platform::Crash

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace lumora::lzmacxx {
+
+// What the 7z extraction tells its caller, always on the calling thread. The
+// caller keeps the delegate alive for the whole call; it is never deleted
+// through this interface.
+class DecodeDelegate {
+public:
+    // Share of the archive done, 0 to 100.
+    virtual void progress(double percent) = 0;
+    // Asked after each entry; true stops the extraction.
+    virtual bool isCancelled() = 0;
+    // One failure text in UTF-8.
+    virtual void message(const std::string& text) = 0;
+
+protected:
+    ~DecodeDelegate() = default;
+};
+
+} // namespace lumora::lzmacxx

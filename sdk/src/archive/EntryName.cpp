@@ -1,0 +1,107 @@
+#include "archive/EntryName.h"
+
+#include "lumora/FormatSafe.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include <cstring>
+
+namespace fs = boost::filesystem;
+
+namespace lumora::archive {
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool isDrive(const std::string& component)
+{
+    if (component.size() < 2 || component[1] != ':')
+        return false;
+    const char letter = component[0];
+    return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
+// Whether `path` lies below `target` once both are normalised.
+bool staysBelow(const fs::path& target, const fs::path& path)
+{
+    const fs::path relative = path.lexically_normal().lexically_relative(target.lexically_normal());
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+std::string validUtf8(const std::string& bytes)
+{
+    // The skip method drops malformed sequences and encoded surrogates alike.
+    return boost::locale::conv::utf_to_utf<char>(bytes, boost::locale::conv::skip);
+}
+
+std::string latin1ToUtf8(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const unsigned char c : bytes) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+boost::optional<fs::path> entryPath(const fs::path& target, const std::string& name)
+{
+    if (name.empty() || isSeparator(name.front()))
+        return boost::none;
+    fs::path path = target;
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !isSeparator(name[end]))
+            ++end;
+        const std::string component = name.substr(start, end - start);
+        if (component == ".." || (first && isDrive(component)))
+            return boost::none;
+        if (!component.empty() && component != ".")
+            path /= component;
+        first = false;
+        start = end + 1;
+    }
+    if (path != target && !staysBelow(target, path))
+        return boost::none;
+    return path;
+}
+
+bool namesFolder(const std::string& name)
+{
+    return !name.empty() && isSeparator(name.back());
+}
+
+unsigned outputMode(unsigned mode)
+{
+    return mode & 0777u & ~0002u;
+}
+
+std::string unsafeNameMessage(const std::string& name)
+{
+    return formatSafe("unsafe entry name '%1%'", name);
+}
+
+std::string unsupportedTypeMessage(const std::string& name)
+{
+    return formatSafe("unsupported entry type '%1%'", name);
+}
+
+std::string permissionsMessage(int error)
+{
+    return formatSafe("permissions error: %1%", std::strerror(error));
+}
+
+} // namespace lumora::archive

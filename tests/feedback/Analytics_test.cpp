@@ -1,0 +1,304 @@
+// Analytics hits as a loopback collect server receives them: the query, its
+// encoding, the user properties, the endpoints, failures and the lifetime of
+// the service while a hit is under way.
+#include "feedback/Analytics.h"
+#include "feedback/CollectHosts.h"
+
+#include "AnalyticsHarness.h"
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using Feedback::Analytics;
+using lumora::test::CollectServer;
+using namespace std::chrono_literals;
+
+const QString appName = QStringLiteral("Vexa Pixshrink");
+const QString appVersion = QStringLiteral("1.5.0.0280/beta");
+
+using lumora::test::eventually;
+using lumora::test::processEventsFor;
+
+class AnalyticsTest : public ::testing::Test, protected lumora::test::AnalyticsHarness {
+protected:
+    // The one hit that an event sent synchronously gives.
+    CollectServer::Hit sendOne(const QString& category, const QString& action, const QString& label,
+        boost::optional<int> value = boost::none, const QVariantMap& properties = {})
+    {
+        const std::size_t before = server.hits().size();
+        Analytics::addEvent(category, action, label, value, properties, false);
+        const auto hits = server.hits();
+        EXPECT_EQ(hits.size(), before + 1);
+        return hits.empty() ? CollectServer::Hit() : hits.back();
+    }
+};
+
+TEST_F(AnalyticsTest, AnEventGivesTheFieldsInProtocolOrder)
+{
+    start();
+    const CollectServer::Hit hit = sendOne(QStringLiteral("Application"), QStringLiteral("Run"), QStringLiteral("First"), 0);
+    const std::regex expected(
+        R"(/collect\?v=1&tid=&cid=c1&t=event&an=Vexa%20Pixshrink&av=1\.5\.0\.0280/beta&ec=Application&ea=Run&el=First&ev=0&z=(\d+))");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(hit.target, match, expected)) << hit.target;
+    EXPECT_LE(std::stoi(match[1].str()), 65535);
+    EXPECT_EQ(hit.method, "GET");
+}
+
+TEST_F(AnalyticsTest, TextFieldsArePercentEncodedAndOptionalFieldsOnlyWhenSet)
+{
+    start();
+    struct Case {
+        QString category;
+        QString label;
+        boost::optional<int> value;
+        const char* rawPart; // in the target as sent
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("Ab c"), QStringLiteral("F\u00efrst"), 7, "&ec=Ab%20c&ea=Run&el=F%C3%AFrst&ev=7&z=",
+            {"v", "tid", "cid", "t", "an", "av", "ec", "ea", "el", "ev", "z"}},
+        {QStringLiteral("A"), QString(), boost::none, "&ec=A&ea=Run&z=", {"v", "tid", "cid", "t", "an", "av", "ec", "ea", "z"}},
+        {QStringLiteral("A"), QString(), 0, "&ea=Run&ev=0&z=", {"v", "tid", "cid", "t", "an", "av", "ec", "ea", "ev", "z"}},
+        {QStringLiteral("A"), QStringLiteral("x&y=z#w\r\n"), boost::none, "&el=x%26y%3Dz%23w%0D%0A&z=",
+            {"v", "tid", "cid", "t", "an", "av", "ec", "ea", "el", "z"}},
+    };
+    for (const Case& c : cases) {
+        const CollectServer::Hit hit = sendOne(c.category, QStringLiteral("Run"), c.label, c.value);
+        EXPECT_NE(hit.target.find(c.rawPart), std::string::npos) << hit.target;
+        EXPECT_EQ(hit.names(), c.names) << hit.target;
+        EXPECT_EQ(hit.value("el"), c.label.toStdString());
+    }
+}
+
+TEST_F(AnalyticsTest, HitHeadersReplaceTheContextsUserAgent)
+{
+    start();
+    const CollectServer::Hit hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
+    std::vector<std::string> agents;
+    int userAgentAt = -1;
+    int cacheControlAt = -1;
+    for (std::size_t i = 0; i < hit.headers.size(); ++i) {
+        const QString name = QString::fromStdString(hit.headers[i].first).toLower();
+        if (name == QLatin1String("user-agent")) {
+            agents.push_back(hit.headers[i].second);
+            userAgentAt = static_cast<int>(i);
+        }
+        if (name == QLatin1String("cache-control")) {
+            EXPECT_EQ(hit.headers[i].second, "no-cache, no-store");
+            cacheControlAt = static_cast<int>(i);
+        }
+    }
+    EXPECT_EQ(agents, std::vector<std::string>{"lumora-analytics"});
+    ASSERT_GE(cacheControlAt, 0);
+    EXPECT_LT(userAgentAt, cacheControlAt);
+}
+
+TEST_F(AnalyticsTest, UserPropertiesRideWithTheNextHitOnly)
+{
+    start();
+    Analytics::scheduleUserProperties({{QStringLiteral("a"), 1}});
+    Analytics::scheduleUserProperties({{QStringLiteral("a"), 2}});
+    CollectServer::Hit hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
+    EXPECT_NE(hit.target.find("&cprop=%7B%22a%22%3A2%7D&z="), std::string::npos) << hit.target;
+
+    Analytics::scheduleUserProperties({{QStringLiteral("a"), 2}});
+    hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString(), boost::none, {{QStringLiteral("a"), 3}});
+    EXPECT_EQ(hit.value("cprop"), R"({"a":3})");
+    hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
+    EXPECT_FALSE(hit.has("cprop")) << hit.target;
+
+    hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString(), boost::none,
+        {{QStringLiteral("b"), 1}, {QStringLiteral("a"), QStringLiteral("x y")}});
+    EXPECT_NE(hit.target.find("&cprop=%7B%22a%22%3A%22x%20y%22%2C%22b%22%3A1%7D&z="), std::string::npos) << hit.target;
+}
+
+TEST_F(AnalyticsTest, AHitToADownServerStillEmptiesThePendingProperties)
+{
+    auto down = std::make_unique<lumora::test::LoopbackServer>(lumora::test::LoopbackServer::silent());
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/collect").arg(down->port());
+    down.reset();
+    start({refused});
+    Analytics::scheduleUserProperties({{QStringLiteral("a"), 1}});
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"), QString(), boost::none, {}, false);
+    Analytics::destroyInstance();
+
+    start();
+    const CollectServer::Hit hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
+    EXPECT_FALSE(hit.has("cprop")) << hit.target;
+}
+
+TEST(AnalyticsEndpoints, FlagsGiveTheMakersEndpointFirst)
+{
+    const QString maker = QStringLiteral("http://%1:8018/collect").arg(QLatin1String(Feedback::CollectHosts::analytics));
+    const QString measurement = QStringLiteral("http://%1/collect").arg(QLatin1String(Feedback::CollectHosts::measurement));
+    EXPECT_EQ(Analytics::endpointsForFlags(0), QStringList());
+    EXPECT_EQ(Analytics::endpointsForFlags(1), QStringList{maker});
+    EXPECT_EQ(Analytics::endpointsForFlags(2), QStringList{measurement});
+    EXPECT_EQ(Analytics::endpointsForFlags(3), (QStringList{maker, measurement}));
+}
+
+TEST(AnalyticsEndpoints, TheFlagConstructorKeepsFlagsAndList)
+{
+    Analytics::create(nullptr, QString(), QStringLiteral("c"), appName, appVersion, 3);
+    EXPECT_EQ(Analytics::instance()->endpointFlags(), 3);
+    EXPECT_EQ(Analytics::instance()->endpoints(), Analytics::endpointsForFlags(3));
+    Analytics::destroyInstance();
+}
+
+TEST_F(AnalyticsTest, OneEventReachesEveryEndpointInListOrder)
+{
+    CollectServer second;
+    start({QString::fromStdString(server.endpoint()), QString::fromStdString(second.endpoint())});
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"), QString(), boost::none, {}, false);
+    ASSERT_EQ(server.hits().size(), 1u);
+    ASSERT_EQ(second.hits().size(), 1u);
+    EXPECT_LT(server.hits()[0].order, second.hits()[0].order);
+    EXPECT_EQ(server.hits()[0].fields, second.hits()[0].fields);
+
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("Async"));
+    EXPECT_TRUE(server.waitForHits(2));
+    EXPECT_TRUE(second.waitForHits(2));
+}
+
+TEST_F(AnalyticsTest, ARefusedPortGivesOneRedactedErrorLine)
+{
+    auto down = std::make_unique<lumora::test::LoopbackServer>(lumora::test::LoopbackServer::silent());
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/collect").arg(down->port());
+    down.reset();
+    start({refused});
+    lumora::test::LogCapture log;
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("L"), boost::none, {}, false);
+    processEventsFor(100ms);
+
+    const auto lines = log.containing("request error: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines.front().message;
+    EXPECT_EQ(line.rfind("request error: Request to 'http://127.0.0.1:", 0), 0u) << line;
+    EXPECT_NE(line.find("' failed with error: "), std::string::npos) << line;
+    EXPECT_NE(line.find("cid=<redacted>"), std::string::npos) << line;
+    EXPECT_EQ(line.find("c1"), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.size() - 10), "\nContent: ");
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::error);
+    EXPECT_EQ(lines.front().channel.value_or(""), "Feedback");
+    EXPECT_EQ(lines.front().className.value_or(""), "Analytics");
+}
+
+TEST_F(AnalyticsTest, AnHttpErrorIsReportedAsAFailure)
+{
+    CollectServer failing(500);
+    start({QString::fromStdString(failing.endpoint())});
+    lumora::test::LogCapture log;
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"));
+    ASSERT_TRUE(failing.waitForHits(1));
+    ASSERT_TRUE(eventually([&] { return log.count("request error: ") > 0; }));
+    processEventsFor(100ms);
+    const auto lines = log.containing("request error: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().message.find("cid=<redacted>"), std::string::npos) << lines.front().message;
+    EXPECT_NE(lines.front().message.find("500"), std::string::npos) << lines.front().message;
+    EXPECT_EQ(lines.front().message.find("c1"), std::string::npos) << lines.front().message;
+}
+
+TEST_F(AnalyticsTest, TheTraceLineRedactsTheClientIdOnly)
+{
+    start();
+    lumora::test::LogCapture log;
+    Analytics::addEvent(QStringLiteral("Application"), QStringLiteral("Run"), QString(), boost::none, {}, false);
+    std::vector<lumora::test::CapturedRecord> traces;
+    for (const auto& record : log.containing("?v=1&tid=&cid="))
+        traces.push_back(record);
+    ASSERT_EQ(traces.size(), 1u);
+    EXPECT_EQ(traces.front().severity, lumora::severity_level::trace);
+    EXPECT_EQ(traces.front().message.rfind("?v=1&tid=&cid=<redacted>&t=event&an=Vexa%20Pixshrink&av=1.5.0.0280/beta&ec=Application&ea=Run&z=", 0), 0u)
+        << traces.front().message;
+    for (const auto& record : log.records())
+        EXPECT_EQ(record.message.find("cid=c1"), std::string::npos) << record.message;
+}
+
+TEST_F(AnalyticsTest, AReplyAfterTheServiceIsGoneIsDropped)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    lumora::test::LoopbackServer held(lumora::test::LoopbackServer::Mode::concurrent, gate->script({}));
+    start({QStringLiteral("http://127.0.0.1:%1/collect").arg(held.port())});
+    lumora::test::LogCapture log;
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"));
+    ASSERT_TRUE(gate->waitForInProgress(1));
+    Analytics::destroyInstance();
+    gate->releaseAll();
+    ASSERT_TRUE(eventually([&] { return gate->inProgress() == 0; }));
+    pool->stop(); // every completion has run when it returns
+    processEventsFor(100ms);
+    EXPECT_EQ(log.count("request error"), 0u);
+
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("NoService"), QString(), boost::none, {}, false);
+    EXPECT_EQ(held.requests().size(), 1u);
+}
+
+// Helper for the client-id test: run in a second process, writes the id it reads.
+TEST(AnalyticsClientId, DISABLED_WriteForAnotherProcess)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("AnalyticsTest"));
+    QFile out(qEnvironmentVariable("LUMORA_CLIENT_ID_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Analytics::clientId().toUtf8());
+}
+
+TEST(AnalyticsClientId, MadeOnceStoredAndReadByTheNextProcess)
+{
+    lumora::test::TempDir config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("AnalyticsTest"));
+
+    const QString id = Analytics::clientId();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                    .match(id)
+                    .hasMatch())
+        << id.toStdString();
+    EXPECT_EQ(QSettings().value(QStringLiteral("Analytics/clientId")).toString(), id);
+    EXPECT_EQ(Analytics::clientId(), id);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString outFile = QString::fromStdString(config.str()) + QStringLiteral("/id.txt");
+    env.insert(QStringLiteral("LUMORA_CLIENT_ID_OUT"), outFile);
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=AnalyticsClientId.DISABLED_WriteForAnotherProcess")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+    QFile in(outFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(in.readAll()), id);
+}
+
+TEST(AnalyticsClientId, AStoredValueIsUsedUnchanged)
+{
+    lumora::test::TempDir config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("AnalyticsTest"));
+    QSettings().setValue(QStringLiteral("Analytics/clientId"), QStringLiteral("{Stored-Value}"));
+    EXPECT_EQ(Analytics::clientId(), QStringLiteral("{Stored-Value}"));
+}
+
+} // namespace

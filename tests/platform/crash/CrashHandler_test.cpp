@@ -1,0 +1,221 @@
+#include "CrashTestSupport.h"
+#include "LoopbackServer.h"
+
+#include "platform/crash/ReportDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+
+using namespace lumora::test;
+using namespace std::chrono_literals;
+using Platform::Crash::ReportDatabase;
+
+namespace {
+
+const std::string handler = std::string(LUMORA_TEST_CRASH_HANDLER_DIR) + "/crashpad_handler";
+const std::string version = "1.5.0.0280";
+
+std::string fieldOf(const LoopbackServer::Request& request, const std::string& name)
+{
+    for (const auto& [key, value] : request.fields) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+class CrashHandlerTest : public ::testing::Test {
+protected:
+    std::string database() const { return (dir_ / "crashdb").string(); }
+    std::string attachment() const { return (dir_ / "pixshrink.log").string(); }
+
+    // A report made by a real crash, with the program's annotations and the log file.
+    std::string makeReport()
+    {
+        const ProcessResult probe = runCrashProbe(database(), "null-write", dir_,
+            {"--annotation=format=minidump", "--annotation=sentry[release]=" + version, "--attachment=" + attachment()});
+        EXPECT_EQ(probe.signal, SIGSEGV);
+        const auto id = probe.out.find("id ");
+        return id == std::string::npos ? std::string() : probe.out.substr(id + 3, 32);
+    }
+
+    void consent(bool enabled)
+    {
+        ReportDatabase reports;
+        ASSERT_TRUE(reports.open(database()));
+        ASSERT_TRUE(reports.setUploadsEnabled(enabled));
+    }
+
+    // The handler with its input already at its end: both passes, then it exits.
+    ProcessResult runHandler(const std::string& url, const std::vector<std::string>& extra = {})
+    {
+        std::vector<std::string> args = {handler, "--database=" + database(), "--metrics-dir=" + database(),
+            "--url=" + url, "--annotation=format=minidump", "--annotation=sentry[release]=" + version};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runBounded(args, dir_, 60s);
+    }
+
+    std::vector<std::string> reportIds(bool completed) const
+    {
+        ReportDatabase reports;
+        reports.open(database());
+        std::vector<std::string> ids;
+        for (const auto& report : (completed ? reports.completedReports() : reports.pendingReports()).reports)
+            ids.push_back(report.id);
+        return ids;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(CrashHandlerTest, WithConsentSendsTheReportOnceAndMovesItToCompleted)
+{
+    std::ofstream(attachment()) << "log line 1\nlog line 2\n";
+    const std::string id = makeReport();
+    ASSERT_EQ(id.size(), 32u);
+    const std::string dump = fileContent(database() + "/pending/" + id + ".dmp");
+    consent(true);
+
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/api/1/minidump/?key=k1", {200, "{}", {}}}}));
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/api/1/minidump/?key=k1");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "R");
+
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u) << run.err;
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/api/1/minidump/?key=k1");
+    const auto parts = parseMultipart(fieldOf(requests[0], "Content-Type"), requests[0].body);
+    ASSERT_EQ(parts.size(), 4u) << fieldOf(requests[0], "Content-Type");
+    EXPECT_EQ(parts[0].name, "format");
+    EXPECT_EQ(parts[0].content, "minidump");
+    EXPECT_EQ(parts[1].name, "sentry[release]");
+    EXPECT_EQ(parts[1].content, version);
+    EXPECT_EQ(parts[2].name, "upload_file_minidump");
+    EXPECT_EQ(parts[2].fileName, id + ".dmp");
+    EXPECT_EQ(parts[2].contentType, "application/octet-stream");
+    EXPECT_TRUE(parts[2].content == dump) << "the uploaded dump differs from the report";
+    EXPECT_EQ(parts[3].name, "pixshrink.log");
+    EXPECT_EQ(parts[3].fileName, "pixshrink.log");
+    EXPECT_EQ(parts[3].content, "log line 1\nlog line 2\n");
+
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{});
+    EXPECT_EQ(reportIds(true), std::vector<std::string>{id});
+
+    if (findProgram("lldb").empty())
+        GTEST_SKIP() << "lldb is not installed (scripts/install-deps.sh installs it)";
+    const std::string received = (dir_ / "received.dmp").string();
+    std::ofstream(received, std::ios::binary) << parts[2].content;
+    EXPECT_NE(lldbOnDump(received, "thread backtrace", dir_).find("crashNullWrite"), std::string::npos);
+}
+
+TEST_F(CrashHandlerTest, WithoutConsentNothingIsSentAndTheReportStaysPending)
+{
+    const std::string id = makeReport();
+    ASSERT_FALSE(id.empty());
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(server.waitForRequests(1, 500ms));
+    EXPECT_EQ(server.connections(), 0u);
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+}
+
+TEST_F(CrashHandlerTest, ServerErrorLeavesTheReportPending)
+{
+    const std::string id = makeReport();
+    ASSERT_FALSE(id.empty());
+    consent(true);
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {500, "broken", {}}}}));
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(run.err.find("report " + id + " not sent"), std::string::npos) << run.err;
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+}
+
+TEST_F(CrashHandlerTest, AnySuccessfulStatusCompletesTheReport)
+{
+    consent(true);
+    for (const int status : {201, 202, 204}) {
+        const std::string id = makeReport();
+        ASSERT_FALSE(id.empty());
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {status, "", {}}}}));
+        const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+        EXPECT_EQ(server.requests().size(), 1u) << status;
+        EXPECT_EQ(run.err, "") << status;
+        const auto completed = reportIds(true);
+        EXPECT_NE(std::find(completed.begin(), completed.end(), id), completed.end()) << status;
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{}) << status;
+    }
+}
+
+TEST_F(CrashHandlerTest, RateLimitAllowsOneAttemptAnHourUnlessLifted)
+{
+    ASSERT_FALSE(makeReport().empty());
+    ASSERT_FALSE(makeReport().empty());
+    consent(true);
+    LoopbackServer limited(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    const std::int64_t before = std::time(nullptr);
+    runHandler("http://127.0.0.1:" + limited.portText() + "/submit");
+    EXPECT_EQ(limited.requests().size(), 1u);
+    EXPECT_EQ(reportIds(false).size(), 1u);
+    EXPECT_EQ(reportIds(true).size(), 1u);
+    ReportDatabase reports;
+    ASSERT_TRUE(reports.open(database()));
+    EXPECT_GE(reports.settings().lastUploadAttempt, before);
+    EXPECT_LE(reports.settings().lastUploadAttempt, std::time(nullptr));
+
+    ASSERT_FALSE(makeReport().empty());
+    LoopbackServer unlimited(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    runHandler("http://127.0.0.1:" + unlimited.portText() + "/submit", {"--no-rate-limit"});
+    EXPECT_EQ(unlimited.requests().size(), 2u);
+    EXPECT_EQ(reportIds(false).size(), 0u);
+    EXPECT_EQ(reportIds(true).size(), 3u);
+}
+
+TEST_F(CrashHandlerTest, FailedAttemptCountsForTheRateLimit)
+{
+    ASSERT_FALSE(makeReport().empty());
+    consent(true);
+    LoopbackServer failing(LoopbackServer::answerByTarget({{"/submit", {503, "", {}}}}));
+    runHandler("http://127.0.0.1:" + failing.portText() + "/submit");
+    EXPECT_EQ(failing.requests().size(), 1u);
+    LoopbackServer working(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    const ProcessResult run = runHandler("http://127.0.0.1:" + working.portText() + "/submit");
+    EXPECT_EQ(working.connections(), 0u);
+    EXPECT_NE(run.err.find("rate limit"), std::string::npos) << run.err;
+    EXPECT_EQ(reportIds(false).size(), 1u);
+}
+
+TEST_F(CrashHandlerTest, PlainHttpToAnAddressThatIsNotLoopbackIsRefused)
+{
+    const std::string id = makeReport();
+    ASSERT_FALSE(id.empty());
+    consent(true);
+    const auto started = std::chrono::steady_clock::now();
+    const ProcessResult run = runHandler("http://192.0.2.1/x", {"--no-rate-limit"});
+    EXPECT_EQ(run.exitCode, 0);
+    // A connection attempt would wait for its time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_NE(run.err.find("not sent to \"http://192.0.2.1/x\""), std::string::npos) << run.err;
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+    ReportDatabase reports;
+    ASSERT_TRUE(reports.open(database()));
+    EXPECT_EQ(reports.settings().lastUploadAttempt, 0);
+}
+
+TEST_F(CrashHandlerTest, UnknownArgumentStopsTheHandlerBeforeItAnswers)
+{
+    const ProcessResult run = runBounded({handler, "--database=" + database(), "--upload-now"}, dir_);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("unknown argument: --upload-now"), std::string::npos) << run.err;
+}
+
+} // namespace

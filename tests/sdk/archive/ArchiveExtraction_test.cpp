@@ -1,0 +1,342 @@
+#include "lumora/archive/LzmaExtract.h"
+#include "lumora/archive/Unzip.h"
+
+#include "ArchiveWriter.h"
+#include "FileSizeLimit.h"
+#include "RandomBytes.h"
+#include "RunTool.h"
+#include "TempDir.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace fs = boost::filesystem;
+using lumora::test::ArchiveCompression;
+using lumora::test::ArchiveEntry;
+using lumora::test::randomBytes;
+using lumora::test::TempDir;
+using Kind = lumora::test::ArchiveEntry::Kind;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::MatchesRegex;
+
+namespace {
+
+class Recorder final : public lumora::lzmacxx::DecodeDelegate, public lumora::minizipcxx::UnzipDelegate {
+public:
+    void progress(double percent) override { percents.push_back(percent); }
+    bool isCancelled() override { return cancelAtQuestion > 0 && ++questions >= cancelAtQuestion; }
+    void message(const std::string& text) override { messages.push_back(text); }
+
+    std::vector<double> percents;
+    std::vector<std::string> messages;
+    int cancelAtQuestion = 0;
+    int questions = 0;
+};
+
+using Writer = void (*)(const fs::path&, const std::vector<ArchiveEntry>&, ArchiveCompression);
+
+struct Route {
+    std::string name;
+    Writer write;
+    std::function<int(Recorder&, const std::string&, const std::string&)> extract;
+    int cancelled;
+    std::vector<double> oneFileProgress;
+};
+
+const Route sevenZip { "SevenZip", &lumora::test::write7z,
+    [](Recorder& r, const std::string& a, const std::string& t) { return lumora::lzmacxx::extract(r, a, t); }, 1, { 100.0 } };
+const Route zip { "Zip", &lumora::test::writeZip,
+    [](Recorder& r, const std::string& a, const std::string& t) { return lumora::minizipcxx::unzip(r, a, t); }, 5,
+    { 0.0, 100.0 } };
+
+void PrintTo(const Route& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream out(path.string(), std::ios::binary);
+    out << content;
+}
+
+unsigned modeOf(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// The entries as files and folders below `root`, modes included.
+void materialize(const fs::path& root, const std::vector<ArchiveEntry>& entries)
+{
+    for (const auto& entry : entries) {
+        const fs::path path = root / entry.name;
+        if (entry.kind == Kind::Folder) {
+            fs::create_directories(path);
+            continue;
+        }
+        fs::create_directories(path.parent_path());
+        writeFile(path, entry.data);
+        ::chmod(path.c_str(), entry.mode);
+    }
+}
+
+class ExtractionTest : public testing::TestWithParam<Route> {
+protected:
+    void SetUp() override { fs::create_directories(target); }
+
+    int extract(const fs::path& archivePath) { return GetParam().extract(recorder, archivePath.string(), target.string()); }
+    int extractEntries(const std::vector<ArchiveEntry>& entries, ArchiveCompression compression = ArchiveCompression::Store)
+    {
+        GetParam().write(archive, entries, compression);
+        return extract(archive);
+    }
+
+    TempDir dir;
+    fs::path archive = dir / "update.archive";
+    fs::path parent = dir / "parent";
+    fs::path target = parent / "target";
+    Recorder recorder;
+};
+
+TEST_P(ExtractionTest, TreeComesOutByteIdenticalWithoutOtherWriteBits)
+{
+    const std::vector<ArchiveEntry> entries {
+        { "docs/", "", Kind::Folder, 0755 },
+        { "docs/readme.txt", "Read me\n", Kind::File, 0644 },
+        { "docs/caf\xC3\xA9.txt", "accent", Kind::File, 0644 },
+        // Neither "deep" nor "deep/nested" has an entry of its own.
+        { "docs/deep/nested/data.bin", randomBytes(200 * 1024, 7), Kind::File, 0644 },
+        { "empty.txt", "", Kind::File, 0644 },
+        { "bin/lumora", "#!/bin/sh\necho lumora\n", Kind::File, 0755 },
+        { "shared.txt", "shared", Kind::File, 0666 },
+        { "setid", "x", Kind::File, 04777 },
+    };
+    materialize(dir / "source", entries);
+
+    ASSERT_EQ(extractEntries(entries, ArchiveCompression::Compress), 0) << testing::PrintToString(recorder.messages);
+    EXPECT_THAT(recorder.messages, IsEmpty());
+    const auto diff = lumora::test::runTool({ "diff", "-r", (dir / "source").string(), target.string() }, dir);
+    EXPECT_EQ(diff.exitCode, 0) << diff.out << diff.err;
+
+    struct ModeCase {
+        const char* name;
+        unsigned sevenZip;
+        unsigned zip;
+    };
+    const ModeCase modes[] = {
+        { "bin/lumora", 0755, 0775 },
+        { "shared.txt", 0664, 0664 },
+        { "docs/readme.txt", 0644, 0664 },
+        { "empty.txt", 0644, 0664 },
+        { "setid", 0775, 0775 },
+    };
+    for (const auto& c : modes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(modeOf(target / c.name), GetParam().name == "Zip" ? c.zip : c.sevenZip);
+    }
+}
+
+TEST_P(ExtractionTest, EmptyArchiveGivesZeroWithoutProgress)
+{
+    EXPECT_EQ(extractEntries({}), 0);
+    EXPECT_THAT(recorder.percents, IsEmpty());
+    EXPECT_THAT(recorder.messages, IsEmpty());
+}
+
+TEST_P(ExtractionTest, OneFileReportsItsProgress)
+{
+    EXPECT_EQ(extractEntries({ { "only.txt", "only" } }), 0);
+    EXPECT_EQ(recorder.percents, GetParam().oneFileProgress);
+    EXPECT_EQ(lumora::test::contentOf(target / "only.txt"), "only");
+}
+
+TEST_P(ExtractionTest, CancelAfterFirstEntryKeepsIt)
+{
+    recorder.cancelAtQuestion = 1;
+    EXPECT_EQ(extractEntries({ { "first.txt", "first" }, { "second.txt", "second" } }), GetParam().cancelled);
+    EXPECT_EQ(lumora::test::contentOf(target / "first.txt"), "first");
+    EXPECT_FALSE(fs::exists(target / "second.txt"));
+    EXPECT_THAT(recorder.messages, IsEmpty());
+}
+
+// An archive of one stored entry with one byte of its data changed.
+void damage(const fs::path& archive, const std::string& data)
+{
+    std::string bytes = lumora::test::contentOf(archive);
+    const auto at = bytes.find(data);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x01;
+    writeFile(archive, bytes);
+}
+
+TEST_P(ExtractionTest, FailuresGiveOneMessageAndTheirResult)
+{
+    const std::string payload = "The quick brown fox jumps over the lazy dog, twice over.";
+    const std::string large = randomBytes(64 * 1024, 3);
+    struct FailureCase {
+        const char* name;
+        std::function<void(const Route&, const fs::path&)> prepare;
+        int sevenZipResult;
+        const char* sevenZipMessage;
+        int zipResult;
+        const char* zipMessage; // null: no message
+        bool fileSizeLimit;
+    };
+    const FailureCase cases[] = {
+        { "missing archive", [](const Route&, const fs::path&) { }, //
+            2, "Error 2 with 7z file in InFile_Open", 4, nullptr, false },
+        { "random bytes", [](const Route&, const fs::path& a) { writeFile(a, randomBytes(4096, 11)); }, //
+            2, "Error -?[0-9]+ while openning archive and reading headers in SzArEx_Open", 4, nullptr, false },
+        { "damaged stored entry",
+            [&](const Route& r, const fs::path& a) {
+                r.write(a, { { "data.txt", payload } }, ArchiveCompression::Store);
+                damage(a, payload);
+            },
+            2, "Error -?[0-9]+ while extracting in SzArEx_Extract", 2, "error -105 with zipfile in unzCloseCurrentFile",
+            false },
+        { "write past the file-size limit",
+            [&](const Route& r, const fs::path& a) { r.write(a, { { "large.bin", large } }, ArchiveCompression::Compress); },
+            3, "Write file error, line 195", 6, "error in writing extracted file", true },
+        { "file in the way of a folder",
+            [](const Route& r, const fs::path& a) {
+                r.write(a, { { "blocker", "x" }, { "blocker/sub/", "", Kind::Folder, 0755 } }, ArchiveCompression::Store);
+            },
+            3, ".+", 3, "can't create directory '.*/target/blocker/sub', error: [a-z]+:[0-9]+", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        fs::remove(archive);
+        recorder = Recorder();
+        c.prepare(GetParam(), archive);
+        int result = -1;
+        {
+            std::unique_ptr<lumora::test::FileSizeLimit> limit;
+            if (c.fileSizeLimit) {
+                limit = std::make_unique<lumora::test::FileSizeLimit>(16 * 1024);
+                ASSERT_TRUE(limit->active());
+            }
+            result = extract(archive);
+        }
+        const bool isZip = GetParam().name == "Zip";
+        EXPECT_EQ(result, isZip ? c.zipResult : c.sevenZipResult);
+        const char* expected = isZip ? c.zipMessage : c.sevenZipMessage;
+        if (expected)
+            EXPECT_THAT(recorder.messages, ElementsAre(MatchesRegex(expected)));
+        else
+            EXPECT_THAT(recorder.messages, IsEmpty());
+    }
+}
+
+// Every path below `parent` changed since `stamp` that is not the target
+// folder or inside it.
+std::vector<std::string> writtenOutside(const fs::path& parent, const fs::path& target, const fs::path& stamp, const TempDir& dir)
+{
+    const auto found = lumora::test::runTool({ "find", parent.string(), "-newer", stamp.string() }, dir);
+    std::vector<std::string> outside;
+    std::istringstream lines(found.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line != parent.string() && line != target.string() && line.rfind(target.string() + "/", 0) != 0)
+            outside.push_back(line);
+    }
+    return outside;
+}
+
+// Each hostile entry follows a harmless one, which stays written. libarchive
+// reads a 7z name list only when it averages two characters a name, so the
+// companion's long name also lets an empty 7z name through to the check.
+TEST_P(ExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten)
+{
+    const std::string absolute = "/abs-" + fs::unique_path("%%%%%%%%").string() + ".txt";
+    const std::string longName(1100, 'n');
+    const ArchiveEntry companion { "companion-with-a-long-name.txt", "fine" };
+    struct HostileCase {
+        ArchiveEntry entry;
+        std::string message;
+        bool zipOnly;
+    };
+    const HostileCase cases[] = {
+        { { "../evil.txt", "evil" }, "unsafe entry name '../evil.txt'", false },
+        { { "..\\evil2.txt", "evil" }, "unsafe entry name '..\\evil2.txt'", false },
+        { { "a/../../x.txt", "evil" }, "unsafe entry name 'a/../../x.txt'", false },
+        { { absolute, "evil" }, "unsafe entry name '" + absolute + "'", false },
+        { { "C:\\x.txt", "evil" }, "unsafe entry name 'C:\\x.txt'", false },
+        { { "", "evil" }, "unsafe entry name ''", false },
+        { { longName, "evil" }, "unsafe entry name '" + longName + "'", true },
+        { { "link", "/etc/passwd", Kind::Symlink, 0777 }, "unsupported entry type 'link'", false },
+        { { "pipe", "", Kind::Fifo, 0644 }, "unsupported entry type 'pipe'", false },
+    };
+    const fs::path stamp = dir / "stamp";
+    for (const auto& c : cases) {
+        if (c.zipOnly && GetParam().name != "Zip")
+            continue;
+        SCOPED_TRACE(c.entry.name.substr(0, 40));
+        fs::remove_all(parent);
+        fs::remove(archive);
+        recorder = Recorder();
+        writeFile(stamp, "");
+        fs::last_write_time(stamp, std::time(nullptr) - 10);
+        fs::create_directories(target);
+
+        EXPECT_EQ(extractEntries({ companion, c.entry }), 3);
+        EXPECT_THAT(recorder.messages, ElementsAre(c.message));
+        EXPECT_THAT(writtenOutside(parent, target, stamp, dir), IsEmpty());
+        EXPECT_THAT(lumora::test::entriesOf(target), testing::IsSubsetOf({ companion.name }));
+        EXPECT_FALSE(fs::exists(absolute));
+    }
+}
+
+// libarchive takes a 7z whose only name is empty for a damaged one.
+TEST(SevenZipNames, LoneEmptyNameRefusesTheArchive)
+{
+    TempDir dir;
+    lumora::test::write7z(dir / "empty-name.7z", { { "", "evil" } });
+    fs::create_directories(dir / "out");
+    Recorder recorder;
+    EXPECT_EQ(lumora::lzmacxx::extract(recorder, (dir / "empty-name.7z").string(), (dir / "out").string()), 2);
+    EXPECT_THAT(recorder.messages, ElementsAre(MatchesRegex("Error -?[0-9]+ while openning archive and reading headers in SzArEx_Open")));
+    EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ExtractionTest, testing::Values(sevenZip, zip),
+    [](const testing::TestParamInfo<Route>& info) { return info.param.name; });
+
+TEST(ZipNames, AreDecodedByTheirUtf8Flag)
+{
+    struct NameCase {
+        std::string stored;
+        bool utf8;
+        std::string file;
+    };
+    const NameCase cases[] = {
+        { "plain.txt", false, "plain.txt" },
+        { "\xE9", false, "\xC3\xA9" },
+        { "\xC3\xA9", true, "\xC3\xA9" },
+        { "caf\xC3\xA9-\xFF.txt", true, "caf\xC3\xA9-.txt" },
+        { "dir\\file.txt", false, "dir/file.txt" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        lumora::test::writeZip(dir / "names.zip", { { c.stored, "content", Kind::File, 0644, c.utf8 } });
+        fs::create_directories(dir / "out");
+        Recorder recorder;
+        EXPECT_EQ(lumora::minizipcxx::unzip(recorder, (dir / "names.zip").string(), (dir / "out").string()), 0);
+        EXPECT_EQ(lumora::test::contentOf(dir / "out" / c.file), "content");
+    }
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// How transport failures reach the callers: the pool's error is the cause
+// (not the read that follows a failed open), a refused certificate names
+// the check that refused it and sends no request, and truncated or malformed
+// answers each end with their own error.
+
+#include "ClientPaths.h"
+#include "FakeProxy.h"
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "TestCa.h"
+
+#include "lumora/http/HttpCategory.h"
+#include "lumora/http/Socks4Category.h"
+#include "lumora/http/Socks5Category.h"
+#include "lumora/http/TransportErrors.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/error.hpp>
+#include <boost/beast/http/error.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace lumora::test;
+namespace transport_error = lumora::http::transport_error;
+namespace http = lumora::http;
+
+// A port on 127.0.0.1 that nothing listens on.
+unsigned short closedPort()
+{
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    return acceptor.local_endpoint().port();
+}
+
+bool isCertificateFailure(const ErrorCode& ec)
+{
+    return ec.category() == boost::asio::error::get_ssl_category()
+        && ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == SSL_R_CERTIFICATE_VERIFY_FAILED;
+}
+
+// ---- The pool's error is the open's own -------------------------------------
+
+struct PoolCase {
+    const char* name;
+    // Starts what the request needs and gives its URL and settings.
+    std::function<std::string(std::shared_ptr<http::HttpConnectionSettings>&)> setUp;
+    std::function<bool(const ErrorCode&)> expected;
+    const char* expectation;
+};
+
+void PrintTo(const PoolCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// What a case keeps alive while its request runs.
+struct Servers {
+    std::unique_ptr<TestCa> ca;
+    std::unique_ptr<LoopbackServer> server;
+};
+
+Servers* current = nullptr;
+
+LoopbackServer::Script proxyAnswering407()
+{
+    return [](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        peer.write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n"
+                   "Content-Length: 6\r\n\r\ndenied");
+        peer.waitForClose(std::chrono::seconds(2));
+    };
+}
+
+LoopbackServer::Script socksRefusing(bool socks5)
+{
+    return [socks5](LoopbackServer::Peer& peer) {
+        if (socks5) {
+            peer.readExactly(4);
+            peer.write(std::string("\x05\x00", 2));
+            peer.readSome();
+            peer.write(std::string("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+        } else {
+            peer.readSome();
+            peer.write(std::string("\x00\x5b\x00\x00\x00\x00\x00\x00", 8));
+        }
+        peer.waitForClose(std::chrono::seconds(2));
+    };
+}
+
+std::string viaProxy(std::shared_ptr<http::HttpConnectionSettings>& settings, ProxyKind kind,
+    LoopbackServer::Script script, const char* url)
+{
+    current->server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent, std::move(script));
+    auto proxy = proxySettings(kind, *current->server);
+    settings = quickSettings(&proxy);
+    return url;
+}
+
+const PoolCase poolCases[] = {
+    {"ConnectionRefused",
+        [](auto&) { return "http://127.0.0.1:" + std::to_string(closedPort()) + "/x"; },
+        [](const ErrorCode& ec) { return ec == boost::asio::error::connection_refused; }, "connection refused"},
+    {"CertificateVerificationFailure",
+        [](auto&) {
+            current->ca = std::make_unique<TestCa>();
+            current->server = std::make_unique<LoopbackServer>(
+                LoopbackServer::replyWith(httpResponse(200, "ok")), current->ca->serverContext({"DNS:example.org"}));
+            return "https://127.0.0.1:" + current->server->portText() + "/x";
+        },
+        isCertificateFailure, "certificate verify failed"},
+    {"ProxyAuthenticationOverHttp",
+        [](auto& settings) {
+            return viaProxy(settings, ProxyKind::httpProxy, proxyAnswering407(), "http://127.0.0.1:9/x");
+        },
+        [](const ErrorCode& ec) { return ec == http::detail::make_error_code(407); }, "407, lumora.http"},
+    {"ProxyAuthenticationOverHttps",
+        [](auto& settings) {
+            return viaProxy(settings, ProxyKind::httpProxy, proxyAnswering407(), "https://127.0.0.1:9/x");
+        },
+        [](const ErrorCode& ec) { return ec == http::detail::make_error_code(407); }, "407, lumora.http"},
+    {"Socks5Refusal",
+        [](auto& settings) {
+            return viaProxy(settings, ProxyKind::socks5, socksRefusing(true), "http://127.0.0.1:9/x");
+        },
+        [](const ErrorCode& ec) { return ec == http::error::socks5::make_error_code(5); }, "5, lumora.http.socks5"},
+    {"Socks4Refusal",
+        [](auto& settings) {
+            return viaProxy(settings, ProxyKind::socks4, socksRefusing(false), "https://127.0.0.1:9/x");
+        },
+        [](const ErrorCode& ec) { return ec == http::error::socks4::make_error_code(91); }, "91, lumora.http.socks4"},
+};
+
+class PoolOpenError : public ::testing::TestWithParam<PoolCase> {
+protected:
+    void SetUp() override { current = &servers; }
+    void TearDown() override { current = nullptr; }
+    Servers servers;
+};
+
+TEST_P(PoolOpenError, IsTheResponsesError)
+{
+    const auto& c = GetParam();
+    auto settings = quickSettings();
+    const auto url = c.setUp(settings);
+    ClientRunner runner;
+    const auto outcome = runner.run(ClientPath::pool, url, settings);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_TRUE(c.expected(outcome.error)) << "expected " << c.expectation << ", got " << outcome.error << " "
+                                           << outcome.error.message();
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, PoolOpenError, ::testing::ValuesIn(poolCases),
+    [](const ::testing::TestParamInfo<PoolCase>& info) { return std::string(info.param.name); });
+
+// ---- A refused certificate -------------------------------------------------
+
+struct CertificateCase {
+    const char* name;
+    std::vector<std::string> names;
+    TestCa::Validity validity;
+    bool trustedIssuer;
+    const char* verifyText; // X509_verify_cert_error_string
+};
+
+void PrintTo(const CertificateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedCertificate : public ::testing::TestWithParam<CertificateCase> {};
+
+TEST_P(RefusedCertificate, LogNamesTheCheckAndNoRequestIsSent)
+{
+    const auto& c = GetParam();
+    TestCa untrusted; // its certificate is in no file OpenSSL reads once `trusted` exists
+    TestCa trusted;
+    auto context = c.trustedIssuer ? trusted.serverContext(c.names, false, c.validity)
+                                   : untrusted.serverContext(c.names, false, c.validity);
+    LoopbackServer server(LoopbackServer::replyWith(httpResponse(200, "ok")), context);
+
+    LogCapture log;
+    ClientRunner runner;
+    const auto outcome = runner.run(ClientPath::downloader, "https://127.0.0.1:" + server.portText() + "/x");
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_TRUE(isCertificateFailure(outcome.error)) << outcome.error << " " << outcome.error.message();
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(outcome.body.empty());
+    const auto lines = log.containing("certificate verify result");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find(c.verifyText), std::string::npos) << lines[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, RefusedCertificate,
+    ::testing::Values(
+        CertificateCase{"Expired", {"IP:127.0.0.1"}, TestCa::Validity::expired, true, "certificate has expired"},
+        CertificateCase{"HostNameMismatch", {"DNS:example.org"}, TestCa::Validity::current, true, "hostname mismatch"},
+        CertificateCase{"UnknownIssuer", {"IP:127.0.0.1"}, TestCa::Validity::current, false,
+            "unable to get local issuer certificate"}),
+    [](const ::testing::TestParamInfo<CertificateCase>& info) { return std::string(info.param.name); });
+
+// ---- Truncated and malformed answers over plain HTTP --------------------------
+
+struct TruncationCase {
+    const char* name;
+    LoopbackServer::Script script;
+    ErrorCode expected;
+};
+
+void PrintTo(const TruncationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+LoopbackServer::Script answerAndClose(std::string raw)
+{
+    return [raw](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().empty())
+            return;
+        if (!raw.empty())
+            peer.write(raw);
+        peer.close();
+    };
+}
+
+namespace beast_error = boost::beast::http;
+
+const TruncationCase truncationCases[] = {
+    {"ContentLengthBodyCut", answerAndClose("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part"),
+        beast_error::make_error_code(beast_error::error::partial_message)},
+    {"ChunkedBodyCut", answerAndClose("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nonly part"),
+        beast_error::make_error_code(beast_error::error::partial_message)},
+    {"HeaderCut", answerAndClose("HTTP/1.1 200 OK\r\nContent-Len"),
+        beast_error::make_error_code(beast_error::error::partial_message)},
+    {"BadStatusLine", answerAndClose("HTTP/1.1 2x0 OK\r\nContent-Length: 0\r\n\r\n"),
+        beast_error::make_error_code(beast_error::error::bad_status)},
+    {"NonHttpAnswer", answerAndClose("SSH-2.0-OpenSSH_9.2\r\n"),
+        beast_error::make_error_code(beast_error::error::bad_version)},
+    {"EmptyAnswer", answerAndClose(""), beast_error::make_error_code(beast_error::error::end_of_stream)},
+    {"CloseAfterTheRequest", [](LoopbackServer::Peer& peer) { peer.readSome(); peer.close(); },
+        beast_error::make_error_code(beast_error::error::end_of_stream)},
+};
+
+class TruncatedAnswer : public ::testing::TestWithParam<TruncationCase> {};
+
+TEST_P(TruncatedAnswer, EndsWithItsErrorThroughEveryPath)
+{
+    const auto& c = GetParam();
+    LoopbackServer server(LoopbackServer::Mode::concurrent, c.script);
+    const std::string url = "http://127.0.0.1:" + server.portText() + "/x";
+    ClientRunner runner;
+    for (const auto path : {ClientPath::downloader, ClientPath::blocking, ClientPath::pool, ClientPath::resumable}) {
+        SCOPED_TRACE(clientPathName(path));
+        const auto outcome = runner.run(path, url);
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_FALSE(outcome.success) << outcome.detail;
+        if (path != ClientPath::resumable)
+            EXPECT_EQ(outcome.error, c.expected) << outcome.error.message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TruncatedAnswer, ::testing::ValuesIn(truncationCases),
+    [](const ::testing::TestParamInfo<TruncationCase>& info) { return std::string(info.param.name); });
+
+} // namespace
