@@ -4,6 +4,7 @@
 
 #include "lumora/image/lumheif/Codec.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 
@@ -162,35 +163,77 @@ Image engineImage(QImage picture, ImageFormat format, bool lossless)
     return copyBits(picture.convertToFormat(QImage::Format_RGB888), 3);
 }
 
+namespace {
+
+enum class PdfPicture { Baseline, Progressive, IccBased, SoftMask };
+
+QPDFObjectHandle pictureStream(QPDF& pdf, PdfPicture kind, int width, int height, int quality, unsigned seed)
+{
+    const QImage picture = photoLike(width, height, seed);
+    const Bytes jpeg = encodeJpeg(copyBits(picture, 3), quality, kind == PdfPicture::Progressive);
+    QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+    QPDFObjectHandle dictionary =
+        QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /ColorSpace /DeviceRGB /BitsPerComponent 8 >>");
+    dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+    dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+    if (kind == PdfPicture::IccBased) {
+        const QByteArray icc = QColorSpace(QColorSpace::SRgb).iccProfile();
+        QPDFObjectHandle profile = QPDFObjectHandle::newStream(&pdf, std::string(icc.constData(), icc.size()));
+        profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
+        QPDFObjectHandle space = QPDFObjectHandle::newArray();
+        space.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+        space.appendItem(profile);
+        dictionary.replaceKey("/ColorSpace", space);
+    }
+    if (kind == PdfPicture::SoftMask) {
+        std::string alpha(static_cast<std::size_t>(width) * height, '\0');
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                alpha[static_cast<std::size_t>(y) * width + x] = static_cast<char>((x * 255 / width + y) % 256);
+        QPDFObjectHandle mask = QPDFObjectHandle::newStream(&pdf, alpha);
+        QPDFObjectHandle maskDictionary = mask.getDict();
+        for (const char* entry : {"/Type /XObject", "/Subtype /Image", "/ColorSpace /DeviceGray"}) {
+            const std::string text(entry);
+            const auto blank = text.find(' ');
+            maskDictionary.replaceKey(text.substr(0, blank), QPDFObjectHandle::newName(text.substr(blank + 1)));
+        }
+        maskDictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        maskDictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+        maskDictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+        dictionary.replaceKey("/SMask", mask);
+    }
+    image.replaceDict(dictionary);
+    image.replaceStreamData(
+        std::string(jpeg.begin(), jpeg.end()), QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    return image;
+}
+
+void addPicturePage(QPDF& pdf, QPDFObjectHandle image, int width, int height)
+{
+    const std::string box = "[0 0 " + std::to_string(width) + " " + std::to_string(height) + "]";
+    QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + box + " >>");
+    QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+    xobjects.replaceKey("/Im0", image);
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents",
+        QPDFObjectHandle::newStream(
+            &pdf, "q " + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do Q"));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+}
+
+} // namespace
+
 void writePhotoPdf(const std::string& path, int pages, int width, int height, int quality)
 {
     QPDF pdf;
     pdf.emptyPDF();
-    QPDFPageDocumentHelper document(pdf);
-    for (int i = 0; i < pages; ++i) {
-        const QImage picture = photoLike(width, height, 100 + i);
-        const Bytes jpeg = encodeJpeg(copyBits(picture, 3), quality);
-        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
-        QPDFObjectHandle dictionary = QPDFObjectHandle::parse("<< /Type /XObject /Subtype /Image /ColorSpace /DeviceRGB "
-                                                              "/BitsPerComponent 8 >>");
-        dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
-        dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
-        image.replaceDict(dictionary);
-        image.replaceStreamData(std::string(jpeg.begin(), jpeg.end()), QPDFObjectHandle::newName("/DCTDecode"),
-            QPDFObjectHandle::newNull());
-
-        const std::string box = "[0 0 " + std::to_string(width) + " " + std::to_string(height) + "]";
-        QPDFObjectHandle page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox " + box + " >>");
-        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
-        xobjects.replaceKey("/Im0", image);
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/XObject", xobjects);
-        page.replaceKey("/Resources", resources);
-        page.replaceKey("/Contents",
-            QPDFObjectHandle::newStream(&pdf,
-                "q " + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do Q"));
-        document.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
-    }
+    unsigned seed = 100;
+    for (int i = 0; i < pages; ++i)
+        addPicturePage(pdf, pictureStream(pdf, PdfPicture::Baseline, width, height, quality, seed++), width, height);
+    for (PdfPicture kind : {PdfPicture::Progressive, PdfPicture::IccBased, PdfPicture::SoftMask})
+        addPicturePage(pdf, pictureStream(pdf, kind, width, height, quality, seed++), width, height);
     QPDFWriter writer(pdf, path.c_str());
     writer.write();
 }

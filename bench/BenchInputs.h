@@ -24,7 +24,9 @@ QImage readPicture(const std::string& path, std::string& error);
 // The engine image the program hands over for an output format.
 lumora::image::Image engineImage(QImage picture, lumora::pixshrink::ImageFormat format, bool lossless);
 
-// A PDF with one photo-like picture per page, each a DCT-coded image stream.
+// A PDF with one photo-like picture per page, each a DCT-coded image stream,
+// then three pages as real documents carry them: a progressive JPEG, a JPEG in
+// an ICC-based colour space and a JPEG with a soft mask.
 void writePhotoPdf(const std::string& path, int pages, int width, int height, int quality);
 
 // The DCT-coded image streams that the pages of a PDF use, as stored.

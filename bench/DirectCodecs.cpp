@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <jpeglib.h>
 #include <libheif/heif.h>
-#include <libimagequant.h>
 #include <png.h>
 #include <webp/encode.h>
 
@@ -44,7 +43,7 @@ struct Compress {
     }
 };
 
-void compressJpeg(Compress& c, const Image& image, int quality)
+void compressJpeg(Compress& c, const Image& image, int quality, bool progressive = false)
 {
     if (image.channels() != 1 && image.channels() != 3)
         throw std::runtime_error("jpeg: 1 or 3 channels");
@@ -55,6 +54,8 @@ void compressJpeg(Compress& c, const Image& image, int quality)
     jpeg_mem_dest(&c.cinfo, &c.buffer, &c.size);
     jpeg_set_defaults(&c.cinfo);
     jpeg_set_quality(&c.cinfo, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c.cinfo);
     jpeg_start_compress(&c.cinfo, TRUE);
     while (c.cinfo.next_scanline < c.cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.data() + static_cast<std::size_t>(c.cinfo.next_scanline) * image.stride());
@@ -127,10 +128,10 @@ std::size_t directJpeg(const Image& image, int quality)
     return c.size;
 }
 
-Bytes encodeJpeg(const Image& image, int quality)
+Bytes encodeJpeg(const Image& image, int quality, bool progressive)
 {
     Compress c;
-    compressJpeg(c, image, quality);
+    compressJpeg(c, image, quality, progressive);
     return Bytes(c.buffer, c.buffer + c.size);
 }
 
@@ -162,58 +163,6 @@ Image decodeJpeg(const uint8_t* data, std::size_t size)
 std::size_t directPng(const Image& image)
 {
     return writePng(image);
-}
-
-std::size_t directLossyPng(const Image& image, int quality)
-{
-    if (image.channels() != 3 && image.channels() != 4)
-        throw std::runtime_error("lossy png: 3 or 4 channels");
-    const int32_t width = image.width(), height = image.height();
-    // libimagequant reads RGBA rows; three channels are widened first.
-    std::vector<uint8_t> rgba;
-    std::vector<const uint8_t*> rows(static_cast<std::size_t>(height));
-    if (image.channels() == 4) {
-        for (int32_t y = 0; y < height; ++y)
-            rows[y] = image.data() + static_cast<std::size_t>(y) * image.stride();
-    } else {
-        rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        uint8_t* out = rgba.data();
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* in = image.data() + static_cast<std::size_t>(y) * image.stride();
-            rows[y] = out;
-            for (int32_t x = 0; x < width; ++x, in += 3, out += 4) {
-                out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
-            }
-        }
-    }
-    std::unique_ptr<liq_attr, void (*)(liq_attr*)> attr(liq_attr_create(), &liq_attr_destroy);
-    std::unique_ptr<liq_image, void (*)(liq_image*)> liqImage(
-        liq_image_create_rgba_rows(attr.get(), const_cast<void**>(reinterpret_cast<const void**>(rows.data())), width,
-            height, 0),
-        &liq_image_destroy);
-    liq_set_quality(attr.get(), quality, quality);
-    liq_result* raw = nullptr;
-    const liq_error code = liq_image_quantize(liqImage.get(), attr.get(), &raw);
-    std::unique_ptr<liq_result, void (*)(liq_result*)> result(raw, [](liq_result* r) {
-        if (r)
-            liq_result_destroy(r);
-    });
-    if (code != LIQ_OK)
-        throw std::runtime_error("libimagequant: error " + std::to_string(static_cast<int>(code)));
-    std::vector<uint8_t> indices(static_cast<std::size_t>(width) * height);
-    liq_write_remapped_image(result.get(), liqImage.get(), indices.data(), indices.size());
-    const liq_palette* palette = liq_get_palette(result.get());
-
-    const int channels = image.channels();
-    std::vector<uint8_t> pixels(indices.size() * channels);
-    uint8_t* out = pixels.data();
-    for (uint8_t index : indices) {
-        const liq_color& c = palette->entries[index];
-        *out++ = c.r, *out++ = c.g, *out++ = c.b;
-        if (channels == 4)
-            *out++ = c.a;
-    }
-    return writePng(Image(std::move(pixels), width, height, width * channels, channels));
 }
 
 std::size_t directWebp(const Image& image, const int* quality)

@@ -100,6 +100,10 @@ packages=(
   microsocks
   # the download benchmark's reference client
   curl
+  # the engine benchmark's peers (besides cjpeg, cwebp, heif-enc and qpdf above)
+  pngquant
+  optipng
+  ghostscript
   # the independent reader of the crash reports' minidumps
   lldb
   # the end-to-end test: loopback interface of its network namespace, process lookup

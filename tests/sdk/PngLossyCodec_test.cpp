@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <string>
+#include <thread>
+
 #include <functional>
 
 using lumora::image::Image;
@@ -193,3 +198,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, PngLossyEarlierFiles,
         EarlierFileCase{"PaddedRgba", [] { return drawPicture(97, 61, 4, 97 * 4 + 12); }, 60,
             "e0d23ff21db3d53fe7d64902cebe10e7"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The OpenMP team size belongs to the thread that sets it, and the files do
+// not depend on it.
+TEST(PngLossyCodec, TeamSizeIsTheCallingThreadsOwnAndLeavesTheBytes)
+{
+    using MaxThreads = int (*)();
+    const auto maxThreads = reinterpret_cast<MaxThreads>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"));
+    ASSERT_NE(maxThreads, nullptr) << "libimagequant's OpenMP runtime is not loaded";
+    lumora::image::pnglossy::setThreadTeamSize(3);
+    EXPECT_EQ(maxThreads(), 3);
+    int other = 0;
+    std::thread([&] {
+        lumora::image::pnglossy::setThreadTeamSize(1);
+        other = maxThreads();
+    }).join();
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(maxThreads(), 3);
+
+    const Image picture = drawPicture(320, 200, 3);
+    const std::string threeThreads = lumora::test::md5Hex(Codec().encode(picture, 40));
+    lumora::image::pnglossy::setThreadTeamSize(1);
+    EXPECT_EQ(lumora::test::md5Hex(Codec().encode(picture, 40)), threeThreads);
+}

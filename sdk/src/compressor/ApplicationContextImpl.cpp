@@ -4,9 +4,13 @@
 #include "lumora/AsyncContextBinder.h"
 #include "lumora/ChannelLogger.h"
 #include "lumora/MakeSharedHelper.h"
+#include "lumora/image/pnglossy/Codec.h"
 
 #include <boost/exception/diagnostic_information.hpp>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -21,6 +25,25 @@ using Binder = AsyncContextBinder<Completion>;
 std::error_code refusedTask()
 {
     return std::make_error_code(std::errc::invalid_argument);
+}
+
+constexpr int engineWorkers = 2;
+
+// Lossy PNG runs libimagequant on OpenMP, whose idle threads spin. A team as
+// large as the machine on each worker made the two workers spin against each
+// other; together they now take at most the processors this process may use.
+void sizeOpenMpTeamOnce()
+{
+    thread_local bool sized = false;
+    if (sized)
+        return;
+    sized = true;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+        ? CPU_COUNT(&allowed)
+        : static_cast<int>(std::thread::hardware_concurrency());
+    image::pnglossy::setThreadTeamSize(std::max(1, processors / engineWorkers));
 }
 
 void logAsyncContextException(boost::exception_ptr e)
@@ -97,7 +120,7 @@ bool ApplicationContextImpl::runsOnOwnThread()
 }
 
 ApplicationContextImpl::ApplicationContextImpl()
-    : enginePool_(2, boost::function<void(boost::exception_ptr)>())
+    : enginePool_(engineWorkers, boost::function<void(boost::exception_ptr)>())
     , asyncContext_(std::make_shared<AsyncContext>(&logAsyncContextException))
     , imageContext_(pixshrink::ApplicationContext::create())
     , pdfContext_(docshrink::ApplicationContext::create())
@@ -169,6 +192,7 @@ void ApplicationContextImpl::postJob(std::shared_ptr<Context> (ApplicationContex
             auto self = weakSelf.lock();
             if (!self)
                 return;
+            sizeOpenMpTeamOnce();
             // stop may have released the sub-context; the job then does nothing
             auto subContext = ((*self).*context)();
             if (!subContext)

@@ -2,10 +2,22 @@
 
 #include <libimagequant.h>
 
+#include <dlfcn.h>
+
 #include <stdexcept>
 #include <string>
 
 namespace lumora::image::pnglossy {
+
+void setThreadTeamSize(int threads)
+{
+    // The runtime libimagequant was built with (libgomp), looked up where it
+    // is loaded: the caller's compiler may bring an OpenMP runtime of its own.
+    using SetNumThreads = void (*)(int);
+    static const auto setNumThreads = reinterpret_cast<SetNumThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (setNumThreads && threads > 0)
+        setNumThreads(threads);
+}
 
 namespace {
 

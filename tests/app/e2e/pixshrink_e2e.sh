@@ -99,8 +99,10 @@ start_first() {
   return 0
 }
 
-# 1. The main window opens.
+# 1. The main window opens, in a process whose OpenMP threads wait passively.
 start_first run1
+tr '\0' '\n' < "/proc/$first/environ" | grep -qx 'OMP_WAIT_POLICY=PASSIVE' \
+  || fail "the program does not run with OMP_WAIT_POLICY=PASSIVE"
 
 # 2. A second start hands its arguments over and exits 0 within 10 s.
 timeout 10 "$program" a 'b c' > "$work/run-second.log" 2>&1

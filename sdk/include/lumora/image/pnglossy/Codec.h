@@ -11,6 +11,10 @@ struct liq_palette;
 
 namespace lumora::image::pnglossy {
 
+// Sets how many threads libimagequant's OpenMP runtime uses for the encodes
+// that the calling thread runs (each thread keeps its own value).
+void setThreadTeamSize(int threads);
+
 // A PNG of at most 256 distinct colours: libimagequant picks the palette at the
 // required quality, and the remapped pixels are written in full colour (RGB or
 // RGBA, as the input) through the PNG codec, which also does the decoding.
