@@ -257,10 +257,11 @@ protected:
     static QString outputFolder() { return homePath(QStringLiteral("out")); }
     static QString inputFolder() { return homePath(QStringLiteral("in")); }
 
-    void openWindow(std::shared_ptr<lumora::compressor::ApplicationContext> engine = nullptr)
+    void openWindow(std::shared_ptr<lumora::compressor::ApplicationContext> engine = nullptr,
+        std::unique_ptr<Feedback::MessageCenter> messages = nullptr)
     {
         main = std::make_unique<ViewModel::Main>(
-            QSharedPointer<SoftwareUpdate::Manager>(), nullptr, nullptr, std::move(engine));
+            QSharedPointer<SoftwareUpdate::Manager>(), nullptr, std::move(messages), std::move(engine));
         dialog = Mvvm::Qml::Dialog::create(homePath(QStringLiteral("home")), QString());
         dialog->showDialog(QStringLiteral("qrc:/qml/Main.qml"), main.get(), Mvvm::Qml::Dialog::MainWindow);
         ASSERT_EQ(dialog->windows().size(), 1);
@@ -528,14 +529,17 @@ TEST_F(MainWindowTest, MessageBecomesAWindowCardWithABadgeAndOpensItsLink)
 {
     Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de_DE"), QString());
     lumora::test::UrlRecorder recorder;
-    openWindow();
+    auto owned = std::make_unique<Feedback::MessageCenter>(nullptr, Feedback::MessageCenter::Params{});
+    Feedback::MessageCenter* messages = owned.get();
+    openWindow(nullptr, std::move(owned));
     const std::string database = main->databasePath().toStdString();
     Feedback::Message message;
     message.id = QStringLiteral("spring");
     message.title = QStringLiteral("Spring offer");
     message.content = QStringLiteral("<b>Save</b> on every picture");
     message.actions.append({QStringLiteral("Open"), QStringLiteral("https://example.org/spring")});
-    Notification::Center::instance()->onMessageReceived(message);
+    // As the message centre hands a message to the window's view model.
+    emit messages->messageReceived(message);
 
     QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
     ASSERT_NE(popup, nullptr);
