@@ -1,6 +1,6 @@
 #include "agreement/Manager.h"
 
-#include "agreement/AgreementDialog.h"
+#include "agreement/AgreementView.h"
 
 #include "base/Log.h"
 #include "base/SafeSingletonImpl.h"
@@ -90,7 +90,7 @@ bool Manager::requestAcceptance()
         Base::Log().info(QStringLiteral("Agreement not found"));
         return true;
     }
-    AgreementDialog dialog(file, QApplication::activeWindow());
+    AgreementView dialog(file, QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!dialog.parentWidget())
         placeOverFocusWindow(dialog);

@@ -45,7 +45,8 @@ public:
 private:
     QSharedPointer<Base::Qml::ImageProvider> bannerProvider_;
     Feedback::Ad lastAd_;
-    bool advertisementEnabled_ = false;
+    // As the service's visible flag starts, so that the first close reaches it.
+    bool advertisementEnabled_ = true;
 };
 
 } // namespace AppUtils::Qml

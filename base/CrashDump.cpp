@@ -2,10 +2,9 @@
 
 #include "base/SafeSingletonImpl.h"
 
+#include "base/CrashSettingsDocument.h"
 #include "base/Log.h"
 
-#include "lumora/Text.h"
-#include "lumora/Uri.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
@@ -18,7 +17,6 @@
 #include <QSettings>
 
 #include <boost/exception/diagnostic_information.hpp>
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>
@@ -42,7 +40,7 @@ const QString handlerName = QStringLiteral("crashpad_handler");
 std::unique_ptr<Platform::Crash::HandlerClient> handlerClient;
 std::unique_ptr<Platform::Crash::HandlerClient> clientForTesting;
 std::unique_ptr<Platform::Crash::ReportDatabase> database;
-bool databaseOpened = false;
+bool databaseTried = false;
 int crashCount = 0;
 
 std::string utf8(const QString& text)
@@ -79,12 +77,6 @@ void setUploadSwitch(CrashDump::SendAttachments consent)
 {
     if (database && consent != CrashDump::Uninitialized)
         database->setUploadsEnabled(consent == CrashDump::Send);
-}
-
-bool isHttpsUrl(const std::string& url)
-{
-    const auto parts = lumora::uri::parse(url);
-    return parts && parts->scheme == "https" && !parts->host.empty();
 }
 
 void logSettingsFailure(const QString& reason)
@@ -125,8 +117,8 @@ void CrashDump::setHandlerClientForTesting(std::unique_ptr<Platform::Crash::Hand
 
 void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachmentPaths)
 {
-    if (!databaseOpened) {
-        databaseOpened = true;
+    if (!databaseTried) {
+        databaseTried = true;
         auto opened = std::make_unique<Platform::Crash::ReportDatabase>();
         if (opened->open(utf8(databasePath))) {
             database = std::move(opened);
@@ -212,23 +204,19 @@ void CrashDump::applySettings(const lumora::http::HttpSimpleResponse& response)
         logSettingsFailure(QStringLiteral("answer of %1 bytes is over the limit").arg(response.body.size()));
         return;
     }
-    nlohmann::json document;
+    std::optional<CrashSettingsDocument> document;
     try {
-        document = nlohmann::json::parse(response.body, nullptr, true, false);
+        document = CrashSettingsDocument::read(response.body);
     } catch (...) {
         logSettingsFailure(QString::fromStdString(boost::current_exception_diagnostic_information()));
         return;
     }
-    if (!document.is_object() || !document.contains("crashpad"))
-        return;
-    const nlohmann::json& crashpad = document.at("crashpad");
-    const std::string serverUrl = lumora::json::getString(crashpad, "url", "");
-    if (!isHttpsUrl(serverUrl))
+    if (!document)
         return;
     QSettings settings;
-    settings.setValue(serverUrlKey, QString::fromStdString(serverUrl));
-    if (crashpad.is_object() && crashpad.contains("keys"))
-        settings.setValue(appVersionKey, QString::fromStdString(lumora::json::getString(crashpad.at("keys"), "release", "")));
+    settings.setValue(serverUrlKey, QString::fromStdString(document->serverUrl));
+    if (document->versionKey)
+        settings.setValue(appVersionKey, QString::fromStdString(*document->versionKey));
 }
 
 } // namespace Base

@@ -96,3 +96,19 @@ function(lumora_add_qml_tests)
       FAIL_REGULAR_EXPRESSION "QWARN")
   endforeach()
 endfunction()
+
+# lumora_add_xvfb_gtest(<test name> <gtest target> <gtest filter> [ENV <vars...>])
+# Runs some cases of a gtest program on an Xvfb screen of 1280x800 with the
+# xcb platform (skipped without xvfb-run).
+function(lumora_add_xvfb_gtest name target filter)
+  cmake_parse_arguments(ARG "" "" "ENV" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${target}>
+    --gtest_filter=${filter})
+  # An address where no bus listens: Qt's accessibility bridge would start one.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
+    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${ARG_ENV}")
+endfunction()

@@ -1,21 +1,181 @@
 #include "feedback/Advertisement.h"
 
+#include "base/Logger.h"
+#include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
+#include "feedback/FeedbackChannel.h"
+#include "feedback/RunLogger.h"
+#include "lumora/advertisement/Fetch.h"
+#include "lumora/advertisement/Instance.h"
+#include "lumora/advertisement/Provider.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpConnectionSettings.h"
+#include "lumora/http/HttpRequest.h"
+
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QImageReader>
+#include <QLocale>
+#include <QMetaObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <boost/thread/exceptions.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 template class Base::SafeSingletonWithArgs<Feedback::Advertisement>;
 
 namespace Feedback {
+
+// Shared with the fetch thread: the thread posts the result to the service
+// only while it holds the lock and the address is still set, and the
+// destructor clears the address under the lock.
+struct Advertisement::Handover {
+    std::mutex mutex;
+    std::condition_variable finished;
+    Advertisement* service = nullptr;
+    bool fetching = false;
+};
+
+namespace {
+
+using Logger = Base::Logger<FeedbackChannel, Advertisement>;
+using Instance = boost::shared_ptr<lumora::advertisement::instance>;
+
+// The result of one banner download.
+struct InternalAd {
+    bool valid = false;
+    Instance instance;
+    std::shared_ptr<std::vector<char>> banner;
+};
+
+// The fetch thread works in OpenSSL and the log, which the process tears down
+// as it exits; the service waits this long for a running fetch.
+constexpr std::chrono::seconds fetchEndWait{3};
+
+// A stalled banner server must not hold the thread pool, which the
+// application waits for at exit.
+constexpr std::chrono::milliseconds bannerTimeout{30000};
+
+std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(const lumora::http::HttpApplicationContext& context)
+{
+    auto settings = lumora::advertisement::boundedSettings(context, Advertisement::maxBannerSize);
+    settings->openTimeout = std::min(settings->openTimeout, bannerTimeout);
+    settings->readTimeout = std::min(settings->readTimeout, bannerTimeout);
+    return settings;
+}
+
+// Runs on a pool thread with its own copy of the context.
+InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance instance)
+{
+    InternalAd result;
+    result.instance = instance;
+    try {
+        const std::string& url = instance->bannerUrl();
+        if (url.empty() || !lumora::advertisement::isWebAddress(url))
+            return result;
+        lumora::http::HttpRequest request(bannerSettings(context), context.headers(), context.cookieStorage());
+        if (request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {
+            result.banner = std::make_shared<std::vector<char>>(request.body().begin(), request.body().end());
+            result.valid = true;
+        }
+    } catch (...) {
+    }
+    return result;
+}
+
+// Null for bytes that do not decode and for a declared size beyond the limit.
+QPixmap decodeBanner(const std::vector<char>& bytes)
+{
+    QByteArray data(bytes.data(), static_cast<int>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > Advertisement::maxBannerSide
+        || declared.height() > Advertisement::maxBannerSide)
+        return QPixmap();
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+Ad makeAd(const lumora::advertisement::instance& instance, const QPixmap& banner)
+{
+    Ad ad;
+    ad.valid = true;
+    ad.id = QString::fromStdString(instance.id());
+    ad.url = QString::fromStdString(instance.url());
+    ad.text = QString::fromStdWString(instance.textWide());
+    ad.banner = banner;
+    return ad;
+}
+
+} // namespace
 
 Advertisement::Advertisement(lumora::http::HttpApplicationContext* context, const QString& applicationName,
     const QString& applicationVersion, const QString& feedUrl)
     : context_(context),
       applicationName_(applicationName),
       applicationVersion_(applicationVersion),
-      feedUrl_(feedUrl)
+      feedUrl_(feedUrl),
+      clock_([] { return QDateTime::currentDateTime(); }),
+      handover_(std::make_shared<Handover>())
 {
+    handover_->service = this;
+    startFetch();
 }
 
-Advertisement::~Advertisement() = default;
+Advertisement::~Advertisement()
+{
+    std::unique_lock<std::mutex> lock(handover_->mutex);
+    handover_->service = nullptr;
+    handover_->finished.wait_for(lock, fetchEndWait, [this] { return !handover_->fetching; });
+}
+
+void Advertisement::startFetch()
+{
+    if (!context_) {
+        Logger().warning("No HTTP context: the advertisement feed is not fetched");
+        return;
+    }
+    const QStringList locale = QLocale::system().name().split(QLatin1Char('_'));
+    const QString language = locale.value(0);
+    const QString country = locale.value(1);
+
+    std::shared_ptr<Handover> handover = handover_;
+    lumora::advertisement::Callback callback = [handover](lumora::advertisement::provider::State state,
+                                                   boost::shared_ptr<lumora::advertisement::provider> provider) {
+        std::lock_guard<std::mutex> lock(handover->mutex);
+        handover->fetching = false;
+        handover->finished.notify_all();
+        Advertisement* service = handover->service;
+        if (service && state == lumora::advertisement::provider::Loaded) {
+            // Posted to the service; the call is dropped if the service goes first.
+            QMetaObject::invokeMethod(
+                service, [service, provider] { service->loaded(provider); }, Qt::QueuedConnection);
+        }
+    };
+    handover_->fetching = true;
+    try {
+        lumora::advertisement::start(*context_, feedUrl_.toStdString(), applicationName_.toStdString(),
+            Base::Platform::buildPlatform().toStdString(), applicationVersion_.toStdString(), country.toStdString(),
+            language.toStdString(), std::move(callback));
+    } catch (const boost::thread_resource_error& error) {
+        handover_->fetching = false;
+        Logger().error("The advertisement feed fetch could not start: ", error.what());
+    }
+}
+
+void Advertisement::loaded(boost::shared_ptr<lumora::advertisement::provider> provider)
+{
+    provider_ = std::move(provider);
+    emit initialized();
+}
 
 bool Advertisement::enabled() const
 {
@@ -37,37 +197,10 @@ bool Advertisement::visible() const
 
 void Advertisement::setVisible(bool visible)
 {
-    visibleRequests_.append(visible);
     if (visible == visible_)
         return;
     visible_ = visible;
     emit visibleChanged();
-}
-
-void Advertisement::retreive(const QString& context)
-{
-    retreiveRequests_.append(context);
-}
-
-void Advertisement::retreive()
-{
-    retreive(QString());
-}
-
-QStringList Advertisement::retreiveRequests() const
-{
-    return retreiveRequests_;
-}
-
-void Advertisement::deliver(const Feedback::Ad& ad)
-{
-    if (enabled_)
-        emit retreived(ad);
-}
-
-QList<bool> Advertisement::visibleRequests() const
-{
-    return visibleRequests_;
 }
 
 QString Advertisement::applicationName() const
@@ -83,6 +216,76 @@ QString Advertisement::applicationVersion() const
 QString Advertisement::feedUrl() const
 {
     return feedUrl_;
+}
+
+void Advertisement::setClock(Clock clock)
+{
+    clock_ = std::move(clock);
+}
+
+void Advertisement::retreive(const QString& context)
+{
+    if (!enabled_)
+        return;
+    const int runs = RunLogger::runCount();
+    if (runs < 3)
+        return;
+    if (!visible_ && runs < 10)
+        return;
+    const QDateTime now = clock_();
+    const qint64 pause = visible_ ? 30 : 180;
+    if (lastRequest_.isValid() && lastRequest_.secsTo(now) <= pause)
+        return;
+    lastRequest_ = now;
+    retreiveIgnoringRestrictions(context);
+}
+
+void Advertisement::retreive()
+{
+    retreive(QString());
+}
+
+void Advertisement::retreiveIgnoringRestrictions(const QString& context)
+{
+    if (!provider_ || !context_)
+        return;
+    const Instance instance = provider_->find(context.toStdString());
+    if (!instance)
+        return;
+
+    const auto cached = banners_.constFind(QString::fromStdString(instance->bannerUrl()));
+    if (cached != banners_.cend()) {
+        const Ad ad = makeAd(*instance, cached.value());
+        if (enabled_)
+            emit retreived(ad);
+        return;
+    }
+
+    auto* watcher = new QFutureWatcher<InternalAd>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetreived);
+    watcher->setFuture(QtConcurrent::run(&downloadBanner, lumora::http::HttpApplicationContext(*context_), instance));
+}
+
+void Advertisement::retreiveIgnoringRestrictions()
+{
+    retreiveIgnoringRestrictions(QString());
+}
+
+void Advertisement::internalRetreived()
+{
+    auto* watcher = dynamic_cast<QFutureWatcher<InternalAd>*>(sender());
+    if (!watcher)
+        return;
+    const InternalAd result = watcher->future().result();
+    watcher->deleteLater();
+    if (!result.valid || !result.instance)
+        return;
+
+    const QPixmap banner = result.banner ? decodeBanner(*result.banner) : QPixmap();
+    banners_.insert(QString::fromStdString(result.instance->bannerUrl()), banner);
+    const Ad ad = makeAd(*result.instance, banner);
+    if (enabled_)
+        emit retreived(ad);
 }
 
 } // namespace Feedback

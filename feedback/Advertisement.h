@@ -3,46 +3,56 @@
 #include "base/SafeSingleton.h"
 #include "feedback/Ad.h"
 
-#include <QList>
+#include <QDateTime>
+#include <QMap>
+#include <QPixmap>
 #include <QString>
-#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
+
+#include <functional>
+#include <memory>
 
 namespace lumora::http {
 class HttpApplicationContext;
 }
 
+namespace lumora::advertisement {
+class provider;
+}
+
 namespace Feedback {
 
-// The advertisement service. This form fetches nothing: it keeps its flags,
-// records what it is asked and passes on advertisements handed to deliver().
+// Shows the maker's advertisements: the feed is fetched once in the
+// background at construction; requests pass a throttle, pick an ad of a
+// context, fetch its banner on Qt's thread pool (cached per banner URL) and
+// emit the result. Lives on the main thread.
 class Advertisement : public Base::SafeSingletonWithArgs<Advertisement> {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY adEnabledChanged)
     Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
 
 public:
+    using Clock = std::function<QDateTime()>;
+
+    // Largest banner body accepted; a larger one fails the download.
+    static constexpr qint64 maxBannerSize = 4 * 1024 * 1024;
+    // Banners declaring a larger width or height are not decoded.
+    static constexpr int maxBannerSide = 4096;
+
     ~Advertisement() override;
 
     bool enabled() const;
     void setEnabled(bool enabled);
     bool visible() const;
-    // Stores the flag; the change signal only on a change.
     void setVisible(bool visible);
 
-    // A throttled request for an advertisement; this form records the context.
-    Q_INVOKABLE void retreive(const QString& context);
-    Q_INVOKABLE void retreive();
-
-    // Emits retreived on the main thread, as a fetched advertisement would be.
-    void deliver(const Feedback::Ad& ad);
-
-    // Every setVisible call, in order.
-    QList<bool> visibleRequests() const;
-    // The context of every retreive call, in order.
-    QStringList retreiveRequests() const;
     QString applicationName() const;
     QString applicationVersion() const;
     QString feedUrl() const;
+
+    // The source of "now" for the throttle; the local date-time by default.
+    void setClock(Clock clock);
 
 signals:
     void adEnabledChanged();
@@ -50,19 +60,40 @@ signals:
     void initialized();
     void retreived(Feedback::Ad ad);
 
+private slots:
+    void internalRetreived();
+
+public:
+    // Throttled: enabled, from the third run on (the tenth while the window
+    // hides the advertisement), and more than 30 s (180 s while hidden)
+    // after the last throttled request.
+    Q_INVOKABLE void retreive(const QString& context);
+    Q_INVOKABLE void retreive();
+    Q_INVOKABLE void retreiveIgnoringRestrictions(const QString& context);
+    Q_INVOKABLE void retreiveIgnoringRestrictions();
+
 protected:
+    // A null context starts no fetch: the service then never has an ad.
     Advertisement(lumora::http::HttpApplicationContext* context, const QString& applicationName,
         const QString& applicationVersion, const QString& feedUrl);
 
 private:
+    struct Handover;
+
+    void startFetch();
+    void loaded(boost::shared_ptr<lumora::advertisement::provider> provider);
+
+    boost::shared_ptr<lumora::advertisement::provider> provider_;
     lumora::http::HttpApplicationContext* context_;
+    QMap<QString, QPixmap> banners_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    QDateTime lastRequest_;
     QString applicationName_;
     QString applicationVersion_;
     QString feedUrl_;
-    bool enabled_ = true;
-    bool visible_ = true;
-    QList<bool> visibleRequests_;
-    QStringList retreiveRequests_;
+    Clock clock_;
+    std::shared_ptr<Handover> handover_;
 };
 
 } // namespace Feedback

@@ -1,14 +1,41 @@
 #include "feedback/MessageCenter.h"
 
+#include "feedback/MessageFeed.h"
+
+#include "lumora/http/HttpRequestsPool.h"
+#include "lumora/http/HttpSimpleRequest.h"
+#include "lumora/http/HttpSimpleResponse.h"
+#include "lumora/http/HttpUtils.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSettings>
+#include <QUrl>
+
 namespace Feedback {
+
+namespace {
+
+constexpr int firstWaitMs = 30000;
+constexpr int moreWaitingMs = 900000;
+constexpr int idleWaitMs = 21600000;
+
+} // namespace
 
 MessageCenter::MessageCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, Params params, QObject* parent)
     : QObject(parent)
     , pool_(std::move(pool))
     , params_(std::move(params))
+    , timer_(new QTimer(this))
 {
-    logger_.info("created: messages = '", params_.messagesUrl.toStdString(), "', version = ",
-        params_.version.toStdString(), ", platform = ", params_.platform.toStdString(),
+    timer_->setObjectName(QStringLiteral("reloadTimer"));
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &MessageCenter::reload);
+    const std::string address = params_.messagesUrl.toStdString();
+    logger_.info("created: messages = '",
+        QUrl(params_.messagesUrl).scheme().isEmpty() ? address : lumora::http::RedactUrl(address),
+        "', version = ", params_.version.toStdString(), ", platform = ", params_.platform.toStdString(),
         ", runCount = ", params_.runCount);
 }
 
@@ -19,13 +46,96 @@ MessageCenter::~MessageCenter()
 
 void MessageCenter::start()
 {
-    ++startCalls_;
-    logger_.info("start");
+    timer_->start(firstWaitMs);
+}
+
+QString MessageCenter::shownKey(const QString& id)
+{
+    // An id must not name another group of the settings.
+    QString escaped = id;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('/'), QLatin1String("%2F"))
+        .replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    return QStringLiteral("MessageCenter/%1").arg(escaped);
+}
+
+// A path without a scheme (the "messages" option may name a file) is read
+// as the file: URL of its absolute path.
+std::string MessageCenter::requestUrl() const
+{
+    const QString& address = params_.messagesUrl;
+    if (QUrl(address).scheme().isEmpty() && !address.isEmpty())
+        return QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString(QUrl::FullyEncoded).toStdString();
+    return address.toStdString();
 }
 
 void MessageCenter::reload()
 {
-    logger_.info("reload: ", params_.messagesUrl.toStdString());
+    if (!pool_) {
+        logger_.warning("no request pool");
+        onDownloaded(lumora::http::HttpSimpleResponse(make_error_code(boost::system::errc::not_connected)));
+        return;
+    }
+    lumora::http::HttpSimpleRequest request;
+    request.url = requestUrl();
+    request.method = boost::beast::http::verb::get;
+    request.version = 11;
+    // Tested on the main thread, where the centre is deleted.
+    const QPointer<MessageCenter> self(this);
+    pool_->request(request, true, [self](lumora::http::HttpSimpleResponse&& response) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, response = std::move(response)] {
+                if (self)
+                    self->onDownloaded(response);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MessageCenter::onDownloaded(const lumora::http::HttpSimpleResponse& response)
+{
+    if (response.error) {
+        logger_.error("failed to download");
+        timer_->start(idleWaitMs);
+        return;
+    }
+    logger_.info("downloaded");
+    if (response.body.size() > static_cast<std::size_t>(maxDocumentSize)) {
+        logger_.error("messages document too large: ", response.body.size(), " bytes");
+        timer_->start(idleWaitMs);
+        return;
+    }
+    const QList<Message> messages =
+        parseMessages(QByteArray::fromStdString(response.body), QDateTime::currentDateTime());
+    timer_->start(emitMessages(messages) ? idleWaitMs : moreWaitingMs);
+}
+
+QList<Message> MessageCenter::parseMessages(const QByteArray& body, const QDateTime& now)
+{
+    return parseMessageFeed(body, now, {params_.version, params_.platform, params_.runCount}, logger_);
+}
+
+bool MessageCenter::emitMessages(const QList<Message>& messages)
+{
+    QSettings settings;
+    for (int i = 0; i < messages.size(); ++i) {
+        const Message& message = messages.at(i);
+        const QString key = shownKey(message.id);
+        const bool shown = settings.value(key, false).toBool();
+        if (!shown || message.permanent) {
+            settings.setValue(key, true);
+            emit messageReceived(message);
+            if (!shown && i != messages.size() - 1)
+                return false;
+        } else {
+            logger_.info(QStringLiteral("Filtered message \"%1\" (shown=%2 && !message.permanent=%3)")
+                             .arg(message.title)
+                             .arg(int(shown))
+                             .arg(int(!message.permanent)));
+        }
+    }
+    return true;
 }
 
 } // namespace Feedback

@@ -5,19 +5,26 @@
 
 #include "base/Logger.h"
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 namespace lumora::http {
 class HttpRequestsPool;
-}
+struct HttpSimpleResponse;
+} // namespace lumora::http
 
 namespace Feedback {
 
-// The in-app message centre. This form keeps its construction values and
-// records start and reload on the log; it fetches nothing and has no timer.
+// Fetches the maker's messages document, keeps the messages that target this
+// installation and emits each one never shown before, one per download, plus
+// every permanent one; then fetches again after 15 minutes while unshown
+// messages wait, else after 6 hours.
 class MessageCenter : public QObject {
     Q_OBJECT
 public:
@@ -28,14 +35,20 @@ public:
         int runCount = 0;
     };
 
+    // Largest document that is parsed.
+    static constexpr int maxDocumentSize = 1048576;
+
     MessageCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, Params params, QObject* parent = nullptr);
     ~MessageCenter() override;
 
     const Params& params() const { return params_; }
     std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
 
+    // Arms the first download 30 s later.
     void start();
-    int startCalls() const { return startCalls_; }
+
+    // The settings key of a message's shown flag.
+    static QString shownKey(const QString& id);
 
 public slots:
     void reload();
@@ -44,10 +57,15 @@ signals:
     void messageReceived(const Feedback::Message& message);
 
 private:
+    void onDownloaded(const lumora::http::HttpSimpleResponse& response);
+    QList<Message> parseMessages(const QByteArray& body, const QDateTime& now);
+    bool emitMessages(const QList<Message>& messages);
+    std::string requestUrl() const;
+
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
     Params params_;
-    int startCalls_ = 0;
     Base::Logger<FeedbackChannel, MessageCenter> logger_;
+    QTimer* timer_;
 };
 
 } // namespace Feedback

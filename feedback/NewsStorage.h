@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QUuid>
+
+#include <optional>
+
 namespace Feedback {
 
-// The news-state store as the news centre sees it.
+// The news-state store as the news centre sees it: per story id, 0 received,
+// 1 seen, 2 watched.
 class NewsStorage {
 public:
     virtual ~NewsStorage() = default;
+
+    // The stored state, or none when the story's state was never written.
+    virtual std::optional<int> state(const QUuid& id) = 0;
+    virtual void setState(const QUuid& id, int state) = 0;
+    // Brings the store from layout `from` to layout `to`.
+    virtual void migrate(int from, int to) = 0;
 };
 
 } // namespace Feedback

@@ -1,12 +1,24 @@
 #include "feedback/RunLogger.h"
 
+#include "feedback/Analytics.h"
 #include "feedback/FeedbackChannel.h"
+#include "feedback/Links.h"
+#include "feedback/UrlParams.h"
 
+#include "agreement/Manager.h"
 #include "base/Logger.h"
+#include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/Version.h"
+#include "gui/Screen.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QSettings>
+#include <QTimer>
+#include <QWindow>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -19,25 +31,119 @@ namespace {
 
 const QString runCountKey = QStringLiteral("Notification/runCount");
 const QString lastVersionKey = QStringLiteral("Notification/lastVersion");
+const QString startDayTimeKey = QStringLiteral("Notification/startDayTime");
+const QString application = QStringLiteral("Application");
+
+using Logger = Base::Logger<FeedbackChannel, RunLogger>;
 
 int storedRunCount()
 {
     return std::max(0, QSettings().value(runCountKey, 0).toInt());
 }
 
+// One screen service for the process: it measures once, on first use.
+const Gui::Screen& screen()
+{
+    static const Gui::Screen instance;
+    return instance;
+}
+
 } // namespace
 
 RunLogger::RunLogger() = default;
 
+QString RunLogger::runBucket(int previousRuns)
+{
+    if (previousRuns <= 0)
+        return QStringLiteral("First");
+    if (previousRuns < 10)
+        return QStringLiteral("Less than 10");
+    if (previousRuns < 100)
+        return QStringLiteral("Less than 100");
+    return QStringLiteral("More than 100");
+}
+
 void RunLogger::logRun(bool openThanksPage, bool sendAnalytics)
 {
-    Base::Logger<FeedbackChannel, RunLogger> logger;
-    logger.info("logRun: openThanksPage = ", openThanksPage ? "true" : "false",
+    Logger().info("logRun: openThanksPage = ", openThanksPage ? "true" : "false",
         ", sendAnalytics = ", sendAnalytics ? "true" : "false");
     const int previous = storedRunCount();
+    if (sendAnalytics && Analytics::instance())
+        sendRunEvents(previous);
+    if (openThanksPage)
+        checkThanksPage(previous);
     QSettings settings;
     settings.setValue(runCountKey, previous + 1);
     settings.setValue(lastVersionKey, QCoreApplication::applicationVersion());
+}
+
+void RunLogger::sendRunEvents(int previousRuns)
+{
+    const QString affiliate = affiliateId();
+    if (!affiliate.isEmpty())
+        Analytics::scheduleUserProperties({{QStringLiteral("affiliate"), affiliate}});
+    const QString run = QStringLiteral("Run");
+    if (previousRuns > 0) {
+        Analytics::addEvent(application, run, runBucket(previousRuns), previousRuns, QVariantMap(), true);
+    } else {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        Analytics::addEvent(application, run, runBucket(0), 0,
+            {{QStringLiteral("start_day"), now.date().dayOfYear()}, {QStringLiteral("start_year"), now.date().year()}},
+            true);
+        QSettings().setValue(startDayTimeKey, now);
+    }
+    const QString platform = Base::Platform::buildPlatform();
+    const QString version = Base::Platform::version();
+    Analytics::addEvent(application, QStringLiteral("Platform"), platform + QLatin1Char('-') + version, boost::none,
+        {{QStringLiteral("platform_version"), version}, {QStringLiteral("platform"), platform},
+            {QStringLiteral("run_platform"), Base::Platform::runPlatform()}},
+        true);
+    if (qGuiApp)
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, instance(), &RunLogger::onFocusWindowChanged);
+}
+
+void RunLogger::checkThanksPage(int previousRuns)
+{
+    const QString lastVersion = QSettings().value(lastVersionKey, QStringLiteral("0.0.0.0")).toString();
+    Agreement::Manager* manager = Agreement::Manager::instance();
+    if (manager && !manager->isAccepted()) {
+        QObject::connect(manager, &Agreement::Manager::acceptedChanged, manager,
+            [manager, previousRuns] {
+                if (manager->isAccepted())
+                    scheduleThanksPage(previousRuns);
+            },
+            Qt::DirectConnection);
+        return;
+    }
+    // Numerically, part by part: as text "1.10" would sort before "1.9".
+    if (Base::Version::isLess(lastVersion, QCoreApplication::applicationVersion()))
+        scheduleThanksPage(previousRuns);
+}
+
+void RunLogger::scheduleThanksPage(int previousRuns)
+{
+    QTimer::singleShot(1000, QCoreApplication::instance(), [previousRuns] {
+        const Links* links = Links::instance();
+        const QString page = links ? links->thanksPageUrl() : QString();
+        if (page.isEmpty()) {
+            Logger().warning("no thank-you page address");
+            return;
+        }
+        const QString install = previousRuns == 0 ? QStringLiteral("first") : QStringLiteral("update");
+        QDesktopServices::openUrl(QUrl(page + QStringLiteral("&install=") + install));
+    });
+}
+
+void RunLogger::onFocusWindowChanged()
+{
+    if (!QGuiApplication::focusWindow())
+        return;
+    const QRect rect = screen().screenRect();
+    Analytics::addEvent(application, QStringLiteral("Resolution"),
+        QStringLiteral("%1x%2").arg(rect.width()).arg(rect.height()), boost::none, QVariantMap(), true);
+    Analytics::addEvent(application, QStringLiteral("LogicalDPI"), QString::number(screen().logicalDpi()),
+        boost::none, QVariantMap(), true);
+    QObject::disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &RunLogger::onFocusWindowChanged);
 }
 
 int RunLogger::runCount()
@@ -46,6 +152,11 @@ int RunLogger::runCount()
     if (!cached)
         cached = storedRunCount();
     return *cached;
+}
+
+QDateTime RunLogger::startDayTime()
+{
+    return QSettings().value(startDayTimeKey).toDateTime();
 }
 
 } // namespace Feedback

@@ -2,21 +2,39 @@
 
 #include "base/SafeSingleton.h"
 
+#include <QDateTime>
+#include <QString>
+
 namespace Feedback {
 
-// Counts the application's runs in the settings ("Notification/runCount")
-// and keeps the version of the last run ("Notification/lastVersion"). This
-// form records each run on the log; it sends no analytics and opens no page.
+// Counts the application's runs in the settings ("Notification/runCount"),
+// reports each run, the platform and the screen to analytics, and opens the
+// thank-you page after a new installation or a newer version.
 class RunLogger : public Base::SafeSingleton<RunLogger> {
     Q_OBJECT
 public:
     RunLogger();
 
-    // Records one run: the stored count grows by one and the current
-    // application version is stored.
+    // Records one run: analytics events (with sendAnalytics and a live
+    // analytics service), the thank-you page (with openThanksPage), then the
+    // count grows by one and the current application version is stored.
     static void logRun(bool openThanksPage, bool sendAnalytics);
     // The stored number of runs, read once per process; never below 0.
     Q_INVOKABLE static int runCount();
+    // The moment of the first recorded run; invalid when none was stored.
+    static QDateTime startDayTime();
+    // "First", "Less than 10", "Less than 100" or "More than 100" for the
+    // number of previous runs.
+    static QString runBucket(int previousRuns);
+
+public slots:
+    // Reports the screen once, at the first focus change that finds a focus window.
+    void onFocusWindowChanged();
+
+private:
+    static void sendRunEvents(int previousRuns);
+    static void checkThanksPage(int previousRuns);
+    static void scheduleThanksPage(int previousRuns);
 };
 
 } // namespace Feedback

@@ -1,7 +1,11 @@
 #include "feedback/StorageSQLite.h"
 
+#include "feedback/NewsFragmentDatabaseEntry.h"
+
 #include "lumora/sqlite/SQLiteConnection.h"
+#include "lumora/sqlite/SQLiteDataReader.h"
 #include "lumora/sqlite/SQLiteDbMetadata.h"
+#include "lumora/sqlite/SQLiteStatement.h"
 #include "lumora/sqlite/SQLiteTransaction.h"
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -14,47 +18,143 @@ namespace {
 
 const char* const versionName = "NewsStorageVersion";
 const char* const firstLayoutVersionName = "StorageVersion";
-const int firstLayoutVersion = 1;
+
+const char* const createSql = "CREATE TABLE IF NOT EXISTS News (id BLOB PRIMARY KEY, state INT) WITHOUT ROWID";
+const char* const selectSql = "SELECT id, state FROM News WHERE id = ?";
+const char* const upsertSql = "INSERT INTO News (id,  state)VALUES           (?,   ?)"
+                              "ON CONFLICT(id) DO UPDATE SET state=excluded.state";
+const char* const renameSql = "ALTER TABLE News RENAME COLUMN watched to state";
+const char* const watchedSql = "UPDATE News SET state = ? WHERE state = 1";
+
+std::string idText(const QUuid& id)
+{
+    return id.toString().toUtf8().toStdString();
+}
 
 } // namespace
 
 StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
     : connection_(std::move(connection))
 {
-    boost::shared_ptr<lumora::sqlite::Metadata> meta;
-    int version = -1;
-    {
-        Connection::Lock lock(*connection_);
-        meta = connection_->metadata(lock);
-        version = meta->get(lock, versionName, -1);
-        if (version == -1)
-            version = meta->get(lock, firstLayoutVersionName, -1);
-    }
-    {
-        Connection::Lock lock(*connection_);
-        boost::shared_ptr<lumora::sqlite::Transaction> transaction = connection_->transaction(lock);
-        try {
-            if (!connection_->has_table(lock, "News")) {
-                connection_->execute(lock, "CREATE TABLE IF NOT EXISTS News (id BLOB PRIMARY KEY, state INT) WITHOUT ROWID");
-                version = currentVersion;
-            }
-            transaction->commit(lock);
-        } catch (...) {
-            transaction->rollback(lock);
-            logger_.error("Error: ", boost::current_exception_diagnostic_information(true));
-        }
-    }
-    // A table of the first layout keeps its version until it has been migrated.
-    if (version == firstLayoutVersion)
+    int version = storedVersion();
+    createTable(version);
+    if (version > currentVersion) {
+        // A newer program's layout: its mark stays, and so does its table.
+        logger_.warning("NewsStorageVersion ", version, " is newer than ", currentVersion, "; kept as it is");
         return;
-    try {
-        Connection::Lock lock(*connection_);
-        meta->set(lock, versionName, currentVersion);
-    } catch (...) {
-        logger_.error("Error: ", boost::current_exception_diagnostic_information(true));
     }
+    if (version != currentVersion && !migrateTo(version, currentVersion))
+        return; // the next start tries again
+    writeVersion();
 }
 
 StorageSQLite::~StorageSQLite() = default;
+
+int StorageSQLite::storedVersion()
+{
+    // Raises when the meta table cannot be read.
+    Connection::Lock lock(*connection_);
+    const auto meta = connection_->metadata(lock);
+    const int version = meta->get(lock, versionName, -1);
+    return version != -1 ? version : meta->get(lock, firstLayoutVersionName, -1);
+}
+
+void StorageSQLite::createTable(int& version)
+{
+    Connection::Lock lock(*connection_);
+    // Raises when no transaction can be begun.
+    boost::shared_ptr<lumora::sqlite::Transaction> transaction = connection_->transaction(lock);
+    try {
+        if (!connection_->has_table(lock, "News")) {
+            connection_->execute(lock, createSql);
+            version = currentVersion;
+        }
+        transaction->commit(lock);
+    } catch (...) {
+        transaction->rollback(lock);
+        logCurrentException();
+    }
+}
+
+void StorageSQLite::writeVersion()
+{
+    try {
+        Connection::Lock lock(*connection_);
+        connection_->metadata(lock)->set(lock, versionName, currentVersion);
+    } catch (...) {
+        logCurrentException();
+    }
+}
+
+void StorageSQLite::migrate(int from, int to)
+{
+    migrateTo(from, to);
+}
+
+bool StorageSQLite::migrateTo(int from, int to)
+{
+    // Only a known older layout migrates: none stored (-1), 0 and newer ones do not.
+    if (from <= 0 || from >= to)
+        return true;
+    Connection::Lock lock(*connection_);
+    try {
+        boost::shared_ptr<lumora::sqlite::Transaction> transaction = connection_->transaction(lock);
+        try {
+            if (from <= 1) {
+                // Watched stories (1) become state 2; unwatched ones stay 0.
+                connection_->execute(lock, renameSql);
+                boost::shared_ptr<lumora::sqlite::Statement> update = connection_->statement(lock, watchedSql);
+                update->bind(lock, 0, 2);
+                update->execute(lock);
+            }
+            transaction->commit(lock);
+        } catch (...) {
+            // Nothing of a half-done step is kept: the old layout stays whole.
+            transaction->rollback(lock);
+            throw;
+        }
+    } catch (...) {
+        logCurrentException("Migration error: ");
+        outdatedLayout_ = true;
+        return false;
+    }
+    outdatedLayout_ = false;
+    return true;
+}
+
+std::optional<int> StorageSQLite::state(const QUuid& id)
+{
+    // The first layout has no state column: no story has a state yet.
+    if (outdatedLayout_)
+        return std::nullopt;
+    Connection::Lock lock(*connection_);
+    boost::shared_ptr<lumora::sqlite::Statement> select = connection_->statement(lock, selectSql);
+    const std::string key = idText(id);
+    select->bind(lock, 0, key);
+    boost::shared_ptr<lumora::sqlite::DataReader> reader = select->reader(lock);
+    if (reader->eof())
+        return std::nullopt;
+    NewsFragmentDatabaseEntry row;
+    row.readFrom(*reader, lock);
+    return row.state;
+}
+
+void StorageSQLite::setState(const QUuid& id, int state)
+{
+    try {
+        const NewsFragmentDatabaseEntry row{idText(id), state};
+        Connection::Lock lock(*connection_);
+        boost::shared_ptr<lumora::sqlite::Statement> upsert = connection_->statement(lock, upsertSql);
+        row.bindTo(*upsert, lock, 0);
+        upsert->execute(lock);
+    } catch (...) {
+        logCurrentException();
+    }
+}
+
+void StorageSQLite::logCurrentException(const char* prefix)
+{
+    logger_.error(prefix, boost::current_exception_diagnostic_information(true));
+}
 
 } // namespace Feedback

@@ -15,7 +15,7 @@ namespace Feedback {
 
 // The news-state store on the application database: table `News`, layout
 // version under "NewsStorageVersion" in `meta` ("StorageVersion" in files of
-// the first layout).
+// the first layout, read but never written).
 class StorageSQLite : public NewsStorage {
 public:
     static constexpr int currentVersion = 2;
@@ -25,8 +25,25 @@ public:
     explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
     ~StorageSQLite() override;
 
+    // Database errors reach the caller.
+    std::optional<int> state(const QUuid& id) override;
+    // Never raises; errors are logged.
+    void setState(const QUuid& id, int state) override;
+    // Only 1 to 2 exists. A failed step rolls the whole migration back.
+    void migrate(int from, int to) override;
+
 private:
+    int storedVersion();
+    // The table when it is missing; the version then is the current one.
+    void createTable(int& version);
+    // False when the migration failed: the version stays as it was.
+    bool migrateTo(int from, int to);
+    void writeVersion();
+    void logCurrentException(const char* prefix = "Error: ");
+
     boost::shared_ptr<lumora::sqlite::Connection> connection_;
+    // The table still has the first layout after a failed migration.
+    bool outdatedLayout_ = false;
     Base::Logger<FeedbackChannel, StorageSQLite> logger_;
 };
 

@@ -1,31 +1,40 @@
 #pragma once
 
+#include "softwareupdate/Patch.h"
 #include "softwareupdate/SoftwareUpdateChannel.h"
 
 #include "base/Logger.h"
 
 #include "lumora/http/HttpApplicationContext.h"
 
+#include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QPair>
+#include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace lumora::http {
+class HttpDownloaderMulti;
 class HttpRequestsPool;
-}
+struct HttpSimpleResponse;
+} // namespace lumora::http
 
 namespace SoftwareUpdate {
 
-// The update manager. This form keeps its identity and flags and records the
-// checks and install requests it is asked for; it fetches nothing.
+// The application's update service, on the Qt main thread: checks the
+// appcast, offers the newest release as a patch, remembers a skipped version
+// and the automatic-update switch, and resets itself after every failure.
 class Manager : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString appId READ appId CONSTANT)
     Q_PROPERTY(QString appName READ appName CONSTANT)
     Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(bool autoUpdateAvailable READ autoUpdateAvailable WRITE setAutoUpdateAvailable NOTIFY
+            autoUpdateAvailableChanged)
+    Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled WRITE setAutoUpdateEnabled NOTIFY autoUpdateEnabledChanged)
     Q_PROPERTY(bool betaAccessEnabled READ betaAccessEnabled WRITE setBetaAccessEnabled NOTIFY betaAccessEnabledChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
 
@@ -41,6 +50,26 @@ public:
     };
     Q_ENUM(State)
 
+    enum Error {
+        CancelError = 0,
+        NetworkError = 1,
+        ParseError = 2,
+        AutoUrlError = 3,
+        FileSystemError = 4,
+        DecompressError = 5,
+        NoAdminRightsError = 6,
+        CorrectPermissionsError = 7,
+        ShellError = 8,
+        PatchFormatError = 9,
+    };
+    Q_ENUM(Error)
+
+    enum ShellBehavior {
+        CallOnDestructor = 0,
+        CallOnQuit = 1,
+    };
+    Q_ENUM(ShellBehavior)
+
     Manager(QString appId, QString appName, QString appVersion, QString appcastUrl,
         lumora::http::HttpApplicationContext context, std::shared_ptr<lumora::http::HttpRequestsPool> pool,
         QObject* parent = nullptr);
@@ -53,40 +82,95 @@ public:
     const lumora::http::HttpApplicationContext& context() const { return context_; }
     std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
 
+    bool autoUpdateAvailable() const { return autoUpdateAvailable_; }
+    void setAutoUpdateAvailable(bool available);
+    bool autoUpdateEnabled() const { return autoUpdateEnabled_; }
+    void setAutoUpdateEnabled(bool enabled);
     bool betaAccessEnabled() const { return betaAccessEnabled_; }
     void setBetaAccessEnabled(bool enabled);
     State state() const { return state_; }
+    ShellBehavior shellBehavior() const { return shellBehavior_; }
+    void setShellBehavior(ShellBehavior behavior);
+    // The offered release; a default patch when there is none.
+    Patch patch() const { return patch_; }
 
-    // For tests of the callers: moves to a state as a check would.
-    void setStateForTest(State state);
-    // What the manager was asked so far, in order.
-    QList<bool> checkRequests() const { return checkRequests_; }
+    // The folder the update is installed into; the application's folder
+    // unless set otherwise.
+    QString installDirectory() const { return installDirectory_; }
+    void setInstallDirectory(const QString& directory);
+    // True when the installation folder is not writable.
+    bool needsAdminRights() const;
+    // The folder a downloaded update is kept in, removed by every reset;
+    // empty when there is no application-data location.
+    static QString updateFolder();
+
+    // The install hand-offs asked for so far, in order (until the shell
+    // command is built).
     QList<QPair<QString, bool>> installShellCommandRequests() const { return installShellCommandRequests_; }
+
+    // One appcast pass; true with the patch replaced when a release applies.
+    bool parseAppcast(const QByteArray& data, bool silent, bool beta, QString& errorText);
 
 public slots:
     void check(bool silent);
     void check() { check(false); }
+    void skip();
+    void later();
+    void download();
+    void install();
+    void cancel();
     void installShellCommand(const QString& directory, bool silent);
     void installShellCommand(const QString& directory) { installShellCommand(directory, false); }
     void installShellCommand() { installShellCommand(QString(), false); }
+    void applicationAboutToQuit();
 
 signals:
+    void autoUpdateAvailableChanged();
+    void autoUpdateEnabledChanged();
     void betaAccessEnabledChanged();
     void stateChanged();
+    void checkStarted();
+    void updateNotAvailable();
+    void updateAvailable(SoftwareUpdate::Patch patch);
+    void updateFailed(SoftwareUpdate::Manager::Error error, QString description);
+    void downloadProgress(qlonglong received, qlonglong total);
+    void downloadCompleted();
+    void extractProgress(int completeness);
+    void extractCompleted();
     void quitRequested();
     // An update is prepared; the shell offers it as a notification.
     void readyToInstall(QString title, QString description, QString actionTitle);
 
 private:
+    void onCheckReply(bool silent, const lumora::http::HttpSimpleResponse& response);
+    void onAppcast(bool silent, const QByteArray& data);
+    void fail(Error error, const QString& description);
+    void reset();
+    void setState(State state);
+    bool isAppcastAddressAllowed() const;
+    void runShellStep();
+
     QString appId_;
     QString appName_;
     QString appVersion_;
     QString appcastUrl_;
     lumora::http::HttpApplicationContext context_;
-    std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
+    std::shared_ptr<lumora::http::HttpDownloaderMulti> downloader_;
+    QString platform_;
+    QString runPlatform_;
+    bool autoUpdateAvailable_ = true;
+    bool autoUpdateEnabled_ = false;
     bool betaAccessEnabled_ = false;
     State state_ = NoUpdateState;
-    QList<bool> checkRequests_;
+    ShellBehavior shellBehavior_ = CallOnDestructor;
+    Patch patch_;
+    QString archivePath_;
+    QString extractedFolder_;
+    QString installProgram_;
+    QString installArguments_;
+    std::atomic_bool cancelled_{false};
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
+    QString installDirectory_;
     QList<QPair<QString, bool>> installShellCommandRequests_;
     Base::Logger<SoftwareUpdateChannel, Manager> logger_;
 };

@@ -5,6 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
+        <extracomment>Setting&apos;s title (Whether to auto install new versions of the application or not)</extracomment>
         <translation>Scarica automaticamente i nuovi aggiornamenti</translation>
     </message>
 </context>

@@ -5,6 +5,7 @@
     <name>AutoUpdateSwitch</name>
     <message>
         <source>Automatically download new app updates</source>
+        <extracomment>Setting&apos;s title (Whether to auto install new versions of the application or not)</extracomment>
         <translation>새 앱 업데이트 자동 다운로드</translation>
     </message>
 </context>

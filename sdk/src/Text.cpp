@@ -288,40 +288,94 @@ char32_t hexCode(const std::wstring& digits)
 
 } // namespace
 
+namespace {
+
+// One escape found in the wide text: where it is and its hex digits.
+struct HexEscape {
+    std::size_t position;
+    std::size_t length;
+    std::wstring digits;
+};
+
+// Every escape replaced by its character; a surrogate is paired with the
+// next escape, the text between the two dropped.
+std::string replaceHexEscapes(const std::string& text, const std::wstring& wide, const std::vector<HexEscape>& escapes)
+{
+    if (escapes.empty())
+        return text;
+    std::wstring out;
+    std::size_t copied = 0;
+    for (auto it = escapes.begin(); it != escapes.end();) {
+        out.append(wide, copied, it->position - copied);
+        copied = it->position + it->length;
+        const char32_t value = hexCode(it->digits);
+        ++it;
+        if (!isSurrogate(value)) {
+            out += codePointsToWide(std::u32string(1, value));
+            continue;
+        }
+        if (it == escapes.end())
+            break; // a lone surrogate at the end gives nothing
+        const char32_t second = hexCode(it->digits);
+        copied = it->position + it->length;
+        out += decodeEscapedPair(value, second);
+        ++it;
+    }
+    out.append(wide, copied, std::wstring::npos);
+    return wideToUtf8(out);
+}
+
+bool isHexDigit(wchar_t c)
+{
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+} // namespace
+
 std::string unescapeHexCodes(const std::string& text, const std::wstring& pattern)
 {
     return callRegex(pattern, [&] {
         const std::wstring wide = utf8ToWide(text);
         const std::wregex escape(pattern, std::regex_constants::ECMAScript);
-        std::wsregex_iterator it(wide.begin(), wide.end(), escape);
-        const std::wsregex_iterator end;
-        if (it == end)
-            return text;
-
-        std::wstring out;
-        std::size_t copied = 0;
-        while (it != end) {
-            const auto& match = *it;
-            out.append(wide, copied, static_cast<std::size_t>(match.position(0)) - copied);
-            copied = static_cast<std::size_t>(match.position(0) + match.length(0));
-            const char32_t value = hexCode(match.str(1));
-            ++it;
-            if (!isSurrogate(value)) {
-                out += codePointsToWide(std::u32string(1, value));
-                continue;
-            }
-            if (it == end)
-                break; // a lone surrogate at the end gives nothing
-            // The partner is the next match; the text between the two is dropped.
-            const auto& partner = *it;
-            const char32_t second = hexCode(partner.str(1));
-            copied = static_cast<std::size_t>(partner.position(0) + partner.length(0));
-            out += decodeEscapedPair(value, second);
-            ++it;
-        }
-        out.append(wide, copied, std::wstring::npos);
-        return wideToUtf8(out);
+        std::vector<HexEscape> escapes;
+        for (std::wsregex_iterator it(wide.begin(), wide.end(), escape), end; it != end; ++it)
+            escapes.push_back({static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0)),
+                it->str(1)});
+        return replaceHexEscapes(text, wide, escapes);
     });
+}
+
+std::string unescapeHexEntities(const std::string& text)
+{
+    // "&#0?x([0-9a-fA-F]+);" scanned by hand: feed text may hold digit runs
+    // far longer than std::regex's recursion can take.
+    const std::wstring wide = utf8ToWide(text);
+    std::vector<HexEscape> escapes;
+    for (std::size_t i = 0; i + 1 < wide.size();) {
+        std::size_t j = i + 2;
+        if (wide[i] != L'&' || wide[i + 1] != L'#') {
+            ++i;
+            continue;
+        }
+        if (j + 1 < wide.size() && wide[j] == L'0' && wide[j + 1] == L'x')
+            j += 2;
+        else if (j < wide.size() && wide[j] == L'x')
+            j += 1;
+        else {
+            ++i;
+            continue;
+        }
+        const std::size_t digits = j;
+        while (j < wide.size() && isHexDigit(wide[j]))
+            ++j;
+        if (j == digits || j >= wide.size() || wide[j] != L';') {
+            ++i;
+            continue;
+        }
+        escapes.push_back({i, j + 1 - i, wide.substr(digits, j - digits)});
+        i = j + 1;
+    }
+    return replaceHexEscapes(text, wide, escapes);
 }
 
 std::string unescapeUnicode(const std::string& text)

@@ -1,4 +1,4 @@
-#include "agreement/AgreementDialog.h"
+#include "agreement/AgreementView.h"
 #include "agreement/Manager.h"
 
 #include "LogCapture.h"
@@ -6,6 +6,8 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
@@ -18,7 +20,7 @@
 
 namespace {
 
-using Agreement::AgreementDialog;
+using Agreement::AgreementView;
 using Agreement::Manager;
 
 class AgreementManager : public ::testing::Test {
@@ -39,14 +41,25 @@ protected:
     }
 
     // Answers the next modal dialog with the given button and keeps what it showed.
-    void answerDialogWith(std::function<QPushButton*(AgreementDialog&)> button)
+    void answerDialogWith(std::function<QPushButton*(AgreementView&)> button)
     {
-        QTimer::singleShot(0, [this, button] {
-            auto* dialog = qobject_cast<AgreementDialog*>(QApplication::activeModalWidget());
+        answerDialog([button](AgreementView& dialog) { button(dialog)->click(); });
+    }
+
+    void answerDialog(std::function<void(AgreementView&)> answer)
+    {
+        QTimer::singleShot(0, [this, answer] {
+            auto* dialog = qobject_cast<AgreementView*>(QApplication::activeModalWidget());
             ASSERT_TRUE(dialog);
-            shownText = dialog->textField()->toPlainText();
-            button(*dialog)->click();
+            shownText = dialog->form().agreementText->toPlainText();
+            answer(*dialog);
         });
+    }
+
+    // The settings file as written, read back without the process's cache.
+    QString settingsFile() const
+    {
+        return QString::fromStdString(config.str()) + QStringLiteral("/example.org/Agreement Test.conf");
     }
 
     lumora::test::TempDir config;
@@ -89,11 +102,16 @@ TEST_F(AgreementManager, AcceptingStoresItOnceAndShowsTheTxtFileFirst)
     writeFile("eula", "the bare terms");
     Manager manager("vexapixshrink", "eula", 1);
     lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
-    answerDialogWith([](AgreementDialog& dialog) { return dialog.acceptButton(); });
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
     EXPECT_TRUE(manager.requestAcceptance());
     EXPECT_EQ(shownText, "the txt terms");
     EXPECT_EQ(accepted.count, 1);
     EXPECT_TRUE(QSettings().value("Agreement/eula_v1").toBool());
+    QSettings().sync();
+    QFile stored(settingsFile());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(stored.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Agreement]\neula_v1=true"))) << text.toStdString();
     // A later call shows nothing.
     EXPECT_TRUE(manager.requestAcceptance());
     EXPECT_EQ(accepted.count, 1);
@@ -105,19 +123,35 @@ TEST_F(AgreementManager, RefusingStoresNothingAndANewVersionAsksAgain)
     QSettings().setValue("Agreement/eula_v1", true);
     Manager manager("vexapixshrink", "eula", 2);
     lumora::test::LogCapture capture;
-    answerDialogWith([](AgreementDialog& dialog) { return dialog.cancelButton(); });
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().cancelButton; });
     EXPECT_FALSE(manager.requestAcceptance());
     EXPECT_EQ(shownText, "bare terms");
     EXPECT_EQ(capture.count("Agreement rejected"), 1u);
     EXPECT_FALSE(QSettings().contains("Agreement/eula_v2"));
 }
 
-TEST_F(AgreementManager, ButtonCaptionsArePadded)
+TEST_F(AgreementManager, EscapeAndTheCloseButtonRefuse)
 {
-    AgreementDialog dialog(QString::fromStdString((folder / "absent").string()));
-    EXPECT_EQ(dialog.acceptButton()->text(), " Accept ");
-    EXPECT_EQ(dialog.cancelButton()->text(), " Cancel ");
-    EXPECT_TRUE(dialog.textField()->toPlainText().isEmpty());
+    writeFile("eula.txt", "terms");
+    Manager manager("vexapixshrink", "eula", 1);
+    lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
+    answerDialog([](AgreementView& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    EXPECT_FALSE(manager.requestAcceptance());
+    answerDialog([](AgreementView& dialog) { dialog.close(); });
+    EXPECT_FALSE(manager.requestAcceptance());
+    EXPECT_EQ(accepted.count, 0);
+    QSettings().sync();
+    EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Agreement/eula_v1"));
+}
+
+TEST_F(AgreementManager, AnEntryThatCannotBeReadShowsNothingAndCanBeAccepted)
+{
+    ASSERT_TRUE(QDir(QString::fromStdString(folder.str())).mkdir(QStringLiteral("eula")));
+    Manager manager("vexapixshrink", "eula", 1);
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
+    EXPECT_TRUE(manager.requestAcceptance());
+    EXPECT_TRUE(shownText.isEmpty());
+    EXPECT_TRUE(manager.isAccepted());
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #pragma once
 
 // The product's initializer with its hooks reachable from tests. The network
-// reachability it makes waits on a lookup that never answers, so no test
-// leaves the machine.
+// reachability it makes waits on a lookup that never answers and the
+// advertisement feed is on a closed loopback port, so no test leaves the
+// machine.
 #include "app/AppInitializer.h"
+#include "app/ApplicationLinks.h"
 #include "app/Startup.h"
+#include "feedback/Links.h"
 
 #include "LoopbackOnlyFactory.h"
 
@@ -14,6 +17,9 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <QStringList>
+
+#include <memory>
+#include <utility>
 
 namespace lumora::test {
 
@@ -27,9 +33,21 @@ inline lumora::http::ProbeSettings idleProbeSettings()
     return settings;
 }
 
+// The product's links with the advertisement feed on a closed port of
+// 127.0.0.1: the fetch the start-up begins fails at once, without a lookup.
+class LoopbackAdvertisementLinks : public VexaPixshrink::ApplicationLinks {
+public:
+    QString advertisementUrl() const override { return QStringLiteral("http://127.0.0.1:9/ads.xml"); }
+};
+
 class TestInitializer : public VexaPixshrink::AppInitializer {
 public:
-    using VexaPixshrink::AppInitializer::AppInitializer;
+    template <class... Args>
+    explicit TestInitializer(Args&&... args)
+        : VexaPixshrink::AppInitializer(std::forward<Args>(args)...)
+    {
+        Feedback::Links::setInstance(std::make_unique<LoopbackAdvertisementLinks>());
+    }
 
     using AppUtils::AppInitializer::parseCommandLine;
     using AppUtils::AppInitializer::commandLineOptionList;

@@ -1,44 +1,44 @@
-// The advertisement receiver: what reaches the window, the banner provider,
-// the clicks it opens and the analytics events.
+// The advertisement receiver over the real service and a feed served on
+// 127.0.0.1: what reaches the window, the banner provider, the clicks it
+// opens and the analytics events.
 #include "apputils/AdReceiver.h"
 #include "base/qml/ImageProvider.h"
 #include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
 
+#include "AdFeedServer.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
 #include "UrlRecorder.h"
 
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+using lumora::test::AdFeedServer;
+using lumora::test::AdRotation;
 using lumora::test::LogCapture;
 using lumora::test::SignalCounter;
 
 namespace {
 
-Feedback::Ad makeAd(const QString& id, const QString& url, const QString& text, const QPixmap& banner = QPixmap())
+AdRotation rotation(const std::string& id, const std::string& url, const std::string& text,
+    const std::string& banner = "/banner.png", const std::string& context = std::string())
 {
-    Feedback::Ad ad;
-    ad.valid = true;
-    ad.id = id;
-    ad.url = url;
-    ad.text = text;
-    ad.banner = banner;
-    return ad;
-}
-
-QPixmap filled(const QSize& size, Qt::GlobalColor color)
-{
-    QPixmap pixmap(size);
-    pixmap.fill(color);
-    return pixmap;
+    AdRotation made;
+    made.id = id;
+    made.url = url;
+    made.text = text;
+    made.banner = banner;
+    made.context = context;
+    return made;
 }
 
 class AdReceiverTest : public ::testing::Test {
@@ -47,8 +47,29 @@ protected:
     {
         Feedback::Analytics::create(nullptr, QStringLiteral("tracking"), QStringLiteral("client"),
             QStringLiteral("LumoraTest"), QStringLiteral("1.0"), 0);
-        advertisement = Feedback::Advertisement::create(nullptr, QStringLiteral("LumoraTest"), QStringLiteral("1.0"),
-            QStringLiteral("ads.json"));
+    }
+
+    void TearDown() override { Feedback::Advertisement::destroyInstance(); }
+
+    // The service over a feed of these rotations, loaded.
+    void serve(std::vector<AdRotation> rotations)
+    {
+        server = std::make_unique<AdFeedServer>(std::move(rotations));
+        server->setAnswer("/red.png", AdFeedServer::Answer{200, lumora::test::pngBytes(QSize(8, 4), Qt::red), {}});
+        server->setAnswer("/blue.png", AdFeedServer::Answer{200, lumora::test::pngBytes(QSize(6, 3), Qt::blue), {}});
+        server->setAnswer("/broken.png", AdFeedServer::Answer{200, "no picture", {}});
+        advertisement = Feedback::Advertisement::create(
+            &server->context, QStringLiteral("pixshrink"), QStringLiteral("1.0"), server->feedUrl());
+        SignalCounter loaded(advertisement, &Feedback::Advertisement::initialized);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count == 1; }, 10000));
+    }
+
+    // One advertisement of the context, as the service emits it.
+    void deliver(const QString& context = QString())
+    {
+        SignalCounter received(advertisement, &Feedback::Advertisement::retreived);
+        advertisement->retreiveIgnoringRestrictions(context);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.count == 1; }, 10000));
     }
 
     std::vector<std::string> events() const
@@ -66,21 +87,23 @@ protected:
     }
 
     lumora::test::UrlRecorder recorder{{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")}};
-    Feedback::Advertisement* advertisement = nullptr;
     LogCapture log;
+    std::unique_ptr<AdFeedServer> server;
+    Feedback::Advertisement* advertisement = nullptr;
 };
 
 } // namespace
 
-TEST_F(AdReceiverTest, AdvertisementWithoutBannerGivesEscapedLinkAndEmptyBanner)
+TEST_F(AdReceiverTest, AdvertisementWithNullBannerGivesEscapedLinkAndEmptyBanner)
 {
+    const std::string url = "https://ads.example.test/go?a=1&b=\"x\"";
+    serve({rotation("ad-1", url, "Save <50%> & more", "/broken.png")});
     AppUtils::Qml::AdReceiver receiver;
     QSignalSpy received(&receiver, &AppUtils::Qml::AdReceiver::advertisementReceived);
-    const QString url = QStringLiteral("https://ads.example.test/go?a=1&b=\"x\"");
-    advertisement->deliver(makeAd(QStringLiteral("ad-1"), url, QStringLiteral("Save <50%> & more")));
+    deliver();
 
     ASSERT_EQ(received.count(), 1);
-    EXPECT_EQ(received[0][0].toString(), url);
+    EXPECT_EQ(received[0][0].toString(), QString::fromStdString(url));
     EXPECT_EQ(received[0][1].toString(),
         "<a href=\"https://ads.example.test/go?a=1&amp;b=&quot;x&quot;\">Save &lt;50%&gt; &amp; more</a>");
     EXPECT_EQ(received[0][2].toString(), QString());
@@ -90,10 +113,10 @@ TEST_F(AdReceiverTest, AdvertisementWithoutBannerGivesEscapedLinkAndEmptyBanner)
 
 TEST_F(AdReceiverTest, BannerIsStoredUnderTheIdThatIsEmitted)
 {
+    serve({rotation("ad-2", "https://ads.example.test/", "Text", "/red.png")});
     AppUtils::Qml::AdReceiver receiver;
     QSignalSpy received(&receiver, &AppUtils::Qml::AdReceiver::advertisementReceived);
-    advertisement->deliver(makeAd(QStringLiteral("ad-2"), QStringLiteral("https://ads.example.test/"),
-        QStringLiteral("Text"), filled(QSize(8, 4), Qt::red)));
+    deliver();
 
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received[0][2].toString(), "ad-2");
@@ -106,28 +129,32 @@ TEST_F(AdReceiverTest, BannerIsStoredUnderTheIdThatIsEmitted)
 
 TEST_F(AdReceiverTest, SameIdTwiceKeepsTheSecondBanner)
 {
+    serve({rotation("ad-3", "https://a.test/", "a", "/red.png", "first"),
+        rotation("ad-3", "https://a.test/", "a", "/blue.png", "second")});
     AppUtils::Qml::AdReceiver receiver;
-    const QString id = QStringLiteral("ad-3");
-    advertisement->deliver(makeAd(id, QStringLiteral("https://a.test/"), QStringLiteral("a"),
-        filled(QSize(4, 4), Qt::red)));
-    advertisement->deliver(makeAd(id, QStringLiteral("https://a.test/"), QStringLiteral("a"),
-        filled(QSize(6, 3), Qt::blue)));
+    deliver(QStringLiteral("first"));
+    deliver(QStringLiteral("second"));
 
     QSize size;
-    const QPixmap banner = receiver.bannerProvider()->requestPixmap(id, &size, QSize());
+    const QPixmap banner = receiver.bannerProvider()->requestPixmap(QStringLiteral("ad-3"), &size, QSize());
     EXPECT_EQ(size, QSize(6, 3));
     EXPECT_EQ(banner.toImage().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(events(), (std::vector<std::string>{event("Show", "ad-3"), event("Show", "ad-3")}));
 }
 
+// The service emits only valid advertisements; the receiver drops others all
+// the same.
 TEST_F(AdReceiverTest, InvalidAdvertisementIsDroppedAndCannotBeOpened)
 {
     AppUtils::Qml::AdReceiver receiver;
     QSignalSpy received(&receiver, &AppUtils::Qml::AdReceiver::advertisementReceived);
-    Feedback::Ad ad = makeAd(QStringLiteral("ad-4"), QStringLiteral("https://a.test/"), QStringLiteral("a"),
-        filled(QSize(2, 2), Qt::green));
-    ad.valid = false;
-    advertisement->deliver(ad);
+    Feedback::Ad ad;
+    ad.id = QStringLiteral("ad-4");
+    ad.url = QStringLiteral("https://a.test/");
+    QPixmap banner(2, 2);
+    banner.fill(Qt::green);
+    ad.banner = banner;
+    ASSERT_TRUE(QMetaObject::invokeMethod(&receiver, "onAdvertisementReceived", Q_ARG(Feedback::Ad, ad)));
     receiver.showAdvertisement();
 
     EXPECT_EQ(received.count(), 0);
@@ -146,13 +173,14 @@ TEST_F(AdReceiverTest, ShowingBeforeAnyAdvertisementDoesNothing)
 
 TEST_F(AdReceiverTest, ClickOpensTheWebAddressOnceAndSendsClick)
 {
+    const std::string url = "https://ads.example.test/landing?x=1";
+    serve({rotation("ad-5", url, "a")});
     AppUtils::Qml::AdReceiver receiver;
-    const QString url = QStringLiteral("https://ads.example.test/landing?x=1");
-    advertisement->deliver(makeAd(QStringLiteral("ad-5"), url, QStringLiteral("a")));
+    deliver();
     receiver.showAdvertisement();
 
     ASSERT_EQ(recorder.opened.size(), 1);
-    EXPECT_EQ(recorder.opened.front(), QUrl(url));
+    EXPECT_EQ(recorder.opened.front(), QUrl(QString::fromStdString(url)));
     EXPECT_EQ(events(), (std::vector<std::string>{event("Show", "ad-5"), event("Click", "ad-5")}));
 }
 
@@ -161,8 +189,9 @@ class RefusedAddressTest : public AdReceiverTest, public ::testing::WithParamInt
 
 TEST_P(RefusedAddressTest, OpensNothingAndSendsNoClick)
 {
+    serve({rotation("ad-6", GetParam(), "a")});
     AppUtils::Qml::AdReceiver receiver;
-    advertisement->deliver(makeAd(QStringLiteral("ad-6"), QString::fromUtf8(GetParam()), QStringLiteral("a")));
+    deliver();
     log.clear();
     receiver.showAdvertisement();
 
@@ -177,20 +206,23 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
     ::testing::Values("file:///etc/passwd", "javascript:x", "ftp://ads.example.test/a", "custom://ads.example.test/",
         "https:///no-host", "https://ads.example.test/a b", "ads.example.test/relative", ""));
 
-TEST_F(AdReceiverTest, DisablingTwiceForwardsOnce)
+// The receiver starts as the service does, visible: the user's first close
+// reaches the service once.
+TEST_F(AdReceiverTest, ClosingTwiceHidesTheServiceOnce)
 {
+    serve({rotation("ad-7", "https://a.test/", "a")});
     AppUtils::Qml::AdReceiver receiver;
     SignalCounter changes(&receiver, &AppUtils::Qml::AdReceiver::advertisementEnabledChanged);
-    EXPECT_FALSE(receiver.advertisementEnabled());
-    receiver.setAdvertisementEnabled(false);
-    EXPECT_TRUE(advertisement->visibleRequests().isEmpty());
+    SignalCounter visibleChanges(advertisement, &Feedback::Advertisement::visibleChanged);
+    EXPECT_TRUE(receiver.advertisementEnabled());
+    EXPECT_TRUE(advertisement->visible());
 
-    EXPECT_TRUE(receiver.setProperty("advertisementEnabled", true));
-    receiver.setAdvertisementEnabled(false);
-    receiver.setAdvertisementEnabled(false);
-    EXPECT_EQ(advertisement->visibleRequests(), QList<bool>({true, false}));
+    EXPECT_TRUE(receiver.setProperty("advertisementEnabled", false));
     EXPECT_FALSE(advertisement->visible());
-    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(visibleChanges.count, 1);
+    receiver.setAdvertisementEnabled(false);
+    EXPECT_EQ(visibleChanges.count, 1);
+    EXPECT_EQ(changes.count, 1);
 }
 
 TEST_F(AdReceiverTest, ReceiverIsAKnownMetaType)
@@ -198,4 +230,3 @@ TEST_F(AdReceiverTest, ReceiverIsAKnownMetaType)
     AppUtils::Qml::AdReceiver receiver;
     EXPECT_NE(QMetaType::type("AppUtils::Qml::AdReceiver *"), QMetaType::UnknownType);
 }
-

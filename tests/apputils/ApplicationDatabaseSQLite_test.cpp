@@ -50,6 +50,8 @@ TEST_F(ApplicationDatabaseSQLiteTest, NewFileGetsWalModeMetaTableAndStoreVersion
               "NewsStorageVersion=2\nNotificationsStorageVersion=1");
     EXPECT_EQ(sqliteShell(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name").output,
               "News\nNotifications\nmeta");
+    EXPECT_EQ(sqliteShell(path, "SELECT sql FROM sqlite_master WHERE name = 'News'").output,
+              "CREATE TABLE News (id BLOB PRIMARY KEY, state INT) WITHOUT ROWID");
 }
 
 TEST_F(ApplicationDatabaseSQLiteTest, ReopeningKeepsTablesAndVersions)

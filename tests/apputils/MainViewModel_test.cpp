@@ -15,7 +15,9 @@
 #include "softwareupdate/Manager.h"
 
 #include "LogCapture.h"
+#include "LoopbackServer.h"
 #include "SignalCounter.h"
+#include "UpdateTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,12 +27,15 @@
 
 #include <boost/asio/executor.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using lumora::test::LogCapture;
+using lumora::test::LoopbackServer;
+using lumora::test::waitFor;
 using lumora::test::SignalCounter;
 using SoftwareUpdate::Manager;
 
@@ -60,6 +65,7 @@ protected:
 
 class MainViewModelTest : public ::testing::Test {
 protected:
+    lumora::test::IsolatedUpdateSettings settings;
     // The notification centre's toasts stay in the process.
     void SetUp() override
     {
@@ -76,39 +82,56 @@ protected:
 
 } // namespace
 
-TEST_F(MainViewModelTest, CheckUpdatesAvailableFollowsEveryStateChange)
+// A manager whose appcast a loopback server offers, with a running HTTP thread.
+class MainViewModelUpdateTest : public ::testing::Test {
+protected:
+    ~MainViewModelUpdateTest() override { updatePool->stop(); }
+
+    lumora::test::IsolatedUpdateSettings settings;
+    LoopbackServer server{LoopbackServer::answerByTarget({{"/appcast.xml", {200, lumora::test::appcastFeed("9.0"), {}}}})};
+    boost::asio::thread_pool threads{1};
+    lumora::http::HttpApplicationContext updateContext{boost::asio::executor(threads.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> updatePool = lumora::http::HttpRequestsPool::create(updateContext, 2);
+    QSharedPointer<Manager> manager = QSharedPointer<Manager>::create(QStringLiteral("id"), QStringLiteral("name"),
+        QStringLiteral("1.0"), QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port()), updateContext,
+        updatePool);
+};
+
+TEST_F(MainViewModelUpdateTest, CheckUpdatesAvailableFollowsTheChecks)
 {
-    ViewModel viewModel(manager, pool, nullptr, QString());
+    ViewModel viewModel(manager, updatePool, nullptr, QString());
     SignalCounter changes(&viewModel, &AppUtils::Qml::MainViewModel::checkUpdatesAvailableChanged);
     EXPECT_TRUE(viewModel.checkUpdatesAvailable());
 
-    const struct {
-        Manager::State state;
-        bool available;
-    } steps[] = {
-        {Manager::CheckingState, false},
-        {Manager::UpdateAvailableState, true},
-        {Manager::DownloadingState, false},
-        {Manager::ExtractingState, false},
-        {Manager::ReadyState, false},
-        {Manager::InstallingState, false},
-        {Manager::NoUpdateState, true},
+    const auto expect = [&](Manager::State state, bool available, int changeCount) {
+        ASSERT_TRUE(waitFor([&] { return manager->state() == state; })) << state;
+        EXPECT_EQ(changes.count, changeCount) << state;
+        EXPECT_EQ(viewModel.checkUpdatesAvailable(), available) << state;
+        EXPECT_EQ(viewModel.property("checkUpdatesAvailable").toBool(), available) << state;
     };
-    int expectedChanges = 0;
-    for (const auto& step : steps) {
-        manager->setStateForTest(step.state);
-        EXPECT_EQ(changes.count, ++expectedChanges) << step.state;
-        EXPECT_EQ(viewModel.checkUpdatesAvailable(), step.available) << step.state;
-        EXPECT_EQ(viewModel.property("checkUpdatesAvailable").toBool(), step.available) << step.state;
-    }
+    viewModel.checkUpdates();
+    expect(Manager::CheckingState, false, 1);
+    expect(Manager::UpdateAvailableState, true, 2);
+    manager->check(true);
+    expect(Manager::CheckingState, false, 3);
+    expect(Manager::UpdateAvailableState, true, 4);
+    manager->skip();
+    expect(Manager::NoUpdateState, true, 5);
 }
 
-TEST_F(MainViewModelTest, CheckUpdatesAsksForANonSilentCheck)
+TEST_F(MainViewModelUpdateTest, CheckUpdatesAsksForANonSilentCheck)
 {
-    ViewModel viewModel(manager, pool, nullptr, QString());
+    ViewModel viewModel(manager, updatePool, nullptr, QString());
+    SignalCounter started(manager.data(), &Manager::checkStarted);
     EXPECT_TRUE(QMetaObject::invokeMethod(&viewModel, "checkUpdates"));
-    EXPECT_EQ(manager->checkRequests(), QList<bool>{false});
+    EXPECT_EQ(manager->state(), Manager::CheckingState);
+    EXPECT_EQ(started.count, 1);
     EXPECT_EQ(viewModel.softwareUpdateManager(), manager.data());
+    ASSERT_TRUE(waitFor([&] { return manager->state() != Manager::CheckingState; }));
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().method, "GET");
+    EXPECT_EQ(requests.front().target, "/appcast.xml");
 }
 
 TEST_F(MainViewModelTest, ReadyUpdateBecomesOnePinnedNotificationWithAnInstallButton)

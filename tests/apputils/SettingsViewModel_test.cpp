@@ -25,12 +25,6 @@ const QString kKey = QStringLiteral("Settings/betaAccessEnabled");
 
 class SettingsViewModelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder()));
-        QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));
-    }
-
     QString configFolder() const { return QString::fromStdString(dir.str()) + "/config"; }
     // Whether anything appeared in the settings folder.
     bool storeWritten() const
@@ -38,7 +32,16 @@ protected:
         return !QDir(configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
     }
 
+    // The store's folder is set before the manager, which reads the store when it is made.
+    bool isolate() const
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder()));
+        QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));
+        return true;
+    }
+
     lumora::test::TempDir dir;
+    const bool isolated = isolate();
     boost::asio::io_context io;
     lumora::http::HttpApplicationContext context{boost::asio::executor(io.get_executor())};
     QSharedPointer<SoftwareUpdate::Manager> manager = QSharedPointer<SoftwareUpdate::Manager>::create(

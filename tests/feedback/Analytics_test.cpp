@@ -4,15 +4,10 @@
 #include "feedback/Analytics.h"
 #include "feedback/CollectHosts.h"
 
-#include "CollectServer.h"
+#include "AnalyticsHarness.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
-
-#include "lumora/http/HttpApplicationContext.h"
-#include "lumora/http/HttpRequestsPool.h"
-
-#include <boost/asio/thread_pool.hpp>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,49 +32,11 @@ using namespace std::chrono_literals;
 const QString appName = QStringLiteral("Vexa Pixshrink");
 const QString appVersion = QStringLiteral("1.5.0.0280/beta");
 
-// Runs the main thread's queued calls for a while.
-void processEventsFor(std::chrono::milliseconds wait)
-{
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(5ms);
-    }
-}
+using lumora::test::eventually;
+using lumora::test::processEventsFor;
 
-template <class Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds wait = 5s)
-{
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-class AnalyticsTest : public ::testing::Test {
+class AnalyticsTest : public ::testing::Test, protected lumora::test::AnalyticsHarness {
 protected:
-    void TearDown() override
-    {
-        Analytics::destroyInstance();
-        pool->stop();
-    }
-
-    static lumora::http::HttpApplicationContext makeContext(boost::asio::thread_pool& thread)
-    {
-        lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
-        context.setUserAgent("Mozilla/5.0 (desktop browser)");
-        return context;
-    }
-
-    void start(const QStringList& endpoints)
-    {
-        Analytics::create(pool, QString(), QStringLiteral("c1"), appName, appVersion, endpoints);
-    }
-
     // The one hit that an event sent synchronously gives.
     CollectServer::Hit sendOne(const QString& category, const QString& action, const QString& label,
         boost::optional<int> value = boost::none, const QVariantMap& properties = {})
@@ -90,16 +47,11 @@ protected:
         EXPECT_EQ(hits.size(), before + 1);
         return hits.empty() ? CollectServer::Hit() : hits.back();
     }
-
-    boost::asio::thread_pool thread{1};
-    lumora::http::HttpApplicationContext context = makeContext(thread);
-    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
-    CollectServer server;
 };
 
 TEST_F(AnalyticsTest, AnEventGivesTheFieldsInProtocolOrder)
 {
-    start({QString::fromStdString(server.endpoint())});
+    start();
     const CollectServer::Hit hit = sendOne(QStringLiteral("Application"), QStringLiteral("Run"), QStringLiteral("First"), 0);
     const std::regex expected(
         R"(/collect\?v=1&tid=&cid=c1&t=event&an=Vexa%20Pixshrink&av=1\.5\.0\.0280/beta&ec=Application&ea=Run&el=First&ev=0&z=(\d+))");
@@ -111,7 +63,7 @@ TEST_F(AnalyticsTest, AnEventGivesTheFieldsInProtocolOrder)
 
 TEST_F(AnalyticsTest, TextFieldsArePercentEncodedAndOptionalFieldsOnlyWhenSet)
 {
-    start({QString::fromStdString(server.endpoint())});
+    start();
     struct Case {
         QString category;
         QString label;
@@ -137,7 +89,7 @@ TEST_F(AnalyticsTest, TextFieldsArePercentEncodedAndOptionalFieldsOnlyWhenSet)
 
 TEST_F(AnalyticsTest, HitHeadersReplaceTheContextsUserAgent)
 {
-    start({QString::fromStdString(server.endpoint())});
+    start();
     const CollectServer::Hit hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
     std::vector<std::string> agents;
     int userAgentAt = -1;
@@ -160,7 +112,7 @@ TEST_F(AnalyticsTest, HitHeadersReplaceTheContextsUserAgent)
 
 TEST_F(AnalyticsTest, UserPropertiesRideWithTheNextHitOnly)
 {
-    start({QString::fromStdString(server.endpoint())});
+    start();
     Analytics::scheduleUserProperties({{QStringLiteral("a"), 1}});
     Analytics::scheduleUserProperties({{QStringLiteral("a"), 2}});
     CollectServer::Hit hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
@@ -187,7 +139,7 @@ TEST_F(AnalyticsTest, AHitToADownServerStillEmptiesThePendingProperties)
     Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"), QString(), boost::none, {}, false);
     Analytics::destroyInstance();
 
-    start({QString::fromStdString(server.endpoint())});
+    start();
     const CollectServer::Hit hit = sendOne(QStringLiteral("A"), QStringLiteral("B"), QString());
     EXPECT_FALSE(hit.has("cprop")) << hit.target;
 }
@@ -266,7 +218,7 @@ TEST_F(AnalyticsTest, AnHttpErrorIsReportedAsAFailure)
 
 TEST_F(AnalyticsTest, TheTraceLineRedactsTheClientIdOnly)
 {
-    start({QString::fromStdString(server.endpoint())});
+    start();
     lumora::test::LogCapture log;
     Analytics::addEvent(QStringLiteral("Application"), QStringLiteral("Run"), QString(), boost::none, {}, false);
     std::vector<lumora::test::CapturedRecord> traces;

@@ -1,6 +1,9 @@
+#include "feedback/NewsFragmentDatabaseEntry.h"
 #include "feedback/StorageSQLite.h"
 
 #include "lumora/sqlite/SQLiteConnection.h"
+#include "lumora/sqlite/SQLiteDataReader.h"
+#include "lumora/sqlite/SQLiteStatement.h"
 
 #include "FailureInfo.h"
 #include "LogCapture.h"
@@ -9,7 +12,11 @@
 
 #include <boost/make_shared.hpp>
 
+#include <QUuid>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using lumora::sqlite::Connection;
 using lumora::test::failureOf;
@@ -26,6 +33,10 @@ protected:
     {
         auto connection = Connection::open(path, flags);
         boost::make_shared<Feedback::StorageSQLite>(connection);
+    }
+    boost::shared_ptr<Feedback::StorageSQLite> openStore()
+    {
+        return boost::make_shared<Feedback::StorageSQLite>(Connection::open(path, 0x60));
     }
 
     std::string meta() { return sqliteShell(path, "SELECT name || '=' || value FROM meta ORDER BY name").output; }
@@ -50,15 +61,110 @@ TEST_F(NewsStorageTest, TableWithoutStoredVersionGetsTheVersion)
     EXPECT_EQ(sqliteShell(path, "SELECT state FROM News").output, "1");
 }
 
-TEST_F(NewsStorageTest, FirstLayoutKeepsItsVersionUntilMigrated)
-{
-    ASSERT_EQ(sqliteShell(path, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+namespace {
+
+const char* const firstLayout = "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
                                 "INSERT INTO meta VALUES('StorageVersion', '1');"
                                 "CREATE TABLE News (id BLOB PRIMARY KEY, watched INT) WITHOUT ROWID;"
-                                "INSERT INTO News VALUES('a', 1)").exitCode, 0);
-    makeStore();
-    EXPECT_EQ(meta(), "StorageVersion=1");
-    EXPECT_EQ(sqliteShell(path, "SELECT watched FROM News").output, "1");
+                                "INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000a}', 1);"
+                                "INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000b}', 0)";
+
+const QUuid storyA("{00000000-0000-0000-0000-00000000000a}");
+const QUuid storyB("{00000000-0000-0000-0000-00000000000b}");
+
+} // namespace
+
+TEST_F(NewsStorageTest, FirstLayoutIsMigratedWatchedRowsBecomeStateTwo)
+{
+    ASSERT_EQ(sqliteShell(path, firstLayout).exitCode, 0);
+    auto store = openStore();
+    EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,state");
+    EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || state FROM News ORDER BY id").output,
+        "{00000000-0000-0000-0000-00000000000a}=2\n{00000000-0000-0000-0000-00000000000b}=0");
+    EXPECT_EQ(meta(), "NewsStorageVersion=2\nStorageVersion=1");
+    EXPECT_EQ(store->state(storyA), 2);
+    EXPECT_EQ(store->state(storyB), 0);
+}
+
+// A migration that fails half-way keeps nothing of it: the file stays in the
+// first layout, unmarked, and the next start tries again.
+TEST_F(NewsStorageTest, FailedMigrationIsRolledBackAndTriedAgainAtTheNextStart)
+{
+    ASSERT_EQ(sqliteShell(path, std::string(firstLayout)
+                                    + ";CREATE TRIGGER refuse BEFORE UPDATE ON News BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                  .exitCode,
+        0);
+    {
+        lumora::test::LogCapture log;
+        auto store = openStore();
+        EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output,
+            "id,watched");
+        EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || watched FROM News ORDER BY id").output,
+            "{00000000-0000-0000-0000-00000000000a}=1\n{00000000-0000-0000-0000-00000000000b}=0");
+        EXPECT_EQ(meta(), "StorageVersion=1");
+        const auto errors = log.containing("Migration error: ");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().message.rfind("Migration error: ", 0), 0u);
+        EXPECT_NE(errors.front().message.find("refused"), std::string::npos) << errors.front().message;
+        EXPECT_EQ(errors.front().severity, lumora::severity_level::error);
+        EXPECT_EQ(errors.front().channel, "Feedback");
+        EXPECT_EQ(errors.front().className, "StorageSQLite");
+        // Until migrated no story has a state: the centre lists them as new.
+        EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), std::nullopt); }));
+        EXPECT_EQ(store->state(storyB), std::nullopt);
+    }
+    ASSERT_EQ(sqliteShell(path, "DROP TRIGGER refuse").exitCode, 0);
+    auto store = openStore();
+    EXPECT_EQ(meta(), "NewsStorageVersion=2\nStorageVersion=1");
+    EXPECT_EQ(store->state(storyA), 2);
+}
+
+TEST_F(NewsStorageTest, NewerVersionIsKeptAndTheStoreStillWorks)
+{
+    ASSERT_EQ(sqliteShell(path, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                                "INSERT INTO meta VALUES('NewsStorageVersion', '3');"
+                                "CREATE TABLE News (id BLOB PRIMARY KEY, state INT) WITHOUT ROWID")
+                  .exitCode,
+        0);
+    lumora::test::LogCapture log;
+    auto store = openStore();
+    EXPECT_EQ(meta(), "NewsStorageVersion=3");
+    EXPECT_EQ(log.count("NewsStorageVersion 3 is newer than 2; kept as it is"), 1u);
+    store->setState(storyA, 1);
+    EXPECT_EQ(store->state(storyA), 1);
+}
+
+TEST_F(NewsStorageTest, StateIsWrittenOnceAndReadBack)
+{
+    auto store = openStore();
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(store->state(id), std::nullopt);
+    store->setState(id, 1);
+    EXPECT_EQ(store->state(id), 1);
+    store->setState(id, 2);
+    EXPECT_EQ(store->state(id), 2);
+    EXPECT_EQ(store->state(QUuid::createUuid()), std::nullopt);
+    EXPECT_EQ(sqliteShell(path, "SELECT count(*), typeof(id), length(id) FROM News").output, "1|text|38");
+    EXPECT_EQ(sqliteShell(path, "SELECT id FROM News").output, id.toString().toStdString());
+}
+
+TEST_F(NewsStorageTest, SetStateOnAReadOnlyDatabaseLogsAndDoesNotThrow)
+{
+    openStore();
+    auto store = boost::make_shared<Feedback::StorageSQLite>(Connection::open(path, 0x10));
+    lumora::test::LogCapture log;
+    EXPECT_FALSE(failureOf([&] { store->setState(QUuid::createUuid(), 1); }));
+    const auto errors = log.containing("attempt to write a readonly database");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().message.rfind("Error: ", 0), 0u);
+    EXPECT_EQ(errors.front().severity, lumora::severity_level::error);
+}
+
+TEST_F(NewsStorageTest, StateOnAFileWithoutTheTableRaises)
+{
+    auto store = openStore();
+    ASSERT_EQ(sqliteShell(path, "DROP TABLE News").exitCode, 0);
+    EXPECT_TRUE(failureOf([&] { store->state(QUuid::createUuid()); }));
 }
 
 TEST_F(NewsStorageTest, FailedTableCreationIsLoggedNotRaised)
@@ -80,4 +186,31 @@ TEST_F(NewsStorageTest, UnreadableMetaTableRaises)
 {
     ASSERT_EQ(sqliteShell(path, "CREATE TABLE other(v)").exitCode, 0);
     EXPECT_TRUE(failureOf([&] { makeStore(0x10); }));
+}
+
+TEST_F(NewsStorageTest, EntryBindingAndReadingRules)
+{
+    openStore();
+    auto connection = Connection::open(path, 0x60);
+    Connection::Lock lock(*connection);
+    const Feedback::NewsFragmentDatabaseEntry entry{"{x}", 1};
+    const auto what = [](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    };
+    auto two = connection->statement(lock, "SELECT ?, ?");
+    auto one = connection->statement(lock, "SELECT ?");
+    EXPECT_EQ(what(failureOf([&] { entry.bindTo(*two, lock, -1); })), "sqlite: invalid bind index");
+    EXPECT_EQ(what(failureOf([&] { entry.bindTo(*one, lock, 0); })), "sqlite: too many fields expected");
+    EXPECT_EQ(what(failureOf([&] { entry.bindTo(*two, lock, 1); })), "sqlite: too many fields expected");
+    entry.bindTo(*two, lock, 0);
+    Feedback::NewsFragmentDatabaseEntry read;
+    read.readFrom(*two->reader(lock), lock);
+    EXPECT_EQ(read.id, "{x}");
+    EXPECT_EQ(read.state, 1);
+    auto narrow = connection->statement(lock, "SELECT 'only'");
+    EXPECT_EQ(what(failureOf([&] { read.readFrom(*narrow->reader(lock), lock); })), "sqlite: too many fields expected");
 }

@@ -2,67 +2,418 @@
 #include "softwareupdate/ManagerController.h"
 #include "softwareupdate/MetaTypes.h"
 
+#include "CollectServer.h"
+#include "Daemon.h"
 #include "LogCapture.h"
+#include "LoopbackServer.h"
 #include "SignalCounter.h"
+#include "TempDir.h"
+#include "UpdateTestSupport.h"
 
+#include "feedback/Analytics.h"
 #include "lumora/http/HttpRequestsPool.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMetaType>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <boost/asio/thread_pool.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Failures read in test output.
+void PrintTo(const QPair<SoftwareUpdate::Manager::Error, QString>& failure, std::ostream* out)
+{
+    *out << "(" << failure.first << ", \"" << failure.second.toStdString() << "\")";
+}
 
 namespace {
 
+using lumora::test::appcastFeed;
+using lumora::test::LogCapture;
+using lumora::test::LoopbackServer;
+using lumora::test::SignalCounter;
+using lumora::test::TempDir;
+using lumora::test::waitFor;
 using SoftwareUpdate::Manager;
+using SoftwareUpdate::Patch;
+
+const QString appVersion = QStringLiteral("1.5.0.0280");
+
+// What a manager reports, recorded in order.
+struct Reports {
+    explicit Reports(Manager& manager)
+    {
+        QObject::connect(&manager, &Manager::stateChanged, [this, &manager] { states << manager.state(); });
+        QObject::connect(&manager, &Manager::updateAvailable, [this](const Patch& patch) { offered << patch.version; });
+        QObject::connect(&manager, &Manager::updateFailed, [this](Manager::Error error, const QString& description) {
+            failures << qMakePair(error, description);
+        });
+    }
+
+    QList<Manager::State> states;
+    QStringList offered;
+    QList<QPair<Manager::Error, QString>> failures;
+};
 
 class ManagerTest : public ::testing::Test {
 protected:
+    ~ManagerTest() override { pool->stop(); }
+
+    std::unique_ptr<Manager> makeManager(const QString& appcastUrl)
+    {
+        auto manager = std::make_unique<Manager>(
+            QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"), appVersion, appcastUrl, context, pool);
+        manager->setInstallDirectory(QString::fromStdString(dir.str()));
+        return manager;
+    }
+
+    QString loopbackUrl(const LoopbackServer& server) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port());
+    }
+
+    static QVariant setting(const char* key) { return QSettings().value(QLatin1String(key)); }
+
+    lumora::test::IsolatedUpdateSettings settings;
+    const TempDir& dir = settings.dir;
     boost::asio::thread_pool threads{1};
     lumora::http::HttpApplicationContext context{boost::asio::executor(threads.get_executor())};
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
 };
 
-TEST_F(ManagerTest, ConstructionLogsItsIdentity)
+TEST_F(ManagerTest, ConstructionLogsItsIdentityAndRemovesTheUpdateFolder)
 {
-    lumora::test::LogCapture capture;
-    Manager manager("vexapixshrink", "Vexa Pixshrink", "1.5.0.0280", "/tmp/appcast.xml", context, pool);
+    const QString folder = Manager::updateFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(folder + "/leftover"));
+    LogCapture capture;
+    const auto manager = makeManager(QStringLiteral("https://example.org/appcast.xml"));
     const auto lines = capture.containing("appId=");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines.front().message,
-        "appId=vexapixshrink, appName=Vexa Pixshrink, appVersion=1.5.0.0280, appCast=/tmp/appcast.xml");
+    EXPECT_EQ(lines.front().message, "appId=vexapixshrink, appName=Vexa Pixshrink, appVersion=1.5.0.0280, "
+                                     "appCast=https://example.org/appcast.xml");
     EXPECT_EQ(lines.front().channel, "SoftwareUpdate");
-    EXPECT_EQ(manager.pool(), pool);
-    EXPECT_EQ(manager.state(), Manager::NoUpdateState);
-    EXPECT_FALSE(manager.betaAccessEnabled());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_TRUE(manager->autoUpdateAvailable());
+    EXPECT_FALSE(manager->autoUpdateEnabled());
+    EXPECT_FALSE(manager->betaAccessEnabled());
 }
 
-TEST_F(ManagerTest, RecordsChecksAndInstallRequestsInOrder)
+TEST_F(ManagerTest, ManualCheckOffersTheNewRelease)
 {
-    Manager manager("id", "name", "1", "feed", context, pool);
-    manager.check(true);
-    manager.check();
-    manager.installShellCommand();
-    manager.installShellCommand("/opt", true);
-    EXPECT_EQ(manager.checkRequests(), (QList<bool>{true, false}));
-    EXPECT_EQ(manager.installShellCommandRequests(),
-        (QList<QPair<QString, bool>>{{QString(), false}, {QStringLiteral("/opt"), true}}));
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    SignalCounter started(manager.get(), &Manager::checkStarted);
+    SignalCounter notAvailable(manager.get(), &Manager::updateNotAvailable);
+
+    manager->check();
+    EXPECT_EQ(manager->state(), Manager::CheckingState);
+    manager->check(); // already checking: no second request
+    ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty(); }));
+
+    EXPECT_EQ(started.count, 1);
+    EXPECT_EQ(notAvailable.count, 0);
+    EXPECT_EQ(reports.offered, QStringList { "1.7.0.1" });
+    EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::UpdateAvailableState }));
+    EXPECT_EQ(manager->patch().version, "1.7.0.1");
+    EXPECT_EQ(manager->patch().descriptions, QStringList { "notes" });
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST_F(ManagerTest, SettersSignalOnlyChanges)
+TEST_F(ManagerTest, SkippedVersionIsPassedOverBySilentChecksOnly)
 {
-    Manager manager("id", "name", "1", "feed", context, pool);
-    lumora::test::SignalCounter beta(&manager, &Manager::betaAccessEnabledChanged);
-    lumora::test::SignalCounter states(&manager, &Manager::stateChanged);
-    manager.setBetaAccessEnabled(false);
-    manager.setBetaAccessEnabled(true);
-    manager.setBetaAccessEnabled(true);
-    manager.setStateForTest(Manager::NoUpdateState);
-    manager.setStateForTest(Manager::ReadyState);
-    EXPECT_EQ(beta.count, 1);
-    EXPECT_EQ(states.count, 1);
-    EXPECT_EQ(manager.state(), Manager::ReadyState);
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    SignalCounter notAvailable(manager.get(), &Manager::updateNotAvailable);
+
+    manager->check();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::UpdateAvailableState; }));
+    manager->skip();
+    EXPECT_EQ(setting("SoftwareUpdate/skipVersion").toString(), "1.7.0.1");
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_TRUE(manager->patch().version.isEmpty());
+
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::NoUpdateState; }));
+    EXPECT_EQ(reports.offered.size(), 1);
+    EXPECT_EQ(notAvailable.count, 0);
+
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return reports.offered.size() == 2; }));
+    manager->later();
+    EXPECT_TRUE(setting("SoftwareUpdate/skipVersion").toString().isEmpty());
+    EXPECT_TRUE(setting("SoftwareUpdate/skipVersion").isValid());
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+TEST_F(ManagerTest, NothingNewerIsReportedOnlyToAManualCheck)
+{
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed(appVersion), {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    SignalCounter notAvailable(manager.get(), &Manager::updateNotAvailable);
+
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::NoUpdateState; }));
+    EXPECT_EQ(notAvailable.count, 0);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return notAvailable.count == 1; }));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_TRUE(reports.offered.isEmpty());
+    EXPECT_TRUE(reports.failures.isEmpty());
+}
+
+TEST_F(ManagerTest, BetaAccessStillPrefersANewerRegularRelease)
+{
+    const QString betaItem = QStringLiteral(
+        "<item><sparkle:conditionalVersion sparkle:beta=\"true\">1.8.0.1</sparkle:conditionalVersion>"
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/b.zip\"/></item>");
+    const std::string body = QStringLiteral("<rss><channel>%1</channel></rss>").arg(betaItem).toStdString();
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    manager->setBetaAccessEnabled(true);
+    manager->check();
+    ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty(); }));
+    EXPECT_EQ(reports.offered, QStringList { "1.6.0.1" });
+}
+
+// A server that answers the feed with the status and body, or none when the
+// status is 0; `port` is where to ask either way.
+std::unique_ptr<LoopbackServer> feedServer(int status, const std::string& body, unsigned short& port)
+{
+    if (status == 0) {
+        port = lumora::test::Daemon::freePort();
+        return nullptr;
+    }
+    auto server = std::make_unique<LoopbackServer>(LoopbackServer::answerByTarget({ { "/appcast.xml", { status, body, {} } } }));
+    port = server->port();
+    return server;
+}
+
+struct FailureCase {
+    const char* name;
+    int status; // 0: nothing listens
+    std::string body;
+    Manager::Error error;
+    const char* description; // a regular expression
+};
+
+TEST_F(ManagerTest, ManualCheckFailuresReportAndReset)
+{
+    const FailureCase cases[] = {
+        // The number is the transport's error code for the refused connection.
+        { "nothing listens", 0, {}, Manager::NetworkError, "code [1-9][0-9]*, http code Undefined" },
+        { "not found", 404, "missing", Manager::NetworkError, "code 404, http code Not Found" },
+        { "not xml", 200, "not xml", Manager::ParseError, "can't read xml data" },
+        { "no channel", 200, "<rss/>", Manager::ParseError, "invalid xml data" },
+    };
+    QSettings().setValue(QStringLiteral("SoftwareUpdate/skipVersion"), QStringLiteral("1.0"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned short port = 0;
+        const auto server = feedServer(c.status, c.body, port);
+        const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+        Reports reports(*manager);
+        LogCapture capture;
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+        ASSERT_EQ(reports.failures.size(), 1);
+        EXPECT_EQ(reports.failures.front().first, c.error);
+        const std::string description = reports.failures.front().second.toStdString();
+        EXPECT_THAT(description, testing::MatchesRegex(c.description));
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        EXPECT_EQ(capture.count("failed, error: " + std::to_string(c.error) + ", description: " + description), 1u);
+        EXPECT_EQ(setting("SoftwareUpdate/skipVersion").toString(), "1.0");
+        EXPECT_FALSE(setting("SoftwareUpdate/autoUpdate").isValid());
+    }
+}
+
+TEST_F(ManagerTest, FailureAndBetaAccessReachAnalytics)
+{
+    lumora::test::CollectServer collect;
+    Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"), appVersion,
+        QStringList { QString::fromStdString(collect.endpoint()) });
+    unsigned short port = 0;
+    const auto server = feedServer(0, {}, port);
+    const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+    manager->setBetaAccessEnabled(true);
+    Reports reports(*manager);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    ASSERT_TRUE(collect.waitForHits(1));
+    const auto hit = collect.hits().front();
+    EXPECT_EQ(hit.value("ec"), "Update");
+    EXPECT_EQ(hit.value("ea"), "Failed");
+    EXPECT_EQ(hit.value("el"),
+        "SoftwareUpdate::Manager: failed, error: 1, description: " + reports.failures.front().second.toStdString());
+    EXPECT_EQ(hit.value("cprop"), R"({"beta-access-enabled":true})");
+    Feedback::Analytics::destroyInstance();
+}
+
+TEST_F(ManagerTest, SilentCheckFailuresOnlyReset)
+{
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+    } cases[] = {
+        { "nothing listens", 0, {} },
+        { "not found", 404, "missing" },
+        { "not xml", 200, "not xml" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned short port = 0;
+        const auto server = feedServer(c.status, c.body, port);
+        const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+        Reports reports(*manager);
+        LogCapture capture;
+        manager->check(true);
+        ASSERT_TRUE(waitFor([&] { return capture.count("check failed") == 1; }));
+        EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
+        EXPECT_TRUE(reports.failures.isEmpty());
+    }
+}
+
+TEST_F(ManagerTest, CancelWhileTheFeedIsHeldEndsInACancelFailure)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    LoopbackServer server(LoopbackServer::Mode::concurrent, gate->script({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    manager->check();
+    ASSERT_TRUE(gate->waitForInProgress(1));
+    manager->cancel();
+    EXPECT_EQ(manager->state(), Manager::CheckingState);
+    gate->releaseAll();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::CancelError, QString() } }));
+    EXPECT_TRUE(reports.offered.isEmpty());
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+}
+
+TEST_F(ManagerTest, UnsupportedAppcastAddressesAreNeverRequested)
+{
+    const QString addresses[] = {
+        QStringLiteral("http://example.org/appcast.xml"),
+        QStringLiteral("ftp://127.0.0.1/appcast.xml"),
+        QStringLiteral("/tmp/appcast.xml"),
+    };
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        const auto manager = makeManager(address);
+        Reports reports(*manager);
+        LogCapture capture;
+        manager->check(false);
+        EXPECT_EQ(reports.failures,
+            (QList<QPair<Manager::Error, QString>> { { Manager::NetworkError, QStringLiteral("unsupported appcast address") } }));
+        EXPECT_EQ(capture.count("check failed, unsupported appcast address"), 1u);
+        manager->check(true);
+        EXPECT_EQ(reports.failures.size(), 1);
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    }
+}
+
+TEST_F(ManagerTest, LocalFeedFileIsRead)
+{
+    QFile file(QString::fromStdString((dir / "appcast.xml").string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(appcastFeed("1.7.0.1")));
+    file.close();
+    const auto manager = makeManager(QUrl::fromLocalFile(file.fileName()).toString());
+    Reports reports(*manager);
+    manager->check();
+    ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.offered, QStringList { "1.7.0.1" });
+}
+
+TEST_F(ManagerTest, DeletedWithACheckInFlightDropsTheReply)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    LoopbackServer server(LoopbackServer::Mode::concurrent, gate->script({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }));
+    auto manager = makeManager(loopbackUrl(server));
+    int reported = 0;
+    QObject::connect(manager.get(), &Manager::updateAvailable, [&reported] { ++reported; });
+    QObject::connect(manager.get(), &Manager::updateFailed, [&reported] { ++reported; });
+    LogCapture capture;
+    manager->check();
+    ASSERT_TRUE(gate->waitForInProgress(1));
+    manager.reset();
+    gate->releaseAll();
+    // The reply reaches the main thread and finds no manager.
+    ASSERT_TRUE(server.waitForRequests(1));
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(capture.count("parsing"), 0u);
+}
+
+TEST_F(ManagerTest, SettersStoreAndSignalOnlyChanges)
+{
+    {
+        const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+        SignalCounter available(manager.get(), &Manager::autoUpdateAvailableChanged);
+        SignalCounter enabled(manager.get(), &Manager::autoUpdateEnabledChanged);
+        SignalCounter beta(manager.get(), &Manager::betaAccessEnabledChanged);
+        manager->setAutoUpdateAvailable(true);
+        manager->setAutoUpdateAvailable(false);
+        manager->setAutoUpdateEnabled(false);
+        manager->setAutoUpdateEnabled(true);
+        manager->setAutoUpdateEnabled(true);
+        manager->setBetaAccessEnabled(true);
+        manager->setBetaAccessEnabled(true);
+        EXPECT_EQ(available.count, 1);
+        EXPECT_EQ(enabled.count, 1);
+        EXPECT_EQ(beta.count, 1);
+        EXPECT_EQ(setting("SoftwareUpdate/autoUpdate").toBool(), true);
+        EXPECT_FALSE(setting("SoftwareUpdate/betaAccessEnabled").isValid());
+    }
+    const auto next = makeManager(QStringLiteral("https://example.org/a.xml"));
+    EXPECT_TRUE(next->autoUpdateEnabled());
+    EXPECT_TRUE(next->autoUpdateAvailable());
+}
+
+TEST_F(ManagerTest, WritableFolderProbeLeavesNothingBehind)
+{
+    const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+    const QString folder = QString::fromStdString(dir.str());
+    EXPECT_FALSE(manager->needsAdminRights());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/check.write"));
+
+    // A probe an earlier run left behind is replaced and removed.
+    QFile leftover(folder + "/check.write");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    EXPECT_FALSE(manager->needsAdminRights());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/check.write"));
+
+    manager->setInstallDirectory(folder + "/missing");
+    EXPECT_TRUE(manager->needsAdminRights());
+}
+
+TEST_F(ManagerTest, UnwritableInstallationMakesAnAddressedReleaseManual)
+{
+    const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+    manager->setInstallDirectory(QString::fromStdString((dir / "missing").string()));
+    const QByteArray data = QByteArray::fromStdString(appcastFeed("1.7.0.1")).replace("</item>", "<link>https://example.org/p</link></item>");
+    QString error;
+    ASSERT_TRUE(manager->parseAppcast(data, false, false, error));
+    EXPECT_TRUE(manager->patch().manual);
+    EXPECT_EQ(manager->patch().manualUrl, "https://example.org/p");
+    EXPECT_EQ(manager->patch().autoUrl, "https://example.org/u.zip");
 }
 
 TEST_F(ManagerTest, ControllerSharesTheManager)

@@ -1,5 +1,7 @@
 #include "softwareupdate/Parameters.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +41,17 @@ TEST(Parameters, ReadsTheThreeUpdateOptionsAndIgnoresTheRest)
         EXPECT_EQ(parameters.isNoLaunch(), c.noLaunch);
         EXPECT_EQ(parameters.isUpdated(), c.updated);
     }
+}
+
+// The command line the update step writes, split as the shell hand-off splits it.
+TEST(Parameters, ReadsTheWrittenCommandLine)
+{
+    const Parameters parameters(
+        QProcess::splitCommand(QStringLiteral(R"(app --appcast=x --suinstall="/opt/Vexa Pixshrink" --sunolaunch="true")")));
+    EXPECT_TRUE(parameters.isInstall());
+    EXPECT_EQ(parameters.installDirectory(), "/opt/Vexa Pixshrink");
+    EXPECT_TRUE(parameters.isNoLaunch());
+    EXPECT_FALSE(parameters.isUpdated());
 }
 
 } // namespace

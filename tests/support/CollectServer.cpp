@@ -3,7 +3,6 @@
 #include "lumora/http/HttpUtils.h"
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -14,19 +13,10 @@ namespace {
 
 std::atomic<std::size_t> arrivals{0};
 
+// Hits encode "+" as "%2B", so the form decoding reads them unchanged.
 std::string percentDecoded(const std::string& text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
-            && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return lumora::http::UrlDecode(text);
 }
 
 } // namespace

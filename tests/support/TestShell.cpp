@@ -2,9 +2,12 @@
 // application object with the QML modules installed, takes import paths and
 // the theme component from its command line, creates the Dialog and opens one
 // qrc document as the main window or as a modal dialog. With --screenshot it
-// saves the first rendered frame of that window and exits.
+// saves the first rendered frame of that window and exits. With --grab-screen
+// it saves the whole screen of the X server it runs on and exits: 0 when
+// saved, 3 when it cannot be saved, 5 when the picture is of one colour.
 //
 //   lumora_test_shell [--import URL]... [--theme URL] (--main URL | --modal URL) [--screenshot FILE]
+//   lumora_test_shell --grab-screen FILE
 
 #include "base/qml/QmlModule.h"
 #include "gui/Dialog.h"
@@ -16,11 +19,13 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -78,6 +83,20 @@ void takeScreenshotWhenShown(const QString& path, int* exitCode)
     poll->start(pollMs);
 }
 
+// The whole primary screen, as the window system shows it.
+int grabScreen(const QString& path)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage image = screen ? screen->grabWindow(0).toImage() : QImage();
+    if (image.isNull() || !image.save(path))
+        return 3;
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 2; y += 8)
+        for (int x = 0; x < image.width() && colours.size() < 2; x += 8)
+            colours.insert(image.pixel(x, y));
+    return colours.size() < 2 ? 5 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,9 +117,13 @@ int main(int argc, char** argv)
     const QCommandLineOption modalOption(QStringLiteral("modal"), QStringLiteral("Modal dialog document"), QStringLiteral("url"));
     const QCommandLineOption screenshotOption(
         QStringLiteral("screenshot"), QStringLiteral("Save the first frame and exit"), QStringLiteral("file"));
-    parser.addOptions({importOption, themeOption, mainOption, modalOption, screenshotOption});
+    const QCommandLineOption grabScreenOption(
+        QStringLiteral("grab-screen"), QStringLiteral("Save the whole screen and exit"), QStringLiteral("file"));
+    parser.addOptions({importOption, themeOption, mainOption, modalOption, screenshotOption, grabScreenOption});
     parser.addHelpOption();
     parser.process(app);
+    if (parser.isSet(grabScreenOption))
+        return grabScreen(parser.value(grabScreenOption));
     if (parser.isSet(mainOption) == parser.isSet(modalOption)) {
         std::fprintf(stderr, "give one of --main and --modal\n");
         return 2;

@@ -59,6 +59,9 @@ std::string unescapeUnicode(const std::string& text);
 // read as hex; a surrogate is paired with the value of the next match, a value
 // past U+10FFFF gives nothing. A value beyond 32 bits throws std::out_of_range.
 std::string unescapeHexCodes(const std::string& text, const std::wstring& pattern);
+// The same for "&#x41;" and "&#0x41;" references, found without a regular
+// expression, so any length of digits is safe.
+std::string unescapeHexEntities(const std::string& text);
 
 // mode 1 keeps empty pieces, mode 0 leaves them out.
 std::vector<std::string> split(const std::string& text, const std::string& separator, int mode);

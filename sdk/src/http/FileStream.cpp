@@ -25,8 +25,19 @@ FileStream::FileStream(boost::asio::executor executor)
 {
 }
 
-std::string FileStream::pathOf(const std::string& target)
+// A file URL's path is percent-encoded ("my%20file.xml").
+std::string FileStream::pathOf(const std::string& encoded)
 {
+    std::string target;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size() && std::isxdigit(static_cast<unsigned char>(encoded[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(encoded[i + 2]))) {
+            target += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            target += encoded[i];
+        }
+    }
     if (target.size() > 2 && target[0] == '/' && std::isalpha(static_cast<unsigned char>(target[1]))
         && target[2] == ':')
         return target.substr(1);

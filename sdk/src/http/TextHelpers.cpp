@@ -74,23 +74,71 @@ boost::optional<std::uint32_t> readNumber(const std::string& digits, int base)
 }
 
 // The UTF-8 of the code point, empty for a surrogate or a value past U+10FFFF.
-std::string numericReplacement(const std::smatch& match, int base)
+std::string numericText(const std::string& digits, int base)
 {
-    const std::string digits = match[1].str();
     const auto value = readNumber(digits, base);
     if (!value)
         return digits;
     return wideToUtf8(codePointsToWide(std::u32string(1, static_cast<char32_t>(*value))));
 }
 
-std::string namedReplacement(const std::smatch& match)
+std::string numericReplacement(const std::smatch& match, int base)
 {
-    const std::string name = match[1].str();
+    return numericText(match[1].str(), base);
+}
+
+std::string namedText(const std::string& name)
+{
     if (auto text = findHtmlEntity(name))
         return *text;
     if (auto text = findCasedHtmlEntity(name))
         return *text;
     return name;
+}
+
+std::string namedReplacement(const std::smatch& match)
+{
+    return namedText(match[1].str());
+}
+
+bool isDecimalDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The prefix, a run of group characters and ";" (what "&#(\\d+);" and
+// "&([a-zA-Z]+);" match), found by hand and replaced by the replacement of the
+// run; the text itself when the result is empty, as the regular-expression
+// forms give it. Feed text may hold runs far longer than std::regex's
+// recursion can take.
+template <class Replacement>
+std::string replaceReferences(
+    const std::string& text, const std::string& prefix, bool (*inGroup)(char), Replacement replacement)
+{
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (auto at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        const std::size_t groupStart = at + prefix.size();
+        std::size_t end = groupStart;
+        while (end < text.size() && inGroup(text[end]))
+            ++end;
+        if (end == groupStart || end >= text.size() || text[end] != ';')
+            continue;
+        result.append(text, copied, at - copied);
+        result += replacement(text.substr(groupStart, end - groupStart));
+        copied = end + 1;
+        at = end;
+    }
+    if (copied == 0)
+        return text;
+    result.append(text, copied, std::string::npos);
+    return result.empty() ? text : result;
 }
 
 std::string backslashReplacement(const std::smatch& match)
@@ -112,8 +160,6 @@ std::string replaceOrKeep(const std::string& text, const std::string& pattern, c
 }
 
 const std::string hexEscapePattern = "\\\\x([0-9a-fA-F]{2})";
-const std::string decimalEntityPattern = "&#(\\d+);";
-const std::string namedEntityPattern = "&([a-zA-Z]+);";
 const std::string backslashPattern = "\\\\(?:(\\\\)|(\\/)|(\")|(n))";
 
 } // namespace
@@ -159,7 +205,7 @@ std::string ReplaceBackslashEscapes(const std::string& text, const std::string& 
 
 std::string DecodeHexEntities(const std::string& text)
 {
-    return unescapeHexCodes(text, L"&#0?x([0-9a-fA-F]+);");
+    return unescapeHexEntities(text);
 }
 
 std::string DecodeHexEscapes(const std::string& text)
@@ -169,12 +215,14 @@ std::string DecodeHexEscapes(const std::string& text)
 
 std::string DecodeDecimalEntities(const std::string& text)
 {
-    return ReplaceDecimalCodes(text, decimalEntityPattern);
+    return replaceReferences(text, "&#", isDecimalDigit, [](const std::string& digits) {
+        return numericText(digits, 10);
+    });
 }
 
 std::string DecodeNamedEntities(const std::string& text)
 {
-    return ReplaceNamedEntities(text, namedEntityPattern);
+    return replaceReferences(text, "&", isAsciiLetter, namedText);
 }
 
 std::string DecodeHtmlEntities(const std::string& text)

@@ -8,13 +8,17 @@
 # with no network the crash settings request fails as one log line; a crash
 # (SIGSEGV to the main thread) is sent by the crash handler to a loopback
 # server with the user's consent, exactly once even with a second instance,
-# and kept pending without consent.
-#   pixshrink_e2e.sh <pixshrink> <organisation domain>
+# and kept pending without consent. Then first starts in fresh homes: the
+# agreement shows over the main window; Escape ends the program, Return keeps
+# it and opens the thank-you page (through a fake xdg-open); a later start
+# asks nothing.
+#   pixshrink_e2e.sh <pixshrink> <organisation domain> <test shell>
 # Exit 77: the test cannot run here (no namespace, no Xvfb or X tools).
 set -uo pipefail
 
 program=$1
 organization=$2
+test_shell=$3
 
 if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
   for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip lldb; do
@@ -49,7 +53,8 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  for log in "$work"/run*.log; do
+  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp "$work"/*.log "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
+  for log in "$work"/*.log; do
     [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
   done
   exit 1
@@ -65,6 +70,15 @@ wait_for() {
     sleep 0.2
   done
 }
+
+# A fake xdg-open records the pages the program opens; no browser starts.
+mkdir -p "$work/fakebin"
+cat > "$work/fakebin/xdg-open" << 'SH'
+#!/bin/sh
+printf '%s\n' "$*" >> "$LUMORA_E2E_OPENED"
+SH
+chmod +x "$work/fakebin/xdg-open"
+export PATH="$work/fakebin:$PATH" LUMORA_E2E_OPENED="$work/opened.txt"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb
@@ -157,11 +171,11 @@ grep -q 'ShowFailed' "$work/run2.log" && fail "a box was shown"
 qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)
 [[ -z "$qml_warnings" ]] || fail "QML warnings: $qml_warnings"
 
-# 6. Without network the crash settings request fails as one log line.
+# 7. Without network the crash settings request fails as one log line.
 settings_failures=$(grep -c 'Failed to read settings ' "$work/run1.log")
 [[ $settings_failures -eq 1 ]] || fail "$settings_failures crash settings failure lines in run1.log, not 1"
 
-# 7. Crash reports: a loopback server records every POST.
+# 8. Crash reports: a loopback server records every POST.
 kill -9 "$first"
 wait "$first" 2> /dev/null
 wait_for 10 window_gone || fail "the killed window stayed listed"
@@ -199,11 +213,13 @@ crash_program() {
 }
 posts() { compgen -G "$work/posts/*.body" | wc -l; }
 
+# In the sanitizer build the sanitizer's own handler stays away, so that the
+# program's handler sees the signal.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 start_first run3
 timeout 10 "$program" again > "$work/run-second2.log" 2>&1
 second=$?
 [[ $second -eq 0 ]] || fail "the second start before the crash exited with $second"
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 crash_program "$first"
 wait "$first"
 status=$?
@@ -248,4 +264,75 @@ sleep 3
 handlers_gone() { ! pgrep -f -- "--database=$crashdb" > /dev/null; }
 wait_for 15 handlers_gone || fail "crash handlers still run: $(pgrep -af -- "--database=$crashdb")"
 
-echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports"
+
+# 9. First starts, without the seeded agreement.
+kill -9 "$first"
+wait "$first" 2> /dev/null
+wait_for 10 window_gone || fail "the killed window stayed listed"
+
+fresh_home() {
+  local base="$work/$1"
+  export HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_DATA_HOME="$base/data" XDG_CACHE_HOME="$base/cache"
+  export XDG_RUNTIME_DIR="$base/runtime" LUMORA_E2E_OPENED="$base/opened.txt"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  settings="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
+}
+agreement_listed() { timeout 10 xwininfo -root -tree | grep -q '"Agreement"'; }
+# No window manager runs under bare Xvfb: the dialog is focused first. Only
+# a mapped window is taken, as X reuses the ids of windows of ended programs.
+answer_agreement() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Agreement$' | head -n 1)
+  [[ -n "$id" ]] || return 1
+  timeout 10 xdotool windowfocus --sync "$id" 2> /dev/null || timeout 10 xdotool windowfocus "$id"
+  sleep 0.3
+  timeout 10 xdotool key "$1"
+}
+
+start_unaccepted() {
+  "$program" > "$work/$1.log" 2>&1 &
+  first=$!
+  pids+=("$first")
+  wait_for 30 agreement_listed || fail "no \"Agreement\" window within 30 s ($1)"
+  window_listed || fail "no main window besides the agreement ($1)"
+}
+
+fresh_home refused
+start_unaccepted first-refused
+screenshot="${LUMORA_SCREENSHOT_DIR:-$PWD}/first-start-agreement.png"
+"$test_shell" --grab-screen "$screenshot" || fail "the screen grab failed or is of one colour"
+grep -q 'ShowFailed' "$work/first-refused.log" && fail "a box was shown on the first start"
+answer_agreement Escape || fail "could not answer the agreement with Escape"
+# An ended child stays a zombie until it is waited for.
+ended() { ! kill -0 "$first" 2> /dev/null || [[ $(awk '{print $3}' "/proc/$first/stat" 2> /dev/null) == Z ]]; }
+wait_for 10 ended || fail "the program did not end within 10 s of Escape"
+wait "$first"
+refused_code=$?
+[[ $refused_code -eq 0 ]] || fail "a refused agreement ended the program with $refused_code"
+grep -q 'eula_v1' "$settings" 2> /dev/null && fail "a refusal stored the agreement"
+[[ -e "$LUMORA_E2E_OPENED" ]] && fail "a refusal opened a page: $(cat "$LUMORA_E2E_OPENED")"
+
+fresh_home accepted
+start_unaccepted first-accepted
+answer_agreement Return || fail "could not answer the agreement with Return"
+stored() { grep -qx 'eula_v1=true' "$settings" 2> /dev/null; }
+wait_for 5 stored || fail "the acceptance is not in $settings"
+page_opened() { [[ -s "$LUMORA_E2E_OPENED" ]]; }
+wait_for 5 page_opened || fail "no page opened within 5 s of the acceptance"
+sleep 1
+[[ $(wc -l < "$LUMORA_E2E_OPENED") -eq 1 ]] || fail "more than one page opened: $(cat "$LUMORA_E2E_OPENED")"
+grep -q '/thanks-for-installing?.*&install=first$' "$LUMORA_E2E_OPENED" ||
+  fail "not the thank-you page of a first run: $(cat "$LUMORA_E2E_OPENED")"
+kill -0 "$first" 2> /dev/null || fail "the program ended after the acceptance"
+window_listed || fail "the main window went after the acceptance"
+
+kill -9 "$first"
+wait "$first" 2> /dev/null
+wait_for 10 window_gone || fail "the killed window stayed listed"
+start_first later-start
+sleep 2
+agreement_listed && fail "a later start asked for the agreement again"
+[[ $(wc -l < "$LUMORA_E2E_OPENED") -eq 1 ]] || fail "a later start opened a page: $(cat "$LUMORA_E2E_OPENED")"
+
+echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports, agreement refused and accepted"

@@ -6,8 +6,9 @@
 //   LUMORA_PROBE_KEY    the single-instance key
 //   LUMORA_PROBE_QUIT   "1": quit once the event loop runs, after recording
 //                       the windows
-// The network reachability waits on a lookup that never answers, so the
-// probe never leaves the machine.
+// The network reachability waits on a lookup that never answers, requests
+// reach only 127.0.0.1 and the advertisement feed is on a closed port there,
+// so the probe never leaves the machine.
 #include "TestInitializer.h"
 
 #include "apputils/MainViewModel.h"
@@ -19,6 +20,8 @@
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
@@ -45,6 +48,13 @@ void record(const QString& line)
     std::fflush(events);
 }
 
+// Pages the program asks the desktop to open are recorded, never opened.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { record(QStringLiteral("page ") + url.toString()); }
+};
+
 QString env(const char* name)
 {
     return qEnvironmentVariable(name);
@@ -68,7 +78,12 @@ public:
 
 class ProbeInitializer : public VexaPixshrink::AppInitializer {
 public:
-    using VexaPixshrink::AppInitializer::AppInitializer;
+    template <class... Args>
+    explicit ProbeInitializer(Args&&... args)
+        : VexaPixshrink::AppInitializer(std::forward<Args>(args)...)
+    {
+        Feedback::Links::setInstance(std::make_unique<lumora::test::LoopbackAdvertisementLinks>());
+    }
 
 protected:
     std::unique_ptr<AppUtils::Qml::MainViewModel> createMainViewModel(
@@ -96,6 +111,9 @@ protected:
 
 int main(int argc, char** argv)
 {
+    PageRecorder pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &pages, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
     Q_INIT_RESOURCE(probe);
     // The analytics event lines are written at debug severity.
     lumora::setChannelLevel("Feedback", static_cast<int>(lumora::severity_level::debug));
@@ -130,3 +148,5 @@ int main(int argc, char** argv)
     std::fclose(events);
     return result;
 }
+
+#include "ProductProbe.moc"

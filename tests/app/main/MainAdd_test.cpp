@@ -154,8 +154,9 @@ TEST_F(MainAddTest, AdvertisementIsAskedForTheLastPathOnly)
         main->addItems(c.paths, QStringLiteral("ctrlo"));
         EXPECT_EQ(retreiveCount() - before, c.asks) << c.name;
     }
-    for (const QString& context : Feedback::Advertisement::instance()->retreiveRequests())
-        EXPECT_TRUE(context.isEmpty());
+    // Every request named the empty context, whose ad stands second in the feed.
+    for (const QString& id : shownAds)
+        EXPECT_EQ(id, QStringLiteral("ad-1"));
 }
 
 TEST_F(MainAddTest, FifoInAFolderIsNotListedButNamedDirectlyIsRefusedAtOnce)

@@ -10,12 +10,14 @@
 #include "feedback/Links.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/RunLogger.h"
 #include "notification/Center.h"
 #include "platform/FakeDesktopNotifications.h"
 #include "platform/PlatformServices.h"
 
 #include "../ScriptedEngine.h"
 #include "../SettingsStore.h"
+#include "AdFeedServer.h"
 #include "BlankLinks.h"
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -30,6 +32,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +72,7 @@ protected:
         Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
         Feedback::Analytics::create(nullptr, QStringLiteral("tracking"), QStringLiteral("client"),
             QStringLiteral("LumoraTest"), QStringLiteral("1.0"), 0);
-        Feedback::Advertisement::create(nullptr, QStringLiteral("LumoraTest"), QStringLiteral("1.0"),
-            QStringLiteral("ads.json"));
+        startAdvertisements();
         Feedback::Links::setInstance(std::make_unique<TestLinks>());
         QDir().mkpath(inputs());
         QDir().mkpath(outputs());
@@ -179,7 +181,29 @@ protected:
         }
         return labels;
     }
-    static int retreiveCount() { return Feedback::Advertisement::instance()->retreiveRequests().size(); }
+    // The advertisement service over a served feed, loaded and with its banner
+    // cached, from the third run on and with a clock that moves 31 s at each
+    // throttled request: every request the view model makes emits one ad at once.
+    void startAdvertisements()
+    {
+        QSettings().setValue(QStringLiteral("Notification/runCount"), 3);
+        ASSERT_EQ(Feedback::RunLogger::runCount(), 3);
+        auto* service = Feedback::Advertisement::create(
+            &ads.context, QStringLiteral("LumoraTest"), QStringLiteral("1.0"), ads.feedUrl());
+        int loaded = 0;
+        int shown = 0;
+        const auto onLoaded = QObject::connect(service, &Feedback::Advertisement::initialized, [&] { ++loaded; });
+        const auto onShown = QObject::connect(service, &Feedback::Advertisement::retreived, [&] { ++shown; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded == 1; }, 10000));
+        service->retreiveIgnoringRestrictions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 10000));
+        QObject::disconnect(onLoaded);
+        QObject::disconnect(onShown);
+        service->setClock([this] { return clock = clock.addSecs(31); });
+        QObject::connect(service, &Feedback::Advertisement::retreived, [this](const Feedback::Ad& ad) { shownAds << ad.id; });
+    }
+    // The advertisements the view model's requests brought, oldest first.
+    int retreiveCount() const { return shownAds.size(); }
 
     // Serves events until the condition holds, at most timeoutMs.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
@@ -214,6 +238,11 @@ protected:
     }
 
     SettingsStore store;
+    // A named context first: a request of the empty context gets "ad-1".
+    AdFeedServer ads{{AdRotation{"ad-named", "https://ads.example.org/named", "Named", "/banner.png", "named"},
+        AdRotation{}}};
+    QDateTime clock = QDateTime(QDate(2026, 1, 5), QTime(12, 0));
+    QStringList shownAds;
     TempDir data;
     TempDir files;
     LogCapture log;

@@ -12,6 +12,7 @@
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QUrl>
 
 #include <stdexcept>
@@ -28,6 +29,16 @@ int threadCount()
 
 class MainLifecycleTest : public MainFixture {
 protected:
+    // The view model started the centre: its first download is 30 s away.
+    void expectReloadArmedForTheFirstDownload()
+    {
+        ASSERT_NE(messageCenter, nullptr);
+        const auto* timer = messageCenter->findChild<QTimer*>(QStringLiteral("reloadTimer"));
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_EQ(timer->interval(), 30000);
+    }
+
     lumora::test::UrlRecorder recorder;
 };
 
@@ -36,7 +47,7 @@ TEST_F(MainLifecycleTest, ConstructionStartsTheServicesAndLoadsTheDatabase)
     Feedback::NewsCenter* news = Feedback::NewsCenter::create(nullptr, QStringLiteral("news.json"));
     makeMain();
     ASSERT_NE(messageCenter, nullptr);
-    EXPECT_EQ(messageCenter->startCalls(), 1);
+    expectReloadArmedForTheFirstDownload();
     EXPECT_EQ(news->updateCalls(), 1);
     EXPECT_TRUE(main->appDb());
     EXPECT_TRUE(main->databasePath().startsWith(dataFolder() + "/")) << main->databasePath().toStdString();
@@ -73,7 +84,7 @@ TEST_F(MainLifecycleTest, ConstructionWithoutANewsCentreStillStarts)
 {
     ASSERT_TRUE(Feedback::NewsCenter::weakInstance().isNull());
     makeMain();
-    EXPECT_EQ(messageCenter->startCalls(), 1);
+    expectReloadArmedForTheFirstDownload();
 }
 
 TEST_F(MainLifecycleTest, UnusableDataFolderFailsConstructionAndJoinsTheEngine)

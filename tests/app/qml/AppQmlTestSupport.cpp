@@ -6,6 +6,8 @@
 #include "app/Settings.h"
 #include "gui/Translator.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "softwareupdate/Manager.h"
 
 #include <QColor>
 #include <QFileDialog>
@@ -31,7 +33,11 @@ AppQmlTestSupport::AppQmlTestSupport(QObject* parent)
 {
 }
 
-AppQmlTestSupport::~AppQmlTestSupport() = default;
+AppQmlTestSupport::~AppQmlTestSupport()
+{
+    if (requestsPool_)
+        requestsPool_->stop();
+}
 
 QString AppQmlTestSupport::folder() const
 {
@@ -51,6 +57,24 @@ QObject* AppQmlTestSupport::createAdvancedSettings()
     auto* settings = new ViewModel::AdvancedCompressingSettings();
     settings->setParent(this);
     return settings;
+}
+
+QObject* AppQmlTestSupport::createUpdateManager()
+{
+    if (!requestsPool_) {
+        httpContext_ = std::make_unique<lumora::http::HttpApplicationContext>(boost::asio::executor(io_.get_executor()));
+        requestsPool_ = lumora::http::HttpRequestsPool::create(*httpContext_, 1);
+    }
+    auto* manager = new SoftwareUpdate::Manager(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+        QStringLiteral("1.5.0.0280"), QStringLiteral("https://example.org/appcast.xml"), *httpContext_, requestsPool_);
+    manager->setParent(this);
+    return manager;
+}
+
+void AppQmlTestSupport::setAutoUpdateEnabled(QObject* manager, bool enabled)
+{
+    if (auto* updates = qobject_cast<SoftwareUpdate::Manager*>(manager))
+        updates->setAutoUpdateEnabled(enabled);
 }
 
 QObject* AppQmlTestSupport::createItemModel()

@@ -2,6 +2,10 @@
 
 #include "TempDir.h"
 
+#include "lumora/http/HttpApplicationContext.h"
+
+#include <boost/asio/io_context.hpp>
+
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -9,6 +13,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace lumora::http {
+class HttpRequestsPool;
+}
 
 // What the product's QML tests need from C++: real settings view models over
 // a fake engine, the settings store they write, pictures on disk and answers
@@ -26,6 +34,10 @@ public:
     Q_INVOKABLE QObject* createSettings();
     Q_INVOKABLE QObject* createAdvancedSettings();
     Q_INVOKABLE void destroyObject(QObject* object);
+    // A real update manager over a requests pool that never runs (it checks
+    // nothing here), and a write of its switch from C++.
+    Q_INVOKABLE QObject* createUpdateManager();
+    Q_INVOKABLE void setAutoUpdateEnabled(QObject* manager, bool enabled);
     // An empty list model with the main list's role, owned by the caller's engine.
     Q_INVOKABLE QObject* createItemModel();
 
@@ -48,5 +60,8 @@ public:
 
 private:
     lumora::test::TempDir dir_;
+    boost::asio::io_context io_;
+    std::unique_ptr<lumora::http::HttpApplicationContext> httpContext_;
+    std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool_;
     int answered_ = 0;
 };

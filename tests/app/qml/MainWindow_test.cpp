@@ -1,9 +1,10 @@
 // The product's main window opened through the dialog layer over the real main
 // view model, as the program opens it, on a real X server: a user pastes or
-// opens a picture and the row reports the compression; the quit question;
-// screenshots of the main screens.
+// opens a picture and the row reports the compression; the quit question; the
+// advertisement of a served feed; screenshots of the main screens.
 #include "app/QmlTypes.h"
 
+#include "AdFeedServer.h"
 #include "CollectServer.h"
 #include "LogCapture.h"
 #include "SqliteShell.h"
@@ -22,9 +23,11 @@
 #include "apputils/QmlTypes.h"
 #include "base/MetaTypes.h"
 #include "base/qml/QmlModule.h"
+#include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/RunLogger.h"
 #include "feedback/UrlParams.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
@@ -59,6 +62,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -581,6 +585,55 @@ TEST_F(MainWindowTest, MessageBecomesAWindowCardWithABadgeAndOpensItsLink)
     EXPECT_EQ(lumora::test::sqliteShell(database, "SELECT title FROM Notifications").output, "Spring offer");
 }
 
+// The process's run count is 3 (set in main): the window shows advertisements.
+TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
+{
+    lumora::test::AdFeedServer ads;
+    Feedback::Advertisement* service = Feedback::Advertisement::create(
+        &ads.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"), ads.feedUrl());
+    bool loaded = false;
+    QObject::connect(service, &Feedback::Advertisement::initialized, [&] { loaded = true; });
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    lumora::test::UrlRecorder recorder;
+
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/advertised.jpg"));
+    openWindow(std::make_shared<StalledEngine>());
+    auto* advertisement = root->property("advertisement").value<QQuickItem*>();
+    ASSERT_NE(advertisement, nullptr);
+    EXPECT_FALSE(advertisement->isVisible());
+    main->addItems({input}, QStringLiteral("test"));
+    ASSERT_TRUE(waitFor([&] { return advertisement->isVisible(); }));
+    EXPECT_EQ(advertisement->property("image").toString(), QStringLiteral("image://bannerProvider/ad-1"));
+    // As a URL the provider's name reads in lower case.
+    EXPECT_EQ(advertisement->property("imageSource").toUrl(), QUrl(QStringLiteral("image://bannerProvider/ad-1")));
+    QTextDocument shown;
+    shown.setHtml(advertisement->property("text").toString());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Save <50%> & more"));
+    const QImage picture = screenshot(QStringLiteral("advertisement.png"));
+    EXPECT_TRUE(containsColour(picture, lumora::test::AdFeedServer::bannerColour)) << "the banner shows";
+
+    click(advertisement);
+    ASSERT_TRUE(waitFor([&] { return recorder.opened.size() == 1; }));
+    EXPECT_EQ(recorder.opened.front(), QUrl(QStringLiteral("https://ads.example.org/p")));
+    ASSERT_TRUE(waitFor([&] { return collectServer->count("Advertisement", "Click") == 1; }));
+    for (const auto& hit : collectServer->hits()) {
+        if (hit.value("ec") == "Advertisement")
+            EXPECT_EQ(hit.value("el"), "ad-1") << hit.value("ea");
+    }
+    EXPECT_EQ(collectServer->count("Advertisement", "Show"), 1u);
+
+    QQuickItem* close = findItem(advertisement, QStringLiteral("advertisementCloseButton"));
+    ASSERT_NE(close, nullptr);
+    click(close);
+    ASSERT_TRUE(waitFor([&] { return !advertisement->isVisible(); }));
+    EXPECT_FALSE(service->visible());
+    EXPECT_EQ(recorder.opened.size(), 1);
+
+    dialog.reset();
+    main.reset();
+    Feedback::Advertisement::destroyInstance();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -608,6 +661,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
     QCoreApplication::setApplicationName(QStringLiteral("MainWindowTest"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QSettings().setValue(QStringLiteral("Notification/runCount"), 3);
+    Feedback::RunLogger::runCount(); // read once per process
     Q_INIT_RESOURCE(base);
     Q_INIT_RESOURCE(gui);
     Quilla::Qml::initResources();

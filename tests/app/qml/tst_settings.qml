@@ -45,6 +45,29 @@ TestCase {
         verify(control.checked, "follows the manager after a click")
     }
 
+    function test_autoUpdateSwitchOverTheRealManager() {
+        var manager = testSupport.createUpdateManager()
+        var control = createTemporaryObject(updateSwitch, testCase, { softwareUpdateManager: manager })
+        verify(!control.checked)
+        mouseClick(control.switchItem)
+        verify(control.checked)
+        compare(testSupport.storedValue("SoftwareUpdate/autoUpdate"), true)
+        mouseClick(control.switchItem)
+        verify(!control.checked)
+        compare(testSupport.storedValue("SoftwareUpdate/autoUpdate"), false)
+        testSupport.setAutoUpdateEnabled(manager, true)
+        verify(control.checked, "follows a change from C++")
+        compare(manager.autoUpdateEnabled, true)
+        control.destroy()
+        testSupport.destroyObject(manager)
+    }
+
+    function test_autoUpdateSwitchWithoutAManager() {
+        var control = createTemporaryObject(updateSwitch, testCase, { softwareUpdateManager: null })
+        verify(control)
+        verify(!control.checked)
+    }
+
     function init() {
         testSupport.clearStore()
         settings = testSupport.createSettings()

@@ -15,7 +15,7 @@
 #include "BlankLinks.h"
 #include "LoopbackOnlyFactory.h"
 
-#include "agreement/AgreementDialog.h"
+#include "agreement/AgreementView.h"
 #include "agreement/Manager.h"
 #include "feedback/ABTesting.h"
 #include "feedback/Analytics.h"
@@ -34,6 +34,8 @@
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +68,13 @@ void record(const QString& line)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), events);
     std::fflush(events);
 }
+
+// Pages the program asks the desktop to open are recorded, never opened.
+class PageRecorder : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { record(QStringLiteral("page ") + url.toString()); }
+};
 
 QString env(const char* name)
 {
@@ -220,9 +229,9 @@ protected:
             checkAgreement();
             auto* poll = new QTimer(application.get());
             QObject::connect(poll, &QTimer::timeout, [] {
-                if (auto* dialog = qobject_cast<Agreement::AgreementDialog*>(QApplication::activeModalWidget())) {
+                if (auto* dialog = qobject_cast<Agreement::AgreementView*>(QApplication::activeModalWidget())) {
                     record(QStringLiteral("agreement shown"));
-                    dialog->cancelButton()->click();
+                    dialog->form().cancelButton->click();
                 }
             });
             poll->start(10);
@@ -239,6 +248,9 @@ protected:
 
 int main(int argc, char** argv)
 {
+    PageRecorder pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &pages, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &pages, "open");
     clock_.start();
     Q_INIT_RESOURCE(translations);
     events = std::fopen(qgetenv("LUMORA_PROBE_EVENTS").constData(), "a");
@@ -293,3 +305,5 @@ int main(int argc, char** argv)
     std::fclose(events);
     return result;
 }
+
+#include "InitializerProbe.moc"

@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 
@@ -136,6 +137,22 @@ TEST_F(CrashHandlerTest, ServerErrorLeavesTheReportPending)
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_NE(run.err.find("report " + id + " not sent"), std::string::npos) << run.err;
     EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+}
+
+TEST_F(CrashHandlerTest, AnySuccessfulStatusCompletesTheReport)
+{
+    consent(true);
+    for (const int status : {201, 202, 204}) {
+        const std::string id = makeReport();
+        ASSERT_FALSE(id.empty());
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {status, "", {}}}}));
+        const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+        EXPECT_EQ(server.requests().size(), 1u) << status;
+        EXPECT_EQ(run.err, "") << status;
+        const auto completed = reportIds(true);
+        EXPECT_NE(std::find(completed.begin(), completed.end(), id), completed.end()) << status;
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{}) << status;
+    }
 }
 
 TEST_F(CrashHandlerTest, RateLimitAllowsOneAttemptAnHourUnlessLifted)

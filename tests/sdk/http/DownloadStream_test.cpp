@@ -342,6 +342,8 @@ TEST(DownloadStreamFile, DriveLetterPathOpensRelativeToTheWorkingDirectory)
     EXPECT_EQ(lumora::http::detail::FileStream::pathOf("/tmp/x"), "/tmp/x");
     EXPECT_EQ(lumora::http::detail::FileStream::pathOf("/C:"), "C:");
     EXPECT_EQ(lumora::http::detail::FileStream::pathOf("/1:/x"), "/1:/x");
+    EXPECT_EQ(lumora::http::detail::FileStream::pathOf("/tmp/my%20file%25.xml"), "/tmp/my file%.xml");
+    EXPECT_EQ(lumora::http::detail::FileStream::pathOf("/tmp/100%"), "/tmp/100%");
 }
 
 // HTTP against the loopback server

@@ -141,3 +141,32 @@ TEST(MobileHost, OnlyTheFirstPrefixOfAMatchingHost)
     EXPECT_EQ(ToDesktopHost("https://m.example.org/m.x"), "https://www.example.org/m.x");
     EXPECT_EQ(ToDesktopHost("https://mm.example.org/"), "https://mm.example.org/");
 }
+
+// Feed text with references far longer than any real one: each decoder ends,
+// keeping what it cannot decode (std::regex recursed once a character here
+// and overflowed the stack).
+TEST(EntityDecoders, MegabyteRunsEndWithTheirUsualResult)
+{
+    const std::string digits(1 << 20, '9');
+    const std::string letters(1 << 20, 'a');
+    const std::string hex(1 << 20, '0');
+    EXPECT_EQ(DecodeDecimalEntities("x&#" + digits + ";y"), "x" + digits + "y");
+    EXPECT_EQ(DecodeNamedEntities("x&" + letters + ";y"), "x" + letters + "y");
+    EXPECT_EQ(DecodeHexEntities("x&#x" + hex + "41;y"), "xAy");
+    EXPECT_EQ(DecodeHtmlEntities("&" + letters + "&amp;&#65;"), "&" + letters + "&A");
+}
+
+TEST(EntityDecoders, HandScanMatchesTheReferenceForms)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"&#65;&#66", "A&#66"},       {"&&amp;", "&&"},          {"&#x41;&#0x42;&#00x43;", "AB&#00x43;"},
+        {"&#X41;", "&#X41;"},         {"&#;&;&#x;", "&#;&;&#x;"}, {"&#xD83D;&#xDE00;", "\xF0\x9F\x98\x80"},
+        {"a&#55296;", "a"},           {"&#55296;", "&#55296;"}, // an empty result keeps the text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeHtmlEntities(c.text), c.expected) << c.text;
+}

@@ -6,15 +6,14 @@ QuillaGui.TitledSwitch {
     id: root
 
     required property var softwareUpdateManager
-    readonly property bool managerHasSetting: !!softwareUpdateManager
-                                              && softwareUpdateManager.autoUpdateEnabled !== undefined
 
+    //: Setting's title (Whether to auto install new versions of the application or not)
     title: qsTr("Automatically download new app updates")
-    checked: managerHasSetting && softwareUpdateManager.autoUpdateEnabled === true
+    checked: !!softwareUpdateManager && softwareUpdateManager.autoUpdateEnabled === true
     onClicked: {
-        if (managerHasSetting)
+        if (softwareUpdateManager)
             softwareUpdateManager.autoUpdateEnabled = checked
         checked = Qt.binding(function() {
-            return root.managerHasSetting && root.softwareUpdateManager.autoUpdateEnabled === true })
+            return !!root.softwareUpdateManager && root.softwareUpdateManager.autoUpdateEnabled === true })
     }
 }

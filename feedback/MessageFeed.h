@@ -1,0 +1,27 @@
+#pragma once
+
+#include "feedback/Message.h"
+
+#include "lumora/Logger.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace Feedback {
+
+// What a message's targeting rules are checked against.
+struct MessageFilter {
+    QString version;
+    QString platform;
+    int runCount = 0;
+};
+
+// The messages of the document that pass the rules at `now`, in document
+// order. A body that is not XML gives none. Never throws; logs "extracting
+// messages" and "extracted <n> messages".
+QList<Message> parseMessageFeed(
+    const QByteArray& body, const QDateTime& now, const MessageFilter& filter, lumora::logger_t<0>& logger);
+
+} // namespace Feedback

@@ -1,0 +1,32 @@
+#include "feedback/NewsContentButtonItem.h"
+
+#include "feedback/Analytics.h"
+#include "feedback/UrlParams.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace Feedback {
+
+NewsContentButtonItem::NewsContentButtonItem(QString text, QString url, const QUuid& newsId)
+    : NewsContentAbstractItem(newsId), text_(std::move(text)), url_(std::move(url))
+{
+}
+
+NewsContentButtonItem::~NewsContentButtonItem() = default;
+
+void NewsContentButtonItem::trigger()
+{
+    const QUrl address(UrlParams::addParams(url_, UrlParams::LocaleOption));
+    // The address comes from the feed: a file, share or custom-scheme address
+    // is never handed to the desktop.
+    const QString scheme = address.scheme().toLower();
+    if (address.isValid() && !address.host().isEmpty() && (scheme == "http" || scheme == "https"))
+        QDesktopServices::openUrl(address);
+    else
+        logger_.warning("news button address refused (only http and https open): ", url_.toStdString());
+    Analytics::addEvent(QStringLiteral("NewsCenter"), QStringLiteral("NewsOpenUrl"),
+        newsId().toString(QUuid::WithoutBraces), boost::none, QVariantMap(), true);
+}
+
+} // namespace Feedback

@@ -1,0 +1,60 @@
+// The URL value: parsing and printing, resolution against a fixed base, and
+// the redacted forms of log lines.
+#include "FuzzCheck.h"
+
+#include "lumora/Uri.h"
+#include "lumora/http/HttpUtils.h"
+#include "lumora/http/UriException.h"
+#include "lumora/http/UrlBuilder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using lumora::http::UriException;
+using lumora::http::UrlBuilder;
+
+const std::string base = "http://example.org/dir/page.html?x=1#top";
+
+bool parsePrinted(const std::string& text, std::string& printed)
+{
+    try {
+        printed = UrlBuilder().parse(text).build().toString();
+        return true;
+    } catch (const UriException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    // Printing is a fixed point: what was printed parses again to itself.
+    std::string printed;
+    if (parsePrinted(text, printed)) {
+        std::string again;
+        FUZZ_CHECK(parsePrinted(printed, again));
+        FUZZ_CHECK(again == printed);
+    }
+
+    // A redirect's Location resolved against the URL that answered: an
+    // absolute URL, or UriException.
+    try {
+        const auto resolved = lumora::http::BuildUrlFromHrefEscaped(base, text);
+        FUZZ_CHECK(!resolved.empty());
+        FUZZ_CHECK(resolved.find("://") != std::string::npos);
+    } catch (const UriException&) {
+    }
+
+    // Log forms never throw; an absolute URL keeps its scheme in front.
+    const auto parts = lumora::uri::parse(text);
+    const auto redacted = lumora::http::RedactUrl(text);
+    FUZZ_CHECK(!parts || redacted.compare(0, parts->scheme.size(), parts->scheme) == 0);
+    (void)lumora::http::RedactTarget(text);
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "softwareupdate/AppcastReader.h"
+
+#include "base/Version.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNamedNodeMap>
+
+#include <exception>
+
+namespace SoftwareUpdate {
+
+namespace {
+
+bool isNewer(const QString& version, const QString& than)
+{
+    return Base::Version::isLess(than, version);
+}
+
+// A conditional version counts when its attributes are all "sparkle:beta" and
+// this is the beta pass; one without attributes counts on both passes.
+bool conditionalApplies(const QDomElement& conditional, bool beta)
+{
+    const QDomNamedNodeMap attributes = conditional.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        if (attributes.item(i).nodeName() != QLatin1String("sparkle:beta"))
+            return false;
+    }
+    return attributes.isEmpty() || beta;
+}
+
+QDomElement versionElement(const QDomElement& item, bool beta)
+{
+    const QDomElement conditional = item.firstChildElement(QStringLiteral("sparkle:conditionalVersion"));
+    if (!conditional.isNull() && conditionalApplies(conditional, beta))
+        return conditional;
+    return item.firstChildElement(QStringLiteral("sparkle:version"));
+}
+
+class Pass {
+public:
+    explicit Pass(const AppcastReader::Options& options) : options_(options) { }
+
+    // False ends the scan of the feed.
+    bool isWanted(const QString& version) const
+    {
+        if (version.isEmpty() || !isNewer(version, options_.appVersion))
+            return false;
+        return !(options_.silent && !options_.skipVersion.isEmpty() && !isNewer(version, options_.skipVersion));
+    }
+
+    // The first enclosure for this platform with a version wanted here; its
+    // version in `version`.
+    QDomElement matchingEnclosure(const QDomElement& item, const QString& itemVersion, QString& version) const
+    {
+        for (QDomElement enclosure = item.firstChildElement(QStringLiteral("enclosure")); !enclosure.isNull();
+             enclosure = enclosure.nextSiblingElement(QStringLiteral("enclosure"))) {
+            if (!fitsPlatform(enclosure))
+                continue;
+            version = enclosure.hasAttribute(QStringLiteral("sparkle:version"))
+                ? enclosure.attribute(QStringLiteral("sparkle:version"))
+                : itemVersion;
+            if (!isWanted(version))
+                continue;
+            const QString minimum = enclosure.attribute(QStringLiteral("sparkle:minimumApplicationVersion"));
+            if (!minimum.isEmpty() && Base::Version::isLess(options_.appVersion, minimum))
+                continue;
+            return enclosure;
+        }
+        return {};
+    }
+
+    bool installsByHand()
+    {
+        if (!installsByHandKnown_) {
+            installsByHand_ = options_.installsByHand && options_.installsByHand();
+            installsByHandKnown_ = true;
+        }
+        return installsByHand_;
+    }
+
+private:
+    bool fitsPlatform(const QDomElement& enclosure) const
+    {
+        const QString os = enclosure.attribute(QStringLiteral("sparkle:os"));
+        const QString runOs = enclosure.attribute(QStringLiteral("sparkle:run_os"));
+        return (os.isEmpty() || os == options_.platform) && (runOs.isEmpty() || runOs == options_.runPlatform);
+    }
+
+    const AppcastReader::Options& options_;
+    bool installsByHandKnown_ = false;
+    bool installsByHand_ = false;
+};
+
+// Address, digest and compression: the 7z archive when the feed names one.
+void takeArchive(const QDomElement& enclosure, Patch& patch)
+{
+    const QString lzmaUrl = enclosure.attribute(QStringLiteral("sparkle:urlLzma"));
+    if (!lzmaUrl.isEmpty()) {
+        patch.autoUrl = lzmaUrl;
+        patch.hash = enclosure.attribute(QStringLiteral("sparkle:md5Lzma"));
+        patch.compression = QStringLiteral("lzma");
+    } else {
+        patch.autoUrl = enclosure.attribute(QStringLiteral("url"));
+        patch.hash = enclosure.attribute(QStringLiteral("md5"));
+        patch.compression = QStringLiteral("zip");
+    }
+}
+
+bool readItems(const QDomElement& channel, const AppcastReader::Options& options, Patch& result)
+{
+    Pass pass(options);
+    Patch patch;
+    bool found = false;
+    for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("item"))) {
+        const QDomElement versionText = versionElement(item, options.beta);
+        if (versionText.isNull())
+            continue;
+        const QString itemVersion = versionText.text();
+        if (!pass.isWanted(itemVersion))
+            break;
+        QString version;
+        const QDomElement enclosure = pass.matchingEnclosure(item, itemVersion, version);
+        if (enclosure.isNull())
+            continue;
+        if (!found) {
+            patch.version = version;
+            patch.minimumSystemVersion = enclosure.attribute(QStringLiteral("sparkle:minimumSystemVersion"));
+            takeArchive(enclosure, patch);
+            const bool manual = patch.autoUrl.isEmpty() || pass.installsByHand();
+            const QDomElement link = item.firstChildElement(QStringLiteral("link"));
+            if (manual && link.isNull())
+                continue;
+            patch.manual = manual;
+            patch.manualUrl = link.text();
+            patch.title = item.firstChildElement(QStringLiteral("title")).text();
+            patch.date = QDateTime::fromString(item.firstChildElement(QStringLiteral("pubDate")).text(), Qt::RFC2822Date);
+            found = true;
+        }
+        patch.descriptions.append(item.firstChildElement(QStringLiteral("description")).text());
+    }
+    if (found)
+        result = patch;
+    return found;
+}
+
+} // namespace
+
+QString AppcastReader::notXmlText()
+{
+    return QStringLiteral("can't read xml data");
+}
+
+QString AppcastReader::noChannelText()
+{
+    return QStringLiteral("invalid xml data");
+}
+
+QString AppcastReader::exceptionText()
+{
+    return QStringLiteral("xml parse exception");
+}
+
+bool AppcastReader::read(const QByteArray& data, const Options& options, Patch& patch, QString& errorText)
+{
+    try {
+        QDomDocument document;
+        if (!document.setContent(data, false)) {
+            errorText = notXmlText();
+            return false;
+        }
+        const QDomElement channel = document.documentElement().firstChildElement(QStringLiteral("channel"));
+        if (channel.isNull()) {
+            errorText = noChannelText();
+            return false;
+        }
+        return readItems(channel, options, patch);
+    } catch (const std::exception&) {
+        errorText = exceptionText();
+        return false;
+    }
+}
+
+} // namespace SoftwareUpdate

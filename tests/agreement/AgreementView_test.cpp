@@ -1,0 +1,153 @@
+// The agreement dialog: its form, its buttons and the text it shows; a
+// screenshot of it with the program's own agreement text.
+#include "agreement/AgreementView.h"
+
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using Agreement::AgreementView;
+
+class AgreementViewTest : public ::testing::Test {
+protected:
+    QString writeFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = QString::fromStdString(folder.str()) + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    lumora::test::TempDir folder;
+};
+
+TEST_F(AgreementViewTest, TheFormAsLaidOut)
+{
+    AgreementView view(writeFile("eula.txt", "terms"));
+    const AgreementView::Form& form = view.form();
+    EXPECT_EQ(view.objectName(), "AgreementView");
+    EXPECT_EQ(view.windowTitle(), "Agreement");
+    EXPECT_EQ(view.size(), QSize(540, 420));
+    EXPECT_EQ(view.minimumSize(), QSize(540, 300));
+    EXPECT_TRUE(view.windowFlags() & Qt::CustomizeWindowHint);
+
+    EXPECT_EQ(form.gridLayout->objectName(), "gridLayout");
+    EXPECT_EQ(form.gridLayout->spacing(), 0);
+    EXPECT_EQ(form.gridLayout->contentsMargins(), QMargins(20, 16, 20, 20));
+    EXPECT_EQ(form.agreementText->objectName(), "agreementText");
+    EXPECT_EQ(form.cancelButton->objectName(), "cancelButton");
+    EXPECT_EQ(form.acceptButton->objectName(), "acceptButton");
+    EXPECT_TRUE(form.agreementText->isReadOnly());
+    EXPECT_TRUE(form.agreementText->tabChangesFocus());
+    EXPECT_EQ(form.agreementText->minimumSize(), QSize(460, 160));
+    EXPECT_TRUE(form.acceptButton->isDefault());
+    EXPECT_FALSE(form.cancelButton->isDefault());
+    EXPECT_EQ(form.acceptButton->text(), " Accept ");
+    EXPECT_EQ(form.cancelButton->text(), " Cancel ");
+
+    // Cells: the text over five columns, the buttons at the bottom right.
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    form.gridLayout->getItemPosition(form.gridLayout->indexOf(form.agreementText), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(std::make_tuple(row, column, rowSpan, columnSpan), std::make_tuple(0, 0, 1, 5));
+    form.gridLayout->getItemPosition(form.gridLayout->indexOf(form.cancelButton), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(2, 2));
+    form.gridLayout->getItemPosition(form.gridLayout->indexOf(form.acceptButton), &row, &column, &rowSpan, &columnSpan);
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(2, 4));
+    EXPECT_EQ(form.buttonGap->sizeHint(), QSize(12, 10));
+    EXPECT_EQ(form.textGap->sizeHint(), QSize(10, 10));
+}
+
+TEST_F(AgreementViewTest, TabGoesFromTheTextToCancelToAccept)
+{
+    AgreementView view(writeFile("eula.txt", "terms"));
+    const AgreementView::Form& form = view.form();
+    // The next widget in the chain that takes the focus by Tab.
+    const auto next = [](QWidget* widget) {
+        for (QWidget* w = widget->nextInFocusChain(); w != widget; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                return w;
+        return widget;
+    };
+    EXPECT_EQ(next(form.agreementText), form.cancelButton);
+    EXPECT_EQ(next(form.cancelButton), form.acceptButton);
+    EXPECT_EQ(next(form.acceptButton), form.agreementText);
+}
+
+TEST_F(AgreementViewTest, ButtonClickedAcceptsOrRejectsBySender)
+{
+    struct Case {
+        QPushButton* AgreementView::Form::*button;
+        int result;
+    };
+    for (const Case& c : {Case{&AgreementView::Form::acceptButton, QDialog::Accepted},
+             Case{&AgreementView::Form::cancelButton, QDialog::Rejected}}) {
+        AgreementView view(writeFile("eula.txt", "terms"));
+        view.setResult(-1);
+        (view.form().*c.button)->click();
+        EXPECT_EQ(view.result(), c.result);
+    }
+}
+
+TEST_F(AgreementViewTest, TextShowsAsPlainOrRichText)
+{
+    struct Case {
+        QByteArray content;
+        QString plain;
+        bool rich;
+    };
+    for (const Case& c : {Case{"Terms \xc3\xa4\r\nsecond line", QStringLiteral("Terms \u00e4\nsecond line"), false},
+             Case{"<b>Terms</b>\nmore", QStringLiteral("Terms more"), true}}) {
+        AgreementView view(writeFile("eula.txt", c.content));
+        EXPECT_EQ(view.form().agreementText->toPlainText(), c.plain);
+        EXPECT_EQ(view.form().agreementText->toHtml().contains(QStringLiteral("font-weight:600")), c.rich);
+    }
+}
+
+TEST_F(AgreementViewTest, AnEntryThatCannotBeOpenedLeavesTheTextEmpty)
+{
+    const QString path = QString::fromStdString(folder.str()) + QStringLiteral("/eula");
+    ASSERT_TRUE(QDir().mkdir(path));
+    AgreementView view(path);
+    EXPECT_TRUE(view.form().agreementText->toPlainText().isEmpty());
+}
+
+// The program's agreement text in the dialog, saved as a picture in the build
+// folder; it must not be of one colour.
+TEST_F(AgreementViewTest, ScreenshotWithTheShippedText)
+{
+    AgreementView view(QStringLiteral(LUMORA_SHIPPED_EULA));
+    EXPECT_FALSE(view.form().agreementText->toPlainText().isEmpty());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::qWait(200);
+    const QImage image = view.grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u);
+    const QString folder = qEnvironmentVariable("LUMORA_SCREENSHOT_DIR", QDir::currentPath());
+    EXPECT_TRUE(image.save(folder + QStringLiteral("/agreement-view.png")));
+    // Cancel sits left of Accept at the bottom right.
+    const QRect cancel = view.form().cancelButton->geometry();
+    const QRect accept = view.form().acceptButton->geometry();
+    EXPECT_LT(cancel.right(), accept.left());
+    EXPECT_GT(accept.right(), view.width() - 40);
+    EXPECT_GT(accept.bottom(), view.height() - 40);
+}
+
+} // namespace

@@ -1,0 +1,347 @@
+// The advertisement service over a feed served on 127.0.0.1: loading, the
+// throttle, the banner download and its cache, and the service's end while
+// requests are still out. Each case runs in a process of its own, so the run
+// count is set before its first read.
+#include "feedback/Advertisement.h"
+#include "feedback/RunLogger.h"
+
+#include "AdFeedServer.h"
+#include "LogCapture.h"
+#include "SignalCounter.h"
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <zlib.h>
+
+using Feedback::Advertisement;
+using lumora::test::AdFeedServer;
+using lumora::test::AdRotation;
+using lumora::test::SignalCounter;
+
+namespace {
+
+// A PNG header declaring width x height, without picture data.
+std::string pngHeader(std::uint32_t width, std::uint32_t height)
+{
+    auto bigEndian = [](std::uint32_t value) {
+        return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    };
+    const std::string chunk = "IHDR" + bigEndian(width) + bigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + chunk + bigEndian(crc);
+}
+
+class AdvertisementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+    }
+
+    void TearDown() override { Advertisement::destroyInstance(); }
+
+    // Stores the run count; the service reads it once per process.
+    static void setRunCount(int runs)
+    {
+        QSettings().setValue(QStringLiteral("Notification/runCount"), runs);
+        ASSERT_EQ(Feedback::RunLogger::runCount(), runs);
+    }
+
+    Advertisement* makeService(AdFeedServer& server)
+    {
+        service = Advertisement::create(&server.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"),
+            server.feedUrl());
+        service->setClock([this] { return now; });
+        return service;
+    }
+
+    bool waitLoaded()
+    {
+        SignalCounter loaded(service, &Advertisement::initialized);
+        return QTest::qWaitFor([&] { return loaded.count > 0; }, 10000);
+    }
+
+    // Lets queued results arrive.
+    static void settle() { QTest::qWait(300); }
+
+    lumora::test::TempDir config;
+    lumora::test::LogCapture log;
+    Advertisement* service = nullptr;
+    QDateTime now = QDateTime(QDate(2026, 1, 5), QTime(12, 0));
+};
+
+} // namespace
+
+TEST_F(AdvertisementTest, BeforeTheFeedLoadsRetreiveEmitsNothingButMovesTheThrottle)
+{
+    setRunCount(3);
+    AdFeedServer server;
+    server.hold("/ads.xml");
+    makeService(server);
+    SignalCounter initialized(service, &Advertisement::initialized);
+    QSignalSpy received(service, &Advertisement::retreived);
+    ASSERT_TRUE(server.waitForRequest("/ads.xml"));
+
+    service->retreive();
+    settle();
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(initialized.count, 0);
+
+    server.releaseAll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return initialized.count == 1; }, 10000));
+    now = now.addSecs(30);
+    service->retreive();
+    settle();
+    EXPECT_EQ(received.count(), 0) << "30 s after the request made before loading";
+    now = now.addSecs(1);
+    service->retreive();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    settle();
+    EXPECT_EQ(initialized.count, 1);
+}
+
+TEST_F(AdvertisementTest, UnthrottledRequestEmitsTheAdLaterAndFromTheCacheAtOnce)
+{
+    AdFeedServer server;
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+
+    service->retreiveIgnoringRestrictions(QString());
+    EXPECT_EQ(received.count(), 0) << "the banner is not loaded yet";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    const auto ad = received[0][0].value<Feedback::Ad>();
+    EXPECT_TRUE(ad.valid);
+    EXPECT_EQ(ad.id, QStringLiteral("ad-1"));
+    EXPECT_EQ(ad.url, QStringLiteral("https://ads.example.org/p"));
+    EXPECT_EQ(ad.text, QStringLiteral("Save <50%> & more"));
+    EXPECT_EQ(ad.banner.size(), QSize(120, 40));
+    EXPECT_EQ(ad.banner.toImage().pixel(60, 20), AdFeedServer::bannerColour);
+
+    QMetaObject::invokeMethod(service, "retreiveIgnoringRestrictions");
+    EXPECT_EQ(received.count(), 2) << "a cached banner is emitted within the call";
+    EXPECT_EQ(received[1][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
+    settle();
+    EXPECT_EQ(server.requests("/banner.png"), 1u);
+}
+
+struct ThrottleCase {
+    const char* name;
+    int runs;
+    bool visible;
+    bool enabled;
+    std::vector<std::pair<int, bool>> steps; // seconds after the first request, passes
+};
+
+void PrintTo(const ThrottleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AdvertisementThrottle : public AdvertisementTest, public ::testing::WithParamInterface<ThrottleCase> {};
+
+TEST_P(AdvertisementThrottle, PassesOnlyWhatTheRulesAllow)
+{
+    const ThrottleCase& c = GetParam();
+    setRunCount(c.runs);
+    AdFeedServer server;
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    // The banner cached first, so that every request that passes emits at once.
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    received.clear();
+    service->setVisible(c.visible);
+    service->setEnabled(c.enabled);
+
+    const QDateTime start = now;
+    for (const auto& [seconds, passes] : c.steps) {
+        now = start.addSecs(seconds);
+        const int before = received.count();
+        service->retreive();
+        EXPECT_EQ(received.count() - before, passes ? 1 : 0) << "at " << seconds << " s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementThrottle,
+    ::testing::Values(ThrottleCase{"runCount2", 2, true, true, {{0, false}, {31, false}, {400, false}}},
+        ThrottleCase{"runCount3Visible", 3, true, true, {{0, true}, {30, false}, {31, true}, {61, false}, {62, true}}},
+        ThrottleCase{"runCount3Hidden", 3, false, true, {{0, false}, {200, false}, {1000, false}}},
+        ThrottleCase{"runCount10Hidden", 10, false, true, {{0, true}, {180, false}, {181, true}}},
+        ThrottleCase{"disabled", 10, true, false, {{0, false}, {31, false}, {400, false}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdvertisementTest, DisabledServiceStillFetchesTheBannerButEmitsNothing)
+{
+    AdFeedServer server;
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    SignalCounter enabledChanges(service, &Advertisement::adEnabledChanged);
+    service->setEnabled(true);
+    EXPECT_EQ(enabledChanges.count, 0);
+    service->setEnabled(false);
+    EXPECT_EQ(enabledChanges.count, 1);
+
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(server.waitForRequest("/banner.png"));
+    settle();
+    EXPECT_EQ(received.count(), 0);
+    service->retreiveIgnoringRestrictions();
+    EXPECT_EQ(received.count(), 0);
+    settle();
+    EXPECT_EQ(server.requests("/banner.png"), 1u) << "the banner was cached all the same";
+}
+
+struct FailedBannerCase {
+    const char* name;
+    std::string banner; // as it stands in the feed; "{file}" is a local PNG
+    std::string bannerRequests; // expected after two requests: "0" or "2"
+};
+
+void PrintTo(const FailedBannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AdvertisementFailedBanner : public AdvertisementTest, public ::testing::WithParamInterface<FailedBannerCase> {};
+
+// Nothing is emitted and nothing cached: a second request tries again.
+TEST_P(AdvertisementFailedBanner, IsNeverEmitted)
+{
+    const FailedBannerCase& c = GetParam();
+    lumora::test::TempDir folder;
+    const std::string file = (folder / "banner.png").string();
+    QFile out(QString::fromStdString(file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::fromStdString(lumora::test::pngBytes(QSize(8, 8), Qt::red)));
+    out.close();
+
+    AdRotation rotation;
+    rotation.banner = c.banner == "{file}" ? "file://" + file : c.banner;
+    AdFeedServer server({rotation});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    QTest::qWait(1000);
+    service->retreiveIgnoringRestrictions();
+    QTest::qWait(1000);
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(std::to_string(server.requests("/missing.png")), c.bannerRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementFailedBanner,
+    ::testing::Values(FailedBannerCase{"noBannerUrl", "", "0"}, FailedBannerCase{"answered404", "/missing.png", "2"},
+        FailedBannerCase{"fileUrl", "{file}", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NullBannerCase {
+    const char* name;
+    std::string bytes;
+};
+
+class AdvertisementNullBanner : public AdvertisementTest, public ::testing::WithParamInterface<NullBannerCase> {};
+
+TEST_P(AdvertisementNullBanner, IsEmittedWithANullBanner)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png", AdFeedServer::Answer{200, GetParam().bytes, {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    const auto ad = received[0][0].value<Feedback::Ad>();
+    EXPECT_TRUE(ad.valid);
+    EXPECT_EQ(ad.id, QStringLiteral("ad-1"));
+    EXPECT_TRUE(ad.banner.isNull());
+    service->retreiveIgnoringRestrictions();
+    EXPECT_EQ(received.count(), 2) << "the null banner is cached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementNullBanner,
+    ::testing::Values(NullBannerCase{"undecodable", "these bytes are no picture"},
+        NullBannerCase{"declares20000x20000", pngHeader(20000, 20000)},
+        NullBannerCase{"whole4097x1", lumora::test::pngBytes(QSize(4097, 1), Qt::red)},
+        NullBannerCase{"whole1x4097", lumora::test::pngBytes(QSize(1, 4097), Qt::red)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdvertisementTest, BannerAtTheSideLimitIsDecoded)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png", AdFeedServer::Answer{200, lumora::test::pngBytes(QSize(4096, 2), Qt::red), {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(4096, 2));
+}
+
+TEST_F(AdvertisementTest, BannerAboveTheSizeCapIsNotEmitted)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png", AdFeedServer::Answer{200, std::string(5 * 1024 * 1024, 'x'), {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(server.waitForRequest("/banner.png"));
+    QTest::qWait(1500);
+    EXPECT_EQ(received.count(), 0);
+}
+
+TEST_F(AdvertisementTest, FeedUnderTheCapIsLoadedAndTextNotUtf8IsEmpty)
+{
+    AdRotation rotation;
+    rotation.text = "caf\xE9";
+    AdFeedServer server({rotation});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    EXPECT_EQ(received[0][0].value<Feedback::Ad>().text, QString());
+}
+
+TEST_F(AdvertisementTest, DeletedWhileTheFeedIsHeldNothingArrives)
+{
+    AdFeedServer server;
+    server.hold("/ads.xml");
+    makeService(server);
+    ASSERT_TRUE(server.waitForRequest("/ads.xml"));
+    Advertisement::destroyInstance();
+    server.releaseAll();
+    // The fetch thread ends after the answer; its result finds no service.
+    QTest::qWait(1500);
+    EXPECT_EQ(Advertisement::instance(), nullptr);
+}
+
+TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldNothingArrives)
+{
+    AdFeedServer server;
+    server.hold("/banner.png");
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    bool emitted = false;
+    QObject::connect(service, &Advertisement::retreived, [&] { emitted = true; });
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(server.waitForRequest("/banner.png"));
+    Advertisement::destroyInstance();
+    server.releaseAll();
+    QTest::qWait(1500);
+    EXPECT_FALSE(emitted);
+}

@@ -1,0 +1,243 @@
+// The message centre against a loopback server: which messages each download
+// emits, the shown flags, the next wait, failures and the centre's lifetime.
+#include "feedback/MessageCenter.h"
+
+#include "base/Platform.h"
+
+#include "AnalyticsHarness.h"
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Feedback::MessageCenter;
+using lumora::test::eventually;
+using lumora::test::LoopbackServer;
+using lumora::test::processEventsFor;
+using namespace std::chrono_literals;
+
+const char* const twoMessages = "<messages>"
+                                "<message><id>a</id><title>A</title><content>first</content></message>"
+                                "<message><id>b</id><title>B</title><content>second</content></message>"
+                                "</messages>";
+
+class MessageCenterTest : public ::testing::Test, protected lumora::test::AnalyticsHarness {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+        QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
+        QCoreApplication::setApplicationName(QStringLiteral("Message Centre Test"));
+    }
+
+    std::unique_ptr<MessageCenter> makeCentre(const QString& url)
+    {
+        auto centre = std::make_unique<MessageCenter>(
+            pool, MessageCenter::Params{url, QStringLiteral("1.5.0.0280"), Base::Platform::buildPlatform(), 5});
+        QObject::connect(centre.get(), &MessageCenter::messageReceived,
+            [this](const Feedback::Message& message) { emitted.append(message.id); });
+        return centre;
+    }
+
+    // Reloads and waits until the reply was handled.
+    void reloadAndWait(MessageCenter& centre)
+    {
+        const std::size_t before = replies();
+        centre.reload();
+        ASSERT_TRUE(eventually([&] { return replies() > before; }));
+    }
+
+    std::size_t replies() const { return log.count("downloaded") + log.count("failed to download"); }
+
+    static const QTimer* timer(const MessageCenter& centre)
+    {
+        return centre.findChild<QTimer*>(QStringLiteral("reloadTimer"));
+    }
+
+    static QString urlOf(const LoopbackServer& server)
+    {
+        return QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(server.port());
+    }
+
+    lumora::test::TempDir config;
+    lumora::test::LogCapture log;
+    QStringList emitted;
+};
+
+LoopbackServer::Script answer(int status, std::string body)
+{
+    return LoopbackServer::answerByTarget({{"/messages.xml", {status, std::move(body), {}}}});
+}
+
+TEST_F(MessageCenterTest, OneNewMessageADownloadThenTheLongWait)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, twoMessages));
+    auto centre = makeCentre(urlOf(server));
+
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, QStringList{"a"});
+    EXPECT_TRUE(timer(*centre)->isActive());
+    EXPECT_EQ(timer(*centre)->interval(), 900000);
+
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"a", "b"}));
+    EXPECT_EQ(timer(*centre)->interval(), 21600000);
+
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted.size(), 2);
+    EXPECT_EQ(log.count("Filtered message \"A\" (shown=1 && !message.permanent=1)"), 2u) << "second and third";
+    EXPECT_EQ(log.count("Filtered message \"B\" (shown=1 && !message.permanent=1)"), 1u);
+    EXPECT_EQ(timer(*centre)->interval(), 21600000);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("MessageCenter/a")).toBool());
+    EXPECT_TRUE(QSettings().value(QStringLiteral("MessageCenter/b")).toBool());
+}
+
+TEST_F(MessageCenterTest, APermanentMessageComesOnEveryDownloadBeforeTheNewOne)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        answer(200, "<m><message><id>p</id><permanent>true</permanent><content>always</content></message>"
+                    "<message><id>a</id><content>once</content></message></m>"));
+    auto centre = makeCentre(urlOf(server));
+    // The first download: P is new too, so it is the one new message.
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, QStringList{"p"});
+    EXPECT_EQ(timer(*centre)->interval(), 900000);
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"p", "p", "a"}));
+    EXPECT_EQ(timer(*centre)->interval(), 21600000) << "the new message was the last";
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"p", "p", "a", "p"}));
+}
+
+TEST_F(MessageCenterTest, FailedDownloadsWaitLongAndChangeNoFlag)
+{
+    auto down = std::make_unique<LoopbackServer>(LoopbackServer::silent());
+    const QString refused = urlOf(*down);
+    down.reset();
+    LoopbackServer failing(LoopbackServer::Mode::concurrent, answer(500, twoMessages));
+    for (const QString& url : {refused, urlOf(failing)}) {
+        auto centre = makeCentre(url);
+        reloadAndWait(*centre);
+        EXPECT_EQ(log.count("failed to download"), url == refused ? 1u : 2u);
+        EXPECT_EQ(timer(*centre)->interval(), 21600000);
+    }
+    EXPECT_TRUE(emitted.isEmpty());
+    const auto errors = log.containing("failed to download");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().severity, lumora::severity_level::error);
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("MessageCenter"));
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+}
+
+TEST_F(MessageCenterTest, StartArmsTheFirstDownloadWithoutARequest)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, twoMessages));
+    auto centre = makeCentre(urlOf(server));
+    EXPECT_FALSE(timer(*centre)->isActive()) << "built idle";
+    centre->start();
+    EXPECT_TRUE(timer(*centre)->isActive());
+    EXPECT_EQ(timer(*centre)->interval(), 30000);
+    EXPECT_TRUE(timer(*centre)->isSingleShot());
+    processEventsFor(100ms);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(MessageCenterTest, TwoDirectReloadsAreBothHandledAndTheLaterReplyDecides)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    LoopbackServer server(LoopbackServer::Mode::concurrent, gate->script({{"/messages.xml", {200, twoMessages, {}}}}));
+    auto centre = makeCentre(urlOf(server));
+    centre->reload();
+    centre->reload();
+    ASSERT_TRUE(gate->waitForInProgress(2));
+    gate->release(1);
+    ASSERT_TRUE(eventually([&] { return replies() == 1; }));
+    EXPECT_EQ(timer(*centre)->interval(), 900000);
+    gate->release(1);
+    ASSERT_TRUE(eventually([&] { return replies() == 2; }));
+    EXPECT_EQ(emitted, (QStringList{"a", "b"}));
+    EXPECT_EQ(timer(*centre)->interval(), 21600000);
+}
+
+TEST_F(MessageCenterTest, AReplyAfterTheCentreIsGoneIsDropped)
+{
+    auto gate = std::make_shared<lumora::test::AnswerGate>();
+    LoopbackServer server(LoopbackServer::Mode::concurrent, gate->script({{"/messages.xml", {200, twoMessages, {}}}}));
+    auto centre = makeCentre(urlOf(server));
+    centre->reload();
+    ASSERT_TRUE(gate->waitForInProgress(1));
+    centre.reset();
+    gate->releaseAll();
+    ASSERT_TRUE(eventually([&] { return gate->inProgress() == 0; }));
+    pool->stop();
+    processEventsFor(200ms);
+    EXPECT_TRUE(emitted.isEmpty());
+    EXPECT_EQ(replies(), 0u);
+}
+
+TEST_F(MessageCenterTest, AnIdNamesNoOtherGroup)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        answer(200, "<m><message><id>../x/y</id><content>c</content></message>"
+                    "<message><id>spring-2025</id><content>c</content></message></m>"));
+    auto centre = makeCentre(urlOf(server));
+    reloadAndWait(*centre);
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"../x/y", "spring-2025"}));
+    QSettings settings;
+    EXPECT_TRUE(settings.value(QStringLiteral("MessageCenter/spring-2025")).toBool());
+    settings.beginGroup(QStringLiteral("MessageCenter"));
+    EXPECT_TRUE(settings.childGroups().isEmpty()) << settings.childGroups().join(' ').toStdString();
+    EXPECT_EQ(settings.childKeys().size(), 2);
+    EXPECT_EQ(MessageCenter::shownKey(QStringLiteral("a%/\\b")), QStringLiteral("MessageCenter/a%25%2F%5Cb"));
+}
+
+TEST_F(MessageCenterTest, ADocumentAboveTheLimitIsNotParsed)
+{
+    std::string body = twoMessages;
+    body.append(static_cast<std::size_t>(MessageCenter::maxDocumentSize) + 1 - body.size(), ' ');
+    LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body));
+    auto centre = makeCentre(urlOf(server));
+    reloadAndWait(*centre);
+    EXPECT_TRUE(emitted.isEmpty());
+    EXPECT_EQ(log.count("messages document too large: 1048577 bytes"), 1u);
+    EXPECT_EQ(log.count("extracting messages"), 0u);
+    EXPECT_EQ(timer(*centre)->interval(), 21600000);
+}
+
+TEST_F(MessageCenterTest, AFilePathIsReadAsAFile)
+{
+    lumora::test::TempDir folder;
+    const QString path = QString::fromStdString(folder.str()) + QStringLiteral("/my messages.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<m><message><id>local</id><content>from a file</content></message></m>");
+    file.close();
+    auto centre = makeCentre(path);
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, QStringList{"local"}) << [&] {
+        std::string lines;
+        for (const auto& record : log.records())
+            lines += record.message + "\n";
+        return lines;
+    }();
+}
+
+TEST_F(MessageCenterTest, WithoutAPoolAReloadIsAFailedDownload)
+{
+    MessageCenter centre(nullptr, MessageCenter::Params{QStringLiteral("http://127.0.0.1:9/m.xml")});
+    centre.reload();
+    EXPECT_EQ(log.count("failed to download"), 1u);
+    EXPECT_EQ(timer(centre)->interval(), 21600000);
+}
+
+} // namespace

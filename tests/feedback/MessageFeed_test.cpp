@@ -1,0 +1,163 @@
+// The messages document: which messages pass their targeting rules at a
+// fixed moment for run count 5 and version 1.5.0.0280 on this platform, and
+// what a passing message holds.
+#include "feedback/MessageFeed.h"
+
+#include "feedback/FeedbackChannel.h"
+#include "feedback/MessageCenter.h"
+
+#include "base/Logger.h"
+#include "base/Platform.h"
+
+#include "LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Feedback::Message;
+
+const QDateTime now(QDate(2025, 3, 10), QTime(12, 0, 0), Qt::UTC);
+
+QList<Message> parse(const QByteArray& body)
+{
+    Base::Logger<Feedback::FeedbackChannel, Feedback::MessageCenter> logger;
+    return Feedback::parseMessageFeed(
+        body, now, {QStringLiteral("1.5.0.0280"), Base::Platform::buildPlatform(), 5}, logger);
+}
+
+// One message with an id and content and the given extra parts.
+QByteArray document(const QString& parts)
+{
+    return QStringLiteral("<messages><message><id>m</id><content>c</content>%1</message></messages>")
+        .arg(parts)
+        .toUtf8();
+}
+
+struct RuleCase {
+    const char* name;
+    QString parts;
+    bool passes;
+};
+
+class MessageRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(MessageRules, PassOrDrop)
+{
+    EXPECT_EQ(parse(document(GetParam().parts)).size(), GetParam().passes ? 1 : 0) << GetParam().parts.toStdString();
+}
+
+const QString platform = Base::Platform::buildPlatform();
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
+    ::testing::Values(RuleCase{"NoRules", QString(), true},
+        RuleCase{"PlatformInCapitals", "<platforms><platform name=\"" + platform.toUpper() + "\"/></platforms>", true},
+        RuleCase{"OtherPlatformOnly", "<platforms><platform name=\"windows-64\"/></platforms>", false},
+        RuleCase{"PlatformWithoutName", "<platforms><platform/></platforms>", false},
+        RuleCase{"PlatformAmongOthers",
+            "<platforms><platform name=\"mac\"/><platform name=\"" + platform + "\"/></platforms>", true},
+        RuleCase{"PlatformsWithoutChildren", "<platforms/>", true},
+        RuleCase{"FromNow", "<date from=\"Mon, 10 Mar 2025 12:00:00 +0000\"/>", true},
+        RuleCase{"ToNow", "<date to=\"Mon, 10 Mar 2025 12:00:00 +0000\"/>", true},
+        RuleCase{"FromOneSecondLater", "<date from=\"Mon, 10 Mar 2025 12:00:01 +0000\"/>", false},
+        RuleCase{"ToOneSecondEarlier", "<date to=\"Mon, 10 Mar 2025 11:59:59 +0000\"/>", false},
+        RuleCase{"FromInAnotherZone", "<date from=\"Mon, 10 Mar 2025 13:00:00 +0100\"/>", true},
+        RuleCase{"UnreadableFrom", "<date from=\"soon\"/>", true},
+        RuleCase{"UnreadableTo", "<date to=\"later\"/>", false},
+        RuleCase{"EmptyBounds", "<date from=\"\" to=\"\"/>", true},
+        RuleCase{"VersionBoundsEqual", "<version minimum=\"1.5.0.0280\" maximum=\"1.5.0.0280\"/>", true},
+        RuleCase{"VersionExact", "<version exact=\"1.5.0.0280\"/>", true},
+        RuleCase{"VersionExactWithoutZero", "<version exact=\"1.5.0.280\"/>", false},
+        RuleCase{"VersionMinimumAbove", "<version minimum=\"1.5.1\"/>", false},
+        RuleCase{"VersionMaximumBelow", "<version maximum=\"1.4.9\"/>", false},
+        RuleCase{"LaunchMinimum5", "<launch minimum=\"5\"/>", true},
+        RuleCase{"LaunchMaximum5", "<launch maximum=\"5\"/>", false},
+        RuleCase{"LaunchMaximum6", "<launch maximum=\"6\"/>", true},
+        RuleCase{"LaunchExact5", "<launch exact=\"5\"/>", true},
+        RuleCase{"LaunchExact4", "<launch exact=\"4\"/>", false},
+        RuleCase{"LaunchEach5", "<launch each=\"5\"/>", true},
+        RuleCase{"LaunchEach2", "<launch each=\"2\"/>", false},
+        RuleCase{"LaunchMaximumNotANumber", "<launch maximum=\"abc\"/>", false},
+        RuleCase{"LaunchEachZero", "<launch each=\"0\"/>", true},
+        RuleCase{"LaunchEachNotANumber", "<launch each=\"x\"/>", true},
+        RuleCase{"FirstPartOnly", "<launch exact=\"5\"/><launch exact=\"4\"/>", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageFeed, IdAndContentAreRequiredWithoutALogLine)
+{
+    lumora::test::LogCapture log;
+    const QByteArray body = "<m><message><content>c</content></message>"
+                            "<message><id>x</id><content></content></message>"
+                            "<message><id></id><content>c</content></message></m>";
+    EXPECT_TRUE(parse(body).isEmpty());
+    ASSERT_EQ(log.records().size(), 2u);
+    EXPECT_EQ(log.records()[0].message, "extracting messages");
+    EXPECT_EQ(log.records()[1].message, "extracted 0 messages");
+}
+
+TEST(MessageFeed, PermanentOnlyForTrueInAnyCase)
+{
+    const auto permanent = [](const char* text) {
+        const QList<Message> messages = parse(document(QStringLiteral("<permanent>%1</permanent>").arg(text)));
+        return !messages.isEmpty() && messages.front().permanent;
+    };
+    EXPECT_TRUE(permanent("TRUE"));
+    EXPECT_TRUE(permanent("true"));
+    EXPECT_FALSE(permanent(" true"));
+    EXPECT_FALSE(permanent("yes"));
+    EXPECT_FALSE(parse(document(QString())).front().permanent);
+}
+
+TEST(MessageFeed, ARecordHoldsItsPartsInDocumentOrder)
+{
+    const QByteArray body = "<anything><other/><message>"
+                            "<attributes><attribute name=\"k\" value=\"1\"/><attribute name=\"j\" value=\"x\"/>"
+                            "<attribute name=\"k\" value=\"2\"/></attributes>"
+                            "<title> T </title><content>Body &amp; more</content><id>spring-2025</id>"
+                            "<actions><action title=\"Open\" url=\"https://example.org/a\"/>"
+                            "<action title=\"Later\" url=\"https://example.org/b\"/></actions>"
+                            "<message><id>nested</id><content>n</content></message>"
+                            "</message></anything>";
+    const QList<Message> messages = parse(body);
+    ASSERT_EQ(messages.size(), 1);
+    const Message& m = messages.front();
+    EXPECT_EQ(m.id, "spring-2025");
+    EXPECT_EQ(m.title, " T ");
+    EXPECT_EQ(m.content, "Body & more");
+    ASSERT_EQ(m.actions.size(), 2);
+    EXPECT_EQ(m.actions[0].title, "Open");
+    EXPECT_EQ(m.actions[0].url, "https://example.org/a");
+    EXPECT_EQ(m.actions[1].title, "Later");
+    EXPECT_EQ(m.attributes.value("k"), "2");
+    EXPECT_EQ(m.attributes.value("j"), "x");
+    EXPECT_EQ(m.attributes.size(), 2);
+}
+
+TEST(MessageFeed, TwoPassingMessagesAreCountedOnTheMessageCentresChannel)
+{
+    lumora::test::LogCapture log;
+    const QList<Message> messages = parse("<r><message><id>a</id><content>x</content></message>"
+                                          "<message><id>b</id><content>y</content></message></r>");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0].id, "a");
+    EXPECT_EQ(messages[1].id, "b");
+    const auto lines = log.records();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].message, "extracting messages");
+    EXPECT_EQ(lines[1].message, "extracted 2 messages");
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.severity, lumora::severity_level::info);
+        EXPECT_EQ(line.channel.value_or(""), "Feedback");
+        EXPECT_EQ(line.className.value_or(""), "MessageCenter");
+    }
+}
+
+TEST(MessageFeed, NotXmlGivesNoMessage)
+{
+    lumora::test::LogCapture log;
+    EXPECT_TRUE(parse("not xml").isEmpty());
+    EXPECT_TRUE(parse("<r><message><id>a</id><content>x</content></message>").isEmpty()) << "truncated";
+    EXPECT_EQ(log.count("extracted 0 messages"), 2u);
+}
+
+} // namespace

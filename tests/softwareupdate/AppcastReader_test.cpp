@@ -1,0 +1,253 @@
+#include "softwareupdate/AppcastReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SoftwareUpdate::AppcastReader;
+using SoftwareUpdate::Patch;
+
+const QString appVersion = QStringLiteral("1.5.0.0280");
+const QString platform = QStringLiteral("linux-64");
+const QString runPlatform = QStringLiteral("linux-64");
+
+QByteArray feed(const QString& items)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                          "<rss version=\"2.0\" xmlns:sparkle=\"https://example.org/xml-namespaces/sparkle\">"
+                          "<channel><title>Updates</title>%1</channel></rss>")
+        .arg(items)
+        .toUtf8();
+}
+
+// One release: its version element, enclosures and the other children as given.
+QString item(const QString& version, const QString& enclosures, const QString& rest = QString())
+{
+    return QStringLiteral("<item><sparkle:version>%1</sparkle:version>%2%3</item>").arg(version, enclosures, rest);
+}
+
+QString enclosure(const QString& attributes)
+{
+    return QStringLiteral("<enclosure %1/>").arg(attributes);
+}
+
+const QString zipEnclosure = enclosure(QStringLiteral("url=\"https://example.org/u.zip\" md5=\"0123456789abcdef0123456789abcdef\""));
+
+struct Pass {
+    bool silent = false;
+    bool beta = false;
+    QString skipVersion;
+    bool installsByHand = false;
+};
+
+struct Result {
+    bool found = false;
+    Patch patch;
+    QString error;
+};
+
+Result read(const QByteArray& data, const Pass& pass = {})
+{
+    AppcastReader::Options options;
+    options.appVersion = appVersion;
+    options.platform = platform;
+    options.runPlatform = runPlatform;
+    options.skipVersion = pass.skipVersion;
+    options.silent = pass.silent;
+    options.beta = pass.beta;
+    const bool byHand = pass.installsByHand;
+    options.installsByHand = [byHand] { return byHand; };
+    Result result;
+    result.found = AppcastReader::read(data, options, result.patch, result.error);
+    return result;
+}
+
+struct NothingCase {
+    const char* name;
+    QByteArray data;
+    Pass pass;
+};
+
+TEST(AppcastReader, OffersNothingWhenNoReleaseApplies)
+{
+    const NothingCase cases[] = {
+        { "empty channel", feed(QString()), {} },
+        { "first item is this version", feed(item(appVersion, zipEnclosure) + item("1.7.0.1", zipEnclosure)), {} },
+        // The scan ends at the first release that is not newer.
+        { "older before newer", feed(item("1.4.0.1", zipEnclosure) + item("1.6.0.1", zipEnclosure)), {} },
+        { "empty version", feed(item(QString(), zipEnclosure) + item("1.6.0.1", zipEnclosure)), {} },
+        { "minimum application version above this one",
+            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:minimumApplicationVersion=\"1.5.1\""))),
+            {} },
+        { "silent check of the skipped version", feed(item("1.7.0.1", zipEnclosure)), { true, false, "1.7.0.1", false } },
+        { "silent check of a version older than the skipped one", feed(item("1.7.0.1", zipEnclosure)),
+            { true, false, "1.8", false } },
+        { "only another system's enclosure",
+            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:os=\"other-64\""))), {} },
+        { "only another run system's enclosure",
+            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:run_os=\"other-64\""))), {} },
+        { "enclosure version not newer", feed(item("1.7.0.1", enclosure("url=\"u\" sparkle:version=\"1.5\""))), {} },
+        { "no address and no link", feed(item("1.7.0.1", enclosure(QString()))), {} },
+        { "item without a version", feed("<item>" + zipEnclosure + "</item>"), {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = read(c.data, c.pass);
+        EXPECT_FALSE(result.found);
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    }
+}
+
+TEST(AppcastReader, NewestReleaseCarriesTheNotesOfEveryNewerOne)
+{
+    const Result result = read(feed(item("1.7.0.1", zipEnclosure,
+                                         "<title>Release 1.7</title><link>https://example.org/1.7</link>"
+                                         "<pubDate>Tue, 10 Jun 2025 10:00:00 +0000</pubDate><description>A</description>")
+        + item("1.6.0.1", zipEnclosure, "<title>Release 1.6</title><description>B</description>")
+        + item("1.5.0.0280", zipEnclosure, "<description>C</description>")));
+    ASSERT_TRUE(result.found);
+    const Patch& patch = result.patch;
+    EXPECT_EQ(patch.version, "1.7.0.1");
+    EXPECT_EQ(patch.compression, "zip");
+    EXPECT_EQ(patch.autoUrl, "https://example.org/u.zip");
+    EXPECT_EQ(patch.hash, "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(patch.title, "Release 1.7");
+    EXPECT_EQ(patch.manualUrl, "https://example.org/1.7");
+    EXPECT_EQ(patch.date, QDateTime(QDate(2025, 6, 10), QTime(10, 0), Qt::UTC));
+    EXPECT_EQ(patch.descriptions, (QStringList { "A", "B" }));
+    EXPECT_FALSE(patch.manual);
+}
+
+struct OfferCase {
+    const char* name;
+    QByteArray data;
+    Pass pass;
+    QString version;
+    QString compression;
+    QString hash;
+    bool manual;
+    QString manualUrl;
+    bool validDate;
+};
+
+TEST(AppcastReader, OffersTheFirstMatchingRelease)
+{
+    const QString link = QStringLiteral("<link>https://example.org/page</link>");
+    const QString date = QStringLiteral("<pubDate>Tue, 10 Jun 2025 10:00:00 +0000</pubDate>");
+    const OfferCase cases[] = {
+        { "another system's enclosure passed over for the next item",
+            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:os=\"other-64\""))
+                + item("1.6.0.1", zipEnclosure)),
+            {}, "1.6.0.1", "zip", "0123456789abcdef0123456789abcdef", false, {}, false },
+        { "this system's enclosure after another's",
+            feed(item("1.7.0.1",
+                enclosure("url=\"https://example.org/other.zip\" sparkle:os=\"other-64\"")
+                    + enclosure("url=\"https://example.org/u.zip\" md5=\"m\" sparkle:os=\"" + platform
+                        + "\" sparkle:run_os=\"" + runPlatform + "\""))),
+            {}, "1.7.0.1", "zip", "m", false, {}, false },
+        { "7z address preferred",
+            feed(item("1.7.0.1",
+                enclosure("url=\"https://example.org/u.zip\" md5=\"zipmd5\" sparkle:urlLzma=\"https://example.org/u.7z\" "
+                          "sparkle:md5Lzma=\"lzmamd5\""))),
+            {}, "1.7.0.1", "lzma", "lzmamd5", false, {}, false },
+        { "empty 7z address falls back to the zip",
+            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" md5=\"zipmd5\" sparkle:urlLzma=\"\""))),
+            {}, "1.7.0.1", "zip", "zipmd5", false, {}, false },
+        { "enclosure version wins", feed(item("1.7.0.1", enclosure("url=\"u\" sparkle:version=\"1.7.0.2\""))), {},
+            "1.7.0.2", "zip", {}, false, {}, false },
+        { "no address, with a link", feed(item("1.7.0.1", enclosure(QString()), link)), {}, "1.7.0.1", "zip", {}, true,
+            "https://example.org/page", false },
+        { "no address without a link dropped for the next item",
+            feed(item("1.7.0.1", enclosure(QString())) + item("1.6.0.1", zipEnclosure, link)), {}, "1.6.0.1", "zip",
+            "0123456789abcdef0123456789abcdef", false, "https://example.org/page", false },
+        { "manual check offers the skipped version", feed(item("1.7.0.1", zipEnclosure)), { false, false, "1.7.0.1", false },
+            "1.7.0.1", "zip", "0123456789abcdef0123456789abcdef", false, {}, false },
+        { "silent check offers what is newer than the skipped version", feed(item("1.7.0.1", zipEnclosure)),
+            { true, false, "1.6", false }, "1.7.0.1", "zip", "0123456789abcdef0123456789abcdef", false, {}, false },
+        { "installed by hand, with a link", feed(item("1.7.0.1", zipEnclosure, link + date)),
+            { false, false, {}, true }, "1.7.0.1", "zip", "0123456789abcdef0123456789abcdef", true,
+            "https://example.org/page", true },
+        { "a date that is not RFC 2822",
+            feed(item("1.7.0.1", zipEnclosure, "<pubDate>2025-06-10T10:00:00Z</pubDate>")), {}, "1.7.0.1", "zip",
+            "0123456789abcdef0123456789abcdef", false, {}, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result result = read(c.data, c.pass);
+        ASSERT_TRUE(result.found);
+        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_EQ(result.patch.version, c.version);
+        EXPECT_EQ(result.patch.compression, c.compression);
+        EXPECT_EQ(result.patch.hash, c.hash);
+        EXPECT_EQ(result.patch.manual, c.manual);
+        EXPECT_EQ(result.patch.manualUrl, c.manualUrl);
+        EXPECT_EQ(result.patch.date.isValid(), c.validDate);
+    }
+}
+
+TEST(AppcastReader, InstallingByHandIsAskedOnlyForAnAddressedRelease)
+{
+    int asked = 0;
+    AppcastReader::Options options;
+    options.appVersion = appVersion;
+    options.platform = platform;
+    options.runPlatform = runPlatform;
+    options.installsByHand = [&asked] {
+        ++asked;
+        return true;
+    };
+    Patch patch;
+    QString error;
+    // The first release has no link: dropped as manual; the second is offered.
+    EXPECT_TRUE(AppcastReader::read(
+        feed(item("1.7.0.1", zipEnclosure) + item("1.6.0.1", zipEnclosure, "<link>https://example.org/p</link>")),
+        options, patch, error));
+    EXPECT_EQ(patch.version, "1.6.0.1");
+    EXPECT_TRUE(patch.manual);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(AppcastReader, ConditionalVersionCountsOnlyWhereItIsMeant)
+{
+    const QString betaItem = QStringLiteral(
+        "<item><sparkle:conditionalVersion sparkle:beta=\"true\">1.8.0.1</sparkle:conditionalVersion>"
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
+    EXPECT_EQ(read(feed(betaItem)).patch.version, "1.6.0.1");
+    EXPECT_EQ(read(feed(betaItem), { false, true, {}, false }).patch.version, "1.8.0.1");
+
+    const QString plainConditional = QStringLiteral(
+        "<item><sparkle:conditionalVersion>1.8.0.1</sparkle:conditionalVersion>"
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
+    EXPECT_EQ(read(feed(plainConditional)).patch.version, "1.8.0.1");
+
+    const QString otherAttribute = QStringLiteral(
+        "<item><sparkle:conditionalVersion sparkle:beta=\"true\" channel=\"x\">1.8.0.1</sparkle:conditionalVersion>"
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
+    EXPECT_EQ(read(feed(otherAttribute), { false, true, {}, false }).patch.version, "1.6.0.1");
+}
+
+TEST(AppcastReader, BrokenFeedsNameTheirFailure)
+{
+    const struct {
+        QByteArray data;
+        const char* error;
+    } cases[] = {
+        { "not xml", "can't read xml data" },
+        { "", "can't read xml data" },
+        { "<rss/>", "invalid xml data" },
+        { "<rss><item/></rss>", "invalid xml data" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        Patch patch;
+        patch.version = QStringLiteral("kept");
+        AppcastReader::Options options;
+        options.appVersion = appVersion;
+        QString error;
+        EXPECT_FALSE(AppcastReader::read(c.data, options, patch, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(patch.version, "kept");
+    }
+}
+
+} // namespace

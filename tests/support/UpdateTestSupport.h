@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers for the tests of the update manager and its users: settings and
+// data folders of the test's own, an appcast feed, waiting on the event loop.
+
+#include "TempDir.h"
+
+#include "base/Platform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+namespace lumora::test {
+
+// Points the settings store and the application-data folder into a temporary
+// folder, under names of their own, and empties the store. One a process.
+class IsolatedUpdateSettings {
+public:
+    IsolatedUpdateSettings()
+    {
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
+        QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("UpdateTest"));
+        QSettings().clear();
+    }
+
+    TempDir dir;
+};
+
+// An appcast with one release of this platform, newest first, then the extra items.
+inline std::string appcastFeed(const QString& version, const QString& extraItems = QString())
+{
+    return QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel>"
+                          "<item><title>Release</title><sparkle:version>%1</sparkle:version>"
+                          "<enclosure url=\"https://example.org/u.zip\" md5=\"m\" sparkle:os=\"%2\"/>"
+                          "<description>notes</description></item>%3</channel></rss>")
+        .arg(version, Base::Platform::buildPlatform(), extraItems)
+        .toStdString();
+}
+
+// Processes events until the condition holds; false when the wait ran out.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+} // namespace lumora::test
