@@ -6,6 +6,7 @@
 
 #include "AdFeedServer.h"
 #include "CollectServer.h"
+#include "LoopbackServer.h"
 #include "LogCapture.h"
 #include "SqliteShell.h"
 #include "TempDir.h"
@@ -29,6 +30,7 @@
 #include "feedback/NewsCenter.h"
 #include "feedback/RunLogger.h"
 #include "feedback/UrlParams.h"
+#include "base/Platform.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
@@ -206,6 +208,8 @@ QStringList& qmlWarnings()
 QtMessageHandler previousHandler = nullptr;
 // The collect endpoint the analytics service sends its hits to.
 lumora::test::CollectServer* collectServer = nullptr;
+// The process's request pool, for the services a test makes.
+std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool;
 
 void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -303,6 +307,15 @@ protected:
 
     QQuickItem* contentItem() const { return view->contentItem(); }
 
+    // A message centre on the process's pool, kept in `messages` once the view model owns it.
+    std::unique_ptr<Feedback::MessageCenter> messageCentre(const QString& url)
+    {
+        auto centre = std::make_unique<Feedback::MessageCenter>(requestsPool,
+            Feedback::MessageCenter::Params{url, QStringLiteral("1.5.0.0280"), Base::Platform::buildPlatform(), 3});
+        messages = centre.get();
+        return centre;
+    }
+
     void pressDialogButton(const QString& text)
     {
         QQuickItem* button = nullptr;
@@ -327,6 +340,7 @@ protected:
     std::unique_ptr<Mvvm::Qml::Dialog> dialog;
     QQuickView* view = nullptr;
     QQuickItem* root = nullptr;
+    Feedback::MessageCenter* messages = nullptr;
     lumora::test::LogCapture log;
 };
 
@@ -533,17 +547,15 @@ TEST_F(MainWindowTest, MessageBecomesAWindowCardWithABadgeAndOpensItsLink)
 {
     Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de_DE"), QString());
     lumora::test::UrlRecorder recorder;
-    auto owned = std::make_unique<Feedback::MessageCenter>(nullptr, Feedback::MessageCenter::Params{});
-    Feedback::MessageCenter* messages = owned.get();
-    openWindow(nullptr, std::move(owned));
+    const std::string document = "<messages><message><id>spring</id><title>Spring offer</title>"
+                                 "<content>&lt;b&gt;Save&lt;/b&gt; on every picture</content>"
+                                 "<actions><action title=\"Open\" url=\"https://example.org/spring\"/></actions>"
+                                 "</message></messages>";
+    lumora::test::LoopbackServer server(lumora::test::LoopbackServer::Mode::concurrent,
+        lumora::test::LoopbackServer::answerByTarget({{"/messages.xml", {200, document, {}}}}));
+    openWindow(nullptr, messageCentre(QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(server.port())));
     const std::string database = main->databasePath().toStdString();
-    Feedback::Message message;
-    message.id = QStringLiteral("spring");
-    message.title = QStringLiteral("Spring offer");
-    message.content = QStringLiteral("<b>Save</b> on every picture");
-    message.actions.append({QStringLiteral("Open"), QStringLiteral("https://example.org/spring")});
-    // As the message centre hands a message to the window's view model.
-    emit messages->messageReceived(message);
+    QMetaObject::invokeMethod(messages, "reload");
 
     QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
     ASSERT_NE(popup, nullptr);
@@ -634,6 +646,23 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     Feedback::Advertisement::destroyInstance();
 }
 
+TEST_F(MainWindowTest, UnreachableMessageCentreShowsNoCardAndNoDialog)
+{
+    std::unique_ptr<lumora::test::LoopbackServer> gone =
+        std::make_unique<lumora::test::LoopbackServer>(lumora::test::LoopbackServer::silent());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(gone->port());
+    gone.reset();
+    openWindow(nullptr, messageCentre(url));
+    QMetaObject::invokeMethod(messages, "reload");
+    ASSERT_TRUE(waitFor([&] { return log.count("failed to download") > 0; }));
+    QTest::qWait(300);
+    QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->property("count").toInt(), 0);
+    EXPECT_EQ(findButton(contentItem(), QStringLiteral("OK")), nullptr);
+    EXPECT_EQ(dialog->windows().size(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -656,6 +685,7 @@ int main(int argc, char** argv)
     const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
     lumora::test::CollectServer collect;
     collectServer = &collect;
+    requestsPool = pool;
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
