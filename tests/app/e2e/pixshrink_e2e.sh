@@ -89,13 +89,16 @@ printf '[Agreement]\neula_v1=true\n' > "$XDG_CONFIG_HOME/$organization/Vexa Pixs
 window_listed() { timeout 10 xwininfo -root -tree | grep -q '"Vexa Pixshrink"'; }
 window_id() { timeout 10 xdotool search --onlyvisible --name '^Vexa Pixshrink$' | head -n 1; }
 
+# start_first <log name> [program arguments...]
 start_first() {
-  "$program" > "$work/$1.log" 2>&1 &
+  local name=$1
+  shift
+  "$program" "$@" > "$work/$name.log" 2>&1 &
   first=$!
   pids+=("$first")
-  wait_for 30 window_listed || fail "no window titled \"Vexa Pixshrink\" within 30 s ($1)"
-  kill -0 "$first" 2> /dev/null || fail "the first instance ended ($1)"
-  grep -q 'ShowFailed' "$work/$1.log" && fail "the main window did not load ($1)"
+  wait_for 30 window_listed || fail "no window titled \"Vexa Pixshrink\" within 30 s ($name)"
+  kill -0 "$first" 2> /dev/null || fail "the first instance ended ($name)"
+  grep -q 'ShowFailed' "$work/$name.log" && fail "the main window did not load ($name)"
   return 0
 }
 
@@ -337,4 +340,35 @@ sleep 2
 agreement_listed && fail "a later start asked for the agreement again"
 [[ $(wc -l < "$LUMORA_E2E_OPENED") -eq 1 ]] || fail "a later start opened a page: $(cat "$LUMORA_E2E_OPENED")"
 
-echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports, agreement refused and accepted"
+# 10. A message of a messages document becomes a stored notification.
+kill -9 "$first"
+wait "$first" 2> /dev/null
+wait_for 10 window_gone || fail "the killed window stayed listed"
+cat > "$work/messages.xml" << 'XML'
+<messages>
+  <message>
+    <id>e2e-spring</id>
+    <title>Spring offer</title>
+    <content>Save on every picture</content>
+    <actions><action title="Open" url="https://example.org/spring"/></actions>
+  </message>
+</messages>
+XML
+start_first messages --messages "$work/messages.xml"
+extracted() { grep -q 'extracted 1 messages' "$work/messages.log"; }
+wait_for 45 extracted || fail "no \"extracted 1 messages\" within 45 s"
+flagged() { sed -n '/^\[MessageCenter\]/,/^\[/p' "$settings" | grep -qx 'e2e-spring=true'; }
+wait_for 10 flagged || fail "no e2e-spring=true under [MessageCenter] in $settings"
+sleep 1
+kill -0 "$first" 2> /dev/null || fail "the program ended after the message"
+grep -q 'ShowFailed' "$work/messages.log" && fail "a box was shown with the message"
+qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work/messages.log" | head -n 5)
+[[ -z "$qml_warnings" ]] || fail "QML warnings with the message: $qml_warnings"
+kill -9 "$first"
+wait "$first" 2> /dev/null
+database=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
+[[ -n "$database" ]] || fail "no app.db under $XDG_DATA_HOME"
+stored_titles=$(sqlite3 "$database" "SELECT title FROM Notifications")
+[[ "$stored_titles" == "Spring offer" ]] || fail "the Notifications table holds \"$stored_titles\""
+
+echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports, agreement refused and accepted, a message stored as a notification"

@@ -6,6 +6,7 @@
 
 #include "AdFeedServer.h"
 #include "CollectServer.h"
+#include "LoopbackServer.h"
 #include "LogCapture.h"
 #include "SqliteShell.h"
 #include "TempDir.h"
@@ -31,6 +32,7 @@
 #include "feedback/NewsCenter.h"
 #include "feedback/RunLogger.h"
 #include "feedback/UrlParams.h"
+#include "base/Platform.h"
 #include "gui/Dialog.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
@@ -208,6 +210,8 @@ QStringList& qmlWarnings()
 QtMessageHandler previousHandler = nullptr;
 // The collect endpoint the analytics service sends its hits to.
 lumora::test::CollectServer* collectServer = nullptr;
+// The process's request pool, for the services a test makes.
+std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool;
 
 void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -263,10 +267,11 @@ protected:
     static QString outputFolder() { return homePath(QStringLiteral("out")); }
     static QString inputFolder() { return homePath(QStringLiteral("in")); }
 
-    void openWindow(std::shared_ptr<lumora::compressor::ApplicationContext> engine = nullptr)
+    void openWindow(std::shared_ptr<lumora::compressor::ApplicationContext> engine = nullptr,
+        std::unique_ptr<Feedback::MessageCenter> messages = nullptr)
     {
         main = std::make_unique<ViewModel::Main>(
-            QSharedPointer<SoftwareUpdate::Manager>(), nullptr, nullptr, std::move(engine));
+            QSharedPointer<SoftwareUpdate::Manager>(), nullptr, std::move(messages), std::move(engine));
         dialog = Mvvm::Qml::Dialog::create(homePath(QStringLiteral("home")), QString());
         dialog->showDialog(QStringLiteral("qrc:/qml/Main.qml"), main.get(), Mvvm::Qml::Dialog::MainWindow);
         ASSERT_EQ(dialog->windows().size(), 1);
@@ -304,6 +309,15 @@ protected:
 
     QQuickItem* contentItem() const { return view->contentItem(); }
 
+    // A message centre on the process's pool, kept in `messages` once the view model owns it.
+    std::unique_ptr<Feedback::MessageCenter> messageCentre(const QString& url)
+    {
+        auto centre = std::make_unique<Feedback::MessageCenter>(requestsPool,
+            Feedback::MessageCenter::Params{url, QStringLiteral("1.5.0.0280"), Base::Platform::buildPlatform(), 3});
+        messages = centre.get();
+        return centre;
+    }
+
     void pressDialogButton(const QString& text)
     {
         QQuickItem* button = nullptr;
@@ -328,6 +342,7 @@ protected:
     std::unique_ptr<Mvvm::Qml::Dialog> dialog;
     QQuickView* view = nullptr;
     QQuickItem* root = nullptr;
+    Feedback::MessageCenter* messages = nullptr;
     lumora::test::LogCapture log;
 };
 
@@ -577,14 +592,15 @@ TEST_F(MainWindowTest, MessageBecomesAWindowCardWithABadgeAndOpensItsLink)
 {
     Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de_DE"), QString());
     lumora::test::UrlRecorder recorder;
-    openWindow();
+    const std::string document = "<messages><message><id>spring</id><title>Spring offer</title>"
+                                 "<content>&lt;b&gt;Save&lt;/b&gt; on every picture</content>"
+                                 "<actions><action title=\"Open\" url=\"https://example.org/spring\"/></actions>"
+                                 "</message></messages>";
+    lumora::test::LoopbackServer server(lumora::test::LoopbackServer::Mode::concurrent,
+        lumora::test::LoopbackServer::answerByTarget({{"/messages.xml", {200, document, {}}}}));
+    openWindow(nullptr, messageCentre(QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(server.port())));
     const std::string database = main->databasePath().toStdString();
-    Feedback::Message message;
-    message.id = QStringLiteral("spring");
-    message.title = QStringLiteral("Spring offer");
-    message.content = QStringLiteral("<b>Save</b> on every picture");
-    message.actions.append({QStringLiteral("Open"), QStringLiteral("https://example.org/spring")});
-    Notification::Center::instance()->onMessageReceived(message);
+    QMetaObject::invokeMethod(messages, "reload");
 
     QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
     ASSERT_NE(popup, nullptr);
@@ -675,6 +691,23 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     Feedback::Advertisement::destroyInstance();
 }
 
+TEST_F(MainWindowTest, UnreachableMessageCentreShowsNoCardAndNoDialog)
+{
+    std::unique_ptr<lumora::test::LoopbackServer> gone =
+        std::make_unique<lumora::test::LoopbackServer>(lumora::test::LoopbackServer::silent());
+    const QString url = QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(gone->port());
+    gone.reset();
+    openWindow(nullptr, messageCentre(url));
+    QMetaObject::invokeMethod(messages, "reload");
+    ASSERT_TRUE(waitFor([&] { return log.count("failed to download") > 0; }));
+    QTest::qWait(300);
+    QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->property("count").toInt(), 0);
+    EXPECT_EQ(findButton(contentItem(), QStringLiteral("OK")), nullptr);
+    EXPECT_EQ(dialog->windows().size(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -697,6 +730,7 @@ int main(int argc, char** argv)
     const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
     lumora::test::CollectServer collect;
     collectServer = &collect;
+    requestsPool = pool;
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));

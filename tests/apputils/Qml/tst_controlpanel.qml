@@ -90,6 +90,9 @@ TestCase {
         var panel = createTemporaryObject(controlPanel, testCase)
         notificationFixture.pushUserNotification("First")
         notificationFixture.pushUserNotification("Second")
+        var list = findChild(panel, "fullList")
+        compare(list.defaultNotificationSpacing, 12)
+        compare(list.footerHeight, 12)
         var full = Notification.Center.userNotificationList
         compare(full.rowCount(), 2)
         var button = findChild(panel, "clearAllButton")

@@ -37,10 +37,7 @@ TestCase {
         backdrop.color = Gui.Theme.palette.baseColor
     }
 
-    function saveAndCheck(name) {
-        var image = grabImage(testCase)
-        if (testScreenshotDir !== "")
-            image.save(testScreenshotDir + "/" + name)
+    function differingPixels(image) {
         var background = image.pixel(2, 2)
         var differing = 0
         for (var x = 0; x < image.width; x += 3) {
@@ -49,6 +46,19 @@ TestCase {
                     ++differing
             }
         }
+        return differing
+    }
+
+    // Grabs until the frame is drawn (slow software renderers take a while), for at most 20 s.
+    function saveAndCheck(name) {
+        var image = grabImage(testCase)
+        for (var attempt = 0; attempt < 40 && differingPixels(image) <= 800; ++attempt) {
+            wait(500)
+            image = grabImage(testCase)
+        }
+        if (testScreenshotDir !== "")
+            image.save(testScreenshotDir + "/" + name)
+        var differing = differingPixels(image)
         verify(differing > 800, name + ": pixels unlike the background: " + differing)
     }
 
@@ -58,7 +68,17 @@ TestCase {
         notifications.push(1, "Update ready", "A new version is ready to install.", ["Install now"])
         notifications.push(6, "Compression failed", "<b>photo.heic</b> could not be read.")
         compare(list.count, 2)
-        wait(500)
+        var column = list.children[0]
+        tryVerify(function() {
+            var shown = 0
+            for (var i = 0; i < column.children.length; ++i) {
+                var card = column.children[i]
+                if (card.item !== undefined && card.item && card.opacity === 1)
+                    ++shown
+            }
+            return shown === 2
+        }, 20000)
+        wait(300)
         saveAndCheck("notification-popup.png")
     }
 
@@ -71,7 +91,17 @@ TestCase {
         notifications.push(5, "Done", "12 files, 4.2 MB saved", [], 90)
         notifications.push(6, "Compression failed", "scan.pdf could not be read.", [], 10)
         compare(list.count, 5)
-        wait(600)
+        // Every card loaded and faded in (slow builds take longer).
+        var view = findChild(list, "listView")
+        tryVerify(function() {
+            for (var i = 0; i < 5; ++i) {
+                var card = view.itemAtIndex(i)
+                if (!card || !card.item || card.opacity < 1)
+                    return false
+            }
+            return true
+        }, 20000)
+        wait(300)
         saveAndCheck("notification-full-list.png")
     }
 }
