@@ -179,6 +179,10 @@ TEST(DownloadViewTest, EscBeforeAnyPressCancelsAndKeepsTheDialogOpen)
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_EQ(cancel.count, 2);
     EXPECT_TRUE(view.isVisible());
+    // A close request of the window system takes the same way.
+    EXPECT_FALSE(view.close());
+    EXPECT_EQ(cancel.count, 3);
+    EXPECT_TRUE(view.isVisible());
 }
 
 TEST(DownloadViewTest, EscAfterAPressDoesNothing)

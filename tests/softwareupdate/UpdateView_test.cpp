@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,19 @@ TEST(UpdateViewTest, TheNotesLoadNoImagesButTheProgramsOwn)
     EXPECT_EQ(ownImage.value<QImage>().size(), QSize(60, 60));
     EXPECT_FALSE(
         document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/image/missing.png"))).isValid());
+}
+
+TEST(UpdateViewTest, LinksInTheNotesAreShownButNeverOpened)
+{
+    Patch patch = makePatch();
+    patch.descriptions = QStringList{QStringLiteral("<a href=\"https://example.com/notes\">notes</a>")};
+    UpdateView view(appName, appVersion, patch);
+    QTextEdit* notes = view.form().releaseNotes;
+    EXPECT_EQ(qobject_cast<QTextBrowser*>(notes), nullptr);
+    EXPECT_FALSE(notes->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    EXPECT_FALSE(notes->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+    EXPECT_TRUE(notes->toHtml().contains(QLatin1String("https://example.com/notes")));
+    EXPECT_EQ(notes->toPlainText().trimmed(), "notes");
 }
 
 TEST(UpdateViewTest, TheActionButtonOffersTheManualDownloadForAManualPatch)
