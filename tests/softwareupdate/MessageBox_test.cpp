@@ -18,7 +18,8 @@ namespace {
 using SoftwareUpdate::showMessageBox;
 
 // Runs check on the modal box once it is shown; check answers it.
-int answer(const QString& actionTitle, const std::function<void(QMessageBox*)>& check)
+int answer(const QString& actionTitle, const std::function<void(QMessageBox*)>& check,
+    const QString& text = QStringLiteral("t"), const QString& informativeText = QStringLiteral("i"))
 {
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -30,7 +31,7 @@ int answer(const QString& actionTitle, const std::function<void(QMessageBox*)>& 
         seen = true;
         check(box);
     });
-    const int result = showMessageBox(QStringLiteral("t"), QStringLiteral("i"), actionTitle);
+    const int result = showMessageBox(text, informativeText, actionTitle);
     EXPECT_TRUE(seen);
     return result;
 }
@@ -117,9 +118,9 @@ TEST(MessageBoxTest, WithoutTheRegisteredIconTheInformationIconShows)
     });
 }
 
-void screenshot(const QString& actionTitle, const QString& name)
+void screenshot(const QString& text, const QString& informativeText, const QString& actionTitle, const QString& name)
 {
-    answer(actionTitle, [&name](QMessageBox* box) {
+    const auto shoot = [&name](QMessageBox* box) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         QTest::qWait(150);
         const QImage image = box->grab().toImage();
@@ -134,17 +135,22 @@ void screenshot(const QString& actionTitle, const QString& name)
             EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name));
         }
         box->buttons().value(0)->click();
-    });
+    };
+    answer(actionTitle, shoot, text, informativeText);
 }
 
 TEST(MessageBoxTest, ScreenshotWithoutAction)
 {
-    screenshot(QString(), QStringLiteral("message-box-ok.png"));
+    screenshot(QStringLiteral("You're up to date!"),
+        QStringLiteral("Vexa Pixshrink 1.5 is currently the newest version available."), QString(),
+        QStringLiteral("message-box-ok.png"));
 }
 
 TEST(MessageBoxTest, ScreenshotWithAction)
 {
-    screenshot(QStringLiteral("View Site"), QStringLiteral("message-box-action.png"));
+    screenshot(QStringLiteral("This version of Vexa Pixshrink is no longer updated here."),
+        QStringLiteral("Download the new version from the website."), QStringLiteral("View Site"),
+        QStringLiteral("message-box-action.png"));
 }
 
 } // namespace
