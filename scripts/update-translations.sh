@@ -37,7 +37,7 @@ fi
 
 extract() { # <output .ts files...>; the family's folders are in $sources
   # shellcheck disable=SC2086
-  "$lupdate_bin" -silent -locations none -no-obsolete -extensions cpp,h,qml,js -I "$root" -I "$root/sdk/include" \
+  "$lupdate_bin" -silent -locations none -no-obsolete -extensions cpp,h,qml,js,ui -I "$root" -I "$root/sdk/include" \
     $sources -ts "$@"
 }
 

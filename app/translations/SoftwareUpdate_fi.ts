@@ -1,4 +1,108 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fi">
+<context>
+    <name>DownloadView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Ohjelmistopäivitys</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <source>Install and Relaunch</source>
+        <translation>Asenna ja käynnistä uudelleen</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Ohjelmistopäivitys</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Sulje</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::DownloadView</name>
+    <message>
+        <source>Checking for update...</source>
+        <translation>Etsitään päivitystä...</translation>
+    </message>
+    <message>
+        <source>Downloading update...</source>
+        <translation>Ladataan päivitystä...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Download progress</extracomment>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Extracting...</source>
+        <translation>Puretaan...</translation>
+    </message>
+    <message>
+        <source>Ready to Install</source>
+        <translation>Valmis asennettavaksi</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>Asennetaan...</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::UpdateView</name>
+    <message>
+        <source>A new version of %1 is available!</source>
+        <translation>%1 on saanut uuden version!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is now available—you have %3. Would you like to download it now?</source>
+        <translation>%1 %2 on nyt saatavilla – sinulla on %3. Haluatko ladata sen nyt?</translation>
+    </message>
+    <message>
+        <source>Download Update</source>
+        <translation>Lataa päivitys</translation>
+    </message>
+    <message>
+        <source>Requires Windows %1 or higher</source>
+        <translation>Vaatii Windows %1:n tai uudemman</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Ohjelmistopäivitys</translation>
+    </message>
+    <message>
+        <source>Release Notes:</source>
+        <translation>Julkaisutiedot:</translation>
+    </message>
+    <message>
+        <source>Automatically download and install updates in the future</source>
+        <translation>Lataa ja asenna päivitykset jatkossa automaattisesti</translation>
+    </message>
+    <message>
+        <source>Skip This Version</source>
+        <translation>Ohita tämä versio</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>Muistuta myöhemmin</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>Asenna päivitys</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,108 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
+<context>
+    <name>DownloadView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>소프트웨어 업데이트</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Install and Relaunch</source>
+        <translation>설치 후 다시 시작</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Software Update</source>
+        <translation>소프트웨어 업데이트</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>확인</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::DownloadView</name>
+    <message>
+        <source>Checking for update...</source>
+        <translation>업데이트 확인 중...</translation>
+    </message>
+    <message>
+        <source>Downloading update...</source>
+        <translation>업데이트 다운로드 중...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Download progress</extracomment>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Extracting...</source>
+        <translation>압축 푸는 중...</translation>
+    </message>
+    <message>
+        <source>Ready to Install</source>
+        <translation>설치 준비 완료</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>설치 중...</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::UpdateView</name>
+    <message>
+        <source>A new version of %1 is available!</source>
+        <translation>%1의 새 버전을 사용할 수 있습니다!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is now available—you have %3. Would you like to download it now?</source>
+        <translation>%1 %2을(를) 사용할 수 있습니다. 현재 버전은 %3입니다. 지금 다운로드하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Download Update</source>
+        <translation>업데이트 다운로드</translation>
+    </message>
+    <message>
+        <source>Requires Windows %1 or higher</source>
+        <translation>Windows %1 이상 필요</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>소프트웨어 업데이트</translation>
+    </message>
+    <message>
+        <source>Release Notes:</source>
+        <translation>릴리스 노트:</translation>
+    </message>
+    <message>
+        <source>Automatically download and install updates in the future</source>
+        <translation>앞으로 업데이트를 자동으로 다운로드하여 설치</translation>
+    </message>
+    <message>
+        <source>Skip This Version</source>
+        <translation>이 버전 건너뛰기</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>나중에 알림</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>업데이트 설치</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,108 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="pl">
+<context>
+    <name>DownloadView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Aktualizacja oprogramowania</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Anuluj</translation>
+    </message>
+    <message>
+        <source>Install and Relaunch</source>
+        <translation>Zainstaluj i uruchom ponownie</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Aktualizacja oprogramowania</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Zamknij</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::DownloadView</name>
+    <message>
+        <source>Checking for update...</source>
+        <translation>Sprawdzanie aktualizacji...</translation>
+    </message>
+    <message>
+        <source>Downloading update...</source>
+        <translation>Pobieranie aktualizacji...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Download progress</extracomment>
+        <translation>%1 z %2</translation>
+    </message>
+    <message>
+        <source>Extracting...</source>
+        <translation>Rozpakowywanie...</translation>
+    </message>
+    <message>
+        <source>Ready to Install</source>
+        <translation>Gotowe do instalacji</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>Instalowanie...</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::UpdateView</name>
+    <message>
+        <source>A new version of %1 is available!</source>
+        <translation>Dostępna jest nowa wersja programu %1!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is now available—you have %3. Would you like to download it now?</source>
+        <translation>Dostępna jest wersja %1 %2 – masz wersję %3. Czy chcesz ją teraz pobrać?</translation>
+    </message>
+    <message>
+        <source>Download Update</source>
+        <translation>Pobierz aktualizację</translation>
+    </message>
+    <message>
+        <source>Requires Windows %1 or higher</source>
+        <translation>Wymaga systemu Windows %1 lub nowszego</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Aktualizacja oprogramowania</translation>
+    </message>
+    <message>
+        <source>Release Notes:</source>
+        <translation>Informacje o wydaniu:</translation>
+    </message>
+    <message>
+        <source>Automatically download and install updates in the future</source>
+        <translation>W przyszłości automatycznie pobieraj i instaluj aktualizacje</translation>
+    </message>
+    <message>
+        <source>Skip This Version</source>
+        <translation>Pomiń tę wersję</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>Przypomnij później</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>Zainstaluj aktualizację</translation>
+    </message>
+</context>
 </TS>

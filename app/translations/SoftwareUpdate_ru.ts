@@ -1,4 +1,108 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
+<context>
+    <name>DownloadView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Install and Relaunch</source>
+        <translation>Установить и перезапустить</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::DownloadView</name>
+    <message>
+        <source>Checking for update...</source>
+        <translation>Проверка обновлений...</translation>
+    </message>
+    <message>
+        <source>Downloading update...</source>
+        <translation>Загрузка обновления...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Download progress</extracomment>
+        <translation>%1 из %2</translation>
+    </message>
+    <message>
+        <source>Extracting...</source>
+        <translation>Распаковка...</translation>
+    </message>
+    <message>
+        <source>Ready to Install</source>
+        <translation>Готово к установке</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>Установка...</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::UpdateView</name>
+    <message>
+        <source>A new version of %1 is available!</source>
+        <translation>Доступна новая версия %1!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is now available—you have %3. Would you like to download it now?</source>
+        <translation>Доступна версия %1 %2 — у вас установлена %3. Загрузить её сейчас?</translation>
+    </message>
+    <message>
+        <source>Download Update</source>
+        <translation>Загрузить обновление</translation>
+    </message>
+    <message>
+        <source>Requires Windows %1 or higher</source>
+        <translation>Требуется Windows %1 или новее</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Release Notes:</source>
+        <translation>Примечания к выпуску:</translation>
+    </message>
+    <message>
+        <source>Automatically download and install updates in the future</source>
+        <translation>Автоматически загружать и устанавливать обновления в будущем</translation>
+    </message>
+    <message>
+        <source>Skip This Version</source>
+        <translation>Пропустить эту версию</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>Напомнить позже</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>Установить обновление</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,108 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="tr">
+<context>
+    <name>DownloadView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Yazılım Güncelleştirmesi</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>İptal</translation>
+    </message>
+    <message>
+        <source>Install and Relaunch</source>
+        <translation>Yükle ve Yeniden Başlat</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Yazılım Güncelleştirmesi</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Tamam</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::DownloadView</name>
+    <message>
+        <source>Checking for update...</source>
+        <translation>Güncelleştirme denetleniyor...</translation>
+    </message>
+    <message>
+        <source>Downloading update...</source>
+        <translation>Güncelleştirme indiriliyor...</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <extracomment>Download progress</extracomment>
+        <translation>%1 / %2</translation>
+    </message>
+    <message>
+        <source>Extracting...</source>
+        <translation>Ayıklanıyor...</translation>
+    </message>
+    <message>
+        <source>Ready to Install</source>
+        <translation>Yüklemeye Hazır</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>Yükleniyor...</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::UpdateView</name>
+    <message>
+        <source>A new version of %1 is available!</source>
+        <translation>%1 uygulamasının yeni bir sürümü var!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is now available—you have %3. Would you like to download it now?</source>
+        <translation>%1 %2 artık kullanılabilir; sizdeki sürüm %3. Şimdi indirmek ister misiniz?</translation>
+    </message>
+    <message>
+        <source>Download Update</source>
+        <translation>Güncelleştirmeyi İndir</translation>
+    </message>
+    <message>
+        <source>Requires Windows %1 or higher</source>
+        <translation>Windows %1 veya üstü gerekir</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateView</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Yazılım Güncelleştirmesi</translation>
+    </message>
+    <message>
+        <source>Release Notes:</source>
+        <translation>Sürüm Notları:</translation>
+    </message>
+    <message>
+        <source>Automatically download and install updates in the future</source>
+        <translation>Gelecekte güncelleştirmeleri otomatik olarak indir ve yükle</translation>
+    </message>
+    <message>
+        <source>Skip This Version</source>
+        <translation>Bu Sürümü Atla</translation>
+    </message>
+    <message>
+        <source>Remind Me Later</source>
+        <translation>Daha Sonra Hatırlat</translation>
+    </message>
+    <message>
+        <source>Install Update</source>
+        <translation>Güncelleştirmeyi Yükle</translation>
+    </message>
+</context>
 </TS>
