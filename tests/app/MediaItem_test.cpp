@@ -905,6 +905,8 @@ TEST_P(MediaItemBomb, HeaderClaimingTooManyPixelsIsRefusedUnread)
     select(ViewModel::Jpeg);
     const QByteArray bytes = c.claim(c.width, c.height);
     ASSERT_LT(bytes.size(), 4096);
+    // What the process took before, sanitizer shadow memory included.
+    const uint64_t peakBefore = peakResidentBytes();
     QElapsedTimer timer;
     timer.start();
     auto item = make(writeBytes(c.file, bytes), settings);
@@ -912,7 +914,7 @@ TEST_P(MediaItemBomb, HeaderClaimingTooManyPixelsIsRefusedUnread)
     EXPECT_EQ(item->state(), MediaItem::ErrorState);
     EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
     EXPECT_LT(timer.elapsed(), 10000) << "decoding was started";
-    EXPECT_LT(peakResidentBytes(), uint64_t(200) << 20);
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
     if (QString::fromLatin1(c.file).endsWith(QLatin1String(".heic")))
         EXPECT_EQ(log.count("lumheif::decode: image too large"), 1u);
     else
