@@ -50,7 +50,12 @@ TEST_F(MainLifecycleTest, ConstructionStartsTheServicesAndLoadsTheDatabase)
     makeMain();
     ASSERT_NE(messageCenter, nullptr);
     expectReloadArmedForTheFirstDownload();
-    EXPECT_EQ(news->updateCalls(), 1);
+    // Without a pool the one fetch fails at once and arms the long wait.
+    const auto* refetch = news->findChild<QTimer*>(QStringLiteral("refetchTimer"));
+    ASSERT_NE(refetch, nullptr);
+    EXPECT_TRUE(refetch->isActive());
+    EXPECT_EQ(refetch->interval(), Feedback::NewsCenter::failedFeedWaitMs);
+    EXPECT_TRUE(news->storage());
     EXPECT_TRUE(main->appDb());
     EXPECT_TRUE(main->databasePath().startsWith(dataFolder() + "/")) << main->databasePath().toStdString();
     EXPECT_TRUE(main->databasePath().endsWith("/app.db")) << main->databasePath().toStdString();
