@@ -48,6 +48,7 @@ QPointer<NewsCenter> NewsCenter::weakInstance()
 
 void NewsCenter::setStorage(const boost::shared_ptr<NewsStorage>& storage)
 {
+    logger_.debug("setStorage");
     storage_ = storage;
 }
 
