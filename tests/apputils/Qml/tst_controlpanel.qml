@@ -75,6 +75,16 @@ TestCase {
         compare(button.tooltipText, "Control Panel")
     }
 
+    function test_userButtonBadgeHidesOnceTheNewsAreSeen() {
+        var button = createTemporaryObject(userButton, testCase)
+        serveNews(2)
+        compare(button.badge.visible, true)
+        compare(button.badge.number, 2)
+        Feedback.NewsCenter.seeAll()
+        compare(Feedback.NewsCenter.receivedCount, 0)
+        compare(button.badge.visible, false)
+    }
+
     function test_userButtonFallsBackToTheIcon() {
         ignoreWarning(/Cannot open: qrc:\/image\/missing-picture.png/)
         var button = createTemporaryObject(userButton, testCase, { profilePictureUrl: "qrc:/image/missing-picture.png" })
