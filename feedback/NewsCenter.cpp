@@ -148,7 +148,7 @@ void NewsCenter::open(const QString& url)
 {
     const QUrl address(UrlParams::addParams(url));
     const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty()) {
         logger_.warning("not opened, not a web address: ", address.toString().toStdString());
         return;
     }
