@@ -172,8 +172,9 @@ TEST_F(NewsCenterTest, RejectedDocumentsKeepTheListAndWaitSixHours)
         EXPECT_EQ(stories().size(), 2u);
         EXPECT_EQ(timer()->interval(), NewsCenter::failedFeedWaitMs);
         EXPECT_TRUE(parserLines().empty());
-        if (row.line)
+        if (row.line) {
             EXPECT_EQ(log.count(row.line), 1u);
+        }
     }
 }
 
@@ -221,8 +222,9 @@ TEST_P(NewsParserTable, AcceptsAndLogsAsTheFormatSays)
     EXPECT_EQ(stories().size(), row.accepted);
     EXPECT_EQ(parserLines(), row.lines);
     for (const auto& record : log.records()) {
-        if (record.message.rfind("parse", 0) == 0)
+        if (record.message.rfind("parse", 0) == 0) {
             EXPECT_EQ(record.severity, lumora::severity_level::info);
+        }
     }
     EXPECT_EQ(timer()->interval(), NewsCenter::goodFeedWaitMs);
 }

@@ -18,6 +18,15 @@ namespace lumora::test {
 class NewsFeedServer {
 public:
     struct Reply {
+        Reply() = default;
+        Reply(int status, std::string body, bool drop = false, std::shared_future<void> hold = {})
+            : status(status)
+            , body(std::move(body))
+            , drop(drop)
+            , hold(std::move(hold))
+        {
+        }
+
         int status = 200;
         std::string body;
         bool drop = false; // the connection is reset without an answer
