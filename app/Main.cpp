@@ -172,13 +172,13 @@ Main::Main(QSharedPointer<SoftwareUpdate::Manager> updateManager,
 
     if (Feedback::MessageCenter* centre = this->messageCenter())
         centre->start();
-    if (QPointer<Feedback::NewsCenter> news = Feedback::NewsCenter::weakInstance())
-        news->update();
-
     connect(&itemList_, &Base::NotifyList::listChanged, this, &Main::onMediaListChanged);
 
     settings_->restoreSettings();
     loadAppDb();
+    // The first fetch follows the storage, so stored states are read.
+    if (QPointer<Feedback::NewsCenter> news = Feedback::NewsCenter::weakInstance())
+        news->update();
 }
 
 Main::~Main()

@@ -9,6 +9,7 @@
 #include "feedback/Analytics.h"
 #include "feedback/Communication.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/NewsFragmentFilter.h"
 #include "feedback/NewsContentAbstractItem.h"
 
 #include <QQmlEngine>
@@ -44,6 +45,7 @@ void registerQmlTypes()
     qRegisterMetaType<SetupProxyViewModel*>("AppUtils::Qml::SetupProxyViewModel *");
     qmlRegisterSingletonType<Feedback::Analytics>(
         feedbackUri, 1, 0, "Analytics", &Base::Qml::processWideSingleton<Feedback::Analytics>);
+    qRegisterMetaType<Feedback::NewsFragmentFilter*>("Feedback::NewsFragmentFilter *");
     qmlRegisterSingletonType<Feedback::NewsCenter>(
         feedbackUri, 1, 0, "NewsCenter", &Base::Qml::processWideSingleton<Feedback::NewsCenter>);
     qmlRegisterUncreatableMetaObject(AuthStateNamespace::staticMetaObject, applicationUri, 1, 0, "AuthState",

@@ -1,46 +1,45 @@
 #include "feedback/NewsCenter.h"
 
+#include "base/NotifyList.h"
+#include "base/NotifyListModel.h"
 #include "base/SafeSingletonImpl.h"
+#include "feedback/NewsFragment.h"
+#include "feedback/NewsFragmentFilter.h"
+#include "feedback/NewsStorage.h"
+#include "feedback/UrlParams.h"
+#include "lumora/Text.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "lumora/http/HttpSimpleRequest.h"
+#include "lumora/http/HttpSimpleResponse.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+#include <boost/system/errc.hpp>
+#include <nlohmann/json.hpp>
 
 template class Base::SafeSingletonWithArgs<Feedback::NewsCenter>;
 
 namespace Feedback {
 
 NewsCenter::NewsCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString newsUrl)
-    : pool_(std::move(pool)), newsUrl_(std::move(newsUrl))
+    : stories_(std::make_unique<Base::NotifyList>())
+    , model_(std::make_unique<Base::NotifyListModel>(stories_.get()))
+    , filter_(std::make_unique<NewsFragmentFilter>())
+    , pool_(std::move(pool))
+    , refetchTimer_(new QTimer(this))
+    , newsUrl_(std::move(newsUrl))
 {
+    filter_->setSourceModel(model_.get());
+    filter_->sort(0, Qt::AscendingOrder);
+    refetchTimer_->setObjectName(QStringLiteral("refetchTimer"));
+    refetchTimer_->setSingleShot(true);
+    connect(refetchTimer_, &QTimer::timeout, this, &NewsCenter::update);
 }
 
 NewsCenter::~NewsCenter() = default;
-
-void NewsCenter::setCounts(int received, int unwatched)
-{
-    receivedCount_ = received;
-    unwatchedCount_ = unwatched;
-    emit countsChanged();
-}
-
-void NewsCenter::seeAll()
-{
-    ++seeAllCalls_;
-    logger_.debug("seeAll");
-    if (receivedCount_ == 0)
-        return;
-    receivedCount_ = 0;
-    emit countsChanged();
-}
-
-void NewsCenter::updateNewsFilter()
-{
-    ++updateNewsFilterCalls_;
-    logger_.debug("updateNewsFilter");
-}
-
-void NewsCenter::update()
-{
-    ++updateCalls_;
-    logger_.debug("update");
-}
 
 QPointer<NewsCenter> NewsCenter::weakInstance()
 {
@@ -51,6 +50,126 @@ void NewsCenter::setStorage(const boost::shared_ptr<NewsStorage>& storage)
 {
     logger_.debug("setStorage");
     storage_ = storage;
+}
+
+int NewsCenter::unwatchedCount() const
+{
+    int count = 0;
+    for (const Base::NotifyList::Item& item : *stories_) {
+        const auto* story = qobject_cast<const NewsFragment*>(item.data());
+        if (story && story->state() != NewsFragment::Watched)
+            ++count;
+    }
+    return count;
+}
+
+int NewsCenter::receivedCount() const
+{
+    int count = 0;
+    for (const Base::NotifyList::Item& item : *stories_) {
+        const auto* story = qobject_cast<const NewsFragment*>(item.data());
+        if (story && story->state() == NewsFragment::Received)
+            ++count;
+    }
+    return count;
+}
+
+void NewsCenter::update()
+{
+    // The address is read once per process.
+    static const lumora::http::HttpSimpleRequest request = [this] {
+        lumora::http::HttpSimpleRequest feedRequest;
+        feedRequest.method = boost::beast::http::verb::get;
+        feedRequest.version = 11;
+        feedRequest.url = newsUrl_.toUtf8().toStdString();
+        return feedRequest;
+    }();
+    if (!pool_) {
+        onNewsDownloaded(lumora::http::HttpSimpleResponse(make_error_code(boost::system::errc::not_connected)));
+        return;
+    }
+    // The pool's thread only copies the weak reference; whether the centre
+    // lives is asked on the main thread, where it is deleted.
+    const QPointer<NewsCenter> self(this);
+    pool_->request(request, true, [self](lumora::http::HttpSimpleResponse&& response) {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [self, response = std::move(response)] {
+                if (self)
+                    self->onNewsDownloaded(response);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NewsCenter::onNewsDownloaded(const lumora::http::HttpSimpleResponse& response)
+{
+    const bool transportOk = !response.error;
+    if (transportOk)
+        logger_.info("downloaded");
+    else
+        logger_.error("failed to download");
+    if (response.body.size() > maxFeedSize) {
+        logger_.error("news feed too large: ", response.body.size(), " bytes");
+        refetchTimer_->start(failedFeedWaitMs);
+        return;
+    }
+    const nlohmann::json document = lumora::json::parseLogged(response.body);
+    const bool good = transportOk && !document.is_null() && parse(document);
+    refetchTimer_->start(good ? goodFeedWaitMs : failedFeedWaitMs);
+}
+
+void NewsCenter::emitCounts()
+{
+    emit unwatchedCountChanged();
+    emit receivedCountChanged();
+}
+
+void NewsCenter::onNewsFragmentStateChanged()
+{
+    auto* story = qobject_cast<NewsFragment*>(sender());
+    if (!story)
+        return;
+    if (storage_) {
+        try {
+            storage_->setState(story->id(), story->state());
+        } catch (const std::exception& error) {
+            logger_.error("cannot store the news state: ", error.what());
+        }
+    }
+    // The counts change with or without a store.
+    emitCounts();
+}
+
+void NewsCenter::open(const QString& url)
+{
+    const QUrl address(UrlParams::addParams(url));
+    const QString scheme = address.scheme().toLower();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty()) {
+        logger_.warning("not opened, not a web address: ", address.toString().toStdString());
+        return;
+    }
+    QDesktopServices::openUrl(address);
+}
+
+void NewsCenter::updateNewsFilter()
+{
+    filter_->invalidate();
+}
+
+void NewsCenter::seeAll()
+{
+    // A copy: the slots may not change the list, but the loop must not care.
+    const QList<Base::NotifyList::Item> items(stories_->begin(), stories_->end());
+    for (const Base::NotifyList::Item& item : items) {
+        auto* story = qobject_cast<NewsFragment*>(item.data());
+        // setState emits the story's stateChanged.
+        if (story && story->state() == NewsFragment::Received)
+            story->setState(NewsFragment::Seen);
+    }
 }
 
 } // namespace Feedback

@@ -3,30 +3,53 @@
 #include "base/Logger.h"
 #include "base/SafeSingleton.h"
 #include "feedback/FeedbackChannel.h"
+#include "feedback/NewsContentAbstractItem.h"
+#include "feedback/NewsSlideItem.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUuid>
 
 #include <boost/shared_ptr.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace Base {
+class NotifyList;
+class NotifyListModel;
+} // namespace Base
 
 namespace lumora::http {
 class HttpRequestsPool;
-}
+struct HttpSimpleResponse;
+} // namespace lumora::http
 
 namespace Feedback {
 
+class NewsFragmentFilter;
 class NewsStorage;
+class NewsCenterTestPeer;
 
-// The news-feed service. This form keeps its construction arguments and
-// fetches nothing.
+// The news-feed service: fetches the feed, lists its stories for QML, counts
+// the stories not yet noticed or watched and stores each story's state.
 class NewsCenter : public Base::SafeSingletonWithArgs<NewsCenter> {
     Q_OBJECT
-    Q_PROPERTY(int receivedCount READ receivedCount NOTIFY countsChanged)
-    Q_PROPERTY(int unwatchedCount READ unwatchedCount NOTIFY countsChanged)
+    Q_PROPERTY(Feedback::NewsFragmentFilter* news READ news CONSTANT)
+    Q_PROPERTY(int unwatchedCount READ unwatchedCount NOTIFY unwatchedCountChanged)
+    Q_PROPERTY(int receivedCount READ receivedCount NOTIFY receivedCountChanged)
 public:
+    // Refetch delays after a good feed and after any failure.
+    static constexpr int goodFeedWaitMs = 3600000;
+    static constexpr int failedFeedWaitMs = 21600000;
+    // Larger bodies are not parsed.
+    static constexpr std::size_t maxFeedSize = 2 * 1024 * 1024;
+
     NewsCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString newsUrl);
     ~NewsCenter() override;
 
@@ -36,39 +59,55 @@ public:
     QString newsUrl() const { return newsUrl_; }
     std::shared_ptr<lumora::http::HttpRequestsPool> pool() const { return pool_; }
 
-    // The store of the news states, from the application database.
+    // Replaces the store of the story states; listed stories are not re-read.
     void setStorage(const boost::shared_ptr<NewsStorage>& storage);
     boost::shared_ptr<NewsStorage> storage() const { return storage_; }
 
-    // Received news the user has not seen, and news not yet watched.
-    int receivedCount() const { return receivedCount_; }
-    int unwatchedCount() const { return unwatchedCount_; }
-    // Sets both counts, as a fetch would.
-    void setCounts(int received, int unwatched);
-    // Marks every received news item seen.
-    Q_INVOKABLE void seeAll();
-    Q_INVOKABLE void updateNewsFilter();
-    // Asks for the news feed; this form only counts the requests.
-    void update();
-
-    Q_INVOKABLE int seeAllCalls() const { return seeAllCalls_; }
-    Q_INVOKABLE int updateNewsFilterCalls() const { return updateNewsFilterCalls_; }
-    int updateCalls() const { return updateCalls_; }
-    Q_INVOKABLE void setCountsForTest(int received, int unwatched) { setCounts(received, unwatched); }
+    NewsFragmentFilter* news() const { return filter_.get(); }
+    // Stories not yet watched, and stories not yet noticed.
+    int unwatchedCount() const;
+    int receivedCount() const;
 
 signals:
-    void countsChanged();
+    void unwatchedCountChanged();
+    void receivedCountChanged();
+
+public slots:
+    // Requests the feed.
+    void update();
+    // Stores the state of the sending story.
+    void onNewsFragmentStateChanged();
+
+public:
+    // Opens an http or https address, decorated, in the desktop browser.
+    Q_INVOKABLE void open(const QString& url);
+    // Sorts `news` again.
+    Q_INVOKABLE void updateNewsFilter();
+    // Marks every received story as seen.
+    Q_INVOKABLE void seeAll();
 
 private:
+    friend class NewsCenterTestPeer;
+
+    void onNewsDownloaded(const lumora::http::HttpSimpleResponse& response);
+    void emitCounts();
+
+    bool parse(const nlohmann::json& document);
+    bool parseNewsNode(const nlohmann::json& document);
+    bool parseSlideNode(
+        const nlohmann::json& slides, std::vector<QSharedPointer<NewsSlideItem>>& result, const QUuid& newsId);
+    bool parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::Items& result, const QUuid& newsId);
+    bool parseNewsContentButtonItem(const nlohmann::json& item, NewsSlideItem::Items& result, const QUuid& newsId);
+
+    std::unique_ptr<Base::NotifyList> stories_;
+    std::unique_ptr<Base::NotifyListModel> model_;
+    std::unique_ptr<NewsFragmentFilter> filter_;
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
-    QString newsUrl_;
     boost::shared_ptr<NewsStorage> storage_;
-    int receivedCount_ = 0;
-    int unwatchedCount_ = 0;
-    int seeAllCalls_ = 0;
-    int updateNewsFilterCalls_ = 0;
-    int updateCalls_ = 0;
     Base::Logger<FeedbackChannel, NewsCenter> logger_;
+    // A child, so that tests find it by name; destroyed with the centre.
+    QTimer* refetchTimer_;
+    QString newsUrl_;
 };
 
 } // namespace Feedback

@@ -479,6 +479,14 @@ boost::optional<std::string> getOptionalString(const nlohmann::json& value, cons
     }
 }
 
+bool hasValue(const nlohmann::json& value, const std::string& key)
+{
+    if (!value.is_object())
+        return false;
+    const auto found = value.find(key);
+    return found != value.end() && !found->is_null();
+}
+
 std::string getString(const nlohmann::json& value, const std::string& key, const char* defaultValue)
 {
     auto found = getOptionalString(value, key);

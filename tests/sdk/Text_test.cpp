@@ -169,6 +169,18 @@ TEST(Json, GettersNeverThrow)
     EXPECT_FALSE(json::getOptionalString(nlohmann::json(), "s"));
 }
 
+TEST(Json, HasValueMeansPresentAndNotNull)
+{
+    const auto object = nlohmann::json::parse(R"({"a": 1, "n": null, "s": "", "z": 0})");
+    EXPECT_TRUE(json::hasValue(object, "a"));
+    EXPECT_TRUE(json::hasValue(object, "s"));
+    EXPECT_TRUE(json::hasValue(object, "z"));
+    EXPECT_FALSE(json::hasValue(object, "n"));
+    EXPECT_FALSE(json::hasValue(object, "missing"));
+    EXPECT_FALSE(json::hasValue(nlohmann::json::parse("[1]"), "a"));
+    EXPECT_FALSE(json::hasValue(nlohmann::json(), "a"));
+}
+
 TEST(Json, ParseLoggedReturnsNullAndWarns)
 {
     test::LogCapture capture;

@@ -75,6 +75,8 @@ bool getBoolOption(const std::map<std::string, std::string>& options, const std:
 std::string toFullWidthPunctuation(const std::string& text);
 
 namespace json {
+// True when the object holds the key and its value is not null.
+bool hasValue(const nlohmann::json& value, const std::string& key);
 boost::optional<std::string> getOptionalString(const nlohmann::json& value, const std::string& key);
 std::string getString(const nlohmann::json& value, const std::string& key, const char* defaultValue);
 std::string getString(const nlohmann::json& value, const std::string& key, const std::string& defaultValue);

@@ -171,6 +171,8 @@ client_id=$(sed -n 's/^clientId=//p' "$XDG_CONFIG_HOME/$organization/Vexa Pixshr
 [[ -n "$client_id" ]] || fail "no analytics client id stored"
 grep -qF "$client_id" "$work"/run1.log "$work"/run2.log && fail "the analytics client id is in the log"
 grep -q 'ShowFailed' "$work/run2.log" && fail "a box was shown"
+news_failed() { grep -qE '\[NewsCenter[^]]*\] failed to download' "$work/run2.log"; }
+wait_for 30 news_failed || fail "no \"failed to download\" line from the news centre"
 
 # The product's documents ran without a QML warning.
 qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)

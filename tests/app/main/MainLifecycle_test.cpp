@@ -1,6 +1,7 @@
 // Construction and destruction of the main view model, its QML interface,
 // the links, mails and messages, and its thumbnails outliving it in a window.
 #include "MainFixture.h"
+#include "NewsFeedServer.h"
 #include "UrlRecorder.h"
 
 #include "base/qml/ImageProvider.h"
@@ -8,6 +9,9 @@
 #include "platform/PlatformServices.h"
 #include "base/qml/ProxyImageProvider.h"
 #include "base/NotifyList.h"
+#include "feedback/NewsFragmentFilter.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
 #include "notification/Notification.h"
 
 #include <QMetaMethod>
@@ -17,7 +21,11 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <boost/asio/thread_pool.hpp>
+
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using lumora::test::MainFixture;
 using ViewModel::MediaItem;
@@ -44,13 +52,42 @@ protected:
     lumora::test::UrlRecorder recorder;
 };
 
+TEST_F(MainLifecycleTest, ConstructionFetchesTheNewsOnceAndListsTheStories)
+{
+    lumora::test::NewsFeedServer server;
+    server.push(R"({"news": [
+        {"title": "A", "preview_image": "a.png", "timestamp": 1, "id": "11111111-1111-1111-1111-111111111111"},
+        {"title": "B", "preview_image": "b.png", "timestamp": 2, "id": "22222222-2222-2222-2222-222222222222"}]})");
+    boost::asio::thread_pool thread{1};
+    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
+    auto pool = lumora::http::HttpRequestsPool::create(context, 20);
+    Feedback::NewsCenter* news = Feedback::NewsCenter::create(pool, server.url());
+    makeMain();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (news->news()->rowCount() < 2 && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(news->news()->rowCount(), 2);
+    EXPECT_EQ(news->receivedCount(), 2);
+    EXPECT_EQ(server.requests(), 1u);
+    main.reset();
+    Feedback::NewsCenter::destroyInstance();
+    pool->stop();
+}
+
 TEST_F(MainLifecycleTest, ConstructionStartsTheServicesAndLoadsTheDatabase)
 {
     Feedback::NewsCenter* news = Feedback::NewsCenter::create(nullptr, QStringLiteral("news.json"));
     makeMain();
     ASSERT_NE(messageCenter, nullptr);
     expectReloadArmedForTheFirstDownload();
-    EXPECT_EQ(news->updateCalls(), 1);
+    // Without a pool the one fetch fails at once and arms the long wait.
+    const auto* refetch = news->findChild<QTimer*>(QStringLiteral("refetchTimer"));
+    ASSERT_NE(refetch, nullptr);
+    EXPECT_TRUE(refetch->isActive());
+    EXPECT_EQ(refetch->interval(), Feedback::NewsCenter::failedFeedWaitMs);
+    EXPECT_TRUE(news->storage());
     EXPECT_TRUE(main->appDb());
     EXPECT_TRUE(main->databasePath().startsWith(dataFolder() + "/")) << main->databasePath().toStdString();
     EXPECT_TRUE(main->databasePath().endsWith("/app.db")) << main->databasePath().toStdString();

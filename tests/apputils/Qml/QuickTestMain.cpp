@@ -3,6 +3,7 @@
 // theme as themeContext, and recording fakes as "dataContext" and
 // "windowContext" (no "dataContext" for the files named *noviewmodel*).
 #include "CollectServer.h"
+#include "NewsFeedServer.h"
 
 #include "Quilla/Qml/QuillaResources.h"
 #include "apputils/QmlResources.h"
@@ -50,6 +51,33 @@ public:
     }
 };
 
+// Serves a news feed document to the next fetch of the news centre and fetches.
+class NewsFixture : public QObject {
+    Q_OBJECT
+public:
+    explicit NewsFixture(lumora::test::NewsFeedServer& server)
+        : server_(server)
+    {
+        // Every good parse signals the counts once.
+        connect(Feedback::NewsCenter::instance(), &Feedback::NewsCenter::receivedCountChanged, this,
+            [this] { ++countSignals_; });
+    }
+
+    // The number of count signals once this document is parsed, when nothing
+    // else changes a state meanwhile.
+    Q_INVOKABLE int serve(const QString& document)
+    {
+        server_.push(document.toStdString());
+        Feedback::NewsCenter::instance()->update();
+        return countSignals_ + 1;
+    }
+    Q_INVOKABLE int countSignals() const { return countSignals_; }
+
+private:
+    lumora::test::NewsFeedServer& server_;
+    int countSignals_ = 0;
+};
+
 // The hits the analytics service sent, as "collectServer" sees them.
 class CollectCounter : public QObject {
     Q_OBJECT
@@ -71,8 +99,9 @@ private:
 class ShellQmlTestSetup : public QObject {
     Q_OBJECT
 public:
-    explicit ShellQmlTestSetup(CollectCounter* counter)
+    ShellQmlTestSetup(CollectCounter* counter, NewsFixture* news)
         : counter_(counter)
+        , news_(news)
     {
     }
 
@@ -85,6 +114,7 @@ public slots:
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("collectServer"), counter_);
+        context->setContextProperty(QStringLiteral("newsFixture"), news_);
         context->setContextProperty(QStringLiteral("themeContext"),
             lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
         const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
@@ -106,6 +136,7 @@ public slots:
 
 private:
     CollectCounter* counter_;
+    NewsFixture* news_;
 };
 
 int main(int argc, char** argv)
@@ -142,10 +173,12 @@ int main(int argc, char** argv)
     Notification::registerResources();
     Feedback::Analytics::create(pool, QString(), QStringLiteral("client"), app.applicationName(), QString(),
         QStringList{QString::fromStdString(collect.endpoint())});
-    Feedback::NewsCenter::create(nullptr, QString());
+    lumora::test::NewsFeedServer newsServer;
+    Feedback::NewsCenter::create(pool, newsServer.url());
     Notification::Center::instance();
     CollectCounter counter(collect);
-    ShellQmlTestSetup setup(&counter);
+    NewsFixture newsFixture(newsServer);
+    ShellQmlTestSetup setup(&counter, &newsFixture);
     const int result = quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
     pool->stop();
     return result;

@@ -39,7 +39,18 @@ TestCase {
 
     function cleanup() {
         Notification.Center.unseenNotificationsCount = 0
-        Feedback.NewsCenter.setCountsForTest(0, 0)
+        serveNews(0)
+    }
+
+    // A feed of count stories without slides, all received; waits for the list.
+    function serveNews(count) {
+        var news = []
+        for (var i = 0; i < count; ++i)
+            news.push({ title: "Story " + i, preview_image: "p.png", timestamp: 1700000000000 + i,
+                        id: "00000000-0000-0000-0000-00000000000" + (i + 1) })
+        var parsed = newsFixture.serve(JSON.stringify({ news: news }))
+        tryVerify(function() { return newsFixture.countSignals() >= parsed }, 5000)
+        compare(Feedback.NewsCenter.news.rowCount(), count)
     }
 
     function test_userButtonBadge_data() {
@@ -54,13 +65,24 @@ TestCase {
     function test_userButtonBadge(data) {
         var button = createTemporaryObject(userButton, testCase)
         Notification.Center.unseenNotificationsCount = data.unseen
-        Feedback.NewsCenter.setCountsForTest(data.received, 0)
+        serveNews(data.received)
+        compare(Feedback.NewsCenter.receivedCount, data.received)
         compare(button.badge.visible, data.visible)
         compare(button.badge.number, data.number)
         compare(button.badge.type, data.received > 0 ? QuillaGui.NumberBadge.Primary : QuillaGui.NumberBadge.Secondary)
         if (data.received > 0)
             verify(Qt.colorEqual(button.badge.backgroundColor, Gui.Theme.palette.primaryColor))
         compare(button.tooltipText, "Control Panel")
+    }
+
+    function test_userButtonBadgeHidesOnceTheNewsAreSeen() {
+        var button = createTemporaryObject(userButton, testCase)
+        serveNews(2)
+        compare(button.badge.visible, true)
+        compare(button.badge.number, 2)
+        Feedback.NewsCenter.seeAll()
+        compare(Feedback.NewsCenter.receivedCount, 0)
+        compare(button.badge.visible, false)
     }
 
     function test_userButtonFallsBackToTheIcon() {

@@ -83,16 +83,21 @@ TestCase {
         openedSpy.clear()
         closedSpy.target = popup
         closedSpy.clear()
-        var seeAllBefore = Feedback.NewsCenter.seeAllCalls()
         var eventsBefore = collectServer.count("ControlPanel", "Show")
-        Feedback.NewsCenter.setCountsForTest(3, 2)
+        var parsed = newsFixture.serve(JSON.stringify({ news: [
+            { title: "A", preview_image: "a.png", timestamp: 1, id: "00000000-0000-0000-0000-00000000000a" },
+            { title: "B", preview_image: "b.png", timestamp: 2, id: "00000000-0000-0000-0000-00000000000b" },
+            { title: "C", preview_image: "c.png", timestamp: 3, id: "00000000-0000-0000-0000-00000000000c" }] }))
+        tryVerify(function() { return newsFixture.countSignals() >= parsed }, 5000)
+        compare(Feedback.NewsCenter.receivedCount, 3)
         Notification.Center.unseenNotificationsCount = 4
 
         popup.open()
         openedSpy.wait(2000)
         compare(Notification.Center.unseenNotificationsCount, 0)
-        compare(Feedback.NewsCenter.seeAllCalls(), seeAllBefore + 1)
+        // Seen, not watched: the stories stay unwatched.
         compare(Feedback.NewsCenter.receivedCount, 0)
+        compare(Feedback.NewsCenter.unwatchedCount, 3)
         tryVerify(function() { return collectServer.count("ControlPanel", "Show") === eventsBefore + 1 }, 5000)
         verify(window.controlPanelItem === popup.contentItem)
 

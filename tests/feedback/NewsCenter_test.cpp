@@ -1,0 +1,405 @@
+// The news centre against one loopback feed server, which answers each fetch
+// from a queue of replies: parsing, refetch timer, counts and stored states.
+#include "feedback/NewsCenter.h"
+
+#include "feedback/NewsContentButtonItem.h"
+#include "feedback/NewsFragmentFilter.h"
+#include "feedback/NewsFragment.h"
+#include "feedback/NewsSlideItem.h"
+#include "feedback/StorageSQLite.h"
+#include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "lumora/sqlite/SQLiteConnection.h"
+
+#include "AnalyticsHarness.h"
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "NewsCenterTestPeer.h"
+#include "NewsFeedServer.h"
+#include "SignalCounter.h"
+#include "SqliteShell.h"
+#include "TempDir.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <boost/asio/thread_pool.hpp>
+#include <boost/make_shared.hpp>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+using Feedback::NewsCenter;
+using Feedback::NewsCenterTestPeer;
+using Feedback::NewsFragment;
+using lumora::test::eventually;
+using lumora::test::LoopbackServer;
+using namespace std::chrono_literals;
+
+using Reply = lumora::test::NewsFeedServer::Reply;
+
+// One server for the process: the centre reads the address once.
+lumora::test::NewsFeedServer& feedServer()
+{
+    static lumora::test::NewsFeedServer server;
+    return server;
+}
+
+const char* const twoStories = R"({"news": [
+    {"title": "A", "preview_image": "a.png", "timestamp": 1700000000000, "id": "{11111111-1111-1111-1111-111111111111}"},
+    {"title": "B", "preview_image": "b.png", "timestamp": 1700000000001, "id": "22222222-2222-2222-2222-222222222222"}
+]})";
+
+std::string story(const std::string& id, const std::string& more = {})
+{
+    return R"({"title": "T", "preview_image": "p.png", "timestamp": 1, "id": ")" + id + "\"" + more + "}";
+}
+
+std::string feed(const std::vector<std::string>& stories)
+{
+    std::string body = R"({"news": [)";
+    for (std::size_t i = 0; i < stories.size(); ++i)
+        body += (i ? "," : "") + stories[i];
+    return body + "]}";
+}
+
+const QUuid firstId(QStringLiteral("{11111111-1111-1111-1111-111111111111}"));
+
+class NewsCenterTest : public ::testing::Test {
+protected:
+    ~NewsCenterTest() override
+    {
+        centre.reset();
+        pool->stop();
+    }
+
+    std::size_t replies() const { return log.count("downloaded") + log.count("failed to download"); }
+
+    // One update answered with the reply; waits until the centre handled it.
+    void fetch(Reply reply, NewsCenter* target = nullptr)
+    {
+        feedServer().push(std::move(reply));
+        const std::size_t before = replies();
+        (target ? target : centre.get())->update();
+        ASSERT_TRUE(eventually([&] { return replies() > before; }));
+    }
+    void fetch(const std::string& body) { fetch(Reply{200, body}); }
+
+    const QTimer* timer() const { return centre->findChild<QTimer*>(QStringLiteral("refetchTimer")); }
+    std::vector<NewsFragment*> stories() const { return NewsCenterTestPeer::stories(*centre); }
+
+    std::vector<std::string> parserLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& record : log.records()) {
+            if (record.message.rfind("parse", 0) == 0)
+                lines.push_back(record.message);
+        }
+        return lines;
+    }
+
+    boost::asio::thread_pool thread{1};
+    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+    lumora::test::LogCapture log;
+    std::unique_ptr<NewsCenter> centre = std::make_unique<NewsCenter>(pool, feedServer().url());
+};
+
+TEST_F(NewsCenterTest, TheConstructorSendsNothingAndOneUpdateOneGet)
+{
+    const std::size_t before = feedServer().requests();
+    lumora::test::processEventsFor(200ms);
+    EXPECT_EQ(feedServer().requests(), before);
+    fetch(twoStories);
+    EXPECT_EQ(feedServer().requests(), before + 1);
+}
+
+TEST_F(NewsCenterTest, AGoodFeedListsItsStoriesAndWaitsAnHour)
+{
+    fetch(twoStories);
+    ASSERT_EQ(stories().size(), 2u);
+    EXPECT_EQ(stories()[0]->title(), "A");
+    EXPECT_EQ(stories()[0]->id(), firstId);
+    EXPECT_EQ(stories()[1]->id(), QUuid(QStringLiteral("{22222222-2222-2222-2222-222222222222}")));
+    EXPECT_EQ(stories()[0]->timestamp().toMSecsSinceEpoch(), 1700000000000);
+    EXPECT_EQ(centre->news()->rowCount(), 2);
+    EXPECT_TRUE(timer()->isActive());
+    EXPECT_EQ(timer()->interval(), NewsCenter::goodFeedWaitMs);
+    const auto downloaded = log.containing("downloaded");
+    ASSERT_EQ(downloaded.size(), 1u);
+    EXPECT_EQ(downloaded[0].severity, lumora::severity_level::info);
+    EXPECT_EQ(downloaded[0].channel, "Feedback");
+    EXPECT_EQ(downloaded[0].className, "NewsCenter");
+}
+
+TEST_F(NewsCenterTest, AnEmptyListEmptiesTheStoriesAndSignalsBothCounts)
+{
+    fetch(twoStories);
+    std::vector<std::string> order;
+    QObject::connect(centre.get(), &NewsCenter::unwatchedCountChanged, [&] { order.push_back("unwatched"); });
+    QObject::connect(centre.get(), &NewsCenter::receivedCountChanged, [&] { order.push_back("received"); });
+    fetch(R"({"news": []})");
+    EXPECT_TRUE(stories().empty());
+    EXPECT_EQ(order, (std::vector<std::string>{"unwatched", "received"}));
+    EXPECT_EQ(timer()->interval(), NewsCenter::goodFeedWaitMs);
+}
+
+TEST_F(NewsCenterTest, RejectedDocumentsKeepTheListAndWaitSixHours)
+{
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* line; // expected in the log, or null
+    };
+    const std::vector<Case> cases = {
+        {"empty object", {200, "{}"}, nullptr},
+        {"null news", {200, R"({"news": null})"}, nullptr},
+        {"object news", {200, R"({"news": {}})"}, nullptr},
+        {"array root", {200, "[1]"}, nullptr},
+        {"empty body", {200, ""}, "Cannot parse json. Error : "},
+        {"not json", {200, "not json"}, "Cannot parse json. Error : "},
+        {"reset connection", {200, "", true}, "failed to download"},
+        {"too large", {200, std::string(3 * 1024 * 1024, ' ') + twoStories}, "news feed too large"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        fetch(twoStories);
+        log.clear();
+        fetch(row.reply);
+        EXPECT_EQ(stories().size(), 2u);
+        EXPECT_EQ(timer()->interval(), NewsCenter::failedFeedWaitMs);
+        EXPECT_TRUE(parserLines().empty());
+        if (row.line) {
+            EXPECT_EQ(log.count(row.line), 1u);
+        }
+    }
+}
+
+TEST_F(NewsCenterTest, AResetConnectionLogsAnErrorLine)
+{
+    fetch(Reply{200, "", true});
+    const auto failed = log.containing("failed to download");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].severity, lumora::severity_level::error);
+    EXPECT_EQ(log.count("downloaded"), 0u);
+}
+
+TEST_F(NewsCenterTest, ACentreWithoutAPoolFailsAndWaitsSixHours)
+{
+    NewsCenter lonely(nullptr, feedServer().url());
+    lonely.update();
+    EXPECT_EQ(log.count("failed to download"), 1u);
+    const auto* lonelyTimer = lonely.findChild<QTimer*>(QStringLiteral("refetchTimer"));
+    EXPECT_TRUE(lonelyTimer->isActive());
+    EXPECT_EQ(lonelyTimer->interval(), NewsCenter::failedFeedWaitMs);
+}
+
+TEST_F(NewsCenterTest, ASecondCentreStillRequestsTheFirstAddress)
+{
+    fetch(twoStories);
+    NewsCenter other(pool, QStringLiteral("http://127.0.0.1:1/elsewhere.json"));
+    fetch(Reply{200, twoStories}, &other);
+    EXPECT_EQ(NewsCenterTestPeer::stories(other).size(), 2u);
+    EXPECT_EQ(log.count("failed to download"), 0u);
+}
+
+struct StoryCase {
+    const char* name;
+    std::vector<std::string> stories;
+    std::size_t accepted;
+    std::vector<std::string> lines; // parser lines, in order
+};
+
+class NewsParserTable : public NewsCenterTest, public ::testing::WithParamInterface<StoryCase> {};
+
+TEST_P(NewsParserTable, AcceptsAndLogsAsTheFormatSays)
+{
+    const StoryCase& row = GetParam();
+    fetch(feed(row.stories));
+    EXPECT_EQ(stories().size(), row.accepted);
+    EXPECT_EQ(parserLines(), row.lines);
+    for (const auto& record : log.records()) {
+        if (record.message.rfind("parse", 0) == 0) {
+            EXPECT_EQ(record.severity, lumora::severity_level::info);
+        }
+    }
+    EXPECT_EQ(timer()->interval(), NewsCenter::goodFeedWaitMs);
+}
+
+const std::string noUrlOrSlides = "parseNewsNode: Parse news item error: parseNewsNode: Error parse news: news item "
+                                  "does not contain url or slides.";
+
+INSTANTIATE_TEST_SUITE_P(Stories, NewsParserTable,
+    ::testing::Values(StoryCase{"bare", {story("x")}, 1, {}},
+        StoryCase{"slidesStringWithUrl", {story("x", R"(, "slides": "x", "url": "https://a")")}, 1, {}},
+        StoryCase{"slidesStringNoUrl", {story("x", R"(, "slides": "x")")}, 0, {noUrlOrSlides}},
+        StoryCase{"slidesStringEmptyUrl", {story("x", R"(, "slides": "x", "url": "")")}, 0, {noUrlOrSlides}},
+        StoryCase{"slidesEmpty", {story("x", R"(, "slides": [])")}, 1, {}},
+        StoryCase{"timestampString",
+            {R"({"title": "T", "preview_image": "p", "timestamp": "1", "id": "x"})"}, 0,
+            {"parseNewsNode: Parse news item error: [json.exception.type_error.302] type must be number, but is "
+             "string"}},
+        StoryCase{"timestampHuge", {R"({"title": "T", "preview_image": "p", "timestamp": 1e300, "id": "x"})"}, 0,
+            {"parseNewsNode: Parse news item error: timestamp out of range"}},
+        StoryCase{"timestampUnsignedHuge",
+            {R"({"title": "T", "preview_image": "p", "timestamp": 18446744073709551615, "id": "x"})"}, 0,
+            {"parseNewsNode: Parse news item error: timestamp out of range"}},
+        StoryCase{"titleMissing", {R"({"preview_image": "p", "timestamp": 1, "id": "x"})"}, 0,
+            {"parseNewsNode: Parse news item error: [json.exception.out_of_range.403] key 'title' not found"}},
+        StoryCase{"titleNumber", {R"({"title": 5, "preview_image": "p", "timestamp": 1, "id": "x"})"}, 0,
+            {"parseNewsNode: Parse news item error: [json.exception.type_error.302] type must be string, but is "
+             "number"}},
+        StoryCase{"oneBadAmongGood", {story("a"), "3", story("b")}, 2,
+            {"parseNewsNode: Parse news item error: [json.exception.type_error.304] cannot use at() with number"}},
+        StoryCase{"slideErrors",
+            {story("x", R"(, "slides": [{"background": "b", "duration": "abc"},
+                {"background": "b", "duration": "99999999999"}, {"duration": "1"}, 7])")},
+            1,
+            {"parseSlideNode: Parse slide node error: invalid stoi argument",
+                "parseSlideNode: Parse slide node error: stoi argument out of range",
+                "parseSlideNode: Parse slide node error: [json.exception.out_of_range.403] key 'background' not "
+                "found",
+                "parseSlideNode: Parse slide node error: [json.exception.type_error.304] cannot use at() with "
+                "number"}},
+        StoryCase{"itemErrors",
+            {story("x", R"(, "slides": [{"background": "b", "items": [{"type": "link"},
+                {"type": "app-button", "text": "Go"}, {"url": "u"}, 3]}])")},
+            1,
+            {"parseNewsContentButtonItem: Parse item app-button error: [json.exception.out_of_range.403] key "
+             "'url' not found",
+                "parseSlideItemNode: Parse item error: [json.exception.out_of_range.403] key 'type' not found",
+                "parseSlideItemNode: Parse item error: [json.exception.type_error.304] cannot use at() with "
+                "number"}}),
+    [](const ::testing::TestParamInfo<StoryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NewsCenterTest, SlidesDurationsAndButtonsAreRead)
+{
+    fetch(feed({story("{33333333-3333-3333-3333-333333333333}",
+        R"(, "timestamp": 1900000000000.7, "url": "https://u", "slides": [
+            {"background": "b1", "duration": " 12ab", "text": "t1", "items": [
+                {"type": "app-button", "url": "https://go", "text": "Go"}, {"type": "link", "url": "x"}]},
+            {"background": "b2", "duration": 5},
+            {"background": "b3", "duration": "-3"}])")}));
+    ASSERT_EQ(stories().size(), 1u);
+    NewsFragment* news = stories()[0];
+    EXPECT_EQ(news->timestamp().toMSecsSinceEpoch(), 1900000000000);
+    EXPECT_EQ(news->url(), "https://u");
+    const QList<QObject*> slides = news->slides();
+    ASSERT_EQ(slides.size(), 3);
+    const auto* first = qobject_cast<Feedback::NewsSlideItem*>(slides[0]);
+    EXPECT_EQ(first->durationMs(), 12);
+    EXPECT_EQ(first->text(), "t1");
+    EXPECT_FALSE(first->watched());
+    ASSERT_EQ(first->count(), 1);
+    const auto* button = qobject_cast<Feedback::NewsContentButtonItem*>(first->items()[0]);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Go");
+    EXPECT_EQ(button->url(), "https://go");
+    EXPECT_EQ(button->newsId(), news->id());
+    EXPECT_EQ(qobject_cast<Feedback::NewsSlideItem*>(slides[1])->durationMs(), 4000);
+    EXPECT_EQ(qobject_cast<Feedback::NewsSlideItem*>(slides[2])->durationMs(), -3);
+    EXPECT_TRUE(parserLines().empty());
+}
+
+TEST_F(NewsCenterTest, OrderIsKeptAndDuplicateIdsGiveTwoStories)
+{
+    fetch(feed({story("c", R"(, "title": "first")"), story("c", R"(, "title": "second")"), story("a")}));
+    ASSERT_EQ(stories().size(), 3u);
+    EXPECT_TRUE(stories()[0]->id().isNull());
+    EXPECT_TRUE(stories()[1]->id().isNull());
+}
+
+class NewsCenterStorageTest : public NewsCenterTest {
+protected:
+    void SetUp() override { centre->setStorage(storage); }
+
+    lumora::test::TempDir dir;
+    std::string path = (dir / "app.db").string();
+    boost::shared_ptr<Feedback::StorageSQLite> storage =
+        boost::make_shared<Feedback::StorageSQLite>(lumora::sqlite::Connection::open(path, 0x60));
+    const std::string ids[3] = {"{11111111-1111-1111-1111-111111111111}", "{22222222-2222-2222-2222-222222222222}",
+        "{33333333-3333-3333-3333-333333333333}"};
+};
+
+TEST_F(NewsCenterStorageTest, StoredStatesAreReadAndCountedAndSeeAllStoresTheSeen)
+{
+    storage->setState(QUuid(QString::fromStdString(ids[1])), 1);
+    storage->setState(QUuid(QString::fromStdString(ids[2])), 2);
+    fetch(feed({story(ids[0]), story(ids[1]), story(ids[2])}));
+    ASSERT_EQ(stories().size(), 3u);
+    EXPECT_EQ(stories()[2]->state(), 2);
+    EXPECT_TRUE(stories()[2]->watched());
+    EXPECT_EQ(centre->unwatchedCount(), 2);
+    EXPECT_EQ(centre->receivedCount(), 1);
+
+    QSignalSpy unwatched(centre.get(), &NewsCenter::unwatchedCountChanged);
+    QSignalSpy received(centre.get(), &NewsCenter::receivedCountChanged);
+    centre->seeAll();
+    EXPECT_EQ(stories()[0]->state(), 1);
+    EXPECT_EQ(stories()[1]->state(), 1);
+    EXPECT_EQ(stories()[2]->state(), 2);
+    EXPECT_EQ(unwatched.count(), 1);
+    EXPECT_EQ(received.count(), 1);
+    EXPECT_EQ(centre->receivedCount(), 0);
+    EXPECT_EQ(centre->unwatchedCount(), 2);
+    EXPECT_EQ(storage->state(QUuid(QString::fromStdString(ids[0]))), std::optional<int>(1));
+    const std::string stored = lumora::test::sqliteShell(path, "SELECT count(*) FROM News WHERE state = 1").output;
+    EXPECT_EQ(stored, "2");
+}
+
+TEST_F(NewsCenterStorageTest, AStoryThatLeavesAndReturnsKeepsItsState)
+{
+    fetch(feed({story(ids[0]), story(ids[1])}));
+    stories()[0]->setState(2);
+    fetch(feed({story(ids[1])}));
+    fetch(feed({story(ids[1]), story(ids[0])}));
+    ASSERT_EQ(stories().size(), 2u);
+    EXPECT_EQ(stories()[1]->state(), 2);
+    EXPECT_EQ(stories()[0]->state(), 0);
+}
+
+TEST_F(NewsCenterStorageTest, InvalidIdsShareOneStoredState)
+{
+    fetch(feed({story("x"), story("y")}));
+    stories()[0]->setState(2);
+    fetch(feed({story("z")}));
+    EXPECT_EQ(stories()[0]->state(), 2);
+}
+
+TEST_F(NewsCenterTest, WithoutAStorageSeeAllStillSignalsTheCounts)
+{
+    fetch(feed({story(firstId.toString().toStdString()), story("y")}));
+    QSignalSpy unwatched(centre.get(), &NewsCenter::unwatchedCountChanged);
+    QSignalSpy received(centre.get(), &NewsCenter::receivedCountChanged);
+    centre->seeAll();
+    EXPECT_EQ(unwatched.count(), 2);
+    EXPECT_EQ(received.count(), 2);
+    EXPECT_EQ(centre->receivedCount(), 0);
+    EXPECT_EQ(centre->unwatchedCount(), 2);
+}
+
+TEST_F(NewsCenterTest, ACentreDeletedWhileItsRequestIsHeldDropsTheAnswer)
+{
+    std::promise<void> gate;
+    feedServer().push(Reply{200, twoStories, false, gate.get_future().share()});
+    const std::size_t before = feedServer().requests();
+    centre->update();
+    ASSERT_TRUE(eventually([&] { return feedServer().requests() > before; }));
+    centre.reset();
+    gate.set_value();
+    lumora::test::processEventsFor(500ms);
+    for (const auto& record : log.records())
+        EXPECT_NE(record.className, std::optional<std::string>("NewsCenter")) << record.message;
+    EXPECT_TRUE(parserLines().empty());
+}
+
+TEST_F(NewsCenterTest, OpenRefusesAddressesThatAreNotWebAddresses)
+{
+    centre->open(QStringLiteral("file:///etc/passwd"));
+    EXPECT_EQ(log.count("not opened, not a web address"), 1u);
+}
+
+} // namespace
