@@ -555,7 +555,13 @@ void Manager::cancel()
     cancelled_.exchange(true);
     if (downloader_) {
         downloader_->cancel();
+        // The released downloader reports nothing more: its cancel event is
+        // delivered here.
         downloader_.reset();
+        const quint64 id = downloadId_;
+        QMetaObject::invokeMethod(
+            this, [this, id] { onDownloadEvent(id, lumora::http::HttpDownloaderMulti::Cancel, false, QString()); },
+            Qt::QueuedConnection);
     }
 }
 

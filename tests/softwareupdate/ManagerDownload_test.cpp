@@ -9,6 +9,7 @@
 #include "UpdateTestSupport.h"
 
 #include "lumora/http/HttpRequestsPool.h"
+#include "platform/FakeDesktopNotifications.h"
 #include "platform/FakeProcessLauncher.h"
 #include "platform/PlatformServices.h"
 
@@ -135,9 +136,19 @@ protected:
         // The feed names the archive on this server: the answers are set
         // once the port is known.
         auto answers = std::make_shared<Answers>();
-        server = std::make_unique<LoopbackServer>([answers](LoopbackServer::Peer& peer) {
+        const bool hold = holdArchive;
+        server = std::make_unique<LoopbackServer>([answers, hold](LoopbackServer::Peer& peer) {
             const std::string request = peer.readRequest();
-            LoopbackServer::answer(peer, request, answers->get());
+            const auto current = answers->get();
+            if (hold && request.rfind("GET /u ", 0) == 0) {
+                // A part of the body, then nothing until the client goes.
+                const std::string& body = current.at("/u").body;
+                peer.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+                    + body.substr(0, 10));
+                peer.waitForClose(std::chrono::seconds(10));
+                return;
+            }
+            LoopbackServer::answer(peer, request, current);
         });
         const QString url = archiveUrl.isEmpty() ? QStringLiteral("http://127.0.0.1:%1/u").arg(server->port()) : archiveUrl;
         const QString hashAttribute = md5.isEmpty()
@@ -169,6 +180,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return available.count == 1; }));
     }
 
+    bool holdArchive = false;
     lumora::test::IsolatedUpdateSettings settings;
     boost::filesystem::path work = settings.dir / "work";
     ::Platform::FakeProcessLauncher* launcher = nullptr;
@@ -384,6 +396,96 @@ TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheDownloadLeavesNoLateSigna
     manager.reset();
     waitFor([] { return false; }, 300);
     EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_P(ManagerDownloadTest, CancelWhileTheBodyIsHeldRemovesTheUpdateFolder)
+{
+    holdArchive = true;
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return server->requests().size() == 2; }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(manager->state(), Manager::DownloadingState);
+    manager->cancel();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::CancelError, QString() } }));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+}
+
+TEST_P(ManagerDownloadTest, OnlyAnOfferedUpdateIsDownloadedEachTimeUnderANewName)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    LogCapture capture;
+    manager->download(); // nothing offered: nothing happens
+    EXPECT_TRUE(reports.states.isEmpty());
+    EXPECT_TRUE(reports.failures.isEmpty());
+
+    QStringList names;
+    for (int round = 0; round < 2; ++round) {
+        offer(*manager);
+        manager->download();
+        ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+        const auto lines = capture.containing("update path ");
+        ASSERT_EQ(lines.size(), std::size_t(round + 1));
+        names << QFileInfo(QString::fromStdString(lines.back().message)).fileName();
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lines.back().message).mid(12)));
+        manager->cancel();
+        manager->check(false); // not offered while ready
+        EXPECT_EQ(manager->state(), Manager::ReadyState);
+        manager.reset();
+        manager = makeManager();
+        QObject::connect(manager.get(), &Manager::stateChanged, [] {});
+    }
+    EXPECT_NE(names.front(), names.back());
+    EXPECT_FALSE(names.front().contains('{'));
+}
+
+TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerShowsTheToastOnce)
+{
+    serve(updateEntries());
+    auto notifications = std::make_unique<::Platform::FakeDesktopNotifications>();
+    auto* shown = notifications.get();
+    ::Platform::PlatformServices::setDesktopNotifications(std::move(notifications));
+    auto manager = makeManager();
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+    manager->install();
+    EXPECT_TRUE(shown->shown.isEmpty());
+    manager.reset();
+    ASSERT_EQ(shown->shown.size(), 1);
+    EXPECT_EQ(shown->shown.front().summary, "Updates in progress");
+    EXPECT_EQ(shown->shown.front().firstBodyLine,
+        "Software updates are currently being installed. It may take several minutes.");
+    ::Platform::PlatformServices::setDesktopNotifications(nullptr);
+}
+
+TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerStartsTheUnpackedProgram)
+{
+    std::vector<ArchiveEntry> entries = updateEntries();
+    entries[1].data = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LUMORA_UPDATE_ARGS\"\n";
+    serve(entries);
+    ::Platform::PlatformServices::setProcessLauncher(nullptr);
+    const QString output = QString::fromStdString((work / "args.txt").string());
+    qputenv("LUMORA_UPDATE_ARGS", output.toUtf8());
+    auto manager = makeManager();
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+    manager->install();
+    EXPECT_FALSE(QFileInfo::exists(output));
+    manager.reset();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(output).size() > 0; }));
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "--suinstall=" + installFolder() + "\n");
+    qunsetenv("LUMORA_UPDATE_ARGS");
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ManagerDownloadTest, ::testing::Values(false, true),
