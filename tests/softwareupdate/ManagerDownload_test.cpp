@@ -2,12 +2,14 @@
 #include "softwareupdate/MetaTypes.h"
 
 #include "ArchiveWriter.h"
+#include "CollectServer.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
 #include "UpdateTestSupport.h"
 
+#include "feedback/Analytics.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "platform/FakeDesktopNotifications.h"
 #include "platform/FakeProcessLauncher.h"
@@ -486,6 +488,66 @@ TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerStartsTheUnpackedProgram)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "--suinstall=" + installFolder() + "\n");
     qunsetenv("LUMORA_UPDATE_ARGS");
+}
+
+TEST_P(ManagerDownloadTest, RequestedIsSentOncePerUpdate)
+{
+    serve(updateEntries());
+    for (const bool silent : { false, true }) {
+        SCOPED_TRACE(silent ? "silent" : "confirmed");
+        lumora::test::CollectServer collect;
+        Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
+            appVersion, QStringList { QString::fromStdString(collect.endpoint()) });
+        QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
+        auto manager = makeManager();
+        if (silent) {
+            manager->check(true);
+        } else {
+            offer(*manager);
+            manager->download();
+            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+            manager->install();
+        }
+        ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::InstallingState; }));
+        manager.reset();
+        ASSERT_TRUE(collect.waitForHits(1));
+        waitFor([] { return false; }, 300);
+        int requested = 0;
+        for (const auto& hit : collect.hits()) {
+            if (hit.value("ea") == "Requested") {
+                ++requested;
+                EXPECT_EQ(hit.value("el"), "From 1.5.0.0280 to 1.6.0.0001");
+            }
+        }
+        EXPECT_EQ(requested, 1);
+        Feedback::Analytics::destroyInstance();
+        launcher->launches.clear();
+    }
+}
+
+TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheExtractionWaitsForTheEntryAndSignalsNothing)
+{
+    std::vector<ArchiveEntry> entries = updateEntries();
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({ "vexapixshrink/data/f" + std::to_string(i), std::string(20000, char('a' + i % 26)),
+            ArchiveEntry::Kind::File, 0644 });
+    serve(entries);
+    auto manager = makeManager();
+    int late = 0;
+    offer(*manager);
+    bool extracting = false;
+    QObject::connect(manager.get(), &Manager::stateChanged, [&] {
+        if (manager && manager->state() == Manager::ExtractingState)
+            extracting = true;
+    });
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return extracting; }));
+    QObject::connect(manager.get(), &Manager::updateFailed, [&late] { ++late; });
+    QObject::connect(manager.get(), &Manager::extractCompleted, [&late] { ++late; });
+    manager.reset();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(late, 0);
+    EXPECT_TRUE(launcher->launches.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ManagerDownloadTest, ::testing::Values(false, true),
