@@ -363,16 +363,29 @@ TEST_P(ManagerDownloadTest, CancelRightAfterTheDownloadStopsTheExtraction)
 
 TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
 {
-    serve(updateEntries(), QStringLiteral("auto"), QStringLiteral("http://example.org/u.zip"));
-    auto manager = makeManager();
-    Reports reports(*manager);
-    offer(*manager);
-    const std::size_t requests = server->requests().size();
-    manager->download();
-    EXPECT_EQ(reports.failures,
-        (QList<QPair<Manager::Error, QString>> { { Manager::AutoUrlError, "unsupported download address" } }));
-    waitFor([] { return false; }, 200);
-    EXPECT_EQ(server->requests().size(), requests);
+    const struct {
+        const char* address;
+        const char* description;
+    } cases[] = {
+        { "http://example.org/u.zip", "unsupported download address" },
+        { "ftp://127.0.0.1/u.zip", "unsupported download address" },
+        { "file:///tmp/u.zip", "unsupported download address" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.address);
+        serve(updateEntries(), QStringLiteral("auto"), QString::fromLatin1(row.address));
+        auto manager = makeManager();
+        Reports reports(*manager);
+        offer(*manager);
+        const std::size_t requests = server->requests().size();
+        manager->download();
+        EXPECT_EQ(reports.failures,
+            (QList<QPair<Manager::Error, QString>> { { Manager::AutoUrlError, QString::fromLatin1(row.description) } }));
+        EXPECT_FALSE(reports.states.contains(Manager::DownloadingState));
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        waitFor([] { return false; }, 100);
+        EXPECT_EQ(server->requests().size(), requests);
+    }
 }
 
 TEST_P(ManagerDownloadTest, MissingInstallationFolderEndsBeforeTheExtraction)
