@@ -1,11 +1,20 @@
 #include "softwareupdate/Manager.h"
 
 #include "softwareupdate/AppcastReader.h"
+#include "softwareupdate/DecompressDelegates.h"
+#include "softwareupdate/DecompressEvent.h"
 
 #include "base/FileSystem.h"
 #include "base/Platform.h"
 #include "base/Process.h"
+#include "base/Version.h"
 #include "feedback/Analytics.h"
+#include "gui/SystemNotificationCenter.h"
+
+#include "lumora/FileStream.h"
+#include "lumora/Md5HashOutputStream.h"
+#include "lumora/archive/LzmaExtract.h"
+#include "lumora/archive/Unzip.h"
 
 #include "lumora/http/HttpDownloaderMulti.h"
 #include "lumora/http/HttpRequestsPool.h"
@@ -15,10 +24,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,6 +63,29 @@ void sendEvent(const QString& action, const QString& label)
     Feedback::Analytics::addEvent(QStringLiteral("Update"), action, label, boost::none, QVariantMap(), true);
 }
 
+// Only https, or plain http to this machine.
+bool isDownloadAddressAllowed(const QString& address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+QString toHex(const std::vector<std::uint8_t>& digest)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), int(digest.size())).toHex());
+}
+
+// Runs fn on the application's thread, if there still is an application.
+template <class Fn>
+void postToMain(Fn&& fn)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::forward<Fn>(fn), Qt::QueuedConnection);
+}
+
 } // namespace
 
 Manager::Manager(QString appId, QString appName, QString appVersion, QString appcastUrl,
@@ -78,6 +114,7 @@ Manager::Manager(QString appId, QString appName, QString appVersion, QString app
 Manager::~Manager()
 {
     cancel();
+    waitForExtraction();
     if (QCoreApplication* application = QCoreApplication::instance())
         disconnect(application, &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
     if (shellBehavior_ == CallOnDestructor)
@@ -269,10 +306,12 @@ void Manager::onAppcast(bool silent, const QByteArray& data)
     }
     logger_.info("update available");
     setState(UpdateAvailableState);
-    if (silent && autoUpdateAvailable_ && autoUpdateEnabled_ && !patch_.manual)
+    if (silent && autoUpdateAvailable_ && autoUpdateEnabled_ && !patch_.manual) {
         logger_.info("silent download requested");
-    else
+        startDownload(true);
+    } else {
         emit updateAvailable(patch_);
+    }
 }
 
 void Manager::skip()
@@ -292,14 +331,223 @@ void Manager::later()
     QSettings().setValue(QLatin1String(skipVersionKey), QString());
 }
 
+QString Manager::requestedLabel() const
+{
+    return QStringLiteral("From %1 to %2").arg(QCoreApplication::applicationVersion(), patch_.version);
+}
+
 void Manager::download()
 {
-    logger_.info("download requested");
+    sendEvent(QStringLiteral("Requested"), requestedLabel());
+    startDownload(false);
+}
+
+void Manager::startDownload(bool silent)
+{
+    if (state_ != UpdateAvailableState)
+        return;
+    if (patch_.autoUrl.isEmpty()) {
+        fail(AutoUrlError, QString());
+        return;
+    }
+    if (!isDownloadAddressAllowed(patch_.autoUrl)) {
+        fail(AutoUrlError, QStringLiteral("unsupported download address"));
+        return;
+    }
+    logger_.info("downloading");
+    silentUpdate_ = silent;
+    setState(DownloadingState);
+
+    const QString folder = updateFolder();
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        fail(FileSystemError, QStringLiteral("can't create directory"));
+        return;
+    }
+    archivePath_ = Base::FileSystem::generateUniqueFilePath(folder, QString(), QString(), QStringList());
+    logger_.info("update path ", archivePath_.toStdString());
+
+    auto hashStream = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(archivePath_.toStdString(), 0));
+    const quint64 id = ++downloadId_;
+    QPointer<Manager> manager(this);
+    const QString expected = patch_.hash.trimmed();
+    const bool hashRequired = !patch_.manual;
+
+    // Both callbacks run on the HTTP thread: they never touch the manager
+    // there, the guarded pointer is tested on the main thread.
+    auto onEvent = [manager, id, hashStream, expected, hashRequired, silent](
+                       lumora::http::HttpDownloaderMulti::Event event) {
+        if (event == lumora::http::HttpDownloaderMulti::Download || event == lumora::http::HttpDownloaderMulti::Pause)
+            return;
+        hashStream->close();
+        QString hashError;
+        if (event == lumora::http::HttpDownloaderMulti::Finish) {
+            Base::Logger<SoftwareUpdateChannel, Manager> logger;
+            const QString digest = toHex(hashStream->hash());
+            logger.info("downloaded hash ", digest.toStdString());
+            if (expected.isEmpty())
+                logger.info("no expected hash");
+            else
+                logger.info("expected hash ", expected.toStdString());
+            // MD5 from the same feed guards the archive's integrity.
+            if (expected.isEmpty()) {
+                if (hashRequired)
+                    hashError = QStringLiteral("archive hash missing");
+            } else if (expected.compare(digest, Qt::CaseInsensitive) != 0) {
+                hashError = QStringLiteral("archive hash mismatch");
+            }
+        }
+        const int code = static_cast<int>(event);
+        postToMain([manager, id, code, silent, hashError] {
+            if (manager)
+                manager->onDownloadEvent(id, code, silent, hashError);
+        });
+    };
+    auto onProgress = [manager, id](std::uint64_t position, std::uint64_t size) {
+        const qlonglong received = static_cast<qlonglong>(position);
+        const qlonglong total = size == lumora::http::HttpDownloaderMulti::openEnd ? -1 : static_cast<qlonglong>(size);
+        postToMain([manager, id, received, total] {
+            if (manager && manager->downloadId_ == id && !manager->cancelled_)
+                emit manager->downloadProgress(received, total);
+        });
+    };
+    downloader_ = lumora::http::HttpDownloaderMulti::create(context_, patch_.autoUrl.toStdString(),
+        lumora::http::CookieMap(), lumora::http::HeaderList(), hashStream, onEvent, onProgress, 0,
+        lumora::http::HttpDownloaderMulti::openEnd);
+}
+
+void Manager::onDownloadEvent(quint64 download, int event, bool silent, const QString& hashError)
+{
+    if (download != downloadId_ || state_ != DownloadingState)
+        return;
+    downloader_.reset();
+    switch (event) {
+    case lumora::http::HttpDownloaderMulti::Finish:
+        if (!hashError.isEmpty()) {
+            fail(DecompressError, hashError);
+            return;
+        }
+        emit downloadCompleted();
+        if (download != downloadId_ || state_ != DownloadingState)
+            return;
+        startExtraction(silent);
+        break;
+    case lumora::http::HttpDownloaderMulti::ErrorDownload:
+        logger_.error("download failed, error code: unknown");
+        fail(NetworkError, QStringLiteral("code %1").arg(QStringLiteral("unknown")));
+        break;
+    case lumora::http::HttpDownloaderMulti::ErrorFile:
+        fail(FileSystemError, QStringLiteral("can't create patch file"));
+        break;
+    case lumora::http::HttpDownloaderMulti::Cancel:
+        logger_.error("download cancelled");
+        fail(CancelError, QString());
+        break;
+    default:
+        logger_.error("download failed, unknown event");
+        fail(NetworkError, QStringLiteral("unknown event received"));
+        break;
+    }
+}
+
+void Manager::startExtraction(bool silent)
+{
+    logger_.info("extracting");
+    if (needsAdminRights() && !Base::Process::isElevationAvailable()) {
+        fail(NoAdminRightsError, QString());
+        return;
+    }
+    setState(ExtractingState);
+    const QFileInfo archive(archivePath_);
+    const QString target
+        = Base::FileSystem::generateUniqueFilePath(archive.absolutePath(), QString(), QString(), QStringList());
+    logger_.info("decompressDirectory: ", target.toStdString());
+    if (!QDir().mkdir(target)) {
+        fail(FileSystemError, QStringLiteral("can't create output directory"));
+        return;
+    }
+
+    const quint64 id = ++extractionId_;
+    const QString compression = patch_.compression;
+    const std::string archiveUtf8 = archive.absoluteFilePath().toStdString();
+    const std::string targetUtf8 = target.toStdString();
+    // The manager waits for this task before the folder or the manager goes.
+    QObject* receiver = this;
+    const std::atomic_bool* cancelled = &cancelled_;
+    const bool lzma = compression == QLatin1String("lzma");
+    extraction_ = QtConcurrent::run(QThreadPool::globalInstance(), [receiver, cancelled, archiveUtf8, targetUtf8, lzma, silent] {
+        if (lzma) {
+            LzmaDecompressDelegate delegate(receiver, cancelled, silent);
+            return lumora::lzmacxx::extract(delegate, archiveUtf8, targetUtf8);
+        }
+        ZipDecompressDelegate delegate(receiver, cancelled, silent);
+        return lumora::minizipcxx::unzip(delegate, archiveUtf8, targetUtf8);
+    });
+    auto* watcher = new QFutureWatcher<int>(this);
+    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, id, target, compression, silent] {
+        const int result = watcher->future().result();
+        watcher->deleteLater();
+        onExtractionFinished(id, result, target, compression, silent);
+    });
+    watcher->setFuture(extraction_);
+}
+
+void Manager::waitForExtraction()
+{
+    extraction_.waitForFinished();
+}
+
+void Manager::customEvent(QEvent* event)
+{
+    if (event->type() != DecompressEvent::eventType)
+        return;
+    if (state_ != ExtractingState)
+        return;
+    const auto* decompress = static_cast<DecompressEvent*>(event);
+    if (decompress->isProgress)
+        emit extractProgress(decompress->value);
+    else
+        fail(DecompressError, decompress->text);
+}
+
+void Manager::onExtractionFinished(
+    quint64 extraction, int result, const QString& target, const QString& compression, bool silent)
+{
+    // A failure already reported (a message, a reset) ended this extraction.
+    if (extraction != extractionId_ || state_ != ExtractingState)
+        return;
+    const bool lzma = compression == QLatin1String("lzma");
+    if (result != 0) {
+        if (result == (lzma ? 1 : 5))
+            fail(CancelError, QString());
+        else
+            fail(DecompressError, (lzma ? QStringLiteral("lzma code %1") : QStringLiteral("zip code %1")).arg(result));
+        return;
+    }
+    logger_.info("extract completed");
+    extractedFolder_ = target;
+    setState(ReadyState);
+    if (!silent)
+        emit extractCompleted();
+    else
+        prepareInstall(target, true);
 }
 
 void Manager::install()
 {
-    logger_.info("install requested");
+    if (state_ != ReadyState)
+        return;
+    prepareInstall(extractedFolder_, false);
+}
+
+void Manager::prepareInstall(const QString& directory, bool silent)
+{
+    logger_.info("installing");
+    logger_.info("directory: ", directory.toStdString());
+    setState(InstallingState);
+    installShellCommand(directory, silent);
+    if (silent && !installProgram_.isEmpty())
+        emit readyToInstall(tr("Ready to update to version %1").arg(Base::Version::minimize(patch_.version)),
+            tr("Restart the application to install the update."), tr("Restart Now"));
 }
 
 void Manager::cancel()
@@ -307,15 +555,41 @@ void Manager::cancel()
     cancelled_.exchange(true);
     if (downloader_) {
         downloader_->cancel();
+        // The released downloader reports nothing more: its cancel event is
+        // delivered here.
         downloader_.reset();
+        const quint64 id = downloadId_;
+        QMetaObject::invokeMethod(
+            this, [this, id] { onDownloadEvent(id, lumora::http::HttpDownloaderMulti::Cancel, false, QString()); },
+            Qt::QueuedConnection);
     }
 }
 
 void Manager::installShellCommand(const QString& directory, bool silent)
 {
-    logger_.info("install shell command requested, directory = '", directory.toStdString(), "', silent = ",
-        silent ? "true" : "false");
-    installShellCommandRequests_.append(qMakePair(directory, silent));
+    installProgram_.clear();
+    installArguments_.clear();
+    installProgramPath_.clear();
+    installArgumentList_.clear();
+    const QString folder = directory.isEmpty() ? extractedFolder_ : directory;
+    if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(appId_))) {
+        installProgramPath_ = QDir(QDir(folder).absoluteFilePath(appId_)).absoluteFilePath(appId_);
+        installProgram_ = QStringLiteral("\"%1\"").arg(installProgramPath_);
+        const QString installFolder = QDir(installDirectory_).absolutePath();
+        installArguments_ = QStringLiteral("--suinstall=\"%1\" ").arg(installFolder);
+        installArgumentList_ << QStringLiteral("--suinstall=") + installFolder;
+        if (silent) {
+            installArguments_ += QStringLiteral("--sunolaunch=\"true\"");
+            installArgumentList_ << QStringLiteral("--sunolaunch=true");
+        }
+    }
+    logger_.info("shell commands: ", installProgram_.toStdString(), " ", installArguments_.toStdString());
+    if (installProgram_.isEmpty()) {
+        fail(PatchFormatError, QString());
+        return;
+    }
+    if (!silent)
+        emit quitRequested();
 }
 
 void Manager::applicationAboutToQuit()
@@ -326,9 +600,23 @@ void Manager::applicationAboutToQuit()
 
 void Manager::runShellStep()
 {
-    if (state_ == InstallingState && autoUpdateAvailable_ && autoUpdateEnabled_)
-        sendEvent(QStringLiteral("Requested"),
-            QStringLiteral("From %1 to %2").arg(QCoreApplication::applicationVersion(), patch_.version));
+    if (installProgram_.isEmpty())
+        return;
+    // A confirmed download sent this at download().
+    if (state_ == InstallingState && silentUpdate_)
+        sendEvent(QStringLiteral("Requested"), requestedLabel());
+    if (Gui::SystemNotificationCenter::isAvailable()) {
+        Gui::SystemNotification notification;
+        notification.firstLine = tr("Updates in progress");
+        notification.secondLine = tr("Software updates are currently being installed. It may take several minutes.");
+        Gui::SystemNotificationCenter::deliver(notification);
+    }
+    const QString program = installProgramPath_;
+    const QStringList arguments = installArgumentList_;
+    installProgram_.clear();
+    const Base::Process::Mode mode = needsAdminRights() ? Base::Process::Elevated : Base::Process::Normal;
+    if (!Base::Process::execute(program, arguments, mode, false))
+        fail(ShellError, QString());
 }
 
 void Manager::fail(Error error, const QString& description)
@@ -343,7 +631,17 @@ void Manager::fail(Error error, const QString& description)
 void Manager::reset()
 {
     cancel();
+    waitForExtraction();
+    ++downloadId_;
+    ++extractionId_;
     patch_ = Patch();
+    silentUpdate_ = false;
+    archivePath_.clear();
+    extractedFolder_.clear();
+    installProgram_.clear();
+    installArguments_.clear();
+    installProgramPath_.clear();
+    installArgumentList_.clear();
     setState(NoUpdateState);
     const QString folder = updateFolder();
     if (!folder.isEmpty())

@@ -8,10 +8,12 @@
 #include "lumora/http/HttpApplicationContext.h"
 
 #include <QByteArray>
-#include <QList>
-#include <QPair>
+#include <QFuture>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include <boost/shared_ptr.hpp>
 
 #include <atomic>
 #include <memory>
@@ -104,10 +106,6 @@ public:
     // empty when there is no application-data location.
     static QString updateFolder();
 
-    // The install hand-offs asked for so far, in order (until the shell
-    // command is built).
-    QList<QPair<QString, bool>> installShellCommandRequests() const { return installShellCommandRequests_; }
-
     // One appcast pass; true with the patch replaced when a release applies.
     bool parseAppcast(const QByteArray& data, bool silent, bool beta, QString& errorText);
 
@@ -149,13 +147,34 @@ private:
     void setState(State state);
     bool isAppcastAddressAllowed() const;
     void runShellStep();
+    QString requestedLabel() const;
+    void startDownload(bool silent);
+    void onDownloadEvent(quint64 download, int event, bool silent, const QString& hashError);
+    void startExtraction(bool silent);
+    void onExtractionFinished(quint64 extraction, int result, const QString& target, const QString& compression,
+        bool silent);
+    void prepareInstall(const QString& directory, bool silent);
+    // Lets a running extraction end (it stops at its next cancellation test).
+    void waitForExtraction();
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
 
     QString appId_;
     QString appName_;
     QString appVersion_;
     QString appcastUrl_;
     lumora::http::HttpApplicationContext context_;
-    std::shared_ptr<lumora::http::HttpDownloaderMulti> downloader_;
+    boost::shared_ptr<lumora::http::HttpDownloaderMulti> downloader_;
+    // Tokens of the current download and extraction; results of earlier
+    // ones are ignored.
+    quint64 downloadId_ = 0;
+    quint64 extractionId_ = 0;
+    QFuture<int> extraction_;
+    // The update was downloaded without asking (a silent check).
+    bool silentUpdate_ = false;
     QString platform_;
     QString runPlatform_;
     bool autoUpdateAvailable_ = true;
@@ -168,10 +187,12 @@ private:
     QString extractedFolder_;
     QString installProgram_;
     QString installArguments_;
+    // The same command for the start: the unquoted path and the argument vector.
+    QString installProgramPath_;
+    QStringList installArgumentList_;
     std::atomic_bool cancelled_{false};
     std::shared_ptr<lumora::http::HttpRequestsPool> pool_;
     QString installDirectory_;
-    QList<QPair<QString, bool>> installShellCommandRequests_;
     Base::Logger<SoftwareUpdateChannel, Manager> logger_;
 };
 

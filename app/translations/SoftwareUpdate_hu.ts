@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>Készen áll a frissítésre: %1. verzió</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>Indítsa újra az alkalmazást a frissítés telepítéséhez.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Újraindítás most</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>Frissítés folyamatban</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>A szoftverfrissítések telepítése folyamatban van. Ez több percig is eltarthat.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

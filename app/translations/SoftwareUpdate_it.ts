@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>Pronto per l'aggiornamento alla versione %1</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>Riavvia l'applicazione per installare l'aggiornamento.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Riavvia ora</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>Aggiornamenti in corso</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>Gli aggiornamenti software sono in fase di installazione. Potrebbero essere necessari alcuni minuti.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

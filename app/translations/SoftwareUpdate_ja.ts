@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>バージョン %1 への更新の準備ができました</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>更新をインストールするにはアプリケーションを再起動してください。</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>今すぐ再起動</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>更新中</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>ソフトウェアの更新をインストールしています。数分かかる場合があります。</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

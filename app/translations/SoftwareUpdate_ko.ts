@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>버전 %1(으)로 업데이트할 준비가 되었습니다</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>업데이트를 설치하려면 애플리케이션을 다시 시작하세요.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>지금 다시 시작</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>업데이트 진행 중</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>소프트웨어 업데이트를 설치하는 중입니다. 몇 분 정도 걸릴 수 있습니다.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>Klaar om bij te werken naar versie %1</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>Start de toepassing opnieuw om de update te installeren.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Nu opnieuw starten</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>Updates worden geïnstalleerd</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>Software-updates worden nu geïnstalleerd. Dit kan enkele minuten duren.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>Gotowe do aktualizacji do wersji %1</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>Uruchom ponownie aplikację, aby zainstalować aktualizację.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Uruchom ponownie teraz</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>Trwa aktualizacja</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>Trwa instalowanie aktualizacji oprogramowania. Może to potrwać kilka minut.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

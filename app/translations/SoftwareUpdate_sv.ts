@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>Redo att uppdatera till version %1</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>Starta om programmet för att installera uppdateringen.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Starta om nu</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>Uppdateringar pågår</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>Programuppdateringar installeras. Det kan ta flera minuter.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>Sürüm %1 için güncellemeye hazır</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>Güncellemeyi yüklemek için uygulamayı yeniden başlatın.</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>Şimdi Yeniden Başlat</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>Güncellemeler yükleniyor</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>Yazılım güncellemeleri yükleniyor. Bu işlem birkaç dakika sürebilir.</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

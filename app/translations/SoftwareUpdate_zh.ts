@@ -60,6 +60,29 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::Manager</name>
+    <message>
+        <source>Ready to update to version %1</source>
+        <translation>已准备好更新到版本 %1</translation>
+    </message>
+    <message>
+        <source>Restart the application to install the update.</source>
+        <translation>重新启动应用程序以安装更新。</translation>
+    </message>
+    <message>
+        <source>Restart Now</source>
+        <translation>立即重新启动</translation>
+    </message>
+    <message>
+        <source>Updates in progress</source>
+        <translation>正在更新</translation>
+    </message>
+    <message>
+        <source>Software updates are currently being installed. It may take several minutes.</source>
+        <translation>正在安装软件更新。这可能需要几分钟时间。</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -161,13 +161,19 @@ TEST_F(MainViewModelTest, ReadyUpdateBecomesOnePinnedNotificationWithAnInstallBu
     EXPECT_TRUE(notification->firstAction()->closeAfterTrigger());
     EXPECT_EQ(Notification::Center::instance()->unseenNotificationsCount(), 1);
 
-    EXPECT_TRUE(manager->installShellCommandRequests().isEmpty());
+    // The action asks the manager for the installer command from its
+    // unpacked update; with none unpacked that is a format failure.
+    LogCapture capture;
+    QList<Manager::Error> failures;
+    QObject::connect(manager.data(), &Manager::updateFailed,
+        [&failures](Manager::Error error, const QString&) { failures << error; });
+    EXPECT_EQ(capture.count("shell commands: "), 0u);
     SignalCounter triggered(notification->firstAction(), &Notification::Action::actionTriggered);
     notification->firstAction()->action()->trigger();
     EXPECT_EQ(triggered.count, 1);
     EXPECT_TRUE(notification->isClosing());
-    ASSERT_EQ(manager->installShellCommandRequests().size(), 1);
-    EXPECT_EQ(manager->installShellCommandRequests().front(), qMakePair(QString(), false));
+    EXPECT_EQ(capture.count("shell commands: "), 1u);
+    EXPECT_EQ(failures, QList<Manager::Error> { Manager::PatchFormatError });
 }
 
 TEST_F(MainViewModelTest, InstallButtonOutlivingTheViewModelDoesNothing)

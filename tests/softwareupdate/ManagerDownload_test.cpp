@@ -1,0 +1,569 @@
+#include "softwareupdate/Manager.h"
+#include "softwareupdate/MetaTypes.h"
+
+#include "ArchiveWriter.h"
+#include "CollectServer.h"
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "SignalCounter.h"
+#include "TempDir.h"
+#include "UpdateTestSupport.h"
+
+#include "feedback/Analytics.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/FakeProcessLauncher.h"
+#include "platform/PlatformServices.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+using lumora::test::ArchiveEntry;
+using lumora::test::LogCapture;
+using lumora::test::LoopbackServer;
+using lumora::test::SignalCounter;
+using lumora::test::TempDir;
+using lumora::test::waitFor;
+using SoftwareUpdate::Manager;
+
+const QString appVersion = QStringLiteral("1.5.0.0280");
+const QString newVersion = QStringLiteral("1.6.0.0001");
+
+struct Reports {
+    explicit Reports(Manager& manager)
+    {
+        QObject::connect(&manager, &Manager::stateChanged, [this, &manager] { states << manager.state(); });
+        QObject::connect(&manager, &Manager::updateFailed, [this](Manager::Error error, const QString& description) {
+            failures << qMakePair(error, description);
+        });
+        QObject::connect(&manager, &Manager::downloadProgress,
+            [this](qlonglong received, qlonglong total) { progress << qMakePair(received, total); });
+        QObject::connect(&manager, &Manager::extractProgress, [this](int value) { extractProgress << value; });
+        QObject::connect(&manager, &Manager::readyToInstall,
+            [this](const QString& title, const QString& description, const QString& action) {
+                ready << QStringList { title, description, action };
+            });
+    }
+
+    QList<Manager::State> states;
+    QList<QPair<Manager::Error, QString>> failures;
+    QList<QPair<qlonglong, qlonglong>> progress;
+    QList<int> extractProgress;
+    QList<QStringList> ready;
+};
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A server's answers, set after it started.
+class Answers {
+public:
+    void set(std::map<std::string, LoopbackServer::Answer> answers)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_ = std::move(answers);
+    }
+    std::map<std::string, LoopbackServer::Answer> get() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return answers_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, LoopbackServer::Answer> answers_;
+};
+
+std::vector<ArchiveEntry> updateEntries()
+{
+    ArchiveEntry folder { "vexapixshrink/", "", ArchiveEntry::Kind::Folder, 0755 };
+    ArchiveEntry program { "vexapixshrink/vexapixshrink", "#!/bin/sh\n", ArchiveEntry::Kind::File, 0755 };
+    ArchiveEntry data { "vexapixshrink/data/new.txt", "new", ArchiveEntry::Kind::File, 0644 };
+    return { folder, program, data };
+}
+
+class ManagerDownloadTest : public ::testing::TestWithParam<bool> {
+protected:
+    ManagerDownloadTest()
+    {
+        QCoreApplication::setApplicationVersion(appVersion);
+        auto fake = std::make_unique<::Platform::FakeProcessLauncher>();
+        launcher = fake.get();
+        ::Platform::PlatformServices::setProcessLauncher(std::move(fake));
+        QDir().mkpath(installFolder());
+    }
+    ~ManagerDownloadTest() override
+    {
+        pool->stop();
+        ::Platform::PlatformServices::setProcessLauncher(nullptr);
+    }
+
+    bool lzma() const { return GetParam(); }
+
+    QString installFolder() const { return QString::fromStdString((work / "install folder").string()); }
+
+    // Serves an appcast for the archive made of entries; hash: the feed's md5
+    // ("" for none, "auto" for the archive's own).
+    void serve(const std::vector<ArchiveEntry>& entries, const QString& hash = QStringLiteral("auto"),
+        const QString& archiveUrl = QString())
+    {
+        const boost::filesystem::path file = work / (lzma() ? "u.7z" : "u.zip");
+        if (lzma())
+            lumora::test::write7z(file, entries);
+        else
+            lumora::test::writeZip(file, entries);
+        archive = readFile(file.string());
+        const QString md5 = hash == QLatin1String("auto")
+            ? QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex())
+            : hash;
+        // The feed names the archive on this server: the answers are set
+        // once the port is known.
+        auto answers = std::make_shared<Answers>();
+        const bool hold = holdArchive;
+        server = std::make_unique<LoopbackServer>([answers, hold](LoopbackServer::Peer& peer) {
+            const std::string request = peer.readRequest();
+            const auto current = answers->get();
+            if (hold && request.rfind("GET /u ", 0) == 0) {
+                // A part of the body, then nothing until the client goes.
+                const std::string& body = current.at("/u").body;
+                peer.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+                    + body.substr(0, 10));
+                peer.waitForClose(std::chrono::seconds(10));
+                return;
+            }
+            LoopbackServer::answer(peer, request, current);
+        });
+        const QString url = archiveUrl.isEmpty() ? QStringLiteral("http://127.0.0.1:%1/u").arg(server->port()) : archiveUrl;
+        const QString hashAttribute = md5.isEmpty()
+            ? QString()
+            : QStringLiteral(" %1=\"%2\"").arg(lzma() ? "sparkle:md5Lzma" : "md5", md5);
+        const QString enclosure = lzma() ? QStringLiteral("<enclosure sparkle:urlLzma=\"%1\"%2 sparkle:os=\"%3\"/>")
+                                         : QStringLiteral("<enclosure url=\"%1\"%2 sparkle:os=\"%3\"/>");
+        feed = QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
+                              "<sparkle:version>%1</sparkle:version>%2<description>notes</description></item>"
+                              "</channel></rss>")
+                   .arg(newVersion, enclosure.arg(url, hashAttribute, Base::Platform::buildPlatform()))
+                   .toStdString();
+        answers->set({ { "/u", { 200, archive, {} } }, { "/appcast.xml", { 200, feed, {} } } });
+    }
+
+    std::unique_ptr<Manager> makeManager()
+    {
+        auto manager = std::make_unique<Manager>(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+            appVersion, QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server->port()), context, pool);
+        manager->setInstallDirectory(installFolder());
+        return manager;
+    }
+
+    // check(false) then download(), until the update is offered.
+    void offer(Manager& manager)
+    {
+        SignalCounter available(&manager, &Manager::updateAvailable);
+        manager.check(false);
+        ASSERT_TRUE(waitFor([&] { return available.count == 1; }));
+    }
+
+    bool holdArchive = false;
+    lumora::test::IsolatedUpdateSettings settings;
+    boost::filesystem::path work = settings.dir / "work";
+    ::Platform::FakeProcessLauncher* launcher = nullptr;
+    std::string archive;
+    std::string feed;
+    std::unique_ptr<LoopbackServer> server;
+    boost::asio::thread_pool threads { 1 };
+    lumora::http::HttpApplicationContext context { boost::asio::executor(threads.get_executor()) };
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+};
+
+TEST_P(ManagerDownloadTest, ConfirmedUpdateIsDownloadedVerifiedUnpackedAndHandedToTheInstaller)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    SignalCounter completed(manager.get(), &Manager::downloadCompleted);
+    SignalCounter extracted(manager.get(), &Manager::extractCompleted);
+    SignalCounter quit(manager.get(), &Manager::quitRequested);
+    LogCapture capture;
+    offer(*manager);
+
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+    ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_EQ(extracted.count, 1);
+    ASSERT_FALSE(reports.progress.isEmpty());
+    const qlonglong size = static_cast<qlonglong>(archive.size());
+    EXPECT_EQ(reports.progress.back(), qMakePair(size, size));
+    ASSERT_FALSE(reports.extractProgress.isEmpty());
+    EXPECT_EQ(reports.extractProgress.back(), 100);
+    EXPECT_EQ(reports.states.mid(reports.states.indexOf(Manager::DownloadingState)),
+        (QList<Manager::State> { Manager::DownloadingState, Manager::ExtractingState, Manager::ReadyState }));
+    const QString md5
+        = QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex());
+    EXPECT_EQ(capture.count("downloaded hash " + md5.toStdString()), 1u);
+    EXPECT_EQ(capture.count("expected hash " + md5.toStdString()), 1u);
+
+    manager->install();
+    EXPECT_EQ(manager->state(), Manager::InstallingState);
+    EXPECT_EQ(quit.count, 1);
+    const auto lines = capture.containing("shell commands: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const QString program = QString::fromStdString(lines.front().message).section('"', 1, 1);
+    EXPECT_TRUE(program.endsWith("/vexapixshrink/vexapixshrink"));
+    EXPECT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_EQ(lines.front().message,
+        QStringLiteral("shell commands: \"%1\" --suinstall=\"%2\" ").arg(program, installFolder()).toStdString());
+    EXPECT_TRUE(launcher->launches.isEmpty());
+
+    manager.reset();
+    ASSERT_EQ(launcher->launches.size(), 1);
+    EXPECT_EQ(launcher->launches.front().program, program);
+    EXPECT_EQ(launcher->launches.front().arguments, QStringList { "--suinstall=" + installFolder() });
+    EXPECT_FALSE(launcher->launches.front().waited);
+}
+
+TEST_P(ManagerDownloadTest, ArchiveWithAnotherDigestIsNeitherUnpackedNorRun)
+{
+    serve(updateEntries(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    auto manager = makeManager();
+    Reports reports(*manager);
+    SignalCounter completed(manager.get(), &Manager::downloadCompleted);
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "archive hash mismatch" } }));
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_FALSE(reports.states.contains(Manager::ExtractingState));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+    manager.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_P(ManagerDownloadTest, FeedWithoutDigestFails)
+{
+    serve(updateEntries(), QString());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    LogCapture capture;
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(capture.count("no expected hash"), 1u);
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "archive hash missing" } }));
+}
+
+TEST_P(ManagerDownloadTest, SilentUpdateIsPreparedWithoutAskingAndRebuiltByTheRestartAction)
+{
+    serve(updateEntries());
+    QSettings().setValue("SoftwareUpdate/autoUpdate", true);
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->autoUpdateEnabled());
+    Reports reports(*manager);
+    SignalCounter available(manager.get(), &Manager::updateAvailable);
+    SignalCounter completed(manager.get(), &Manager::downloadCompleted);
+    SignalCounter extracted(manager.get(), &Manager::extractCompleted);
+    SignalCounter quit(manager.get(), &Manager::quitRequested);
+    LogCapture capture;
+
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::InstallingState || !reports.failures.isEmpty(); }));
+    ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+    EXPECT_EQ(available.count, 0);
+    EXPECT_FALSE(reports.progress.isEmpty());
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_EQ(extracted.count, 0);
+    EXPECT_TRUE(reports.extractProgress.isEmpty());
+    EXPECT_EQ(quit.count, 0);
+    EXPECT_EQ(reports.ready,
+        (QList<QStringList> { { "Ready to update to version 1.6", "Restart the application to install the update.",
+            "Restart Now" } }));
+    auto lines = capture.containing("shell commands: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(lines.front().message).endsWith(" --sunolaunch=\"true\""));
+
+    manager->installShellCommand();
+    EXPECT_EQ(quit.count, 1);
+    lines = capture.containing("shell commands: ");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(QString::fromStdString(lines.back().message).endsWith(QStringLiteral("--suinstall=\"%1\" ").arg(installFolder())));
+    EXPECT_EQ(manager->state(), Manager::InstallingState);
+
+    manager.reset();
+    ASSERT_EQ(launcher->launches.size(), 1);
+    EXPECT_EQ(launcher->launches.front().arguments, QStringList { "--suinstall=" + installFolder() });
+}
+
+TEST_P(ManagerDownloadTest, ArchiveWithoutTheProgramFolderIsAFormatError)
+{
+    serve({ { "other/file.txt", "x", ArchiveEntry::Kind::File, 0644 } });
+    QSettings().setValue("SoftwareUpdate/autoUpdate", true);
+    auto manager = makeManager();
+    Reports reports(*manager);
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::PatchFormatError, QString() } }));
+    EXPECT_TRUE(reports.states.contains(Manager::InstallingState));
+    EXPECT_TRUE(reports.ready.isEmpty());
+    manager.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_P(ManagerDownloadTest, UnsafeEntryIsReportedOnceAndNothingLeavesTheTarget)
+{
+    std::vector<ArchiveEntry> entries = updateEntries();
+    entries.push_back({ "../evil.txt", "evil", ArchiveEntry::Kind::File, 0644 });
+    serve(entries);
+    auto manager = makeManager();
+    Reports reports(*manager);
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    // Let a late completion arrive, if one were to come.
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(reports.failures,
+        (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "unsafe entry name '../evil.txt'" } }));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(Manager::updateFolder()).path() + "/evil.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+}
+
+TEST_P(ManagerDownloadTest, CancelRightAfterTheDownloadStopsTheExtraction)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    QObject::connect(manager.get(), &Manager::downloadCompleted, manager.get(), [&] { manager->cancel(); },
+        Qt::DirectConnection);
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::CancelError, QString() } }));
+    EXPECT_TRUE(reports.states.contains(Manager::ExtractingState));
+    EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+}
+
+TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
+{
+    const struct {
+        const char* address;
+        const char* description;
+    } cases[] = {
+        { "http://example.org/u.zip", "unsupported download address" },
+        { "ftp://127.0.0.1/u.zip", "unsupported download address" },
+        { "file:///tmp/u.zip", "unsupported download address" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.address);
+        serve(updateEntries(), QStringLiteral("auto"), QString::fromLatin1(row.address));
+        auto manager = makeManager();
+        Reports reports(*manager);
+        offer(*manager);
+        const std::size_t requests = server->requests().size();
+        manager->download();
+        EXPECT_EQ(reports.failures,
+            (QList<QPair<Manager::Error, QString>> { { Manager::AutoUrlError, QString::fromLatin1(row.description) } }));
+        EXPECT_FALSE(reports.states.contains(Manager::DownloadingState));
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        waitFor([] { return false; }, 100);
+        EXPECT_EQ(server->requests().size(), requests);
+    }
+}
+
+TEST_P(ManagerDownloadTest, MissingInstallationFolderEndsBeforeTheExtraction)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    offer(*manager);
+    manager->setInstallDirectory(installFolder() + "/missing");
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::NoAdminRightsError, QString() } }));
+    EXPECT_FALSE(reports.states.contains(Manager::ExtractingState));
+    EXPECT_FALSE(QFileInfo::exists(installFolder() + "/check.write"));
+}
+
+TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheDownloadLeavesNoLateSignal)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    offer(*manager);
+    manager->download();
+    manager.reset();
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_P(ManagerDownloadTest, CancelWhileTheBodyIsHeldRemovesTheUpdateFolder)
+{
+    holdArchive = true;
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return server->requests().size() == 2; }));
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(manager->state(), Manager::DownloadingState);
+    manager->cancel();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::CancelError, QString() } }));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+}
+
+TEST_P(ManagerDownloadTest, OnlyAnOfferedUpdateIsDownloadedEachTimeUnderANewName)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    LogCapture capture;
+    manager->download(); // nothing offered: nothing happens
+    EXPECT_TRUE(reports.states.isEmpty());
+    EXPECT_TRUE(reports.failures.isEmpty());
+
+    QStringList names;
+    for (int round = 0; round < 2; ++round) {
+        offer(*manager);
+        manager->download();
+        ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+        const auto lines = capture.containing("update path ");
+        ASSERT_EQ(lines.size(), std::size_t(round + 1));
+        names << QFileInfo(QString::fromStdString(lines.back().message)).fileName();
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(lines.back().message).mid(12)));
+        manager->cancel();
+        manager->check(false); // not offered while ready
+        EXPECT_EQ(manager->state(), Manager::ReadyState);
+        manager.reset();
+        manager = makeManager();
+        QObject::connect(manager.get(), &Manager::stateChanged, [] {});
+    }
+    EXPECT_NE(names.front(), names.back());
+    EXPECT_FALSE(names.front().contains('{'));
+}
+
+TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerShowsTheToastOnce)
+{
+    serve(updateEntries());
+    auto notifications = std::make_unique<::Platform::FakeDesktopNotifications>();
+    auto* shown = notifications.get();
+    ::Platform::PlatformServices::setDesktopNotifications(std::move(notifications));
+    auto manager = makeManager();
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+    manager->install();
+    EXPECT_TRUE(shown->shown.isEmpty());
+    manager.reset();
+    ASSERT_EQ(shown->shown.size(), 1);
+    EXPECT_EQ(shown->shown.front().summary, "Updates in progress");
+    EXPECT_EQ(shown->shown.front().firstBodyLine,
+        "Software updates are currently being installed. It may take several minutes.");
+    ::Platform::PlatformServices::setDesktopNotifications(nullptr);
+}
+
+TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerStartsTheUnpackedProgram)
+{
+    std::vector<ArchiveEntry> entries = updateEntries();
+    entries[1].data = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LUMORA_UPDATE_ARGS\"\n";
+    serve(entries);
+    ::Platform::PlatformServices::setProcessLauncher(nullptr);
+    const QString output = QString::fromStdString((work / "args.txt").string());
+    qputenv("LUMORA_UPDATE_ARGS", output.toUtf8());
+    auto manager = makeManager();
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+    manager->install();
+    EXPECT_FALSE(QFileInfo::exists(output));
+    manager.reset();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(output).size() > 0; }));
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), "--suinstall=" + installFolder() + "\n");
+    qunsetenv("LUMORA_UPDATE_ARGS");
+}
+
+TEST_P(ManagerDownloadTest, RequestedIsSentOncePerUpdate)
+{
+    serve(updateEntries());
+    for (const bool silent : { false, true }) {
+        SCOPED_TRACE(silent ? "silent" : "confirmed");
+        lumora::test::CollectServer collect;
+        Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
+            appVersion, QStringList { QString::fromStdString(collect.endpoint()) });
+        QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
+        auto manager = makeManager();
+        if (silent) {
+            manager->check(true);
+        } else {
+            offer(*manager);
+            manager->download();
+            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+            manager->install();
+        }
+        ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::InstallingState; }));
+        manager.reset();
+        ASSERT_TRUE(collect.waitForHits(1));
+        waitFor([] { return false; }, 300);
+        int requested = 0;
+        for (const auto& hit : collect.hits()) {
+            if (hit.value("ea") == "Requested") {
+                ++requested;
+                EXPECT_EQ(hit.value("el"), "From 1.5.0.0280 to 1.6.0.0001");
+            }
+        }
+        EXPECT_EQ(requested, 1);
+        Feedback::Analytics::destroyInstance();
+        launcher->launches.clear();
+    }
+}
+
+TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheExtractionWaitsForTheEntryAndSignalsNothing)
+{
+    std::vector<ArchiveEntry> entries = updateEntries();
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({ "vexapixshrink/data/f" + std::to_string(i), std::string(20000, char('a' + i % 26)),
+            ArchiveEntry::Kind::File, 0644 });
+    serve(entries);
+    auto manager = makeManager();
+    int late = 0;
+    offer(*manager);
+    bool extracting = false;
+    QObject::connect(manager.get(), &Manager::stateChanged, [&] {
+        if (manager && manager->state() == Manager::ExtractingState)
+            extracting = true;
+    });
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return extracting; }));
+    QObject::connect(manager.get(), &Manager::updateFailed, [&late] { ++late; });
+    QObject::connect(manager.get(), &Manager::extractCompleted, [&late] { ++late; });
+    manager.reset();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(late, 0);
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ManagerDownloadTest, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("SevenZip") : std::string("Zip"); });
+
+} // namespace
