@@ -1,18 +1,18 @@
 #pragma once
 
 // Helpers for the tests of the update manager and its users: settings and
-// data folders of the test's own, an appcast feed, waiting on the event loop.
+// data folders of the test's own, an appcast feed; waiting on the event loop is
+// waitFor of PrivateSessionBus.h.
 
+#include "PrivateSessionBus.h"
 #include "TempDir.h"
 
 #include "base/Platform.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QString>
 
-#include <functional>
 #include <string>
 
 namespace lumora::test {
@@ -42,19 +42,6 @@ inline std::string appcastFeed(const QString& version, const QString& extraItems
                           "<description>notes</description></item>%3</channel></rss>")
         .arg(version, Base::Platform::buildPlatform(), extraItems)
         .toStdString();
-}
-
-// Processes events until the condition holds; false when the wait ran out.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 } // namespace lumora::test
