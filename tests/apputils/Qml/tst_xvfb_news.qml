@@ -34,7 +34,7 @@ TestCase {
 
     // The product's primary colour: the control library's own follows the
     // system palette, which is white under a bare X server.
-    readonly property color productPrimary: "#2F6FDE"
+    readonly property color productPrimary: "#3F66FF"
     property color formerPrimary
 
     function initTestCase() {
