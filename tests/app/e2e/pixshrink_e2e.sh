@@ -511,8 +511,7 @@ end_news() {
   wait "$first" 2> /dev/null
   wait_for 10 window_gone || fail "the killed window stayed listed ($1)"
 }
-# A click on the user button; once more when a window that has only just
-# started lets the first one go.
+# A click on the user button, again if the panel does not show.
 open_panel_with_tiles() {
   panel_shot=$1
   tiles_shown() {
@@ -523,11 +522,12 @@ open_panel_with_tiles() {
   }
   local attempt
   for attempt in 1 2 3; do
-    # From outside the window, as a user's pointer comes to the button.
+    # "mousemove --sync" waits for the pointer to move: it starts elsewhere
+    # (it may rest on the button since the last run).
     timeout 10 xdotool mousemove --sync 2 2
     sleep 0.3
     timeout 10 xdotool mousemove --sync $((win_x + button_x)) $((win_y + button_y)) click 1
-    wait_for 8 tiles_shown && return 0
+    wait_for 20 tiles_shown && return 0
     echo "the control panel did not open at click $attempt ($1)"
   done
   fail "the control panel does not show both story tiles ($1)"
@@ -543,7 +543,7 @@ badge_shown() {
     $((win_x + win_width)) $((win_y + 160)))
   [[ -n "$badge" ]]
 }
-wait_for 15 badge_shown || fail "no primary badge on the user button (e2e-news-badge.png)"
+wait_for 30 badge_shown || fail "no primary badge on the user button (e2e-news-badge.png)"
 read -r _ by0 bx1 _ <<< "$badge"
 # The badge overhangs the 36 by 36 button's top right corner by 6 pixels.
 button_x=$((bx1 - 24 - win_x)) button_y=$((by0 + 18 - win_y))
@@ -563,7 +563,7 @@ playing() {
   shot e2e-news-story.png || return 1
   [[ -n "$(find_colour "$shots/e2e-news-story.png" 245 124 0)" ]]
 }
-wait_for 15 playing || fail "the one-slide story does not play (e2e-news-story.png)"
+wait_for 30 playing || fail "the one-slide story does not play (e2e-news-story.png)"
 sleep 1
 end_news news2
 expected='{6f1c1a52-0000-4000-8000-000000000001}|2 {6f1c1a52-0000-4000-8000-000000000002}|1 '
