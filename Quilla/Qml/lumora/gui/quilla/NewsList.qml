@@ -94,7 +94,8 @@ Item {
                     cache: false
                     playing: visible
                     opacity: 0
-                    layer.enabled: true
+                    // The software renderer draws no shader effects: there the picture is not rounded.
+                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                     layer.effect: OpacityMask {
                         maskSource: Rectangle {
                             width: card.width

@@ -167,7 +167,8 @@ Item {
                 highlightMoveDuration: 0
                 cacheBuffer: width + spacing
                 model: root.slidesModel
-                layer.enabled: true
+                // The software renderer draws no shader effects: there the frame's clip is square.
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                 layer.effect: OpacityMask {
                     maskSource: Rectangle {
                         width: slideFrame.width
