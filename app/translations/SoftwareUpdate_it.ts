@@ -63,11 +63,11 @@
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>
-        <translation>Pronto per l'aggiornamento alla versione %1</translation>
+        <translation>Pronto per l&apos;aggiornamento alla versione %1</translation>
     </message>
     <message>
         <source>Restart the application to install the update.</source>
-        <translation>Riavvia l'applicazione per installare l'aggiornamento.</translation>
+        <translation>Riavvia l&apos;applicazione per installare l&apos;aggiornamento.</translation>
     </message>
     <message>
         <source>Restart Now</source>
@@ -80,6 +80,33 @@
     <message>
         <source>Software updates are currently being installed. It may take several minutes.</source>
         <translation>Gli aggiornamenti software sono in fase di installazione. Potrebbero essere necessari alcuni minuti.</translation>
+    </message>
+</context>
+<context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>Sei aggiornato!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 è la versione più recente disponibile.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>errore %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Scaricala e installala manualmente dal nostro sito o contattaci all’indirizzo %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Impossibile aggiornare automaticamente l’applicazione!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Visita il sito</translation>
     </message>
 </context>
 <context>
