@@ -127,9 +127,11 @@ stop() {
   wait_for 10 main_gone || fail "the killed window stayed listed"
 }
 
-# The screen as it is now, for the eyes of whoever reads the results.
+# The screen, for the eyes of whoever reads the results; a window just
+# mapped may not be drawn yet, which leaves the screen one colour.
 screenshot() {
-  "$test_shell" --grab-screen "${LUMORA_SCREENSHOT_DIR:-$PWD}/$1" || fail "the screen grab failed ($1)"
+  wait_for 15 "$test_shell" --grab-screen "${LUMORA_SCREENSHOT_DIR:-$PWD}/$1" \
+    || fail "the screen grab failed or is of one colour ($1)"
 }
 
 # 1. The first check, 10 s after start, on a closed loopback port.
@@ -202,7 +204,7 @@ sleep 0.5
 timeout 10 xdotool key --clearmodifiers ctrl+q
 wait_for 15 ended "$silent" || fail "Ctrl+Q did not end the program within 15 s"
 wait "$silent" 2> /dev/null
-installed() { grep -q '\bcompleted$' "$work/silent.log"; }
+installed() { grep -q '\[Installer\] completed$' "$work/silent.log"; }
 wait_for 60 installed || fail "no \"completed\" line of the installer within 60 s"
 wait_for 10 note_is 1.5.1 || fail "release-note.txt reads \"$(cat "$install/release-note.txt")\", not 1.5.1"
 [[ -x "$install/vexapixshrink" ]] || fail "the installed program is not executable"
@@ -242,6 +244,9 @@ relaunched_pid() { pgrep -f "^$install/vexapixshrink --suupdated=true$" | head -
 relaunched() { [[ -n "$(relaunched_pid)" ]] && main_listed; }
 wait_for 60 relaunched || fail "the updated program was not relaunched with a window within 60 s"
 note_is 1.5.2 || fail "release-note.txt reads \"$(cat "$install/release-note.txt")\", not 1.5.2"
+main_visible() { [[ -n "$(timeout 10 xdotool search --onlyvisible --name '^Vexa Pixshrink$')" ]]; }
+wait_for 30 main_visible || fail "the relaunched program's window is not shown"
+sleep 1
 screenshot update-relaunched.png
 kill -9 "$(relaunched_pid)"
 
