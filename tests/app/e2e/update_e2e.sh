@@ -36,7 +36,9 @@ fi
 if [[ -z "${DISPLAY:-}" ]]; then
   # Qt's accessibility bridge would otherwise start a session bus.
   export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/lumora-e2e-bus"
-  exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
+  # No reset when the last client goes: the installer connects right after
+  # the program it replaces has left.
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d)
