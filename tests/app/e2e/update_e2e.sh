@@ -83,6 +83,9 @@ export PATH="$work/fakebin:$PATH" LUMORA_E2E_OPENED="$work/opened.txt"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb
+# The windows as a user sees them: Qt Quick's own renderer, not the software
+# one a test environment may name (it draws no shader effects).
+unset QT_QUICK_BACKEND
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/$organization" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 settings="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
