@@ -255,4 +255,8 @@ sleep 1
 screenshot update-relaunched.png
 kill -9 "$(relaunched_pid)"
 
+# In a sanitizer build: no report from the programs or the installers.
+reports=$(grep -lE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work"/*.log)
+[[ -z "$reports" ]] || fail "sanitizer reports in $reports"
+
 echo "PASS: failed first check without a window, silent update installed at exit without relaunch, offered update installed and relaunched"
