@@ -1,0 +1,502 @@
+#!/usr/bin/env bash
+# The whole program end to end: the installed program (cmake --install into a
+# temporary prefix, so the crash handler and eula.txt stand beside it as a
+# user gets them) under Xvfb, in private network, IPC and mount namespaces,
+# with its own home and XDG folders, against a stand-in of the maker's servers
+# (maker_servers.py) on 127.0.0.1. A bind-mounted /etc/hosts maps the link
+# values' hosts to 127.0.0.1 and SSL_CERT_FILE names a test authority that
+# signed the stand-in's certificate, so the program reaches the stand-in
+# through its ordinary link values.
+#   1. first start: the agreement, accepted; the first-run hits arrive;
+#   2. the messages document's message as a pinned notification whose button
+#      opens its link;
+#   4. the advertisement of the feed with its banner, and
+#   5. a picture pasted with Ctrl+V compressed, in a later start;
+#   7. a crash sent once, with consent, by the crash handler;
+#   8. quit with Ctrl+W: nothing of the program left, no secrets in its logs;
+# then the same first start with nothing listening: the agreement once, no
+# box, notification or dialog about the network, only log lines.
+# One screenshot per step (LUMORA_SCREENSHOT_DIR, else the working folder).
+#   whole_program_e2e.sh <build dir> <application folder under the prefix> <product id>
+#       <organisation domain> <test shell> <CA files helper> <role>=<host>...
+# with the roles download, web, crash, analytics, statistics, measurement, feedback.
+# Exit 77: the test cannot run here (no namespaces, no Xvfb or X tools).
+set -uo pipefail
+
+build_dir=$1
+app_dir=$2
+product_id=$3
+organization=$4
+test_shell=$5
+ca_files=$6
+shift 6
+declare -A host=()
+for pair in "$@"; do
+  host[${pair%%=*}]=${pair#*=}
+done
+for role in download web crash analytics statistics measurement feedback; do
+  [[ -n "${host[$role]:-}" ]] || { echo "FAIL: no host given for $role"; exit 1; }
+done
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
+  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip mount python3 sqlite3; do
+    command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
+  done
+  export LUMORA_E2E_ISOLATED=1
+  # Network: no traffic leaves the machine. IPC: the single-instance segments
+  # go with it. Mount: /etc/hosts is replaced for this run only.
+  if unshare -nim true 2> /dev/null; then
+    exec unshare -nim "$0" "$build_dir" "$app_dir" "$product_id" "$organization" "$test_shell" "$ca_files" "$@"
+  elif unshare -rnim true 2> /dev/null; then
+    exec unshare -rnim "$0" "$build_dir" "$app_dir" "$product_id" "$organization" "$test_shell" "$ca_files" "$@"
+  fi
+  echo "SKIP: no private network, IPC and mount namespaces can be made here"
+  exit 77
+fi
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  # Qt's accessibility bridge would otherwise start a session bus.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/lumora-e2e-bus"
+  exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build_dir" "$app_dir" "$product_id" "$organization" \
+    "$test_shell" "$ca_files" "$@"
+fi
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2> /dev/null; done
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp -r "$work"/*.log "$work/record" "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
+  for log in "$work"/*.log; do
+    [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
+  done
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+screenshots="${LUMORA_SCREENSHOT_DIR:-$PWD}"
+mkdir -p "$screenshots"
+# shot <name>: the whole screen, checked for being of more than one colour.
+shot() {
+  "$test_shell" --grab-screen "$screenshots/whole-$1.png" || fail "the screen grab $1 failed or is of one colour"
+}
+
+# The installation a user gets.
+cmake --install "$build_dir" --prefix "$work/prefix" --component application > "$work/install.out" 2>&1 \
+  || { cat "$work/install.out"; fail "cmake --install failed"; }
+install_dir="$work/prefix/$app_dir"
+program="$install_dir/$product_id"
+for name in "$product_id" crashpad_handler eula.txt; do
+  [[ -e "$install_dir/$name" ]] || fail "$name is not in the installation folder $install_dir"
+done
+
+# The maker's hosts are this machine, for this run only.
+{
+  printf '127.0.0.1 localhost\n::1 localhost\n'
+  for role in "${!host[@]}"; do printf '127.0.0.1 %s\n' "${host[$role]}"; done
+} > "$work/hosts"
+mount --bind "$work/hosts" /etc/hosts || fail "cannot bind-mount /etc/hosts"
+ip link set lo up || fail "cannot bring the loopback interface up"
+
+mkdir -p "$work/ca"
+"$ca_files" "$work/ca" "DNS:${host[download]}" "DNS:${host[crash]}" "DNS:${host[web]}" "DNS:${host[feedback]}" \
+  || fail "cannot make the test authority's files"
+export SSL_CERT_FILE="$work/ca/ca.pem"
+
+# The documents the stand-in serves, by host and path.
+docs="$work/documents"
+feeds="$docs/${host[download]}"
+media="https://${host[download]}/e2e"
+mkdir -p "$feeds/app/messages" "$feeds/app/news" "$feeds/app/advertisement" "$feeds/app/appcast" \
+  "$feeds/app/settings" "$feeds/e2e"
+cat > "$feeds/app/messages/pixshrink.xml" << XML
+<messages>
+  <message>
+    <id>e2e-spring</id>
+    <title>Spring offer</title>
+    <content>Save on every picture this spring</content>
+    <actions><action title="Read more" url="https://${host[web]}/e2e-spring"/></actions>
+  </message>
+</messages>
+XML
+now_ms=$(($(date +%s) * 1000))
+cat > "$feeds/app/news/pixshrink.json" << JSON
+{"news": [
+  {"title": "Smaller PDFs", "preview_image": "$media/news-one.png", "timestamp": $now_ms,
+   "id": "{7e2e0001-0000-4000-8000-000000000001}",
+   "slides": [{"background": "$media/slide-one.png", "duration": "3000", "text": "PDFs now shrink further"}]},
+  {"title": "Tips and tricks", "preview_image": "$media/news-two.png", "timestamp": $((now_ms - 1000)),
+   "id": "{7e2e0002-0000-4000-8000-000000000002}", "url": "https://${host[web]}/e2e-tips"}
+]}
+JSON
+cat > "$feeds/app/advertisement/pixshrink.xml" << XML
+<feed>
+  <group>
+    <ad>
+      <context>
+        <rotation id="e2e-studio" rate="1"><url>https://${host[web]}/e2e-studio</url><text>Try Vexa Studio for your photos</text><bannerurl>$media/banner.png</bannerurl></rotation>
+      </context>
+    </ad>
+  </group>
+</feed>
+XML
+# The collect and statistics endpoints answer every hit with an empty 200.
+for endpoint in "${host[analytics]}/collect" "${host[measurement]}/collect" "${host[statistics]}/vdr"; do
+  mkdir -p "$docs/$(dirname "$endpoint")"
+  : > "$docs/$endpoint"
+done
+crash_url="https://${host[crash]}/api/e2e/minidump/"
+printf '{"crashpad": {"url": "%s"}}\n' "$crash_url" > "$feeds/app/settings/${product_id}.crash.json"
+# Pictures: a banner and the news pictures, drawn as PNG files.
+python3 - "$feeds/e2e" << 'PY' || fail "cannot draw the pictures"
+import os, struct, sys, zlib
+def png(name, width, height, pixel):
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(os.path.join(sys.argv[1], name), "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+# The banner: orange with a blue stripe, easy to tell in a screenshot.
+png("banner.png", 240, 60, lambda x, y: (30, 90, 220) if 20 <= y < 40 else (250, 140, 20))
+png("news-one.png", 160, 90, lambda x, y: (40, 160, 90))
+png("news-two.png", 160, 90, lambda x, y: (160, 60, 160))
+png("slide-one.png", 640, 360, lambda x, y: (30 + x * 200 // 640, 80, 140))
+PY
+
+# The stand-in: TLS on 443, plain HTTP on 80 and on the statistics and
+# analytics port 8018.
+record="$work/record"
+python3 "$here/maker_servers.py" --documents "$docs" --record "$record" --cert "$work/ca/server.pem" \
+  --key "$work/ca/server.key" --tls-port 443 --http-port 80 --http-port 8018 > "$work/servers.log" 2>&1 &
+server_pid=$!
+pids+=("$server_pid")
+wait_for 10 test -e "$record/ready" || fail "the stand-in servers did not start: $(cat "$work/servers.log")"
+
+# requests <python condition on r, q>: the number of recorded requests for
+# which it holds (r the record, q its query as a dict of first values).
+requests() {
+  python3 - "$record/requests.jsonl" "$1" << 'PY'
+import json, sys, urllib.parse
+count = 0
+try:
+    lines = open(sys.argv[1]).read().splitlines()
+except FileNotFoundError:
+    lines = []
+for line in lines:
+    r = json.loads(line)
+    q = {k: v[0] for k, v in urllib.parse.parse_qs(r["query"], keep_blank_values=True).items()}
+    if eval(sys.argv[2]):
+        count += 1
+print(count)
+PY
+}
+requested() { [[ $(requests "$1") -ge 1 ]]; }
+feed_get() { printf 'r["host"] == "%s" and r["path"] == "%s" and r["method"] == "GET"' "${host[download]}" "$1"; }
+hit() {
+  printf 'r["host"] == "%s" and r["port"] == 8018 and r["path"] == "/collect" and q.get("ec") == "%s" and q.get("ea") == "%s"' \
+    "${host[analytics]}" "$1" "$2"
+}
+
+# A fake xdg-open records the pages the program opens; no browser starts.
+mkdir -p "$work/fakebin"
+cat > "$work/fakebin/xdg-open" << 'SH'
+#!/bin/sh
+printf '%s\n' "$*" >> "$LUMORA_E2E_OPENED"
+SH
+chmod +x "$work/fakebin/xdg-open"
+export PATH="$work/fakebin:$PATH" QT_QPA_PLATFORM=xcb
+
+fresh_home() {
+  local base="$work/$1"
+  export HOME="$base/home" XDG_CONFIG_HOME="$base/config" XDG_DATA_HOME="$base/data" XDG_CACHE_HOME="$base/cache"
+  export XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp" LUMORA_E2E_OPENED="$base/opened.txt"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME/$organization" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  settings="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
+}
+
+window_listed() { timeout 10 xwininfo -root -tree | grep -q '"Vexa Pixshrink"'; }
+window_gone() { ! window_listed; }
+window_id() { timeout 10 xdotool search --onlyvisible --name '^Vexa Pixshrink$' | head -n 1; }
+agreement_listed() { timeout 10 xwininfo -root -tree | grep -q '"Agreement"'; }
+# The titles of shown windows other than the main window and the agreement.
+other_windows() {
+  local id
+  for id in $(timeout 10 xdotool search --onlyvisible --name '.' 2> /dev/null); do
+    timeout 10 xdotool getwindowname "$id" 2> /dev/null
+  done | grep -vx -e 'Vexa Pixshrink' -e 'Agreement' -e '' || true
+}
+# An ended child stays a zombie until it is waited for.
+ended() { ! kill -0 "$1" 2> /dev/null || [[ $(awk '{print $3}' "/proc/$1/stat" 2> /dev/null) == Z ]]; }
+
+focus() {
+  timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || timeout 10 xdotool windowfocus "$1"
+  # The focus change reaches the window through the event loop.
+  sleep 0.5
+}
+
+# start <log name>: the program, first instance of this home.
+start() {
+  "$program" > "$work/$1.log" 2>&1 &
+  running=$!
+  pids+=("$running")
+}
+
+# first_start <log name>: a start that asks for the agreement; Return accepts.
+first_start() {
+  start "$1"
+  wait_for 30 agreement_listed || fail "no \"Agreement\" window within 30 s ($1)"
+  window_listed || fail "no main window besides the agreement ($1)"
+}
+accept_agreement() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Agreement$' | head -n 1)
+  [[ -n "$id" ]] || fail "no visible agreement window to answer"
+  focus "$id"
+  timeout 10 xdotool key Return
+  stored() { grep -qx 'eula_v1=true' "$settings" 2> /dev/null; }
+  wait_for 10 stored || fail "the acceptance is not stored in $settings"
+}
+
+# quit_program <log name>: Ctrl+W in the main window, the user's way out.
+quit_program() {
+  local id
+  id=$(window_id)
+  [[ -n "$id" ]] || fail "no visible window to close ($1)"
+  focus "$id"
+  timeout 10 xdotool key --clearmodifiers ctrl+w
+  wait_for 30 ended "$running" || fail "the program did not end within 30 s of Ctrl+W ($1)"
+  wait "$running"
+  local code=$?
+  [[ $code -eq 0 ]] || fail "the program ended with $code after Ctrl+W ($1)"
+}
+
+no_box() {
+  grep -q 'ShowFailed' "$work/$1.log" && fail "a box failed to show ($1)"
+  local others
+  others=$(other_windows)
+  [[ -z "$others" ]] || fail "windows besides the main window ($1): $others"
+}
+
+# ---------------------------------------------------------------------------
+# 1. First start: the agreement, accepted; the window opens; the first-run
+# hits reach the collect endpoint. The user allowed crash reports before.
+fresh_home served
+printf '[Crash]\nSendCrashAttachments=true\nServerUrl=%s\n' "$crash_url" > "$settings"
+first_start run1
+shot 01-agreement
+accept_agreement
+agreement_gone() { ! agreement_listed; }
+wait_for 10 agreement_gone || fail "the agreement stayed after Return"
+window_listed || fail "the main window went after the acceptance"
+client_id=$(sed -n 's/^clientId=//p' "$settings")
+[[ -n "$client_id" ]] || fail "no analytics client id stored"
+first_run_hit="$(hit Application Run) and q.get(\"el\") == \"First\" and q.get(\"cid\") == \"$client_id\""
+wait_for 20 requested "$first_run_hit" || fail "no first-run hit (Application/Run/First) reached ${host[analytics]}:8018"
+wait_for 20 requested "$(hit Application Platform)" || fail "no platform hit reached the collect endpoint"
+thanks_opened() { grep -q "^https://${host[web]}/thanks-for-installing?.*&install=first$" "$LUMORA_E2E_OPENED" 2> /dev/null; }
+wait_for 10 thanks_opened || fail "the thank-you page of a first run did not open"
+wait_for 20 requested "$(feed_get /app/settings/${product_id}.crash.json)" || fail "the crash settings were not fetched"
+wait_for 20 requested "$(feed_get /app/news/pixshrink.json)" || fail "the news feed was not fetched"
+wait_for 20 requested "$(feed_get /app/advertisement/pixshrink.xml)" || fail "the advertisement feed was not fetched"
+no_box run1
+
+# 2. The message of the messages document (fetched 30 s after the start) as
+# a pinned notification in the window's list; its button opens its link.
+wait_for 60 requested "$(feed_get /app/messages/pixshrink.xml)" || fail "the messages document was not fetched"
+extracted() { grep -q 'extracted 1 messages' "$work/run1.log"; }
+wait_for 20 extracted || fail "no \"extracted 1 messages\" after the fetch"
+flagged() { sed -n '/^\[MessageCenter\]/,/^\[/p' "$settings" | grep -qx 'e2e-spring=true'; }
+wait_for 10 flagged || fail "no e2e-spring=true under [MessageCenter] in $settings"
+# The card slides in.
+sleep 1.5
+shot 02-message
+id=$(window_id)
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$id")"
+# The card stands 16 px from the right and 14 px from the bottom; its only
+# button ends 28 px inside its right edge, in the card's last 18 px margin.
+button_x=$((X + WIDTH - 16 - 28 - 30))
+button_y=$((Y + HEIGHT - 14 - 18 - 9))
+timeout 10 xdotool mousemove --sync "$button_x" "$button_y" click 1
+message_opened() { grep -q "^https://${host[web]}/e2e-spring" "$LUMORA_E2E_OPENED" 2> /dev/null; }
+wait_for 10 message_opened || fail "the message's button did not open https://${host[web]}/e2e-spring: $(cat "$LUMORA_E2E_OPENED")"
+no_box run1
+quit_program run1
+database=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
+[[ -n "$database" ]] || fail "no app.db under $XDG_DATA_HOME"
+stored_titles=$(sqlite3 "$database" "SELECT title FROM Notifications")
+[[ "$stored_titles" == "Spring offer" ]] || fail "the Notifications table holds \"$stored_titles\""
+
+# 4. and 5. A later start of a user with ten runs behind: a picture pasted
+# with Ctrl+V is compressed, and the advertisement of the feed shows with its
+# banner.
+sed -i 's/^runCount=.*/runCount=10/' "$settings"
+grep -qx 'runCount=10' "$settings" || fail "no run count in $settings"
+start run2
+wait_for 30 window_listed || fail "no main window within 30 s (run2)"
+agreement_listed && fail "a later start asked for the agreement again"
+ads_fetched_again() { [[ $(requests "$(feed_get /app/advertisement/pixshrink.xml)") -ge 2 ]]; }
+wait_for 20 ads_fetched_again || fail "the advertisement feed was not fetched at the second start"
+# The feed is parsed on its own thread after the fetch.
+sleep 1
+python3 - "$work/photo.ppm" << 'PY'
+import sys, random
+random.seed(7)
+w, h = 640, 480
+rows = bytearray()
+for y in range(h):
+    for x in range(w):
+        n = random.randint(-12, 12)
+        rows += bytes(((x * 255 // w + n) % 256, (y * 255 // h + n) % 256, ((x + y) * 255 // (w + h) + n) % 256))
+open(sys.argv[1], "wb").write(b"P6\n%d %d\n255\n" % (w, h) + rows)
+PY
+mkdir -p "$HOME/input"
+input="$HOME/input/photo.jpg"
+cjpeg -quality 100 "$work/photo.ppm" > "$input" || fail "cjpeg failed"
+before=$(sha256sum < "$input")
+# In the foreground of its own job, so that it serves until the end.
+printf '%s' "$input" | xclip -quiet -selection clipboard > /dev/null 2>&1 &
+pids+=($!)
+id=$(window_id)
+[[ -n "$id" ]] || fail "no visible window to paste into"
+focus "$id"
+timeout 10 xdotool key --clearmodifiers ctrl+v
+output_dir="$HOME/Pictures/Vexa Pixshrink"
+output_written() { compgen -G "$output_dir/photo*.jpg" > /dev/null; }
+wait_for 60 output_written || fail "no compressed file in $output_dir within 60 s"
+output=$(compgen -G "$output_dir/photo*.jpg" | head -n 1)
+in_size=$(stat -c %s "$input")
+out_size=$(stat -c %s "$output")
+((out_size > 0 && out_size < in_size)) || fail "output $out_size bytes is not smaller than input $in_size bytes"
+[[ "$(sha256sum < "$input")" == "$before" ]] || fail "the input changed"
+wait_for 20 requested "$(feed_get /e2e/banner.png)" || fail "the banner was not fetched after the paste"
+shown_hit="$(hit Advertisement Show) and q.get(\"el\") == \"e2e-studio\""
+wait_for 20 requested "$shown_hit" || fail "no Advertisement/Show hit for e2e-studio"
+sleep 1
+shot 04-advertisement-and-picture
+compressed_hit="$(hit Compression Finish)"
+wait_for 20 requested "$compressed_hit" || fail "no Compression/Finish hit"
+no_box run2
+
+# 7. A crash: SIGSEGV to the main thread (the process id as thread id). With
+# the user's consent the handler sends the one report, and it moves to
+# completed/. In the sanitizer build the sanitizer's own handler stays away.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
+crash_post() { printf 'r["host"] == "%s" and r["method"] == "POST" and r["path"] == "/api/e2e/minidump/"' "${host[crash]}"; }
+python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None).syscall(234, pid, pid, 11))' \
+  "$running" || fail "tgkill failed"
+wait "$running"
+status=$?
+[[ $status -eq 139 ]] || fail "the crashed program ended with $status, not by SIGSEGV (139)"
+wait_for 20 requested "$(crash_post)" || fail "no crash report reached https://${host[crash]}/api/e2e/minidump/"
+crashdb=$(find "$XDG_DATA_HOME" -type d -name crashdb | head -n 1)
+[[ -n "$crashdb" ]] || fail "no crash report database under $XDG_DATA_HOME"
+dumps=$(find "$crashdb" -name '*.dmp' | wc -l)
+[[ $dumps -eq 1 ]] || fail "$dumps minidumps under $crashdb, not 1"
+reported() { [[ $(compgen -G "$crashdb/completed/*.dmp" | wc -l) -eq 1 ]]; }
+wait_for 10 reported || fail "the sent report is not in completed/"
+python3 - "$record/requests.jsonl" "${host[crash]}" << 'PY' || fail "the crash report is not the multipart form with the minidump and its annotations"
+import json, sys
+for line in open(sys.argv[1]):
+    r = json.loads(line)
+    if r["host"] != sys.argv[2] or r["method"] != "POST":
+        continue
+    kind = r["headers"].get("Content-Type", "")
+    assert kind.startswith("multipart/form-data; boundary="), kind
+    boundary = kind.split("boundary=", 1)[1].strip('"').encode()
+    fields, files = {}, {}
+    for part in open(r["body"], "rb").read().split(b"--" + boundary)[1:-1]:
+        header, _, content = part.partition(b"\r\n\r\n")
+        name = header.split(b'name="', 1)[1].split(b'"', 1)[0].decode()
+        if b"filename=" in header:
+            files[name] = content[:-2]
+        else:
+            fields[name] = content[:-2].decode()
+    assert fields.get("format") == "minidump", fields
+    assert fields.get("sentry[release]") == "1.5.0.0280", fields
+    assert files.get("upload_file_minidump", b"").startswith(b"MDMP"), list(files)
+    sys.exit(0)
+sys.exit(1)
+PY
+
+# 8. The next start sends nothing more; Ctrl+W quits, and nothing of the
+# program or its handler is left.
+start run3
+wait_for 30 window_listed || fail "no main window within 30 s (run3)"
+sleep 3
+[[ $(requests "$(crash_post)") -eq 1 ]] || fail "$(requests "$(crash_post)") crash reports sent for one crash"
+# The start after the crash: the window as always, nothing about the crash.
+shot 07-start-after-crash
+no_box run3
+quit_program run3
+wait_for 10 window_gone || fail "the window stayed after the program ended"
+# An empty screen is of one colour: the grab says so with 5.
+"$test_shell" --grab-screen "$screenshots/whole-08-after-quit.png"
+[[ $? -eq 5 ]] || fail "the screen is not empty after the program quit"
+handlers_gone() { ! pgrep -f -- "--database=$crashdb" > /dev/null; }
+wait_for 15 handlers_gone || fail "crash handlers still run: $(pgrep -af -- "--database=$crashdb")"
+left=$(pgrep -af -- "$program" || true)
+[[ -z "$left" ]] || fail "processes of the program are left: $left"
+
+# The logs (standard output and the log files) hold no client id, no hit's
+# query and no credential in the clear.
+mapfile -t logs < <(ls "$work"/run*.log; find "$work/served" -name '*.log' -type f)
+((${#logs[@]} > 3)) || fail "no log files of the program under $work/served"
+grep -lF "$client_id" "${logs[@]}" && fail "the analytics client id is in the logs above"
+python3 - "$record/requests.jsonl" "${logs[@]}" << 'PY' || fail "a query of a request is in the logs"
+import json, sys
+text = "".join(open(name, errors="replace").read() for name in sys.argv[2:])
+for line in open(sys.argv[1]):
+    r = json.loads(line)
+    if r["query"] and r["query"] in text:
+        print("in the logs: %s?%s" % (r["path"], r["query"]))
+        sys.exit(1)
+PY
+grep -iE '(password|passwd|pwd)[=:] *[^ <*]' "${logs[@]}" && fail "a password is in the logs above"
+
+# Without the server: nothing listens on the maker's hosts. The first start
+# shows the agreement once and nothing about the network.
+kill "$server_pid"
+wait "$server_pid" 2> /dev/null
+fresh_home offline
+first_start offline
+shot 09-offline-agreement
+accept_agreement
+window_listed || fail "the main window went after the acceptance (offline)"
+wait_for 10 agreement_gone || fail "the agreement stayed after Return (offline)"
+news_failed() { grep -qE '\[NewsCenter[^]]*\] failed to download' "$work/offline.log"; }
+wait_for 30 news_failed || fail "no \"failed to download\" line from the news centre (offline)"
+hit_failed() { grep -q 'request error: Request to .http://.*cid=<redacted>' "$work/offline.log"; }
+wait_for 30 hit_failed || fail "no \"request error\" line for an analytics hit (offline)"
+messages_failed() { grep -qE '\[MessageCenter[^]]*\] failed to download' "$work/offline.log"; }
+wait_for 45 messages_failed || fail "no \"failed to download\" line from the message centre (offline)"
+sleep 1
+shot 10-offline-window
+no_box offline
+agreement_listed && fail "the agreement was asked again (offline)"
+offline_db=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
+[[ -z "$offline_db" ]] || [[ $(sqlite3 "$offline_db" "SELECT COUNT(*) FROM Notifications") -eq 0 ]] \
+  || fail "a notification was stored without the server"
+quit_program offline
+
+echo "PASS: agreement and first-run hits, message notification and its link, advertisement with banner, paste and" \
+  "compress ($in_size -> $out_size bytes), one crash report sent with consent, quit leaving nothing, the run" \
+  "without the server; screenshots in $screenshots"
