@@ -67,29 +67,26 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill -9 "$pid" 2> /dev/null; done
   wait 2> /dev/null
+  # LUMORA_E2E_KEEP_LOGS: a folder that gets the program's logs and the
+  # stand-in's record.
+  if [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]]; then
+    cp "$work"/*.log "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
+    cp -r "$work/record" "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
+    find "$work" -path "$work/record" -prune -o -name '*.log' -path '*/data/*' -exec cp --backup=numbered {} "$LUMORA_E2E_KEEP_LOGS"/ \; 2> /dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
-  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp -r "$work"/*.log "$work/record" "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
   for log in "$work"/*.log; do
     [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
   done
   exit 1
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+. "$here/common.sh"
 
 screenshots="${LUMORA_SCREENSHOT_DIR:-$PWD}"
 mkdir -p "$screenshots"
@@ -215,14 +212,8 @@ hit() {
     "${host[analytics]}" "$1" "$2"
 }
 
-# A fake xdg-open records the pages the program opens; no browser starts.
-mkdir -p "$work/fakebin"
-cat > "$work/fakebin/xdg-open" << 'SH'
-#!/bin/sh
-printf '%s\n' "$*" >> "$LUMORA_E2E_OPENED"
-SH
-chmod +x "$work/fakebin/xdg-open"
-export PATH="$work/fakebin:$PATH" QT_QPA_PLATFORM=xcb
+install_fake_xdg_open
+export QT_QPA_PLATFORM=xcb
 
 fresh_home() {
   local base="$work/$1"
@@ -233,24 +224,12 @@ fresh_home() {
   settings="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
 }
 
-window_listed() { timeout 10 xwininfo -root -tree | grep -q '"Vexa Pixshrink"'; }
-window_gone() { ! window_listed; }
-window_id() { timeout 10 xdotool search --onlyvisible --name '^Vexa Pixshrink$' | head -n 1; }
-agreement_listed() { timeout 10 xwininfo -root -tree | grep -q '"Agreement"'; }
 # The titles of shown windows other than the main window and the agreement.
 other_windows() {
   local id
   for id in $(timeout 10 xdotool search --onlyvisible --name '.' 2> /dev/null); do
     timeout 10 xdotool getwindowname "$id" 2> /dev/null
   done | grep -vx -e 'Vexa Pixshrink' -e 'Agreement' -e '' || true
-}
-# An ended child stays a zombie until it is waited for.
-ended() { ! kill -0 "$1" 2> /dev/null || [[ $(awk '{print $3}' "/proc/$1/stat" 2> /dev/null) == Z ]]; }
-
-focus() {
-  timeout 10 xdotool windowfocus --sync "$1" 2> /dev/null || timeout 10 xdotool windowfocus "$1"
-  # The focus change reaches the window through the event loop.
-  sleep 0.5
 }
 
 # start <log name>: the program, first instance of this home.
@@ -270,7 +249,7 @@ accept_agreement() {
   local id
   id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Agreement$' | head -n 1)
   [[ -n "$id" ]] || fail "no visible agreement window to answer"
-  focus "$id"
+  focus_window "$id"
   timeout 10 xdotool key Return
   stored() { grep -qx 'eula_v1=true' "$settings" 2> /dev/null; }
   wait_for 10 stored || fail "the acceptance is not stored in $settings"
@@ -281,9 +260,9 @@ quit_program() {
   local id
   id=$(window_id)
   [[ -n "$id" ]] || fail "no visible window to close ($1)"
-  focus "$id"
+  focus_window "$id"
   timeout 10 xdotool key --clearmodifiers ctrl+w
-  wait_for 30 ended "$running" || fail "the program did not end within 30 s of Ctrl+W ($1)"
+  wait_for 30 process_ended "$running" || fail "the program did not end within 30 s of Ctrl+W ($1)"
   wait "$running"
   local code=$?
   [[ $code -eq 0 ]] || fail "the program ended with $code after Ctrl+W ($1)"
@@ -357,36 +336,7 @@ ads_fetched_again() { [[ $(requests "$(feed_get /app/advertisement/pixshrink.xml
 wait_for 20 ads_fetched_again || fail "the advertisement feed was not fetched at the second start"
 # The feed is parsed on its own thread after the fetch.
 sleep 1
-python3 - "$work/photo.ppm" << 'PY'
-import sys, random
-random.seed(7)
-w, h = 640, 480
-rows = bytearray()
-for y in range(h):
-    for x in range(w):
-        n = random.randint(-12, 12)
-        rows += bytes(((x * 255 // w + n) % 256, (y * 255 // h + n) % 256, ((x + y) * 255 // (w + h) + n) % 256))
-open(sys.argv[1], "wb").write(b"P6\n%d %d\n255\n" % (w, h) + rows)
-PY
-mkdir -p "$HOME/input"
-input="$HOME/input/photo.jpg"
-cjpeg -quality 100 "$work/photo.ppm" > "$input" || fail "cjpeg failed"
-before=$(sha256sum < "$input")
-# In the foreground of its own job, so that it serves until the end.
-printf '%s' "$input" | xclip -quiet -selection clipboard > /dev/null 2>&1 &
-pids+=($!)
-id=$(window_id)
-[[ -n "$id" ]] || fail "no visible window to paste into"
-focus "$id"
-timeout 10 xdotool key --clearmodifiers ctrl+v
-output_dir="$HOME/Pictures/Vexa Pixshrink"
-output_written() { compgen -G "$output_dir/photo*.jpg" > /dev/null; }
-wait_for 60 output_written || fail "no compressed file in $output_dir within 60 s"
-output=$(compgen -G "$output_dir/photo*.jpg" | head -n 1)
-in_size=$(stat -c %s "$input")
-out_size=$(stat -c %s "$output")
-((out_size > 0 && out_size < in_size)) || fail "output $out_size bytes is not smaller than input $in_size bytes"
-[[ "$(sha256sum < "$input")" == "$before" ]] || fail "the input changed"
+compress_pasted_photo
 wait_for 20 requested "$(feed_get /e2e/banner.png)" || fail "the banner was not fetched after the paste"
 shown_hit="$(hit Advertisement Show) and q.get(\"el\") == \"e2e-studio\""
 wait_for 20 requested "$shown_hit" || fail "no Advertisement/Show hit for e2e-studio"
@@ -456,19 +406,31 @@ wait_for 15 handlers_gone || fail "crash handlers still run: $(pgrep -af -- "--d
 left=$(pgrep -af -- "$program" || true)
 [[ -z "$left" ]] || fail "processes of the program are left: $left"
 
-# The logs (standard output and the log files) hold no client id, no hit's
-# query and no credential in the clear.
+# The logs (standard output and the log files) hold no client id, no query
+# value of a request and no credential in the clear: every value in a logged
+# address's query is "<redacted>", but for the program's own decoration of
+# its web pages (source and locale).
 mapfile -t logs < <(ls "$work"/run*.log; find "$work/served" -name '*.log' -type f)
 ((${#logs[@]} > 3)) || fail "no log files of the program under $work/served"
 grep -lF "$client_id" "${logs[@]}" && fail "the analytics client id is in the logs above"
-python3 - "$record/requests.jsonl" "${logs[@]}" << 'PY' || fail "a query of a request is in the logs"
-import json, sys
+python3 - "$record/requests.jsonl" "${logs[@]}" << 'PY' || fail "a query value is in the logs"
+import json, re, sys, urllib.parse
 text = "".join(open(name, errors="replace").read() for name in sys.argv[2:])
 for line in open(sys.argv[1]):
     r = json.loads(line)
     if r["query"] and r["query"] in text:
         print("in the logs: %s?%s" % (r["path"], r["query"]))
         sys.exit(1)
+public = {"source", "redirect-locale"}
+logged = re.findall(r"https?://[^\s'\"?]*\?([^\s'\",]*)", text)
+if not logged:
+    print("no logged address with a query: the check sees nothing")
+    sys.exit(1)
+for query in logged:
+    for name, value in urllib.parse.parse_qsl(query, keep_blank_values=True):
+        if value != "<redacted>" and name not in public:
+            print("in the logs: %s=%s" % (name, value))
+            sys.exit(1)
 PY
 grep -iE '(password|passwd|pwd)[=:] *[^ <*]' "${logs[@]}" && fail "a password is in the logs above"
 
