@@ -296,8 +296,9 @@ QStringList AppInitializer::logSources() const
 int AppInitializer::runInstaller()
 {
     auto installer = QSharedPointer<SoftwareUpdate::Installer>::create(updateParameters, info.upgradeCode, nullptr);
+    // Queued: a quit asked for before the event loop runs still ends it.
     QObject::connect(installer.data(), &SoftwareUpdate::Installer::quitRequested, application.get(),
-        &QCoreApplication::quit);
+        &QCoreApplication::quit, Qt::QueuedConnection);
     auto controller = std::make_unique<SoftwareUpdate::InstallerController>(
         installer, link(&Feedback::Links::siteUrl), link(&Feedback::Links::supportEmail), nullptr);
     installer->install();

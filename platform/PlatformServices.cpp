@@ -1,6 +1,7 @@
 #include "platform/PlatformServices.h"
 
 #include "platform/FreedesktopNotifications.h"
+#include "platform/IniUninstallRecordStore.h"
 #include "platform/LinuxInstanceLock.h"
 #include "platform/LinuxMachineFacts.h"
 #include "platform/LinuxProcessLauncher.h"
@@ -105,6 +106,16 @@ MailHandler& PlatformServices::mailHandler()
 void PlatformServices::setMailHandler(std::unique_ptr<MailHandler> handler)
 {
     replace<MailHandler, XdgMailHandler>(std::move(handler));
+}
+
+UninstallRecordStore& PlatformServices::uninstallRecordStore()
+{
+    return *slot<UninstallRecordStore, IniUninstallRecordStore>();
+}
+
+void PlatformServices::setUninstallRecordStore(std::unique_ptr<UninstallRecordStore> store)
+{
+    replace<UninstallRecordStore, IniUninstallRecordStore>(std::move(store));
 }
 
 } // namespace Platform

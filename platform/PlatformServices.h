@@ -12,6 +12,7 @@ class MachineFacts;
 class MailHandler;
 class ProcessLauncher;
 class SleepInhibitor;
+class UninstallRecordStore;
 
 // The process-wide implementations of the platform interfaces: the Linux ones
 // unless a test put others in place. Used from the Qt main thread.
@@ -25,6 +26,7 @@ public:
     static DesktopNotifications& desktopNotifications();
     static const ColorSchemeSource& colorSchemeSource();
     static MailHandler& mailHandler();
+    static UninstallRecordStore& uninstallRecordStore();
 
     // Replace an implementation; null restores the Linux one.
     static void setAutoStartEntry(std::unique_ptr<AutoStartEntry> entry);
@@ -35,6 +37,7 @@ public:
     static void setDesktopNotifications(std::unique_ptr<DesktopNotifications> notifications);
     static void setColorSchemeSource(std::unique_ptr<ColorSchemeSource> source);
     static void setMailHandler(std::unique_ptr<MailHandler> handler);
+    static void setUninstallRecordStore(std::unique_ptr<UninstallRecordStore> store);
 };
 
 } // namespace Platform

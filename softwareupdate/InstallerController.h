@@ -3,13 +3,16 @@
 #include "softwareupdate/Installer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 
 namespace SoftwareUpdate {
 
-// The front end of the installer mode. This form keeps what it was given and
-// shows nothing.
+class DownloadView;
+
+// The front end of the installer mode: the progress view while the update
+// is copied, and a box offering the web site when it fails.
 class InstallerController : public QObject {
     Q_OBJECT
 public:
@@ -20,11 +23,21 @@ public:
     QSharedPointer<Installer> installer() const { return installer_; }
     QString siteUrl() const { return siteUrl_; }
     QString supportEmail() const { return supportEmail_; }
+    // The progress view while one is shown.
+    DownloadView* view() const { return view_; }
+
+public slots:
+    void installerStarted();
+    void installerCompleted();
+    void installerFailed(SoftwareUpdate::Installer::Error error);
 
 private:
+    void deleteView();
+
     QSharedPointer<Installer> installer_;
     QString siteUrl_;
     QString supportEmail_;
+    DownloadView* view_ = nullptr;
     Base::Logger<SoftwareUpdateChannel, InstallerController> logger_;
 };
 

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Stáhněte a nainstalujte ji prosím ručně z našeho webu nebo nás kontaktujte na %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Chyba %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Aplikaci nelze automaticky aktualizovat!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Zobrazit web</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Bitte laden Sie es manuell von unserer Website herunter und installieren Sie es, oder kontaktieren Sie uns über %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Fehler %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Die Anwendung kann nicht automatisch aktualisiert werden!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Website öffnen</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Lataa ja asenna se käsin sivustoltamme tai ota meihin yhteyttä osoitteessa %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Virhe %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Sovellusta ei voi päivittää automaattisesti!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Näytä sivusto</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

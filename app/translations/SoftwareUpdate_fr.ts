@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Veuillez la télécharger et l&apos;installer manuellement depuis notre site ou nous contacter via %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Erreur %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Impossible de mettre à jour l&apos;application automatiquement !</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Voir le site</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>
@@ -67,7 +86,7 @@
     </message>
     <message>
         <source>Restart the application to install the update.</source>
-        <translation>Redémarrez l'application pour installer la mise à jour.</translation>
+        <translation>Redémarrez l&apos;application pour installer la mise à jour.</translation>
     </message>
     <message>
         <source>Restart Now</source>
@@ -79,7 +98,7 @@
     </message>
     <message>
         <source>Software updates are currently being installed. It may take several minutes.</source>
-        <translation>Les mises à jour logicielles sont en cours d'installation. Cela peut prendre plusieurs minutes.</translation>
+        <translation>Les mises à jour logicielles sont en cours d&apos;installation. Cela peut prendre plusieurs minutes.</translation>
     </message>
 </context>
 <context>

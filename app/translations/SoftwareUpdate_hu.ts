@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Kérjük, töltse le és telepítse kézzel a webhelyünkről, vagy lépjen kapcsolatba velünk: %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Hiba: %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Az alkalmazás nem frissíthető automatikusan!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Webhely megnyitása</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

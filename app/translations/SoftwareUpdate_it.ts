@@ -60,14 +60,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Scaricala e installala manualmente dal nostro sito o contattaci tramite %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Errore %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Impossibile aggiornare automaticamente l&apos;applicazione!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Visita il sito</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>
-        <translation>Pronto per l'aggiornamento alla versione %1</translation>
+        <translation>Pronto per l&apos;aggiornamento alla versione %1</translation>
     </message>
     <message>
         <source>Restart the application to install the update.</source>
-        <translation>Riavvia l'applicazione per installare l'aggiornamento.</translation>
+        <translation>Riavvia l&apos;applicazione per installare l&apos;aggiornamento.</translation>
     </message>
     <message>
         <source>Restart Now</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>웹사이트에서 직접 다운로드하여 설치하거나 %1(으)로 문의해 주세요.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>오류 %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>애플리케이션을 자동으로 업데이트할 수 없습니다!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>사이트 보기</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Download en installeer het handmatig via onze site of neem contact met ons op via %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Fout %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>De toepassing kan niet automatisch worden bijgewerkt!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Site bekijken</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Pobierz i zainstaluj ją ręcznie z naszej witryny lub skontaktuj się z nami: %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Błąd %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Nie można automatycznie zaktualizować aplikacji!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Otwórz witrynę</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Transfira e instale-a manualmente a partir do nosso site ou contacte-nos através de %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Erro %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Não é possível atualizar a aplicação automaticamente!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Ver site</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

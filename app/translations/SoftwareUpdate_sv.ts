@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Ladda ned och installera den manuellt från vår webbplats eller kontakta oss via %1.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Fel %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Det gick inte att uppdatera programmet automatiskt!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Visa webbplats</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

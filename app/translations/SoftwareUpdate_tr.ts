@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Lütfen sitemizden elle indirip kurun veya %1 üzerinden bizimle iletişime geçin.</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>Hata %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Uygulama otomatik olarak güncellenemiyor!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Siteyi Görüntüle</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -60,6 +60,25 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::InstallerController</name>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>請從我們的網站手動下載並安裝，或透過 %1 與我們聯絡。</translation>
+    </message>
+    <message>
+        <source>Error %1</source>
+        <translation>錯誤 %1</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>無法自動更新應用程式！</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>造訪網站</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::Manager</name>
     <message>
         <source>Ready to update to version %1</source>

@@ -1,56 +1,272 @@
+// The installer mode in this process: the source folder is set on the
+// installer, the installation is a temporary folder.
 #include "softwareupdate/Installer.h"
-#include "softwareupdate/InstallerController.h"
+#include "softwareupdate/RollbackCopy.h"
 
+#include "CollectServer.h"
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
+#include "UpdateFolders.h"
+#include "UpdateTestSupport.h"
+
+#include "feedback/Analytics.h"
+#include "lumora/http/HttpRequestsPool.h"
+#include "platform/FakeProcessLauncher.h"
+#include "platform/IniUninstallRecordStore.h"
+#include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <boost/asio/thread_pool.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
+using lumora::test::CollectServer;
+using lumora::test::fileText;
+using lumora::test::LogCapture;
+using lumora::test::SignalCounter;
+using lumora::test::waitFor;
 using SoftwareUpdate::Installer;
 using SoftwareUpdate::Parameters;
 
-TEST(Installer, InstallSaysItIsUnavailableAndAsksToQuitFromTheEventLoop)
+class InstallerTest : public ::testing::Test {
+protected:
+    InstallerTest()
+    {
+        auto fake = std::make_unique<::Platform::FakeProcessLauncher>();
+        launcher = fake.get();
+        ::Platform::PlatformServices::setProcessLauncher(std::move(fake));
+        ::Platform::PlatformServices::setUninstallRecordStore(std::make_unique<::Platform::IniUninstallRecordStore>(
+            QString::fromStdString((settings.dir / "UninstallRecords.ini").string())));
+        Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
+            QStringLiteral("1.6.0.0001"), QStringList { QString::fromStdString(collect.endpoint()) });
+    }
+    ~InstallerTest() override
+    {
+        Feedback::Analytics::destroyInstance();
+        pool->stop();
+        ::Platform::PlatformServices::setProcessLauncher(nullptr);
+        ::Platform::PlatformServices::setUninstallRecordStore(nullptr);
+    }
+
+    std::unique_ptr<Installer> makeInstaller(const QStringList& options)
+    {
+        auto installer = std::make_unique<Installer>(
+            QSharedPointer<Parameters>::create(QStringList { "vexapixshrink" } + options),
+            QStringLiteral("{6f1d2c3b-4a5e-4f60-8b7a-9c0d1e2f3a4b}"));
+        installer->setSource(folders.source, QStringLiteral("vexapixshrink"));
+        return installer;
+    }
+
+    // Runs install() until quitRequested; the analytics actions that had
+    // arrived at that moment.
+    std::vector<std::string> installUntilQuit(Installer& installer)
+    {
+        std::vector<std::string> atQuit;
+        bool quit = false;
+        QObject::connect(&installer, &Installer::quitRequested, [&] {
+            quit = true;
+            for (const auto& hit : collect.hits())
+                atQuit.push_back(hit.value("ea") + "|" + hit.value("el"));
+        });
+        installer.install();
+        EXPECT_TRUE(waitFor([&] { return quit; }, 15000));
+        return atQuit;
+    }
+
+    // Lines of the installer's own logger with exactly this text.
+    std::size_t installerLines(const std::string& message) const
+    {
+        std::size_t count = 0;
+        for (const auto& record : capture.containing(message))
+            count += record.message == message && record.className == std::optional<std::string>("Installer");
+        return count;
+    }
+
+    static bool contains(const std::vector<std::string>& hits, const std::string& hit)
+    {
+        return std::find(hits.begin(), hits.end(), hit) != hits.end();
+    }
+
+    lumora::test::IsolatedUpdateSettings settings;
+    lumora::test::UpdateFolders folders;
+    ::Platform::FakeProcessLauncher* launcher = nullptr;
+    CollectServer collect;
+    boost::asio::thread_pool threads { 1 };
+    lumora::http::HttpApplicationContext context { boost::asio::executor(threads.get_executor()) };
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+    LogCapture capture;
+};
+
+TEST_F(InstallerTest, WithoutTheInstallParameterNothingIsCopiedAndTheProcessQuits)
 {
-    const auto parameters = QSharedPointer<Parameters>::create(QStringList{"app", "--suinstall=/opt/vexa"});
-    const auto installer = QSharedPointer<Installer>::create(parameters, "0f3c2a1b-8d4e-4c6f-9a7b-1e2d3c4b5a69");
-    lumora::test::LogCapture capture;
-    lumora::test::SignalCounter quits(installer.data(), &Installer::quitRequested);
+    auto installer = makeInstaller({});
+    SignalCounter started(installer.get(), &Installer::started);
+    const auto atQuit = installUntilQuit(*installer);
+    EXPECT_TRUE(contains(atQuit, "Failed|SoftwareUpdate::Installer: no install parameter, quiting"));
+    EXPECT_EQ(started.count, 0);
+    ASSERT_EQ(installerLines("no install parameter, quiting"), 1u);
+    EXPECT_EQ(capture.containing("no install parameter, quiting").front().severity, lumora::severity_level::error);
+    EXPECT_EQ(installerLines("install update requested"), 1u);
+    ASSERT_TRUE(collect.waitForHits(2));
+    EXPECT_EQ(collect.count("Update", "Started"), 1u);
+    installer.reset();
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "old notes");
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_F(InstallerTest, CopiesTheUpdateOverTheInstallationAndRelaunchesIt)
+{
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    SignalCounter completed(installer.get(), &Installer::completed);
+    QList<Installer::Error> failures;
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    QByteArray atStart;
+    QObject::connect(installer.get(), &Installer::started,
+        [&] { atStart = fileText(folders.destination + "/release-note.txt"); });
+
+    const auto atQuit = installUntilQuit(*installer);
+    EXPECT_EQ(atStart, "old notes");
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_TRUE(contains(atQuit, "Completed|"));
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+    EXPECT_EQ(fileText(folders.destination + "/data/new.txt"), "new data");
+    EXPECT_EQ(fileText(folders.destination + "/data/old.txt"), "old data");
+    EXPECT_EQ(fileText(folders.destination + "/only-here.txt"), "mine");
+    EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
+    EXPECT_EQ(capture.count("copying from " + folders.source.toStdString() + " to " + folders.destination.toStdString()), 1u);
+    const QString program = folders.destination + "/vexapixshrink";
+    EXPECT_EQ(capture.count(QStringLiteral("shell command init: path %1, absoluteFilePath %2")
+                                .arg(folders.destination, program)
+                                .toStdString()),
+        1u);
+    EXPECT_EQ(capture.count(QStringLiteral("shell command: \"%1\" --suupdated=\"true\"").arg(program).toStdString()), 1u);
+    // The uninstall record was looked at: this store has none.
+    EXPECT_EQ(capture.count("Can not find Upgrade GUID in registry"), 1u);
+    EXPECT_TRUE(launcher->launches.isEmpty());
+
+    installer.reset();
+    ASSERT_EQ(launcher->launches.size(), 1);
+    EXPECT_EQ(launcher->launches.front().program, program);
+    EXPECT_EQ(launcher->launches.front().arguments, QStringList { "--suupdated=true" });
+    EXPECT_FALSE(launcher->launches.front().waited);
+}
+
+TEST_F(InstallerTest, TheRelaunchedProgramGetsExactlyTheUpdatedOption)
+{
+    ::Platform::PlatformServices::setProcessLauncher(nullptr);
+    const QString output = QString::fromStdString((folders.dir / "args.txt").string());
+    qputenv("LUMORA_UPDATE_ARGS", output.toUtf8());
+    lumora::test::writeTextFile(folders.source + "/vexapixshrink",
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$LUMORA_UPDATE_ARGS\"\n",
+        lumora::test::executable);
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    installUntilQuit(*installer);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    installer.reset();
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(output).size() > 0; }));
+    EXPECT_EQ(fileText(output), "--suupdated=true\n");
+    qunsetenv("LUMORA_UPDATE_ARGS");
+}
+
+TEST_F(InstallerTest, WithNoLaunchNothingIsStarted)
+{
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+    SignalCounter completed(installer.get(), &Installer::completed);
+    installUntilQuit(*installer);
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+    EXPECT_EQ(capture.count("shell command"), 0u);
+    installer.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_F(InstallerTest, UnderCallOnQuitTheRelaunchComesWithTheQuit)
+{
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    installer->setShellBehavior(Installer::CallOnQuit);
+    installUntilQuit(*installer);
+    EXPECT_TRUE(launcher->launches.isEmpty());
+    installer->applicationAboutToQuit();
+    EXPECT_EQ(launcher->launches.size(), 1);
+    installer.reset();
+    EXPECT_EQ(launcher->launches.size(), 1);
+}
+
+TEST_F(InstallerTest, ARelaunchThatCannotStartIsAShellError)
+{
+    launcher->succeed = false;
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    installUntilQuit(*installer);
+    QList<Installer::Error> failures;
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installer.reset();
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::ShellError });
+    ASSERT_EQ(installerLines("failed, code: 3"), 1u);
+    EXPECT_EQ(capture.containing("failed, code: 3").front().severity, lumora::severity_level::error);
+}
+
+TEST_F(InstallerTest, ACopyFailingPartWayLeavesTheInstallationAsItWas)
+{
+    for (int i = 0; i < 20; ++i)
+        lumora::test::writeTextFile(folders.source + QStringLiteral("/data/f%1.txt").arg(i), "small");
+    lumora::test::writeTextFile(folders.source + "/data/big.bin", QByteArray(256 * 1024, 'b'));
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    QList<Installer::Error> failures;
+    SignalCounter completed(installer.get(), &Installer::completed);
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    std::vector<std::string> atQuit;
+    {
+        lumora::test::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        atQuit = installUntilQuit(*installer);
+    }
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CopyDirectoryError });
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_TRUE(contains(atQuit, "Failed|SoftwareUpdate::Installer: failed, code: 2"));
+    EXPECT_EQ(installerLines("failed, code: 2"), 1u);
+    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+    EXPECT_TRUE(QDir(folders.destination)
+                    .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+    installer.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_F(InstallerTest, AMissingInstallationFolderIsNotCreated)
+{
+    const QString missing = folders.destination + "/missing";
+    auto installer = makeInstaller({ "--suinstall=" + missing });
+    QList<Installer::Error> failures;
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installUntilQuit(*installer);
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CopyDirectoryError });
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    installer.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_F(InstallerTest, AnInstallerDeletedDuringTheWaitCopiesNothing)
+{
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    SignalCounter started(installer.get(), &Installer::started);
     installer->install();
-    // Not inside the call: a caller connects quit and only then runs the loop.
-    EXPECT_EQ(quits.count, 0);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(quits.count, 1);
-    const auto lines = capture.containing("installing is not available");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines.front().channel, "SoftwareUpdate");
-    EXPECT_NE(lines.front().message.find("/opt/vexa"), std::string::npos);
-}
-
-TEST(Installer, InstallWithoutTheParameterLogsAndQuits)
-{
-    const auto parameters = QSharedPointer<Parameters>::create(QStringList{"app"});
-    Installer installer(parameters, QString());
-    lumora::test::LogCapture capture;
-    lumora::test::SignalCounter quits(&installer, &Installer::quitRequested);
-    installer.install();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(quits.count, 1);
-    EXPECT_EQ(capture.count("no install parameter, quiting"), 1u);
-}
-
-TEST(InstallerController, KeepsWhatItWasGiven)
-{
-    const auto installer = QSharedPointer<Installer>::create(
-        QSharedPointer<Parameters>::create(QStringList{"app"}), QStringLiteral("code"));
-    SoftwareUpdate::InstallerController controller(installer, "https://www.example.org", "mailto:a@example.org");
-    EXPECT_EQ(controller.installer(), installer);
-    EXPECT_EQ(controller.siteUrl(), "https://www.example.org");
-    EXPECT_EQ(controller.supportEmail(), "mailto:a@example.org");
-    EXPECT_EQ(installer->upgradeCode(), "code");
+    EXPECT_EQ(started.count, 1);
+    installer.reset();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(installerLines("starting"), 0u);
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "old notes");
+    EXPECT_TRUE(launcher->launches.isEmpty());
 }
 
 } // namespace

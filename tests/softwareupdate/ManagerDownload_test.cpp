@@ -3,6 +3,7 @@
 
 #include "ArchiveWriter.h"
 #include "CollectServer.h"
+#include "FakeNotificationServer.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
@@ -13,20 +14,25 @@
 #include "lumora/http/HttpRequestsPool.h"
 #include "platform/FakeDesktopNotifications.h"
 #include "platform/FakeProcessLauncher.h"
+#include "platform/FreedesktopNotifications.h"
 #include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <boost/asio/thread_pool.hpp>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -346,19 +352,67 @@ TEST_P(ManagerDownloadTest, UnsafeEntryIsReportedOnceAndNothingLeavesTheTarget)
     EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
 }
 
-TEST_P(ManagerDownloadTest, CancelRightAfterTheDownloadStopsTheExtraction)
+TEST_P(ManagerDownloadTest, CancelRightAfterTheDownloadStopsTheExtractionAfterItsFirstEntry)
 {
-    serve(updateEntries());
+    // Files only, so that every entry is a file on disk.
+    std::vector<ArchiveEntry> entries { { "vexapixshrink/vexapixshrink", "#!/bin/sh\n", ArchiveEntry::Kind::File, 0755 } };
+    for (int i = 0; i < 5; ++i)
+        entries.push_back({ "vexapixshrink/data/f" + std::to_string(i), "data", ArchiveEntry::Kind::File, 0644 });
+    serve(entries);
     auto manager = makeManager();
     Reports reports(*manager);
     QObject::connect(manager.get(), &Manager::downloadCompleted, manager.get(), [&] { manager->cancel(); },
         Qt::DirectConnection);
+    // The reset after the failure announces NoUpdateState once the extraction
+    // has ended and before the update folder goes: what was written is still there.
+    QStringList written;
+    bool counted = false;
+    QObject::connect(manager.get(), &Manager::stateChanged, [&] {
+        if (manager->state() != Manager::NoUpdateState || !reports.states.contains(Manager::ExtractingState))
+            return;
+        counted = true;
+        QDirIterator it(Manager::updateFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).path() != Manager::updateFolder()) // not the archive itself
+                written << path.mid(Manager::updateFolder().size());
+        }
+    });
     offer(*manager);
     manager->download();
     ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
     EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::CancelError, QString() } }));
-    EXPECT_TRUE(reports.states.contains(Manager::ExtractingState));
+    EXPECT_TRUE(counted);
+    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+    EXPECT_TRUE(written.front().endsWith("/vexapixshrink/vexapixshrink")) << written.front().toStdString();
     EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+}
+
+TEST_P(ManagerDownloadTest, ManualReleaseWithoutAnArchiveAddressIsAnAutoUrlError)
+{
+    // A release the feed offers for a manual download only: a page, no archive.
+    serve(updateEntries());
+    const std::string manualFeed
+        = QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
+                         "<sparkle:version>%1</sparkle:version><link>https://example.org/download</link>"
+                         "<enclosure sparkle:os=\"%2\"/><description>notes</description></item></channel></rss>")
+              .arg(newVersion, Base::Platform::buildPlatform())
+              .toStdString();
+    LoopbackServer feedServer([manualFeed](LoopbackServer::Peer& peer) {
+        LoopbackServer::answer(peer, peer.readRequest(), { { "/appcast.xml", { 200, manualFeed, {} } } });
+    });
+    Manager manager(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"), appVersion,
+        QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(feedServer.port()), context, pool);
+    manager.setInstallDirectory(installFolder());
+    Reports reports(manager);
+    offer(manager);
+    ASSERT_TRUE(manager.patch().manual);
+    ASSERT_TRUE(manager.patch().autoUrl.isEmpty());
+    manager.download();
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::AutoUrlError, QString() } }));
+    EXPECT_FALSE(reports.states.contains(Manager::DownloadingState));
+    EXPECT_EQ(manager.state(), Manager::NoUpdateState);
+    EXPECT_EQ(feedServer.requests().size(), 1u);
 }
 
 TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
@@ -400,6 +454,38 @@ TEST_P(ManagerDownloadTest, MissingInstallationFolderEndsBeforeTheExtraction)
     EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::NoAdminRightsError, QString() } }));
     EXPECT_FALSE(reports.states.contains(Manager::ExtractingState));
     EXPECT_FALSE(QFileInfo::exists(installFolder() + "/check.write"));
+}
+
+TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheCheckLeavesNoLateSignal)
+{
+    serve(updateEntries());
+    // The feed's answer waits until the manager is gone.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    const std::string appcast = feed;
+    LoopbackServer feedServer([released, answered, appcast](LoopbackServer::Peer& peer) {
+        const std::string request = peer.readRequest();
+        released.wait_for(std::chrono::seconds(5));
+        LoopbackServer::answer(peer, request, { { "/appcast.xml", { 200, appcast, {} } } });
+        *answered = true;
+    });
+    auto manager = std::make_unique<Manager>(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+        appVersion, QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(feedServer.port()), context, pool);
+    int late = 0;
+    QObject::connect(manager.get(), &Manager::updateAvailable, [&late] { ++late; });
+    QObject::connect(manager.get(), &Manager::updateNotAvailable, [&late] { ++late; });
+    QObject::connect(manager.get(), &Manager::updateFailed, [&late] { ++late; });
+    LogCapture capture;
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return feedServer.requests().size() == 1; }));
+    manager.reset();
+    release->set_value();
+    ASSERT_TRUE(waitFor([&] { return answered->load(); }));
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(capture.count("parsing"), 0u);
+    EXPECT_TRUE(launcher->launches.isEmpty());
 }
 
 TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheDownloadLeavesNoLateSignal)
@@ -463,22 +549,27 @@ TEST_P(ManagerDownloadTest, OnlyAnOfferedUpdateIsDownloadedEachTimeUnderANewName
 
 TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerShowsTheToastOnce)
 {
+    lumora::test::PrivateSessionBus bus;
+    if (!bus.available())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    lumora::test::FakeNotificationServer notifications(bus);
+    ASSERT_TRUE(notifications.registered());
+    ::Platform::PlatformServices::setDesktopNotifications(
+        std::make_unique<::Platform::FreedesktopNotifications>(bus.connect(QStringLiteral("lumora-update-test"))));
     serve(updateEntries());
-    auto notifications = std::make_unique<::Platform::FakeDesktopNotifications>();
-    auto* shown = notifications.get();
-    ::Platform::PlatformServices::setDesktopNotifications(std::move(notifications));
     auto manager = makeManager();
     offer(*manager);
     manager->download();
     ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
     manager->install();
-    EXPECT_TRUE(shown->shown.isEmpty());
+    ASSERT_EQ(manager->state(), Manager::InstallingState);
+    EXPECT_TRUE(notifications.notifyCalls().isEmpty());
     manager.reset();
-    ASSERT_EQ(shown->shown.size(), 1);
-    EXPECT_EQ(shown->shown.front().summary, "Updates in progress");
-    EXPECT_EQ(shown->shown.front().firstBodyLine,
-        "Software updates are currently being installed. It may take several minutes.");
-    ::Platform::PlatformServices::setDesktopNotifications(nullptr);
+    const auto calls = notifications.notifyCalls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.front().summary, "Updates in progress");
+    EXPECT_EQ(calls.front().body, "Software updates are currently being installed. It may take several minutes.");
+    ::Platform::PlatformServices::setDesktopNotifications(std::make_unique<::Platform::FakeDesktopNotifications>());
 }
 
 TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerStartsTheUnpackedProgram)

@@ -1,7 +1,8 @@
 // The program's start-up chain as the entry point builds it, with a few
 // recording hooks, for the tests of the whole run. Its arguments are the
 // program's arguments. What it sees is appended, one a line, to the file
-// named by LUMORA_PROBE_EVENTS, as it happens.
+// named by LUMORA_PROBE_EVENTS, as it happens, beginning with its program
+// path ("start <path>") and its arguments ("argument <text>", one each).
 //   LUMORA_PROBE_MAIN   the main document (default: the program's own)
 //   LUMORA_PROBE_KEY    the single-instance key
 //   LUMORA_PROBE_QUIT   "1": quit once the event loop runs, after recording
@@ -21,6 +22,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QUrl>
 #include <QQuickItem>
 #include <QQuickView>
@@ -118,6 +120,9 @@ int main(int argc, char** argv)
     // The analytics event lines are written at debug severity.
     lumora::setChannelLevel("Feedback", static_cast<int>(lumora::severity_level::debug));
     events = std::fopen(qgetenv("LUMORA_PROBE_EVENTS").constData(), "a");
+    record(QStringLiteral("start ") + QFile::decodeName(argv[0]));
+    for (int i = 1; i < argc; ++i)
+        record(QStringLiteral("argument ") + QString::fromLocal8Bit(argv[i]));
     auto sink = boost::make_shared<boost::log::sinks::synchronous_sink<EventSink>>();
     boost::log::core::get()->add_sink(sink);
 

@@ -10,6 +10,8 @@
 //   LUMORA_PROBE_DARK       "1": the desktop prefers dark
 //   LUMORA_PROBE_AGREEMENT  the folder searched for the agreement text
 //   LUMORA_PROBE_ATTACH     a file that initAfterApplication attaches to crash reports
+//   LUMORA_PROBE_BOXES      "close": every message box is recorded ("box <text>|<informative
+//                           text>", line breaks as "\n") and answered with its escape button
 #include "apputils/AppInitializer.h"
 
 #include "BlankLinks.h"
@@ -39,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTimer>
@@ -202,7 +205,21 @@ protected:
             record(QStringLiteral("news pool=%1 url=%2").arg(yesNo(news->pool() == requestsPool), news->newsUrl()));
     }
 
-    void initQml() override { record(QStringLiteral("hook initQml")); }
+    void initQml() override
+    {
+        record(QStringLiteral("hook initQml"));
+        if (env("LUMORA_PROBE_BOXES") != QLatin1String("close"))
+            return;
+        auto* poll = new QTimer(application.get());
+        QObject::connect(poll, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->escapeButton())
+                return;
+            record(QStringLiteral("box %1|%2").arg(box->text(), box->informativeText()).replace('\n', QStringLiteral("\\n")));
+            box->escapeButton()->click();
+        });
+        poll->start(10);
+    }
 
     int exec(QSharedPointer<SoftwareUpdate::Manager> manager,
         std::unique_ptr<Feedback::MessageCenter>* messageCenter) override

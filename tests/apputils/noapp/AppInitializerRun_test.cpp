@@ -259,12 +259,20 @@ TEST_F(AppInitializerRun, LaterStartHandsItsArgumentsToTheFirstAndEndsWithZero)
 TEST_F(AppInitializerRun, InstallParameterWithALiveFirstInstanceRunsTheInstaller)
 {
     auto first = startFirstInstance();
-    const ProbeRun r = run({"--suinstall=/opt/vexa"});
+    // The installation folder does not exist: the installer fails, shows its
+    // box (answered with Close) and the run ends.
+    const std::string missing = (temp / "missing").string();
+    const ProbeRun r = run({"--suinstall=" + missing, "--locale", "en"}, {"LUMORA_PROBE_BOXES=close"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.has("hook createSingletons"));
     EXPECT_TRUE(r.has("hook initQml"));
-    EXPECT_TRUE(r.has("log 4 installing is not available, directory = '/opt/vexa'"));
-    EXPECT_TRUE(r.has("log 2 created, site = https://www.example.org/pixshrink"));
+    EXPECT_TRUE(r.has("log 2 install update requested"));
+    EXPECT_TRUE(r.has("log 4 failed, code: 2"));
+    EXPECT_EQ(r.count("box "), 1u);
+    EXPECT_EQ(r.line("box "),
+        "box Can't automatically update application!|Please download and install it manually from our site or "
+        "contact us via support@example.org.\\n\\nError 2");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
     EXPECT_FALSE(r.has("hook exec"));
     EXPECT_FALSE(r.has("log 2 appId="));
     EXPECT_FALSE(r.has("log 2 created: messages"));

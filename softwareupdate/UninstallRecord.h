@@ -1,0 +1,46 @@
+#pragma once
+
+#include "softwareupdate/SoftwareUpdateChannel.h"
+
+#include "base/Logger.h"
+
+#include <QString>
+
+namespace Platform {
+class UninstallRecordStore;
+}
+
+namespace SoftwareUpdate {
+
+class Installer;
+
+// The product's uninstall record as the Windows Installer keeps it: the
+// product code found through the upgrade code, and the version values the
+// installer refreshes after an update.
+class UninstallRecord {
+public:
+    using Logger = Base::Logger<SoftwareUpdateChannel, Installer>;
+
+    // Without "-", "{" and "}", upper-case.
+    static QString normalizedGuid(const QString& guid);
+    // The compressed form: the 32 digits in groups of 8, 4, 4, 2, 2, 2, 2, 2,
+    // 2, 2, 2, each reversed; empty unless there are exactly 32 characters.
+    // Reversing the same groups again restores the digits.
+    static QString packedGuid(const QString& digits);
+    static QString unpackedGuid(const QString& packed) { return packedGuid(packed); }
+    // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" from the 32 digits.
+    static QString productCode(const QString& digits);
+    // Major and minor of a version text; false with the warning text when
+    // there are fewer than two parts or they are not numbers.
+    static bool versionParts(const QString& version, quint32& major, quint32& minor, QString& warning);
+    // Major in the top byte, minor in the next, the low 16 bits zero.
+    static quint32 versionValue(quint32 major, quint32 minor);
+
+    // Refreshes the name and the version values of the product registered
+    // under the upgrade code. Every problem is a warning that ends the update;
+    // nothing fails.
+    static void update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
+        const QString& version, Logger& logger);
+};
+
+} // namespace SoftwareUpdate

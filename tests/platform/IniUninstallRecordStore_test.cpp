@@ -1,0 +1,40 @@
+#include "platform/IniUninstallRecordStore.h"
+
+#include "TempDir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lumora::test::TempDir;
+
+TEST(IniUninstallRecordStore, TheDefaultFileIsInTheOrganisationsConfigFolder)
+{
+    TempDir config;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+    QCoreApplication::setOrganizationName("Vexa Test");
+    Platform::IniUninstallRecordStore store;
+    EXPECT_EQ(store.path(), QString::fromStdString((config / "Vexa Test" / "UninstallRecords.ini").string()));
+    EXPECT_TRUE(store.childGroups("Uninstall").isEmpty());
+    ASSERT_TRUE(store.write({ { "Uninstall/{A}/DisplayName", "x" }, { "Uninstall/{A}/Version", 17104896u } }));
+    const Platform::IniUninstallRecordStore again(store.path());
+    EXPECT_EQ(again.childGroups("Uninstall"), QStringList { "{A}" });
+    EXPECT_EQ(again.childKeys("Uninstall/{A}"), (QStringList { "DisplayName", "Version" }));
+    EXPECT_EQ(again.value("Uninstall/{A}/Version").toUInt(), 17104896u);
+    EXPECT_FALSE(again.value("Uninstall/{A}/Missing").isValid());
+}
+
+TEST(IniUninstallRecordStore, AWriteTheFileRefusesIsReported)
+{
+    TempDir dir;
+    // A folder where the file should be: nothing can be written.
+    const QString path = QString::fromStdString((dir / "records.ini").string());
+    ASSERT_TRUE(QDir().mkdir(path));
+    Platform::IniUninstallRecordStore store(path);
+    EXPECT_FALSE(store.write({ { "Uninstall/{A}/DisplayName", "x" } }));
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The uninstall record: the GUID forms, the version values and the refresh of
+// a pre-seeded INI store.
+#include "softwareupdate/Installer.h"
+#include "softwareupdate/UninstallRecord.h"
+
+#include "platform/IniUninstallRecordStore.h"
+
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using lumora::test::LogCapture;
+using lumora::test::TempDir;
+using SoftwareUpdate::UninstallRecord;
+
+const QString upgradeCode = QStringLiteral("{6f1d2c3b-4a5e-4f60-8b7a-9c0d1e2f3a4b}");
+const QString packedUpgrade = QStringLiteral("B3C2D1F6E5A406F4B8A7C9D0E1F2A3B4");
+// Product {01234567-89AB-CDEF-0123-456789ABCDEF}, packed.
+const QString packedProduct = QStringLiteral("76543210BA98FEDC1032547698BADCFE");
+const QString productGroup = QStringLiteral("Uninstall/{01234567-89AB-CDEF-0123-456789ABCDEF}/");
+
+TEST(UninstallRecord, GuidsPackUnpackAndFormat)
+{
+    const QString digits = UninstallRecord::normalizedGuid(upgradeCode);
+    EXPECT_EQ(digits, "6F1D2C3B4A5E4F608B7A9C0D1E2F3A4B");
+    EXPECT_EQ(UninstallRecord::packedGuid(digits), packedUpgrade);
+    EXPECT_EQ(UninstallRecord::unpackedGuid(packedUpgrade), digits);
+    EXPECT_EQ(UninstallRecord::productCode(UninstallRecord::unpackedGuid(packedUpgrade)),
+        "{6F1D2C3B-4A5E-4F60-8B7A-9C0D1E2F3A4B}");
+    EXPECT_EQ(UninstallRecord::productCode(UninstallRecord::unpackedGuid(packedProduct)),
+        "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    EXPECT_EQ(UninstallRecord::normalizedGuid("6f1d2c3b4a5e4f608b7a9c0d1e2f3a4b"), digits);
+    EXPECT_EQ(UninstallRecord::packedGuid(digits.left(31)), "");
+    EXPECT_EQ(UninstallRecord::packedGuid(digits + "0"), "");
+    EXPECT_EQ(UninstallRecord::packedGuid(""), "");
+}
+
+TEST(UninstallRecord, VersionPartsAndValue)
+{
+    const struct {
+        const char* version;
+        bool ok;
+        quint32 major;
+        quint32 minor;
+        const char* warning;
+    } cases[] = {
+        { "1.5.0.0280", true, 1, 5, "" },
+        { "1..5", true, 1, 5, "" },
+        { "12.34", true, 12, 34, "" },
+        { "7", false, 0, 0, "Application version has invalid format: 7" },
+        { "", false, 0, 0, "Application version has invalid format: " },
+        { "x.5", false, 0, 0, "Failed to extract major and minor versions from x.5" },
+        { "1.-5", false, 0, 0, "Failed to extract major and minor versions from 1.-5" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.version);
+        quint32 major = 0;
+        quint32 minor = 0;
+        QString warning;
+        EXPECT_EQ(UninstallRecord::versionParts(row.version, major, minor, warning), row.ok);
+        EXPECT_EQ(warning, row.warning);
+        if (row.ok) {
+            EXPECT_EQ(major, row.major);
+            EXPECT_EQ(minor, row.minor);
+        }
+    }
+    EXPECT_EQ(UninstallRecord::versionValue(1, 5), 17104896u);
+    EXPECT_EQ(UninstallRecord::versionValue(255, 255), 0xffff0000u);
+}
+
+// The INI layout the store keeps: sections per first key part, "%7B"/"%7D"
+// for the braces.
+std::string seededIni(const std::string& upgradeKeys, const std::string& displayName)
+{
+    std::string text = "[Installer]\n" + upgradeKeys + "\n[Uninstall]\n";
+    const std::string product = "%7B01234567-89AB-CDEF-0123-456789ABCDEF%7D";
+    if (!displayName.empty())
+        text += product + "\\DisplayName=" + displayName + "\n";
+    text += product + "\\DisplayVersion=1.4.0.0100\n" + product + "\\Publisher=Vexa\n";
+    return text;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class UninstallRecordStoreTest : public ::testing::Test {
+protected:
+    QString seed(const std::string& text)
+    {
+        const QString path = QString::fromStdString((dir / "UninstallRecords.ini").string());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::fromStdString(text));
+        return path;
+    }
+
+    void update(Platform::UninstallRecordStore& store, const QString& code = upgradeCode,
+        const QString& version = QStringLiteral("1.5.0.0280"))
+    {
+        UninstallRecord::Logger logger;
+        UninstallRecord::update(store, code, QStringLiteral("Vexa Pixshrink"), version, logger);
+    }
+
+    TempDir dir;
+    LogCapture capture;
+};
+
+TEST_F(UninstallRecordStoreTest, TheOneProductOfTheUpgradeCodeGetsTheNewVersion)
+{
+    const QString path = seed(seededIni("UpgradeCodes\\" + packedUpgrade.toStdString() + "\\"
+            + packedProduct.toStdString() + "=",
+        "Vexa Pixshrink 1.4"));
+    Platform::IniUninstallRecordStore store(path);
+    update(store);
+
+    QSettings written(path, QSettings::IniFormat);
+    EXPECT_EQ(written.value(productGroup + "DisplayName").toString(), "Vexa Pixshrink");
+    EXPECT_EQ(written.value(productGroup + "DisplayVersion").toString(), "1.5.0.0280");
+    EXPECT_EQ(written.value(productGroup + "Version").toString(), "17104896");
+    EXPECT_EQ(written.value(productGroup + "VersionMajor").toString(), "1");
+    EXPECT_EQ(written.value(productGroup + "VersionMinor").toString(), "5");
+    EXPECT_EQ(written.value(productGroup + "Publisher").toString(), "Vexa");
+    EXPECT_EQ(capture.count("Registry version info updated: DisplayName='Vexa Pixshrink' DisplayVersion=1.5.0.0280 "
+                            "Version=1050000 VersionMajor=1 VersionMinor=5"),
+        1u);
+    const auto lines = capture.containing("Registry version info updated");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().channel, std::optional<std::string>("SoftwareUpdate"));
+    EXPECT_EQ(lines.front().className, std::optional<std::string>("Installer"));
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::info);
+}
+
+TEST_F(UninstallRecordStoreTest, RecordsThatDoNotFitAreLeftByteForByte)
+{
+    const std::string oneProduct
+        = "UpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=";
+    const struct {
+        const char* name;
+        std::string ini;
+        QString code;
+        QString version;
+        std::string warning;
+    } cases[] = {
+        { "two product codes",
+            seededIni(oneProduct + "\nUpgradeCodes\\" + packedUpgrade.toStdString() + "\\00000000000000000000000000000000=",
+                "Vexa Pixshrink"),
+            upgradeCode, "1.5.0.0280", "Can not find Product GUID by Upgrade GUID" },
+        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"), upgradeCode, "1.5.0.0280",
+            "Can not find Upgrade GUID in registry" },
+        { "upgrade code in lower case", seededIni("UpgradeCodes\\" + packedUpgrade.toLower().toStdString() + "\\"
+                  + packedProduct.toStdString() + "=", "Vexa Pixshrink"),
+            upgradeCode, "1.5.0.0280", "Can not find Upgrade GUID in registry" },
+        { "no uninstall record",
+            "[Installer]\nUpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=\n",
+            upgradeCode, "1.5.0.0280", "Can not find Uninstall record by Product GUID" },
+        { "another program's name", seededIni(oneProduct, "Other Program"), upgradeCode, "1.5.0.0280",
+            "Found registry record has incorrect name: 'Other Program' ApplicationName:'Vexa Pixshrink'" },
+        { "no name", seededIni(oneProduct, ""), upgradeCode, "1.5.0.0280",
+            "Found registry record has incorrect name: '' ApplicationName:'Vexa Pixshrink'" },
+        { "empty upgrade code", seededIni(oneProduct, "Vexa Pixshrink"), "{--}", "1.5.0.0280",
+            "Upgrade GUID is empty" },
+        { "one-part version", seededIni(oneProduct, "Vexa Pixshrink"), upgradeCode, "7",
+            "Application version has invalid format: 7" },
+        { "version not a number", seededIni(oneProduct, "Vexa Pixshrink"), upgradeCode, "x.5",
+            "Failed to extract major and minor versions from x.5" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        capture.clear();
+        const QString path = seed(row.ini);
+        const QByteArray before = readAll(path);
+        Platform::IniUninstallRecordStore store(path);
+        update(store, row.code, row.version);
+        EXPECT_EQ(readAll(path), before);
+        const auto lines = capture.containing(row.warning);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front().message, row.warning);
+        EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+        EXPECT_EQ(capture.count("Registry version info updated"), 0u);
+    }
+}
+
+// A store that refuses every write.
+class RefusingStore : public Platform::UninstallRecordStore {
+public:
+    QStringList childGroups(const QString& group) const override
+    {
+        if (group == "Installer/UpgradeCodes")
+            return { packedUpgrade };
+        if (group == "Uninstall")
+            return { "{01234567-89AB-CDEF-0123-456789ABCDEF}" };
+        return {};
+    }
+    QStringList childKeys(const QString&) const override { return { packedProduct }; }
+    QVariant value(const QString&) const override { return QStringLiteral("Vexa Pixshrink"); }
+    bool write(const QVariantMap& values) override
+    {
+        asked = values;
+        return false;
+    }
+    QVariantMap asked;
+};
+
+TEST_F(UninstallRecordStoreTest, ARefusedWriteIsAWarning)
+{
+    RefusingStore store;
+    update(store);
+    EXPECT_EQ(store.asked.value(productGroup + "Version").toUInt(), 17104896u);
+    EXPECT_EQ(store.asked.value(productGroup + "DisplayVersion").toString(), "1.5.0.0280");
+    EXPECT_EQ(capture.count("Registry version info could not be written"), 1u);
+    EXPECT_EQ(capture.count("Registry version info updated"), 0u);
+}
+
+} // namespace

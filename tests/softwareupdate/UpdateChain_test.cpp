@@ -1,0 +1,188 @@
+// The whole update between real processes: this process's manager checks,
+// downloads, verifies and unpacks an update whose program is the product
+// probe; releasing the manager starts that program in installer mode, which
+// copies itself over the installation and starts the updated program again.
+// The children have their own home, data, config and runtime folders, the
+// offscreen platform, an instance key of their own and an xdg-open that only
+// records.
+#include "softwareupdate/Manager.h"
+#include "softwareupdate/MetaTypes.h"
+
+#include "ArchiveWriter.h"
+#include "LoopbackServer.h"
+#include "SignalCounter.h"
+#include "UpdateFolders.h"
+#include "UpdateTestSupport.h"
+
+#include "lumora/http/HttpRequestsPool.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/PlatformServices.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using lumora::test::ArchiveEntry;
+using lumora::test::fileText;
+using lumora::test::LoopbackServer;
+using lumora::test::waitFor;
+using lumora::test::writeTextFile;
+using SoftwareUpdate::Manager;
+
+class UpdateChain : public ::testing::TestWithParam<bool> {
+protected:
+    UpdateChain()
+    {
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+        ::Platform::PlatformServices::setDesktopNotifications(std::make_unique<::Platform::FakeDesktopNotifications>());
+        QDir().mkpath(path("runtime"));
+        ::chmod(path("runtime").toLocal8Bit().constData(), 0700);
+        // The children's agreement is accepted.
+        QSettings(path("config") + "/example.org/Vexa Pixshrink.conf", QSettings::IniFormat)
+            .setValue(QStringLiteral("Agreement/eula_v1"), true);
+        writeTextFile(path("bin") + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$LUMORA_XDG_OPENED\"\n",
+            lumora::test::executable);
+        const QByteArray previousPath = qgetenv("PATH");
+        environment = {
+            { "HOME", path("home") },
+            { "XDG_CACHE_HOME", path("cache") },
+            { "XDG_RUNTIME_DIR", path("runtime") },
+            { "LUMORA_PROBE_EVENTS", path("events.txt") },
+            { "LUMORA_PROBE_KEY", QStringLiteral("UPDATECHAIN") },
+            { "LUMORA_PROBE_QUIT", QStringLiteral("1") },
+            { "LUMORA_XDG_OPENED", path("xdg-opened.txt") },
+            { "QT_QPA_PLATFORM", QStringLiteral("offscreen") },
+            { "QT_QUICK_BACKEND", QStringLiteral("software") },
+            { "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path("no-bus") },
+            { "PATH", path("bin") + ":" + QString::fromLocal8Bit(previousPath) },
+        };
+        for (const auto& [name, value] : environment) {
+            previous.emplace_back(name, qgetenv(name));
+            qputenv(name, value.toLocal8Bit());
+        }
+        writeTextFile(installFolder() + "/release-note.txt", "old notes");
+        writeTextFile(installFolder() + "/only-here.txt", "mine");
+    }
+    ~UpdateChain() override
+    {
+        pool->stop();
+        for (const auto& [name, value] : previous)
+            qputenv(name, value);
+        ::Platform::PlatformServices::setDesktopNotifications(nullptr);
+    }
+
+    // Under the settings' folder: config and data are this process's and the children's.
+    QString path(const QString& name) const { return QString::fromStdString((settings.dir / name.toStdString()).string()); }
+    QString installFolder() const { return path("install folder"); }
+
+    QStringList events() const
+    {
+        return QString::fromUtf8(fileText(path("events.txt"))).split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Serves the appcast and an archive holding the probe as the program.
+    void serve()
+    {
+        QFile probe(QStringLiteral(LUMORA_PRODUCT_PROBE_STRIPPED));
+        ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << LUMORA_PRODUCT_PROBE_STRIPPED;
+        const std::vector<ArchiveEntry> entries {
+            { "vexapixshrink/", "", ArchiveEntry::Kind::Folder, 0755 },
+            { "vexapixshrink/vexapixshrink", probe.readAll().toStdString(), ArchiveEntry::Kind::File, 0755 },
+            { "vexapixshrink/release-note.txt", "new notes", ArchiveEntry::Kind::File, 0644 },
+        };
+        const bool lzma = GetParam();
+        const boost::filesystem::path file = settings.dir / (lzma ? "u.7z" : "u.zip");
+        if (lzma)
+            lumora::test::write7z(file, entries);
+        else
+            lumora::test::writeZip(file, entries);
+        archive = fileText(QString::fromStdString(file.string())).toStdString();
+        const QString md5 = QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex());
+        auto answers = std::make_shared<std::map<std::string, LoopbackServer::Answer>>();
+        server = std::make_unique<LoopbackServer>([answers](LoopbackServer::Peer& peer) {
+            LoopbackServer::answer(peer, peer.readRequest(), *answers);
+        });
+        const QString url = QStringLiteral("http://127.0.0.1:%1/u").arg(server->port());
+        const QString enclosure = lzma
+            ? QStringLiteral("<enclosure sparkle:urlLzma=\"%1\" sparkle:md5Lzma=\"%2\" sparkle:os=\"%3\"/>")
+            : QStringLiteral("<enclosure url=\"%1\" md5=\"%2\" sparkle:os=\"%3\"/>");
+        const std::string feed
+            = QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
+                             "<sparkle:version>1.6.0.0001</sparkle:version>%1<description>notes</description></item>"
+                             "</channel></rss>")
+                  .arg(enclosure.arg(url, md5, Base::Platform::buildPlatform()))
+                  .toStdString();
+        // Set before the first request can arrive: the manager exists only later.
+        *answers = { { "/u", { 200, archive, {} } }, { "/appcast.xml", { 200, feed, {} } } };
+    }
+
+    lumora::test::IsolatedUpdateSettings settings;
+    std::vector<std::pair<const char*, QString>> environment;
+    std::vector<std::pair<const char*, QByteArray>> previous;
+    std::string archive;
+    std::unique_ptr<LoopbackServer> server;
+    boost::asio::thread_pool threads { 1 };
+    lumora::http::HttpApplicationContext context { boost::asio::executor(threads.get_executor()) };
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+};
+
+TEST_P(UpdateChain, TheReleasedManagerInstallsTheUpdateAndTheUpdatedProgramStarts)
+{
+    serve();
+    auto manager = std::make_unique<Manager>(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+        QStringLiteral("1.5.0.0280"), QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server->port()), context,
+        pool);
+    manager->setInstallDirectory(installFolder());
+    QList<QPair<Manager::Error, QString>> failures;
+    QObject::connect(manager.get(), &Manager::updateFailed,
+        [&](Manager::Error error, const QString& text) { failures << qMakePair(error, text); });
+    lumora::test::SignalCounter available(manager.get(), &Manager::updateAvailable);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return available.count == 1 || !failures.isEmpty(); }));
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !failures.isEmpty(); }, 60000));
+    ASSERT_TRUE(failures.isEmpty()) << failures.front().second.toStdString();
+    manager->install();
+    ASSERT_EQ(manager->state(), Manager::InstallingState);
+    EXPECT_FALSE(QFileInfo::exists(path("events.txt")));
+    manager.reset();
+
+    // The installer and then the updated program each end with "exit".
+    const bool ended = waitFor([&] { return events().filter(QRegExp("^exit ")).size() >= 2; }, 90000);
+    const QStringList lines = events();
+    ASSERT_TRUE(ended) << lines.join('\n').toStdString();
+    const QString installer = lines.value(0);
+    EXPECT_TRUE(installer.startsWith("start ") && installer.endsWith("/vexapixshrink/vexapixshrink")) << installer.toStdString();
+    EXPECT_TRUE(installer.contains("/SoftwareUpdate/")) << installer.toStdString();
+    EXPECT_EQ(lines.value(1), "argument --suinstall=" + installFolder());
+    const int relaunch = lines.indexOf("start " + installFolder() + "/vexapixshrink");
+    ASSERT_GT(relaunch, 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.value(relaunch + 1), "argument --suupdated=true");
+    // The installer ran to its end before the updated program started.
+    const int installerReturned = lines.indexOf(QRegExp("^run returned 0 .*"));
+    EXPECT_GT(installerReturned, 1);
+    EXPECT_LT(installerReturned, relaunch);
+    EXPECT_EQ(lines.mid(0, relaunch).filter("analytics event category=Update action=Completed label= ").size(), 1)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(relaunch).filter(QRegExp("^run returned 0 ")).size(), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.filter(QRegExp("^exit 0$")).size(), 2);
+
+    EXPECT_EQ(fileText(installFolder() + "/release-note.txt"), "new notes");
+    EXPECT_EQ(fileText(installFolder() + "/only-here.txt"), "mine");
+    EXPECT_TRUE(QFileInfo(installFolder() + "/vexapixshrink").isExecutable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, UpdateChain, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("SevenZip") : std::string("Zip"); });
+
+} // namespace
