@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the product's and the notification list's pictures and the alert
-sound. Each picture is drawn from shapes in unit coordinates at its own pixel
-size (the "@2x" file is drawn, not scaled), with 4x4 supersampling for the
-edges. Run from the repository root; the outputs are committed."""
+"""Draws the product's, the control library's and the notification list's
+pictures and the alert sound. Each picture is drawn from shapes in unit
+coordinates at its own pixel size (the "@2x" file is drawn, not scaled), with
+4x4 supersampling for the edges. Run from the repository root; the outputs
+are committed."""
 
 import math
 import struct
@@ -238,6 +239,16 @@ def product(root):
     write_alert(root / "app" / "audio" / "alert.wav")
 
 
+def quilla(root):
+    """The control library's arrows of the news player: a chevron each way."""
+    images = root / "Quilla" / "Qml" / "images"
+    ink = rgba("#36384A")
+    right = polygon([(0.34, 0.14), (0.48, 0.14), (0.84, 0.5), (0.48, 0.86), (0.34, 0.86), (0.70, 0.5)])
+    left = polygon([(0.66, 0.14), (0.52, 0.14), (0.16, 0.5), (0.52, 0.86), (0.66, 0.86), (0.30, 0.5)])
+    write_pair(images, "normal-right-arrow", 16, [(right, ink)])
+    write_pair(images, "normal-left-arrow", 16, [(left, ink)])
+
+
 def notification(root):
     images = root / "notification" / "images"
     marks = {
@@ -280,5 +291,6 @@ def notification_kinds(root):
 if __name__ == "__main__":
     repository = Path(__file__).resolve().parent.parent
     product(repository)
+    quilla(repository)
     notification(repository)
     notification_kinds(repository)

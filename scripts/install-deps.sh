@@ -109,6 +109,8 @@ packages=(
   # the end-to-end test: loopback interface of its network namespace, process lookup
   iproute2
   procps
+  # the end-to-end test's screenshots of the whole screen (import) and their pixels (convert)
+  imagemagick
 )
 
 missing=()

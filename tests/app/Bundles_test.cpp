@@ -294,7 +294,7 @@ TEST_F(ModuleImports, StandInDocumentsLoad)
         const char* types;
     } modules[] = {
         {"lumora.gui.quilla",
-            "AccountSettings AuthButton NewsList PremiumFeaturesIcon NewsStoriesView TrustWidget"},
+            "AccountSettings AuthButton PremiumFeaturesIcon TrustWidget"},
         {"lumora.view.quilla", "ProxySettings SetupProxy"},
     };
     for (const auto& m : modules) {

@@ -43,6 +43,8 @@ TestCase {
         "TitledComboBox": "listModel: null",
         "Main": "windowTooltip: null",
         "AutoUpdateSwitch": "softwareUpdateManager: null",
+        "NewsList": "viewModel: null",
+        "NewsStoriesView": "slidesModel: []; isPreviousStoryAvailable: false; isNextStoryAvailable: false",
     })
 
     function test_everyDeclaredTypeInstantiates_data() {

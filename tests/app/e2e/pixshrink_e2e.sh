@@ -11,7 +11,9 @@
 # and kept pending without consent. Then first starts in fresh homes: the
 # agreement shows over the main window; Escape ends the program, Return keeps
 # it and opens the thank-you page (through a fake xdg-open); a later start
-# asks nothing.
+# asks nothing. A messages document becomes a stored notification. A news
+# feed served inside the namespace shows in the control panel: the badge, the
+# story tiles, the stored states, a story played.
 #   pixshrink_e2e.sh <pixshrink> <organisation domain> <test shell>
 # Exit 77: the test cannot run here (no namespace, no Xvfb or X tools).
 set -uo pipefail
@@ -21,7 +23,7 @@ organization=$2
 test_shell=$3
 
 if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
-  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip lldb; do
+  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip lldb import sqlite3; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export LUMORA_E2E_ISOLATED=1
@@ -122,6 +124,10 @@ grep -qF "$client_id" "$work"/run1.log "$work"/run2.log && fail "the analytics c
 grep -q 'ShowFailed' "$work/run2.log" && fail "a box was shown"
 news_failed() { grep -qE '\[NewsCenter[^]]*\] failed to download' "$work/run2.log"; }
 wait_for 30 news_failed || fail "no \"failed to download\" line from the news centre"
+# Without news and network nothing opens besides the main window.
+sleep 1
+windows=$(timeout 10 xdotool search --onlyvisible --pid "$first" 2> /dev/null | wc -l)
+[[ $windows -eq 1 ]] || fail "$windows visible windows without news, not the main window alone"
 
 # The product's documents ran without a QML warning.
 qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)
@@ -319,4 +325,194 @@ database=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
 stored_titles=$(sqlite3 "$database" "SELECT title FROM Notifications")
 [[ "$stored_titles" == "Spring offer" ]] || fail "the Notifications table holds \"$stored_titles\""
 
-echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports, agreement refused and accepted, a message stored as a notification"
+# 11. News: a feed served inside the namespace shows in the control panel.
+fresh_home news
+mkdir -p "$(dirname "$settings")"
+printf '[Agreement]\neula_v1=true\n' > "$settings"
+shots="${LUMORA_SCREENSHOT_DIR:-$PWD}"
+mkdir -p "$work/newsserver"
+# Story 1 has one slide, story 2 two; each picture is one flat colour with a
+# white disc, so that the screenshots can be searched for it.
+python3 - "$work/newsserver" > "$work/newsserver.log" 2>&1 << 'PY' &
+import http.server, json, os, struct, sys, zlib
+folder = sys.argv[1]
+def png(width, height, colour):
+    rows = b""
+    for y in range(height):
+        row = bytearray(b"\x00")
+        for x in range(width):
+            inside = (x - width / 2) ** 2 + (y - height / 3) ** 2 < (width / 5) ** 2
+            row += bytes((255, 255, 255)) if inside else bytes(colour)
+        rows += bytes(row)
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+pictures = {
+    "/tile-1.png": png(90, 160, (194, 24, 91)),
+    "/tile-2.png": png(90, 160, (0, 137, 123)),
+    "/slide-1.png": png(285, 507, (245, 124, 0)),
+    "/slide-2a.png": png(285, 507, (94, 53, 177)),
+    "/slide-2b.png": png(285, 507, (121, 85, 72)),
+}
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(os.path.join(folder, "requests"), "a") as log:
+            log.write(self.path + "\n")
+        if self.path == "/news.json":
+            base = "http://127.0.0.1:%d" % self.server.server_port
+            stories = [
+                {"title": "One slide", "preview_image": base + "/tile-1.png", "timestamp": 1765700000000,
+                 "id": "6f1c1a52-0000-4000-8000-000000000001", "url": "https://example.org/news/1",
+                 "slides": [{"background": base + "/slide-1.png", "duration": "60000",
+                             "items": [{"type": "app-button", "text": "Read more", "url": "https://example.org/news/1"}]}]},
+                {"title": "Two slides", "preview_image": base + "/tile-2.png", "timestamp": 1765700001000,
+                 "id": "6f1c1a52-0000-4000-8000-000000000002", "url": "https://example.org/news/2",
+                 "slides": [{"background": base + "/slide-2a.png", "duration": "60000"},
+                            {"background": base + "/slide-2b.png", "duration": "60000"}]},
+            ]
+            body, kind = json.dumps({"news": stories}).encode(), "application/json"
+        elif self.path in pictures:
+            body, kind = pictures[self.path], "image/png"
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+open(os.path.join(folder, "port"), "w").write(str(server.server_port))
+server.serve_forever()
+PY
+pids+=($!)
+wait_for 10 test -s "$work/newsserver/port" || fail "the news server did not start"
+news_port=$(cat "$work/newsserver/port")
+feed_requests() { grep -cx '/news.json' "$work/newsserver/requests" 2> /dev/null || true; }
+
+# The bounding box "x0 y0 x1 y1" of the pixels near a colour in a picture, in
+# the region "rx0 ry0 rx1 ry1"; nothing when fewer than 40 pixels match.
+find_colour() {
+  python3 - "$@" << 'PY'
+import re, subprocess, sys
+picture, red, green, blue = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+region = [int(v) for v in sys.argv[5:9]] if len(sys.argv) > 8 else None
+data = subprocess.run(["convert", picture, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height, pixels = int(header.group(1)), int(header.group(2)), data[header.end():]
+xs, ys = [], []
+x0, y0, x1, y1 = region if region else (0, 0, width, height)
+for y in range(max(y0, 0), min(y1, height)):
+    for x in range(max(x0, 0), min(x1, width)):
+        i = (y * width + x) * 3
+        if abs(pixels[i] - red) <= 8 and abs(pixels[i + 1] - green) <= 8 and abs(pixels[i + 2] - blue) <= 8:
+            xs.append(x)
+            ys.append(y)
+if len(xs) >= 40:
+    print(min(xs), min(ys), max(xs), max(ys))
+PY
+}
+# Grabs the screen; false when the picture is of one colour (nothing drawn yet).
+shot() {
+  import -window root "$shots/$1" || fail "import could not grab the screen for $1"
+  [[ $(convert "$shots/$1" -format '%k' info:) -gt 1 ]]
+}
+
+# The program keeps its database locked while it runs: sqlite3 reads it after kill -9.
+news_rows() {
+  local database
+  database=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
+  [[ -n "$database" ]] || fail "no app.db under $XDG_DATA_HOME"
+  sqlite3 "$database" "SELECT id, state FROM News ORDER BY id" | tr '\n' ' '
+}
+# start_news <log name>: the program with the feed; one feed request, fetched.
+start_news() {
+  rm -f "$work/newsserver/requests"
+  start_first "$1" --news "http://127.0.0.1:$news_port/news.json"
+  id=$(window_id)
+  [[ -n "$id" ]] || fail "no visible window with the news ($1)"
+  news_log="$work/$1.log"
+  news_downloaded() { grep -qE '\[NewsCenter[^]]*\] downloaded' "$news_log"; }
+  wait_for 30 news_downloaded || fail "no \"downloaded\" line from the news centre ($1)"
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  win_x=$X win_y=$Y win_width=$WIDTH
+  timeout 10 xdotool windowfocus --sync "$id" 2> /dev/null || timeout 10 xdotool windowfocus "$id"
+  sleep 0.5
+}
+# Ends the run: one feed request came, only the main window opened, no box and no QML warning.
+end_news() {
+  sleep 1
+  [[ $(feed_requests) -eq 1 ]] || fail "$(feed_requests) news feed requests, not 1 ($1)"
+  local windows
+  windows=$(timeout 10 xdotool search --onlyvisible --pid "$first" 2> /dev/null | wc -l)
+  [[ $windows -eq 1 ]] || fail "$windows visible windows with the news, not the main window alone ($1)"
+  kill -0 "$first" 2> /dev/null || fail "the program ended with the news ($1)"
+  grep -q 'ShowFailed' "$work/$1.log" && fail "a box was shown with the news ($1)"
+  qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work/$1.log" | head -n 5)
+  [[ -z "$qml_warnings" ]] || fail "QML warnings with the news ($1): $qml_warnings"
+  kill -9 "$first"
+  wait "$first" 2> /dev/null
+  wait_for 10 window_gone || fail "the killed window stayed listed ($1)"
+}
+# A click on the user button, again if the panel does not show.
+open_panel_with_tiles() {
+  panel_shot=$1
+  tiles_shown() {
+    shot "$panel_shot" || return 1
+    first_tile=$(find_colour "$shots/$panel_shot" 194 24 91)
+    second_tile=$(find_colour "$shots/$panel_shot" 0 137 123)
+    [[ -n "$first_tile" && -n "$second_tile" ]]
+  }
+  local attempt
+  for attempt in 1 2 3; do
+    # "mousemove --sync" waits for the pointer to move: it starts elsewhere
+    # (it may rest on the button since the last run).
+    timeout 10 xdotool mousemove --sync 2 2
+    sleep 0.3
+    timeout 10 xdotool mousemove --sync $((win_x + button_x)) $((win_y + button_y)) click 1
+    wait_for 20 tiles_shown && return 0
+    echo "the control panel did not open at click $attempt ($1)"
+  done
+  fail "the control panel does not show both story tiles ($1)"
+}
+
+# The user button's badge shows the two received stories in the primary
+# colour, at the right end of the tool bar.
+start_news news1
+badge=""
+badge_shown() {
+  shot e2e-news-badge.png || return 1
+  badge=$(find_colour "$shots/e2e-news-badge.png" 63 102 255 $((win_x + win_width - 120)) "$win_y" \
+    $((win_x + win_width)) $((win_y + 160)))
+  [[ -n "$badge" ]]
+}
+wait_for 30 badge_shown || fail "no primary badge on the user button (e2e-news-badge.png)"
+read -r _ by0 bx1 _ <<< "$badge"
+# The badge overhangs the 36 by 36 button's top right corner by 6 pixels.
+button_x=$((bx1 - 24 - win_x)) button_y=$((by0 + 18 - win_y))
+# A click on it opens the control panel with both tiles, which marks them seen.
+open_panel_with_tiles e2e-news-panel.png
+sleep 1
+end_news news1
+expected='{6f1c1a52-0000-4000-8000-000000000001}|1 {6f1c1a52-0000-4000-8000-000000000002}|1 '
+[[ "$(news_rows)" == "$expected" ]] || fail "the News table holds \"$(news_rows)\", not both stories seen"
+
+# Again: a click on the one-slide tile plays it; the story is watched.
+start_news news2
+open_panel_with_tiles e2e-news-panel2.png
+read -r tx0 ty0 tx1 ty1 <<< "$first_tile"
+timeout 10 xdotool mousemove --sync $(((tx0 + tx1) / 2)) $(((ty0 + ty1) / 2)) click 1
+playing() {
+  shot e2e-news-story.png || return 1
+  [[ -n "$(find_colour "$shots/e2e-news-story.png" 245 124 0)" ]]
+}
+wait_for 30 playing || fail "the one-slide story does not play (e2e-news-story.png)"
+sleep 1
+end_news news2
+expected='{6f1c1a52-0000-4000-8000-000000000001}|2 {6f1c1a52-0000-4000-8000-000000000002}|1 '
+[[ "$(news_rows)" == "$expected" ]] || fail "the News table holds \"$(news_rows)\" after the story played"
+
+echo "PASS: window, second start, directory record, restart after kill -9, paste and compress ($in_size -> $out_size bytes), crash reports, agreement refused and accepted, a message stored as a notification, news in the control panel"

@@ -1,9 +1,12 @@
 // QuickTest main for the main-window views: the shell's modules registered, the
 // bundles loaded, the feedback and notification services alive, the Quilla
 // theme as themeContext, and recording fakes as "dataContext" and
-// "windowContext" (no "dataContext" for the files named *noviewmodel*).
+// "windowContext" (no "dataContext" for the files named *noviewmodel*); news
+// pictures from a loopback server and web addresses opened into a recorder.
 #include "CollectServer.h"
 #include "NewsFeedServer.h"
+#include "NewsPictureServer.h"
+#include "UrlRecorder.h"
 
 #include "Quilla/Qml/QuillaResources.h"
 #include "apputils/QmlResources.h"
@@ -12,6 +15,9 @@
 #include "base/qml/QmlModule.h"
 #include "feedback/Analytics.h"
 #include "feedback/NewsCenter.h"
+#include "feedback/NewsFragment.h"
+#include "feedback/NewsFragmentFilter.h"
+#include "feedback/UrlParams.h"
 #include "gui/MvvmModule.h"
 #include "gui/QmlModule.h"
 #include "gui/RegisterTypes.h"
@@ -73,7 +79,34 @@ public:
     }
     Q_INVOKABLE int countSignals() const { return countSignals_; }
 
+    // The row of the story with this title in the centre's sorted list, -1 when none.
+    Q_INVOKABLE int row(const QString& title) const
+    {
+        const Feedback::NewsFragmentFilter* news = Feedback::NewsCenter::instance()->news();
+        for (int row = 0; row < news->rowCount(); ++row) {
+            if (storyAt(row)->title() == title)
+                return row;
+        }
+        return -1;
+    }
+
+    // The story of that row; the centre keeps owning it (a plain invokable's
+    // object would become the script engine's).
+    Q_INVOKABLE QObject* story(int row) const
+    {
+        Feedback::NewsFragment* story = storyAt(row);
+        if (story)
+            QQmlEngine::setObjectOwnership(story, QQmlEngine::CppOwnership);
+        return story;
+    }
+
 private:
+    static Feedback::NewsFragment* storyAt(int row)
+    {
+        const Feedback::NewsFragmentFilter* news = Feedback::NewsCenter::instance()->news();
+        return qobject_cast<Feedback::NewsFragment*>(news->index(row, 0).data(257).value<QObject*>());
+    }
+
     lumora::test::NewsFeedServer& server_;
     int countSignals_ = 0;
 };
@@ -96,12 +129,35 @@ private:
     const lumora::test::CollectServer& server_;
 };
 
+// The web addresses the views opened, as the desktop's handler got them.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    explicit OpenedUrls(const lumora::test::UrlRecorder& recorder)
+        : recorder_(recorder)
+    {
+    }
+
+    Q_INVOKABLE QStringList list() const
+    {
+        QStringList result;
+        for (const QUrl& url : recorder_.opened)
+            result << url.toString();
+        return result;
+    }
+
+private:
+    const lumora::test::UrlRecorder& recorder_;
+};
+
 class ShellQmlTestSetup : public QObject {
     Q_OBJECT
 public:
-    ShellQmlTestSetup(CollectCounter* counter, NewsFixture* news)
+    ShellQmlTestSetup(CollectCounter* counter, NewsFixture* news, NewsPictureServer* pictures, OpenedUrls* opened)
         : counter_(counter)
         , news_(news)
+        , pictures_(pictures)
+        , opened_(opened)
     {
     }
 
@@ -115,6 +171,8 @@ public slots:
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("collectServer"), counter_);
         context->setContextProperty(QStringLiteral("newsFixture"), news_);
+        context->setContextProperty(QStringLiteral("newsPictures"), pictures_);
+        context->setContextProperty(QStringLiteral("openedUrls"), opened_);
         context->setContextProperty(QStringLiteral("themeContext"),
             lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
         const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
@@ -137,6 +195,8 @@ public slots:
 private:
     CollectCounter* counter_;
     NewsFixture* news_;
+    NewsPictureServer* pictures_;
+    OpenedUrls* opened_;
 };
 
 int main(int argc, char** argv)
@@ -175,10 +235,14 @@ int main(int argc, char** argv)
         QStringList{QString::fromStdString(collect.endpoint())});
     lumora::test::NewsFeedServer newsServer;
     Feedback::NewsCenter::create(pool, newsServer.url());
+    Feedback::UrlParams::create(QStringLiteral("shelltest"), QStringLiteral("en_US"), QString());
     Notification::Center::instance();
     CollectCounter counter(collect);
     NewsFixture newsFixture(newsServer);
-    ShellQmlTestSetup setup(&counter, &newsFixture);
+    NewsPictureServer pictures;
+    lumora::test::UrlRecorder recorder;
+    OpenedUrls opened(recorder);
+    ShellQmlTestSetup setup(&counter, &newsFixture, &pictures, &opened);
     const int result = quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
     pool->stop();
     return result;

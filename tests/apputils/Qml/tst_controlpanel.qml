@@ -36,6 +36,8 @@ TestCase {
     }
 
     SignalSpy { id: spy }
+    NewsFeeds { id: feeds }
+    Item { id: elsewhere; width: 10; height: 10 }
 
     function cleanup() {
         Notification.Center.unseenNotificationsCount = 0
@@ -162,5 +164,115 @@ TestCase {
         spy.clear()
         frame.modalWindow.closeRequested()
         compare(spy.count, 1)
+    }
+
+    // Story 1 of one slide and story 2 of two, unwatched, in a panel.
+    function panelWithStories(duration) {
+        feeds.serve(testCase, [
+            feeds.story(1, [feeds.slide("slide-1.png", duration)], "tile-1.png"),
+            feeds.story(2, [feeds.slide("slide-2.png", duration), feeds.slide("slide-3.png", duration)], "tile-2.png")
+        ])
+        var panel = createTemporaryObject(controlPanel, testCase)
+        tryCompare(panel.newsList, "count", 2)
+        return panel
+    }
+
+    function tileOf(panel, row) {
+        var tile = findChild(panel.newsList, "newsStrip").itemAtIndex(row)
+        verify(tile, "tile " + row)
+        return tile
+    }
+
+    function test_newsBlockWithTwoStories() {
+        var panel = panelWithStories("60000")
+        verify(findChild(panel, "newsBlock").visible)
+        var badge = findChild(panel, "newsBadge")
+        verify(badge.visible)
+        compare(badge.number, 2)
+        compare(badge.type, QuillaGui.NumberBadge.Primary)
+        verify(!findChild(panel, "newsPrevPageButton").enabled)
+        compare(panel.newsList.viewModel, Feedback.NewsCenter)
+        compare(tileOf(panel, 0).story.title, "Story 1")
+        compare(tileOf(panel, 1).story.title, "Story 2")
+        verify(!panel.storyOpen)
+    }
+
+    function test_tileOpensThePlayerAndBackReturns() {
+        var panel = panelWithStories("60000")
+        var stack = findChild(panel, "controlPanelStack")
+        var title = findChild(panel, "titleLabel")
+        mouseClick(tileOf(panel, 0))
+        verify(panel.storyOpen)
+        compare(stack.depth, 2)
+        compare(stack.currentItem, panel.storiesView)
+        compare(title.text, "Back")
+        compare(panel.storiesView.slidesModel.length, 1)
+        verify(!panel.storiesView.isPreviousStoryAvailable)
+        verify(panel.storiesView.isNextStoryAvailable)
+        // Its one slide is shown: the story is watched, still listed first.
+        verify(feeds.find(1).watched)
+        compare(feeds.row(1), 0)
+        // The back command: the first page after the panel's 300 ms.
+        mouseClick(title)
+        verify(panel.storyOpen)
+        tryCompare(panel, "storyOpen", false, 2000)
+        compare(stack.depth, 1)
+        compare(title.text, "Control Panel")
+        compare(panel.storiesView.slidesModel.length, 0)
+        compare(panel.storiesView.currentSlide, null)
+        // The filter was sorted again: the watched story went behind.
+        compare(feeds.row(1), 1)
+        compare(feeds.row(2), 0)
+    }
+
+    function test_lastSlideOfTheLastStoryEndsOnTheFirstPage() {
+        var panel = panelWithStories("250")
+        var requests = []
+        panel.newsList.showSlidesRequested.connect(function(slides, initial) { requests.push(slides.length) })
+        spy.target = panel.newsList
+        spy.signalName = "outOfStories"
+        spy.clear()
+        mouseClick(tileOf(panel, 0))
+        verify(panel.storyOpen)
+        tryCompare(spy, "count", 1, 10000)
+        // Story 1, then story 2 (next), then out of stories.
+        compare(requests, [1, 2])
+        compare(panel.newsList.currentStoryIndex, 1)
+        tryCompare(panel, "storyOpen", false, 2000)
+        compare(findChild(panel, "controlPanelStack").depth, 1)
+        verify(feeds.find(1).watched)
+        verify(feeds.find(2).watched)
+    }
+
+    function test_newFeedWhileThePlayerIsOpenClosesIt() {
+        var panel = panelWithStories("60000")
+        mouseClick(tileOf(panel, 1))
+        verify(panel.storyOpen)
+        compare(panel.storiesView.slidesModel.length, 2)
+        feeds.serve(testCase, [feeds.story(3, [feeds.slide("slide-3.png", "60000")])])
+        verify(!panel.storyOpen)
+        compare(panel.storiesView.slidesModel.length, 0)
+        compare(panel.storiesView.currentSlide, null)
+        tryCompare(panel.newsList, "count", 1)
+    }
+
+    function test_focusLossClosesThePlayerAfterAWhile() {
+        var panel = panelWithStories("60000")
+        mouseClick(tileOf(panel, 0))
+        verify(panel.storyOpen)
+        verify(panel.storiesView.activeFocus)
+        elsewhere.forceActiveFocus()
+        verify(panel.storyOpen)
+        tryCompare(panel, "storyOpen", false, 2000)
+        compare(panel.storiesView.slidesModel.length, 0)
+    }
+
+    function test_hiddenPanelClosesThePlayer() {
+        var panel = panelWithStories("60000")
+        mouseClick(tileOf(panel, 0))
+        verify(panel.storyOpen)
+        panel.visible = false
+        verify(!panel.storyOpen)
+        compare(panel.storiesView.slidesModel.length, 0)
     }
 }

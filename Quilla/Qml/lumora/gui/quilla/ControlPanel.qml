@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Controls 2.15 as Controls
 import QtQuick.Layouts 1.15
 import lumora.gui 1.0 as Gui
 import lumora.feedback 1.0 as Feedback
@@ -11,37 +12,69 @@ FocusScope {
 
     property list<Item> buttons
     property Component notificationDelegate: null
-    readonly property bool storyOpen: storiesLoader.active
+    readonly property bool storyOpen: stack.depth > 1
     readonly property string title: storyOpen ? qsTr("Back") : qsTr("Control Panel")
     readonly property alias notificationsList: fullList
     readonly property alias newsList: newsList
+    readonly property alias storiesView: storiesView
 
     signal preferencesRequested()
 
-    function openStories(index) {
+    function openStories(slides, initialSlide) {
         closeStoriesTimer.stop()
-        storiesLoader.startIndex = index
-        storiesLoader.active = true
-        storiesLoader.forceActiveFocus()
+        storiesView.initialSlide = initialSlide
+        storiesView.slidesModel = slides
+        if (stack.depth === 1)
+            stack.push(storiesView, {}, Controls.StackView.Immediate)
+        storiesView.forceActiveFocus()
     }
 
-    // Closing waits for the story's own closing to play.
+    // The back command: the player closes after the panel's 300 ms.
     function closeStories() {
-        if (storiesLoader.active)
+        if (storyOpen)
             closeStoriesTimer.restart()
+    }
+
+    // Back to the first page; the player lets its slides go.
+    function finishClosingStories() {
+        closeStoriesTimer.stop()
+        if (d.closing)
+            return
+        d.closing = true
+        if (stack.depth > 1)
+            stack.pop(null, Controls.StackView.Immediate)
+        storiesView.slidesModel = []
+        d.closing = false
+        if (Feedback.NewsCenter)
+            Feedback.NewsCenter.updateNewsFilter()
     }
 
     implicitWidth: 372
     implicitHeight: Math.max(602, header.implicitHeight + column.implicitHeight + 48)
     width: 372
 
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            closeStories()
+    }
+
+    QtObject {
+        id: d
+        property bool closing: false
+    }
+
     Timer {
         id: closeStoriesTimer
         interval: 300
-        onTriggered: {
-            storiesLoader.active = false
-            if (Feedback.NewsCenter)
-                Feedback.NewsCenter.updateNewsFilter()
+        onTriggered: root.finishClosingStories()
+    }
+
+    // A new feed releases the stories the player shows: it closes at once.
+    Connections {
+        target: Feedback.NewsCenter ? Feedback.NewsCenter.news : null
+        function onModelReset() {
+            if (root.storyOpen)
+                root.finishClosingStories()
         }
     }
 
@@ -89,15 +122,22 @@ FocusScope {
         }
     }
 
-    ColumnLayout {
-        id: column
+    Controls.StackView {
+        id: stack
+        objectName: "controlPanelStack"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         anchors.margins: 16
+        clip: true
+        initialItem: column
+    }
+
+    ColumnLayout {
+        id: column
+        objectName: "controlPanelFirstPage"
         spacing: 16
-        visible: !root.storyOpen
 
         GridLayout {
             Layout.fillWidth: true
@@ -113,19 +153,35 @@ FocusScope {
             Layout.fillWidth: true
             visible: newsList.count > 0
             RowLayout {
+                Layout.fillWidth: true
                 Label { text: qsTr("News"); font.bold: true }
                 NumberBadge {
+                    objectName: "newsBadge"
                     number: Feedback.NewsCenter ? Feedback.NewsCenter.unwatchedCount : 0
                     visible: number > 0
                 }
                 Item { Layout.fillWidth: true }
-                TextButton { text: "<"; uppercase: false; onClicked: newsList.previousPage() }
-                TextButton { text: ">"; uppercase: false; onClicked: newsList.nextPage() }
+                IconButton {
+                    objectName: "newsPrevPageButton"
+                    iconSource: "qrc:/image/normal-left-arrow.png"
+                    enabled: !newsList.atXBegining
+                    onClicked: newsList.prevPage()
+                }
+                IconButton {
+                    objectName: "newsNextPageButton"
+                    iconSource: "qrc:/image/normal-right-arrow.png"
+                    enabled: !newsList.atXEnd
+                    onClicked: newsList.nextPage()
+                }
             }
             NewsList {
                 id: newsList
+                objectName: "newsList"
                 Layout.fillWidth: true
-                onNewsSelected: root.openStories(index)
+                Layout.preferredHeight: implicitHeight
+                viewModel: Feedback.NewsCenter
+                onShowSlidesRequested: root.openStories(slides, initialSlideIndex)
+                onOutOfStories: root.closeStories()
             }
         }
 
@@ -168,22 +224,19 @@ FocusScope {
         }
     }
 
-    Loader {
-        id: storiesLoader
-        property int startIndex: 0
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: header.bottom
-        anchors.bottom: parent.bottom
-        anchors.margins: 16
-        active: false
-        sourceComponent: NewsStoriesView {
-            startIndex: storiesLoader.startIndex
-            onCloseRequested: root.closeStories()
-        }
-        onActiveFocusChanged: {
-            if (!activeFocus)
-                root.closeStories()
+    NewsStoriesView {
+        id: storiesView
+        objectName: "storiesView"
+        visible: false
+        slidesModel: []
+        isPreviousStoryAvailable: newsList.currentStoryIndex > 0
+        isNextStoryAvailable: newsList.currentStoryIndex < newsList.count - 1
+        onNextStoriesRequested: newsList.showNextStories()
+        onPrevStoriesRequested: newsList.showPrevStories()
+        // Off the stack (the panel closed, say) the player is closed too.
+        onVisibleChanged: {
+            if (!visible && root.storyOpen)
+                root.finishClosingStories()
         }
     }
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "LoopbackServer.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// Serves pictures drawn by the test to the news views from 127.0.0.1: tiles
+// "tile-1.png" and "tile-2.png", slides "slide-1.png" to "slide-3.png"; any
+// other name is answered with 404. A held picture waits for release.
+class NewsPictureServer : public QObject {
+    Q_OBJECT
+public:
+    explicit NewsPictureServer(QObject* parent = nullptr);
+    ~NewsPictureServer() override;
+
+    Q_INVOKABLE QString url(const QString& name) const;
+    // The address of slide-1.png on a server of its own whose answers wait
+    // for releaseHeld (at most ten seconds).
+    Q_INVOKABLE QString holdPicture();
+    // Requests of the last held server read and not yet answered.
+    Q_INVOKABLE int heldRequests() const;
+    Q_INVOKABLE void releaseHeld();
+
+private:
+    std::map<std::string, lumora::test::LoopbackServer::Answer> answers_;
+    std::unique_ptr<lumora::test::LoopbackServer> server_;
+    std::vector<std::shared_ptr<lumora::test::AnswerGate>> gates_;
+    std::vector<std::unique_ptr<lumora::test::LoopbackServer>> heldServers_;
+};
