@@ -83,3 +83,28 @@ paste_text() {
   focus_window "$id"
   timeout 10 xdotool key --clearmodifiers ctrl+v
 }
+
+# find_colour <picture> <red> <green> <blue> [rx0 ry0 rx1 ry1]: the bounding
+# box "x0 y0 x1 y1" of the pixels near a colour in a picture, in the region
+# "rx0 ry0 rx1 ry1"; nothing when fewer than 40 pixels match. ImageMagick's
+# convert reads the picture.
+find_colour() {
+  python3 - "$@" << 'PY'
+import re, subprocess, sys
+picture, red, green, blue = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+region = [int(v) for v in sys.argv[5:9]] if len(sys.argv) > 8 else None
+data = subprocess.run(["convert", picture, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+width, height, pixels = int(header.group(1)), int(header.group(2)), data[header.end():]
+xs, ys = [], []
+x0, y0, x1, y1 = region if region else (0, 0, width, height)
+for y in range(max(y0, 0), min(y1, height)):
+    for x in range(max(x0, 0), min(x1, width)):
+        i = (y * width + x) * 3
+        if abs(pixels[i] - red) <= 8 and abs(pixels[i + 1] - green) <= 8 and abs(pixels[i + 2] - blue) <= 8:
+            xs.append(x)
+            ys.append(y)
+if len(xs) >= 40:
+    print(min(xs), min(ys), max(xs), max(ys))
+PY
+}

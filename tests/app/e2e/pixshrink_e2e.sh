@@ -393,28 +393,6 @@ wait_for 10 test -s "$work/newsserver/port" || fail "the news server did not sta
 news_port=$(cat "$work/newsserver/port")
 feed_requests() { grep -cx '/news.json' "$work/newsserver/requests" 2> /dev/null || true; }
 
-# The bounding box "x0 y0 x1 y1" of the pixels near a colour in a picture, in
-# the region "rx0 ry0 rx1 ry1"; nothing when fewer than 40 pixels match.
-find_colour() {
-  python3 - "$@" << 'PY'
-import re, subprocess, sys
-picture, red, green, blue = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-region = [int(v) for v in sys.argv[5:9]] if len(sys.argv) > 8 else None
-data = subprocess.run(["convert", picture, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
-header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-width, height, pixels = int(header.group(1)), int(header.group(2)), data[header.end():]
-xs, ys = [], []
-x0, y0, x1, y1 = region if region else (0, 0, width, height)
-for y in range(max(y0, 0), min(y1, height)):
-    for x in range(max(x0, 0), min(x1, width)):
-        i = (y * width + x) * 3
-        if abs(pixels[i] - red) <= 8 and abs(pixels[i + 1] - green) <= 8 and abs(pixels[i + 2] - blue) <= 8:
-            xs.append(x)
-            ys.append(y)
-if len(xs) >= 40:
-    print(min(xs), min(ys), max(xs), max(ys))
-PY
-}
 # Grabs the screen; false when the picture is of one colour (nothing drawn yet).
 shot() {
   import -window root "$shots/$1" || fail "import could not grab the screen for $1"

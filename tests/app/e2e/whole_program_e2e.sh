@@ -4,12 +4,15 @@
 # user gets them) under Xvfb, in private network, IPC and mount namespaces,
 # with its own home and XDG folders, against a stand-in of the maker's servers
 # (maker_servers.py) on 127.0.0.1. A bind-mounted /etc/hosts maps the link
-# values' hosts to 127.0.0.1 and SSL_CERT_FILE names a test authority that
-# signed the stand-in's certificate, so the program reaches the stand-in
-# through its ordinary link values.
+# values' hosts to 127.0.0.1, and SSL_CERT_FILE and a bind-mounted
+# /etc/ssl/certs trust only a test authority that signed the stand-in's
+# certificate, so the program reaches the stand-in through its ordinary link
+# values.
 #   1. first start: the agreement, accepted; the first-run hits arrive;
 #   2. the messages document's message as a pinned notification whose button
 #      opens its link;
+#   3. the news feed's stories in the control panel's strip, the badge
+#      counting them; a story played; their states in app.db;
 #   4. the advertisement of the feed with its banner, and
 #   5. a picture pasted with Ctrl+V compressed, in a later start;
 #   7. a crash sent once, with consent, by the crash handler;
@@ -40,7 +43,7 @@ done
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
-  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip mount python3 sqlite3; do
+  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip mount python3 sqlite3 convert openssl; do
     command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
   export LUMORA_E2E_ISOLATED=1
@@ -116,6 +119,14 @@ mkdir -p "$work/ca"
 "$ca_files" "$work/ca" "DNS:${host[download]}" "DNS:${host[crash]}" "DNS:${host[web]}" "DNS:${host[feedback]}" \
   || fail "cannot make the test authority's files"
 export SSL_CERT_FILE="$work/ca/ca.pem"
+# Qt's own network access (the QML pictures) reads the system's certificate
+# folder, not SSL_CERT_FILE: for this run the folder trusts the test authority
+# alone, hashed for OpenSSL's lookup.
+mkdir -p "$work/certs"
+cp "$work/ca/ca.pem" "$work/certs/ca-certificates.crt"
+ln -s ca-certificates.crt "$work/certs/$(openssl x509 -hash -noout -in "$work/ca/ca.pem").0" \
+  || fail "cannot hash the test authority's certificate"
+mount --bind "$work/certs" /etc/ssl/certs || fail "cannot bind-mount /etc/ssl/certs"
 
 # The documents the stand-in serves, by host and path.
 docs="$work/documents"
@@ -138,7 +149,7 @@ cat > "$feeds/app/news/pixshrink.json" << JSON
 {"news": [
   {"title": "Smaller PDFs", "preview_image": "$media/news-one.png", "timestamp": $now_ms,
    "id": "{7e2e0001-0000-4000-8000-000000000001}",
-   "slides": [{"background": "$media/slide-one.png", "duration": "3000", "text": "PDFs now shrink further"}]},
+   "slides": [{"background": "$media/slide-one.png", "duration": "60000", "text": "PDFs now shrink further"}]},
   {"title": "Tips and tricks", "preview_image": "$media/news-two.png", "timestamp": $((now_ms - 1000)),
    "id": "{7e2e0002-0000-4000-8000-000000000002}", "url": "https://${host[web]}/e2e-tips"}
 ]}
@@ -161,7 +172,8 @@ for endpoint in "${host[analytics]}/collect" "${host[measurement]}/collect" "${h
 done
 crash_url="https://${host[crash]}/api/e2e/minidump/"
 printf '{"crashpad": {"url": "%s"}}\n' "$crash_url" > "$feeds/app/settings/${product_id}.crash.json"
-# Pictures: a banner and the news pictures, drawn as PNG files.
+# Pictures: a banner and the news pictures, drawn as PNG files of colours the
+# screenshots are searched for.
 python3 - "$feeds/e2e" << 'PY' || fail "cannot draw the pictures"
 import os, struct, sys, zlib
 def png(name, width, height, pixel):
@@ -173,9 +185,9 @@ def png(name, width, height, pixel):
                   + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 # The banner: orange with a blue stripe, easy to tell in a screenshot.
 png("banner.png", 240, 60, lambda x, y: (30, 90, 220) if 20 <= y < 40 else (250, 140, 20))
-png("news-one.png", 160, 90, lambda x, y: (40, 160, 90))
-png("news-two.png", 160, 90, lambda x, y: (160, 60, 160))
-png("slide-one.png", 640, 360, lambda x, y: (30 + x * 200 // 640, 80, 140))
+png("news-one.png", 90, 160, lambda x, y: (40, 160, 90))
+png("news-two.png", 90, 160, lambda x, y: (160, 60, 160))
+png("slide-one.png", 285, 507, lambda x, y: (230, 90, 30))
 PY
 
 # The stand-in: TLS on 443, plain HTTP on 80 and on the statistics and
@@ -318,11 +330,51 @@ timeout 10 xdotool mousemove --sync "$button_x" "$button_y" click 1
 message_opened() { grep -q "^https://${host[web]}/e2e-spring" "$LUMORA_E2E_OPENED" 2> /dev/null; }
 wait_for 10 message_opened || fail "the message's button did not open https://${host[web]}/e2e-spring: $(cat "$LUMORA_E2E_OPENED")"
 no_box run1
+
+# 3. The user button's badge (in the primary colour) counts the feed's two
+# stories; a click on it opens the control panel with the news strip, which
+# marks both seen; a click on the first story plays its slide.
+badge=""
+badge_shown() {
+  shot 03-badge || return 1
+  badge=$(find_colour "$screenshots/whole-03-badge.png" 63 102 255 $((X + WIDTH - 120)) "$Y" $((X + WIDTH)) $((Y + 160)))
+  [[ -n "$badge" ]]
+}
+wait_for 20 badge_shown || fail "no badge on the user button (whole-03-badge.png)"
+read -r _ badge_y0 badge_x1 _ <<< "$badge"
+# The badge overhangs the 36 by 36 button's top right corner by 6 pixels.
+tiles_shown() {
+  shot 03-news-strip || return 1
+  first_tile=$(find_colour "$screenshots/whole-03-news-strip.png" 40 160 90)
+  second_tile=$(find_colour "$screenshots/whole-03-news-strip.png" 160 60 160)
+  [[ -n "$first_tile" && -n "$second_tile" ]]
+}
+for attempt in 1 2 3; do
+  # "mousemove --sync" waits for the pointer to move: it starts elsewhere.
+  timeout 10 xdotool mousemove --sync 2 2
+  sleep 0.3
+  timeout 10 xdotool mousemove --sync $((badge_x1 - 24)) $((badge_y0 + 18)) click 1
+  wait_for 20 tiles_shown && break
+  ((attempt < 3)) || fail "the control panel does not show both stories (whole-03-news-strip.png)"
+done
+read -r tx0 ty0 tx1 ty1 <<< "$first_tile"
+timeout 10 xdotool mousemove --sync $(((tx0 + tx1) / 2)) $(((ty0 + ty1) / 2)) click 1
+playing() {
+  shot 03-story-playing || return 1
+  [[ -n "$(find_colour "$screenshots/whole-03-story-playing.png" 230 90 30)" ]]
+}
+wait_for 30 playing || fail "the first story does not play (whole-03-story-playing.png)"
+wait_for 10 requested "$(feed_get /e2e/slide-one.png)" || fail "the slide's picture was not fetched"
+no_box run1
 quit_program run1
+# The program keeps its database locked while it runs.
 database=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
 [[ -n "$database" ]] || fail "no app.db under $XDG_DATA_HOME"
 stored_titles=$(sqlite3 "$database" "SELECT title FROM Notifications")
 [[ "$stored_titles" == "Spring offer" ]] || fail "the Notifications table holds \"$stored_titles\""
+news_rows=$(sqlite3 "$database" "SELECT id, state FROM News ORDER BY id" | tr '\n' ' ')
+[[ "$news_rows" == '{7e2e0001-0000-4000-8000-000000000001}|2 {7e2e0002-0000-4000-8000-000000000002}|1 ' ]] \
+  || fail "the News table holds \"$news_rows\", not the first story watched and the second seen"
 
 # 4. and 5. A later start of a user with ten runs behind: a picture pasted
 # with Ctrl+V is compressed, and the advertisement of the feed shows with its
