@@ -48,7 +48,8 @@ if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
   done
   export LUMORA_E2E_ISOLATED=1
   # Network: no traffic leaves the machine. IPC: the single-instance segments
-  # go with it. Mount: /etc/hosts is replaced for this run only.
+  # go with it. Mount: /etc/hosts and /etc/ssl/certs are replaced for this run
+  # only.
   if unshare -nim true 2> /dev/null; then
     exec unshare -nim "$0" "$build_dir" "$app_dir" "$product_id" "$organization" "$test_shell" "$ca_files" "$@"
   elif unshare -rnim true 2> /dev/null; then
