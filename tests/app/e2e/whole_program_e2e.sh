@@ -62,7 +62,7 @@ fi
 if [[ -z "${DISPLAY:-}" ]]; then
   # Qt's accessibility bridge would otherwise start a session bus.
   export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/lumora-e2e-bus"
-  exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$build_dir" "$app_dir" "$product_id" "$organization" \
+  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" "$0" "$build_dir" "$app_dir" "$product_id" "$organization" \
     "$test_shell" "$ca_files" "$@"
 fi
 
@@ -227,6 +227,9 @@ hit() {
 
 install_fake_xdg_open
 export QT_QPA_PLATFORM=xcb
+# The windows as a user sees them: Qt Quick's own renderer, not the software
+# one a test environment may name (it draws no shader effects).
+unset QT_QUICK_BACKEND
 
 fresh_home() {
   local base="$work/$1"
