@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>Sie sind auf dem neuesten Stand!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 ist die neueste verfügbare Version.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>Fehler %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Bitte laden Sie die Anwendung manuell von unserer Website herunter und installieren Sie sie, oder schreiben Sie uns an %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Die Anwendung kann nicht automatisch aktualisiert werden!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Website öffnen</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>¡Está al día!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 es la versión más reciente disponible.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>error %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Descárguela e instálela manualmente desde nuestro sitio o contáctenos en %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>¡No se puede actualizar la aplicación automáticamente!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Ver sitio</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

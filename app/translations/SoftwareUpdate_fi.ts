@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>Sinulla on uusin versio!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 on uusin saatavilla oleva versio.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>virhe %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Lataa ja asenna se käsin sivustoltamme tai ota meihin yhteyttä osoitteessa %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Sovellusta ei voi päivittää automaattisesti!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Avaa sivusto</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>Naprakész!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>A(z) %1 %2 a legújabb elérhető verzió.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>hiba: %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Töltse le és telepítse kézzel a webhelyünkről, vagy írjon nekünk: %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Az alkalmazás nem frissíthető automatikusan!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Webhely megnyitása</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

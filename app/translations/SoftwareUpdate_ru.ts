@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>У вас последняя версия!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 — новейшая доступная версия.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>ошибка %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Скачайте и установите её вручную с нашего сайта или напишите нам: %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Не удаётся автоматически обновить приложение!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Открыть сайт</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>Du har den senaste versionen!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 är den senaste tillgängliga versionen.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>fel %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Ladda ner och installera den manuellt från vår webbplats eller kontakta oss på %1.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Det går inte att uppdatera programmet automatiskt!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Visa webbplats</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -102,6 +102,33 @@
     </message>
 </context>
 <context>
+    <name>SoftwareUpdate::ManagerController</name>
+    <message>
+        <source>You&apos;re up-to-date!</source>
+        <translation>Güncelsiniz!</translation>
+    </message>
+    <message>
+        <source>%1 %2 is currently the newest version available.</source>
+        <translation>%1 %2 şu anda mevcut olan en yeni sürümdür.</translation>
+    </message>
+    <message>
+        <source>error %1</source>
+        <translation>hata %1</translation>
+    </message>
+    <message>
+        <source>Please download and install it manually from our site or contact us via %1.</source>
+        <translation>Lütfen sitemizden elle indirip yükleyin veya %1 adresinden bize ulaşın.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t automatically update application!</source>
+        <translation>Uygulama otomatik olarak güncellenemiyor!</translation>
+    </message>
+    <message>
+        <source>View Site</source>
+        <translation>Siteyi Görüntüle</translation>
+    </message>
+</context>
+<context>
     <name>SoftwareUpdate::UpdateView</name>
     <message>
         <source>A new version of %1 is available!</source>

@@ -36,7 +36,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -79,25 +78,6 @@ std::string readFile(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// A server's answers, set after it started.
-class Answers {
-public:
-    void set(std::map<std::string, LoopbackServer::Answer> answers)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        answers_ = std::move(answers);
-    }
-    std::map<std::string, LoopbackServer::Answer> get() const
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return answers_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::map<std::string, LoopbackServer::Answer> answers_;
-};
 
 std::vector<ArchiveEntry> updateEntries()
 {
@@ -143,7 +123,7 @@ protected:
             : hash;
         // The feed names the archive on this server: the answers are set
         // once the port is known.
-        auto answers = std::make_shared<Answers>();
+        auto answers = std::make_shared<lumora::test::LateAnswers>();
         const bool hold = holdArchive;
         server = std::make_unique<LoopbackServer>([answers, hold](LoopbackServer::Peer& peer) {
             const std::string request = peer.readRequest();

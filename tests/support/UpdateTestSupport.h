@@ -4,6 +4,7 @@
 // data folders of the test's own, an appcast feed; waiting on the event loop is
 // waitFor of PrivateSessionBus.h.
 
+#include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
 #include "TempDir.h"
 
@@ -13,6 +14,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace lumora::test {
@@ -43,5 +46,24 @@ inline std::string appcastFeed(const QString& version, const QString& extraItems
         .arg(version, Base::Platform::buildPlatform(), extraItems)
         .toStdString();
 }
+
+// A server's answers by target, set after it started (when its port is known).
+class LateAnswers {
+public:
+    void set(std::map<std::string, LoopbackServer::Answer> answers)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_ = std::move(answers);
+    }
+    std::map<std::string, LoopbackServer::Answer> get() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return answers_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, LoopbackServer::Answer> answers_;
+};
 
 } // namespace lumora::test

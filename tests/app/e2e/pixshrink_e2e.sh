@@ -5,7 +5,8 @@
 # and exits; the directory record is written; a start after kill -9 of the
 # first opens the window again; a picture's path pasted with Ctrl+V is
 # compressed into the output folder; the analytics hits fail as log lines;
-# with no network the crash settings request fails as one log line; a crash
+# with no network the crash settings request fails as one log line and the
+# first update check shows no window; a crash
 # (SIGSEGV to the main thread) is sent by the crash handler to a loopback
 # server with the user's consent, exactly once even with a second instance,
 # and kept pending without consent. Then first starts in fresh homes: the
@@ -128,6 +129,12 @@ wait_for 30 news_failed || fail "no \"failed to download\" line from the news ce
 sleep 1
 windows=$(timeout 10 xdotool search --onlyvisible --pid "$first" 2> /dev/null | wc -l)
 [[ $windows -eq 1 ]] || fail "$windows visible windows without news, not the main window alone"
+
+# The first update check, 10 s after start, fails without a network and
+# shows no window.
+update_check_failed() { grep -q 'check failed, error code: ' "$work/run2.log"; }
+wait_for 30 update_check_failed || fail "no \"check failed, error code: \" line of the first update check"
+timeout 10 xwininfo -root -tree | grep -q '"Software Update"' && fail "a \"Software Update\" window is listed"
 
 # The product's documents ran without a QML warning.
 qml_warnings=$(grep -hE '\[warning\].*qrc:/' "$work"/run1.log "$work"/run2.log | head -n 5)

@@ -34,7 +34,8 @@ protected:
             "LUMORA_PROBE_EVENTS=" + events, "LUMORA_PROBE_KEY=PRODUCTPROBE", "QT_QPA_PLATFORM=offscreen",
             "QT_QUICK_BACKEND=software", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string()};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        lumora::test::ChildProcess probe({LUMORA_PRODUCT_PROBE}, env);
+        // The update check 10 s after start goes to a closed loopback port.
+        lumora::test::ChildProcess probe({LUMORA_PRODUCT_PROBE, "--appcast", "http://127.0.0.1:9/appcast.xml"}, env);
         EXPECT_TRUE(probe.started());
         *exitCode = probe.wait(120s);
         QFile file(QString::fromStdString(events));

@@ -1,0 +1,693 @@
+// The update controller, offscreen: a real manager against a loopback appcast
+// and archive, and the controller driven by the manager's signals. Boxes are
+// answered from a timer; opened pages are captured.
+#include "softwareupdate/ManagerController.h"
+#include "softwareupdate/MetaTypes.h"
+
+#include "ArchiveWriter.h"
+#include "LoopbackServer.h"
+#include "UpdateTestSupport.h"
+#include "UrlRecorder.h"
+
+#include "ui_DownloadView.h"
+#include "ui_UpdateView.h"
+
+#include "lumora/http/HttpRequestsPool.h"
+#include "platform/FakeDesktopNotifications.h"
+#include "platform/FakeProcessLauncher.h"
+#include "platform/PlatformServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpacerItem>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using lumora::test::AnswerGate;
+using lumora::test::ArchiveEntry;
+using lumora::test::LoopbackServer;
+using lumora::test::UrlRecorder;
+using lumora::test::waitFor;
+using SoftwareUpdate::DownloadView;
+using SoftwareUpdate::Manager;
+using SoftwareUpdate::ManagerController;
+using SoftwareUpdate::Patch;
+using SoftwareUpdate::UpdateView;
+
+const QString appVersion = QStringLiteral("1.5.0.0280");
+const QString siteUrl = QStringLiteral("https://www.example.org/site");
+
+// Settings and update folder of this process, emptied for each test.
+lumora::test::IsolatedUpdateSettings& isolatedSettings()
+{
+    static lumora::test::IsolatedUpdateSettings settings;
+    return settings;
+}
+
+// A message box as it was shown.
+struct SeenBox {
+    QString title;
+    QString text;
+    QString informativeText;
+    QStringList buttons;
+};
+
+// Answers every modal message box from a timer by the button with the given
+// text (the first button when empty) and records what it showed.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(QString answer = QString())
+        : answer_(std::move(answer))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { answerShownBox(); });
+        poll_.start(10);
+    }
+
+    QList<SeenBox> boxes;
+
+private:
+    void answerShownBox()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box == answered_)
+            return;
+        answered_ = box;
+        SeenBox seen{box->windowTitle(), box->text(), box->informativeText(), {}};
+        QAbstractButton* pressed = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons << button->text();
+            if (!pressed && (answer_.isEmpty() || button->text() == answer_))
+                pressed = button;
+        }
+        boxes << seen;
+        if (pressed)
+            pressed->click();
+        else
+            box->reject();
+    }
+
+    QString answer_;
+    QTimer poll_;
+    QPointer<QMessageBox> answered_;
+};
+
+template <class T>
+QList<T*> topLevel()
+{
+    QList<T*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* typed = qobject_cast<T*>(widget))
+            found << typed;
+    return found;
+}
+
+// Delivers queued calls and deferred deletions.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+Patch patch(bool manual)
+{
+    Patch patch;
+    patch.title = QStringLiteral("Release");
+    patch.version = QStringLiteral("1.6.0.0001");
+    patch.descriptions = QStringList{QStringLiteral("notes")};
+    patch.manual = manual;
+    patch.manualUrl = QStringLiteral("https://www.example.org/download");
+    patch.autoUrl = QStringLiteral("https://dl.example.org/u.zip");
+    patch.compression = QStringLiteral("zip");
+    return patch;
+}
+
+class ManagerControllerTest : public ::testing::Test {
+protected:
+    ManagerControllerTest()
+    {
+        isolatedSettings();
+        QSettings().clear();
+        SoftwareUpdate::registerMetaTypes();
+        QCoreApplication::setApplicationVersion(appVersion);
+        auto fake = std::make_unique<::Platform::FakeProcessLauncher>();
+        launcher = fake.get();
+        ::Platform::PlatformServices::setProcessLauncher(std::move(fake));
+        auto notifications = std::make_unique<::Platform::FakeDesktopNotifications>();
+        ::Platform::PlatformServices::setDesktopNotifications(std::move(notifications));
+    }
+    ~ManagerControllerTest() override
+    {
+        manager.reset();
+        pool->stop();
+        ::Platform::PlatformServices::setProcessLauncher(nullptr);
+        ::Platform::PlatformServices::setDesktopNotifications(nullptr);
+        settle();
+    }
+
+    QSharedPointer<Manager> makeManager(const QString& appcast)
+    {
+        return QSharedPointer<Manager>::create(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+            appVersion, appcast, context, pool);
+    }
+
+    boost::asio::thread_pool threads{1};
+    lumora::http::HttpApplicationContext context{boost::asio::executor(threads.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);
+    ::Platform::FakeProcessLauncher* launcher = nullptr;
+    // A closed port: a check fails at once.
+    QSharedPointer<Manager> manager = makeManager(QStringLiteral("http://127.0.0.1:9/appcast.xml"));
+};
+
+// ---------------------------------------------------------------------------
+// A real manager against a loopback appcast and archive.
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ManagerControllerServedTest : public ManagerControllerTest {
+protected:
+    // Serves an appcast offering version, its zip archive behind the gate as well.
+    void serve(const QString& version)
+    {
+        const std::vector<ArchiveEntry> entries{
+            {"vexapixshrink/", "", ArchiveEntry::Kind::Folder, 0755},
+            {"vexapixshrink/vexapixshrink", "#!/bin/sh\n", ArchiveEntry::Kind::File, 0755},
+            {"vexapixshrink/release-note.txt", std::string(200000, 'n'), ArchiveEntry::Kind::File, 0644},
+        };
+        const boost::filesystem::path file = isolatedSettings().dir / "u.zip";
+        lumora::test::writeZip(file, entries);
+        const std::string archive = readFile(file.string());
+        const QString md5 = QString::fromLatin1(
+            QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex());
+        auto answers = std::make_shared<lumora::test::LateAnswers>();
+        server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent,
+            [gate = gate, answers](LoopbackServer::Peer& peer) { gate->script(answers->get())(peer); });
+        const QString feed = QStringLiteral(
+            "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
+            "<sparkle:version>%1</sparkle:version><enclosure url=\"http://127.0.0.1:%2/u.zip\" md5=\"%3\" "
+            "sparkle:os=\"%4\"/><description>notes</description></item></channel></rss>")
+                                 .arg(version)
+                                 .arg(server->port())
+                                 .arg(md5, Base::Platform::buildPlatform());
+        answers->set({{"/u.zip", {200, archive, {}}}, {"/appcast.xml", {200, feed.toStdString(), {}}}});
+        manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server->port()));
+        manager->setInstallDirectory(QString::fromStdString(isolatedSettings().dir.str()));
+    }
+
+    // check(false) answered at once, until the update view shows.
+    void offer(ManagerController& controller)
+    {
+        gate->releaseAll();
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
+    }
+
+    ~ManagerControllerServedTest() override { gate->releaseAll(); }
+
+    std::shared_ptr<AnswerGate> gate = std::make_shared<AnswerGate>();
+    std::unique_ptr<LoopbackServer> server;
+};
+
+TEST_F(ManagerControllerServedTest, ManualCheckLeadsThroughTheViewsToTheInstall)
+{
+    serve(QStringLiteral("1.6.0.0001"));
+    ManagerController controller(manager, siteUrl, QStringLiteral("mailto:a@example.org"));
+    BoxAnswerer boxes;
+
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return controller.downloadView() != nullptr; }));
+    ASSERT_EQ(topLevel<DownloadView>().size(), 1);
+    QPointer<DownloadView> checking = controller.downloadView();
+    EXPECT_EQ(checking->windowTitle(), "Software Update");
+    EXPECT_TRUE(checking->isVisible());
+    EXPECT_EQ(checking->form().titleLabel->text(), "Checking for update...");
+    EXPECT_EQ(checking->form().progressBar->value(), 100);
+    EXPECT_TRUE(checking->form().cancelButton->isVisible());
+    EXPECT_FALSE(checking->form().actionButton->isVisible());
+
+    gate->release(1);
+    ASSERT_TRUE(waitFor([&] { return controller.updateView() != nullptr; }));
+    settle();
+    EXPECT_TRUE(checking.isNull());
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+    QPointer<UpdateView> offered = controller.updateView();
+    EXPECT_TRUE(offered->isVisible());
+    EXPECT_EQ(offered->form().titleLabel->text(), "A new version of Vexa Pixshrink is available!");
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+
+    // The view's titles as the manager reports extraction progress.
+    QStringList titlesWhileExtracting;
+    QObject::connect(manager.data(), &Manager::extractProgress, [&] {
+        if (controller.downloadView())
+            titlesWhileExtracting << controller.downloadView()->form().titleLabel->text();
+    });
+    offered->form().actionButton->click();
+    DownloadView* progress = controller.downloadView();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->form().titleLabel->text(), "Downloading update...");
+    EXPECT_EQ(progress->form().progressBar->value(), 0);
+    EXPECT_FALSE(progress->form().progressLabel->isVisible());
+    EXPECT_TRUE(progress->form().cancelButton->isVisible());
+    EXPECT_EQ(manager->state(), Manager::DownloadingState);
+    settle();
+    EXPECT_TRUE(offered.isNull());
+    EXPECT_EQ(controller.updateView(), nullptr);
+
+    gate->release(1);
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+    ASSERT_TRUE(waitFor([&] { return progress->form().actionButton->isVisible(); }));
+    ASSERT_EQ(controller.downloadView(), progress);
+    EXPECT_EQ(progress->form().titleLabel->text(), "Ready to Install");
+    EXPECT_EQ(progress->form().progressBar->value(), 100);
+    EXPECT_FALSE(progress->form().cancelButton->isVisible());
+    ASSERT_FALSE(titlesWhileExtracting.isEmpty());
+    EXPECT_EQ(titlesWhileExtracting.back(), "Extracting...");
+
+    QPointer<DownloadView> ready = progress;
+    progress->form().actionButton->click();
+    EXPECT_EQ(manager->state(), Manager::InstallingState);
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_EQ(controller.updateView(), nullptr);
+    settle();
+    EXPECT_TRUE(ready.isNull());
+    EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+    EXPECT_TRUE(topLevel<UpdateView>().isEmpty());
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+TEST_F(ManagerControllerServedTest, CancelWhileCheckingRemovesTheViewWithoutABox)
+{
+    serve(QStringLiteral("1.6.0.0001"));
+    ManagerController controller(manager, siteUrl, QStringLiteral("mailto:a@example.org"));
+    BoxAnswerer boxes;
+    QList<Manager::Error> failures;
+    QObject::connect(manager.data(), &Manager::updateFailed, [&](Manager::Error error) { failures << error; });
+
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return controller.downloadView() != nullptr; }));
+    QPointer<DownloadView> checking = controller.downloadView();
+    checking->form().cancelButton->click();
+    gate->release(1);
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }));
+    settle();
+    EXPECT_EQ(failures, QList<Manager::Error>{Manager::CancelError});
+    EXPECT_TRUE(checking.isNull());
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_EQ(controller.updateView(), nullptr);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(ManagerControllerServedTest, SkipAndLaterStoreTheirVersionAndDeleteTheView)
+{
+    const struct {
+        const char* name;
+        QPushButton* Ui::UpdateView::*button;
+        QString stored;
+    } cases[] = {
+        {"skip", &Ui::UpdateView::skipButton, QStringLiteral("1.6.0.0001")},
+        {"later", &Ui::UpdateView::laterButton, QString()},
+    };
+    serve(QStringLiteral("1.6.0.0001"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().setValue(QStringLiteral("SoftwareUpdate/skipVersion"), QStringLiteral("1.0"));
+        ManagerController controller(manager, siteUrl, QString());
+        offer(controller);
+        QPointer<UpdateView> view = controller.updateView();
+        (view->form().*c.button)->click();
+        EXPECT_EQ(controller.updateView(), nullptr);
+        settle();
+        EXPECT_TRUE(view.isNull());
+        EXPECT_EQ(QSettings().value(QStringLiteral("SoftwareUpdate/skipVersion")).toString(), c.stored);
+    }
+}
+
+TEST_F(ManagerControllerServedTest, SilentCheckFindingNothingShowsNoWindow)
+{
+    serve(appVersion);
+    ManagerController controller(manager, siteUrl, QString());
+    BoxAnswerer boxes;
+    const int before = QApplication::topLevelWidgets().size();
+    gate->releaseAll();
+    QList<Manager::State> states;
+    QObject::connect(manager.data(), &Manager::stateChanged, [&] { states << manager->state(); });
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return states.size() == 2; }));
+    settle();
+    EXPECT_EQ(states, (QList<Manager::State>{Manager::CheckingState, Manager::NoUpdateState}));
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(ManagerControllerServedTest, SilentCheckWithoutAutomaticUpdateOffersTheView)
+{
+    serve(QStringLiteral("1.6.0.0001"));
+    ASSERT_FALSE(manager->autoUpdateEnabled());
+    ManagerController controller(manager, siteUrl, QString());
+    gate->releaseAll();
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return controller.updateView() != nullptr; }));
+    EXPECT_TRUE(controller.updateView()->isVisible());
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+}
+
+TEST_F(ManagerControllerServedTest, ManualCheckWithNothingNewerSaysUpToDate)
+{
+    serve(appVersion);
+    ManagerController controller(manager, siteUrl, QString());
+    BoxAnswerer boxes;
+    gate->releaseAll();
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
+    settle();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes.front().title, "Software Update");
+    EXPECT_EQ(boxes.boxes.front().text, "You're up-to-date!");
+    EXPECT_EQ(boxes.boxes.front().informativeText,
+        "Vexa Pixshrink 1.5.0.0280 is currently the newest version available.");
+    EXPECT_EQ(boxes.boxes.front().buttons, QStringList{"OK"});
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The controller driven by the manager's signals.
+
+TEST_F(ManagerControllerTest, SecondCheckStartReplacesTheCheckingView)
+{
+    ManagerController controller(manager, siteUrl, QString());
+    emit manager->checkStarted();
+    settle();
+    QPointer<DownloadView> first = controller.downloadView();
+    ASSERT_FALSE(first.isNull());
+    emit manager->checkStarted();
+    settle();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_EQ(topLevel<DownloadView>().size(), 1);
+    EXPECT_EQ(topLevel<DownloadView>().front(), controller.downloadView());
+    EXPECT_EQ(controller.downloadView()->form().titleLabel->text(), "Checking for update...");
+    EXPECT_TRUE(controller.downloadView()->isVisible());
+}
+
+TEST_F(ManagerControllerTest, CheckBoxShowsOnlyForAnAutomaticPatchWhereAutomaticUpdateIsAvailable)
+{
+    const struct {
+        bool manual;
+        bool autoUpdateAvailable;
+        bool boxShown;
+    } cases[] = {
+        {false, true, true},
+        {true, true, false},
+        {false, false, false},
+        {true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "manual " << c.manual << ", available " << c.autoUpdateAvailable);
+        manager->setAutoUpdateAvailable(c.autoUpdateAvailable);
+        ManagerController controller(manager, siteUrl, QString());
+        emit manager->updateAvailable(patch(c.manual));
+        settle();
+        UpdateView* view = controller.updateView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->autoUpdateBox()->isVisible(), c.boxShown);
+        const QSpacerItem* spacer = view->checkBoxSpacer();
+        if (c.boxShown) {
+            EXPECT_EQ(spacer->sizeHint(), QSize(10, 6));
+        } else {
+            EXPECT_EQ(spacer->sizeHint(), QSize(5, 0));
+            EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+            EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        }
+        EXPECT_EQ(view->form().actionButton->text(), c.manual ? " Download Update " : " Install Update ");
+    }
+}
+
+TEST_F(ManagerControllerTest, CheckBoxIsBoundToTheManagerBothWays)
+{
+    manager->setAutoUpdateEnabled(true);
+    ManagerController controller(manager, siteUrl, QString());
+    emit manager->updateAvailable(patch(false));
+    settle();
+    QCheckBox* box = controller.updateView()->autoUpdateBox();
+    EXPECT_TRUE(box->isChecked());
+
+    box->click();
+    EXPECT_FALSE(manager->autoUpdateEnabled());
+    EXPECT_FALSE(QSettings().value(QStringLiteral("SoftwareUpdate/autoUpdate")).toBool());
+    box->click();
+    EXPECT_TRUE(manager->autoUpdateEnabled());
+    EXPECT_TRUE(QSettings().value(QStringLiteral("SoftwareUpdate/autoUpdate")).toBool());
+
+    manager->setAutoUpdateEnabled(false);
+    EXPECT_FALSE(box->isChecked());
+}
+
+TEST_F(ManagerControllerTest, ManualPatchOpensItsAddressAndDownloadsNothing)
+{
+    UrlRecorder pages;
+    ManagerController controller(manager, siteUrl, QString());
+    emit manager->updateAvailable(patch(true));
+    settle();
+    QPointer<UpdateView> view = controller.updateView();
+    view->form().actionButton->click();
+    settle();
+    EXPECT_EQ(pages.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.example.org/download"))});
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+}
+
+TEST_F(ManagerControllerTest, ManualAddressThatIsNoWebPageIsNotOpened)
+{
+    UrlRecorder pages({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
+    ManagerController controller(manager, siteUrl, QString());
+    for (const QString& address : {QStringLiteral("file:///tmp/run.desktop"), QStringLiteral("https:///nohost")}) {
+        Patch offered = patch(true);
+        offered.manualUrl = address;
+        emit manager->updateAvailable(offered);
+        settle();
+        ASSERT_NE(controller.updateView(), nullptr);
+        controller.updateView()->form().actionButton->click();
+        settle();
+    }
+    EXPECT_TRUE(pages.opened.isEmpty());
+}
+
+TEST_F(ManagerControllerTest, DownloadViewFollowsTheManager)
+{
+    ManagerController controller(manager, siteUrl, QString());
+    BoxAnswerer boxes;
+    emit manager->checkStarted();
+    settle();
+    DownloadView* view = controller.downloadView();
+    ASSERT_NE(view, nullptr);
+
+    emit manager->downloadProgress(1048576, 2097152);
+    EXPECT_EQ(view->form().titleLabel->text(), "Downloading update...");
+    EXPECT_EQ(view->form().progressBar->value(), 50);
+    EXPECT_EQ(view->form().progressLabel->text(), "1 MB of 2 MB");
+    EXPECT_TRUE(view->form().progressLabel->isVisible());
+
+    emit manager->downloadCompleted();
+    settle();
+    EXPECT_EQ(view->form().titleLabel->text(), "Downloading update...");
+
+    emit manager->extractProgress(40);
+    EXPECT_EQ(view->form().titleLabel->text(), "Extracting...");
+    EXPECT_EQ(view->form().progressBar->value(), 40);
+
+    emit manager->extractCompleted();
+    settle();
+    EXPECT_EQ(view->form().titleLabel->text(), "Ready to Install");
+    EXPECT_TRUE(view->form().actionButton->isVisible());
+
+    QPointer<DownloadView> shown = view;
+    emit manager->updateFailed(Manager::CancelError, QString());
+    settle();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(ManagerControllerTest, ProgressWithoutAViewShowsNothing)
+{
+    ManagerController controller(manager, siteUrl, QString());
+    const int before = QApplication::topLevelWidgets().size();
+    emit manager->downloadProgress(1, 2);
+    emit manager->extractProgress(40);
+    emit manager->extractCompleted();
+    settle();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+}
+
+TEST_F(ManagerControllerTest, FailureBoxNamesTheErrorAndTheSupportAddress)
+{
+    const struct {
+        Manager::Error error;
+        QString description;
+        QString support;
+        QString expected;
+    } cases[] = {
+        {Manager::FileSystemError, QStringLiteral("x"), QStringLiteral("mailto:a@example.org"),
+            QStringLiteral("Please download and install it manually from our site or contact us via a@example.org."
+                           "\n\nerror 4, x")},
+        {Manager::NetworkError, QString(), QStringLiteral("MailTo:a@example.org"),
+            QStringLiteral("Please download and install it manually from our site or contact us via a@example.org."
+                           "\n\nerror 1")},
+        {Manager::PatchFormatError, QStringLiteral("code 1, http code Undefined"), QStringLiteral("a@example.org"),
+            QStringLiteral("Please download and install it manually from our site or contact us via a@example.org."
+                           "\n\nerror 9, code 1, http code Undefined")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        ManagerController controller(manager, siteUrl, c.support);
+        BoxAnswerer boxes(QStringLiteral("Close"));
+        emit manager->checkStarted();
+        settle();
+        emit manager->updateFailed(c.error, c.description);
+        ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
+        settle();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes.front().text, "Can't automatically update application!");
+        EXPECT_EQ(boxes.boxes.front().informativeText, c.expected);
+        EXPECT_EQ(boxes.boxes.front().buttons, (QStringList{"View Site", "Close"}));
+        EXPECT_EQ(controller.downloadView(), nullptr);
+    }
+}
+
+TEST_F(ManagerControllerTest, ViewSiteOpensTheSiteAndCloseOpensNothing)
+{
+    const struct {
+        const char* answer;
+        QList<QUrl> opened;
+    } cases[] = {
+        {"View Site", {QUrl(siteUrl)}},
+        {"Close", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        UrlRecorder pages;
+        ManagerController controller(manager, siteUrl, QStringLiteral("mailto:a@example.org"));
+        BoxAnswerer boxes(QString::fromLatin1(c.answer));
+        emit manager->updateFailed(Manager::DecompressError, QString());
+        ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
+        settle();
+        EXPECT_EQ(pages.opened, c.opened);
+    }
+}
+
+TEST_F(ManagerControllerTest, ViewsAreCentredOnceOverTheActiveWindow)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 900, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    ManagerController controller(manager, siteUrl, QString());
+    emit manager->checkStarted();
+    settle();
+    DownloadView* progress = controller.downloadView();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->property("isCenteredInActiveWindow").toBool());
+    EXPECT_LE((progress->frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 4);
+
+    emit manager->updateAvailable(patch(false));
+    settle();
+    UpdateView* offered = controller.updateView();
+    ASSERT_NE(offered, nullptr);
+    EXPECT_TRUE(offered->property("isCenteredInActiveWindow").toBool());
+    EXPECT_LE((offered->frameGeometry().center() - window.frameGeometry().center()).manhattanLength(), 4);
+}
+
+TEST_F(ManagerControllerTest, WithoutAnyWindowTheViewIsNotMarkedCentred)
+{
+    settle();
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        ASSERT_FALSE(window->isVisible()) << "a window of an earlier test is still shown";
+    ManagerController controller(manager, siteUrl, QString());
+    emit manager->checkStarted();
+    settle();
+    ASSERT_NE(controller.downloadView(), nullptr);
+    EXPECT_FALSE(controller.downloadView()->property("isCenteredInActiveWindow").toBool());
+}
+
+TEST_F(ManagerControllerTest, TimersCheckSilently)
+{
+    ManagerController controller(manager, siteUrl, QString());
+    EXPECT_TRUE(controller.checkTimer().isActive());
+    EXPECT_FALSE(controller.checkTimer().isSingleShot());
+    EXPECT_EQ(controller.checkTimer().interval(), 10800000);
+
+    int started = 0;
+    QList<Manager::State> states;
+    QObject::connect(manager.data(), &Manager::checkStarted, [&] { ++started; });
+    QObject::connect(manager.data(), &Manager::stateChanged, [&] { states << manager->state(); });
+    controller.timerTimeout();
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.front(), Manager::CheckingState);
+    EXPECT_EQ(started, 0);
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::NoUpdateState; }));
+    settle();
+    EXPECT_EQ(controller.downloadView(), nullptr);
+}
+
+TEST_F(ManagerControllerTest, PendingFirstCheckDoesNotKeepTheManager)
+{
+    bool destroyed = false;
+    QObject::connect(manager.data(), &QObject::destroyed, [&] { destroyed = true; });
+    auto controller = std::make_unique<ManagerController>(manager, siteUrl, QString());
+    controller.reset();
+    EXPECT_FALSE(destroyed);
+    manager.reset();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(ManagerControllerTest, DeletingTheControllerDeletesItsViewsAndLetsGoOfTheManager)
+{
+    auto controller = std::make_unique<ManagerController>(manager, siteUrl, QString());
+    emit manager->checkStarted();
+    emit manager->updateAvailable(patch(false));
+    emit manager->checkStarted();
+    settle();
+    QPointer<DownloadView> progress = controller->downloadView();
+    QPointer<UpdateView> offered = controller->updateView();
+    ASSERT_FALSE(progress.isNull());
+    ASSERT_FALSE(offered.isNull());
+    controller.reset();
+    EXPECT_TRUE(progress.isNull());
+    EXPECT_TRUE(offered.isNull());
+    // Nothing is listening any more.
+    emit manager->checkStarted();
+    settle();
+    EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+}
+
+} // namespace
