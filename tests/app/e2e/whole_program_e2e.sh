@@ -15,6 +15,9 @@
 #      counting them; a story played; their states in app.db;
 #   4. the advertisement of the feed with its banner, and
 #   5. a picture pasted with Ctrl+V compressed, in a later start;
+#   6. "Check For Updates": the appcast's newer version downloaded, checked
+#      and unpacked; "Install and Relaunch" quits; the installer mode copies
+#      the update into the installation folder and relaunches the program;
 #   7. a crash sent once, with consent, by the crash handler;
 #   8. quit with Ctrl+W: nothing of the program left, no secrets in its logs;
 # then the same first start with nothing listening: the agreement once, no
@@ -271,7 +274,8 @@ accept_agreement() {
   wait_for 10 stored || fail "the acceptance is not stored in $settings"
 }
 
-# quit_program <log name>: Ctrl+W in the main window, the user's way out.
+# quit_program <log name> [not-a-child]: Ctrl+W in the main window, the
+# user's way out; the exit status is known only for a child of this script.
 quit_program() {
   local id
   id=$(window_id)
@@ -279,6 +283,7 @@ quit_program() {
   focus_window "$id"
   timeout 10 xdotool key --clearmodifiers ctrl+w
   wait_for 30 process_ended "$running" || fail "the program did not end within 30 s of Ctrl+W ($1)"
+  [[ -n "${2:-}" ]] && return 0
   wait "$running"
   local code=$?
   [[ $code -eq 0 ]] || fail "the program ended with $code after Ctrl+W ($1)"
@@ -402,11 +407,117 @@ compressed_hit="$(hit Compression Finish)"
 wait_for 20 requested "$compressed_hit" || fail "no Compression/Finish hit"
 no_box run2
 
-# 7. A crash: SIGSEGV to the main thread (the process id as thread id). With
+# 6. "Check For Updates" in the Tools menu finds the appcast's newer version;
+# the offer's "Install" downloads the archive (MD5 checked) and unpacks it;
+# "Install and Relaunch" quits the program; the installer mode copies the
+# archive's files into the installation folder and relaunches the installed
+# program with --suupdated. The first silent check, 10 s after the start,
+# found no appcast.
+appcast_get="$(feed_get /app/appcast/pixshrink.xml)"
+wait_for 20 requested "$appcast_get" || fail "the update feed was not checked after the start"
+# The update: the installed program with bytes appended (an ELF file runs
+# with data after its end), so that the copy can be told from the original,
+# and a marker file.
+cp "$program" "$work/update-program" && printf 'e2e-update\n' >> "$work/update-program" \
+  || fail "cannot make the update's program"
+python3 - "$feeds/e2e/update.zip" "$work/update-program" "$product_id" << 'PY' || fail "cannot write the update archive"
+import sys, zipfile
+archive, program, product = sys.argv[1:4]
+def entry(name, mode):
+    info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
+    info.create_system = 3
+    info.external_attr = mode << 16
+    info.compress_type = zipfile.ZIP_DEFLATED
+    return info
+with zipfile.ZipFile(archive, "w") as z:
+    z.writestr(entry(product + "/", 0o40755), b"")
+    z.writestr(entry(product + "/" + product, 0o100755), open(program, "rb").read())
+    z.writestr(entry(product + "/e2e-marker.txt", 0o100644), b"installed by the update\n")
+PY
+update_md5=$(md5sum < "$feeds/e2e/update.zip" | cut -d' ' -f1)
+cat > "$feeds/app/appcast/pixshrink.xml" << XML
+<?xml version="1.0"?>
+<rss version="2.0"><channel>
+<item><title>Vexa Pixshrink 1.5.1</title><sparkle:version>1.5.1.0001</sparkle:version>
+<link>https://${host[web]}/e2e-release</link>
+<enclosure url="$media/update.zip" md5="$update_md5"/>
+<description>&lt;p&gt;Smaller files, faster.&lt;/p&gt;</description></item>
+</channel></rss>
+XML
+files_before=$(cd "$work/prefix" && find . -type f | sort)
+update_listed() { timeout 10 xwininfo -root -tree | grep -q '"Software Update"'; }
+id=$(window_id)
+[[ -n "$id" ]] || fail "no visible window for the Tools menu"
+focus_window "$id"
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$id")"
+# The menu bar's "Tools" stands 108 px from the left, the first item of its
+# menu is "Check For Updates...".
+for attempt in 1 2 3; do
+  timeout 10 xdotool mousemove --sync $((X + 108)) $((Y + 12)) click 1
+  sleep 0.7
+  timeout 10 xdotool key Down Return
+  wait_for 20 update_listed && break
+  ((attempt < 3)) || fail "\"Check For Updates...\" showed no \"Software Update\" window"
+done
+offered() { [[ $(requests "$appcast_get") -ge 2 ]]; }
+wait_for 20 offered || fail "the update feed was not fetched for \"Check For Updates\""
+sleep 1.5
+shot 06-update-offer
+# No window manager: the dialog is focused before its keys.
+answer_update() {
+  local id
+  id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Software Update$' | tail -n 1)
+  [[ -n "$id" ]] || return 1
+  focus_window "$id"
+  timeout 10 xdotool key Return
+}
+answer_update || fail "could not answer the update offer"
+wait_for 30 requested "$(feed_get /e2e/update.zip)" || fail "the update archive was not downloaded"
+unpacked() { grep -q 'extract completed' "$work/run2.log"; }
+wait_for 60 unpacked || fail "the update was not unpacked within 60 s"
+# The relaunched program finds no newer version.
+rm "$feeds/app/appcast/pixshrink.xml"
+sleep 1.5
+shot 06-update-ready
+answer_update || fail "could not answer \"Install and Relaunch\""
+wait_for 20 process_ended "$running" || fail "the program did not quit within 20 s of \"Install and Relaunch\""
+wait "$running"
+code=$?
+[[ $code -eq 0 ]] || fail "the program ended with $code for the update"
+relaunched_pid() { pgrep -f -x -- "$program --suupdated=true" | head -n 1; }
+relaunched() { [[ -n "$(relaunched_pid)" ]] && window_listed; }
+wait_for 60 relaunched || fail "the installed program was not relaunched with --suupdated=true within 60 s"
+running=$(relaunched_pid)
+[[ "$(cat "$install_dir/e2e-marker.txt" 2> /dev/null)" == "installed by the update" ]] \
+  || fail "the update's marker file is not in $install_dir"
+cmp -s "$work/update-program" "$program" || fail "the installed program is not the update's"
+[[ -x "$program" ]] || fail "the updated program is not executable"
+files_after=$(cd "$work/prefix" && find . -type f | sort)
+lost=$(comm -23 <(printf '%s\n' "$files_before") <(printf '%s\n' "$files_after"))
+[[ -z "$lost" ]] || fail "the update lost files of the installation: $lost"
+added=$(comm -13 <(printf '%s\n' "$files_before") <(printf '%s\n' "$files_after"))
+[[ "$added" == "./$app_dir/e2e-marker.txt" ]] || fail "the update added \"$added\", not the marker alone"
+# The relaunched program's log file: a start after an update opens no
+# thank-you page.
+updated_start_logged() { grep -rqs --include='*.log' 'logRun: openThanksPage = false' "$XDG_DATA_HOME"; }
+wait_for 20 updated_start_logged || fail "no log file of a start after an update (\"openThanksPage = false\")"
+main_visible() { [[ -n "$(window_id)" ]]; }
+wait_for 30 main_visible || fail "the relaunched program's window is not shown"
+sleep 1
+shot 06-relaunched
+no_box run2
+quit_program relaunched not-a-child
+wait_for 10 window_gone || fail "the relaunched program's window stayed"
+
+# 7. A crash of a new start: SIGSEGV to the main thread (the process id as
+# thread id). With
 # the user's consent the handler sends the one report, and it moves to
 # completed/. In the sanitizer build the sanitizer's own handler stays away.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 crash_post() { printf 'r["host"] == "%s" and r["method"] == "POST" and r["path"] == "/api/e2e/minidump/"' "${host[crash]}"; }
+start run3
+wait_for 30 window_listed || fail "no main window within 30 s (run3)"
+sleep 2
 python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None).syscall(234, pid, pid, 11))' \
   "$running" || fail "tgkill failed"
 wait "$running"
@@ -445,14 +556,14 @@ PY
 
 # 8. The next start sends nothing more; Ctrl+W quits, and nothing of the
 # program or its handler is left.
-start run3
-wait_for 30 window_listed || fail "no main window within 30 s (run3)"
+start run4
+wait_for 30 window_listed || fail "no main window within 30 s (run4)"
 sleep 3
 [[ $(requests "$(crash_post)") -eq 1 ]] || fail "$(requests "$(crash_post)") crash reports sent for one crash"
 # The start after the crash: the window as always, nothing about the crash.
 shot 07-start-after-crash
-no_box run3
-quit_program run3
+no_box run4
+quit_program run4
 wait_for 10 window_gone || fail "the window stayed after the program ended"
 # An empty screen is of one colour: the grab says so with 5.
 "$test_shell" --grab-screen "$screenshots/whole-08-after-quit.png"
@@ -515,6 +626,11 @@ offline_db=$(find "$XDG_DATA_HOME" -name app.db | head -n 1)
   || fail "a notification was stored without the server"
 quit_program offline
 
-echo "PASS: agreement and first-run hits, message notification and its link, advertisement with banner, paste and" \
-  "compress ($in_size -> $out_size bytes), one crash report sent with consent, quit leaving nothing, the run" \
-  "without the server; screenshots in $screenshots"
+# In a sanitizer build: no report from the programs, the installer or the
+# relaunched program.
+reports=$(grep -lE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work"/*.log)
+[[ -z "$reports" ]] || fail "sanitizer reports in $reports"
+
+echo "PASS: agreement and first-run hits, message notification and its link, news strip and story, advertisement" \
+  "with banner, paste and compress ($in_size -> $out_size bytes), update installed and relaunched, one crash" \
+  "report sent with consent, quit leaving nothing, the run without the server; screenshots in $screenshots"
