@@ -72,7 +72,14 @@ fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2> /dev/null; done
+  # The processes this script started that still run as its children (a
+  # reused process id belongs to another parent), and a relaunched program.
+  local pid
+  for pid in "${pids[@]}"; do
+    [[ $(awk '{print $4}' "/proc/$pid/stat" 2> /dev/null) == "$$" ]] && kill -9 "$pid" 2> /dev/null
+  done
+  pid=$(relaunched_pid 2> /dev/null)
+  [[ -n "$pid" ]] && kill -9 "$pid" 2> /dev/null
   wait 2> /dev/null
   # LUMORA_E2E_KEEP_LOGS: a folder that gets the program's logs and the
   # stand-in's record.
@@ -251,6 +258,9 @@ other_windows() {
   done | grep -vx -e 'Vexa Pixshrink' -e 'Agreement' -e '' || true
 }
 
+# The program the installer mode relaunched (not a child of this script).
+relaunched_pid() { pgrep -f -x -- "$program --suupdated=true" | head -n 1; }
+
 # start <log name>: the program, first instance of this home.
 start() {
   "$program" > "$work/$1.log" 2>&1 &
@@ -289,11 +299,15 @@ quit_program() {
   [[ $code -eq 0 ]] || fail "the program ended with $code after Ctrl+W ($1)"
 }
 
+# no_box <log name>: no window besides the main window, no box that failed
+# to show and no QML warning so far.
 no_box() {
   grep -q 'ShowFailed' "$work/$1.log" && fail "a box failed to show ($1)"
-  local others
+  local others warnings
   others=$(other_windows)
   [[ -z "$others" ]] || fail "windows besides the main window ($1): $others"
+  warnings=$(grep -hE '\[warning\].*qrc:/' "$work/$1.log" | head -n 5)
+  [[ -z "$warnings" ]] || fail "QML warnings ($1): $warnings"
 }
 
 # ---------------------------------------------------------------------------
@@ -484,7 +498,6 @@ wait_for 20 process_ended "$running" || fail "the program did not quit within 20
 wait "$running"
 code=$?
 [[ $code -eq 0 ]] || fail "the program ended with $code for the update"
-relaunched_pid() { pgrep -f -x -- "$program --suupdated=true" | head -n 1; }
 relaunched() { [[ -n "$(relaunched_pid)" ]] && window_listed; }
 wait_for 60 relaunched || fail "the installed program was not relaunched with --suupdated=true within 60 s"
 running=$(relaunched_pid)
