@@ -108,3 +108,24 @@ if len(xs) >= 40:
     print(min(xs), min(ys), max(xs), max(ys))
 PY
 }
+
+# write_update_zip <archive> <program> <product id> <file name> <text>: a zip
+# laid out as an update archive: the folder <product id> holding the program
+# as <product id> (executable) and a file of that name holding the text and a
+# line break.
+write_update_zip() {
+  python3 - "$@" << 'PY' || fail "cannot write the update archive $1"
+import sys, zipfile
+archive, program, product, name, text = sys.argv[1:6]
+def entry(path, mode):
+    info = zipfile.ZipInfo(path, date_time=(2026, 1, 1, 0, 0, 0))
+    info.create_system = 3
+    info.external_attr = mode << 16
+    info.compress_type = zipfile.ZIP_DEFLATED
+    return info
+with zipfile.ZipFile(archive, "w") as z:
+    z.writestr(entry(product + "/", 0o40755), b"")
+    z.writestr(entry(product + "/" + product, 0o100755), open(program, "rb").read())
+    z.writestr(entry(product + "/" + name, 0o100644), text + "\n")
+PY
+}

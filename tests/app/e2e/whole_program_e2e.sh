@@ -434,20 +434,7 @@ wait_for 20 requested "$appcast_get" || fail "the update feed was not checked af
 # and a marker file.
 cp "$program" "$work/update-program" && printf 'e2e-update\n' >> "$work/update-program" \
   || fail "cannot make the update's program"
-python3 - "$feeds/e2e/update.zip" "$work/update-program" "$product_id" << 'PY' || fail "cannot write the update archive"
-import sys, zipfile
-archive, program, product = sys.argv[1:4]
-def entry(name, mode):
-    info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
-    info.create_system = 3
-    info.external_attr = mode << 16
-    info.compress_type = zipfile.ZIP_DEFLATED
-    return info
-with zipfile.ZipFile(archive, "w") as z:
-    z.writestr(entry(product + "/", 0o40755), b"")
-    z.writestr(entry(product + "/" + product, 0o100755), open(program, "rb").read())
-    z.writestr(entry(product + "/e2e-marker.txt", 0o100644), b"installed by the update\n")
-PY
+write_update_zip "$feeds/e2e/update.zip" "$work/update-program" "$product_id" e2e-marker.txt "installed by the update"
 update_md5=$(md5sum < "$feeds/e2e/update.zip" | cut -d' ' -f1)
 cat > "$feeds/app/appcast/pixshrink.xml" << XML
 <?xml version="1.0"?>
