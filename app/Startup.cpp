@@ -16,7 +16,7 @@ AppUtils::ApplicationInfo applicationInfo()
     info.organization = QString::fromLatin1(IdentityValues::organizationDomain);
     info.displayName = QStringLiteral("Vexa Pixshrink");
     info.version = QStringLiteral("1.5.0.0280");
-    info.productId = QStringLiteral("vexapixshrink");
+    info.productId = QString::fromLatin1(IdentityValues::productId);
     info.shortName = QStringLiteral("pixshrink");
     info.camelCaseId = QStringLiteral("vexaPixshrink");
     info.urlSource = QStringLiteral("pixshrink");

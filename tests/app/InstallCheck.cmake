@@ -1,7 +1,9 @@
 # Installs the application component into a scratch prefix and checks that the
-# crash handler and the agreement text lie beside the program, as they do in
-# the build folder.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DAPP_DIR=<relative folder> -DBUILT_PROGRAM=<file> -P InstallCheck.cmake
+# program lies in a folder named after the product id under the product id's
+# name, with the crash handler and the agreement text beside it, as they lie
+# beside the built program in the build folder.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DAPP_DIR=<relative folder> -DPRODUCT_ID=<id>
+#         -DBUILT_PROGRAM=<file> -P InstallCheck.cmake
 get_filename_component(built_dir "${BUILT_PROGRAM}" DIRECTORY)
 foreach(name crashpad_handler eula.txt)
   if(NOT EXISTS "${built_dir}/${name}")
@@ -14,11 +16,29 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(name pixshrink crashpad_handler eula.txt)
+get_filename_component(app_folder_name "${APP_DIR}" NAME)
+if(NOT app_folder_name STREQUAL PRODUCT_ID)
+  message(FATAL_ERROR "the application folder ${APP_DIR} is not named after the product id ${PRODUCT_ID}")
+endif()
+foreach(name ${PRODUCT_ID} crashpad_handler eula.txt)
   if(NOT EXISTS "${PREFIX}/${APP_DIR}/${name}")
     message(FATAL_ERROR "${name} is not installed in ${PREFIX}/${APP_DIR}")
   endif()
 endforeach()
+file(GLOB installed RELATIVE "${PREFIX}/${APP_DIR}" "${PREFIX}/${APP_DIR}/*")
+list(SORT installed)
+if(NOT installed STREQUAL "crashpad_handler;eula.txt;${PRODUCT_ID}")
+  message(FATAL_ERROR "the application folder holds \"${installed}\", not the program, crashpad_handler and eula.txt")
+endif()
+file(SHA256 "${BUILT_PROGRAM}" built_hash)
+file(SHA256 "${PREFIX}/${APP_DIR}/${PRODUCT_ID}" installed_hash)
+if(NOT built_hash STREQUAL installed_hash)
+  message(FATAL_ERROR "the installed ${PRODUCT_ID} is not the built program")
+endif()
+execute_process(COMMAND test -x "${PREFIX}/${APP_DIR}/${PRODUCT_ID}" RESULT_VARIABLE not_executable)
+if(NOT not_executable EQUAL 0)
+  message(FATAL_ERROR "the installed ${PRODUCT_ID} is not executable")
+endif()
 file(READ "${PREFIX}/${APP_DIR}/eula.txt" text)
 if(text MATCHES "@[A-Z_]+@")
   message(FATAL_ERROR "the installed eula.txt has an unfilled placeholder")

@@ -63,34 +63,16 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+. "$(dirname "$0")/common.sh"
 
-# A fake xdg-open records the pages the program opens; no browser starts.
-mkdir -p "$work/fakebin"
-cat > "$work/fakebin/xdg-open" << 'SH'
-#!/bin/sh
-printf '%s\n' "$*" >> "$LUMORA_E2E_OPENED"
-SH
-chmod +x "$work/fakebin/xdg-open"
-export PATH="$work/fakebin:$PATH" LUMORA_E2E_OPENED="$work/opened.txt"
+install_fake_xdg_open
+export LUMORA_E2E_OPENED="$work/opened.txt"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/$organization" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '[Agreement]\neula_v1=true\n' > "$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
-
-window_listed() { timeout 10 xwininfo -root -tree | grep -q '"Vexa Pixshrink"'; }
-window_id() { timeout 10 xdotool search --onlyvisible --name '^Vexa Pixshrink$' | head -n 1; }
 
 # start_first <log name> [program arguments...]
 start_first() {
@@ -127,44 +109,11 @@ grep -qxF "1.5.0.0280\\Directory=$bindir" "$record" || fail "no directory entry 
 # 4. After kill -9 of the first, a new start is the first again.
 kill -9 "$first"
 wait "$first" 2> /dev/null
-window_gone() { ! window_listed; }
 wait_for 10 window_gone || fail "the killed window stayed listed"
 start_first run2
 
 # 5. A picture's path pasted with Ctrl+V is compressed.
-python3 - "$work/photo.ppm" << 'PY'
-import sys, random
-random.seed(7)
-w, h = 640, 480
-rows = bytearray()
-for y in range(h):
-    for x in range(w):
-        n = random.randint(-12, 12)
-        rows += bytes(((x * 255 // w + n) % 256, (y * 255 // h + n) % 256, ((x + y) * 255 // (w + h) + n) % 256))
-open(sys.argv[1], "wb").write(b"P6\n%d %d\n255\n" % (w, h) + rows)
-PY
-mkdir -p "$HOME/input"
-input="$HOME/input/photo.jpg"
-cjpeg -quality 100 "$work/photo.ppm" > "$input" || fail "cjpeg failed"
-before=$(sha256sum < "$input")
-# In the foreground of its own job, so that it serves until the end.
-printf '%s' "$input" | xclip -quiet -selection clipboard > /dev/null 2>&1 &
-pids+=($!)
-id=$(window_id)
-[[ -n "$id" ]] || fail "no visible window to paste into"
-timeout 10 xdotool windowfocus --sync "$id" 2> /dev/null || timeout 10 xdotool windowfocus "$id"
-# The focus change reaches the window through the event loop.
-sleep 0.5
-timeout 10 xdotool key --clearmodifiers ctrl+v
-output_dir="$HOME/Pictures/Vexa Pixshrink"
-output_written() { compgen -G "$output_dir/photo*.jpg" > /dev/null; }
-wait_for 60 output_written || fail "no compressed file in $output_dir within 60 s"
-output=$(compgen -G "$output_dir/photo*.jpg" | head -n 1)
-# The file is renamed into place whole; its size is final once it is there.
-in_size=$(stat -c %s "$input")
-out_size=$(stat -c %s "$output")
-((out_size > 0 && out_size < in_size)) || fail "output $out_size bytes is not smaller than input $in_size bytes"
-[[ "$(sha256sum < "$input")" == "$before" ]] || fail "the input changed"
+compress_pasted_photo
 
 # 6. Without a network the analytics hits fail as log lines, the client id
 # redacted; no box was shown.
@@ -298,7 +247,6 @@ fresh_home() {
   chmod 700 "$XDG_RUNTIME_DIR"
   settings="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
 }
-agreement_listed() { timeout 10 xwininfo -root -tree | grep -q '"Agreement"'; }
 # No window manager runs under bare Xvfb: the dialog is focused first. Only
 # a mapped window is taken, as X reuses the ids of windows of ended programs.
 answer_agreement() {
@@ -324,9 +272,7 @@ screenshot="${LUMORA_SCREENSHOT_DIR:-$PWD}/first-start-agreement.png"
 "$test_shell" --grab-screen "$screenshot" || fail "the screen grab failed or is of one colour"
 grep -q 'ShowFailed' "$work/first-refused.log" && fail "a box was shown on the first start"
 answer_agreement Escape || fail "could not answer the agreement with Escape"
-# An ended child stays a zombie until it is waited for.
-ended() { ! kill -0 "$first" 2> /dev/null || [[ $(awk '{print $3}' "/proc/$first/stat" 2> /dev/null) == Z ]]; }
-wait_for 10 ended || fail "the program did not end within 10 s of Escape"
+wait_for 10 process_ended "$first" || fail "the program did not end within 10 s of Escape"
 wait "$first"
 refused_code=$?
 [[ $refused_code -eq 0 ]] || fail "a refused agreement ended the program with $refused_code"
@@ -454,28 +400,6 @@ wait_for 10 test -s "$work/newsserver/port" || fail "the news server did not sta
 news_port=$(cat "$work/newsserver/port")
 feed_requests() { grep -cx '/news.json' "$work/newsserver/requests" 2> /dev/null || true; }
 
-# The bounding box "x0 y0 x1 y1" of the pixels near a colour in a picture, in
-# the region "rx0 ry0 rx1 ry1"; nothing when fewer than 40 pixels match.
-find_colour() {
-  python3 - "$@" << 'PY'
-import re, subprocess, sys
-picture, red, green, blue = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-region = [int(v) for v in sys.argv[5:9]] if len(sys.argv) > 8 else None
-data = subprocess.run(["convert", picture, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
-header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-width, height, pixels = int(header.group(1)), int(header.group(2)), data[header.end():]
-xs, ys = [], []
-x0, y0, x1, y1 = region if region else (0, 0, width, height)
-for y in range(max(y0, 0), min(y1, height)):
-    for x in range(max(x0, 0), min(x1, width)):
-        i = (y * width + x) * 3
-        if abs(pixels[i] - red) <= 8 and abs(pixels[i + 1] - green) <= 8 and abs(pixels[i + 2] - blue) <= 8:
-            xs.append(x)
-            ys.append(y)
-if len(xs) >= 40:
-    print(min(xs), min(ys), max(xs), max(ys))
-PY
-}
 # Grabs the screen; false when the picture is of one colour (nothing drawn yet).
 shot() {
   import -window root "$shots/$1" || fail "import could not grab the screen for $1"

@@ -61,16 +61,7 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
+. "$(dirname "$0")/common.sh"
 
 # A fake xdg-open records the pages the program opens; no browser starts.
 mkdir -p "$work/fakebin"
@@ -165,20 +156,7 @@ platform="linux-64"
 offer() {
   local version=$1 note=${1%.*}
   strip --strip-debug -o "$work/stripped" "$program" || fail "strip failed"
-  python3 - "$serve/update-$version.zip" "$work/stripped" "$note" << 'PY' || fail "cannot write the update archive"
-import sys, zipfile
-archive, program, note = sys.argv[1:4]
-def entry(name, mode):
-    info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
-    info.create_system = 3
-    info.external_attr = mode << 16
-    info.compress_type = zipfile.ZIP_DEFLATED
-    return info
-with zipfile.ZipFile(archive, "w") as z:
-    z.writestr(entry("vexapixshrink/", 0o40755), b"")
-    z.writestr(entry("vexapixshrink/vexapixshrink", 0o100755), open(program, "rb").read())
-    z.writestr(entry("vexapixshrink/release-note.txt", 0o100644), note + "\n")
-PY
+  write_update_zip "$serve/update-$version.zip" "$work/stripped" vexapixshrink release-note.txt "$note"
   local md5
   md5=$(md5sum < "$serve/update-$version.zip" | cut -d' ' -f1)
   cat > "$serve/appcast.xml" << XML
