@@ -23,27 +23,10 @@ program=$1
 organization=$2
 test_shell=$3
 
-if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
-  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip lldb import sqlite3; do
-    command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  export LUMORA_E2E_ISOLATED=1
-  # A private IPC namespace too: the single-instance segments of the killed
-  # instances go with it.
-  if unshare -ni true 2> /dev/null; then
-    exec unshare -ni "$0" "$@"
-  elif unshare -rni true 2> /dev/null; then
-    exec unshare -rni "$0" "$@"
-  fi
-  echo "SKIP: no private network and IPC namespaces can be made here"
-  exit 77
-fi
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  # Qt's accessibility bridge would otherwise start a session bus.
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/lumora-e2e-bus"
-  exec xvfb-run -a -s "-screen 0 1280x900x24" "$0" "$@"
-fi
+# Private network and IPC namespaces: no traffic leaves the machine, and the
+# single-instance segments of the killed instances go with them.
+. "$(dirname "$0")/isolate.sh"
+e2e_isolate ni "xwininfo xclip xdotool cjpeg ip lldb import sqlite3" -- "$@"
 
 work=$(mktemp -d)
 pids=()

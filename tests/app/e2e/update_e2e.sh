@@ -19,27 +19,8 @@ program=$1
 organization=$2
 test_shell=$3
 
-if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
-  for tool in xvfb-run xwininfo xdotool unshare ip python3 strip; do
-    command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  export LUMORA_E2E_ISOLATED=1
-  if unshare -ni true 2> /dev/null; then
-    exec unshare -ni "$0" "$@"
-  elif unshare -rni true 2> /dev/null; then
-    exec unshare -rni "$0" "$@"
-  fi
-  echo "SKIP: no private network and IPC namespaces can be made here"
-  exit 77
-fi
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  # Qt's accessibility bridge would otherwise start a session bus.
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/lumora-e2e-bus"
-  # No reset when the last client goes: the installer connects right after
-  # the program it replaces has left.
-  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" "$0" "$@"
-fi
+. "$(dirname "$0")/isolate.sh"
+e2e_isolate ni "xwininfo xdotool ip python3 strip" -- "$@"
 
 work=$(mktemp -d)
 pids=()

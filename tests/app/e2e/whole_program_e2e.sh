@@ -45,29 +45,12 @@ for role in download web crash analytics statistics measurement feedback; do
 done
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [[ -z "${LUMORA_E2E_ISOLATED:-}" ]]; then
-  for tool in xvfb-run xwininfo xclip xdotool cjpeg unshare ip mount python3 sqlite3 convert openssl; do
-    command -v "$tool" > /dev/null || { echo "SKIP: $tool is missing"; exit 77; }
-  done
-  export LUMORA_E2E_ISOLATED=1
-  # Network: no traffic leaves the machine. IPC: the single-instance segments
-  # go with it. Mount: /etc/hosts and /etc/ssl/certs are replaced for this run
-  # only.
-  if unshare -nim true 2> /dev/null; then
-    exec unshare -nim "$0" "$build_dir" "$app_dir" "$product_id" "$organization" "$test_shell" "$ca_files" "$@"
-  elif unshare -rnim true 2> /dev/null; then
-    exec unshare -rnim "$0" "$build_dir" "$app_dir" "$product_id" "$organization" "$test_shell" "$ca_files" "$@"
-  fi
-  echo "SKIP: no private network, IPC and mount namespaces can be made here"
-  exit 77
-fi
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  # Qt's accessibility bridge would otherwise start a session bus.
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/lumora-e2e-bus"
-  exec xvfb-run -a -s "-screen 0 1280x900x24 -noreset" "$0" "$build_dir" "$app_dir" "$product_id" "$organization" \
-    "$test_shell" "$ca_files" "$@"
-fi
+# Network: no traffic leaves the machine. IPC: the single-instance segments
+# go with it. Mount: /etc/hosts and /etc/ssl/certs are replaced for this run
+# only.
+. "$here/isolate.sh"
+e2e_isolate nim "xwininfo xclip xdotool cjpeg ip mount python3 sqlite3 convert openssl" -- \
+  "$build_dir" "$app_dir" "$product_id" "$organization" "$test_shell" "$ca_files" "$@"
 
 work=$(mktemp -d)
 pids=()
