@@ -285,9 +285,9 @@ TEST_F(ModuleImports, NotificationCardLoadsWithoutAViewModel)
         QString());
 }
 
-// The least documents that stand in for views not written yet load as
-// their root type.
-TEST_F(ModuleImports, StandInDocumentsLoad)
+// Documents created with no property set load: the four empty Items of
+// views this product has not got, and the proxy views.
+TEST_F(ModuleImports, DocumentsLoadWithNoPropertySet)
 {
     const struct {
         const char* module;
