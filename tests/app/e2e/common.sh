@@ -1,6 +1,16 @@
-# Helpers of the end-to-end scripts, sourced after they made $work and
-# defined fail(). Windows are found by title under a bare Xvfb (no window
-# manager).
+# Helpers of the end-to-end scripts, sourced after they made $work. Windows
+# are found by title under a bare Xvfb (no window manager).
+
+# Ends the run with the reason and the last lines of every log; the logs are
+# also copied to $LUMORA_E2E_KEEP_LOGS when it names a folder.
+fail() {
+  echo "FAIL: $*"
+  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp "$work"/*.log "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
+  for log in "$work"/*.log; do
+    [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
+  done
+  exit 1
+}
 
 # Waits up to $1 seconds for the command after it to succeed.
 wait_for() {

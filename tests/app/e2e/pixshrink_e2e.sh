@@ -37,15 +37,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp "$work"/*.log "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
-  for log in "$work"/*.log; do
-    [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
-  done
-  exit 1
-}
-
 . "$(dirname "$0")/common.sh"
 
 install_fake_xdg_open

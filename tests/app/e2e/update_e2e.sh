@@ -33,25 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  [[ -n "${LUMORA_E2E_KEEP_LOGS:-}" ]] && cp "$work"/*.log "$LUMORA_E2E_KEEP_LOGS"/ 2> /dev/null
-  for log in "$work"/*.log; do
-    [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
-  done
-  exit 1
-}
-
 . "$(dirname "$0")/common.sh"
 
 # A fake xdg-open records the pages the program opens; no browser starts.
-mkdir -p "$work/fakebin"
-cat > "$work/fakebin/xdg-open" << 'SH'
-#!/bin/sh
-printf '%s\n' "$*" >> "$LUMORA_E2E_OPENED"
-SH
-chmod +x "$work/fakebin/xdg-open"
-export PATH="$work/fakebin:$PATH" LUMORA_E2E_OPENED="$work/opened.txt"
+install_fake_xdg_open
+export LUMORA_E2E_OPENED="$work/opened.txt"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" QT_QPA_PLATFORM=xcb

@@ -75,14 +75,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*"
-  for log in "$work"/*.log; do
-    [[ -f $log ]] && { echo "--- $log (last lines)"; tail -n 40 "$log"; }
-  done
-  exit 1
-}
-
 . "$here/common.sh"
 
 screenshots="${LUMORA_SCREENSHOT_DIR:-$PWD}"
