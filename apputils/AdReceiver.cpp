@@ -1,5 +1,6 @@
 #include "apputils/AdReceiver.h"
 
+#include "base/Url.h"
 #include "base/qml/ImageProvider.h"
 #include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
@@ -17,14 +18,6 @@ namespace {
 void sendEvent(const QString& action, const QString& label)
 {
     Feedback::Analytics::addEvent(QStringLiteral("Advertisement"), action, label, boost::none, QVariantMap(), true);
-}
-
-// Only a well-formed web address with a host is handed to the desktop.
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
-        && !url.host().isEmpty();
 }
 
 } // namespace
@@ -82,7 +75,7 @@ void AdReceiver::showAdvertisement()
     if (!lastAd_.valid)
         return;
     const QUrl url(lastAd_.url, QUrl::StrictMode);
-    if (!isWebAddress(url)) {
+    if (!Base::Url::isWebAddress(url)) {
         lumora::log::warning("AdReceiver", "Advertisement address refused: not an http or https URL");
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "lumora/Uri.h"
 
+#include <QUrl>
+
 namespace Base {
 
 Url::Url(QObject* parent) : QObject(parent) {}
@@ -15,6 +17,13 @@ bool Url::isValid(const QString& url)
             return false;
     }
     return lumora::uri::isValid(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+bool Url::isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
 }
 
 } // namespace Base

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+class QUrl;
+
 namespace Base {
 
 // Tells whether a text is a well-formed URL. Stateless: the operation is
@@ -14,6 +16,10 @@ public:
 
     // Printable ASCII only, and the whole text must parse as an absolute URI.
     Q_INVOKABLE static bool isValid(const QString& url);
+
+    // A web page for the browser: a valid http or https address with a host,
+    // nothing the desktop would run or open locally.
+    static bool isWebAddress(const QUrl& url);
 };
 
 } // namespace Base

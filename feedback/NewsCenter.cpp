@@ -3,6 +3,7 @@
 #include "base/NotifyList.h"
 #include "base/NotifyListModel.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/Url.h"
 #include "feedback/NewsFragment.h"
 #include "feedback/NewsFragmentFilter.h"
 #include "feedback/NewsStorage.h"
@@ -147,8 +148,7 @@ void NewsCenter::onNewsFragmentStateChanged()
 void NewsCenter::open(const QString& url)
 {
     const QUrl address(UrlParams::addParams(url));
-    const QString scheme = address.scheme().toLower();
-    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || address.host().isEmpty()) {
+    if (!Base::Url::isWebAddress(address)) {
         logger_.warning("not opened, not a web address: ", address.toString().toStdString());
         return;
     }

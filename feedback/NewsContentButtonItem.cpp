@@ -1,5 +1,6 @@
 #include "feedback/NewsContentButtonItem.h"
 
+#include "base/Url.h"
 #include "feedback/Analytics.h"
 #include "feedback/UrlParams.h"
 
@@ -20,8 +21,7 @@ void NewsContentButtonItem::trigger()
     const QUrl address(UrlParams::addParams(url_, UrlParams::LocaleOption));
     // The address comes from the feed: a file, share or custom-scheme address
     // is never handed to the desktop.
-    const QString scheme = address.scheme().toLower();
-    if (address.isValid() && !address.host().isEmpty() && (scheme == "http" || scheme == "https"))
+    if (Base::Url::isWebAddress(address))
         QDesktopServices::openUrl(address);
     else
         logger_.warning("news button address refused (only http and https open): ", url_.toStdString());

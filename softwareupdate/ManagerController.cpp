@@ -3,6 +3,7 @@
 #include "softwareupdate/MessageBox.h"
 
 #include "base/PropertyBinding.h"
+#include "base/Url.h"
 #include "gui/WindowPlacement.h"
 
 #include <QCheckBox>
@@ -30,15 +31,6 @@ void centerOnce(QWidget* view)
         layout->activate();
     if (Gui::centerInActiveWindow(view, false))
         view->setProperty(centeredProperty, true);
-}
-
-// A feed's address for the browser: a web page, nothing the desktop would
-// run or open locally.
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
 }
 
 } // namespace
@@ -210,7 +202,7 @@ void ManagerController::viewDownloadSelected(bool manual, QString manualUrl)
     discard(downloadView_);
     if (manual) {
         const QUrl url(manualUrl);
-        if (isWebAddress(url))
+        if (Base::Url::isWebAddress(url))
             QDesktopServices::openUrl(url);
         else
             logger_.error("refused to open the manual address ", manualUrl.toStdString());

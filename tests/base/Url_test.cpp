@@ -1,5 +1,7 @@
 #include "base/Url.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,6 +32,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, UrlIsValid,
         UrlCase{"Tab", "https://example.com/\tx", false}, UrlCase{"LineBreak", "https://example.com/\n", false},
         UrlCase{"Space", "https://example.com/a b", false}, UrlCase{"NoScheme", "example.com", false},
         UrlCase{"Empty", "", false}, UrlCase{"Delete", "https://example.com/\x7f", false}),
+    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+
+class UrlIsWebAddress : public ::testing::TestWithParam<UrlCase> {
+};
+
+TEST_P(UrlIsWebAddress, AcceptsOnlyHttpAndHttpsWithAHost)
+{
+    EXPECT_EQ(Base::Url::isWebAddress(QUrl(GetParam().url)), GetParam().valid) << GetParam().url.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UrlIsWebAddress,
+    ::testing::Values(UrlCase{"Https", "https://example.com/a?b=c", true}, UrlCase{"Http", "http://127.0.0.1:8/x", true},
+        UrlCase{"UpperCaseScheme", "HTTPS://example.com/", true}, UrlCase{"File", "file:///etc/passwd", false},
+        UrlCase{"NoHost", "https:///path", false}, UrlCase{"Mailto", "mailto:a@example.com", false},
+        UrlCase{"CustomScheme", "vexa://open", false}, UrlCase{"Relative", "/news.json", false},
+        UrlCase{"Empty", "", false}),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
 } // namespace
