@@ -10,6 +10,9 @@ packages=(
   ninja-build
   pkg-config
   git
+  # build speed: the compiler cache and a faster linker (used when present)
+  ccache
+  lld
   # tests and benchmarks
   libgtest-dev
   libgmock-dev
