@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "TestPaths.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(AgreementViewTest, AnEntryThatCannotBeOpenedLeavesTheTextEmpty)
 // folder; it must not be of one colour.
 TEST_F(AgreementViewTest, ScreenshotWithTheShippedText)
 {
-    AgreementView view(QStringLiteral(LUMORA_SHIPPED_EULA));
+    AgreementView view(QString::fromStdString(lumora::test::inBuildTree(LUMORA_SHIPPED_EULA)));
     EXPECT_FALSE(view.form().agreementText->toPlainText().isEmpty());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "TestPaths.h"
 
 // Q_INIT_RESOURCE declares a function of its own name, which must not land in a namespace.
 static void initGuiBundle()
@@ -202,10 +203,10 @@ TEST_F(Bundles, AlertSoundIsPcmWave)
 // The four bundles that fill ":/image/" share no file name.
 TEST(BundleSources, NoPictureNameInTwoBundles)
 {
-    const QStringList sources{QStringLiteral(LUMORA_SOURCE_DIR "/app/images.qrc"),
-        QStringLiteral(LUMORA_SOURCE_DIR "/app/icons.qrc"),
-        QStringLiteral(LUMORA_SOURCE_DIR "/Quilla/Qml/quilla_images.qrc"),
-        QStringLiteral(LUMORA_SOURCE_DIR "/notification/notification_images.qrc")};
+    const QStringList sources{QString::fromStdString(lumora::test::inSourceTree("app/images.qrc")),
+        QString::fromStdString(lumora::test::inSourceTree("app/icons.qrc")),
+        QString::fromStdString(lumora::test::inSourceTree("Quilla/Qml/quilla_images.qrc")),
+        QString::fromStdString(lumora::test::inSourceTree("notification/notification_images.qrc"))};
     QHash<QString, QString> owner;
     for (const QString& source : sources) {
         QFile file(source);

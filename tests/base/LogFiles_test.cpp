@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include "TestPaths.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ ChildRun runChild(const QString& dataHome, const QStringList& options, const QSt
     if (!timeZone.isEmpty())
         env.insert(QStringLiteral("TZ"), timeZone);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(LOG_CONSOLE_HELPER), options);
+    process.start(QString::fromStdString(lumora::test::inBuildTree(LOG_CONSOLE_HELPER)), options);
     ChildRun run;
     if (!process.waitForFinished(30000)) {
         process.kill();

@@ -12,12 +12,13 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
 using Base::Process;
 
-const QString argDump = QStringLiteral(LUMORA_TEST_ARGDUMP);
+const QString argDump = QString::fromStdString(lumora::test::inBuildTree(LUMORA_TEST_ARGDUMP));
 
 QStringList readDump(const QString& path)
 {

@@ -7,10 +7,11 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
-const QString kSourceDir = QStringLiteral(LUMORA_SOURCE_DIR);
+const QString kSourceDir = QString::fromStdString(lumora::test::sourceRoot());
 const QString kGenerator = kSourceDir + QStringLiteral("/emoji/tools/generate_emoji_tables.py");
 const QString kInput = kSourceDir + QStringLiteral("/emoji/tools/emoji_base_records.txt");
 const char *const kGeneratedFiles[] = {"EmojiTableData.cpp", "EmojiMatcher.cpp"};

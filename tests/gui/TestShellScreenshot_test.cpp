@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "TestPaths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(TestShellScreenshot, WindowUnderXvfbIsRenderedWithItsTheme)
                                                       // Qt's accessibility bridge asks for the session bus;
                                                       // without an address libdbus would try to start one.
                                                       "DBUS_SESSION_BUS_ADDRESS=unix:path=" + dir.str() + "/no-bus",
-                                                      softpipeUnderSanitizer, LUMORA_TEST_SHELL, "--import",
+                                                      softpipeUnderSanitizer, lumora::test::inBuildTree(LUMORA_TEST_SHELL), "--import",
                                                       "qrc:/shell", "--theme", "qrc:/shell/ShellTheme.qml", c.mode,
                                                       c.document, "--screenshot", shot},
             dir);

@@ -8,10 +8,11 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 namespace {
 
-const QString argDump = QStringLiteral(LUMORA_TEST_ARGDUMP);
+const QString argDump = QString::fromStdString(lumora::test::inBuildTree(LUMORA_TEST_ARGDUMP));
 
 QStringList readDump(const QString& path)
 {

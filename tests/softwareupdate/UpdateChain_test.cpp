@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include "TestPaths.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ protected:
     // Serves the appcast and an archive holding the probe as the program.
     void serve()
     {
-        QFile probe(QStringLiteral(LUMORA_PRODUCT_PROBE_STRIPPED));
+        QFile probe(QString::fromStdString(lumora::test::inBuildTree(LUMORA_PRODUCT_PROBE_STRIPPED)));
         ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << LUMORA_PRODUCT_PROBE_STRIPPED;
         const std::vector<ArchiveEntry> entries {
             { "vexapixshrink/", "", ArchiveEntry::Kind::Folder, 0755 },

@@ -22,6 +22,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+#include "TestPaths.h"
 
 class QuillaQmlTestSetup : public QObject {
     Q_OBJECT
@@ -32,7 +33,7 @@ public slots:
                                  "qrc:/AppUtils/Qml", "qrc:/notification/Gui"})
             engine->addImportPath(QString::fromLatin1(path));
         QQmlContext* context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("testSourceDir"), QStringLiteral(QUICK_TEST_SOURCE_DIR));
+        context->setContextProperty(QStringLiteral("testSourceDir"), QString::fromStdString(lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR)));
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("listModels"), new ListModelFixture(engine));
         context->setContextProperty(QStringLiteral("proxyModels"), new ProxyFixture(engine));
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
     Feedback::NewsCenter::create(nullptr, QString());
     QuillaQmlTestSetup setup;
-    return quick_test_main_with_setup(argc, argv, "quilla_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "quilla_qml", lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR).c_str(), &setup);
 }
 
 #include "QuickTestMain.moc"

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include "TestPaths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
             "QT_QUICK_BACKEND=software", "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus").string()};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         // The update check 10 s after start goes to a closed loopback port.
-        lumora::test::ChildProcess probe({LUMORA_PRODUCT_PROBE, "--appcast", "http://127.0.0.1:9/appcast.xml"}, env);
+        lumora::test::ChildProcess probe({lumora::test::inBuildTree(LUMORA_PRODUCT_PROBE), "--appcast", "http://127.0.0.1:9/appcast.xml"}, env);
         EXPECT_TRUE(probe.started());
         *exitCode = probe.wait(120s);
         QFile file(QString::fromStdString(events));

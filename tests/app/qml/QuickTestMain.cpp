@@ -32,6 +32,7 @@
 #include <QtQuickTest>
 
 #include "QmlObjects.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ public slots:
         context->setContextProperty(QStringLiteral("testSupport"), support_);
         context->setContextProperty(
             QStringLiteral("themeContext"), lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Gui/Theme.qml"))));
-        const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
+        const QString dir = QString::fromStdString(lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR "/"));
         context->setContextProperty(QStringLiteral("windowContext"),
             lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
         // Thumbnail "green" is a small green picture; the engine owns the provider.
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
     const auto dialog = Mvvm::Qml::Dialog::create(configDir.path(), QString());
     AppQmlTestSupport support;
     AppQmlTestSetup setup(&support);
-    return quick_test_main_with_setup(argc, argv, "app_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "app_qml", lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR).c_str(), &setup);
 }
 
 #include "QuickTestMain.moc"

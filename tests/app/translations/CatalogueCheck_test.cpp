@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 using lumora::test::catalogueProblems;
 using lumora::test::parseTs;
@@ -19,7 +20,7 @@ using lumora::test::TsCatalogue;
 
 namespace {
 
-const QString catalogueDir = QStringLiteral(LUMORA_SOURCE_DIR "/app/translations");
+const QString catalogueDir = QString::fromStdString(lumora::test::inSourceTree("app/translations"));
 
 const QStringList languages{"cs", "de", "en", "es", "fi", "fr", "hu", "it", "ja",
                             "ko", "nl", "pl", "pt", "ru", "sv", "tr", "zh", "zh_TW"};
@@ -82,7 +83,7 @@ TEST(CatalogueCheck, EveryCatalogueHoldsExactlyTheTextsOfItsSources)
     lumora::test::TempDir dir;
     const std::string out = (dir / "fresh").string();
     const auto result = lumora::test::runTool(
-        {"bash", LUMORA_SOURCE_DIR "/scripts/update-translations.sh", "--fresh", out}, dir);
+        {"bash", lumora::test::inSourceTree("scripts/update-translations.sh"), "--fresh", out}, dir);
     ASSERT_EQ(result.exitCode, 0) << result.err;
 
     QStringList problems;

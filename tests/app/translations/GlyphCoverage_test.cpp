@@ -11,12 +11,13 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 using lumora::test::readTs;
 
 namespace {
 
-const QString catalogueDir = QStringLiteral(LUMORA_SOURCE_DIR "/app/translations");
+const QString catalogueDir = QString::fromStdString(lumora::test::inSourceTree("app/translations"));
 
 // The characters of `text` that the default font and its fallbacks cannot draw.
 QString missingGlyphs(QString text)

@@ -38,6 +38,7 @@
 #include <QtQuickTest>
 
 #include "QmlObjects.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ public slots:
         context->setContextProperty(QStringLiteral("openedUrls"), opened_);
         context->setContextProperty(QStringLiteral("themeContext"),
             lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
-        const QString dir = QStringLiteral(QUICK_TEST_SOURCE_DIR "/");
+        const QString dir = QString::fromStdString(lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR "/"));
         context->setContextProperty(QStringLiteral("windowContext"),
             lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeWindowContext.qml"))));
         // The engine owns the provider; banner "7" is a small orange picture.
@@ -243,7 +244,7 @@ int main(int argc, char** argv)
     lumora::test::UrlRecorder recorder;
     OpenedUrls opened(recorder);
     ShellQmlTestSetup setup(&counter, &newsFixture, &pictures, &opened);
-    const int result = quick_test_main_with_setup(argc, argv, "shell_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    const int result = quick_test_main_with_setup(argc, argv, "shell_qml", lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR).c_str(), &setup);
     pool->stop();
     return result;
 }

@@ -22,14 +22,15 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include "TestPaths.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using lumora::test::ChildProcess;
 
-const std::string probe = LUMORA_INITIALIZER_PROBE;
-const std::string firstInstance = LUMORA_SINGLE_INSTANCE_PROBE;
+const std::string probe = lumora::test::inBuildTree(LUMORA_INITIALIZER_PROBE);
+const std::string firstInstance = lumora::test::inBuildTree(LUMORA_SINGLE_INSTANCE_PROBE);
 
 struct Event {
     long long time = 0;

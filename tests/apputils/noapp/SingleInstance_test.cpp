@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include "TestPaths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using namespace std::chrono_literals;
 using lumora::test::ChildProcess;
 using lumora::test::runToEnd;
 
-const std::string probe = LUMORA_SINGLE_INSTANCE_PROBE;
+const std::string probe = lumora::test::inBuildTree(LUMORA_SINGLE_INSTANCE_PROBE);
 constexpr auto lineTimeout = 10s;
 constexpr auto exitTimeout = 30s;
 

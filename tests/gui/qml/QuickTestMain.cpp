@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+#include "TestPaths.h"
 
 class GuiQmlTestSetup : public QObject {
     Q_OBJECT
@@ -18,7 +19,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/base/qml"));
         engine->addImportPath(QStringLiteral("qrc:/gui/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("testSourceDir"),
-                                                  QStringLiteral(QUICK_TEST_SOURCE_DIR));
+                                                  QString::fromStdString(lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR)));
         engine->rootContext()->setContextProperty(QStringLiteral("testScreenshotDir"),
                                                   qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         if (qEnvironmentVariableIsSet("LUMORA_TEST_THEME_CONTEXT"))
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(base);
     Q_INIT_RESOURCE(gui);
     GuiQmlTestSetup setup;
-    return quick_test_main_with_setup(argc, argv, "gui_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "gui_qml", lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR).c_str(), &setup);
 }
 
 #include "QuickTestMain.moc"

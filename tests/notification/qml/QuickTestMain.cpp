@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include "TestPaths.h"
 
 
 namespace {
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     Feedback::Analytics::create(nullptr, QString(), QStringLiteral("client"), app.applicationName(), QString(), 0);
     Notification::Center::instance()->setSystemNotificationsEnabled(false);
     NotificationQmlTestSetup setup;
-    return quick_test_main_with_setup(argc, argv, "notification_qml", QUICK_TEST_SOURCE_DIR, &setup);
+    return quick_test_main_with_setup(argc, argv, "notification_qml", lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR).c_str(), &setup);
 }
 
 #include "QuickTestMain.moc"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include "TestPaths.h"
 
 using namespace lumora::test;
 
@@ -189,9 +190,9 @@ TEST_F(CrashCaptureTest, DumpHoldsTheStreamsOfTheCrashingThread)
         EXPECT_NE(maps->find(module.name), std::string::npos) << module.name;
     }
     const auto probeModule = std::find_if(modules.begin(), modules.end(),
-        [](const auto& module) { return module.name == LUMORA_TEST_CRASH_PROBE; });
+        [](const auto& module) { return module.name == lumora::test::inBuildTree(LUMORA_TEST_CRASH_PROBE); });
     ASSERT_NE(probeModule, modules.end());
-    EXPECT_EQ(probeModule->buildId, readelfBuildId(LUMORA_TEST_CRASH_PROBE, dir_));
+    EXPECT_EQ(probeModule->buildId, readelfBuildId(lumora::test::inBuildTree(LUMORA_TEST_CRASH_PROBE), dir_));
     EXPECT_GE(threads[0].rip, 0u);
 }
 
@@ -204,9 +205,9 @@ TEST_F(CrashCaptureTest, LldbFindsTheProbeAndLibcByTheirBuildIds)
         GTEST_SKIP() << "lldb is not installed (scripts/install-deps.sh installs it)";
     const std::string images = lldbOnDump(dump, "image list", dir_);
 
-    const std::string probeId = readelfBuildId(LUMORA_TEST_CRASH_PROBE, dir_);
+    const std::string probeId = readelfBuildId(lumora::test::inBuildTree(LUMORA_TEST_CRASH_PROBE), dir_);
     ASSERT_FALSE(probeId.empty());
-    EXPECT_EQ(lldbModuleUuid(images, LUMORA_TEST_CRASH_PROBE), probeId) << images;
+    EXPECT_EQ(lldbModuleUuid(images, lumora::test::inBuildTree(LUMORA_TEST_CRASH_PROBE)), probeId) << images;
 
     MinidumpReader reader;
     ASSERT_TRUE(reader.load(dump));

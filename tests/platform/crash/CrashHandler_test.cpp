@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include "TestPaths.h"
 
 using namespace lumora::test;
 using namespace std::chrono_literals;
@@ -17,7 +18,7 @@ using Platform::Crash::ReportDatabase;
 
 namespace {
 
-const std::string handler = std::string(LUMORA_TEST_CRASH_HANDLER_DIR) + "/crashpad_handler";
+const std::string handler = lumora::test::inBuildTree(LUMORA_TEST_CRASH_HANDLER_DIR) + "/crashpad_handler";
 const std::string version = "1.5.0.0280";
 
 std::string fieldOf(const LoopbackServer::Request& request, const std::string& name)

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include "TestPaths.h"
 
 extern char** environ;
 
@@ -86,7 +87,7 @@ ProcessResult runBounded(const std::vector<std::string>& args, const TempDir& di
 ProcessResult runCrashProbe(
     const std::string& database, const std::string& fault, const TempDir& dir, const std::vector<std::string>& options)
 {
-    std::vector<std::string> args = {LUMORA_TEST_CRASH_PROBE, database, fault};
+    std::vector<std::string> args = {lumora::test::inBuildTree(LUMORA_TEST_CRASH_PROBE), database, fault};
     args.insert(args.end(), options.begin(), options.end());
     return runBounded(args, dir);
 }
