@@ -296,7 +296,10 @@ private:
         const QString folder = QFileInfo(to).path();
         if (!QDir().mkpath(folder))
             return false;
-        backupFolders_ << folder;
+        // The folder and every new one above it, up to the backup folder.
+        for (QString above = folder; above != backup_ && !backupFolders_.contains(above);
+             above = QFileInfo(above).path())
+            backupFolders_ << above;
         const bool kept = ::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
                               QFile::encodeName(to).constData(), 0)
                 == 0
