@@ -117,35 +117,46 @@ QStringList copyFolders(const QString& folder)
 }
 
 // Runs the copy in a child process that kills itself after the given number
-// of changes on disk; the number of changes when it was not killed.
-int copyKilledAt(const UpdateFolders& folders, int killAt)
+// of changes on disk; true when it was killed.
+bool copyKilledAt(const UpdateFolders& folders, int killAt)
 {
     const pid_t child = ::fork();
     if (child == 0) {
         int steps = 0;
-        const bool copied = RollbackCopy::copy(folders.source, folders.destination, nullptr, [&steps, killAt] {
+        RollbackCopy::copy(folders.source, folders.destination, nullptr, [&steps, killAt] {
             if (++steps == killAt)
                 ::raise(SIGKILL);
         });
-        ::_exit(copied ? std::min(steps, 250) : 255);
+        ::_exit(0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status))
-        return WTERMSIG(status) == SIGKILL ? -1 : -2;
-    return WEXITSTATUS(status);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheNextStart)
 {
-    // The installation after a complete copy, and the number of its steps.
+    // The installation after a complete copy, its number of steps and the
+    // steps at which the journal and the new program appeared.
     UpdateFolders complete;
     addManyFiles(complete);
     const QString expectedBefore = QString::fromStdString((complete.dir / "before").string());
     ASSERT_TRUE(lumora::test::copyTree(complete.destination, expectedBefore));
-    const int steps = copyKilledAt(complete, 0);
-    ASSERT_GT(steps, 30);
-    ASSERT_LT(steps, 250);
+    int steps = 0;
+    int journalAt = 0;
+    int programAt = 0;
+    QString error;
+    ASSERT_TRUE(RollbackCopy::copy(complete.source, complete.destination, &error, [&] {
+        ++steps;
+        const QStringList backups = copyFolders(complete.destination);
+        if (!journalAt && !backups.isEmpty() && QFileInfo::exists(complete.destination + '/' + backups[0] + "/journal"))
+            journalAt = steps;
+        if (!programAt && fileText(complete.destination + "/vexapixshrink") == "#!/bin/sh\n")
+            programAt = steps;
+    })) << error.toStdString();
+    ASSERT_GT(journalAt, 30);
+    ASSERT_GT(programAt, journalAt);
+    ASSERT_GT(steps, journalAt + 40);
     const QMap<QString, QByteArray> oldFiles = files(expectedBefore);
     const QMap<QString, QByteArray> newFiles = files(complete.destination);
     ASSERT_EQ(newFiles.value("data/f7.txt"), "new 7");
@@ -157,11 +168,12 @@ TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheN
     } moments[] = {
         { "backup folder made", 1 },
         { "first old file kept", 2 },
-        { "old files being kept", steps / 5 },
-        { "about the first rename", steps / 3 },
-        { "half way", steps / 2 },
-        { "most files renamed", steps * 3 / 4 },
-        { "last rename", steps - 2 },
+        { "last old file kept", journalAt - 1 },
+        { "journal written", journalAt },
+        { "first entry replaced", journalAt + 1 },
+        { "new program in place", programAt },
+        { "half the entries replaced", (journalAt + steps) / 2 },
+        { "last entry replaced", steps - 2 },
         { "copy marked complete", steps - 1 },
         { "backup removed", steps },
     };
@@ -169,7 +181,7 @@ TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheN
         SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
         UpdateFolders folders;
         addManyFiles(folders);
-        ASSERT_EQ(copyKilledAt(folders, moment.killAt), -1);
+        ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
 
         const QMap<QString, QByteArray> now = files(folders.destination);
         QStringList paths = oldFiles.keys() + newFiles.keys() + now.keys();
@@ -186,7 +198,6 @@ TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheN
         // The installer's next run finishes the update.
         const QString retried = QString::fromStdString((folders.dir / "retried").string());
         ASSERT_TRUE(lumora::test::copyTree(folders.destination, retried));
-        QString error;
         EXPECT_TRUE(RollbackCopy::copy(folders.source, retried, &error)) << error.toStdString();
         EXPECT_EQ(lumora::test::treeDifference(complete.destination, retried), "");
 
