@@ -34,8 +34,10 @@
 #include "softwareupdate/ManagerController.h"
 #include "softwareupdate/MetaTypes.h"
 #include "softwareupdate/Parameters.h"
+#include "softwareupdate/RollbackCopy.h"
 
 #include "lumora/Files.h"
+#include "lumora/Log.h"
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <QApplication>
@@ -246,6 +248,11 @@ void AppInitializer::startLogAndCrashReporting()
 
 int AppInitializer::runNormal()
 {
+    // An installer killed during its copy left its backup: put the old files
+    // back before the manager's reset removes the update it came from.
+    QString restoreError;
+    if (!SoftwareUpdate::RollbackCopy::restoreInterrupted(QCoreApplication::applicationDirPath(), &restoreError))
+        lumora::log::warning("AppInitializer", "Interrupted update not restored: " + restoreError.toStdString());
     const QString appcast = parser.isSet(appcastOption) ? parser.value(appcastOption) : link(&Feedback::Links::appcastUrl);
     auto manager = QSharedPointer<SoftwareUpdate::Manager>::create(info.productId,
         QCoreApplication::applicationName(), QCoreApplication::applicationVersion(), appcast, *httpContext,

@@ -588,6 +588,13 @@ void Manager::installShellCommand(const QString& directory, bool silent)
         fail(PatchFormatError, QString());
         return;
     }
+    // Quitting for a program that cannot start would leave nothing running.
+    const QFileInfo program(installProgramPath_);
+    if (!program.isFile() || !program.isExecutable()) {
+        logger_.error("install program is not an executable file: ", installProgramPath_.toStdString());
+        fail(ShellError, QString());
+        return;
+    }
     if (!silent)
         emit quitRequested();
 }

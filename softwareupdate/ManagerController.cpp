@@ -61,9 +61,9 @@ ManagerController::ManagerController(QSharedPointer<Manager> manager, QString si
 
     // The first check must not keep the manager alive: the run routine's
     // release of it starts a prepared installer.
-    QTimer::singleShot(firstCheckDelayMs, this, [weak = manager_.toWeakRef()] {
+    QTimer::singleShot(firstCheckDelayMs, this, [this, weak = manager_.toWeakRef()] {
         if (const QSharedPointer<Manager> manager = weak.toStrongRef())
-            manager->check(true);
+            checkSilently(*manager);
     });
     logger_.info("created, site = ", siteUrl_.toStdString(), ", support = ", supportEmail_.toStdString());
 }
@@ -231,7 +231,16 @@ void ManagerController::viewCancelSelected()
 
 void ManagerController::timerTimeout()
 {
-    manager_->check(true);
+    checkSilently(*manager_);
+}
+
+void ManagerController::checkSilently(Manager& manager)
+{
+    if (updateView_ || downloadView_) {
+        logger_.info("silent check skipped, an update view is shown");
+        return;
+    }
+    manager.check(true);
 }
 
 } // namespace SoftwareUpdate

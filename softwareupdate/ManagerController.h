@@ -48,6 +48,9 @@ public slots:
     void timerTimeout();
 
 private:
+    // A silent check, unless a view waits for the user's answer: the check
+    // would move the manager away from the state that answer needs.
+    void checkSilently(Manager& manager);
     // A new download view in place of the current one, cancel button shown.
     void replaceDownloadView();
     // Hides and deletes the view; later when it is the sender, which is still

@@ -3,20 +3,34 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace SoftwareUpdate {
 
-// Copies an unpacked update over the installation so that a failure leaves
-// the installation as it was. Every destination entry the copy would replace
-// is first moved into a backup folder inside the destination; after a failed
-// copy the entries it added are removed and the backups moved back, after a
-// good one the backup folder goes. The copy itself is Base::FileSystem::copy
-// (overwrite, recursive): entries only the destination has stay.
+// Copies an unpacked update over the installation so that at every instant
+// each installation entry is either the old one or the new one, even when the
+// process is killed. The old entries are kept in a backup folder inside the
+// destination (hard links, or copies where the file system has none) with a
+// journal of what the copy replaces and adds; the new files are staged in that
+// folder, synced and renamed over the old ones. A failed copy is undone from
+// the backup at once; the backup of a copy that was killed is undone by
+// restoreInterrupted. Entries only the destination has stay.
 class RollbackCopy {
 public:
+    // Called after each change on disk; tests stop the copy there.
+    using Step = std::function<void()>;
+
     // The destination must be an existing folder that is neither the source
-    // nor inside it; otherwise nothing is touched. False on any failure, with
-    // the reason in error.
-    static bool copy(const QString& source, const QString& destination, QString* error = nullptr);
+    // nor inside it; otherwise nothing is touched. An interrupted copy into it
+    // is undone first. False on any failure, with the reason in error.
+    static bool copy(const QString& source, const QString& destination, QString* error = nullptr,
+        const Step& step = Step());
+
+    // Undoes every copy into the destination that was interrupted, and
+    // removes what finished ones left behind. True when there was nothing to
+    // undo or all of it was undone; a copy running in another process is left
+    // alone (false).
+    static bool restoreInterrupted(const QString& destination, QString* error = nullptr);
 
     // The prefix of the backup folder's name.
     static QString backupPrefix();

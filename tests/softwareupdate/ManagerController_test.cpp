@@ -348,6 +348,61 @@ TEST_F(ManagerControllerServedTest, SkipAndLaterStoreTheirVersionAndDeleteTheVie
     }
 }
 
+// The timer fires while the offer waits for the user; a check it started
+// would stay unanswered (the gate holds it) and swallow the answer.
+TEST_F(ManagerControllerServedTest, TimerWhileAViewIsShownLetsTheAnswerTakeEffect)
+{
+    enum class Answer { Install, Skip, Cancel };
+    const struct {
+        const char* name;
+        Answer answer;
+    } cases[] = {
+        {"install", Answer::Install},
+        {"skip", Answer::Skip},
+        {"cancel", Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gate->releaseAll();
+        gate = std::make_shared<AnswerGate>();
+        serve(QStringLiteral("1.6.0.0001"));
+        QSettings().remove(QStringLiteral("SoftwareUpdate/skipVersion"));
+        ManagerController controller(manager, siteUrl, QString());
+        BoxAnswerer boxes;
+        gate->release(1);
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
+        QPointer<UpdateView> offered = controller.updateView();
+
+        controller.timerTimeout();
+        settle();
+        ASSERT_EQ(controller.updateView(), offered.data());
+        if (c.answer == Answer::Skip) {
+            offered->form().skipButton->click();
+            settle();
+            EXPECT_EQ(QSettings().value(QStringLiteral("SoftwareUpdate/skipVersion")).toString(), "1.6.0.0001");
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            EXPECT_TRUE(offered.isNull());
+            continue;
+        }
+        offered->form().actionButton->click();
+        settle();
+        EXPECT_EQ(manager->state(), Manager::DownloadingState);
+        QPointer<DownloadView> progress = controller.downloadView();
+        ASSERT_FALSE(progress.isNull());
+        controller.timerTimeout();
+        settle();
+        EXPECT_EQ(manager->state(), Manager::DownloadingState);
+        if (c.answer == Answer::Cancel) {
+            progress->form().cancelButton->click();
+            ASSERT_TRUE(waitFor([&] { return progress.isNull(); }));
+            EXPECT_EQ(controller.downloadView(), nullptr);
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            EXPECT_TRUE(boxes.boxes.isEmpty());
+        }
+    }
+}
+
 TEST_F(ManagerControllerServedTest, SilentCheckFindingNothingShowsNoWindow)
 {
     serve(appVersion);

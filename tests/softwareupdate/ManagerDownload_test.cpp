@@ -314,6 +314,48 @@ TEST_P(ManagerDownloadTest, ArchiveWithoutTheProgramFolderIsAFormatError)
     EXPECT_TRUE(launcher->launches.isEmpty());
 }
 
+// The process quits for the installer only when the installer can start.
+TEST_P(ManagerDownloadTest, ProgramThatCannotStartIsAShellErrorAndNothingQuits)
+{
+    const struct {
+        const char* name;
+        ArchiveEntry program;
+    } programs[] = {
+        { "not executable", { "vexapixshrink/vexapixshrink", "#!/bin/sh\n", ArchiveEntry::Kind::File, 0644 } },
+        { "a folder", { "vexapixshrink/vexapixshrink/", "", ArchiveEntry::Kind::Folder, 0755 } },
+    };
+    for (const auto& row : programs) {
+        for (const bool silent : { false, true }) {
+            SCOPED_TRACE(testing::Message() << row.name << (silent ? ", silent" : ", confirmed"));
+            std::vector<ArchiveEntry> entries = updateEntries();
+            entries[1] = row.program;
+            serve(entries);
+            QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
+            auto manager = makeManager();
+            Reports reports(*manager);
+            SignalCounter quit(manager.get(), &Manager::quitRequested);
+            if (silent) {
+                manager->check(true);
+            } else {
+                offer(*manager);
+                manager->download();
+                ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+                ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+                manager->install();
+            }
+            ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::ShellError, QString() } }));
+            EXPECT_EQ(quit.count, 0);
+            EXPECT_TRUE(reports.ready.isEmpty());
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            manager->installShellCommand();
+            EXPECT_EQ(quit.count, 0);
+            manager.reset();
+            EXPECT_TRUE(launcher->launches.isEmpty());
+        }
+    }
+}
+
 TEST_P(ManagerDownloadTest, UnsafeEntryIsReportedOnceAndNothingLeavesTheTarget)
 {
     std::vector<ArchiveEntry> entries = updateEntries();

@@ -7,6 +7,7 @@
 // records.
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/MetaTypes.h"
+#include "softwareupdate/RollbackCopy.h"
 
 #include "ArchiveWriter.h"
 #include "LoopbackServer.h"
@@ -20,14 +21,22 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 
 #include <boost/asio/thread_pool.hpp>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TestPaths.h"
 
 namespace {
@@ -181,6 +190,72 @@ TEST_P(UpdateChain, TheReleasedManagerInstallsTheUpdateAndTheUpdatedProgramStart
     EXPECT_EQ(fileText(installFolder() + "/release-note.txt"), "new notes");
     EXPECT_EQ(fileText(installFolder() + "/only-here.txt"), "mine");
     EXPECT_TRUE(QFileInfo(installFolder() + "/vexapixshrink").isExecutable());
+}
+
+using UpdateChainStart = UpdateChain;
+
+// True when the backup of an installer's copy holds the program.
+bool programKept(const QString& installation)
+{
+    QDirIterator it(installation, { "vexapixshrink" }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (it.next().contains("/.update-backup-"))
+            return true;
+    return false;
+}
+
+// An installer killed during its copy: the next start of the program puts the
+// old installation back before anything else.
+TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
+{
+    QFile probe(QString::fromStdString(lumora::test::inBuildTree(LUMORA_PRODUCT_PROBE_STRIPPED)));
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << LUMORA_PRODUCT_PROBE_STRIPPED;
+    const QByteArray oldProgram = probe.readAll();
+    // An ELF file tolerates bytes appended: the new program differs.
+    const QByteArray newProgram = oldProgram + "new";
+    const QString program = installFolder() + "/vexapixshrink";
+    writeTextFile(program, oldProgram, lumora::test::executable);
+    const QString update = path("update/vexapixshrink");
+    writeTextFile(update + "/vexapixshrink", newProgram, lumora::test::executable);
+    writeTextFile(update + "/release-note.txt", "new notes");
+    for (int i = 0; i < 5; ++i)
+        writeTextFile(update + QStringLiteral("/data/f%1.txt").arg(i), "new");
+    const QString before = path("before");
+    ASSERT_TRUE(lumora::test::copyTree(installFolder(), before));
+
+    const struct {
+        const char* name;
+        std::function<bool()> killNow;
+    } moments[] = {
+        { "old program kept", [&] { return programKept(installFolder()); } },
+        { "new program in place", [&] { return QFileInfo(program).size() == newProgram.size(); } },
+    };
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        ASSERT_TRUE(QDir(installFolder()).removeRecursively());
+        ASSERT_TRUE(lumora::test::copyTree(before, installFolder()));
+        QFile::remove(path("events.txt"));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SoftwareUpdate::RollbackCopy::copy(update, installFolder(), nullptr, [&] {
+                if (moment.killNow())
+                    ::raise(SIGKILL);
+            });
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_FALSE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+
+        QProcess start;
+        start.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
+        ASSERT_TRUE(start.waitForFinished(90000)) << start.errorString().toStdString();
+        const QStringList lines = events();
+        EXPECT_EQ(start.exitCode(), 0) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains("exit 0")) << lines.join('\n').toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(before, installFolder()), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, UpdateChain, ::testing::Values(false, true),

@@ -4,13 +4,33 @@
 
 #include <boost/locale/encoding_utf.hpp>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace fs = boost::filesystem;
 
 namespace lumora::archive {
 
 namespace {
+
+unsigned processUmask()
+{
+    // Read without changing it: umask() itself can only be read by setting it,
+    // which would race with files created meanwhile on other threads.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "Umask:") == 0)
+            return static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777u;
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask & 0777u;
+}
 
 bool isSeparator(char c)
 {
@@ -86,7 +106,7 @@ bool namesFolder(const std::string& name)
 
 unsigned outputMode(unsigned mode)
 {
-    return mode & 0777u & ~0002u;
+    return mode & 0777u & ~0002u & ~processUmask();
 }
 
 std::string unsafeNameMessage(const std::string& name)

@@ -22,7 +22,7 @@ boost::optional<boost::filesystem::path> entryPath(const boost::filesystem::path
 bool namesFolder(const std::string& name);
 
 // Permission bits of an extracted file: no type or set-id bits, never
-// writable by others.
+// writable by others, and the process umask applied as for any new file.
 unsigned outputMode(unsigned mode);
 
 std::string unsafeNameMessage(const std::string& name);

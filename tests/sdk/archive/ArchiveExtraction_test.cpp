@@ -110,6 +110,21 @@ protected:
     Recorder recorder;
 };
 
+// Sets the process umask for one scope.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask)
+        : previous_(::umask(mask))
+    {
+    }
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
 TEST_P(ExtractionTest, TreeComesOutByteIdenticalWithoutOtherWriteBits)
 {
     const std::vector<ArchiveEntry> entries {
@@ -125,6 +140,7 @@ TEST_P(ExtractionTest, TreeComesOutByteIdenticalWithoutOtherWriteBits)
     };
     materialize(dir / "source", entries);
 
+    const ScopedUmask umask(002);
     ASSERT_EQ(extractEntries(entries, ArchiveCompression::Compress), 0) << testing::PrintToString(recorder.messages);
     EXPECT_THAT(recorder.messages, IsEmpty());
     const auto diff = lumora::test::runTool({ "diff", "-r", (dir / "source").string(), target.string() }, dir);
@@ -146,6 +162,36 @@ TEST_P(ExtractionTest, TreeComesOutByteIdenticalWithoutOtherWriteBits)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(modeOf(target / c.name), GetParam().name == "Zip" ? c.zip : c.sevenZip);
     }
+}
+
+// As an archiver does, the extraction takes the umask off every file's mode;
+// zip entries get their group-write bit only where the umask allows it.
+TEST_P(ExtractionTest, TheUmaskAppliesToEveryExtractedFile)
+{
+    const std::vector<ArchiveEntry> entries {
+        { "bin/lumora", "#!/bin/sh\n", Kind::File, 0755 },
+        { "readme.txt", "text", Kind::File, 0644 },
+    };
+    struct UmaskCase {
+        mode_t umask;
+        unsigned program;
+        unsigned text;
+    };
+    const UmaskCase cases[] = {
+        { 022, 0755, 0644 },
+        { 027, 0750, 0640 },
+        { 077, 0700, 0600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        const ScopedUmask umask(c.umask);
+        ASSERT_EQ(extractEntries(entries), 0) << testing::PrintToString(recorder.messages);
+        EXPECT_EQ(modeOf(target / "bin/lumora"), c.program);
+        EXPECT_EQ(modeOf(target / "readme.txt"), c.text);
+    }
+    EXPECT_THAT(recorder.messages, IsEmpty());
 }
 
 TEST_P(ExtractionTest, EmptyArchiveGivesZeroWithoutProgress)
