@@ -161,7 +161,8 @@ void NewsCenter::open(const QString& url)
 {
     const QUrl address(UrlParams::addParams(url));
     if (!Base::Url::isWebAddress(address)) {
-        logger_.warning("not opened, not a web address: ", lumora::http::RedactTarget(address.toString().toStdString()));
+        logger_.warning(
+            "not opened, not a web address: ", lumora::http::RedactTarget(address.toString().toStdString()));
         return;
     }
     QDesktopServices::openUrl(address);

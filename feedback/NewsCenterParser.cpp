@@ -174,7 +174,8 @@ bool NewsCenter::parseSlideNode(
         }
     }
     if (dropped > 0)
-        logParseError(QStringLiteral("parseSlideNode: %1 slides beyond the first %2 dropped").arg(dropped).arg(maxSlides));
+        logParseError(
+            QStringLiteral("parseSlideNode: %1 slides beyond the first %2 dropped").arg(dropped).arg(maxSlides));
     return true;
 }
 

@@ -455,7 +455,8 @@ TEST_F(NewsCenterTest, AFeedOfManyBadItemsWritesTwentyLinesAndACount)
     fetch(body);
     const std::vector<std::string> lines = parserLines();
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(NewsCenter::maxParseErrorLines) + 1);
-    EXPECT_EQ(lines[0], "parseNewsNode: Parse news item error: [json.exception.type_error.304] cannot use at() with number");
+    EXPECT_EQ(lines[0],
+        "parseNewsNode: Parse news item error: [json.exception.type_error.304] cannot use at() with number");
     EXPECT_EQ(lines.back(), "parse: 999980 more parse errors not logged");
     // Still a good feed, as an empty one.
     EXPECT_TRUE(stories().empty());
