@@ -682,16 +682,28 @@ TEST_F(CenterTest, DeletingTheCentreLeavesSharedNotificationsAlive)
     EXPECT_TRUE(notification->isClosing());
 }
 
+namespace {
+
 // Over a private bus with a fake freedesktop server.
-TEST(CenterBusTest, ToastReachesTheNotificationServer)
-{
+class CenterBusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.available())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(config.str())));
+        lumora::test::useNotificationTestApplication(runtime.str());
+    }
+
     lumora::test::PrivateSessionBus bus;
-    if (!bus.available())
-        GTEST_SKIP() << "dbus-daemon is not installed";
     lumora::test::TempDir runtime;
     lumora::test::TempDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(config.str())));
-    lumora::test::useNotificationTestApplication(runtime.str());
+};
+
+} // namespace
+
+TEST_F(CenterBusTest, ToastReachesTheNotificationServer)
+{
     lumora::test::FakeNotificationServer server(bus);
     ASSERT_TRUE(server.registered());
     Platform::PlatformServices::setDesktopNotifications(
@@ -715,15 +727,8 @@ TEST(CenterBusTest, ToastReachesTheNotificationServer)
 
 // A description is rich text for the card; the desktop gets what it reads as,
 // escaped once for a server that reads markup.
-TEST(CenterBusTest, TheDesktopGetsTheDescriptionAsTextEscapedOnlyForMarkup)
+TEST_F(CenterBusTest, TheDesktopGetsTheDescriptionAsTextEscapedOnlyForMarkup)
 {
-    lumora::test::PrivateSessionBus bus;
-    if (!bus.available())
-        GTEST_SKIP() << "dbus-daemon is not installed";
-    lumora::test::TempDir runtime;
-    lumora::test::TempDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(config.str())));
-    lumora::test::useNotificationTestApplication(runtime.str());
     const struct {
         QStringList capabilities;
         QString body;
