@@ -12,6 +12,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -55,24 +56,29 @@ void NewsCenter::setStorage(const boost::shared_ptr<NewsStorage>& storage)
 
 int NewsCenter::unwatchedCount() const
 {
-    int count = 0;
-    for (const Base::NotifyList::Item& item : *stories_) {
-        const auto* story = qobject_cast<const NewsFragment*>(item.data());
-        if (story && story->state() != NewsFragment::Watched)
-            ++count;
-    }
-    return count;
+    return unwatchedCount_;
 }
 
 int NewsCenter::receivedCount() const
 {
-    int count = 0;
+    return receivedCount_;
+}
+
+void NewsCenter::recount()
+{
+    int unwatched = 0;
+    int received = 0;
     for (const Base::NotifyList::Item& item : *stories_) {
         const auto* story = qobject_cast<const NewsFragment*>(item.data());
-        if (story && story->state() == NewsFragment::Received)
-            ++count;
+        if (!story)
+            continue;
+        if (story->state() != NewsFragment::Watched)
+            ++unwatched;
+        if (story->state() == NewsFragment::Received)
+            ++received;
     }
-    return count;
+    unwatchedCount_ = unwatched;
+    receivedCount_ = received;
 }
 
 void NewsCenter::update()
@@ -131,9 +137,12 @@ void NewsCenter::emitCounts()
 
 void NewsCenter::onNewsFragmentStateChanged()
 {
-    auto* story = qobject_cast<NewsFragment*>(sender());
-    if (!story)
-        return;
+    if (auto* story = qobject_cast<NewsFragment*>(sender()))
+        storeState(story);
+}
+
+void NewsCenter::storeState(NewsFragment* story)
+{
     if (storage_) {
         try {
             storage_->setState(story->id(), story->state());
@@ -141,7 +150,10 @@ void NewsCenter::onNewsFragmentStateChanged()
             logger_.error("cannot store the news state: ", error.what());
         }
     }
-    // The counts change with or without a store.
+    // The counts change with or without a store; seeAll signals them once.
+    if (batchingStates_)
+        return;
+    recount();
     emitCounts();
 }
 
@@ -149,7 +161,8 @@ void NewsCenter::open(const QString& url)
 {
     const QUrl address(UrlParams::addParams(url));
     if (!Base::Url::isWebAddress(address)) {
-        logger_.warning("not opened, not a web address: ", address.toString().toStdString());
+        logger_.warning(
+            "not opened, not a web address: ", lumora::http::RedactTarget(address.toString().toStdString()));
         return;
     }
     QDesktopServices::openUrl(address);
@@ -164,11 +177,20 @@ void NewsCenter::seeAll()
 {
     // A copy: the slots may not change the list, but the loop must not care.
     const QList<Base::NotifyList::Item> items(stories_->begin(), stories_->end());
+    bool changed = false;
+    batchingStates_ = true;
     for (const Base::NotifyList::Item& item : items) {
         auto* story = qobject_cast<NewsFragment*>(item.data());
-        // setState emits the story's stateChanged.
-        if (story && story->state() == NewsFragment::Received)
+        // setState emits the story's stateChanged, which stores the state.
+        if (story && story->state() == NewsFragment::Received) {
             story->setState(NewsFragment::Seen);
+            changed = true;
+        }
+    }
+    batchingStates_ = false;
+    if (changed) {
+        recount();
+        emitCounts();
     }
 }
 

@@ -32,6 +32,7 @@ struct HttpSimpleResponse;
 
 namespace Feedback {
 
+class NewsFragment;
 class NewsFragmentFilter;
 class NewsStorage;
 class NewsCenterTestPeer;
@@ -49,6 +50,11 @@ public:
     static constexpr int failedFeedWaitMs = 21600000;
     // Larger bodies are not parsed.
     static constexpr std::size_t maxFeedSize = 2 * 1024 * 1024;
+    // Slides of one story beyond this are dropped; the player's frame has
+    // room for far fewer progress bars.
+    static constexpr std::size_t maxSlides = 100;
+    // Parser error lines written for one feed; the rest are counted in one line.
+    static constexpr int maxParseErrorLines = 20;
 
     NewsCenter(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString newsUrl);
     ~NewsCenter() override;
@@ -90,7 +96,10 @@ private:
     friend class NewsCenterTestPeer;
 
     void onNewsDownloaded(const lumora::http::HttpSimpleResponse& response);
+    void storeState(NewsFragment* story);
+    void recount();
     void emitCounts();
+    void logParseError(const QString& line);
 
     bool parse(const nlohmann::json& document);
     bool parseNewsNode(const nlohmann::json& document);
@@ -108,6 +117,12 @@ private:
     // A child, so that tests find it by name; destroyed with the centre.
     QTimer* refetchTimer_;
     QString newsUrl_;
+    // Kept by recount, so that reading a count does not walk the list.
+    int unwatchedCount_ = 0;
+    int receivedCount_ = 0;
+    // While seeAll runs, state changes are stored but not counted one by one.
+    bool batchingStates_ = false;
+    int parseErrorLines_ = 0;
 };
 
 } // namespace Feedback

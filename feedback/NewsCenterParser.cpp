@@ -86,16 +86,27 @@ QUuid toUuid(const std::string& text)
 
 } // namespace
 
+void NewsCenter::logParseError(const QString& line)
+{
+    if (parseErrorLines_++ < maxParseErrorLines)
+        logInfo(line);
+}
+
 bool NewsCenter::parse(const nlohmann::json& document)
 {
+    parseErrorLines_ = 0;
+    bool good = false;
     try {
-        return parseNewsNode(document);
+        good = parseNewsNode(document);
     } catch (const std::exception& error) {
         logInfo(QStringLiteral("parse: Error parse news: %1").arg(fromUtf8(error.what())));
     } catch (...) {
         logInfo(QStringLiteral("parse: Error parse news: %1").arg(QStringLiteral("unknown error")));
     }
-    return false;
+    // A feed of many bad items: one line for all that were not written.
+    if (parseErrorLines_ > maxParseErrorLines)
+        logInfo(QStringLiteral("parse: %1 more parse errors not logged").arg(parseErrorLines_ - maxParseErrorLines));
+    return good;
 }
 
 bool NewsCenter::parseNewsNode(const nlohmann::json& document)
@@ -121,16 +132,20 @@ bool NewsCenter::parseNewsNode(const nlohmann::json& document)
             }
             auto story = QSharedPointer<NewsFragment>::create(title, previewImage, fromUtf8(url),
                 QDateTime::fromMSecsSinceEpoch(timestamp), id, state, std::move(slides));
-            connect(story.data(), &NewsFragment::stateChanged, this, &NewsCenter::onNewsFragmentStateChanged);
+            // The story is named by the connection: sender() walks every
+            // connected story, which made a pass over all of them quadratic.
+            connect(story.data(), &NewsFragment::stateChanged, this,
+                [this, changed = story.data()] { storeState(changed); });
             stories.append(story);
         } catch (const std::exception& error) {
-            logInfo(QStringLiteral("parseNewsNode: Parse news item error: %1").arg(fromUtf8(error.what())));
+            logParseError(QStringLiteral("parseNewsNode: Parse news item error: %1").arg(fromUtf8(error.what())));
         }
     }
     if (!stories_->isEmpty())
         stories_->clear();
     if (!stories.isEmpty())
         stories_->append(stories);
+    recount();
     emitCounts();
     return true;
 }
@@ -140,7 +155,12 @@ bool NewsCenter::parseSlideNode(
 {
     if (!slides.is_array())
         return false;
+    std::size_t dropped = 0;
     for (const nlohmann::json& node : slides) {
+        if (result.size() >= maxSlides) {
+            ++dropped;
+            continue;
+        }
         try {
             const QString background = fromUtf8(node.at("background").get<std::string>());
             const int durationMs = toInt(lumora::json::getString(node, "duration", "4000"));
@@ -150,9 +170,12 @@ bool NewsCenter::parseSlideNode(
                 parseSlideItemNode(node.at("items"), items, newsId);
             result.push_back(QSharedPointer<NewsSlideItem>::create(background, text, durationMs, std::move(items)));
         } catch (const std::exception& error) {
-            logInfo(QStringLiteral("parseSlideNode: Parse slide node error: %1").arg(fromUtf8(error.what())));
+            logParseError(QStringLiteral("parseSlideNode: Parse slide node error: %1").arg(fromUtf8(error.what())));
         }
     }
+    if (dropped > 0)
+        logParseError(
+            QStringLiteral("parseSlideNode: %1 slides beyond the first %2 dropped").arg(dropped).arg(maxSlides));
     return true;
 }
 
@@ -165,7 +188,7 @@ bool NewsCenter::parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::
             if (node.at("type").get<std::string>() == "app-button")
                 parseNewsContentButtonItem(node, result, newsId);
         } catch (const std::exception& error) {
-            logInfo(QStringLiteral("parseSlideItemNode: Parse item error: %1").arg(fromUtf8(error.what())));
+            logParseError(QStringLiteral("parseSlideItemNode: Parse item error: %1").arg(fromUtf8(error.what())));
         }
     }
     return true;
@@ -182,7 +205,7 @@ bool NewsCenter::parseNewsContentButtonItem(
         result.push_back(QSharedPointer<NewsContentButtonItem>::create(text, url, newsId));
         return true;
     } catch (const std::exception& error) {
-        logInfo(QStringLiteral("parseNewsContentButtonItem: Parse item %1 error: %2")
+        logParseError(QStringLiteral("parseNewsContentButtonItem: Parse item %1 error: %2")
                     .arg(fromUtf8(type), fromUtf8(error.what())));
         return false;
     }

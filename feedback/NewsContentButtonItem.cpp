@@ -3,6 +3,7 @@
 #include "base/Url.h"
 #include "feedback/Analytics.h"
 #include "feedback/UrlParams.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -24,7 +25,8 @@ void NewsContentButtonItem::trigger()
     if (Base::Url::isWebAddress(address))
         QDesktopServices::openUrl(address);
     else
-        logger_.warning("news button address refused (only http and https open): ", url_.toStdString());
+        logger_.warning("news button address refused (only http and https open): ",
+            lumora::http::RedactTarget(url_.toStdString()));
     Analytics::addEvent(QStringLiteral("NewsCenter"), QStringLiteral("NewsOpenUrl"),
         newsId().toString(QUuid::WithoutBraces), boost::none, QVariantMap(), true);
 }

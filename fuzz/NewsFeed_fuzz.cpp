@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Feedback::NewsFragment* story : stories) {
         FUZZ_CHECK(story != nullptr);
         FUZZ_CHECK(story->state() == Feedback::NewsFragment::Received);
+        FUZZ_CHECK(static_cast<std::size_t>(story->slideCount()) <= Feedback::NewsCenter::maxSlides);
     }
     FUZZ_CHECK(centre.receivedCount() == static_cast<int>(stories.size()));
     return 0;

@@ -2,6 +2,7 @@
 
 #include "base/FileSystem.h"
 #include "base/qml/ImageProvider.h"
+#include "base/qml/PictureNetworkAccessManagerFactory.h"
 #include "base/qml/ProxyImageProvider.h"
 #include "gui/DialogCallbacks.h"
 #include "gui/DialogNativeEventFilter.h"
@@ -126,6 +127,8 @@ void setEnginePaths(QQuickView* view)
         view->engine()->addImportPath(path);
     for (const QString& path : state.pluginPaths)
         view->engine()->addPluginPath(path);
+    // Pictures from feeds come through checked, bounded and cached network access.
+    view->engine()->setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
 }
 
 // Every "QQuickImageProvider*" property of the view model that holds a

@@ -4,6 +4,8 @@
 #include "feedback/UrlParams.h"
 #include "notification/LogChannel.h"
 
+#include "lumora/http/HttpUtils.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -18,13 +20,13 @@ void openLink(const QString& url)
     Base::Logger<LogChannel, Action> logger;
     const QString decorated = Feedback::UrlParams::addParams(url, Feedback::UrlParams::LocaleOption);
     if (decorated.isEmpty()) {
-        logger.warning("Link not opened, no URL parameters: ", url);
+        logger.warning("Link not opened, no URL parameters: ", lumora::http::RedactTarget(url.toStdString()));
         return;
     }
     const QUrl address(decorated);
     const QString scheme = address.scheme().toLower();
     if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        logger.warning("Link not opened, not a web address: ", url);
+        logger.warning("Link not opened, not a web address: ", lumora::http::RedactTarget(url.toStdString()));
         return;
     }
     QDesktopServices::openUrl(address);

@@ -1,6 +1,7 @@
 #include "notification/Notification.h"
 
 #include "notification/Action.h"
+#include "notification/SafeRichText.h"
 
 #include <utility>
 
@@ -10,6 +11,8 @@ Notification::Notification(NotificationData data, QObject* parent)
     : QObject(parent)
     , data_(std::move(data))
 {
+    // A card lays out its whole description on the GUI thread.
+    data_.description = elidedRichText(data_.description, maxDescriptionLength);
     for (Action* action : {data_.firstAction.get(), data_.secondAction.get()}) {
         if (action)
             connect(action, &Action::actionTriggered, this, &Notification::actionHasTriggered);
@@ -107,7 +110,8 @@ Gui::SystemNotification Notification::toSystemNotification() const
 {
     Gui::SystemNotification notification;
     notification.firstLine = data_.title;
-    notification.thirdLine = data_.description;
+    // The desktop shows text; a server that reads markup gets it escaped there.
+    notification.thirdLine = richTextAsPlainText(data_.description);
     return notification;
 }
 

@@ -27,6 +27,9 @@ class Notification : public QObject, public QEnableSharedFromThis<Notification> 
     Q_PROPERTY(bool pin READ pin CONSTANT)
 
 public:
+    // Longer descriptions are cut, with an ellipsis.
+    static constexpr int maxDescriptionLength = 2000;
+
     Notification(NotificationData data, QObject* parent);
     ~Notification() override;
 

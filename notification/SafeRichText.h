@@ -10,4 +10,13 @@ namespace Notification {
 // links and styles stay visible text.
 QString safeRichText(const QString& text);
 
+// Rich text cut to at most maxLength characters and an ellipsis, never inside
+// a tag, an entity or a surrogate pair; shorter text is returned as it is.
+QString elidedRichText(const QString& richText, int maxLength);
+
+// What a rich text reads as: tags dropped (br, p and li end a line), the
+// character entities amp, lt, gt, quot, apos and nbsp and numeric references
+// decoded; other entities stay as they are.
+QString richTextAsPlainText(const QString& richText);
+
 } // namespace Notification

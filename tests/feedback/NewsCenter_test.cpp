@@ -7,6 +7,7 @@
 #include "feedback/NewsFragment.h"
 #include "feedback/NewsSlideItem.h"
 #include "feedback/StorageSQLite.h"
+#include "feedback/UrlParams.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/sqlite/SQLiteConnection.h"
@@ -20,6 +21,7 @@
 #include "SqliteShell.h"
 #include "TempDir.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -375,10 +377,90 @@ TEST_F(NewsCenterTest, WithoutAStorageSeeAllStillSignalsTheCounts)
     QSignalSpy unwatched(centre.get(), &NewsCenter::unwatchedCountChanged);
     QSignalSpy received(centre.get(), &NewsCenter::receivedCountChanged);
     centre->seeAll();
-    EXPECT_EQ(unwatched.count(), 2);
-    EXPECT_EQ(received.count(), 2);
+    // One signal each for the whole pass.
+    EXPECT_EQ(unwatched.count(), 1);
+    EXPECT_EQ(received.count(), 1);
     EXPECT_EQ(centre->receivedCount(), 0);
     EXPECT_EQ(centre->unwatchedCount(), 2);
+}
+
+// A feed under the size cap with 32,000 stories; the counts are read at every
+// signal, as the panel's bindings read them. Measured: 35 s when each story
+// signalled both counts and each count walked the list; 0.3 s counted once.
+TEST_F(NewsCenterStorageTest, SeeAllOnThirtyTwoThousandStoriesSignalsOnceAndStaysQuick)
+{
+    const std::size_t total = 32000;
+    std::string body = R"({"news": [)";
+    for (std::size_t i = 0; i < total; ++i)
+        body += std::string(i ? "," : "") + R"({"title":"","preview_image":"","timestamp":1,"id":"x"})";
+    body += "]}";
+    ASSERT_LT(body.size(), NewsCenter::maxFeedSize);
+    fetch(body);
+    ASSERT_EQ(stories().size(), total);
+    int reads = 0;
+    std::pair<int, int> lastRead{-1, -1};
+    const auto readCounts = [&] {
+        ++reads;
+        lastRead = {centre->unwatchedCount(), centre->receivedCount()};
+    };
+    QObject::connect(centre.get(), &NewsCenter::unwatchedCountChanged, readCounts);
+    QObject::connect(centre.get(), &NewsCenter::receivedCountChanged, readCounts);
+    QElapsedTimer clock;
+    clock.start();
+    centre->seeAll();
+    const qint64 elapsedMs = clock.elapsed();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(lastRead, std::make_pair(static_cast<int>(total), 0));
+    EXPECT_EQ(centre->receivedCount(), 0);
+    EXPECT_EQ(centre->unwatchedCount(), static_cast<int>(total));
+    EXPECT_EQ(storage->state(QUuid()), std::optional<int>(1));
+    // Generous for a loaded machine; the quadratic walk took tens of seconds.
+    EXPECT_LT(elapsedMs, 5000);
+}
+
+TEST_F(NewsCenterTest, SlidesBeyondTheBoundAreDroppedWithOneLine)
+{
+    struct Case {
+        std::size_t slides;
+        std::size_t kept;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {NewsCenter::maxSlides, NewsCenter::maxSlides, {}},
+        {NewsCenter::maxSlides + 1, NewsCenter::maxSlides, {"parseSlideNode: 1 slides beyond the first 100 dropped"}},
+        // 1.9 MB: the player built one progress bar per slide (25 s, 1.1 GB).
+        {100000, NewsCenter::maxSlides, {"parseSlideNode: 99900 slides beyond the first 100 dropped"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.slides);
+        std::string slides;
+        for (std::size_t i = 0; i < row.slides; ++i)
+            slides += std::string(i ? "," : "") + R"({"background":"b"})";
+        log.clear();
+        fetch(feed({story("x", R"(, "slides": [)" + slides + "]")}));
+        ASSERT_EQ(stories().size(), 1u);
+        EXPECT_EQ(static_cast<std::size_t>(stories()[0]->slideCount()), row.kept);
+        EXPECT_EQ(parserLines(), row.lines);
+    }
+}
+
+// A million bad stories (2 MB) wrote a million lines, 166 MB of log.
+TEST_F(NewsCenterTest, AFeedOfManyBadItemsWritesTwentyLinesAndACount)
+{
+    std::string body = R"({"news": [)";
+    for (int i = 0; i < 1000000; ++i)
+        body += i ? ",1" : "1";
+    body += "]}";
+    ASSERT_LT(body.size(), NewsCenter::maxFeedSize);
+    fetch(body);
+    const std::vector<std::string> lines = parserLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(NewsCenter::maxParseErrorLines) + 1);
+    EXPECT_EQ(lines[0],
+        "parseNewsNode: Parse news item error: [json.exception.type_error.304] cannot use at() with number");
+    EXPECT_EQ(lines.back(), "parse: 999980 more parse errors not logged");
+    // Still a good feed, as an empty one.
+    EXPECT_TRUE(stories().empty());
+    EXPECT_EQ(timer()->interval(), NewsCenter::goodFeedWaitMs);
 }
 
 TEST_F(NewsCenterTest, ACentreDeletedWhileItsRequestIsHeldDropsTheAnswer)
@@ -400,6 +482,19 @@ TEST_F(NewsCenterTest, OpenRefusesAddressesThatAreNotWebAddresses)
 {
     centre->open(QStringLiteral("file:///etc/passwd"));
     EXPECT_EQ(log.count("not opened, not a web address"), 1u);
+}
+
+TEST_F(NewsCenterTest, ARefusedAddressIsLoggedRedacted)
+{
+    Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de"), QString());
+    centre->open(QStringLiteral("ftp://ann:s3cret@files.example/get?token=s3cret"));
+    centre->open(QStringLiteral("file:///home/ann/notes#s3cret"));
+    Feedback::UrlParams::destroyInstance();
+    EXPECT_EQ(log.count("s3cret"), 0u);
+    EXPECT_EQ(log.count("not opened, not a web address: "
+                        "ftp://<redacted>@files.example/get?token=<redacted>&source=<redacted>"),
+        1u);
+    EXPECT_EQ(log.count("not opened, not a web address: file:///home/ann/notes#<redacted>"), 1u);
 }
 
 } // namespace

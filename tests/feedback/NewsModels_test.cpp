@@ -236,6 +236,30 @@ TEST_F(NewsModelsTest, ShowEventCarriesTheIdWithoutBraces)
     EXPECT_EQ(hits.front().value("el").size(), 36u);
 }
 
+// A refused button address is logged with its secrets redacted.
+TEST_F(NewsModelsTest, ARefusedButtonAddressIsLoggedRedacted)
+{
+    const struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"ftp://files.example/get?token=s3cret", "ftp://files.example/get?token=<redacted>"},
+        {"ftp://ann:s3cret@files.example/x", "ftp://<redacted>@files.example/x"},
+        {"file:///home/ann/notes#s3cret", "file:///home/ann/notes#<redacted>"},
+    };
+    Feedback::UrlParams::create(QStringLiteral("pixshrink"), QStringLiteral("de"), QString());
+    lumora::test::UrlRecorder recorder({QStringLiteral("ftp"), QStringLiteral("file")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        log.clear();
+        NewsContentButtonItem(QStringLiteral("Open"), QString::fromUtf8(c.url), storyId).trigger();
+        EXPECT_TRUE(recorder.opened.isEmpty());
+        EXPECT_EQ(log.count("s3cret"), 0u);
+        EXPECT_EQ(log.count(std::string("news button address refused (only http and https open): ") + c.logged), 1u);
+    }
+    Feedback::UrlParams::destroyInstance();
+}
+
 // Only web addresses from the feed reach the desktop; the press is counted
 // either way.
 TEST_F(NewsModelsTest, TriggerOpensOnlyWebAddressesAndAlwaysSendsTheEvent)

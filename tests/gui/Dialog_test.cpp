@@ -5,10 +5,14 @@
 #include "base/qml/ImageProvider.h"
 
 #include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "TempDir.h"
 #include "WindowTestSupport.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QScreen>
 #include <QTcpServer>
@@ -511,6 +515,32 @@ TEST_F(DialogTest, ImageProviderPropertiesServeTheirWindow)
     QQuickView* bare = dialog->windows().at(1);
     EXPECT_EQ(bare->engine()->imageProvider(QStringLiteral("thumbnails")), nullptr);
     EXPECT_NE(bare->rootObject()->property("imageStatus").toInt(), 1);
+}
+
+// A feed picture at a web address that answers with a redirect to a local
+// file must not make the window read the file.
+TEST_F(DialogTest, WindowsLoadWebPicturesThatNeverLeadToLocalFiles)
+{
+    lumora::test::TempDir dir;
+    QImage local(8, 8, QImage::Format_RGB32);
+    local.fill(Qt::red);
+    const QString localPath = QString::fromStdString((dir / "local.png").string());
+    ASSERT_TRUE(local.save(localPath, "PNG"));
+    lumora::test::LoopbackServer server(lumora::test::LoopbackServer::Mode::concurrent,
+        lumora::test::LoopbackServer::answerByTarget(
+            {{"/picture.png", {302, "", {{"Location", QUrl::fromLocalFile(localPath).toString().toStdString()}}}}}));
+
+    auto dialog = makeDialog();
+    dialog->showDialog(floatingUrl, nullptr, Dialog::FloatingDialog);
+    QQuickView* view = onlyWindow(*dialog);
+    ASSERT_NE(view, nullptr);
+    QQmlComponent component(view->engine());
+    component.setData("import QtQuick 2.15\nAnimatedImage { cache: false }", QUrl());
+    std::unique_ptr<QObject> picture(component.create());
+    ASSERT_NE(picture, nullptr);
+    picture->setProperty("source", QStringLiteral("http://127.0.0.1:%1/picture.png").arg(server.port()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() != 2; }, 10000));
+    EXPECT_EQ(picture->property("status").toInt(), 3); // Image.Error
 }
 
 // Last: the session-end flag stays set for the rest of the process.

@@ -91,3 +91,28 @@ TEST_F(LinkActionTest, WithoutUrlParamsNothingOpens)
     EXPECT_EQ(actionLines(), 1u);
     EXPECT_EQ(triggered.count(), 1);
 }
+
+// Refused links carry their secrets in the query, the user part or the
+// fragment: the log line shows them redacted, as every logged address.
+TEST_F(LinkActionTest, RefusedLinksAreLoggedRedacted)
+{
+    makeUrlParams();
+    const struct {
+        const char* url;
+        const char* logged;
+    } cases[] = {
+        {"ftp://files.example/get?token=s3cret&user=ann", "ftp://files.example/get?token=<redacted>&user=<redacted>"},
+        {"ftp://ann:s3cret@files.example/x", "ftp://<redacted>@files.example/x"},
+        {"file:///home/ann/notes#s3cret", "file:///home/ann/notes#<redacted>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        log.clear();
+        Notification::Action action(QStringLiteral("Open"), QString::fromUtf8(c.url), true);
+        action.action()->trigger();
+        EXPECT_TRUE(recorder.opened.isEmpty());
+        ASSERT_EQ(log.count("Link not opened"), 1u);
+        EXPECT_EQ(log.count("s3cret"), 0u);
+        EXPECT_EQ(log.count(std::string("Link not opened, not a web address: ") + c.logged), 1u);
+    }
+}

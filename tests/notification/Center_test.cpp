@@ -11,6 +11,7 @@
 #include "notification/NewNotificationsFilter.h"
 #include "notification/Notification.h"
 #include "notification/NotificationsFilter.h"
+#include "notification/SafeRichText.h"
 #include "notification/StorageSQLite.h"
 #include "platform/FakeDesktopNotifications.h"
 #include "platform/FreedesktopNotifications.h"
@@ -681,16 +682,28 @@ TEST_F(CenterTest, DeletingTheCentreLeavesSharedNotificationsAlive)
     EXPECT_TRUE(notification->isClosing());
 }
 
+namespace {
+
 // Over a private bus with a fake freedesktop server.
-TEST(CenterBusTest, ToastReachesTheNotificationServer)
-{
+class CenterBusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.available())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(config.str())));
+        lumora::test::useNotificationTestApplication(runtime.str());
+    }
+
     lumora::test::PrivateSessionBus bus;
-    if (!bus.available())
-        GTEST_SKIP() << "dbus-daemon is not installed";
     lumora::test::TempDir runtime;
     lumora::test::TempDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(config.str())));
-    lumora::test::useNotificationTestApplication(runtime.str());
+};
+
+} // namespace
+
+TEST_F(CenterBusTest, ToastReachesTheNotificationServer)
+{
     lumora::test::FakeNotificationServer server(bus);
     ASSERT_TRUE(server.registered());
     Platform::PlatformServices::setDesktopNotifications(
@@ -710,6 +723,34 @@ TEST(CenterBusTest, ToastReachesTheNotificationServer)
 
     Center::destroyInstance();
     Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
+}
+
+// A description is rich text for the card; the desktop gets what it reads as,
+// escaped once for a server that reads markup.
+TEST_F(CenterBusTest, TheDesktopGetsTheDescriptionAsTextEscapedOnlyForMarkup)
+{
+    const struct {
+        QStringList capabilities;
+        QString body;
+    } cases[] = {
+        {{QStringLiteral("body")}, QStringLiteral("Tom & Jerry <3\nnow")},
+        {{QStringLiteral("body"), QStringLiteral("body-markup")}, QStringLiteral("Tom &amp; Jerry &lt;3\nnow")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capabilities.join(QLatin1Char(',')).toStdString());
+        lumora::test::FakeNotificationServer server(bus, c.capabilities);
+        ASSERT_TRUE(server.registered());
+        Platform::PlatformServices::setDesktopNotifications(
+            std::make_unique<Platform::FreedesktopNotifications>(bus.connect(QStringLiteral("lumora-test-client"))));
+        NotificationData data;
+        data.title = QStringLiteral("Summary");
+        data.description = Notification::safeRichText(QStringLiteral("Tom & Jerry <3<br><b>now</b>"));
+        Center::instance()->pushNotification(std::move(data), QString(), nullptr, false);
+        ASSERT_TRUE(waitFor([&] { return !server.notifyCalls().isEmpty(); }, 5000));
+        EXPECT_EQ(server.notifyCalls()[0].body, c.body);
+        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
+    }
+    Center::destroyInstance();
 }
 
 namespace {

@@ -100,6 +100,23 @@ TEST(NotificationTest, SystemNotificationCarriesTitleAndDescription)
     EXPECT_EQ(system.secondTime, -1);
 }
 
+// A 900 KB message body blocked the GUI thread for 11 s in the card's layout.
+TEST(NotificationTest, ALongDescriptionIsCutWithAnEllipsis)
+{
+    const int max = Notification::Notification::maxDescriptionLength;
+    NotificationData exact;
+    exact.description = QString(max, QLatin1Char('a'));
+    EXPECT_EQ(make(std::move(exact))->description().size(), max);
+    NotificationData data;
+    data.description = QStringLiteral("<b>x</b>").repeated(900 * 1024 / 8);
+    auto notification = make(std::move(data));
+    const QString description = notification->description();
+    EXPECT_LE(description.size(), max + 1);
+    EXPECT_TRUE(description.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(description.startsWith(QStringLiteral("<b>x</b>")));
+    EXPECT_EQ(notification->data().description, description);
+}
+
 TEST(NotificationTest, SettersKeepTheHeldTextAndEmitNothing)
 {
     auto notification = make();

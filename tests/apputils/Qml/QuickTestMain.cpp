@@ -12,6 +12,7 @@
 #include "apputils/QmlResources.h"
 #include "apputils/QmlTypes.h"
 #include "base/qml/ImageProvider.h"
+#include "base/qml/PictureNetworkAccessManagerFactory.h"
 #include "base/qml/QmlModule.h"
 #include "feedback/Analytics.h"
 #include "feedback/NewsCenter.h"
@@ -168,6 +169,8 @@ public slots:
         for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/Quilla/Qml", "qrc:/vexabase/Qml",
                                  "qrc:/AppUtils/Qml", "qrc:/notification/Gui"})
             engine->addImportPath(QString::fromLatin1(path));
+        // News pictures come as in the program's windows.
+        engine->setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("testScreenshotDir"), qEnvironmentVariable("LUMORA_SCREENSHOT_DIR"));
         context->setContextProperty(QStringLiteral("collectServer"), counter_);

@@ -113,6 +113,26 @@ TestCase {
         verify(widest <= 0, "the fill passed its track by " + widest)
     }
 
+    // A story of 100,000 slides (1.9 MB, under the feed's cap) made the player
+    // build as many progress bars: 25 s and 1.1 GB on the GUI thread.
+    function test_aStoryOfManySlidesGetsABoundedPlayer() {
+        var slides = []
+        for (var i = 0; i < 100000; ++i)
+            slides.push({ background: "b" })
+        var started = Date.now()
+        var player = play(slides)
+        waitForRendering(player.view)
+        var elapsed = Date.now() - started
+        var row = findChild(player.view, "progressTrack").parent
+        var tracks = 0
+        for (var j = 0; j < row.children.length; ++j)
+            tracks += row.children[j].objectName === "progressTrack" ? 1 : 0
+        compare(player.story.slides.length, 100)
+        compare(tracks, 100)
+        // Generous for a loaded machine.
+        verify(elapsed < 10000, "shown after " + elapsed + " ms")
+    }
+
     function test_heldPictureHoldsTheTimer() {
         var held = newsPictures.holdPicture()
         var player = play([feeds.slide(held, "250"), feeds.slide("slide-2.png", "250")])

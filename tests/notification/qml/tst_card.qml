@@ -119,6 +119,32 @@ TestCase {
 
     SignalSpy { id: closeSpy; signalName: "aboutToClose" }
 
+    // A message body of 900 KB (under the feed's cap) blocked the GUI thread
+    // for 11 s and made a card taller than the window, its close button out
+    // of reach. Now: under 0.1 s.
+    function test_aLongDescriptionKeepsTheCardAndItsCloseButtonInTheWindow() {
+        var text = "<b>Sale</b> " + new Array(92 * 1024).join("long text ")
+        verify(text.length > 900 * 1024)
+        var started = Date.now()
+        var n = notifications.push(1, "T", text)
+        var shown = createTemporaryObject(card, testCase, { viewModel: n })
+        waitForRendering(shown)
+        var elapsed = Date.now() - started
+        var description = findChild(shown, "descriptionLabel")
+        verify(description.text.length <= 2001, "description of " + description.text.length)
+        verify(shown.height <= testCase.height, "card of " + shown.height + " px")
+        var close = findChild(shown, "closeButton")
+        verify(close.visible)
+        var corner = close.mapToItem(testCase, 0, 0)
+        verify(corner.y >= 0 && corner.y + close.height <= testCase.height)
+        closeSpy.target = n
+        closeSpy.clear()
+        mouseClick(close)
+        compare(closeSpy.count, 1)
+        // Generous for a loaded machine.
+        verify(elapsed < 5000, "shown after " + elapsed + " ms")
+    }
+
     function test_withoutAViewModel() {
         var shown = createTemporaryObject(card, testCase)
         verify(shown)

@@ -4,9 +4,10 @@ import lumora.gui 1.0 as Gui
 import lumora.notification 1.0 as Notification
 import lumora.view.quilla 1.0 as QuillaView
 
-// Pictures of the popup list (two cards) and of the full list (one card per
-// kind) in the light theme, saved as notification-popup.png and
-// notification-full-list.png; neither may be blank.
+// Pictures of the popup list (two cards), of the full list (one card per
+// kind) and of a card with a very long description in the light theme, saved
+// as notification-popup.png, notification-full-list.png and
+// notification-long-description.png; none may be blank.
 TestCase {
     id: testCase
     name: "NotificationScreenshots"
@@ -103,5 +104,18 @@ TestCase {
         }, 20000)
         wait(300)
         saveAndCheck("notification-full-list.png")
+    }
+
+    function test_longDescription() {
+        var list = createTemporaryObject(popupList, testCase)
+        notifications.push(0, "Spring offer", "<b>Save</b> on every picture. " + new Array(20000).join("More words. "),
+                           ["Open"])
+        var column = list.children[0]
+        tryVerify(function() {
+            var card = column.children.length > 0 ? column.children[0] : null
+            return card && card.item !== undefined && card.item && card.opacity === 1
+        }, 20000)
+        wait(300)
+        saveAndCheck("notification-long-description.png")
     }
 }

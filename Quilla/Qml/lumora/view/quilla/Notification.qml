@@ -121,6 +121,10 @@ Item {
                 text: root.viewModel ? root.viewModel.description : ""
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
+                // A long description is cut off at eight lines, so that the
+                // card stays within the window and its close button in reach.
+                height: Math.min(implicitHeight, 8 * lineHeight)
+                clip: true
                 font.pixelSize: Gui.Theme.textMetrics.h4PixelSize
                 color: root.palette.textColor
             }

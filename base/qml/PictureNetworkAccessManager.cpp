@@ -1,0 +1,23 @@
+#include "base/qml/PictureNetworkAccessManager.h"
+
+#include "base/qml/PictureReply.h"
+
+namespace Base::Qml {
+
+PictureNetworkAccessManager::PictureNetworkAccessManager(PictureCache& cache, QObject* parent)
+    : QNetworkAccessManager(parent)
+    , cache_(cache)
+    , transport_(new QNetworkAccessManager(this))
+{
+    transport_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+PictureNetworkAccessManager::~PictureNetworkAccessManager() = default;
+
+QNetworkReply* PictureNetworkAccessManager::createRequest(
+    Operation operation, const QNetworkRequest& request, QIODevice* /*outgoingData*/)
+{
+    return new PictureReply(transport_, cache_, operation, request, this);
+}
+
+} // namespace Base::Qml

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QNetworkAccessManager>
+
+namespace Base::Qml {
+
+class PictureCache;
+
+// The network access of a QML engine: every request becomes a PictureReply
+// (http and https GET only, redirects checked, size bounds, the shared
+// cache); the transfers go through a plain manager of its own.
+class PictureNetworkAccessManager : public QNetworkAccessManager {
+    Q_OBJECT
+public:
+    explicit PictureNetworkAccessManager(PictureCache& cache, QObject* parent = nullptr);
+    ~PictureNetworkAccessManager() override;
+
+protected:
+    QNetworkReply* createRequest(
+        Operation operation, const QNetworkRequest& request, QIODevice* outgoingData = nullptr) override;
+
+private:
+    PictureCache& cache_;
+    QNetworkAccessManager* transport_;
+};
+
+} // namespace Base::Qml

@@ -1,0 +1,225 @@
+#include "base/qml/PictureReply.h"
+
+#include "base/Log.h"
+#include "base/qml/PictureCache.h"
+#include "lumora/http/HttpUtils.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QTimer>
+
+#include <cstring>
+
+namespace Base::Qml {
+
+namespace {
+
+bool isWebScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Query values, user information and fragments stay out of the log.
+QString forLog(const QUrl& url)
+{
+    return QString::fromStdString(lumora::http::RedactUrl(url.toString().toStdString()));
+}
+
+} // namespace
+
+PictureReply::PictureReply(QNetworkAccessManager* transport, PictureCache& cache,
+    QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent)
+    : QNetworkReply(parent)
+    , transport_(transport)
+    , cache_(cache)
+{
+    setRequest(request);
+    setUrl(request.url());
+    setOperation(operation);
+    open(QIODevice::ReadOnly);
+    // The caller connects to the reply's signals after it gets it.
+    QTimer::singleShot(0, this, [this] {
+        if (done_)
+            return;
+        const QUrl address = url();
+        if (this->operation() != QNetworkAccessManager::GetOperation) {
+            fail(OperationNotImplementedError, QStringLiteral("pictures are only read"));
+            return;
+        }
+        if (!isWebScheme(address)) {
+            fail(ProtocolUnknownError, QStringLiteral("only http and https pictures are loaded"));
+            return;
+        }
+        if (std::optional<PictureCache::Picture> cached = cache_.find(address)) {
+            succeed(cached->bytes, cached->contentType);
+            return;
+        }
+        fetch(address);
+    });
+}
+
+PictureReply::~PictureReply()
+{
+    dropHop();
+}
+
+void PictureReply::fetch(const QUrl& address)
+{
+    if (!transport_) {
+        fail(OperationCanceledError, QStringLiteral("no network"));
+        return;
+    }
+    QNetworkRequest hop(address);
+    hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    hop.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    body_.clear();
+    hop_ = transport_->get(hop);
+    connect(hop_, &QNetworkReply::metaDataChanged, this, &PictureReply::onMetaDataChanged);
+    connect(hop_, &QNetworkReply::readyRead, this, &PictureReply::onReadyRead);
+    connect(hop_, &QNetworkReply::finished, this, &PictureReply::onHopFinished);
+}
+
+void PictureReply::onMetaDataChanged()
+{
+    bool known = false;
+    const qint64 length = hop_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > maxBytes)
+        fail(ContentAccessDenied, QStringLiteral("picture of %1 bytes refused").arg(length));
+}
+
+void PictureReply::onReadyRead()
+{
+    body_ += hop_->readAll();
+    if (body_.size() > maxBytes)
+        fail(ContentAccessDenied, QStringLiteral("picture of more than %1 bytes refused").arg(maxBytes));
+}
+
+void PictureReply::onHopFinished()
+{
+    QNetworkReply* hop = hop_;
+    hop_ = nullptr;
+    hop->deleteLater();
+    disconnect(hop, nullptr, this, nullptr);
+    if (done_)
+        return;
+    body_ += hop->readAll();
+    const QVariant target = hop->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if (target.isValid()) {
+        const QUrl next = hop->url().resolved(target.toUrl());
+        const QString refused = checkRedirect(hop->url(), next);
+        if (!refused.isEmpty()) {
+            fail(InsecureRedirectError, refused);
+            return;
+        }
+        ++redirects_;
+        fetch(next);
+        return;
+    }
+    if (hop->error() != NoError) {
+        fail(hop->error(), hop->errorString());
+        return;
+    }
+    if (body_.size() > maxBytes) {
+        fail(ContentAccessDenied, QStringLiteral("picture of more than %1 bytes refused").arg(maxBytes));
+        return;
+    }
+    const QString refused = checkPicture(body_);
+    if (!refused.isEmpty()) {
+        fail(ContentAccessDenied, refused);
+        return;
+    }
+    const PictureCache::Picture picture{body_, hop->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
+    cache_.insert(url(), picture);
+    succeed(picture.bytes, picture.contentType);
+}
+
+QString PictureReply::checkRedirect(const QUrl& from, const QUrl& to) const
+{
+    if (redirects_ >= maxRedirects)
+        return QStringLiteral("more than %1 redirects").arg(maxRedirects);
+    if (!to.isValid() || !isWebScheme(to) || to.host().isEmpty())
+        return QStringLiteral("redirect to %1 refused").arg(forLog(to));
+    if (from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http"))
+        return QStringLiteral("redirect from https to %1 refused").arg(forLog(to));
+    return QString();
+}
+
+QString PictureReply::checkPicture(const QByteArray& bytes) const
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return QStringLiteral("picture without a declared size refused");
+    if (size.width() > maxSide || size.height() > maxSide)
+        return QStringLiteral("picture of %1 x %2 pixels refused").arg(size.width()).arg(size.height());
+    return QString();
+}
+
+void PictureReply::succeed(const QByteArray& bytes, const QByteArray& contentType)
+{
+    done_ = true;
+    body_ = bytes;
+    position_ = 0;
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+    if (!contentType.isEmpty())
+        setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+    setFinished(true);
+    emit metaDataChanged();
+    emit downloadProgress(bytes.size(), bytes.size());
+    emit readyRead();
+    emit finished();
+}
+
+void PictureReply::fail(NetworkError code, const QString& text)
+{
+    if (done_)
+        return;
+    done_ = true;
+    dropHop();
+    body_.clear();
+    position_ = 0;
+    Base::Log().warning(QStringLiteral("Picture"), QStringLiteral("%1: %2").arg(forLog(url()), text));
+    setError(code, text);
+    setFinished(true);
+    emit errorOccurred(code);
+    emit finished();
+}
+
+void PictureReply::dropHop()
+{
+    if (!hop_)
+        return;
+    QNetworkReply* hop = hop_;
+    hop_ = nullptr;
+    disconnect(hop, nullptr, this, nullptr);
+    hop->abort();
+    hop->deleteLater();
+}
+
+void PictureReply::abort()
+{
+    fail(OperationCanceledError, QStringLiteral("cancelled"));
+}
+
+qint64 PictureReply::bytesAvailable() const
+{
+    return body_.size() - position_ + QNetworkReply::bytesAvailable();
+}
+
+qint64 PictureReply::readData(char* data, qint64 maxSize)
+{
+    if (position_ >= body_.size())
+        return done_ ? -1 : 0;
+    const qint64 count = qMin(maxSize, body_.size() - position_);
+    std::memcpy(data, body_.constData() + position_, static_cast<std::size_t>(count));
+    position_ += count;
+    return count;
+}
+
+} // namespace Base::Qml

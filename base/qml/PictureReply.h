@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+
+namespace Base::Qml {
+
+class PictureCache;
+
+// A picture from the web for QML, fetched through a transport manager that
+// follows no redirect itself. Redirects are followed here, only to http and
+// https and never from https to http; the body is capped, and the picture
+// must declare a size of at most maxSide pixels a side before anything
+// decodes it. The reply finishes with the whole picture or with an error and
+// never names a redirect target, so a view cannot be led anywhere else.
+// Good pictures go into the cache, which answers the same address later.
+class PictureReply : public QNetworkReply {
+    Q_OBJECT
+public:
+    static constexpr qint64 maxBytes = 8 * 1024 * 1024;
+    static constexpr int maxSide = 4096;
+    static constexpr int maxRedirects = 5;
+
+    // Any operation but GET fails.
+    PictureReply(QNetworkAccessManager* transport, PictureCache& cache,
+        QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent = nullptr);
+    ~PictureReply() override;
+
+    void abort() override;
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+
+private:
+    void fetch(const QUrl& url);
+    void onMetaDataChanged();
+    void onReadyRead();
+    void onHopFinished();
+    // The next address, or an error text when it is refused.
+    QString checkRedirect(const QUrl& from, const QUrl& to) const;
+    QString checkPicture(const QByteArray& bytes) const;
+    void succeed(const QByteArray& bytes, const QByteArray& contentType);
+    void fail(NetworkError code, const QString& text);
+    // Ends the transfer in progress without its signals.
+    void dropHop();
+
+    QPointer<QNetworkAccessManager> transport_;
+    PictureCache& cache_;
+    QNetworkReply* hop_ = nullptr;
+    int redirects_ = 0;
+    QByteArray body_;
+    qint64 position_ = 0;
+    bool done_ = false;
+};
+
+} // namespace Base::Qml

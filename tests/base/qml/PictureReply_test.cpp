@@ -1,0 +1,331 @@
+// Feed pictures through the program's network access: an AnimatedImage in an
+// engine with the picture factory, against loopback servers that redirect,
+// send too much or send pictures too large to decode.
+#include "base/qml/PictureCache.h"
+#include "base/qml/PictureNetworkAccessManagerFactory.h"
+#include "base/qml/PictureReply.h"
+
+#include "LoopbackServer.h"
+#include "TempDir.h"
+#include "TestCa.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Base::Qml::PictureCache;
+using Base::Qml::PictureReply;
+using lumora::test::LoopbackServer;
+using namespace std::chrono_literals;
+
+constexpr int statusReady = 1;
+constexpr int statusLoading = 2;
+constexpr int statusError = 3;
+
+std::string png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(QStringLiteral("#3F66FF")));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void appendChunk(std::string& out, const char* type, const std::string& data)
+{
+    const auto bigEndian = [&out](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((value >> shift) & 0xFF);
+    };
+    bigEndian(static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    out += body;
+    bigEndian(static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// An RGB PNG of black rows, compressed as it goes: 20000 x 20000 is about
+// 1.2 MB here and 1.6 GB once decoded.
+std::string blackPng(uint32_t width, uint32_t height)
+{
+    std::string header;
+    for (uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header += static_cast<char>((value >> shift) & 0xFF);
+    }
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    const std::string row(1 + 3 * width, '\0');
+    std::string compressed;
+    char out[65536];
+    for (uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(file, "IHDR", header);
+    appendChunk(file, "IDAT", compressed);
+    appendChunk(file, "IEND", "");
+    return file;
+}
+
+// Two frames of one pixel each, 100 ms apart.
+std::string twoFrameGif()
+{
+    const std::string frame("\x21\xF9\x04\x00\x0A\x00\x00\x00"
+                            "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                            "\x02\x02\x44\x01\x00",
+        23);
+    return std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 19) + frame + frame + ";";
+}
+
+LoopbackServer::Answer redirect(int status, const std::string& location)
+{
+    return {status, "", {{"Location", location}}};
+}
+
+LoopbackServer::Answer picture(std::string body, const char* type = "image/png")
+{
+    return {200, std::move(body), {{"Content-Type", type}}};
+}
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::size_t countTarget(const LoopbackServer& server, const std::string& target)
+{
+    std::size_t count = 0;
+    for (const std::string& request : server.requests())
+        count += request.rfind("GET " + target + " ", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+struct Outcome {
+    int status = statusLoading;
+    qint64 longestStallMs = 0;
+    // The highest frame shown within 600 ms after the picture was ready.
+    int lastFrame = -1;
+};
+
+// Made once: compressing 1.6 GB of rows takes a moment.
+const std::string& hugePng()
+{
+    static const std::string bytes = blackPng(20000, 20000);
+    return bytes;
+}
+
+class PictureReplyTest : public ::testing::Test {
+protected:
+    PictureReplyTest()
+    {
+        engine.setNetworkAccessManagerFactory(&factory);
+        const std::string local = png(8, 8);
+        QFile file(QString::fromStdString((dir / "local.png").string()));
+        file.open(QIODevice::WriteOnly);
+        file.write(local.data(), static_cast<qint64>(local.size()));
+    }
+
+    QString url(const std::string& target) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(QString::fromStdString(target));
+    }
+
+    // Shows the address in an AnimatedImage until it is ready or failed, at
+    // most 20 s, and measures the longest time the event loop stood still.
+    Outcome show(const QString& address)
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nAnimatedImage { cache: false; asynchronous: true }", QUrl());
+        std::unique_ptr<QObject> image(component.create());
+        EXPECT_NE(image, nullptr) << component.errorString().toStdString();
+        if (!image)
+            return {};
+        QElapsedTimer sinceTick;
+        Outcome outcome;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            outcome.longestStallMs = std::max(outcome.longestStallMs, sinceTick.restart());
+        });
+        sinceTick.start();
+        ticker.start(10);
+        image->setProperty("source", address);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            outcome.status = image->property("status").toInt();
+            if (outcome.status != statusLoading)
+                break;
+        }
+        outcome.longestStallMs = std::max(outcome.longestStallMs, sinceTick.elapsed());
+        if (outcome.status == statusReady) {
+            clock.restart();
+            while (clock.elapsed() < 600) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                outcome.lastFrame = std::max(outcome.lastFrame, image->property("currentFrame").toInt());
+            }
+        }
+        return outcome;
+    }
+
+    lumora::test::TempDir dir;
+    PictureCache cache;
+    Base::Qml::PictureNetworkAccessManagerFactory factory{cache};
+    QQmlEngine engine;
+    std::map<std::string, LoopbackServer::Answer> answers = {
+        {"/ok.png", picture(png(16, 16))},
+        {"/to-file", redirect(302, "file://" + (dir / "local.png").string())},
+        {"/to-fifo", redirect(302, "file://" + (dir / "fifo").string())},
+        {"/to-data",
+            redirect(307, "data:image/png;base64," + QByteArray::fromStdString(png(4, 4)).toBase64().toStdString())},
+        {"/to-resource", redirect(302, "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png")},
+        {"/relay-302", redirect(302, "/ok.png")},
+        {"/relay-307", redirect(307, "/ok.png")},
+        {"/loop", redirect(302, "/loop")},
+        {"/huge.png", picture(hugePng())},
+        {"/big.png", picture(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(PictureReply::maxBytes, 'x'))},
+        {"/not-a-picture", picture("<html></html>", "text/html")},
+        {"/once.png", picture(png(24, 24))},
+        {"/two.gif", picture(twoFrameGif(), "image/gif")},
+    };
+    std::unique_ptr<LoopbackServer> server = std::make_unique<LoopbackServer>(
+        LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(answers));
+};
+
+// A redirect to a local file made the GUI thread read it, and to a FIFO it
+// blocked the GUI thread for ever.
+TEST_F(PictureReplyTest, RedirectsLeadOnlyToTheWeb)
+{
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    // Should the FIFO ever be opened, a writer ends the wait after 8 s.
+    std::atomic<bool> done{false};
+    std::thread unblocker([&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done) {
+            std::this_thread::sleep_for(50ms);
+            if (std::chrono::steady_clock::now() - start < 8s)
+                continue;
+            const int fd = ::open((dir / "fifo").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const struct {
+        const char* target;
+        int status;
+    } cases[] = {
+        {"/to-file", statusError},
+        {"/to-fifo", statusError},
+        {"/to-data", statusError},
+        {"/to-resource", statusError},
+        {"/loop", statusError},
+        {"/relay-302", statusReady},
+        {"/relay-307", statusReady},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const Outcome outcome = show(url(c.target));
+        EXPECT_EQ(outcome.status, c.status);
+        // Generous for a loaded machine; the FIFO held it until the writer came.
+        EXPECT_LT(outcome.longestStallMs, 2000);
+    }
+    EXPECT_LE(countTarget(*server, "/loop"), static_cast<std::size_t>(PictureReply::maxRedirects) + 1);
+    done = true;
+    unblocker.join();
+}
+
+TEST_F(PictureReplyTest, HttpsIsNeverLedToPlainHttp)
+{
+    lumora::test::TestCa authority;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration before = tls;
+    tls.addCaCertificates(QSslCertificate::fromPath(QString::fromStdString(authority.certificateFile())));
+    QSslConfiguration::setDefaultConfiguration(tls);
+    const std::map<std::string, LoopbackServer::Answer> secure = {
+        {"/ok.png", picture(png(16, 16))},
+        {"/down", redirect(302, url("/ok.png").toStdString())},
+        {"/across", redirect(302, "/ok.png")},
+    };
+    LoopbackServer tlsServer(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(secure),
+        authority.serverContext({"IP:127.0.0.1"}));
+    const QString base = QStringLiteral("https://127.0.0.1:%1").arg(tlsServer.port());
+    EXPECT_EQ(show(base + QStringLiteral("/ok.png")).status, statusReady);
+    EXPECT_EQ(show(base + QStringLiteral("/across")).status, statusReady);
+    EXPECT_EQ(show(base + QStringLiteral("/down")).status, statusError);
+    EXPECT_EQ(countTarget(*server, "/ok.png"), 0u);
+    QSslConfiguration::setDefaultConfiguration(before);
+}
+
+// A 20000 x 20000 PNG took the program from 183 MB to 3.2 GB.
+TEST_F(PictureReplyTest, APictureTooLargeToDecodeIsRefusedUndecoded)
+{
+    const long before = peakResidentKiB();
+    EXPECT_EQ(show(url("/huge.png")).status, statusError);
+    EXPECT_EQ(countTarget(*server, "/huge.png"), 1u);
+    // Decoded it would take 1.6 GB.
+    EXPECT_LT(peakResidentKiB() - before, 256 * 1024);
+}
+
+TEST_F(PictureReplyTest, TooManyBytesOrNoPictureIsRefused)
+{
+    EXPECT_EQ(show(url("/big.png")).status, statusError);
+    EXPECT_EQ(show(url("/not-a-picture")).status, statusError);
+    EXPECT_EQ(cache.totalBytes(), 0);
+}
+
+TEST_F(PictureReplyTest, APictureShownTwiceIsFetchedOnce)
+{
+    EXPECT_EQ(show(url("/once.png")).status, statusReady);
+    EXPECT_EQ(show(url("/once.png")).status, statusReady);
+    EXPECT_EQ(countTarget(*server, "/once.png"), 1u);
+    // A picture reached by a redirect is kept under the address asked for.
+    EXPECT_EQ(show(url("/relay-302")).status, statusReady);
+    EXPECT_EQ(show(url("/relay-302")).status, statusReady);
+    EXPECT_EQ(countTarget(*server, "/relay-302"), 1u);
+}
+
+TEST_F(PictureReplyTest, AnimatedPicturesStayAnimated)
+{
+    const Outcome outcome = show(url("/two.gif"));
+    EXPECT_EQ(outcome.status, statusReady);
+    EXPECT_EQ(outcome.lastFrame, 1);
+}
+
+} // namespace
