@@ -61,6 +61,8 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
@@ -505,6 +507,63 @@ TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+// A real drag through the X server's drag protocol from a file manager's
+// stand-in in a process of its own (it takes the action from the window's
+// answers): the pointer, driven by xdotool, presses on the source, crosses into
+// the list in steps and lets go there. The source deletes its file after a
+// Move answer.
+TEST_F(MainWindowTest, RealDragIsAnsweredAsCopyOrRefusedThroughout)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is missing";
+    struct Case {
+        const char* offered;
+        Qt::DropAction result;
+        int items;
+    };
+    const Case cases[] = {
+        {"copy-move", Qt::CopyAction, 1},
+        {"move", Qt::IgnoreAction, 0},
+    };
+    openWindow(std::make_shared<StalledEngine>());
+    view->setPosition(300, 100);
+    const QPoint from(80, 160);
+    const QPoint to = view->mapToGlobal(QPoint(view->width() / 2, view->height() - 80));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(c.offered)));
+        const int itemsBefore = main->itemsCount();
+        QProcess source;
+        source.start(QStringLiteral(LUMORA_TEST_DRAG_SOURCE),
+            {input, QString::number(from.x() - 60), QString::number(from.y() - 60), QLatin1String(c.offered)});
+        ASSERT_TRUE(waitFor([&] { return source.canReadLine() || source.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(source.readLine().trimmed(), QByteArray("ready"));
+        QTest::qWait(300);
+
+        QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
+        // Steps along the way: each gives the window a position and the source an answer.
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + (to - from) * step / 8;
+            script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+                   << QString::number(at.x()) << QString::number(at.y());
+        }
+        script << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
+               << QString::number(to.x() + 4) << QString::number(to.y() + 4) << QStringLiteral("sleep")
+               << QStringLiteral("0.4") << QStringLiteral("mouseup") << QStringLiteral("1");
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), script);
+        ASSERT_TRUE(waitFor([&] {
+            return pointer.state() == QProcess::NotRunning && source.state() == QProcess::NotRunning;
+        }));
+        EXPECT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+        EXPECT_EQ(source.readAllStandardOutput().trimmed().toStdString(), "result " + std::to_string(c.result));
+        EXPECT_TRUE(QFileInfo::exists(input)) << "the original is gone";
+        QTest::qWait(300);
+        EXPECT_EQ(main->itemsCount(), itemsBefore + c.items);
+    }
 }
 
 // Pictures of three kinds dropped with HEIC selected all end done, after Qt
