@@ -66,6 +66,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
+#include <QSGRendererInterface>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTextDocument>
@@ -564,6 +566,99 @@ TEST_F(MainWindowTest, RealDragIsAnsweredAsCopyOrRefusedThroughout)
         QTest::qWait(300);
         EXPECT_EQ(main->itemsCount(), itemsBefore + c.items);
     }
+}
+
+// The visible row title under root that reads text.
+QQuickItem* findTitle(QQuickItem* root, const QString& text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == QLatin1String("title") && root->property("text").toString() == text)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findTitle(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Colours, of at most 4000 sampled, in the part of image under item.
+int coloursUnder(const QImage& image, QQuickItem* item)
+{
+    const QRect rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()
+        & image.rect();
+    QSet<QRgb> colours;
+    const int step = qMax(1, rect.width() * rect.height() / 4000);
+    for (int i = 0; i < rect.width() * rect.height(); i += step)
+        colours.insert(image.pixel(rect.x() + i % rect.width(), rect.y() + i / rect.width()));
+    return colours.size();
+}
+
+// The window's icon controls with rows, drawn by the renderer the run uses:
+// OpenGL, or the software renderer of a user without OpenGL
+// (QT_QUICK_BACKEND=software). Each icon's pixels differ from its background.
+TEST_F(MainWindowTest, IconControlsDrawWithTheRenderer)
+{
+    QStringList inputs;
+    for (const char* name : {"first", "second", "third"})
+        inputs << writeNoisyJpeg(inputFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(name)));
+    const QString broken = inputFolder() + QStringLiteral("/broken.jpg");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    openWindow();
+    const bool software = view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    EXPECT_EQ(software, qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software"));
+    const QString renderer = software ? QStringLiteral("software") : QStringLiteral("opengl");
+    SCOPED_TRACE(renderer.toStdString());
+    main->addItems(inputs + QStringList{broken}, QStringLiteral("ctrlo"));
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 4 && main->compressCount() == 0; }, 60000));
+
+    // Rows show their buttons while hovered; the newest row is on top.
+    const auto hoverRow = [&](const QString& title) {
+        QQuickItem* label = findTitle(contentItem(), title);
+        ASSERT_NE(label, nullptr) << title.toStdString();
+        QTest::mouseMove(view, centreOf(label));
+        QTest::qWait(400);
+    };
+    hoverRow(QStringLiteral("third"));
+    QQuickItem* folderButton = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem* compare = findItem(contentItem(), QStringLiteral("compareButton"));
+        folderButton = findItem(contentItem(), QStringLiteral("folderButton"));
+        return compare && folderButton && folderButton->x() > compare->x();
+    }));
+    const QImage rows = screenshot(QStringLiteral("window-rows-%1.png").arg(renderer));
+    QQuickItem* compressButton = findItem(contentItem(), QStringLiteral("compressButton"));
+    ASSERT_NE(compressButton, nullptr);
+    QQuickItem* formatBox = findItem(contentItem(), QStringLiteral("formatBox"));
+    ASSERT_NE(formatBox, nullptr);
+    const QList<QPair<const char*, QQuickItem*>> icons{
+        {"filter button", findItem(contentItem(), QStringLiteral("optimizationSettingsButton"))},
+        {"+ on Compress", findItem(compressButton, QStringLiteral("icon"))},
+        {"format arrow", findItem(formatBox, QStringLiteral("indicator"))},
+        {"Compare", findItem(contentItem(), QStringLiteral("compareButton"))},
+        {"Show in Folder", folderButton},
+        {"More", findItem(contentItem(), QStringLiteral("moreButton"))},
+    };
+    for (const auto& icon : icons) {
+        ASSERT_NE(icon.second, nullptr) << icon.first;
+        EXPECT_GE(coloursUnder(rows, icon.second), 3) << icon.first << " is not drawn";
+    }
+    QQuickItem* background = findItem(contentItem(), QStringLiteral("toolBarBackground"));
+    ASSERT_NE(background, nullptr);
+    const QPoint inBar = background->mapToScene(QPointF(background->width() / 2, 4)).toPoint();
+    EXPECT_EQ(QColor(rows.pixel(inBar)), background->property("color").value<QColor>())
+        << "the tool bar's background is not drawn";
+
+    // The broken picture's row offers Remove.
+    hoverRow(QStringLiteral("broken"));
+    QQuickItem* removeButton = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (removeButton = findItem(contentItem(), QStringLiteral("removeButton"))); }));
+    const QImage error = screenshot(QStringLiteral("window-error-row-%1.png").arg(renderer));
+    EXPECT_GE(coloursUnder(error, removeButton), 3) << "Remove is not drawn";
 }
 
 // Pictures of three kinds dropped with HEIC selected all end done, after Qt
