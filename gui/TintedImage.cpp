@@ -122,7 +122,7 @@ void TintedImage::load()
         const QFileInfo info(path);
         const QString doubled = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x.")
             + info.suffix();
-        if (screenRatio > 1 && m_sourceSize.isEmpty() && QFileInfo::exists(doubled)) {
+        if (screenRatio > 1 && QFileInfo::exists(doubled)) {
             file = doubled;
             ratio = 2;
         }
