@@ -35,7 +35,10 @@ protected:
         }
     }
 
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(0, 0, width(), height()), QColor(200, 40, 40)); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(QRect(0, 0, width(), height()), QColor(200, 40, 40));
+    }
 
     void mousePressEvent(QMouseEvent*) override
     {
