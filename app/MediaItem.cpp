@@ -254,11 +254,11 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
     , thumbnailProvider(std::move(thumbnailProvider))
     , inputFilePath_(inputPath)
 {
-    if (!isRegularFile(inputFilePath_)) {
+    const QFileInfo info(inputFilePath_);
+    if (inputFilePath_.isEmpty() || !info.exists()) {
         enterError(InvalidInputError);
         return;
     }
-    const QFileInfo info(inputFilePath_);
     inputBytes_ = static_cast<uint64_t>(info.size());
     inputExtension_ = info.suffix().toLower();
     outputExtension_ = this->advancedSettings->extensionType() != SameAsInput
@@ -266,6 +266,11 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
         : inputExtension_;
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), info.completeBaseName(),
         QStringLiteral(".") + outputExtension_, excludedOutputs);
+    // A FIFO, device or folder is never read, but its row names it.
+    if (!isRegularFile(inputFilePath_)) {
+        enterError(InvalidInputError);
+        return;
+    }
     if (isPostScript(inputFilePath_, inputExtension_)) {
         enterError(InvalidFormatError);
         return;

@@ -4,6 +4,7 @@
 #include "gui/LinearFunc.h"
 #include "gui/ListModelWithIndex.h"
 #include "gui/SlowGrowthHyperbole.h"
+#include "gui/TintedImage.h"
 #include "gui/Translator.h"
 #include "gui/UnicodeFontConverter.h"
 
@@ -41,6 +42,7 @@ void registerModule()
     qmlRegisterType<SlowGrowthHyperbole>(moduleUri, major, minor, "SlowGrowthHyperbole");
     qmlRegisterType<LinearFunc>(moduleUri, major, minor, "LinearFunc");
     qmlRegisterType<UnicodeFontConverter>(moduleUri, major, minor, "UnicodeFontConverter");
+    qmlRegisterType<TintedImage>(moduleUri, major, minor, "TintedImage");
     qmlRegisterUncreatableType<QAction>(moduleUri, major, minor, "QAction", QStringLiteral("Cant'create QAction!"));
     qmlRegisterSingletonType<GlobalMouse>(moduleUri, major, minor, "GlobalMouse", &globalMouse);
     qmlRegisterSingletonType<Translator>(moduleUri, major, minor, "Translator", &Base::Qml::processWideSingleton<Translator>);

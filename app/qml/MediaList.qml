@@ -70,17 +70,25 @@ FocusScope {
     DropArea {
         id: dropArea
         anchors.fill: parent
-        onEntered: {
-            if (drag.hasUrls)
-                drag.accept(Qt.CopyAction)
+        // Always a copy, in every answer of the drag: the source takes the
+        // action from them, and a Move answer lets it delete the originals.
+        // A source that offers no copy is refused.
+        function acceptCopy(event) {
+            if (event.hasUrls && (event.supportedActions & Qt.CopyAction))
+                event.accept(Qt.CopyAction)
             else
-                drag.accepted = false
+                event.accepted = false
         }
+        onEntered: acceptCopy(drag)
+        onPositionChanged: acceptCopy(drag)
         onDropped: {
+            if (!(drop.supportedActions & Qt.CopyAction)) {
+                drop.accepted = false
+                return
+            }
             if (!drop.urls || drop.urls.length === 0 || !root.viewModel)
                 return
             root.viewModel.addItemsFromUrls(drop.urls, "drag-and-drop")
-            // Always a copy: a Move answer lets the source delete the originals.
             drop.accept(Qt.CopyAction)
         }
     }

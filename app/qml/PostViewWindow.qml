@@ -169,15 +169,28 @@ FocusScope {
         onCloseRequested: root.closeRequested()
     }
 
-    component PictureImage: Image {
+    // A picture fitted into the area, zoomed and panned. Reduced on screen it
+    // is drawn from a copy read at the drawn size (an area-averaging reduction)
+    // rather than sampled from the whole picture, which shows stripes that are
+    // not in the image; the whole picture shows until the copy is ready.
+    component PictureImage: Item {
         id: picture
+
+        property alias source: whole.source
+        readonly property alias status: whole.status
+        readonly property alias paintedWidth: whole.paintedWidth
+        readonly property alias paintedHeight: whole.paintedHeight
+        // The shorter side as drawn, in the screen's pixels.
+        readonly property int drawnSide: Math.ceil(Math.min(whole.paintedWidth, whole.paintedHeight) * root.zoom
+                                                   * Screen.devicePixelRatio)
+        readonly property bool reduced: whole.status === Image.Ready && drawnSide > 0
+                                        && drawnSide < Math.min(whole.implicitWidth, whole.implicitHeight)
+        readonly property alias reducedImage: reducedCopy
+
         width: pictureArea.width
         height: pictureArea.height
-        fillMode: Image.PreserveAspectFit
-        autoTransform: true
-        asynchronous: true
-        cache: false
-        smooth: true
+        implicitWidth: whole.implicitWidth
+        implicitHeight: whole.implicitHeight
         scale: root.zoom
         transform: Translate { x: root.dragX; y: root.dragY }
         onPaintedWidthChanged: {
@@ -187,6 +200,31 @@ FocusScope {
         onStatusChanged: {
             if (picture === root.referenceImage)
                 root.updatePaintedSize()
+        }
+
+        Image {
+            id: whole
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectFit
+            autoTransform: true
+            asynchronous: true
+            cache: false
+            smooth: true
+            visible: !reducedCopy.visible
+        }
+        Image {
+            id: reducedCopy
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectFit
+            autoTransform: true
+            asynchronous: true
+            cache: false
+            smooth: true
+            // A fitted picture is read to cover the source size: a square of the
+            // shorter side gives the drawn size, whichever way the picture turns.
+            sourceSize: Qt.size(picture.drawnSide, picture.drawnSide)
+            source: picture.reduced ? whole.source : ""
+            visible: picture.reduced && status === Image.Ready
         }
     }
 

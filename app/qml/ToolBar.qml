@@ -32,7 +32,7 @@ FocusScope {
         radius: 2
         color: Gui.Theme.palette.baseColor
         visible: !root.muted
-        layer.enabled: visible
+        layer.enabled: visible && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.1)
             horizontalOffset: 0

@@ -329,18 +329,31 @@ TEST_F(MediaItemTest, PngToPdfLosslessLabels)
     EXPECT_EQ(item->error(), MediaItem::ImposibleConvertToPdf);
 }
 
+// A missing path has no name to show; a FIFO, device or folder that exists is
+// named in its row, so that the user sees which input failed.
 TEST_F(MediaItemTest, MissingFolderFifoAndDeviceAreInvalidInputAtOnce)
 {
     auto settings = realSettings();
     const QString fifo = inputs() + "/pipe.png";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& path : {inputs() + "/missing.png", inputs(), fifo, QStringLiteral("/dev/null")}) {
-        SCOPED_TRACE(path.toStdString());
+    const QString folder = inputs() + "/album.d";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString title;
+    } cases[] = {
+        {inputs() + "/missing.png", QString()},
+        {folder, QStringLiteral("album")},
+        {fifo, QStringLiteral("pipe")},
+        {QStringLiteral("/dev/null"), QStringLiteral("null")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         lumora::test::LogCapture events;
-        auto item = make(path, settings);
+        auto item = make(c.path, settings);
         EXPECT_EQ(item->state(), MediaItem::ErrorState);
         EXPECT_EQ(item->error(), MediaItem::InvalidInputError);
-        EXPECT_EQ(item->title(), QString());
+        EXPECT_EQ(item->title(), c.title);
         EXPECT_EQ(events.count("category=Compression"), 0u);
     }
     // A later item still completes, and the engine still stops.

@@ -125,6 +125,20 @@ QString AppQmlTestSupport::writePicture(const QString& name, int width, int heig
     return QUrl::fromLocalFile(path).toString();
 }
 
+QString AppQmlTestSupport::writeStripes(const QString& name, int width, int height) const
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int x = 0; x < width; ++x) {
+        const QRgb colour = x % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+        for (int y = 0; y < height; ++y)
+            image.setPixel(x, y, colour);
+    }
+    const QString path = folder() + QLatin1Char('/') + name;
+    if (!image.save(path))
+        return {};
+    return QUrl::fromLocalFile(path).toString();
+}
+
 void AppQmlTestSupport::answerFileDialog(const QStringList& paths)
 {
     lumora::test::whenModal<QFileDialog>([this, paths](QFileDialog* dialog) {

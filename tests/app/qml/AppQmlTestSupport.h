@@ -49,6 +49,8 @@ public:
 
     // Writes a picture of one colour into the test folder; returns its URL.
     Q_INVOKABLE QString writePicture(const QString& name, int width, int height, const QString& colour) const;
+    // Columns of one pixel, black and white in turn, as a PNG; its file URL.
+    Q_INVOKABLE QString writeStripes(const QString& name, int width, int height) const;
 
     // Answers the next open or folder dialog with paths, or cancels it.
     Q_INVOKABLE void answerFileDialog(const QStringList& paths);

@@ -61,9 +61,13 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
+#include <QSGRendererInterface>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTextDocument>
@@ -505,6 +509,156 @@ TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1; }));
     EXPECT_TRUE(QFileInfo::exists(input));
+}
+
+// A real drag through the X server's drag protocol from a file manager's
+// stand-in in a process of its own (it takes the action from the window's
+// answers): the pointer, driven by xdotool, presses on the source, crosses into
+// the list in steps and lets go there. The source deletes its file after a
+// Move answer.
+TEST_F(MainWindowTest, RealDragIsAnsweredAsCopyOrRefusedThroughout)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is missing";
+    struct Case {
+        const char* offered;
+        Qt::DropAction result;
+        int items;
+    };
+    const Case cases[] = {
+        {"copy-move", Qt::CopyAction, 1},
+        {"move", Qt::IgnoreAction, 0},
+    };
+    openWindow(std::make_shared<StalledEngine>());
+    view->setPosition(300, 100);
+    const QPoint from(80, 160);
+    const QPoint to = view->mapToGlobal(QPoint(view->width() / 2, view->height() - 80));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered);
+        const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(c.offered)));
+        const int itemsBefore = main->itemsCount();
+        QProcess source;
+        source.start(QStringLiteral(LUMORA_TEST_DRAG_SOURCE),
+            {input, QString::number(from.x() - 60), QString::number(from.y() - 60), QLatin1String(c.offered)});
+        ASSERT_TRUE(waitFor([&] { return source.canReadLine() || source.state() == QProcess::NotRunning; }));
+        ASSERT_EQ(source.readLine().trimmed(), QByteArray("ready"));
+        QTest::qWait(300);
+
+        QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+            QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
+        // Steps along the way: each gives the window a position and the source an answer.
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + (to - from) * step / 8;
+            script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+                   << QString::number(at.x()) << QString::number(at.y());
+        }
+        script << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
+               << QString::number(to.x() + 4) << QString::number(to.y() + 4) << QStringLiteral("sleep")
+               << QStringLiteral("0.4") << QStringLiteral("mouseup") << QStringLiteral("1");
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), script);
+        ASSERT_TRUE(waitFor([&] {
+            return pointer.state() == QProcess::NotRunning && source.state() == QProcess::NotRunning;
+        }));
+        EXPECT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+        EXPECT_EQ(source.readAllStandardOutput().trimmed().toStdString(), "result " + std::to_string(c.result));
+        EXPECT_TRUE(QFileInfo::exists(input)) << "the original is gone";
+        QTest::qWait(300);
+        EXPECT_EQ(main->itemsCount(), itemsBefore + c.items);
+    }
+}
+
+// The visible row title under root that reads text.
+QQuickItem* findTitle(QQuickItem* root, const QString& text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == QLatin1String("title") && root->property("text").toString() == text)
+        return root;
+    const auto children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = findTitle(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Colours, of at most 4000 sampled, in the part of image under item.
+int coloursUnder(const QImage& image, QQuickItem* item)
+{
+    const QRect rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect()
+        & image.rect();
+    QSet<QRgb> colours;
+    const int step = qMax(1, rect.width() * rect.height() / 4000);
+    for (int i = 0; i < rect.width() * rect.height(); i += step)
+        colours.insert(image.pixel(rect.x() + i % rect.width(), rect.y() + i / rect.width()));
+    return colours.size();
+}
+
+// The window's icon controls with rows, drawn by the renderer the run uses:
+// OpenGL, or the software renderer of a user without OpenGL
+// (QT_QUICK_BACKEND=software). Each icon's pixels differ from its background.
+TEST_F(MainWindowTest, IconControlsDrawWithTheRenderer)
+{
+    QStringList inputs;
+    for (const char* name : {"first", "second", "third"})
+        inputs << writeNoisyJpeg(inputFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(name)));
+    const QString broken = inputFolder() + QStringLiteral("/broken.jpg");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    openWindow();
+    const bool software = view->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    EXPECT_EQ(software, qEnvironmentVariable("QT_QUICK_BACKEND") == QLatin1String("software"));
+    const QString renderer = software ? QStringLiteral("software") : QStringLiteral("opengl");
+    SCOPED_TRACE(renderer.toStdString());
+    main->addItems(inputs + QStringList{broken}, QStringLiteral("ctrlo"));
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 4 && main->compressCount() == 0; }, 60000));
+
+    // Rows show their buttons while hovered; the newest row is on top.
+    const auto hoverRow = [&](const QString& title) {
+        QQuickItem* label = findTitle(contentItem(), title);
+        ASSERT_NE(label, nullptr) << title.toStdString();
+        QTest::mouseMove(view, centreOf(label));
+        QTest::qWait(400);
+    };
+    hoverRow(QStringLiteral("third"));
+    QQuickItem* folderButton = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem* compare = findItem(contentItem(), QStringLiteral("compareButton"));
+        folderButton = findItem(contentItem(), QStringLiteral("folderButton"));
+        return compare && folderButton && folderButton->x() > compare->x();
+    }));
+    const QImage rows = screenshot(QStringLiteral("window-rows-%1.png").arg(renderer));
+    QQuickItem* compressButton = findItem(contentItem(), QStringLiteral("compressButton"));
+    ASSERT_NE(compressButton, nullptr);
+    QQuickItem* formatBox = findItem(contentItem(), QStringLiteral("formatBox"));
+    ASSERT_NE(formatBox, nullptr);
+    const QList<QPair<const char*, QQuickItem*>> icons{
+        {"filter button", findItem(contentItem(), QStringLiteral("optimizationSettingsButton"))},
+        {"+ on Compress", findItem(compressButton, QStringLiteral("icon"))},
+        {"format arrow", findItem(formatBox, QStringLiteral("indicator"))},
+        {"Compare", findItem(contentItem(), QStringLiteral("compareButton"))},
+        {"Show in Folder", folderButton},
+        {"More", findItem(contentItem(), QStringLiteral("moreButton"))},
+    };
+    for (const auto& icon : icons) {
+        ASSERT_NE(icon.second, nullptr) << icon.first;
+        EXPECT_GE(coloursUnder(rows, icon.second), 3) << icon.first << " is not drawn";
+    }
+    QQuickItem* background = findItem(contentItem(), QStringLiteral("toolBarBackground"));
+    ASSERT_NE(background, nullptr);
+    const QPoint inBar = background->mapToScene(QPointF(background->width() / 2, 4)).toPoint();
+    EXPECT_EQ(QColor(rows.pixel(inBar)), background->property("color").value<QColor>())
+        << "the tool bar's background is not drawn";
+
+    // The broken picture's row offers Remove.
+    hoverRow(QStringLiteral("broken"));
+    QQuickItem* removeButton = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (removeButton = findItem(contentItem(), QStringLiteral("removeButton"))); }));
+    const QImage error = screenshot(QStringLiteral("window-error-row-%1.png").arg(renderer));
+    EXPECT_GE(coloursUnder(error, removeButton), 3) << "Remove is not drawn";
 }
 
 // Pictures of three kinds dropped with HEIC selected all end done, after Qt

@@ -51,10 +51,11 @@ bool withViewModel = true;
 class NotificationFixture : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void pushUserNotification(const QString& title)
+    Q_INVOKABLE void pushUserNotification(const QString& title, const QString& description = QString())
     {
         Notification::NotificationData data;
         data.title = title;
+        data.description = description;
         Notification::Center::instance()->pushNotification(std::move(data), QString(), nullptr, false);
     }
 };

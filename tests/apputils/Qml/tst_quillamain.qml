@@ -102,7 +102,7 @@ TestCase {
         verify(window.controlPanelItem === popup.contentItem)
 
         // 8 px from the top-right corner of the window (its overlay); as high
-        // as the window less 16 or the content, whichever is more.
+        // as the window less 16, never higher, whatever its content.
         var overlay = popup.parent
         tryCompare(popup, "x", overlay.width - popup.width - 8)
         compare(popup.y, 8)
@@ -111,7 +111,7 @@ TestCase {
         compare(popup.height, overlay.height - 16)
         testCase.height = 500
         tryCompare(overlay, "height", 500)
-        compare(popup.height, popup.contentItem.implicitHeight)
+        compare(popup.height, 484)
         testCase.height = 760
 
         Notification.Center.unseenNotificationsCount = 2

@@ -1,7 +1,10 @@
 import QtQuick 2.15
 import QtGraphicalEffects 1.12
+import lumora.gui 1.0 as Painting
 
 // An image, painted in one colour unless the colour is fully transparent.
+// The software renderer draws no colour overlay: there the painted picture is
+// drawn with QPainter.
 Item {
     id: root
 
@@ -16,6 +19,8 @@ Item {
     property color color: "#00000000"
 
     readonly property bool painted: root.color.a > 0
+    readonly property bool softwareRenderer: GraphicsInfo.api === GraphicsInfo.Software
+    readonly property bool tintDrawn: !!tintLoader.item && tintLoader.item.ready
 
     implicitWidth: image.implicitWidth
     implicitHeight: image.implicitHeight
@@ -25,15 +30,27 @@ Item {
         anchors.fill: parent
         smooth: true
         asynchronous: true
-        visible: !root.painted
+        visible: !root.painted || (root.softwareRenderer && !root.tintDrawn)
     }
 
     ColorOverlay {
         anchors.fill: parent
         source: image
-        visible: root.painted && image.status === Image.Ready
+        visible: root.painted && !root.softwareRenderer && image.status === Image.Ready
         cached: image.cache
         color: Qt.rgba(root.color.r, root.color.g, root.color.b, 1)
         opacity: root.color.a
+    }
+
+    Loader {
+        id: tintLoader
+        anchors.fill: parent
+        active: root.painted && root.softwareRenderer
+        sourceComponent: Painting.TintedImage {
+            source: image.source
+            sourceSize: image.sourceSize
+            preserveAspect: image.fillMode === Image.PreserveAspectFit
+            color: root.color
+        }
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QtGraphicalEffects 1.12
+import "."
 
 // The first icon button: a fixed colour overlay and a padding around the image.
 Item {
@@ -21,16 +21,11 @@ Item {
     implicitHeight: image.implicitHeight + 2 * padding
     opacity: !enabled || (mouseArea.pressed && !hasPressedColor) ? 0.5 : 1
 
-    Image {
+    ColoredImage {
         id: image
         anchors.fill: parent
         anchors.margins: root.padding
-        visible: false
-    }
-
-    ColorOverlay {
-        anchors.fill: image
-        source: image
+        visible: color.a > 0
         color: mouseArea.pressed && root.hasPressedColor ? root.pressedColor
              : mouseArea.containsMouse ? root.hoveredColor : root.normalColor
     }

@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import "."
-import QtGraphicalEffects 1.12
 
 // An icon button whose image is painted in the colour of its state.
 Item {
@@ -53,14 +52,13 @@ Item {
         visible: !root.painted
     }
 
-    ColorOverlay {
-        id: overlay
+    ColoredImage {
         anchors.fill: image
         rotation: image.rotation
-        source: image
-        visible: root.painted
-        color: Qt.rgba(root.currentColor.r, root.currentColor.g, root.currentColor.b, 1)
-        opacity: root.currentColor.a
+        source: image.source
+        sourceSize: image.sourceSize
+        visible: root.painted && root.currentColor.a > 0
+        color: root.currentColor
     }
 
     MouseArea {

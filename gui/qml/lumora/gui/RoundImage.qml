@@ -17,7 +17,7 @@ ColoredImage {
     color: errorPlaceholderSource !== "" && source.toString() === errorPlaceholderSource
            ? Theme.palette.textColor : "transparent"
 
-    layer.enabled: true
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.effect: OpacityMask {
         maskSource: Rectangle {
             width: root.width

@@ -35,7 +35,7 @@ FocusScope {
         anchors.fill: parent
         radius: 2
         color: mouseArea.pressed ? root.pressedColor : mouseArea.containsMouse ? root.hoveredColor : root.color
-        layer.enabled: root.shadowEnabled && !Gui.Theme.palette.darkTheme
+        layer.enabled: root.shadowEnabled && !Gui.Theme.palette.darkTheme && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.1)
             verticalOffset: 2

@@ -46,7 +46,7 @@ Gui.ComboBox {
             border.width: 0.5
             border.color: Gui.Theme.palette.borderColor
             radius: 2
-            layer.enabled: true
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
             layer.effect: DropShadow {
                 color: Qt.rgba(0, 0, 0, 0.1)
                 verticalOffset: 4

@@ -180,6 +180,7 @@ Item {
         Item { width: root.indicatorPadding; height: 1 }
         Gui.ColoredImage {
             id: indicatorImage
+            objectName: "indicator"
             anchors.verticalCenter: parent.verticalCenter
             source: root.indicator
             color: root.indicatorColor

@@ -3,7 +3,8 @@ import QtQuick.Controls 2.15
 import lumora.gui 1.0 as Gui
 import lumora.notification 1.0 as Notification
 
-// The popup that holds the control panel, at the window's top-right corner.
+// The popup that holds the control panel, at the window's top-right corner,
+// as high as the window less 8 px above and below.
 // It closes when it loses the keyboard focus.
 Popup {
     id: root
@@ -22,7 +23,10 @@ Popup {
     x: targetX
     y: 8
     width: contentItem.implicitWidth
-    height: Math.max(contentItem.implicitHeight, parent ? parent.height - 16 : 0)
+    // The window's height less the margins, never more: the notification list
+    // scrolls and the story player shrinks inside it, so nothing lies below the
+    // window's edge.
+    height: parent ? parent.height - 16 : contentItem.implicitHeight
 
     background: Rectangle {
         color: Gui.Theme.palette.popupBackgroundColor

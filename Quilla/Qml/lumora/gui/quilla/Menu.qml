@@ -57,7 +57,7 @@ T.Menu {
         implicitWidth: control.minimumImplicitWidth
         radius: 2
         color: Gui.Theme.palette.popupBackgroundColor
-        layer.enabled: true
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.1)
             verticalOffset: 5

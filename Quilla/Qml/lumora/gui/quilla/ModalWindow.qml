@@ -81,7 +81,7 @@ FocusScope {
         radius: root.radius
         border.width: root.borderWidth
         border.color: root.borderColor
-        layer.enabled: root.shadowEnabled
+        layer.enabled: root.shadowEnabled && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.1)
             verticalOffset: 2

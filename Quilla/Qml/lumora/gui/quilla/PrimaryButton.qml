@@ -58,7 +58,7 @@ T.Button {
         radius: control.radius
         color: control.currentBackgroundColor
         opacity: control.enabled ? 1 : Gui.Theme.palette.disabledOpacity
-        layer.enabled: control.shadowEnabled && control.enabled
+        layer.enabled: control.shadowEnabled && control.enabled && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.15)
             verticalOffset: 7
@@ -92,6 +92,7 @@ T.Button {
 
             Gui.ColoredImage {
                 id: icon
+                objectName: "icon"
                 anchors.verticalCenter: parent.verticalCenter
                 x: contentRow.iconRight ? label.width + contentRow.spacing : 0
                 source: control.iconSource

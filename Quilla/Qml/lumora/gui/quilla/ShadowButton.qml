@@ -22,7 +22,7 @@ PrimaryButton {
     background: Rectangle {
         radius: control.radius
         color: control.enabled ? control.currentBackgroundColor : Gui.Theme.palette.disabledColor
-        layer.enabled: control.enabled && !control.darkTheme
+        layer.enabled: control.enabled && !control.darkTheme && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, control.down ? 0.1 : 0.13)
             verticalOffset: control.down ? 0.3 : 2

@@ -48,7 +48,7 @@ Item {
         color: root.palette.darkTheme && root.allNotificationsMode ? root.palette.darkGrayBaseColor
                                                                   : root.palette.popupBackgroundColor
         opacity: !root.allNotificationsMode ? 1 : root.palette.darkTheme ? 0.7 : 0.8
-        layer.enabled: !root.allNotificationsMode
+        layer.enabled: !root.allNotificationsMode && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.1)
             verticalOffset: 4

@@ -1,0 +1,62 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/qml" as Views
+
+// The compare view at "Fit" with a 3840-wide picture of one-pixel black and
+// white columns: reduced five times, it must show a grey near the picture's
+// average (an average over 5.2 columns varies by about a fifth), not the black
+// and white stripes that sampling the whole picture shows. Saves
+// postview-fit<suffix>.png.
+TestCase {
+    id: testCase
+    name: "PostViewPicture"
+    width: 1000
+    height: 700
+    visible: true
+    when: windowShown
+
+    property string suffix: ""
+
+    Component { id: stub; StubMediaItem { } }
+    Component { id: view; Views.PostViewWindow { } }
+
+    // The lowest and highest grey on a grid over part of the picture's left half.
+    function greyRange(image, left, top, right, bottom) {
+        var low = 255
+        var high = 0
+        for (var x = left; x < right; x += 3) {
+            for (var y = top; y < bottom; y += 7) {
+                var grey = Math.round(image.pixel(x, y).r * 255)
+                low = Math.min(low, grey)
+                high = Math.max(high, grey)
+            }
+        }
+        return { low: low, high: high }
+    }
+
+    function test_fitShowsTheAveragedPicture() {
+        var url = testSupport.writeStripes("stripes.png", 3840, 2160)
+        verify(url !== "")
+        var item = createTemporaryObject(stub, testCase, { inputPath: url, outputPath: url })
+        var window = createTemporaryObject(view, testCase)
+        window.currentItem = item
+        var picture = findChild(window, "splitOutput")
+        tryCompare(picture, "status", Image.Ready, 20000)
+        compare(window.scaleBox.currentValue, "Fit")
+        var area = window.pictureArea
+        var image
+        var range
+        // The reduced copy follows the whole picture: the view settles within a while.
+        for (var attempt = 0; attempt < 100; ++attempt) {
+            image = grabImage(area)
+            range = greyRange(image, 60, 60, area.width / 2 - 40, area.height - 60)
+            if (range.high - range.low <= 80)
+                break
+            wait(200)
+        }
+        if (testScreenshotDir !== "")
+            image.save(testScreenshotDir + "/postview-fit" + testCase.suffix + ".png")
+        verify(range.high - range.low <= 80, "grey from " + range.low + " to " + range.high)
+        verify(range.low >= 70 && range.high <= 185, "grey from " + range.low + " to " + range.high)
+    }
+}

@@ -1,0 +1,121 @@
+import QtQuick 2.15
+import QtQuick.Layouts 1.15
+import QtTest 1.15
+import lumora.notification 1.0 as Notification
+import lumora.gui.quilla 1.0 as QuillaGui
+import lumora.view.quilla 1.0 as QuillaView
+
+// The control panel in windows of the program's sizes, on a real X server;
+// saves control-panel-<size>.png and control-panel-story-<size>.png.
+TestCase {
+    id: testCase
+    name: "ControlPanelFit"
+    width: 900
+    height: 620
+    visible: true
+    when: windowShown
+
+    Item {
+        id: tooltip
+        function showTooltip(text, item) { }
+        function hideTooltip() { }
+    }
+
+    Component {
+        id: mainWindow
+        QuillaView.Main {
+            windowTooltip: tooltip
+            anchors.fill: parent
+            controlPanelPopup.buttons: [
+                QuillaGui.ControlPanelButton { text: "Send Feedback"; image: "qrc:/image/info.png"; Layout.fillWidth: true }
+            ]
+        }
+    }
+
+    SignalSpy { id: openedSpy; signalName: "opened" }
+
+    function cleanup() {
+        Notification.Center.clearNotifications()
+        feeds.serve(testCase, [])
+    }
+
+    NewsFeeds { id: feeds }
+
+    // Bottom of item in the window's overlay.
+    function bottomOf(item, overlay) {
+        return item.mapToItem(overlay, 0, item.height).y
+    }
+
+    // The window's first size and the one measured under a window manager: the
+    // panel ends 8 px above the window's edge, its notification list scrolls
+    // with the wheel to the last card, and the story player's frame and the
+    // slide's button fit in it.
+    function test_controlPanelFitsTheWindow_data() {
+        return [ { tag: "900x620", width: 900, height: 620 }, { tag: "938x646", width: 938, height: 646 } ]
+    }
+
+    function test_controlPanelFitsTheWindow(data) {
+        testCase.width = data.width
+        testCase.height = data.height
+        var window = createTemporaryObject(mainWindow, testCase)
+        var popup = window.controlPanelPopup
+        var overlay = popup.parent
+        tryCompare(overlay, "height", data.height)
+        feeds.serve(testCase, [feeds.story(1, [feeds.slide("slide-1.png", "60000",
+                                                           [feeds.button("Read more", "https://news.example.org/1")])],
+                                           "tile-1.png")])
+        Notification.Center.clearNotifications()
+        for (var i = 1; i <= 3; ++i)
+            notificationFixture.pushUserNotification("Notification " + i,
+                "A new version is ready to install. Restart the program to finish the update.")
+        openedSpy.target = popup
+        openedSpy.clear()
+        popup.open()
+        openedSpy.wait(2000)
+        var panel = popup.contentItem
+        var list = findChild(panel, "fullList")
+        var listView = findChild(list, "listView")
+        tryCompare(listView, "count", 3)
+        wait(400) // the cards' opening transitions
+        var image = grabImage(testCase)
+        if (testScreenshotDir !== "")
+            image.save(testScreenshotDir + "/control-panel-" + data.tag + ".png")
+
+        compare(popup.y, 8)
+        verify(popup.y + popup.height <= data.height - 8, "popup ends at " + (popup.y + popup.height))
+        verify(bottomOf(list, overlay) <= popup.y + popup.height,
+               "list ends at " + bottomOf(list, overlay) + ", the popup at " + (popup.y + popup.height))
+        // The wheel brings the third card into the list's view.
+        verify(listView.contentHeight > listView.height, "content " + listView.contentHeight + " in " + listView.height)
+        // A turn of the wheel flicks the list: the next waits until it has moved.
+        for (var turns = 0; turns < 20 && !listView.atYEnd; ++turns) {
+            mouseWheel(listView, listView.width / 2, listView.height / 2, 0, -120)
+            wait(100)
+        }
+        verify(listView.atYEnd, "the wheel scrolled to " + listView.contentY)
+        var third = listView.itemAtIndex(2)
+        verify(third)
+        verify(bottomOf(third, overlay) <= bottomOf(list, overlay) + 1,
+               "third card ends at " + bottomOf(third, overlay) + ", the list at " + bottomOf(list, overlay))
+
+        // The story player: frame and button above the window's edge.
+        var tile = findChild(panel.newsList, "newsStrip").itemAtIndex(0)
+        mouseClick(tile)
+        verify(panel.storyOpen)
+        var frame = findChild(panel.storiesView, "slideFrame")
+        var button
+        tryVerify(function() {
+            button = findChild(panel.storiesView, "slideButton")
+            return button && button.visible
+        }, 5000, "the slide's button shows")
+        mouseMove(testCase, 2, 2)
+        wait(600) // the slide's fade-in
+        image = grabImage(testCase)
+        if (testScreenshotDir !== "")
+            image.save(testScreenshotDir + "/control-panel-story-" + data.tag + ".png")
+        verify(bottomOf(frame, overlay) <= popup.y + popup.height,
+               "frame ends at " + bottomOf(frame, overlay) + ", the popup at " + (popup.y + popup.height))
+        verify(bottomOf(button, overlay) <= bottomOf(frame, overlay))
+    }
+
+}
