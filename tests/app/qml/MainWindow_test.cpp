@@ -49,6 +49,7 @@
 #include "platform/PlatformServices.h"
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/MetaTypes.h"
+#include "TestPaths.h"
 
 #include <boost/asio/thread_pool.hpp>
 
@@ -538,7 +539,7 @@ TEST_F(MainWindowTest, RealDragIsAnsweredAsCopyOrRefusedThroughout)
         const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(c.offered)));
         const int itemsBefore = main->itemsCount();
         QProcess source;
-        source.start(QStringLiteral(LUMORA_TEST_DRAG_SOURCE),
+        source.start(QString::fromStdString(lumora::test::inBuildTree(LUMORA_TEST_DRAG_SOURCE)),
             {input, QString::number(from.x() - 60), QString::number(from.y() - 60), QLatin1String(c.offered)});
         ASSERT_TRUE(waitFor([&] { return source.canReadLine() || source.state() == QProcess::NotRunning; }));
         ASSERT_EQ(source.readLine().trimmed(), QByteArray("ready"));
