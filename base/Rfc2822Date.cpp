@@ -30,8 +30,10 @@ QString zoneOffset(const QString& zone)
 QDateTime Rfc2822Date::parse(const QString& text)
 {
     static const QRegularExpression lastWord(QStringLiteral("\\s([A-Za-z]+)\\s*$"));
+    // A word after a numeric offset only names that offset.
+    static const QRegularExpression offsetThenWord(QStringLiteral("\\s[+-]\\d{4}\\s+[A-Za-z]+\\s*$"));
     const QRegularExpressionMatch zone = lastWord.match(text);
-    if (!zone.hasMatch())
+    if (!zone.hasMatch() || offsetThenWord.match(text).hasMatch())
         return QDateTime::fromString(text, Qt::RFC2822Date);
     const QString offset = zoneOffset(zone.captured(1));
     if (offset.isEmpty())
