@@ -1,6 +1,8 @@
 #include "feedback/MessageFeed.h"
 
+#include "base/Rfc2822Date.h"
 #include "base/Version.h"
+#include "base/XmlNesting.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -49,9 +51,9 @@ bool passesDate(const QDomElement& message, const QDateTime& now)
         return true;
     const QString from = date.attribute(QStringLiteral("from"));
     const QString to = date.attribute(QStringLiteral("to"));
-    if (!from.isEmpty() && earlier(now, QDateTime::fromString(from, Qt::RFC2822Date)))
+    if (!from.isEmpty() && earlier(now, Base::Rfc2822Date::parse(from)))
         return false;
-    if (!to.isEmpty() && earlier(QDateTime::fromString(to, Qt::RFC2822Date), now))
+    if (!to.isEmpty() && earlier(Base::Rfc2822Date::parse(to), now))
         return false;
     return true;
 }
@@ -124,7 +126,7 @@ QList<Message> parseMessageFeed(
     QList<Message> result;
     try {
         QDomDocument document;
-        if (document.setContent(body, false)) {
+        if (Base::XmlNesting::allows(body) && document.setContent(body, false)) {
             for (const QDomElement& element : children(document.documentElement(), QStringLiteral("message"))) {
                 if (!passesPlatform(element, filter.platform) || !passesDate(element, now)
                     || !passesVersion(element, filter.version) || !passesLaunch(element, filter.runCount))

@@ -1,6 +1,8 @@
 #include "softwareupdate/AppcastReader.h"
 
+#include "base/Rfc2822Date.h"
 #include "base/Version.h"
+#include "base/XmlNesting.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -135,7 +137,7 @@ bool readItems(const QDomElement& channel, const AppcastReader::Options& options
             patch.manual = manual;
             patch.manualUrl = link.text();
             patch.title = item.firstChildElement(QStringLiteral("title")).text();
-            patch.date = QDateTime::fromString(item.firstChildElement(QStringLiteral("pubDate")).text(), Qt::RFC2822Date);
+            patch.date = Base::Rfc2822Date::parse(item.firstChildElement(QStringLiteral("pubDate")).text());
             found = true;
         }
         patch.descriptions.append(item.firstChildElement(QStringLiteral("description")).text());
@@ -166,7 +168,7 @@ bool AppcastReader::read(const QByteArray& data, const Options& options, Patch& 
 {
     try {
         QDomDocument document;
-        if (!document.setContent(data, false)) {
+        if (!Base::XmlNesting::allows(data) || !document.setContent(data, false)) {
             errorText = notXmlText();
             return false;
         }

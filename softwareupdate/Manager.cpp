@@ -63,7 +63,8 @@ void sendEvent(const QString& action, const QString& label)
     Feedback::Analytics::addEvent(QStringLiteral("Update"), action, label, boost::none, QVariantMap(), true);
 }
 
-// Only https, or plain http to this machine.
+// Only https, or plain http to this machine: the archive's address and every
+// address a redirect leads to.
 bool isDownloadAddressAllowed(const QString& address)
 {
     const QUrl url(address);
@@ -71,6 +72,18 @@ bool isDownloadAddressAllowed(const QString& address)
     if (scheme == QLatin1String("https"))
         return !url.host().isEmpty();
     return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+// The address rule for each redirect target; a refusal is remembered in
+// refused for the reply.
+lumora::http::RedirectCheck redirectRule(std::shared_ptr<std::atomic_bool> refused)
+{
+    return [refused](const std::string& target) {
+        if (isDownloadAddressAllowed(QString::fromStdString(target)))
+            return true;
+        refused->store(true);
+        return false;
+    };
 }
 
 QString toHex(const std::vector<std::uint8_t>& digest)
@@ -229,39 +242,50 @@ void Manager::check(bool silent)
         emit checkStarted();
 
     if (!pool_ || !isAppcastAddressAllowed()) {
-        logger_.error("check failed, unsupported appcast address");
-        if (silent)
-            reset();
-        else
-            fail(NetworkError, QStringLiteral("unsupported appcast address"));
+        refuseAppcastAddress(silent);
         return;
     }
     lumora::http::HttpSimpleRequest request;
     request.url = appcastUrl_.toStdString();
+    const auto redirectRefused = std::make_shared<std::atomic_bool>(false);
+    request.redirectCheck = redirectRule(redirectRefused);
     // The reply comes on the pool's thread: the manager is tested only on
     // its own thread, where the reply is handed over.
     QPointer<Manager> manager(this);
-    pool_->request(request, true, [manager, silent](lumora::http::HttpSimpleResponse&& response) {
+    pool_->request(request, true, [manager, silent, redirectRefused](lumora::http::HttpSimpleResponse&& response) {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
         QMetaObject::invokeMethod(
             application,
-            [manager, silent, response = std::move(response)] {
+            [manager, silent, refused = redirectRefused->load(), response = std::move(response)] {
                 if (manager)
-                    manager->onCheckReply(silent, response);
+                    manager->onCheckReply(silent, refused, response);
             },
             Qt::QueuedConnection);
     });
 }
 
-void Manager::onCheckReply(bool silent, const lumora::http::HttpSimpleResponse& response)
+void Manager::refuseAppcastAddress(bool silent)
+{
+    logger_.error("check failed, unsupported appcast address");
+    if (silent)
+        reset();
+    else
+        fail(NetworkError, QStringLiteral("unsupported appcast address"));
+}
+
+void Manager::onCheckReply(bool silent, bool redirectRefused, const lumora::http::HttpSimpleResponse& response)
 {
     if (state_ != CheckingState)
         return;
     if (cancelled_) {
         logger_.error("check cancelled");
         fail(CancelError, QString());
+        return;
+    }
+    if (redirectRefused) {
+        refuseAppcastAddress(silent);
         return;
     }
     if (!response.error) {
@@ -282,9 +306,15 @@ void Manager::onAppcast(bool silent, const QByteArray& data)
 {
     logger_.info("parsing");
     QString errorText;
-    bool found = parseAppcast(data, silent, false, errorText);
-    if (!found && betaAccessEnabled_)
-        found = parseAppcast(data, silent, true, errorText);
+    bool found = false;
+    if (data.size() > maxAppcastSize) {
+        logger_.error("appcast too large: ", data.size(), " bytes");
+        errorText = AppcastReader::notXmlText();
+    } else {
+        found = parseAppcast(data, silent, false, errorText);
+        if (!found && betaAccessEnabled_)
+            found = parseAppcast(data, silent, true, errorText);
+    }
 
     if (!errorText.isEmpty()) {
         // A timer's check that meets a broken feed stays quiet, as on a
@@ -371,10 +401,11 @@ void Manager::startDownload(bool silent)
     QPointer<Manager> manager(this);
     const QString expected = patch_.hash.trimmed();
     const bool hashRequired = !patch_.manual;
+    const auto redirectRefused = std::make_shared<std::atomic_bool>(false);
 
     // Both callbacks run on the HTTP thread: they never touch the manager
     // there, the guarded pointer is tested on the main thread.
-    auto onEvent = [manager, id, hashStream, expected, hashRequired, silent](
+    auto onEvent = [manager, id, hashStream, expected, hashRequired, silent, redirectRefused](
                        lumora::http::HttpDownloaderMulti::Event event) {
         if (event == lumora::http::HttpDownloaderMulti::Download || event == lumora::http::HttpDownloaderMulti::Pause)
             return;
@@ -397,9 +428,9 @@ void Manager::startDownload(bool silent)
             }
         }
         const int code = static_cast<int>(event);
-        postToMain([manager, id, code, silent, hashError] {
+        postToMain([manager, id, code, silent, hashError, refused = redirectRefused->load()] {
             if (manager)
-                manager->onDownloadEvent(id, code, silent, hashError);
+                manager->onDownloadEvent(id, code, silent, hashError, refused);
         });
     };
     auto onProgress = [manager, id](std::uint64_t position, std::uint64_t size) {
@@ -412,14 +443,18 @@ void Manager::startDownload(bool silent)
     };
     downloader_ = lumora::http::HttpDownloaderMulti::create(context_, patch_.autoUrl.toStdString(),
         lumora::http::CookieMap(), lumora::http::HeaderList(), hashStream, onEvent, onProgress, 0,
-        lumora::http::HttpDownloaderMulti::openEnd);
+        lumora::http::HttpDownloaderMulti::openEnd, redirectRule(redirectRefused));
 }
 
-void Manager::onDownloadEvent(quint64 download, int event, bool silent, const QString& hashError)
+void Manager::onDownloadEvent(quint64 download, int event, bool silent, const QString& hashError, bool redirectRefused)
 {
     if (download != downloadId_ || state_ != DownloadingState)
         return;
     downloader_.reset();
+    if (redirectRefused && event != lumora::http::HttpDownloaderMulti::Cancel) {
+        fail(AutoUrlError, QStringLiteral("unsupported download address"));
+        return;
+    }
     switch (event) {
     case lumora::http::HttpDownloaderMulti::Finish:
         if (!hashError.isEmpty()) {
@@ -560,7 +595,7 @@ void Manager::cancel()
         downloader_.reset();
         const quint64 id = downloadId_;
         QMetaObject::invokeMethod(
-            this, [this, id] { onDownloadEvent(id, lumora::http::HttpDownloaderMulti::Cancel, false, QString()); },
+            this, [this, id] { onDownloadEvent(id, lumora::http::HttpDownloaderMulti::Cancel, false, QString(), false); },
             Qt::QueuedConnection);
     }
 }

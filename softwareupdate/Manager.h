@@ -109,6 +109,9 @@ public:
     // One appcast pass; true with the patch replaced when a release applies.
     bool parseAppcast(const QByteArray& data, bool silent, bool beta, QString& errorText);
 
+    // Largest appcast that is parsed, downloaded or read from a file.
+    static constexpr int maxAppcastSize = 1048576;
+
 public slots:
     void check(bool silent);
     void check() { check(false); }
@@ -140,7 +143,9 @@ signals:
     void readyToInstall(QString title, QString description, QString actionTitle);
 
 private:
-    void onCheckReply(bool silent, const lumora::http::HttpSimpleResponse& response);
+    // redirectRefused: the appcast's server sent the check to an address
+    // its rule refuses.
+    void onCheckReply(bool silent, bool redirectRefused, const lumora::http::HttpSimpleResponse& response);
     void onAppcast(bool silent, const QByteArray& data);
     void fail(Error error, const QString& description);
     void reset();
@@ -149,7 +154,9 @@ private:
     void runShellStep();
     QString requestedLabel() const;
     void startDownload(bool silent);
-    void onDownloadEvent(quint64 download, int event, bool silent, const QString& hashError);
+    void onDownloadEvent(quint64 download, int event, bool silent, const QString& hashError, bool redirectRefused);
+    // Refuses the check: "unsupported appcast address".
+    void refuseAppcastAddress(bool silent);
     void startExtraction(bool silent);
     void onExtractionFinished(quint64 extraction, int result, const QString& target, const QString& compression,
         bool silent);

@@ -214,6 +214,19 @@ TEST_F(MessageCenterTest, ADocumentAboveTheLimitIsNotParsed)
     EXPECT_EQ(timer(*centre)->interval(), 21600000);
 }
 
+TEST_F(MessageCenterTest, ADeeplyNestedDocumentIsNotXmlAndTheCentreLives)
+{
+    std::string body = "<messages><message><id>a</id><content>x</content></message>";
+    for (int i = 0; i < 30000; ++i)
+        body += "<x>";
+    LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body));
+    auto centre = makeCentre(urlOf(server));
+    reloadAndWait(*centre);
+    EXPECT_TRUE(emitted.isEmpty());
+    EXPECT_EQ(log.count("extracted 0 messages"), 1u);
+    EXPECT_EQ(timer(*centre)->interval(), 21600000);
+}
+
 TEST_F(MessageCenterTest, AFilePathIsReadAsAFile)
 {
     lumora::test::TempDir folder;

@@ -8,6 +8,7 @@
 
 #include "base/Logger.h"
 #include "base/Platform.h"
+#include "base/XmlNesting.h"
 
 #include "LogCapture.h"
 
@@ -65,6 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"UnreadableFrom", "<date from=\"soon\"/>", true},
         RuleCase{"UnreadableTo", "<date to=\"later\"/>", false},
         RuleCase{"EmptyBounds", "<date from=\"\" to=\"\"/>", true},
+        // Zone names: 07:00 EST is 12:00Z, now.
+        RuleCase{"ToNowInEst", "<date to=\"Mon, 10 Mar 2025 07:00:00 EST\"/>", true},
+        RuleCase{"FromLaterInEst", "<date from=\"Mon, 10 Mar 2025 08:00:00 EST\"/>", false},
+        RuleCase{"ToNowInPdt", "<date to=\"Mon, 10 Mar 2025 05:00:00 PDT\"/>", true},
+        RuleCase{"ToNowInGmt", "<date to=\"Mon, 10 Mar 2025 12:00:00 GMT\"/>", true},
+        RuleCase{"ToNowInMilitaryZ", "<date to=\"Mon, 10 Mar 2025 12:00:00 Z\"/>", true},
+        RuleCase{"UnknownZoneInTo", "<date to=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", false},
+        RuleCase{"UnknownZoneInFrom", "<date from=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", true},
         RuleCase{"VersionBoundsEqual", "<version minimum=\"1.5.0.0280\" maximum=\"1.5.0.0280\"/>", true},
         RuleCase{"VersionExact", "<version exact=\"1.5.0.0280\"/>", true},
         RuleCase{"VersionExactWithoutZero", "<version exact=\"1.5.0.280\"/>", false},
@@ -150,6 +159,47 @@ TEST(MessageFeed, TwoPassingMessagesAreCountedOnTheMessageCentresChannel)
         EXPECT_EQ(line.channel.value_or(""), "Feedback");
         EXPECT_EQ(line.className.value_or(""), "MessageCenter");
     }
+}
+
+// A passing message, then an element nested levels deep (closed or not):
+// Qt's DOM reader would recurse once a level.
+QByteArray deepDocument(int levels, bool closed)
+{
+    QByteArray body = "<messages><message><id>a</id><content>x</content></message>";
+    body += QByteArray("<x>").repeated(levels);
+    if (closed)
+        body += QByteArray("</x>").repeated(levels) + "</messages>";
+    return body;
+}
+
+struct DepthCase {
+    int levels;
+    bool closed;
+};
+
+class DeepDocument : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(DeepDocument, IsNotXmlAndGivesNoMessage)
+{
+    lumora::test::LogCapture log;
+    EXPECT_TRUE(parse(deepDocument(GetParam().levels, GetParam().closed)).isEmpty());
+    EXPECT_EQ(log.count("extracted 0 messages"), 1u);
+    EXPECT_EQ(log.count("extracting messages"), 1u);
+    EXPECT_EQ(log.records().size(), 2u) << "the lines of a body that is not XML";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeepDocument,
+    ::testing::Values(DepthCase{1000, true}, DepthCase{1000, false}, DepthCase{30000, true}, DepthCase{30000, false},
+        DepthCase{1000000, true}, DepthCase{1000000, false}),
+    [](const auto& info) {
+        return std::to_string(info.param.levels) + (info.param.closed ? "LevelsClosed" : "LevelsUnclosed");
+    });
+
+TEST(MessageFeed, NestingUpToTheBoundIsRead)
+{
+    // The root and the message element are two levels.
+    EXPECT_EQ(parse(deepDocument(Base::XmlNesting::maxDepth - 1, true)).size(), 1);
+    EXPECT_TRUE(parse(deepDocument(Base::XmlNesting::maxDepth, true)).isEmpty());
 }
 
 TEST(MessageFeed, NotXmlGivesNoMessage)

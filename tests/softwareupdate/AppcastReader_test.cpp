@@ -1,5 +1,7 @@
 #include "softwareupdate/AppcastReader.h"
 
+#include "base/XmlNesting.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,6 +250,59 @@ TEST(AppcastReader, BrokenFeedsNameTheirFailure)
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(patch.version, "kept");
     }
+}
+
+// A feed with one release, then an element nested levels deep inside its
+// channel (closed or not): Qt's DOM reader would recurse once a level.
+QByteArray deepFeed(int levels, bool closed)
+{
+    QByteArray data = "<rss><channel>" + item("1.7.0.1", zipEnclosure).toUtf8();
+    data += QByteArray("<x>").repeated(levels);
+    if (closed)
+        data += QByteArray("</x>").repeated(levels) + "</channel></rss>";
+    return data;
+}
+
+struct DepthCase {
+    int levels;
+    bool closed;
+};
+
+class DeepFeed : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(DeepFeed, CannotBeRead)
+{
+    const Result result = read(deepFeed(GetParam().levels, GetParam().closed));
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.error, AppcastReader::notXmlText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeepFeed,
+    ::testing::Values(DepthCase{1000, true}, DepthCase{1000, false}, DepthCase{30000, true}, DepthCase{30000, false},
+        DepthCase{1000000, true}, DepthCase{1000000, false}),
+    [](const auto& info) {
+        return std::to_string(info.param.levels) + (info.param.closed ? "LevelsClosed" : "LevelsUnclosed");
+    });
+
+TEST(AppcastReader, NestingUpToTheBoundIsRead)
+{
+    // "rss" and "channel" are two levels.
+    EXPECT_TRUE(read(deepFeed(Base::XmlNesting::maxDepth - 2, true)).found);
+    EXPECT_EQ(read(deepFeed(Base::XmlNesting::maxDepth - 1, true)).error, AppcastReader::notXmlText());
+}
+
+TEST(AppcastReader, PubDateHonoursZoneNames)
+{
+    // The instant in UTC; empty when the date is invalid.
+    const auto utcOf = [](const QString& pubDate) {
+        const QDateTime date
+            = read(feed(item("1.7.0.1", zipEnclosure, "<pubDate>" + pubDate + "</pubDate>"))).patch.date;
+        return date.isValid() ? date.toUTC().toString(Qt::ISODate).toStdString() : std::string();
+    };
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 05:00:00 EST"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 06:00:00 EDT"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 UT"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 XYZ"), "");
 }
 
 } // namespace

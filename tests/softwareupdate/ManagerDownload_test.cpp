@@ -8,6 +8,7 @@
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
+#include "TestCa.h"
 #include "UpdateTestSupport.h"
 
 #include "feedback/Analytics.h"
@@ -461,6 +462,58 @@ TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
         EXPECT_EQ(manager->state(), Manager::NoUpdateState);
         waitFor([] { return false; }, 100);
         EXPECT_EQ(server->requests().size(), requests);
+    }
+}
+
+TEST_P(ManagerDownloadTest, RedirectsOfTheArchivePassTheAddressRule)
+{
+    lumora::test::TestCa ca;
+    serve(updateEntries());
+    const std::map<std::string, LoopbackServer::Answer> archiveAnswer { { "/u", { 200, archive, {} } } };
+    LoopbackServer other(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(archiveAnswer), nullptr,
+        "127.0.0.2");
+    LoopbackServer secure(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(archiveAnswer),
+        ca.serverContext({ "IP:127.0.0.1" }));
+    const std::string plainOther = "http://127.0.0.2:" + other.portText() + "/u";
+    const std::string https = "https://127.0.0.1:" + secure.portText() + "/u";
+    const struct {
+        int status;
+        std::string location;
+        bool downloaded;
+    } cases[] = {
+        { 302, plainOther, false },
+        { 307, plainOther, false },
+        { 302, "file://" + (work / (lzma() ? "u.7z" : "u.zip")).string(), false },
+        { 302, https, true },
+        { 307, https, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " to " + c.location);
+        LoopbackServer redirect(LoopbackServer::Mode::concurrent,
+            LoopbackServer::answerByTarget({ { "/u", { c.status, "moved", { { "Location", c.location } } } } }));
+        serve(updateEntries(), QStringLiteral("auto"), QStringLiteral("http://127.0.0.1:%1/u").arg(redirect.port()));
+        const std::size_t secureRequests = secure.requests().size();
+        auto manager = makeManager();
+        Reports reports(*manager);
+        SignalCounter completed(manager.get(), &Manager::downloadCompleted);
+        offer(*manager);
+        manager->download();
+        ASSERT_TRUE(waitFor([&] { return completed.count == 1 || !reports.failures.isEmpty(); }));
+        EXPECT_EQ(other.requests().size(), 0u) << "a refused address was asked";
+        if (c.downloaded) {
+            EXPECT_EQ(completed.count, 1);
+            EXPECT_EQ(secure.requests().size(), secureRequests + 1);
+            manager->cancel();
+            continue;
+        }
+        EXPECT_EQ(completed.count, 0);
+        ASSERT_EQ(reports.failures.size(), 1);
+        if (c.location == plainOther) {
+            EXPECT_EQ(reports.failures.front(),
+                qMakePair(Manager::AutoUrlError, QStringLiteral("unsupported download address")));
+            EXPECT_EQ(redirect.requests().size(), 1u) << "refused at once, not asked again";
+        }
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
+#include "TestCa.h"
 #include "UpdateTestSupport.h"
 
 #include "feedback/Analytics.h"
@@ -326,6 +327,97 @@ TEST_F(ManagerTest, UnsupportedAppcastAddressesAreNeverRequested)
         EXPECT_EQ(reports.failures.size(), 1);
         EXPECT_EQ(manager->state(), Manager::NoUpdateState);
     }
+}
+
+TEST_F(ManagerTest, RedirectsOfTheAppcastPassTheAddressRule)
+{
+    lumora::test::TestCa ca;
+    LoopbackServer other(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }),
+        nullptr, "127.0.0.2");
+    LoopbackServer secure(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }),
+        ca.serverContext({ "IP:127.0.0.1" }));
+    const std::string feedFile = (dir / "redirected.xml").string();
+    {
+        QFile file(QString::fromStdString(feedFile));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(appcastFeed("1.7.0.1")));
+    }
+    const std::string plainOther = "http://127.0.0.2:" + other.portText() + "/appcast.xml";
+    const std::string https = "https://127.0.0.1:" + secure.portText() + "/appcast.xml";
+    const struct {
+        int status;
+        std::string location;
+        bool offered;
+        const char* failure; // for a refused redirect
+    } cases[] = {
+        { 302, plainOther, false, "unsupported appcast address" },
+        { 307, plainOther, false, "unsupported appcast address" },
+        { 302, "file://" + feedFile, false, nullptr },
+        { 302, https, true, nullptr },
+        { 307, https, true, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " to " + c.location);
+        LoopbackServer redirect(LoopbackServer::answerByTarget(
+            { { "/appcast.xml", { c.status, "moved", { { "Location", c.location } } } } }));
+        const std::size_t otherRequests = other.requests().size();
+        const std::size_t secureRequests = secure.requests().size();
+        const auto manager = makeManager(loopbackUrl(redirect));
+        Reports reports(*manager);
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
+        EXPECT_EQ(redirect.requests().size(), 1u);
+        EXPECT_EQ(other.requests().size(), otherRequests) << "a refused address was asked";
+        if (c.offered) {
+            EXPECT_EQ(reports.offered, QStringList { "1.7.0.1" });
+            EXPECT_EQ(secure.requests().size(), secureRequests + 1);
+            continue;
+        }
+        EXPECT_TRUE(reports.offered.isEmpty());
+        ASSERT_EQ(reports.failures.size(), 1);
+        EXPECT_EQ(reports.failures.front().first, Manager::NetworkError);
+        if (c.failure)
+            EXPECT_EQ(reports.failures.front().second, c.failure);
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    }
+}
+
+TEST_F(ManagerTest, AnAppcastAboveTheLimitIsNotParsed)
+{
+    std::string body = appcastFeed("1.7.0.1");
+    body.append(static_cast<std::size_t>(Manager::maxAppcastSize) + 1 - body.size(), ' ');
+    QFile file(QString::fromStdString((dir / "large.xml").string()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(body));
+    file.close();
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
+    for (const QString& address : { loopbackUrl(server), QUrl::fromLocalFile(file.fileName()).toString() }) {
+        SCOPED_TRACE(address.toStdString());
+        const auto manager = makeManager(address);
+        Reports reports(*manager);
+        LogCapture capture;
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
+        EXPECT_TRUE(reports.offered.isEmpty());
+        EXPECT_EQ(reports.failures,
+            (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
+        EXPECT_EQ(capture.count("appcast too large: 1048577 bytes"), 1u);
+    }
+}
+
+TEST_F(ManagerTest, ADeeplyNestedAppcastIsAParseErrorAndTheManagerLives)
+{
+    std::string body = "<rss><channel>";
+    for (int i = 0; i < 30000; ++i)
+        body += "<x>";
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures,
+        (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
 }
 
 TEST_F(ManagerTest, LocalFeedFileIsRead)

@@ -6,6 +6,7 @@
 #include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequest.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -181,10 +182,24 @@ bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& f
     settings->readTimeout = requestBound;
     settings->maxBodySize = 64 * 1024;
     lumora::http::HttpRequest request(settings, lumora::http::HeaderList{}, nullptr);
+    // A redirect (a 307 posts the report again) goes only where the upload
+    // address itself could.
+    std::string refused;
+    request.setRedirectCheck([&refused](const std::string& target) {
+        std::string reason;
+        if (isAllowedUrl(target, reason))
+            return true;
+        refused = "redirect to \"" + lumora::http::RedactUrl(target) + "\" refused: " + reason;
+        return false;
+    });
     const lumora::http::HeaderList headers = {{"Content-Type", form.contentType()}};
     if (request.perform(options_.url, lumora::http::CookieMap{}, headers,
             static_cast<int>(boost::beast::http::verb::post), form.body()))
         return true;
+    if (!refused.empty()) {
+        failure = refused;
+        return false;
+    }
     const auto& error = request.error();
     // Any 2xx status is an acceptance.
     if (error.category() == lumora::http::detail::get_http_category() && error.value() >= 200 && error.value() < 300)

@@ -4,7 +4,6 @@
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
-#include <boost/lexical_cast.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -66,21 +65,36 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// Unsigned decimal with an optional sign; "-" wraps. Throws on a malformed
-// or out-of-range number.
+// An optional "+" or "-", then one or more decimal digits and nothing else,
+// at most the largest Number; "-" negates modulo its range. False for
+// anything else.
 template <class Number>
-Number readNumber(const std::string& text)
+bool readNumber(const std::string& text, Number& value)
 {
-    return boost::lexical_cast<Number>(text);
+    constexpr std::uint64_t largest = std::numeric_limits<Number>::max();
+    std::size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        ++at;
+    if (at == text.size())
+        return false;
+    std::uint64_t number = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        if (number > largest)
+            return false;
+    }
+    value = static_cast<Number>(negative ? (largest - number + 1) & largest : number);
+    return true;
 }
 
 std::uint32_t readRate(const std::string& text)
 {
-    try {
-        return readNumber<std::uint32_t>(text);
-    } catch (const boost::bad_lexical_cast&) {
-        return 0;
-    }
+    std::uint32_t rate = 0;
+    return readNumber(text, rate) ? rate : 0;
 }
 
 struct Targeting {
@@ -196,11 +210,11 @@ bool parseVersion(const std::string& text, std::uint64_t& result)
     if (pieces.size() != 4)
         return false;
     std::uint64_t packed = 0;
-    try {
-        for (const auto& piece : pieces)
-            packed = (packed << 16) | readNumber<std::uint16_t>(piece);
-    } catch (const boost::bad_lexical_cast&) {
-        return false;
+    for (const auto& piece : pieces) {
+        std::uint16_t part = 0;
+        if (!readNumber(piece, part))
+            return false;
+        packed = (packed << 16) | part;
     }
     result = packed;
     return true;

@@ -121,6 +121,11 @@ void HttpDownloaderImpl::setBandwidth(std::shared_ptr<HttpBandwidth> bandwidth)
     bandwidth_ = std::move(bandwidth);
 }
 
+void HttpDownloaderImpl::setRedirectCheck(RedirectCheck check)
+{
+    redirectCheck_ = std::move(check);
+}
+
 void* HttpDownloaderImpl::id() const
 {
     return stream_->id();
@@ -427,6 +432,10 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& current, const std::s
     }
     logger_.traceFormat("handleRedirect %1% -> %2%", RedactUrl(current), RedactUrl(next));
     keepResponseHeaders();
+    if (redirectCheck_ && !redirectCheck_(next)) {
+        logger_.warningFormat("redirect refused: %1% -> %2%", RedactUrl(current), RedactUrl(next));
+        return false;
+    }
     const bool follow = notify(HttpDownloaderEvent::Redirect, error_code());
     if (cookieStorage_) {
         for (const auto& [name, value] : loadCookieHeaders(cookieStorage_, next, {}))

@@ -64,11 +64,12 @@ const char* trueOrFalse(bool value)
 boost::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(const HttpApplicationContext& context,
     const std::string& url, const CookieMap& cookies, const HeaderList& headers,
     boost::shared_ptr<OutputStream> output, EventCallback eventCallback, ProgressCallback progressCallback,
-    std::uint64_t startOffset, std::uint64_t rangeSpan)
+    std::uint64_t startOffset, std::uint64_t rangeSpan, RedirectCheck redirectCheck)
 {
     const auto id = downloaderIdCounter.fetch_add(1);
     boost::shared_ptr<HttpDownloaderMulti> self(new HttpDownloaderMulti(context, url, cookies, headers,
-        std::move(output), std::move(eventCallback), std::move(progressCallback), startOffset, rangeSpan, id));
+        std::move(output), std::move(eventCallback), std::move(progressCallback), startOffset, rangeSpan, id,
+        std::move(redirectCheck)));
     boost::weak_ptr<HttpDownloaderMulti> weak = self;
     self->token_->handler = [weak](Event event) {
         if (auto downloader = weak.lock())
@@ -85,9 +86,10 @@ boost::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(const HttpApp
 HttpDownloaderMulti::HttpDownloaderMulti(const HttpApplicationContext& context, const std::string& url,
     const CookieMap& cookies, const HeaderList& headers, boost::shared_ptr<OutputStream> output,
     EventCallback eventCallback, ProgressCallback progressCallback, std::uint64_t startOffset,
-    std::uint64_t rangeSpan, std::uint64_t id)
+    std::uint64_t rangeSpan, std::uint64_t id, RedirectCheck redirectCheck)
     : eventCallback_(std::move(eventCallback))
     , progressCallback_(std::move(progressCallback))
+    , redirectCheck_(std::move(redirectCheck))
     , token_(boost::make_shared<AsyncToken>())
     , context_(context)
     , url_(url)
@@ -194,6 +196,16 @@ void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
     downloader->setMethod(boost::beast::http::verb::get);
     downloader->addHeaders(requestHeaders(first, last));
     downloader->setBandwidth(context_.bandwidth());
+    if (redirectCheck_) {
+        downloader->setRedirectCheck([weak, token = token_, check = redirectCheck_](const std::string& target) {
+            if (check(target))
+                return true;
+            Lock lock(token->mutex);
+            if (const auto self = weak.lock())
+                self->refused_ = true;
+            return false;
+        });
+    }
     if (ranged_)
         downloader->setOption("interruptOnFinishRange", std::to_string(last - first + 1));
     current_ = downloader;

@@ -43,6 +43,7 @@ public:
     void setInterruptOnHeaders(bool value) { interruptOnHeaders_ = value; }
     void setStopOnOpenError(bool value) { stopOnOpenError_ = value; }
     void setContent(std::string content) { content_ = std::move(content); }
+    void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
 
     boost::system::error_code perform()
     {
@@ -59,6 +60,7 @@ public:
             downloader->setOption("interruptOnHeaders", "1");
         if (!content_.empty())
             downloader->setContent(content_);
+        downloader->setRedirectCheck(redirectCheck_);
         downloader->start();
         ioContext_.run();
 
@@ -102,6 +104,7 @@ private:
     boost::shared_ptr<OutputStream> output_ = boost::make_shared<StringOutputStream>(bodyStream_);
     boost::system::error_code error_;
     std::string content_;
+    RedirectCheck redirectCheck_;
     bool interruptOnHeaders_ = false;
     bool stopOnOpenError_ = true;
 };
@@ -131,6 +134,7 @@ bool HttpRequest::perform(const std::string& url, const CookieMap& cookies, cons
     auto impl = std::make_unique<Impl>(settings_, std::move(requestHeaders), url, method, cookieStorage_);
     impl->setStopOnOpenError(stopOnOpenError_);
     impl->setInterruptOnHeaders(interruptOnHeaders_);
+    impl->setRedirectCheck(redirectCheck_);
     if (!body.empty())
         impl->setContent(body);
 

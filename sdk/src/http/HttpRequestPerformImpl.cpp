@@ -95,6 +95,7 @@ void HttpRequestPerformImpl::perform(const HttpSimpleRequest& request, const Cal
             downloader->setContent(request.body);
         if (interruptOnHeaders_ || interruptOnHeaders)
             downloader->setOption("interruptOnHeaders", "1");
+        downloader->setRedirectCheck(request.redirectCheck);
     } catch (const std::logic_error& e) {
         refuse(run, request.url, e.what());
         return;

@@ -1,5 +1,6 @@
 #include "CrashTestSupport.h"
 #include "LoopbackServer.h"
+#include "TestCa.h"
 
 #include "platform/crash/ReportDatabase.h"
 
@@ -209,6 +210,47 @@ TEST_F(CrashHandlerTest, PlainHttpToAnAddressThatIsNotLoopbackIsRefused)
     ReportDatabase reports;
     ASSERT_TRUE(reports.open(database()));
     EXPECT_EQ(reports.settings().lastUploadAttempt, 0);
+}
+
+TEST_F(CrashHandlerTest, RedirectsOfTheUploadPassTheAddressRule)
+{
+    TestCa ca;
+    const std::string id = makeReport();
+    ASSERT_FALSE(id.empty());
+    consent(true);
+    // The rule wants an address literal: localhost is refused.
+    LoopbackServer other(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    LoopbackServer secure(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}), ca.serverContext({"IP:127.0.0.1"}));
+    const std::string plainOther = "http://localhost:" + other.portText() + "/submit";
+    const struct {
+        int status;
+        std::string location;
+        bool sent;
+    } cases[] = {
+        {307, plainOther, false},
+        {302, plainOther, false},
+        {307, "file://" + database() + "/pending/" + id + ".dmp", false},
+        {307, "https://127.0.0.1:" + secure.portText() + "/submit", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " to " + c.location);
+        LoopbackServer redirect(LoopbackServer::answerByTarget({{"/submit", {c.status, "", {{"Location", c.location}}}}}));
+        const ProcessResult run = runHandler("http://127.0.0.1:" + redirect.portText() + "/submit", {"--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // Both passes try a report that stays pending.
+        EXPECT_EQ(redirect.requests().size(), c.sent ? 1u : 2u);
+        EXPECT_EQ(other.connections(), 0u) << "the report went to a refused address";
+        if (c.sent) {
+            ASSERT_EQ(secure.requestLog().size(), 1u) << run.err;
+            EXPECT_EQ(secure.requestLog()[0].method, "POST");
+            EXPECT_EQ(reportIds(true), std::vector<std::string>{id});
+            continue;
+        }
+        EXPECT_NE(run.err.find("report " + id + " not sent"), std::string::npos) << run.err;
+        if (c.location == plainOther)
+            EXPECT_NE(run.err.find("refused"), std::string::npos) << run.err;
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+    }
 }
 
 TEST_F(CrashHandlerTest, UnknownArgumentStopsTheHandlerBeforeItAnswers)

@@ -82,7 +82,13 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseVersion,
         VersionCase{"65535.65535.65535.65535", true, 0xFFFFFFFFFFFFFFFFull},
         VersionCase{"1.5.0.", false, 0}, VersionCase{"1.5", false, 0}, VersionCase{"1.65536.0.0", false, 0},
         VersionCase{"", false, 0}, VersionCase{"1.5.0.2a", false, 0}, VersionCase{"1.5. 0.0", false, 0},
-        VersionCase{"1.5.0.0.0", false, 0}));
+        VersionCase{"1.5.0.0.0", false, 0},
+        // Digits only: characters just below and above them, lone signs.
+        VersionCase{"1.0.0./00000", false, 0}, VersionCase{"1.0.0.0/", false, 0}, VersionCase{"1.0.0.:", false, 0},
+        VersionCase{"1.0.0.-", false, 0}, VersionCase{"1.0.0.+", false, 0}, VersionCase{"1.0.0.+-1", false, 0},
+        VersionCase{"1.0.0.-0", true, 0x0001000000000000ull}, VersionCase{"1.0.0.-65535", true, 0x0001000000000001ull},
+        VersionCase{"1.0.0.000000000000000000065535", true, 0x000100000000FFFFull},
+        VersionCase{"1.0.0.99999", false, 0}));
 
 struct ListCase {
     const char* list;
@@ -189,7 +195,9 @@ TEST_P(RotationRate, ReadsTheRateOrZero)
 INSTANTIATE_TEST_SUITE_P(Table, RotationRate,
     testing::Values(RateCase{"<r rate=\"x\"/>", 0}, RateCase{"<r rate=\"\"/>", 0}, RateCase{"<r/>", 0},
         RateCase{"<r rate=\"+5\"/>", 5}, RateCase{"<r rate=\"-1\"/>", 4294967295u},
-        RateCase{"<r rate=\"4294967296\"/>", 0}, RateCase{"<r rate=\" 5\"/>", 0}, RateCase{"<r rate=\"7\"/>", 7}));
+        RateCase{"<r rate=\"4294967296\"/>", 0}, RateCase{"<r rate=\" 5\"/>", 0}, RateCase{"<r rate=\"7\"/>", 7},
+        RateCase{"<r rate=\"/1\"/>", 0}, RateCase{"<r rate=\"1:\"/>", 0}, RateCase{"<r rate=\"-\"/>", 0},
+        RateCase{"<r rate=\"-4294967295\"/>", 1}));
 
 TEST(ParseFeed, ReadsRotationFieldsInDocumentOrder)
 {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -247,6 +248,27 @@ TEST_F(BlockingRequestTest, SimpleRequestSendsItsMethodHeadersAndBody)
     EXPECT_NE(std::find(log[0].fields.begin(), log[0].fields.end(),
                         std::make_pair(std::string("X-Feature"), std::string("ads"))),
               log[0].fields.end());
+}
+
+TEST_F(BlockingRequestTest, EveryRedirectTargetIsAskedResolvedBeforeItIsRequested)
+{
+    LoopbackServer other(LoopbackServer::answerByTarget({{"/c", Answer{200, "elsewhere", {}}}}), nullptr, "127.0.0.2");
+    const std::string elsewhere = "http://127.0.0.2:" + other.portText() + "/c";
+    LoopbackServer server(LoopbackServer::answerByTarget({
+        {"/a", Answer{307, "", {{"Location", "/b"}}}},
+        {"/b", Answer{302, "", {{"Location", elsewhere}}}},
+    }));
+    std::vector<std::string> asked;
+    HttpRequest request(context);
+    request.setRedirectCheck([&](const std::string& target) {
+        asked.push_back(target);
+        return target.rfind(base(server), 0) == 0;
+    });
+    EXPECT_FALSE(request.perform(base(server) + "/a", false));
+    EXPECT_EQ(request.error(), httpStatus(302));
+    EXPECT_EQ(asked, (std::vector<std::string>{base(server) + "/b", elsewhere}));
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(other.connections(), 0u);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <boost/function.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <string>
+
 namespace lumora::http {
 
 namespace HttpDownloaderEvent {
@@ -21,5 +23,10 @@ enum Event {
 // Told of every step; the answer decides whether the download goes on.
 using HttpDownloaderNotification
     = boost::function<bool(HttpDownloaderEvent::Event, const boost::system::error_code&)>;
+
+// Whether a redirect to target (the resolved address) is followed; asked
+// before any request goes there. A refusal ends the download with the
+// redirect's status.
+using RedirectCheck = boost::function<bool(const std::string& target)>;
 
 } // namespace lumora::http

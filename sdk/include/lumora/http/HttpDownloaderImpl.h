@@ -60,6 +60,8 @@ public:
     // option; reserved keys throw std::logic_error.
     void setOption(const std::string& key, const std::string& value);
     void setBandwidth(std::shared_ptr<HttpBandwidth> bandwidth);
+    // Asked for every redirect; none follows every one.
+    void setRedirectCheck(RedirectCheck check);
     // The transport stream's address as an opaque tag; null before an open.
     void* id() const;
     std::uint64_t downloadId() const { return downloadId_; }
@@ -129,6 +131,7 @@ private:
     boost::shared_ptr<OutputStream> pipeline_;
     bool decoding_ = false;
     HttpDownloaderNotification notification_;
+    RedirectCheck redirectCheck_;
     mutable std::recursive_mutex mutex_;
     // The headers of the last response received (a redirect's, then its
     // target's), copied on the executor: the stream's own change while it

@@ -63,10 +63,11 @@ public:
     };
 
     // Starts the first request at once; the events follow on the context's executor.
+    // A redirect that redirectCheck refuses ends the download with ErrorDownload.
     static boost::shared_ptr<HttpDownloaderMulti> create(const HttpApplicationContext& context, const std::string& url,
         const CookieMap& cookies, const HeaderList& headers, boost::shared_ptr<OutputStream> output,
         EventCallback eventCallback, ProgressCallback progressCallback, std::uint64_t startOffset,
-        std::uint64_t rangeSpan);
+        std::uint64_t rangeSpan, RedirectCheck redirectCheck = RedirectCheck());
 
     ~HttpDownloaderMulti() override;
     HttpDownloaderMulti(const HttpDownloaderMulti&) = delete;
@@ -83,7 +84,8 @@ private:
 
     HttpDownloaderMulti(const HttpApplicationContext& context, const std::string& url, const CookieMap& cookies,
         const HeaderList& headers, boost::shared_ptr<OutputStream> output, EventCallback eventCallback,
-        ProgressCallback progressCallback, std::uint64_t startOffset, std::uint64_t rangeSpan, std::uint64_t id);
+        ProgressCallback progressCallback, std::uint64_t startOffset, std::uint64_t rangeSpan, std::uint64_t id,
+        RedirectCheck redirectCheck);
 
     void downloadRange(std::uint64_t first, std::uint64_t last);
     HeaderList requestHeaders(std::uint64_t first, std::uint64_t last);
@@ -104,6 +106,7 @@ private:
     std::atomic<bool> done_{false};
     EventCallback eventCallback_;
     ProgressCallback progressCallback_;
+    RedirectCheck redirectCheck_;
     boost::shared_ptr<AsyncToken> token_;
     HttpApplicationContext context_;
     std::string url_;
@@ -138,7 +141,8 @@ private:
     bool resourceKnown_ = false;
     // The current request carried a "Range" header.
     bool requestRanged_ = false;
-    // The current response was refused as not continuing the transfer.
+    // The current response was refused as not continuing the transfer, or
+    // its redirect was refused.
     bool refused_ = false;
 };
 

@@ -57,6 +57,8 @@ public:
     void setInterruptOnHeaders(bool value) { interruptOnHeaders_ = value; }
     // End the exchange when its opening failed (an HTTP status but 200 too).
     void setStopOnOpenError(bool value) { stopOnOpenError_ = value; }
+    // The rule every redirect target must pass; none follows every redirect.
+    void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
 
 private:
     std::shared_ptr<HttpConnectionSettings> settings_;
@@ -69,6 +71,7 @@ private:
     CookieMap cookies_;
     bool interruptOnHeaders_ = false;
     bool stopOnOpenError_ = true;
+    RedirectCheck redirectCheck_;
 };
 
 } // namespace lumora::http

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumora/http/HttpDownloaderEvent.h"
 #include "lumora/http/HttpHeaders.h"
 
 #include <boost/beast/http/verb.hpp>
@@ -19,11 +20,13 @@ struct HttpSimpleRequest {
         , method(other.method)
         , body(std::move(other.body))
         , version(other.version)
+        , redirectCheck(std::move(other.redirectCheck))
     {
         other.url.clear();
         other.cookies.clear();
         other.headers.clear();
         other.body.clear();
+        other.redirectCheck.clear();
     }
     HttpSimpleRequest& operator=(const HttpSimpleRequest&) = default;
     HttpSimpleRequest& operator=(HttpSimpleRequest&&) = default;
@@ -35,6 +38,8 @@ struct HttpSimpleRequest {
     boost::beast::http::verb method = boost::beast::http::verb::get;
     std::string body;
     int version = 11; // major * 10 + minor
+    // The rule every redirect target must pass; empty follows every redirect.
+    RedirectCheck redirectCheck;
 };
 
 } // namespace lumora::http

@@ -1,0 +1,44 @@
+#include "base/Rfc2822Date.h"
+
+#include <QRegularExpression>
+
+namespace Base {
+
+namespace {
+
+// The numeric offset of a zone name (RFC 2822, 4.3); empty when unknown.
+QString zoneOffset(const QString& zone)
+{
+    static const struct {
+        const char* name;
+        const char* offset;
+    } names[] = {
+        {"UT", "+0000"}, {"GMT", "+0000"}, {"EST", "-0500"}, {"EDT", "-0400"}, {"CST", "-0600"},
+        {"CDT", "-0500"}, {"MST", "-0700"}, {"MDT", "-0600"}, {"PST", "-0800"}, {"PDT", "-0700"},
+    };
+    for (const auto& entry : names) {
+        if (zone.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return QLatin1String(entry.offset);
+    }
+    if (zone.size() == 1 && zone.compare(QLatin1String("J"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("-0000");
+    return QString();
+}
+
+} // namespace
+
+QDateTime Rfc2822Date::parse(const QString& text)
+{
+    static const QRegularExpression lastWord(QStringLiteral("\\s([A-Za-z]+)\\s*$"));
+    // A word after a numeric offset only names that offset.
+    static const QRegularExpression offsetThenWord(QStringLiteral("\\s[+-]\\d{4}\\s+[A-Za-z]+\\s*$"));
+    const QRegularExpressionMatch zone = lastWord.match(text);
+    if (!zone.hasMatch() || offsetThenWord.match(text).hasMatch())
+        return QDateTime::fromString(text, Qt::RFC2822Date);
+    const QString offset = zoneOffset(zone.captured(1));
+    if (offset.isEmpty())
+        return QDateTime();
+    return QDateTime::fromString(text.left(zone.capturedStart(1)) + offset, Qt::RFC2822Date);
+}
+
+} // namespace Base

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace Base {
+
+// Qt's DOM reader recurses once per element level and overflows the stack
+// on a document nested some ten thousand levels deep (also an unclosed one).
+// Documents from outside pass this scan before a DOM is built. The scan uses
+// Qt's stream reader, which keeps its own stack of open elements.
+class XmlNesting {
+public:
+    // Far above any real document, far below what the stack survives.
+    static constexpr int maxDepth = 256;
+
+    // True when the document reads to its end as well-formed XML (names
+    // taken literally, no namespace processing) with elements nested at most
+    // maxDepth deep. Entity replacement text counts where it is expanded.
+    static bool allows(const QByteArray& document);
+};
+
+} // namespace Base

@@ -1,0 +1,52 @@
+#include "base/Rfc2822Date.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Base::Rfc2822Date;
+
+struct DateCase {
+    const char* text;
+    // The instant in UTC as "yyyy-MM-ddThh:mm:ss"; empty for an invalid date.
+    const char* utc;
+};
+
+class Rfc2822Zones : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(Rfc2822Zones, ReadTheInstant)
+{
+    const QDateTime date = Rfc2822Date::parse(QString::fromUtf8(GetParam().text));
+    const QString expected = QString::fromUtf8(GetParam().utc);
+    if (expected.isEmpty())
+        EXPECT_FALSE(date.isValid()) << GetParam().text << " read as " << date.toString(Qt::ISODate).toStdString();
+    else
+        EXPECT_EQ(date.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")), expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Rfc2822Zones,
+    ::testing::Values(DateCase{"Mon, 14 Dec 2026 10:00:00 +0000", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 -0130", "2026-12-14T11:30:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 UT", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 GMT", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 EST", "2026-12-14T15:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 EDT", "2026-12-14T14:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 CST", "2026-12-14T16:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 CDT", "2026-12-14T15:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 MST", "2026-12-14T17:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 MDT", "2026-12-14T16:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 PST", "2026-12-14T18:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 PDT", "2026-12-14T17:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 est", "2026-12-14T15:00:00"},
+        DateCase{"14 Dec 2026 10:00 EST", "2026-12-14T15:00:00"},
+        // Military letters are -0000, whatever offset they once meant.
+        DateCase{"Mon, 14 Dec 2026 10:00:00 Z", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 A", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 y", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 J", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 XYZ", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 CET", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 ESTX", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 +0100 CET", "2026-12-14T09:00:00"},
+        DateCase{"Mon Dec 14 10:00:00 2026 PST", "2026-12-14T18:00:00"}, DateCase{"soon", ""}, DateCase{"", ""}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+} // namespace
