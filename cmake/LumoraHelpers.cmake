@@ -1,6 +1,7 @@
 # lumora_add_gtests(DIR <folder> LIBS <targets...> [QT | QT_WIDGETS] [ENV <vars...>] [LABELS <labels...>])
 # Every <folder>/*_test.cpp becomes its own test executable, each case discovered
-# by CTest and run in a process of its own. QT gives the tests a
+# by CTest and run in a process of its own; a parameterised suite names its
+# cases with a name generator (tests/support/ParamName.h). QT gives the tests a
 # QGuiApplication, QT_WIDGETS a QApplication. LABELS become the CTest labels of
 # every case (`ctest -L <label>`).
 include(GoogleTest)
@@ -33,7 +34,10 @@ function(lumora_add_gtests)
     if(ARG_LABELS)
       list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
+    # Parameterised cases are named by their suite's name generator (or index),
+    # never by gtest's print of the value, which may hold raw bytes.
     gtest_discover_tests(${target}
+      NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
       PROPERTIES ${properties}
       TEST_PREFIX "${prefix}.")

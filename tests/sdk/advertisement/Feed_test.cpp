@@ -2,6 +2,8 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseVersion,
         VersionCase{"65535.65535.65535.65535", true, 0xFFFFFFFFFFFFFFFFull},
         VersionCase{"1.5.0.", false, 0}, VersionCase{"1.5", false, 0}, VersionCase{"1.65536.0.0", false, 0},
         VersionCase{"", false, 0}, VersionCase{"1.5.0.2a", false, 0}, VersionCase{"1.5. 0.0", false, 0},
-        VersionCase{"1.5.0.0.0", false, 0}));
+        VersionCase{"1.5.0.0.0", false, 0}),
+    [](const auto& info) { return lumora::test::paramName(info.param.text, info.param.valid ? "valid" : "invalid"); });
 
 struct ListCase {
     const char* list;
@@ -101,7 +104,8 @@ TEST_P(MatchList, FollowsTheListRules)
 INSTANTIATE_TEST_SUITE_P(Table, MatchList,
     testing::Values(ListCase{"DE, at", "AT", true}, ListCase{"de,fr", "AT", false}, ListCase{"de, *", "US", true},
         ListCase{"", "US", true}, ListCase{",,", "US", true}, ListCase{"de", "", true},
-        ListCase{"d e", "DE", true}, ListCase{"de,\tat", "AT", false}, ListCase{"**", "US", false}));
+        ListCase{"d e", "DE", true}, ListCase{"de,\tat", "AT", false}, ListCase{"**", "US", false}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.list, info.param.value); });
 
 TEST(MatchValue, EmptyMatchesAndOtherwiseBytesMustBeEqual)
 {
@@ -159,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FeedFilter,
         FilterCase{"minVersionPartTooLargeIsNoBound", adFeed("min-version=\"1.5.70000.0\""), "AT", true},
         FilterCase{"maxVersionPartTooLargeIsNoBound", adFeed("max-version=\"1.5.70000.0\""), "AT", true},
         FilterCase{"firstOfTwoEqualAttributesCounts",
-            "<feed><group region=\"at\" region=\"us\"><ad><context id=\"c\"/></ad></group></feed>", "AT", true}));
+            "<feed><group region=\"at\" region=\"us\"><ad><context id=\"c\"/></ad></group></feed>", "AT", true}),
+    [](const auto& info) { return lumora::test::paramName(info.param.name); });
 
 TEST(ParseFeed, AnUnreadableApplicationVersionDisablesTheVersionBounds)
 {
@@ -189,7 +194,8 @@ TEST_P(RotationRate, ReadsTheRateOrZero)
 INSTANTIATE_TEST_SUITE_P(Table, RotationRate,
     testing::Values(RateCase{"<r rate=\"x\"/>", 0}, RateCase{"<r rate=\"\"/>", 0}, RateCase{"<r/>", 0},
         RateCase{"<r rate=\"+5\"/>", 5}, RateCase{"<r rate=\"-1\"/>", 4294967295u},
-        RateCase{"<r rate=\"4294967296\"/>", 0}, RateCase{"<r rate=\" 5\"/>", 0}, RateCase{"<r rate=\"7\"/>", 7}));
+        RateCase{"<r rate=\"4294967296\"/>", 0}, RateCase{"<r rate=\" 5\"/>", 0}, RateCase{"<r rate=\"7\"/>", 7}),
+    [](const auto& info) { return lumora::test::paramName(info.param.rotation, info.param.rate); });
 
 TEST(ParseFeed, ReadsRotationFieldsInDocumentOrder)
 {
@@ -361,4 +367,5 @@ INSTANTIATE_TEST_SUITE_P(Table, FeedNestingScan,
         NestingCase{"quoteInAttributeName", "<f a\"b='1'>" + nested(100) + "<x c=\"1\"/></f>", true},
         NestingCase{"nestedAfterRoot", "<f/>" + nested(100), true},
         NestingCase{"unclosed", repeated("<e>", 100), true},
-        NestingCase{"entityInText", "<f>&lt;" + nested(100) + "</f>", true}));
+        NestingCase{"entityInText", "<f>&lt;" + nested(100) + "</f>", true}),
+    [](const auto& info) { return lumora::test::paramName(info.param.name); });
