@@ -6,6 +6,10 @@
 # every case (`ctest -L <label>`).
 include(GoogleTest)
 
+# The cache folder (XDG_CACHE_HOME) of every Qt test: the QML engine keeps its
+# compiled files there, which must not land in the user's home.
+set(LUMORA_TEST_CACHE_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+
 function(lumora_add_gtests)
   cmake_parse_arguments(ARG "QT;QT_WIDGETS" "DIR" "LIBS;ENV;LABELS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS "${ARG_DIR}/*_test.cpp")
@@ -18,10 +22,10 @@ function(lumora_add_gtests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} lumora_test_support GTest::gtest GTest::gmock)
     if(ARG_QT_WIDGETS)
       target_link_libraries(${target} PRIVATE lumora_test_qt_widgets_main lumora_test_qt_leak_suppressions)
-      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${ARG_ENV})
+      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${LUMORA_TEST_CACHE_ENV} ${ARG_ENV})
     elseif(ARG_QT)
       target_link_libraries(${target} PRIVATE lumora_test_qt_main lumora_test_qt_leak_suppressions)
-      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${ARG_ENV})
+      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${LUMORA_TEST_CACHE_ENV} ${ARG_ENV})
     else()
       target_link_libraries(${target} PRIVATE GTest::gtest_main)
       set(test_env ${ARG_ENV})
@@ -92,7 +96,7 @@ function(lumora_add_qml_tests)
       add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${ARG_RUNNER} -input ${file})
       set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     endif()
-    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}" ${LUMORA_TEST_CACHE_ENV})
     if(ARG_ENV_MATCH AND name MATCHES "${ARG_ENV_MATCH}")
       list(APPEND env ${ARG_ENV})
     endif()
@@ -114,5 +118,5 @@ function(lumora_add_xvfb_gtest name target filter)
     --gtest_filter=${filter})
   # An address where no bus listens: Qt's accessibility bridge would start one.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
-    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${ARG_ENV}")
+    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_TEST_CACHE_ENV};${ARG_ENV}")
 endfunction()
