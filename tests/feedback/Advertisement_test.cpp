@@ -317,31 +317,51 @@ TEST_F(AdvertisementTest, FeedUnderTheCapIsLoadedAndTextNotUtf8IsEmpty)
     EXPECT_EQ(received[0][0].value<Feedback::Ad>().text, QString());
 }
 
-TEST_F(AdvertisementTest, DeletedWhileTheFeedIsHeldNothingArrives)
+// A service deleted while its feed is held: the feed answered afterwards
+// reaches no service, not even the next one, which the allocator often puts
+// where the first one was.
+TEST_F(AdvertisementTest, DeletedWhileTheFeedIsHeldTheFeedReachesNoLaterService)
 {
-    AdFeedServer server;
-    server.hold("/ads.xml");
-    makeService(server);
-    ASSERT_TRUE(server.waitForRequest("/ads.xml"));
+    AdFeedServer first;
+    first.hold("/ads.xml");
+    makeService(first);
+    ASSERT_TRUE(first.waitForRequest("/ads.xml"));
     Advertisement::destroyInstance();
-    server.releaseAll();
-    // The fetch thread ends after the answer; its result finds no service.
-    QTest::qWait(1500);
-    EXPECT_EQ(Advertisement::instance(), nullptr);
+
+    AdFeedServer second;
+    second.hold("/ads.xml");
+    makeService(second);
+    SignalCounter loaded(service, &Advertisement::initialized);
+    ASSERT_TRUE(second.waitForRequest("/ads.xml"));
+    first.releaseAll();
+    settle();
+    QTest::qWait(1200);
+    EXPECT_EQ(loaded.count, 0) << "the first service's feed arrived";
+
+    second.releaseAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count == 1; }, 10000));
 }
 
-TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldNothingArrives)
+// The same for a banner download held while its service is deleted.
+TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldTheBannerReachesNoLaterService)
 {
-    AdFeedServer server;
-    server.hold("/banner.png");
-    makeService(server);
+    AdFeedServer first;
+    first.hold("/banner.png");
+    makeService(first);
     ASSERT_TRUE(waitLoaded());
-    bool emitted = false;
-    QObject::connect(service, &Advertisement::retreived, [&] { emitted = true; });
     service->retreiveIgnoringRestrictions();
-    ASSERT_TRUE(server.waitForRequest("/banner.png"));
+    ASSERT_TRUE(first.waitForRequest("/banner.png"));
     Advertisement::destroyInstance();
-    server.releaseAll();
-    QTest::qWait(1500);
-    EXPECT_FALSE(emitted);
+
+    AdFeedServer second;
+    makeService(second);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    first.releaseAll();
+    settle();
+    QTest::qWait(1200);
+    EXPECT_EQ(received.count(), 0) << "the first service's banner arrived";
+
+    service->retreiveIgnoringRestrictions();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
 }
