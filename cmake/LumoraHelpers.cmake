@@ -6,8 +6,9 @@
 # every case (`ctest -L <label>`).
 include(GoogleTest)
 
-# The cache folder (XDG_CACHE_HOME) of every Qt test: the QML engine keeps its
-# compiled files there, which must not land in the user's home.
+# The cache folder (XDG_CACHE_HOME) of the QML test runs: the QML engine keeps
+# its compiled files there, which must not land in the user's home. (The gtest
+# programs' mains set a private one themselves.)
 set(LUMORA_TEST_CACHE_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
 
 function(lumora_add_gtests)
@@ -22,10 +23,10 @@ function(lumora_add_gtests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} lumora_test_support GTest::gtest GTest::gmock)
     if(ARG_QT_WIDGETS)
       target_link_libraries(${target} PRIVATE lumora_test_qt_widgets_main lumora_test_qt_leak_suppressions)
-      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${LUMORA_TEST_CACHE_ENV} ${ARG_ENV})
+      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${ARG_ENV})
     elseif(ARG_QT)
       target_link_libraries(${target} PRIVATE lumora_test_qt_main lumora_test_qt_leak_suppressions)
-      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${LUMORA_TEST_CACHE_ENV} ${ARG_ENV})
+      set(test_env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ${ARG_ENV})
     else()
       target_link_libraries(${target} PRIVATE GTest::gtest_main)
       set(test_env ${ARG_ENV})

@@ -1,20 +1,18 @@
 // The advertisement service over a feed served on 127.0.0.1: loading, the
 // throttle, the banner download and its cache, and the service's end while
-// requests are still out. Each case runs in a process of its own, so the run
-// count is set before its first read.
+// requests are still out.
 #include "feedback/Advertisement.h"
 #include "feedback/RunLogger.h"
 
 #include "AdFeedServer.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
-#include "TempDir.h"
+#include "SettingsFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,17 +41,13 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height)
 
 class AdvertisementTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
-    }
-
     void TearDown() override { Advertisement::destroyInstance(); }
 
-    // Stores the run count; the service reads it once per process.
+    // Stores the run count; the service reads it once per process, so the
+    // count a former test read is forgotten first.
     static void setRunCount(int runs)
     {
+        Feedback::RunLogger::forgetRunCountForTesting();
         QSettings().setValue(QStringLiteral("Notification/runCount"), runs);
         ASSERT_EQ(Feedback::RunLogger::runCount(), runs);
     }
@@ -75,7 +69,7 @@ protected:
     // Lets queued results arrive.
     static void settle() { QTest::qWait(300); }
 
-    lumora::test::TempDir config;
+    lumora::test::SettingsFolder config;
     lumora::test::LogCapture log;
     Advertisement* service = nullptr;
     QDateTime now = QDateTime(QDate(2026, 1, 5), QTime(12, 0));
