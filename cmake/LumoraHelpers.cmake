@@ -33,9 +33,6 @@ function(lumora_add_gtests)
     endif()
     # An empty value would be dropped and the next name taken as the value.
     set(properties TIMEOUT 300)
-    if(test_env)
-      list(APPEND properties ENVIRONMENT "${test_env}")
-    endif()
     if(ARG_LABELS)
       list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
@@ -46,6 +43,16 @@ function(lumora_add_gtests)
       DISCOVERY_TIMEOUT 60
       PROPERTIES ${properties}
       TEST_PREFIX "${prefix}.")
+    # The discovery hands PROPERTIES on as one flat list, which splits a list
+    # value: of ENVIRONMENT only the first variable would arrive. A script read
+    # after the discovered tests sets the whole list.
+    if(test_env)
+      set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+      file(WRITE "${env_script}" "if(DEFINED ${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${test_env}]==])\n"
+        "endif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
+    endif()
   endforeach()
 endfunction()
 
