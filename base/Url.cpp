@@ -21,9 +21,8 @@ bool Url::isValid(const QString& url)
 
 bool Url::isWebAddress(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !url.host().isEmpty();
+    // The address as the desktop receives it, under the SDK's rule.
+    return url.isValid() && lumora::uri::isWebAddress(url.toString(QUrl::FullyEncoded).toStdString());
 }
 
 } // namespace Base

@@ -18,7 +18,8 @@ public:
     Q_INVOKABLE static bool isValid(const QString& url);
 
     // A web page for the browser: a valid http or https address with a host,
-    // nothing the desktop would run or open locally.
+    // nothing the desktop would run or open locally. The rule is the SDK's
+    // lumora::uri::isWebAddress, applied to the fully encoded address.
     static bool isWebAddress(const QUrl& url);
 };
 

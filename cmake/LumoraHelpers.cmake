@@ -1,9 +1,15 @@
 # lumora_add_gtests(DIR <folder> LIBS <targets...> [QT | QT_WIDGETS] [ENV <vars...>] [LABELS <labels...>])
 # Every <folder>/*_test.cpp becomes its own test executable, each case discovered
-# by CTest and run in a process of its own. QT gives the tests a
+# by CTest and run in a process of its own; a parameterised suite names its
+# cases with a name generator (tests/support/ParamName.h). QT gives the tests a
 # QGuiApplication, QT_WIDGETS a QApplication. LABELS become the CTest labels of
 # every case (`ctest -L <label>`).
 include(GoogleTest)
+
+# The cache folder (XDG_CACHE_HOME) of the QML test runs: the QML engine keeps
+# its compiled files there, which must not land in the user's home. (The gtest
+# programs' mains set a private one themselves.)
+set(LUMORA_TEST_CACHE_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
 
 function(lumora_add_gtests)
   cmake_parse_arguments(ARG "QT;QT_WIDGETS" "DIR" "LIBS;ENV;LABELS" ${ARGN})
@@ -27,16 +33,26 @@ function(lumora_add_gtests)
     endif()
     # An empty value would be dropped and the next name taken as the value.
     set(properties TIMEOUT 300)
-    if(test_env)
-      list(APPEND properties ENVIRONMENT "${test_env}")
-    endif()
     if(ARG_LABELS)
       list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
+    # Parameterised cases are named by their suite's name generator (or index),
+    # never by gtest's print of the value, which may hold raw bytes.
     gtest_discover_tests(${target}
+      NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
       PROPERTIES ${properties}
       TEST_PREFIX "${prefix}.")
+    # The discovery hands PROPERTIES on as one flat list, which splits a list
+    # value: of ENVIRONMENT only the first variable would arrive. A script read
+    # after the discovered tests sets the whole list.
+    if(test_env)
+      set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake")
+      file(WRITE "${env_script}" "if(DEFINED ${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${test_env}]==])\n"
+        "endif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
+    endif()
   endforeach()
 endfunction()
 
@@ -88,7 +104,7 @@ function(lumora_add_qml_tests)
       add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${ARG_RUNNER} -input ${file})
       set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     endif()
-    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}")
+    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}" ${LUMORA_TEST_CACHE_ENV})
     if(ARG_ENV_MATCH AND name MATCHES "${ARG_ENV_MATCH}")
       list(APPEND env ${ARG_ENV})
     endif()
@@ -110,5 +126,5 @@ function(lumora_add_xvfb_gtest name target filter)
     --gtest_filter=${filter})
   # An address where no bus listens: Qt's accessibility bridge would start one.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
-    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${ARG_ENV}")
+    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_TEST_CACHE_ENV};${ARG_ENV}")
 endfunction()

@@ -5,6 +5,7 @@
 #include "base/SafeSingletonImpl.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/RunLogger.h"
+#include "lumora/Uri.h"
 #include "lumora/advertisement/Fetch.h"
 #include "lumora/advertisement/Instance.h"
 #include "lumora/advertisement/Provider.h"
@@ -77,7 +78,7 @@ InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance
     result.instance = instance;
     try {
         const std::string& url = instance->bannerUrl();
-        if (url.empty() || !lumora::advertisement::isWebAddress(url))
+        if (url.empty() || !lumora::uri::isWebAddress(url))
             return result;
         lumora::http::HttpRequest request(bannerSettings(context), context.headers(), context.cookieStorage());
         if (request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {

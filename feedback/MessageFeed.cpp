@@ -7,6 +7,8 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+#include <boost/exception/diagnostic_information.hpp>
+
 #include <exception>
 
 namespace Feedback {
@@ -138,6 +140,8 @@ QList<Message> parseMessageFeed(
         }
     } catch (const std::exception& e) {
         logger.error("xml parse exception: ", e.what());
+    } catch (...) {
+        logger.error("xml parse exception: ", boost::current_exception_diagnostic_information(true));
     }
     logger.info("extracted ", result.size(), " messages");
     return result;

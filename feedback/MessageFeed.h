@@ -19,8 +19,9 @@ struct MessageFilter {
 };
 
 // The messages of the document that pass the rules at `now`, in document
-// order. A body that is not XML gives none. Never throws; logs "extracting
-// messages" and "extracted <n> messages".
+// order. A body that is not XML gives none. Never throws: an exception of any
+// type while the document is read is logged with its text and ends the walk.
+// Logs "extracting messages" and "extracted <n> messages".
 QList<Message> parseMessageFeed(
     const QByteArray& body, const QDateTime& now, const MessageFilter& filter, lumora::logger_t<0>& logger);
 

@@ -41,6 +41,13 @@ int storedRunCount()
     return std::max(0, QSettings().value(runCountKey, 0).toInt());
 }
 
+// The count runCount() read; empty until its first call.
+std::optional<int>& cachedRunCount()
+{
+    static std::optional<int> cached;
+    return cached;
+}
+
 // One screen service for the process: it measures once, on first use.
 const Gui::Screen& screen()
 {
@@ -148,10 +155,15 @@ void RunLogger::onFocusWindowChanged()
 
 int RunLogger::runCount()
 {
-    static std::optional<int> cached;
+    std::optional<int>& cached = cachedRunCount();
     if (!cached)
         cached = storedRunCount();
     return *cached;
+}
+
+void RunLogger::forgetRunCountForTesting()
+{
+    cachedRunCount().reset();
 }
 
 QDateTime RunLogger::startDayTime()

@@ -21,6 +21,8 @@ public:
     static void logRun(bool openThanksPage, bool sendAnalytics);
     // The stored number of runs, read once per process; never below 0.
     Q_INVOKABLE static int runCount();
+    // For tests that share a process: the next runCount() reads the store again.
+    static void forgetRunCountForTesting();
     // The moment of the first recorded run; invalid when none was stored.
     static QDateTime startDayTime();
     // "First", "Less than 10", "Less than 100" or "More than 100" for the

@@ -4,6 +4,7 @@
 // compressed as JPEG and as lossless PNG into a private temporary folder.
 // The decoded-size limit is low, so a case stays fast.
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 
 #include "lumora/image/CodecFactory.h"
 #include "lumora/image/DecodeLimit.h"
@@ -25,12 +26,8 @@ constexpr std::uint64_t decodedLimit = 4u << 20;
 
 const fs::path& folder()
 {
-    static const fs::path path = [] {
-        auto made = fs::temp_directory_path() / fs::unique_path("lumora-fuzz-image-%%%%-%%%%");
-        fs::create_directories(made);
-        return made;
-    }();
-    return path;
+    static const lumora::fuzz::PrivateFolder folder("lumora-fuzz-image-");
+    return folder.path();
 }
 
 void compress(const image::Image& picture, pixshrink::ImageFormat format, pixshrink::CompressionType type)
@@ -52,6 +49,7 @@ void compress(const image::Image& picture, pixshrink::ImageFormat format, pixshr
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    lumora::fuzz::quietLogUnlessAsked();
     static const bool limited = (image::setMaxDecodedBytes(decodedLimit), true);
     (void)limited;
     if (size < 2)

@@ -1,4 +1,6 @@
 // The messages document parser with its targeting rules.
+#include "FuzzSupport.h"
+
 #include "feedback/FeedbackChannel.h"
 #include "feedback/MessageFeed.h"
 
@@ -11,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    lumora::fuzz::quietLogUnlessAsked();
     static lumora::logger_t<0> logger("Feedback", "MessageCenter");
     static const QDateTime now(QDate(2025, 3, 10), QTime(12, 0, 0), Qt::UTC);
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<int>(size));

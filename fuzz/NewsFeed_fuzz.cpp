@@ -1,5 +1,6 @@
 // The news centre's feed parser: stories, slides and buttons.
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 
 #include "feedback/NewsFragment.h"
 #include "tests/support/NewsCenterTestPeer.h"
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    lumora::fuzz::quietLogUnlessAsked();
     // No pool and no storage: nothing leaves the process.
     static Feedback::NewsCenter centre(nullptr, QString());
     const nlohmann::json document = nlohmann::json::parse(data, data + size, nullptr, false);

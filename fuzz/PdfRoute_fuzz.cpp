@@ -2,6 +2,7 @@
 // private temporary folder: every request is answered with a "docshrink_error"
 // code and the result path it was given, and a success leaves a result file.
 #include "FuzzCheck.h"
+#include "FuzzSupport.h"
 
 #include "lumora/docshrink/ApplicationContext.h"
 #include "lumora/image/DecodeLimit.h"
@@ -19,18 +20,15 @@ namespace fs = boost::filesystem;
 
 const fs::path& folder()
 {
-    static const fs::path path = [] {
-        auto made = fs::temp_directory_path() / fs::unique_path("lumora-fuzz-pdf-%%%%-%%%%");
-        fs::create_directories(made);
-        return made;
-    }();
-    return path;
+    static const lumora::fuzz::PrivateFolder folder("lumora-fuzz-pdf-");
+    return folder.path();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    lumora::fuzz::quietLogUnlessAsked();
     static const bool limited = (lumora::image::setMaxDecodedBytes(4u << 20), true);
     (void)limited;
     static const auto context = lumora::docshrink::ApplicationContext::create();

@@ -1,6 +1,7 @@
 #include "notification/Action.h"
 
 #include "base/Logger.h"
+#include "base/Url.h"
 #include "feedback/UrlParams.h"
 #include "notification/LogChannel.h"
 
@@ -24,8 +25,7 @@ void openLink(const QString& url)
         return;
     }
     const QUrl address(decorated);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!Base::Url::isWebAddress(address)) {
         logger.warning("Link not opened, not a web address: ", lumora::http::RedactTarget(url.toStdString()));
         return;
     }

@@ -76,6 +76,17 @@ std::optional<Parts> parse(std::string_view text)
     return parts;
 }
 
+bool isWebAddress(std::string_view text)
+{
+    const std::optional<Parts> parts = parse(text);
+    if (!parts || parts->host.empty())
+        return false;
+    std::string scheme = parts->scheme;
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
 std::string encodeDisallowed(std::string_view text)
 {
     static constexpr char digits[] = "0123456789ABCDEF";

@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -204,7 +206,8 @@ TEST_P(RefusedAddressTest, OpensNothingAndSendsNoClick)
 
 INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
     ::testing::Values("file:///etc/passwd", "javascript:x", "ftp://ads.example.test/a", "custom://ads.example.test/",
-        "https:///no-host", "https://ads.example.test/a b", "ads.example.test/relative", ""));
+        "https:///no-host", "https://ads.example.test/a b", "ads.example.test/relative", ""),
+    [](const auto& info) { return lumora::test::paramName(info.param); });
 
 // The receiver starts as the service does, visible: the user's first close
 // reaches the service once.

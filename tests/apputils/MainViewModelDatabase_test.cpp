@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -374,4 +376,5 @@ INSTANTIATE_TEST_SUITE_P(Names, BackupFileNameTest,
         BackupNameCase{"/data/appdb", 0, "/data/appdb_%v_%d"},
         BackupNameCase{"/data/appdb", 3, "/data/appdb_%v_%d_3"},
         BackupNameCase{"/data/app.", 0, "/data/app._%v_%d"},
-        BackupNameCase{"/data/app.tar.db", 0, "/data/app.tar_%v_%d.db"}));
+        BackupNameCase{"/data/app.tar.db", 0, "/data/app.tar_%v_%d.db"}),
+    [](const auto& info) { return lumora::test::paramName(info.param.path, info.param.n); });

@@ -71,7 +71,13 @@ protected:
     {
         Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
     }
-    void TearDown() override { Notification::Center::destroyInstance(); }
+    // The centre is one a process: emptied, not destroyed, for the next test.
+    void TearDown() override
+    {
+        Notification::Center* centre = Notification::Center::instance();
+        centre->clearNotifications();
+        centre->setUnseenNotificationsCount(0);
+    }
 
     boost::asio::io_context io;
     lumora::http::HttpApplicationContext context{boost::asio::executor(io.get_executor())};

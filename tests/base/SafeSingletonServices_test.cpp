@@ -16,17 +16,8 @@ class SafeSingletonService : public ::testing::Test {
 
 using Services = ::testing::Types<Base::AutoStart, Base::SystemSleep, Base::CrashDump>;
 
-class ServiceNames {
-public:
-    template <class T>
-    static std::string GetName(int)
-    {
-        const std::string name = T::staticMetaObject.className();
-        return name.substr(name.rfind(':') + 1);
-    }
-};
-
-TYPED_TEST_SUITE(SafeSingletonService, Services, ServiceNames);
+// No name generator: CTest names the cases after the type ("<Base::AutoStart>").
+TYPED_TEST_SUITE(SafeSingletonService, Services);
 
 TYPED_TEST(SafeSingletonService, TwoCallsReturnTheSameParentlessObject)
 {

@@ -1,5 +1,7 @@
 #include "base/Url.h"
 
+#include "WebAddressCases.h"
+
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -34,20 +36,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, UrlIsValid,
         UrlCase{"Empty", "", false}, UrlCase{"Delete", "https://example.com/\x7f", false}),
     [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
 
-class UrlIsWebAddress : public ::testing::TestWithParam<UrlCase> {
+// The table the SDK's rule is tested with as well.
+class UrlIsWebAddress : public ::testing::TestWithParam<lumora::test::WebAddressCase> {
 };
 
 TEST_P(UrlIsWebAddress, AcceptsOnlyHttpAndHttpsWithAHost)
 {
-    EXPECT_EQ(Base::Url::isWebAddress(QUrl(GetParam().url)), GetParam().valid) << GetParam().url.toStdString();
+    const auto& c = GetParam();
+    EXPECT_EQ(Base::Url::isWebAddress(QUrl(QString::fromUtf8(c.address))), c.web) << c.address;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UrlIsWebAddress,
-    ::testing::Values(UrlCase{"Https", "https://example.com/a?b=c", true}, UrlCase{"Http", "http://127.0.0.1:8/x", true},
-        UrlCase{"UpperCaseScheme", "HTTPS://example.com/", true}, UrlCase{"File", "file:///etc/passwd", false},
-        UrlCase{"NoHost", "https:///path", false}, UrlCase{"Mailto", "mailto:a@example.com", false},
-        UrlCase{"CustomScheme", "vexa://open", false}, UrlCase{"Relative", "/news.json", false},
-        UrlCase{"Empty", "", false}),
-    [](const ::testing::TestParamInfo<UrlCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UrlIsWebAddress, ::testing::ValuesIn(lumora::test::webAddressCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

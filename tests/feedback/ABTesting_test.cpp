@@ -2,6 +2,8 @@
 // are refused.
 #include "feedback/ABTesting.h"
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,7 +41,8 @@ TEST_P(ABTestingVariants, TheIdPicksItsShare)
 INSTANTIATE_TEST_SUITE_P(Table, ABTestingVariants,
     ::testing::Values(IdCase{0u, &halves, 0}, IdCase{2147483647u, &halves, 0}, IdCase{2147483648u, &halves, 1},
         IdCase{4294967295u, &halves, 1}, IdCase{1417339207u, &thirds, 0}, IdCase{1417339208u, &thirds, 1},
-        IdCase{2834678414u, &thirds, 1}, IdCase{2834678415u, &thirds, 2}, IdCase{4294967295u, &thirds, 2}));
+        IdCase{2834678414u, &thirds, 1}, IdCase{2834678415u, &thirds, 2}, IdCase{4294967295u, &thirds, 2}),
+    [](const auto& info) { return lumora::test::paramName("id", info.param.id, "of", info.param.variants->size()); });
 
 TEST(ABTesting, ListsThatDoNotShareOneHundredAreRefused)
 {

@@ -1,20 +1,18 @@
 // The advertisement service over a feed served on 127.0.0.1: loading, the
 // throttle, the banner download and its cache, and the service's end while
-// requests are still out. Each case runs in a process of its own, so the run
-// count is set before its first read.
+// requests are still out.
 #include "feedback/Advertisement.h"
 #include "feedback/RunLogger.h"
 
 #include "AdFeedServer.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
-#include "TempDir.h"
+#include "SettingsFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,17 +41,13 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height)
 
 class AdvertisementTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
-    }
-
     void TearDown() override { Advertisement::destroyInstance(); }
 
-    // Stores the run count; the service reads it once per process.
+    // Stores the run count; the service reads it once per process, so the
+    // count a former test read is forgotten first.
     static void setRunCount(int runs)
     {
+        Feedback::RunLogger::forgetRunCountForTesting();
         QSettings().setValue(QStringLiteral("Notification/runCount"), runs);
         ASSERT_EQ(Feedback::RunLogger::runCount(), runs);
     }
@@ -75,7 +69,7 @@ protected:
     // Lets queued results arrive.
     static void settle() { QTest::qWait(300); }
 
-    lumora::test::TempDir config;
+    lumora::test::SettingsFolder config;
     lumora::test::LogCapture log;
     Advertisement* service = nullptr;
     QDateTime now = QDateTime(QDate(2026, 1, 5), QTime(12, 0));
@@ -317,31 +311,51 @@ TEST_F(AdvertisementTest, FeedUnderTheCapIsLoadedAndTextNotUtf8IsEmpty)
     EXPECT_EQ(received[0][0].value<Feedback::Ad>().text, QString());
 }
 
-TEST_F(AdvertisementTest, DeletedWhileTheFeedIsHeldNothingArrives)
+// A service deleted while its feed is held: the feed answered afterwards
+// reaches no service, not even the next one, which the allocator often puts
+// where the first one was.
+TEST_F(AdvertisementTest, DeletedWhileTheFeedIsHeldTheFeedReachesNoLaterService)
 {
-    AdFeedServer server;
-    server.hold("/ads.xml");
-    makeService(server);
-    ASSERT_TRUE(server.waitForRequest("/ads.xml"));
+    AdFeedServer first;
+    first.hold("/ads.xml");
+    makeService(first);
+    ASSERT_TRUE(first.waitForRequest("/ads.xml"));
     Advertisement::destroyInstance();
-    server.releaseAll();
-    // The fetch thread ends after the answer; its result finds no service.
-    QTest::qWait(1500);
-    EXPECT_EQ(Advertisement::instance(), nullptr);
+
+    AdFeedServer second;
+    second.hold("/ads.xml");
+    makeService(second);
+    SignalCounter loaded(service, &Advertisement::initialized);
+    ASSERT_TRUE(second.waitForRequest("/ads.xml"));
+    first.releaseAll();
+    settle();
+    QTest::qWait(1200);
+    EXPECT_EQ(loaded.count, 0) << "the first service's feed arrived";
+
+    second.releaseAll();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count == 1; }, 10000));
 }
 
-TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldNothingArrives)
+// The same for a banner download held while its service is deleted.
+TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldTheBannerReachesNoLaterService)
 {
-    AdFeedServer server;
-    server.hold("/banner.png");
-    makeService(server);
+    AdFeedServer first;
+    first.hold("/banner.png");
+    makeService(first);
     ASSERT_TRUE(waitLoaded());
-    bool emitted = false;
-    QObject::connect(service, &Advertisement::retreived, [&] { emitted = true; });
     service->retreiveIgnoringRestrictions();
-    ASSERT_TRUE(server.waitForRequest("/banner.png"));
+    ASSERT_TRUE(first.waitForRequest("/banner.png"));
     Advertisement::destroyInstance();
-    server.releaseAll();
-    QTest::qWait(1500);
-    EXPECT_FALSE(emitted);
+
+    AdFeedServer second;
+    makeService(second);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    first.releaseAll();
+    settle();
+    QTest::qWait(1200);
+    EXPECT_EQ(received.count(), 0) << "the first service's banner arrived";
+
+    service->retreiveIgnoringRestrictions();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
 }

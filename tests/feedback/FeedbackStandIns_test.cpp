@@ -68,7 +68,7 @@ TEST(AnalyticsEvents, TheShortFormsAreInvokable)
     Feedback::Analytics::destroyInstance();
 }
 
-TEST(NewsCenterStandIn, WeakInstanceFollowsTheSingleton)
+TEST(NewsCenterSingleton, WeakInstanceFollowsTheSingleton)
 {
     EXPECT_TRUE(Feedback::NewsCenter::weakInstance().isNull());
     Feedback::NewsCenter* center = Feedback::NewsCenter::create(nullptr, QStringLiteral("news.json"));

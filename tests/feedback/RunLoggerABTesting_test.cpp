@@ -2,7 +2,7 @@
 #include "feedback/RunLogger.h"
 
 #include "LogCapture.h"
-#include "TempDir.h"
+#include "SettingsFolder.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -15,12 +15,12 @@ class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+        Feedback::RunLogger::forgetRunCountForTesting();
         QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
         QCoreApplication::setApplicationName(QStringLiteral("Feedback Test"));
         QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
     }
-    lumora::test::TempDir config;
+    lumora::test::SettingsFolder config;
 };
 
 using RunLogger = SettingsTest;
@@ -64,6 +64,8 @@ TEST_F(ABTesting, IdWithoutVersionIsDrawnAgain)
 {
     QSettings().setValue("AB Tesing/id", 7u);
     const Feedback::ABTesting testing;
+    // A fresh draw gives 7 again once in 2^32 runs.
+    EXPECT_NE(testing.id(), 7u);
     EXPECT_EQ(QSettings().value("AB Tesing/Version").toInt(), 1);
     EXPECT_EQ(QSettings().value("AB Tesing/id").toUInt(), testing.id());
 }

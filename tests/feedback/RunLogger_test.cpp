@@ -8,7 +8,7 @@
 
 #include "AnalyticsHarness.h"
 #include "BlankLinks.h"
-#include "TempDir.h"
+#include "SettingsFolder.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -53,7 +53,7 @@ class RunLoggerTest : public ::testing::Test, protected lumora::test::AnalyticsH
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+        RunLogger::forgetRunCountForTesting();
         QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
         QCoreApplication::setApplicationName(QStringLiteral("Run Logger Test"));
         QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
@@ -61,6 +61,8 @@ protected:
         Feedback::UrlParams::create(QStringLiteral("pixshrink"), QStringLiteral("de"), QString());
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        // The affiliate is read once a process, by whichever test comes first.
+        QSettings().setValue(QStringLiteral("Analytics/affiliateId"), QStringLiteral("partner"));
     }
     void TearDown() override
     {
@@ -85,7 +87,7 @@ protected:
 
     void acceptedAgreement() { QSettings().setValue(QStringLiteral("Agreement/eula_v1"), true); }
 
-    lumora::test::TempDir config;
+    lumora::test::SettingsFolder config;
     PageRecorder recorder;
 };
 

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,7 +82,8 @@ TEST_P(LinkActionRefusalTest, OtherSchemesOpenNothingAndLogOnce)
 
 INSTANTIATE_TEST_SUITE_P(Schemes, LinkActionRefusalTest,
     ::testing::Values("file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "mailto:a@example.org",
-        "relative/path", ""));
+        "relative/path", "", "http:foo", "https:///no-host"),
+    [](const auto& info) { return lumora::test::paramName(info.param); });
 
 TEST_F(LinkActionTest, WithoutUrlParamsNothingOpens)
 {

@@ -9,6 +9,8 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/throw_exception.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sanitize,
         SanitizeCase{L"a\x01\x02z", false, L"a z"},
         SanitizeCase{L"..", false, L"_"},
         SanitizeCase{L".", false, L"_"},
-        SanitizeCase{L"\x01\x02", false, L"_"}));
+        SanitizeCase{L"\x01\x02", false, L"_"}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.input); });
 
 TEST(Sanitize, DirectoryNameIsAtMostHundredCharacters)
 {

@@ -8,6 +8,8 @@
 
 #include <boost/optional/optional_io.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -203,7 +205,8 @@ TEST_P(HeifLossless, DecodeGivesBackTheSamePixels)
     EXPECT_EQ(lumora::test::maxDifference(original, result), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, HeifLossless, ::testing::Values(1, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Channels, HeifLossless, ::testing::Values(1, 3, 4),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 TEST(HeifCodec, LowerQualityGivesSmallerFile)
 {
@@ -311,7 +314,8 @@ TEST_P(HeifRefusedQuality, EncoderRefusalArrivesAsLibheifError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Qualities, HeifRefusedQuality, ::testing::Values(-1, 101));
+INSTANTIATE_TEST_SUITE_P(Qualities, HeifRefusedQuality, ::testing::Values(-1, 101),
+    [](const auto& info) { return lumora::test::paramName("quality", info.param); });
 
 TEST(HeifDecode, TakesTheBytesOnSuccess)
 {

@@ -9,6 +9,8 @@
 
 #include <jpeglib.h>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,7 +80,8 @@ TEST_P(JpegUnsupportedChannels, EncodeFailsWithChannelMessage)
         "jpeg::Codec::encode: unsupported channels number");
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, JpegUnsupportedChannels, ::testing::Values(2, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Channels, JpegUnsupportedChannels, ::testing::Values(2, 4, 5),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 class JpegRoundTrip : public ::testing::TestWithParam<int> {
 };
@@ -124,7 +127,8 @@ TEST_P(JpegRoundTrip, DecodeGivesChannelsAndPackedStride)
     EXPECT_NE(decoded.data(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, JpegRoundTrip, ::testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(Channels, JpegRoundTrip, ::testing::Values(1, 3),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 TEST(JpegCodec, QualityZeroEncodesLikeQualityOne)
 {

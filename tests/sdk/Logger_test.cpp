@@ -8,6 +8,8 @@
 #include <boost/log/core.hpp>
 #include <boost/log/expressions.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumora;
@@ -213,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FormatSafeTest,
         FormatCase{"%1% and %2%", 1, false, nullptr},
         FormatCase{"only %1%", 2, false, nullptr},
         FormatCase{"broken %", 1, false, nullptr},
-        FormatCase{"%5%", 1, false, nullptr}));
+        FormatCase{"%5%", 1, false, nullptr}),
+    [](const auto& info) { return lumora::test::paramName(info.param.pattern, info.param.argCount); });
 
 TEST(FormatSafe, FixedTextsHaveTheirLengths)
 {

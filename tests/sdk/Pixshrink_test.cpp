@@ -15,6 +15,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, PixshrinkWindow,
         WindowCase{100000, 110000, true}, WindowCase{100000, 89999, false}, WindowCase{100000, 110001, false},
         WindowCase{5, 1, true}, WindowCase{5, 1029, true}, WindowCase{5, 1030, false}, WindowCase{9, 1033, true},
         WindowCase{9, 1034, false}, WindowCase{10, 9, true}, WindowCase{10, 11, true}, WindowCase{10, 12, false},
-        WindowCase{0, 1024, true}, WindowCase{0, 1025, false}));
+        WindowCase{0, 1024, true}, WindowCase{0, 1025, false}),
+    [](const auto& info) { return lumora::test::paramName(info.param.desired, info.param.size); });
 
 TEST(PixshrinkSearch, WindowReachedAtZeroQualityIsSuccessWithoutWarning)
 {

@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -90,7 +92,8 @@ TEST_P(PngQuality, EncodeRefusesAnyQuality)
         "png::Codec::encode: quality must not be initialized");
 }
 
-INSTANTIATE_TEST_SUITE_P(Qualities, PngQuality, ::testing::Values(0, 50, 100));
+INSTANTIATE_TEST_SUITE_P(Qualities, PngQuality, ::testing::Values(0, 50, 100),
+    [](const auto& info) { return lumora::test::paramName("quality", info.param); });
 
 class PngBadChannels : public ::testing::TestWithParam<int> {
 };
@@ -102,7 +105,8 @@ TEST_P(PngBadChannels, EncodeFailsWithColorTypeMessage)
         "png::Codec::encodeImpl: unsupported color type");
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, PngBadChannels, ::testing::Values(0, 5));
+INSTANTIATE_TEST_SUITE_P(Channels, PngBadChannels, ::testing::Values(0, 5),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 struct PngKind {
     int channels;

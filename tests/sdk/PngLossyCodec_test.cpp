@@ -6,6 +6,8 @@
 
 #include <libimagequant.h>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -33,7 +35,8 @@ TEST_P(PngLossyNoQuality, EncodeFailsWithQualityMessageWhateverTheChannels)
         "pnglossy::Codec::encode: quality must be initialized");
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, PngLossyNoQuality, ::testing::Values(1, 3, 4));
+INSTANTIATE_TEST_SUITE_P(Channels, PngLossyNoQuality, ::testing::Values(1, 3, 4),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 class PngLossyBadChannels : public ::testing::TestWithParam<int> {
 };
@@ -45,7 +48,8 @@ TEST_P(PngLossyBadChannels, EncodeFailsWithChannelMessage)
         "pnglossy::Codec::encode: unsupported channels number");
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, PngLossyBadChannels, ::testing::Values(1, 2, 5));
+INSTANTIATE_TEST_SUITE_P(Channels, PngLossyBadChannels, ::testing::Values(1, 2, 5),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 TEST(PngLossyCodec, QualityHundredOnManyColoursFailsWithQualityTooLow)
 {

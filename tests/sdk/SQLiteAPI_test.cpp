@@ -8,6 +8,8 @@
 #include <boost/exception/get_error_info.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -55,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{0x08, 0x40000, nullptr}, FlagCase{0x10, 0x1, nullptr},
                       FlagCase{0x21, 0x8002, nullptr}, FlagCase{0x70, 0, contradictory},
                       FlagCase{0x0C, 0, contradictory}, FlagCase{0x1C, 0, contradictory},
-                      FlagCase{0x02, 0, unhandled}, FlagCase{0x80, 0, unhandled}, FlagCase{0x162, 0, unhandled}));
+                      FlagCase{0x02, 0, unhandled}, FlagCase{0x80, 0, unhandled}, FlagCase{0x162, 0, unhandled}),
+    [](const auto& info) { return lumora::test::paramName("flags", info.param.flags); });
 
 // An open handle for the tests below, closed at the end of the scope.
 struct RawDb {

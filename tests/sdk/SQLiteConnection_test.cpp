@@ -12,6 +12,8 @@
 #include <boost/exception/errinfo_file_name.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemaCase{"table", "Absent", "", false}, SchemaCase{"column", "Items", "title", true},
                       SchemaCase{"column", "Items", "TITLE", false}, SchemaCase{"column", "Items", "other", false},
                       SchemaCase{"column", "Absent", "title", false}, SchemaCase{"index", "Items", "byTitle", true},
-                      SchemaCase{"index", "Items", "bytitle", false}, SchemaCase{"index", "Absent", "byTitle", false}));
+                      SchemaCase{"index", "Items", "bytitle", false}, SchemaCase{"index", "Absent", "byTitle", false}),
+    [](const auto& info) { return lumora::test::paramName(info.param.question, info.param.table, info.param.name); });
 
 TEST(SQLiteConnection, ExecuteRunsEveryStatementAndReturnsTheLastChangeCount)
 {

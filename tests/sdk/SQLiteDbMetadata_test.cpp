@@ -4,6 +4,8 @@
 #include "SQLiteTestDatabase.h"
 #include "SqliteShell.h"
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -90,7 +92,8 @@ TEST_P(SQLiteMetadataNumber, ReadsAsSQLiteConvertsIt)
 
 INSTANTIATE_TEST_SUITE_P(Table, SQLiteMetadataNumber,
                          ::testing::Values(NumberCase{"42", 42}, NumberCase{"-7", -7}, NumberCase{"12abc", 12},
-                                           NumberCase{"abc", 0}, NumberCase{"", 0}));
+                                           NumberCase{"abc", 0}, NumberCase{"", 0}),
+    [](const auto& info) { return lumora::test::paramName("stored", info.param.stored, "reads", info.param.expected); });
 
 TEST_F(SQLiteMetadataTest, ContainsAndRemoveFollowTheRows)
 {

@@ -12,6 +12,8 @@
 #include <boost/optional/optional_io.hpp>
 #include <boost/uuid/uuid.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -191,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlobCase{"SELECT NULL", false, "sqlite: invalid object size"},
                       BlobCase{"SELECT zeroblob(16)", false, nullptr},
                       BlobCase{"SELECT NULL", true, nullptr},
-                      BlobCase{"SELECT zeroblob(15)", true, "sqlite: invalid object size"}));
+                      BlobCase{"SELECT zeroblob(15)", true, "sqlite: invalid object size"}),
+    [](const auto& info) { return lumora::test::paramName(info.param.sql, info.param.optional ? "optional" : "plain"); });
 
 TEST_F(SQLiteStatementTest, OptionalBindsNullOrItsValue)
 {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 using namespace lumora;
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnescapeUnicode,
         UnescapeCase{"x\\ud83d", "x"},
         UnescapeCase{"\\u00e", "\\u00e"},
         UnescapeCase{"a\\ude00\\u0041b", "aAb"},
-        UnescapeCase{"a\\ud83d\\u0041b", "ab"}));
+        UnescapeCase{"a\\ud83d\\u0041b", "ab"}),
+    [](const auto& info) { return lumora::test::paramName(info.param.input); });
 
 TEST(UnescapeHexCodes, ReplacesGroupOneReadAsHex)
 {

@@ -1,5 +1,7 @@
 #include "lumora/Uri.h"
 
+#include "WebAddressCases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +40,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, UriIsValid,
     [](const ::testing::TestParamInfo<UriCase>& info) {
         return std::string(info.param.valid ? "Valid" : "Invalid") + std::to_string(info.index);
     });
+
+// The table the application's check on a QUrl is tested with as well.
+class UriIsWebAddress : public ::testing::TestWithParam<lumora::test::WebAddressCase> {
+};
+
+TEST_P(UriIsWebAddress, AcceptsOnlyHttpAndHttpsWithAHost)
+{
+    EXPECT_EQ(lumora::uri::isWebAddress(GetParam().address), GetParam().web) << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UriIsWebAddress, ::testing::ValuesIn(lumora::test::webAddressCases()),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <boost/optional/optional_io.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,7 +56,12 @@ TEST_P(WebpBadChannels, EncodeFailsWithChannelMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebpBadChannels,
     ::testing::Values(ChannelsAndQuality{1, boost::none}, ChannelsAndQuality{1, 80}, ChannelsAndQuality{2, boost::none},
-        ChannelsAndQuality{2, 80}, ChannelsAndQuality{5, 80}));
+        ChannelsAndQuality{2, 80}, ChannelsAndQuality{5, 80}),
+    [](const auto& info) {
+        const ChannelsAndQuality& c = info.param;
+        return c.quality ? lumora::test::paramName(c.channels, "quality", *c.quality)
+                         : lumora::test::paramName(c.channels, "lossless");
+    });
 
 struct ModeCase {
     const char* name;
@@ -122,7 +129,8 @@ TEST_P(WebpLossless, DwebpGivesBackTheSameVisiblePixels)
     EXPECT_EQ(mismatches, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, WebpLossless, ::testing::Values(3, 4));
+INSTANTIATE_TEST_SUITE_P(Channels, WebpLossless, ::testing::Values(3, 4),
+    [](const auto& info) { return lumora::test::paramName(info.param, "channels"); });
 
 TEST(WebpCodec, SpareRowBytesGiveTheSameFile)
 {

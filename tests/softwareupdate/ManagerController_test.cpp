@@ -145,8 +145,6 @@ class ManagerControllerTest : public ::testing::Test {
 protected:
     ManagerControllerTest()
     {
-        isolatedSettings();
-        QSettings().clear();
         SoftwareUpdate::registerMetaTypes();
         QCoreApplication::setApplicationVersion(appVersion);
         auto fake = std::make_unique<::Platform::FakeProcessLauncher>();
@@ -170,6 +168,15 @@ protected:
             appVersion, appcast, context, pool);
     }
 
+    static bool emptySettings()
+    {
+        isolatedSettings();
+        QSettings().clear();
+        return true;
+    }
+
+    // First of the members: the manager below reads the settings as it is made.
+    const bool settingsEmptied = emptySettings();
     boost::asio::thread_pool threads{1};
     lumora::http::HttpApplicationContext context{boost::asio::executor(threads.get_executor())};
     std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 20);

@@ -6,6 +6,7 @@
 
 #include "LoopbackServer.h"
 #include "PrivateSessionBus.h"
+#include "SettingsFolder.h"
 #include "TempDir.h"
 
 #include "base/Platform.h"
@@ -21,12 +22,12 @@
 namespace lumora::test {
 
 // Points the settings store and the application-data folder into a temporary
-// folder, under names of their own, and empties the store. One a process.
+// folder, under names of their own, and empties the store.
 class IsolatedUpdateSettings {
 public:
     IsolatedUpdateSettings()
     {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+        SettingsFolder::use(QString::fromStdString((dir / "config").string()));
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
         QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
         QCoreApplication::setApplicationName(QStringLiteral("UpdateTest"));

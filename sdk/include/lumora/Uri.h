@@ -38,6 +38,11 @@ struct Parts {
 // The parts of an absolute URI; empty when the grammar refuses the text.
 std::optional<Parts> parse(std::string_view text);
 
+// True for an absolute URI with the scheme http or https (any letter case)
+// and a host: an address that may be fetched as, or opened in a browser as,
+// a web page.
+bool isWebAddress(std::string_view text);
+
 // Percent-encodes the bytes that RFC 3986 allows nowhere in a URI (controls,
 // space, non-ASCII, '"', '<', '>', '\', '^', '`', '{', '|', '}', and a '%'
 // not followed by two hex digits); every other byte stays as it is.

@@ -1,10 +1,10 @@
 #include "lumora/advertisement/Fetch.h"
 
+#include "lumora/Uri.h"
 #include "lumora/advertisement/Feed.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequest.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 #include <boost/thread/thread.hpp>
 
 #include <memory>
@@ -28,7 +28,7 @@ void callAgain(const Callback& callback, provider::State state) noexcept
 // The body, or false when the download failed.
 bool download(lumora::http::HttpApplicationContext& context, const std::string& url, std::stringstream& body)
 {
-    if (!isWebAddress(url))
+    if (!lumora::uri::isWebAddress(url))
         return false;
     lumora::http::HttpRequest request(boundedSettings(context, maxFeedSize), context.headers(), context.cookieStorage());
     if (!request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false))
@@ -38,11 +38,6 @@ bool download(lumora::http::HttpApplicationContext& context, const std::string& 
 }
 
 } // namespace
-
-bool isWebAddress(const std::string& url)
-{
-    return boost::algorithm::istarts_with(url, "http://") || boost::algorithm::istarts_with(url, "https://");
-}
 
 std::shared_ptr<lumora::http::HttpConnectionSettings> boundedSettings(
     const lumora::http::HttpApplicationContext& context, std::uint64_t maxBodySize)

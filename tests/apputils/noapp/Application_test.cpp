@@ -16,6 +16,8 @@
 #include <QSharedMemory>
 #include <QTimer>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -96,6 +98,23 @@ struct HandlerCase {
 
 class MessageHandler : public ::testing::TestWithParam<HandlerCase> {};
 
+const char* messageTypeName(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return "debug";
+    case QtInfoMsg:
+        return "info";
+    case QtWarningMsg:
+        return "warning";
+    case QtCriticalMsg:
+        return "critical";
+    case QtFatalMsg:
+        return "fatal";
+    }
+    return "other";
+}
+
 TEST_P(MessageHandler, WritesTheLineAtTheSeverityOfItsType)
 {
     const HandlerCase& c = GetParam();
@@ -116,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Types, MessageHandler,
         HandlerCase{QtCriticalMsg, "a", 12, "f", "x", severity_level::error, "x (a:12, f)"},
         HandlerCase{QtInfoMsg, "a", 12, "f", "x", severity_level::info, "x (a:12, f)"},
         HandlerCase{QtWarningMsg, nullptr, 0, nullptr, "no context", severity_level::warning, "no context (:0, )"},
-        HandlerCase{QtWarningMsg, "a", 1, "f", "50%1 ü", severity_level::warning, "50%1 ü (a:1, f)"}));
+        HandlerCase{QtWarningMsg, "a", 1, "f", "50%1 ü", severity_level::warning, "50%1 ü (a:1, f)"}),
+    [](const auto& info) { return lumora::test::paramName(messageTypeName(info.param.type), info.param.text); });
 
 TEST(MessageHandlerDeathTest, AFatalMessageIsLoggedThenTheProcessAborts)
 {

@@ -4,6 +4,8 @@
 #include "base/qml/QmlModule.h"
 #include "base/SystemSleep.h"
 
+#include "TempDir.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -44,6 +46,9 @@ TEST(PlatformServicesLifetime, ServicesGoWithTheApplicationObjectAndStayGone)
 
 TEST(PlatformServicesLifetime, ModuleIsRegisteredWhileTheApplicationIsConstructed)
 {
+    // The engine's compiled-file cache goes to a folder of the test's own.
+    const lumora::test::TempDir cache;
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.str()));
     Base::Qml::registerModulePreRoutine();
     auto app = makeApplication();
     QQmlEngine engine;

@@ -2,6 +2,8 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -88,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseVersion,
         VersionCase{"1.0.0.-", false, 0}, VersionCase{"1.0.0.+", false, 0}, VersionCase{"1.0.0.+-1", false, 0},
         VersionCase{"1.0.0.-0", true, 0x0001000000000000ull}, VersionCase{"1.0.0.-65535", true, 0x0001000000000001ull},
         VersionCase{"1.0.0.000000000000000000065535", true, 0x000100000000FFFFull},
-        VersionCase{"1.0.0.99999", false, 0}));
+        VersionCase{"1.0.0.99999", false, 0}),
+    // Several texts differ only in punctuation: the index keeps the names apart.
+    [](const auto& info) {
+        return "n" + std::to_string(info.index) + "_" + lumora::test::paramName(info.param.text, info.param.valid ? "valid" : "invalid");
+    });
 
 struct ListCase {
     const char* list;
@@ -107,7 +113,8 @@ TEST_P(MatchList, FollowsTheListRules)
 INSTANTIATE_TEST_SUITE_P(Table, MatchList,
     testing::Values(ListCase{"DE, at", "AT", true}, ListCase{"de,fr", "AT", false}, ListCase{"de, *", "US", true},
         ListCase{"", "US", true}, ListCase{",,", "US", true}, ListCase{"de", "", true},
-        ListCase{"d e", "DE", true}, ListCase{"de,\tat", "AT", false}, ListCase{"**", "US", false}));
+        ListCase{"d e", "DE", true}, ListCase{"de,\tat", "AT", false}, ListCase{"**", "US", false}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.list, info.param.value); });
 
 TEST(MatchValue, EmptyMatchesAndOtherwiseBytesMustBeEqual)
 {
@@ -165,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FeedFilter,
         FilterCase{"minVersionPartTooLargeIsNoBound", adFeed("min-version=\"1.5.70000.0\""), "AT", true},
         FilterCase{"maxVersionPartTooLargeIsNoBound", adFeed("max-version=\"1.5.70000.0\""), "AT", true},
         FilterCase{"firstOfTwoEqualAttributesCounts",
-            "<feed><group region=\"at\" region=\"us\"><ad><context id=\"c\"/></ad></group></feed>", "AT", true}));
+            "<feed><group region=\"at\" region=\"us\"><ad><context id=\"c\"/></ad></group></feed>", "AT", true}),
+    [](const auto& info) { return lumora::test::paramName(info.param.name); });
 
 TEST(ParseFeed, AnUnreadableApplicationVersionDisablesTheVersionBounds)
 {
@@ -197,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RotationRate,
         RateCase{"<r rate=\"+5\"/>", 5}, RateCase{"<r rate=\"-1\"/>", 4294967295u},
         RateCase{"<r rate=\"4294967296\"/>", 0}, RateCase{"<r rate=\" 5\"/>", 0}, RateCase{"<r rate=\"7\"/>", 7},
         RateCase{"<r rate=\"/1\"/>", 0}, RateCase{"<r rate=\"1:\"/>", 0}, RateCase{"<r rate=\"-\"/>", 0},
-        RateCase{"<r rate=\"-4294967295\"/>", 1}));
+        RateCase{"<r rate=\"-4294967295\"/>", 1}),
+    [](const auto& info) {
+        return "n" + std::to_string(info.index) + "_" + lumora::test::paramName(info.param.rotation, info.param.rate);
+    });
 
 TEST(ParseFeed, ReadsRotationFieldsInDocumentOrder)
 {
@@ -369,4 +380,5 @@ INSTANTIATE_TEST_SUITE_P(Table, FeedNestingScan,
         NestingCase{"quoteInAttributeName", "<f a\"b='1'>" + nested(100) + "<x c=\"1\"/></f>", true},
         NestingCase{"nestedAfterRoot", "<f/>" + nested(100), true},
         NestingCase{"unclosed", repeated("<e>", 100), true},
-        NestingCase{"entityInText", "<f>&lt;" + nested(100) + "</f>", true}));
+        NestingCase{"entityInText", "<f>&lt;" + nested(100) + "</f>", true}),
+    [](const auto& info) { return lumora::test::paramName(info.param.name); });

@@ -1,6 +1,8 @@
 #include "lumora/http/UriException.h"
 #include "lumora/http/UrlBuilder.h"
 
+#include "ParamName.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -59,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Kept, UrlPrint,
         PrintCase{nullptr, "  http://h/a  ", "http://h/a", nullptr},
         PrintCase{nullptr, "x://user:pw@h:8080/a", "x://user:pw@h:8080/a", nullptr},
         PrintCase{nullptr, "x://h/p#frag?x", "x://h/p#frag?x", nullptr},
-        PrintCase{"http://h/a/b#f", " ", "http://h/a/b", nullptr}));
+        PrintCase{"http://h/a/b#f", " ", "http://h/a/b", nullptr}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(Changed, UrlPrint,
     ::testing::Values(PrintCase{nullptr, "x://h/p?a=1&b&=3&c=1=2;a=9", "x://h/p?a=1&b&=3&c=1=2;a=9", nullptr},
@@ -72,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Changed, UrlPrint,
         PrintCase{nullptr, "x y://h/", nullptr, "Uri part 'x y://h/' is incorrect"},
         PrintCase{nullptr, "http://h/\x01\xc3\xa9\"<>\\^`{|}%zz%41", "http://h/%01%C3%A9%22%3C%3E%5C%5E%60%7B%7C%7D%25zz%41",
             nullptr},
-        PrintCase{nullptr, "http://[::1", nullptr, "Uri part 'http://[::1' is incorrect"}));
+        PrintCase{nullptr, "http://[::1", nullptr, "Uri part 'http://[::1' is incorrect"}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.text); });
 
 // RFC 3986 section 5.4.1 and a few of 5.4.2 over "http://a/b/c/d;p?q".
 INSTANTIATE_TEST_SUITE_P(Rfc3986Examples, UrlPrint,
@@ -95,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Rfc3986Examples, UrlPrint,
         PrintCase{"http://a/b/c/d;p?q", "./g/.", "http://a/b/c/g/", nullptr},
         PrintCase{"http://a/b/c/d;p?q", "g;x=1/../y", "http://a/b/c/y", nullptr},
         PrintCase{"http://a/b/c/d;p?q#f", "?y", "http://a/b/c/d;p?y", nullptr},
-        PrintCase{"http://a/b/c/d;p?q#f", "g", "http://a/b/c/g", nullptr}));
+        PrintCase{"http://a/b/c/d;p?q#f", "g", "http://a/b/c/g", nullptr}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.text); });
 
 TEST(UrlBuilder, DotSegmentsStayInTheBuilderAndGoInTheUrl)
 {

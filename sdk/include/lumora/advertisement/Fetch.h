@@ -36,9 +36,6 @@ bool start(lumora::http::HttpApplicationContext context, std::string url, std::s
 void fetch(lumora::http::HttpApplicationContext& context, std::string url, std::string applicationName,
     std::string platform, std::string version, std::string country, std::string language, Callback callback);
 
-// True for an address with the scheme http or https (any letter case).
-bool isWebAddress(const std::string& url);
-
 // A copy of the context's connection settings that fails a larger body.
 std::shared_ptr<lumora::http::HttpConnectionSettings> boundedSettings(
     const lumora::http::HttpApplicationContext& context, std::uint64_t maxBodySize);
