@@ -1,5 +1,6 @@
 #include "lumora/image/lumheif/Codec.h"
 
+#include "DerivedImageSizes.h"
 #include "Writer.h"
 
 #include "lumora/ChannelLogger.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace lumora::image::lumheif {
@@ -120,6 +122,34 @@ Image narrowLuma(const uint8_t* plane, int stride, int width, int height, int bi
     return Image(std::move(pixels), width, height, width, 1);
 }
 
+uint64_t sideOf(int side)
+{
+    return static_cast<uint64_t>(std::max(0, side));
+}
+
+// The declared size decides before any pixel is decoded, and so does the
+// canvas of every grid or overlay: libheif allocates that canvas as its
+// descriptor says, which may be far more than the image declares. (libheif's
+// own limit bounds each side only, and this libheif holds the coded size of
+// every picture to it as well, which encoders pad beyond the declared size.)
+void boundDecodedSize(heif_context* context, const heif_image_handle* handle, const RawData& bytes)
+{
+    const uint64_t channels = heif_image_handle_has_alpha_channel(handle) != 0 ? 4 : 3;
+    const uint64_t width = sideOf(heif_image_handle_get_width(handle));
+    const uint64_t height = sideOf(heif_image_handle_get_height(handle));
+    const uint64_t ispeWidth = sideOf(heif_image_handle_get_ispe_width(handle));
+    const uint64_t ispeHeight = sideOf(heif_image_handle_get_ispe_height(handle));
+    if (!fitsDecodedBytes(width, height, channels) || !fitsDecodedBytes(ispeWidth, ispeHeight, channels))
+        throw std::runtime_error("lumheif::decode: image too large");
+    const auto canvases = DerivedImageSizes::read(bytes.data(), bytes.size());
+    if (!canvases)
+        throw std::runtime_error("lumheif::decode: grid or overlay descriptor unreadable");
+    for (const auto& canvas : *canvases) {
+        if (!fitsDecodedBytes(canvas.width, canvas.height, channels))
+            throw std::runtime_error("lumheif::decode: grid or overlay too large");
+    }
+}
+
 Image decodePrimary(const RawData& bytes)
 {
     auto context = newContext();
@@ -132,11 +162,7 @@ Image decodePrimary(const RawData& bytes)
             heif_image_handle_release(h);
     });
     check(handleError);
-    // The declared size decides before any pixel is decoded.
-    const uint64_t channels = heif_image_handle_has_alpha_channel(handle.get()) != 0 ? 4 : 3;
-    if (!fitsDecodedBytes(static_cast<uint64_t>(std::max(0, heif_image_handle_get_width(handle.get()))),
-            static_cast<uint64_t>(std::max(0, heif_image_handle_get_height(handle.get()))), channels))
-        throw std::runtime_error("lumheif::decode: image too large");
+    boundDecodedSize(context.get(), handle.get(), bytes);
 
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
     int pixelChannels = 1;
