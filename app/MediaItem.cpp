@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -107,12 +108,17 @@ void logRefusedSize(const QString& path, uint64_t width, uint64_t height)
 }
 
 // The picture's decoded size from its header alone: a few bytes of file must
-// not claim gigabytes of memory. Qt 5's readers know no limit of their own.
+// not claim gigabytes of memory. Qt 5's readers know no limit of their own,
+// so a reader that cannot tell the size before decoding is not let decode.
 bool fitsDecodeLimit(QImageReader& reader, const QString& path)
 {
     const QSize size = reader.size();
-    if (!size.isValid())
-        return true; // the format cannot tell before decoding
+    if (!size.isValid()) {
+        Base::Log().warning(QStringLiteral("MediaItem"),
+            QStringLiteral("the %1 reader cannot tell the size before decoding, not read: %2")
+                .arg(QString::fromLatin1(reader.format()), path));
+        return false;
+    }
     const QImage::Format format = reader.imageFormat();
     const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     const uint64_t bytesPerPixel = std::max(1, (bits + 7) / 8);
@@ -122,6 +128,40 @@ bool fitsDecodeLimit(QImageReader& reader, const QString& path)
         return true;
     logRefusedSize(path, width, height);
     return false;
+}
+
+// Qt's HEIF reader offers no way to bound what libheif allocates: such a
+// picture goes to the SDK's decoder, whatever its name.
+bool isHeif(QImageReader& reader)
+{
+    const QByteArray format = reader.format().toLower();
+    return format == "heif" || format == "heic";
+}
+
+// Through the SDK's decoder, which refuses a declared size past the decode
+// limit before decoding. The preview stays null when it cannot decode.
+void decodeHeif(FILE* file, QImage& preview)
+{
+    std::rewind(file);
+    lumora::image::Image decoded;
+    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data())
+        return;
+    QImage::Format format = QImage::Format_Invalid;
+    switch (decoded.channels()) {
+    case 1:
+        format = QImage::Format_Grayscale8;
+        break;
+    case 3:
+        format = QImage::Format_RGB888;
+        break;
+    case 4:
+        format = QImage::Format_RGBA8888;
+        break;
+    default:
+        return;
+    }
+    // A deep copy: the decoded buffer is released on return.
+    preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
 }
 
 } // namespace
@@ -134,33 +174,16 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     if (!file)
         return false;
     if (inputType == Heic) {
-        lumora::image::Image decoded;
-        // The decoder refuses a declared size past the decode limit before decoding.
-        if (!lumora::image::lumheif::decode(lumora::readFile(file.get()), decoded) || !decoded.data())
-            return true;
-        QImage::Format format = QImage::Format_Invalid;
-        switch (decoded.channels()) {
-        case 1:
-            format = QImage::Format_Grayscale8;
-            break;
-        case 3:
-            format = QImage::Format_RGB888;
-            break;
-        case 4:
-            format = QImage::Format_RGBA8888;
-            break;
-        default:
-            return true;
-        }
-        // A deep copy: the decoded buffer is released on return.
-        preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
+        decodeHeif(file.get(), preview);
     } else {
         QFile device(path);
         if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
             return false;
         QImageReader reader(&device);
         reader.setAutoTransform(true);
-        if (fitsDecodeLimit(reader, path))
+        if (isHeif(reader))
+            decodeHeif(file.get(), preview);
+        else if (fitsDecodeLimit(reader, path))
             preview = reader.read();
     }
     if (!preview.isNull())
