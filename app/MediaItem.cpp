@@ -107,6 +107,14 @@ void logRefusedSize(const QString& path, uint64_t width, uint64_t height)
         QStringLiteral("%1 x %2 pixels exceed the decode limit, not read: %3").arg(width).arg(height).arg(path));
 }
 
+// What Qt's reader will decode the picture to; 4 when it does not say.
+uint64_t decodedBytesPerPixel(const QImageReader& reader)
+{
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return static_cast<uint64_t>(std::max(1, (bits + 7) / 8));
+}
+
 // The picture's decoded size from its header alone: a few bytes of file must
 // not claim gigabytes of memory. Qt 5's readers know no limit of their own,
 // so a reader that cannot tell the size before decoding is not let decode.
@@ -119,12 +127,9 @@ bool fitsDecodeLimit(QImageReader& reader, const QString& path)
                 .arg(QString::fromLatin1(reader.format()), path));
         return false;
     }
-    const QImage::Format format = reader.imageFormat();
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const uint64_t bytesPerPixel = std::max(1, (bits + 7) / 8);
     const auto width = static_cast<uint64_t>(size.width());
     const auto height = static_cast<uint64_t>(size.height());
-    if (lumora::image::fitsDecodedBytes(width, height, bytesPerPixel))
+    if (lumora::image::fitsDecodedBytes(width, height, decodedBytesPerPixel(reader)))
         return true;
     logRefusedSize(path, width, height);
     return false;
@@ -162,6 +167,41 @@ void decodeHeif(FILE* file, QImage& preview)
     }
     // A deep copy: the decoded buffer is released on return.
     preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
+}
+
+// What a picture takes from the start of its decoding until the engine is
+// done with it, from its header: the decoded picture, its pixels converted
+// for the engine and their copy into the engine's image (a 16000 x 16000
+// JPEG, 1 GiB decoded, takes 2.5 GB).
+uint64_t footprint(uint64_t pixels, uint64_t decodedBytesPerPixel, uint64_t engineBytesPerPixel)
+{
+    const uint64_t perPixel = decodedBytesPerPixel + 2 * engineBytesPerPixel;
+    return pixels > UINT64_MAX / perPixel ? UINT64_MAX : pixels * perPixel;
+}
+
+// 0 when the header does not tell: such a picture is refused unread. Qt's
+// HEIF reader decodes the whole picture to tell its size, so a HEIF file's
+// own boxes tell it here.
+uint64_t decodeFootprint(const QString& path, int inputType)
+{
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
+    if (!file)
+        return 0;
+    if (inputType == Heic)
+        return footprint(lumora::image::lumheif::declaredPixels(file.get()), 4, 4);
+    QFile device;
+    if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
+        return 0;
+    QImageReader reader(&device);
+    if (isHeif(reader))
+        return footprint(lumora::image::lumheif::declaredPixels(file.get()), 4, 4);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return 0;
+    const bool alpha = reader.imageFormat() == QImage::Format_Invalid
+        || QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    return footprint(static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height()),
+        decodedBytesPerPixel(reader), alpha ? 4 : 3);
 }
 
 } // namespace
@@ -591,6 +631,7 @@ void MediaItem::startImageCompression()
     }
     // Only a few items decode ahead of the engine; the others wait in the
     // order they were made, and one removed meanwhile is never decoded.
+    // It also waits while the pictures in flight leave too little memory for it.
     const std::weak_ptr<lumora::AsyncContext> weakAsync = async;
     settings->decodeQueue()->post([weakAsync, guard, path, input, output, hint](DecodeQueue::Slot slot) {
         const auto context = weakAsync.lock();
@@ -616,7 +657,7 @@ void MediaItem::startImageCompression()
                 },
                 Qt::QueuedConnection);
         });
-    });
+    }, decodeFootprint(path, input));
 }
 
 void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot)

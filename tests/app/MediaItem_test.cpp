@@ -2,6 +2,7 @@
 // the final state, with the real engine and with a scripted one.
 #include "app/AdvancedCompressingSettings.h"
 #include "app/ExtensionType.h"
+#include "app/DecodeQueue.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
 #include "base/qml/ImageProvider.h"
@@ -1091,6 +1092,39 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemUnsizedBomb,
         UnsizedCase{"HeifGrid", "grid.heic", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
         UnsizedCase{"HeifGridNamedJpeg", "grid.jpg", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"}),
     [](const ::testing::TestParamInfo<UnsizedCase>& info) { return std::string(info.param.name); });
+
+// JPEGs of a few hundred bytes declaring 16000 x 16000 pixels, within the
+// decode limit (1 GiB decoded, about 2.5 GB until the engine is done), added
+// at once: with a budget that holds one such picture, only one is in flight
+// at a time, and the process never holds two.
+TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
+{
+    auto settings = realSettings();
+    settings->decodeQueue()->setBudget(uint64_t(3) << 30);
+    select(ViewModel::Jpeg);
+    const QByteArray bytes = jpegClaiming(16000, 16000);
+    ASSERT_LT(bytes.size(), 4096);
+    const uint64_t peakBefore = peakResidentBytes();
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
+    size_t mostInFlight = 0;
+    QElapsedTimer timer;
+    timer.start();
+    auto busy = [&items] {
+        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
+            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+        });
+    };
+    while (busy() && timer.elapsed() < 240000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        mostInFlight = std::max(mostInFlight, settings->decodeQueue()->running());
+    }
+    for (const auto& item : items)
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+    EXPECT_EQ(mostInFlight, 1u);
+    EXPECT_LT(peakResidentBytes(), peakBefore + uint64_t(3300) * 1000 * 1000);
+}
 
 // A FIFO put where the file was after its check: the reader does not wait
 // for a writer, and the input counts as unreadable.

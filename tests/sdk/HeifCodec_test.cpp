@@ -461,3 +461,29 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGridSize,
         GridCase{"WithinALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 30 * 20 * 3, true},
         GridCase{"JustPastALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 30 * 20 * 3 - 1, false}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+uint64_t declaredPixelsOf(const std::vector<uint8_t>& bytes)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+    EXPECT_TRUE(file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    return lumora::image::lumheif::declaredPixels(file.get());
+}
+
+} // namespace
+
+// What a file will decode to, told from its boxes alone: a grid's canvas
+// counts when it is larger than the declared size.
+TEST(HeifDecode, DeclaredPixelsFromTheBoxes)
+{
+    const RawData single = Codec().encode(drawPicture(40, 30, 3), 60);
+    EXPECT_EQ(declaredPixelsOf(single), 40u * 30u);
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {2, 2, 30, 20, 30, 20, 16, 12})), 30u * 20u);
+    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {1, 1, 26482, 26980, 16, 12, 16, 12})),
+        26482u * 26980u);
+    EXPECT_EQ(declaredPixelsOf(std::vector<uint8_t>(64, 'x')), 0u);
+    EXPECT_EQ(declaredPixelsOf({}), 0u);
+}

@@ -1,6 +1,6 @@
 #include "lumora/image/lumheif/Codec.h"
 
-#include "DerivedImageSizes.h"
+#include "HeifBoxes.h"
 #include "Writer.h"
 
 #include "lumora/ChannelLogger.h"
@@ -141,7 +141,7 @@ void boundDecodedSize(heif_context* context, const heif_image_handle* handle, co
     const uint64_t ispeHeight = sideOf(heif_image_handle_get_ispe_height(handle));
     if (!fitsDecodedBytes(width, height, channels) || !fitsDecodedBytes(ispeWidth, ispeHeight, channels))
         throw std::runtime_error("lumheif::decode: image too large");
-    const auto canvases = DerivedImageSizes::read(bytes.data(), bytes.size());
+    const auto canvases = HeifBoxes::derivedCanvases(bytes.data(), bytes.size());
     if (!canvases)
         throw std::runtime_error("lumheif::decode: grid or overlay descriptor unreadable");
     for (const auto& canvas : *canvases) {
@@ -214,6 +214,29 @@ std::shared_ptr<heif_image> makeHeifImage(const Image& image)
             rowBytes);
     }
     return owner;
+}
+
+uint64_t declaredPixels(FILE* file)
+{
+    // Far larger than the item information of any picture.
+    constexpr size_t metaLimit = size_t(16) << 20;
+    uint64_t offset = 0;
+    const auto meta = HeifBoxes::readMetaBox(file, metaLimit, offset);
+    const auto extent = HeifBoxes::primaryExtent(meta.data(), meta.size());
+    if (!extent)
+        return 0;
+    const auto pixels = [](const HeifBoxes::Size& size) {
+        return size.height != 0 && size.width > std::numeric_limits<uint64_t>::max() / size.height
+            ? std::numeric_limits<uint64_t>::max()
+            : size.width * size.height;
+    };
+    uint64_t most = pixels(*extent);
+    // Canvases whose descriptors lie outside the box stay unknown here.
+    if (const auto canvases = HeifBoxes::derivedCanvases(meta.data(), meta.size(), offset)) {
+        for (const auto& canvas : *canvases)
+            most = std::max(most, pixels(canvas));
+    }
+    return most;
 }
 
 RawData Codec::encode(const Image& image, boost::optional<int> quality)

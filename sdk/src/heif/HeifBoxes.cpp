@@ -1,6 +1,7 @@
-#include "DerivedImageSizes.h"
+#include "HeifBoxes.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -197,13 +198,15 @@ boost::optional<std::vector<Location>> locations(const Box& iloc, const std::vec
 
 // The first bytes of an item's data, at most `wanted`.
 boost::optional<std::vector<uint8_t>> leadingBytes(const Location& location, const uint8_t* file, size_t fileSize,
-    const Box* idat, size_t wanted)
+    uint64_t fileOffset, const Box* idat, size_t wanted)
 {
     const uint8_t* source = nullptr;
     size_t sourceSize = 0;
+    uint64_t sourceOffset = 0;
     if (location.method == 0) {
         source = file;
         sourceSize = fileSize;
+        sourceOffset = fileOffset;
     } else if (location.method == 1 && idat) {
         source = idat->body;
         sourceSize = idat->size;
@@ -214,9 +217,10 @@ boost::optional<std::vector<uint8_t>> leadingBytes(const Location& location, con
     for (const Extent& extent : location.extents) {
         if (bytes.size() >= wanted)
             break;
-        const uint64_t start = location.baseOffset + extent.offset;
-        if (start < location.baseOffset || start > sourceSize)
+        const uint64_t at = location.baseOffset + extent.offset;
+        if (at < location.baseOffset || at < sourceOffset || at - sourceOffset > sourceSize)
             return boost::none;
+        const uint64_t start = at - sourceOffset;
         const uint64_t available = sourceSize - start;
         const uint64_t length = extent.length == 0 ? available : extent.length;
         if (length > available)
@@ -238,7 +242,7 @@ uint64_t field(const std::vector<uint8_t>& bytes, size_t at, size_t size)
 // Grid: version, flags, rows - 1, columns - 1, then output width and height
 // of 16 bits, or 32 with flag 1. Overlay: version 0, flags, four 16-bit fill
 // values, then the canvas width and height sized alike.
-boost::optional<DerivedImageSizes::Size> canvasOf(uint32_t type, const std::vector<uint8_t>& bytes)
+boost::optional<HeifBoxes::Size> canvasOf(uint32_t type, const std::vector<uint8_t>& bytes)
 {
     if (bytes.size() < 2)
         return boost::none;
@@ -246,19 +250,128 @@ boost::optional<DerivedImageSizes::Size> canvasOf(uint32_t type, const std::vect
     const size_t at = type == fourcc("grid") ? 4 : 10;
     if (bytes.size() < at + 2 * fieldSize)
         return boost::none;
-    return DerivedImageSizes::Size{field(bytes, at, fieldSize), field(bytes, at + fieldSize, fieldSize)};
+    return HeifBoxes::Size{field(bytes, at, fieldSize), field(bytes, at + fieldSize, fieldSize)};
+}
+
+// The boxes inside the file's first 'meta' box.
+std::vector<Box> metaChildren(const uint8_t* data, size_t size)
+{
+    const auto top = boxesIn(data, size);
+    const Box* meta = firstOf(top, fourcc("meta"));
+    if (!meta || meta->size < 4)
+        return {};
+    return boxesIn(meta->body + 4, meta->size - 4);
+}
+
+// The 1-based property indexes associated with an item, in order.
+std::vector<uint64_t> associations(const Box& ipma, uint64_t id)
+{
+    std::vector<uint64_t> indexes;
+    Fields fields(ipma.body, ipma.size);
+    uint64_t version = 0;
+    uint64_t flags = 0;
+    uint64_t count = 0;
+    if (!fields.read(1, version) || !fields.read(3, flags) || !fields.read(4, count))
+        return indexes;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t item = 0;
+        uint64_t associated = 0;
+        if (!fields.read(version < 1 ? 2 : 4, item) || !fields.read(1, associated))
+            return indexes;
+        for (uint64_t a = 0; a < associated; ++a) {
+            uint64_t entry = 0;
+            if (!fields.read((flags & 1) != 0 ? 2 : 1, entry))
+                return indexes;
+            if (item == id)
+                indexes.push_back(entry & ((flags & 1) != 0 ? 0x7FFF : 0x7F));
+        }
+        if (item == id)
+            break;
+    }
+    return indexes;
 }
 
 } // namespace
 
-boost::optional<std::vector<DerivedImageSizes::Size>> DerivedImageSizes::read(const uint8_t* data, size_t size)
+boost::optional<HeifBoxes::Size> HeifBoxes::primaryExtent(const uint8_t* data, size_t size)
+{
+    const auto children = metaChildren(data, size);
+    const Box* pitm = firstOf(children, fourcc("pitm"));
+    const Box* iprp = firstOf(children, fourcc("iprp"));
+    if (!pitm || !iprp)
+        return boost::none;
+    Fields item(pitm->body, pitm->size);
+    uint64_t version = 0;
+    uint64_t id = 0;
+    if (!item.read(1, version) || !item.skip(3) || !item.read(version == 0 ? 2 : 4, id))
+        return boost::none;
+    const auto properties = boxesIn(iprp->body, iprp->size);
+    const Box* ipco = firstOf(properties, fourcc("ipco"));
+    const Box* ipma = firstOf(properties, fourcc("ipma"));
+    if (!ipco || !ipma)
+        return boost::none;
+    const auto listed = boxesIn(ipco->body, ipco->size);
+    for (uint64_t index : associations(*ipma, id)) {
+        if (index == 0 || index > listed.size() || listed[index - 1].type != fourcc("ispe"))
+            continue;
+        Fields extent(listed[index - 1].body, listed[index - 1].size);
+        Size found;
+        if (extent.skip(4) && extent.read(4, found.width) && extent.read(4, found.height))
+            return found;
+    }
+    return boost::none;
+}
+
+std::vector<uint8_t> HeifBoxes::readMetaBox(FILE* file, size_t limit, uint64_t& offset)
+{
+    offset = 0;
+    std::vector<uint8_t> box;
+    if (!file || std::fseek(file, 0, SEEK_SET) != 0)
+        return box;
+    uint64_t start = 0;
+    // It follows the file type box; a file of many small boxes is not walked through.
+    for (int boxes = 0; boxes < 64; ++boxes) {
+        uint8_t header[16];
+        if (std::fread(header, 1, 8, file) != 8)
+            return box;
+        Fields fields(header, 8);
+        uint64_t length = 0;
+        uint64_t type = 0;
+        fields.read(4, length);
+        fields.read(4, type);
+        size_t headerSize = 8;
+        if (length == 1) {
+            if (std::fread(header + 8, 1, 8, file) != 8)
+                return box;
+            Fields large(header + 8, 8);
+            large.read(8, length);
+            headerSize = 16;
+        }
+        if (length < headerSize)
+            return box;
+        if (type == fourcc("meta")) {
+            offset = start;
+            if (length > limit)
+                return box;
+            box.assign(header, header + headerSize);
+            box.resize(static_cast<size_t>(length));
+            if (std::fread(box.data() + headerSize, 1, box.size() - headerSize, file) != box.size() - headerSize)
+                box.clear();
+            return box;
+        }
+        if (length - headerSize > static_cast<uint64_t>(std::numeric_limits<long>::max())
+            || std::fseek(file, static_cast<long>(length - headerSize), SEEK_CUR) != 0)
+            return box;
+        start += length;
+    }
+    return box;
+}
+
+boost::optional<std::vector<HeifBoxes::Size>> HeifBoxes::derivedCanvases(
+    const uint8_t* data, size_t size, uint64_t offset)
 {
     std::vector<Size> sizes;
-    const auto top = boxesIn(data, size);
-    const Box* meta = firstOf(top, fourcc("meta"));
-    if (!meta || meta->size < 4)
-        return sizes;
-    const auto children = boxesIn(meta->body + 4, meta->size - 4);
+    const auto children = metaChildren(data, size);
     const Box* iinf = firstOf(children, fourcc("iinf"));
     const auto items = iinf ? derivedItems(*iinf) : std::vector<DerivedItem>();
     if (items.empty())
@@ -280,7 +393,7 @@ boost::optional<std::vector<DerivedImageSizes::Size>> DerivedImageSizes::read(co
         // Every location given for the item, whichever one a reader takes.
         for (auto it = range.first; it != range.second; ++it) {
             const Location& location = *it->second;
-            const auto bytes = leadingBytes(location, data, size, idat, descriptorBytes);
+            const auto bytes = leadingBytes(location, data, size, offset, idat, descriptorBytes);
             const auto canvas = bytes ? canvasOf(item.type, *bytes) : boost::none;
             if (!canvas)
                 return boost::none;
