@@ -182,6 +182,9 @@ Image decodePrimary(const RawData& bytes)
     const int width = heif_image_get_width(image.get(), plane);
     if (!data)
         throw std::runtime_error("lumheif::decode: the decoded image has no pixel plane");
+    // A grid's descriptor can name an empty canvas.
+    if (width <= 0 || height <= 0)
+        throw std::runtime_error("lumheif::decode: the decoded image has no pixels");
 
     const int bits = heif_image_get_bits_per_pixel_range(image.get(), plane);
     if (pixelChannels == 1 && bits > 8)
