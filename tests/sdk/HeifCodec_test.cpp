@@ -458,8 +458,10 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGridSize,
         GridCase{"SquareOfAPanorama", {1, 1, 2000, 2000, 2000, 12, 16, 12}, uint64_t(4) << 20, false},
         // What is really decoded counts: a grid a little past the declared size, within the limit.
         GridCase{"TallerThanDeclared", {2, 2, 30, 21, 30, 20, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, true},
-        GridCase{"WithinALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 30 * 20 * 3, true},
-        GridCase{"JustPastALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 30 * 20 * 3 - 1, false}),
+        // libheif pads rows to 64 pixels: that is what a picture takes.
+        GridCase{"WithinALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 64 * 20 * 3, true},
+        GridCase{"JustPastALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 64 * 20 * 3 - 1, false},
+        GridCase{"NarrowAndTall", {2, 2, 30, 25600, 30, 20, 16, 12}, uint64_t(4) << 20, false}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 namespace {

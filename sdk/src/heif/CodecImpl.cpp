@@ -132,6 +132,16 @@ uint64_t sideOf(int side)
 // descriptor says, which may be far more than the image declares. (libheif's
 // own limit bounds each side only, and this libheif holds the coded size of
 // every picture to it as well, which encoders pad beyond the declared size.)
+// What a picture of that size takes in libheif: it pads every row to a
+// multiple of 64 pixels, so a narrow picture takes more than its pixels.
+bool fitsDecoded(uint64_t width, uint64_t height, uint64_t channels)
+{
+    constexpr uint64_t rowPixels = 64;
+    if (width > std::numeric_limits<uint64_t>::max() - rowPixels)
+        return false;
+    return fitsDecodedBytes((width + rowPixels - 1) / rowPixels * rowPixels, height, channels);
+}
+
 void boundDecodedSize(heif_context* context, const heif_image_handle* handle, const RawData& bytes)
 {
     const uint64_t channels = heif_image_handle_has_alpha_channel(handle) != 0 ? 4 : 3;
@@ -139,13 +149,13 @@ void boundDecodedSize(heif_context* context, const heif_image_handle* handle, co
     const uint64_t height = sideOf(heif_image_handle_get_height(handle));
     const uint64_t ispeWidth = sideOf(heif_image_handle_get_ispe_width(handle));
     const uint64_t ispeHeight = sideOf(heif_image_handle_get_ispe_height(handle));
-    if (!fitsDecodedBytes(width, height, channels) || !fitsDecodedBytes(ispeWidth, ispeHeight, channels))
+    if (!fitsDecoded(width, height, channels) || !fitsDecoded(ispeWidth, ispeHeight, channels))
         throw std::runtime_error("lumheif::decode: image too large");
     const auto canvases = HeifBoxes::derivedCanvases(bytes.data(), bytes.size());
     if (!canvases)
         throw std::runtime_error("lumheif::decode: grid or overlay descriptor unreadable");
     for (const auto& canvas : *canvases) {
-        if (!fitsDecodedBytes(canvas.width, canvas.height, channels))
+        if (!fitsDecoded(canvas.width, canvas.height, channels))
             throw std::runtime_error("lumheif::decode: grid or overlay too large");
     }
 }
