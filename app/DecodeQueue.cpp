@@ -4,33 +4,61 @@
 
 #include <QDebug>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace ViewModel {
 
-std::shared_ptr<DecodeQueue> DecodeQueue::create(std::size_t capacity)
+namespace {
+
+constexpr uint64_t GiB = uint64_t(1) << 30;
+
+} // namespace
+
+std::shared_ptr<DecodeQueue> DecodeQueue::create(std::size_t capacity, uint64_t budgetBytes)
 {
-    return std::make_shared<MakeSharedHelper<DecodeQueue>>(capacity);
+    return std::make_shared<MakeSharedHelper<DecodeQueue>>(capacity, budgetBytes);
 }
 
-DecodeQueue::DecodeQueue(std::size_t capacity)
+uint64_t DecodeQueue::defaultBudget()
+{
+    // A quarter of the memory: the rest is the program's, the engine's
+    // encoders' and everybody else's. Pictures of a few megapixels are held
+    // back by the slots, not by the budget.
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const uint64_t physical = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
+    return std::min(std::max(physical / 4, GiB), 8 * GiB);
+}
+
+DecodeQueue::DecodeQueue(std::size_t capacity, uint64_t budgetBytes)
     : capacity_(capacity > 0 ? capacity : 1)
+    , budget_(budgetBytes)
 {
 }
 
-void DecodeQueue::post(Job job)
+void DecodeQueue::post(Job job, uint64_t bytes)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     if (closed_)
         return;
-    waiting_.push_back(std::move(job));
+    waiting_.push_back({std::move(job), bytes});
+    startWaiting(lock);
+}
+
+void DecodeQueue::setBudget(uint64_t bytes)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    budget_ = bytes;
     startWaiting(lock);
 }
 
 void DecodeQueue::close()
 {
-    std::deque<Job> dropped;
+    std::deque<Waiting> dropped;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closed_ = true;
@@ -50,11 +78,25 @@ std::size_t DecodeQueue::waiting() const
     return waiting_.size();
 }
 
-void DecodeQueue::release()
+uint64_t DecodeQueue::runningBytes() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return runningBytes_;
+}
+
+void DecodeQueue::release(uint64_t bytes)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     --running_;
+    runningBytes_ -= bytes;
     startWaiting(lock);
+}
+
+// The first waiting job goes first: a large picture is not overtaken by
+// smaller ones for ever. With nothing running, it starts whatever its size.
+bool DecodeQueue::fits(uint64_t bytes) const
+{
+    return running_ == 0 || (runningBytes_ <= budget_ && bytes <= budget_ - runningBytes_);
 }
 
 void DecodeQueue::startWaiting(std::unique_lock<std::mutex>& lock)
@@ -62,12 +104,14 @@ void DecodeQueue::startWaiting(std::unique_lock<std::mutex>& lock)
     if (starting_)
         return;
     starting_ = true;
-    while (running_ < capacity_ && !waiting_.empty()) {
-        Job job = std::move(waiting_.front());
+    while (running_ < capacity_ && !waiting_.empty() && fits(waiting_.front().bytes)) {
+        Job job = std::move(waiting_.front().job);
+        const uint64_t bytes = waiting_.front().bytes;
         waiting_.pop_front();
         ++running_;
+        runningBytes_ += bytes;
         // The slot keeps the queue alive, so it can always be given back.
-        Slot slot(nullptr, [queue = shared_from_this()](void*) { queue->release(); });
+        Slot slot(nullptr, [queue = shared_from_this(), bytes](void*) { queue->release(bytes); });
         lock.unlock();
         // A job runs from a slot's release too, where nothing may be thrown.
         try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -11,18 +12,26 @@ namespace ViewModel {
 // Lets only a few pictures be decoded ahead of the engine's workers. A job
 // gets a slot and holds it, through its decoding and its engine task, until
 // the last copy of the slot is gone; the other jobs wait in the order they
-// were posted. So memory grows with the few pictures in flight, not with the
-// number of pictures in a batch.
+// were posted. A job also names the memory its picture takes while it holds
+// the slot: the jobs holding slots stay within a budget of bytes, except that
+// one job larger than the budget runs alone. So memory grows with the few
+// pictures in flight, not with the number of pictures in a batch.
 class DecodeQueue : public std::enable_shared_from_this<DecodeQueue> {
 public:
     using Slot = std::shared_ptr<void>;
     using Job = std::function<void(Slot)>;
 
-    static std::shared_ptr<DecodeQueue> create(std::size_t capacity);
+    static std::shared_ptr<DecodeQueue> create(std::size_t capacity, uint64_t budgetBytes = UINT64_MAX);
 
-    // Runs the job at once, on the calling thread, when a slot is free;
-    // otherwise on the thread that frees the slot it gets.
-    void post(Job job);
+    // A share of the machine's physical memory, within a floor and a ceiling.
+    static uint64_t defaultBudget();
+
+    // Runs the job at once, on the calling thread, when a slot is free and
+    // its bytes fit; otherwise on the thread that frees the room it needs.
+    void post(Job job, uint64_t bytes = 0);
+
+    // Changes the budget; jobs that fit now start.
+    void setBudget(uint64_t bytes);
 
     // Drops the waiting jobs unrun, and every job posted later: the engine
     // is going away.
@@ -30,18 +39,28 @@ public:
 
     std::size_t running() const;
     std::size_t waiting() const;
+    // The bytes of the jobs holding slots.
+    uint64_t runningBytes() const;
 
 protected:
-    explicit DecodeQueue(std::size_t capacity);
+    DecodeQueue(std::size_t capacity, uint64_t budgetBytes);
 
 private:
-    void release();
+    struct Waiting {
+        Job job;
+        uint64_t bytes;
+    };
+
+    void release(uint64_t bytes);
     void startWaiting(std::unique_lock<std::mutex>& lock);
+    bool fits(uint64_t bytes) const;
 
     const std::size_t capacity_;
     mutable std::mutex mutex_;
-    std::deque<Job> waiting_;
+    uint64_t budget_;
+    std::deque<Waiting> waiting_;
     std::size_t running_ = 0;
+    uint64_t runningBytes_ = 0;
     bool closed_ = false;
     // Set while one thread starts jobs: a slot freed meanwhile (a job that
     // gives its slot back at once) is taken up by that thread's loop, not by

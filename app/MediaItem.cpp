@@ -30,6 +30,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -106,22 +107,101 @@ void logRefusedSize(const QString& path, uint64_t width, uint64_t height)
         QStringLiteral("%1 x %2 pixels exceed the decode limit, not read: %3").arg(width).arg(height).arg(path));
 }
 
+// What Qt's reader will decode the picture to; 4 when it does not say.
+uint64_t decodedBytesPerPixel(const QImageReader& reader)
+{
+    const QImage::Format format = reader.imageFormat();
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return static_cast<uint64_t>(std::max(1, (bits + 7) / 8));
+}
+
 // The picture's decoded size from its header alone: a few bytes of file must
-// not claim gigabytes of memory. Qt 5's readers know no limit of their own.
+// not claim gigabytes of memory. Qt 5's readers know no limit of their own,
+// so a reader that cannot tell the size before decoding is not let decode.
 bool fitsDecodeLimit(QImageReader& reader, const QString& path)
 {
     const QSize size = reader.size();
-    if (!size.isValid())
-        return true; // the format cannot tell before decoding
-    const QImage::Format format = reader.imageFormat();
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const uint64_t bytesPerPixel = std::max(1, (bits + 7) / 8);
+    if (!size.isValid()) {
+        Base::Log().warning(QStringLiteral("MediaItem"),
+            QStringLiteral("the %1 reader cannot tell the size before decoding, not read: %2")
+                .arg(QString::fromLatin1(reader.format()), path));
+        return false;
+    }
     const auto width = static_cast<uint64_t>(size.width());
     const auto height = static_cast<uint64_t>(size.height());
-    if (lumora::image::fitsDecodedBytes(width, height, bytesPerPixel))
+    if (lumora::image::fitsDecodedBytes(width, height, decodedBytesPerPixel(reader)))
         return true;
     logRefusedSize(path, width, height);
     return false;
+}
+
+// Qt's HEIF reader offers no way to bound what libheif allocates: such a
+// picture goes to the SDK's decoder, whatever its name.
+bool isHeif(QImageReader& reader)
+{
+    const QByteArray format = reader.format().toLower();
+    return format == "heif" || format == "heic";
+}
+
+// Through the SDK's decoder, which refuses a declared size past the decode
+// limit before decoding. The preview stays null when it cannot decode.
+void decodeHeif(FILE* file, QImage& preview)
+{
+    std::rewind(file);
+    lumora::image::Image decoded;
+    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data())
+        return;
+    QImage::Format format = QImage::Format_Invalid;
+    switch (decoded.channels()) {
+    case 1:
+        format = QImage::Format_Grayscale8;
+        break;
+    case 3:
+        format = QImage::Format_RGB888;
+        break;
+    case 4:
+        format = QImage::Format_RGBA8888;
+        break;
+    default:
+        return;
+    }
+    // A deep copy: the decoded buffer is released on return.
+    preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
+}
+
+// What a picture takes from the start of its decoding until the engine is
+// done with it, from its header: the decoded picture, its pixels converted
+// for the engine and their copy into the engine's image (a 16000 x 16000
+// JPEG, 1 GiB decoded, takes 2.5 GB).
+uint64_t footprint(uint64_t pixels, uint64_t decodedBytesPerPixel, uint64_t engineBytesPerPixel)
+{
+    const uint64_t perPixel = decodedBytesPerPixel + 2 * engineBytesPerPixel;
+    return pixels > UINT64_MAX / perPixel ? UINT64_MAX : pixels * perPixel;
+}
+
+// 0 when the header does not tell: such a picture is refused unread. Qt's
+// HEIF reader decodes the whole picture to tell its size, so a HEIF file's
+// own boxes tell it here.
+uint64_t decodeFootprint(const QString& path, int inputType)
+{
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
+    if (!file)
+        return 0;
+    if (inputType == Heic)
+        return footprint(lumora::image::lumheif::declaredPixels(file.get()), 4, 4);
+    QFile device;
+    if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
+        return 0;
+    QImageReader reader(&device);
+    if (isHeif(reader))
+        return footprint(lumora::image::lumheif::declaredPixels(file.get()), 4, 4);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return 0;
+    const bool alpha = reader.imageFormat() == QImage::Format_Invalid
+        || QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    return footprint(static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height()),
+        decodedBytesPerPixel(reader), alpha ? 4 : 3);
 }
 
 } // namespace
@@ -134,33 +214,16 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     if (!file)
         return false;
     if (inputType == Heic) {
-        lumora::image::Image decoded;
-        // The decoder refuses a declared size past the decode limit before decoding.
-        if (!lumora::image::lumheif::decode(lumora::readFile(file.get()), decoded) || !decoded.data())
-            return true;
-        QImage::Format format = QImage::Format_Invalid;
-        switch (decoded.channels()) {
-        case 1:
-            format = QImage::Format_Grayscale8;
-            break;
-        case 3:
-            format = QImage::Format_RGB888;
-            break;
-        case 4:
-            format = QImage::Format_RGBA8888;
-            break;
-        default:
-            return true;
-        }
-        // A deep copy: the decoded buffer is released on return.
-        preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
+        decodeHeif(file.get(), preview);
     } else {
         QFile device(path);
         if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
             return false;
         QImageReader reader(&device);
         reader.setAutoTransform(true);
-        if (fitsDecodeLimit(reader, path))
+        if (isHeif(reader))
+            decodeHeif(file.get(), preview);
+        else if (fitsDecodeLimit(reader, path))
             preview = reader.read();
     }
     if (!preview.isNull())
@@ -573,6 +636,7 @@ void MediaItem::startImageCompression()
     }
     // Only a few items decode ahead of the engine; the others wait in the
     // order they were made, and one removed meanwhile is never decoded.
+    // It also waits while the pictures in flight leave too little memory for it.
     const std::weak_ptr<lumora::AsyncContext> weakAsync = async;
     settings->decodeQueue()->post([weakAsync, guard, path, input, output, hint](DecodeQueue::Slot slot) {
         const auto context = weakAsync.lock();
@@ -598,7 +662,7 @@ void MediaItem::startImageCompression()
                 },
                 Qt::QueuedConnection);
         });
-    });
+    }, decodeFootprint(path, input));
 }
 
 void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot)

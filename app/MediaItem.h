@@ -32,10 +32,12 @@ namespace ViewModel {
 class Settings;
 class AdvancedCompressingSettings;
 
-// Decodes the input: HEIC/HEIF through libheif, everything else through Qt's
-// image reader. A picture whose declared size exceeds the decode limit is not
-// decoded. False when the path cannot be opened as a regular file; a picture
-// that cannot be decoded leaves the preview null.
+// Decodes the input: HEIC/HEIF (by name, or as Qt's reader finds it) through
+// the SDK's decoder, everything else through Qt's image reader. A picture
+// whose declared size exceeds the decode limit, or whose reader cannot tell
+// its size before decoding, is not decoded. False when the path cannot be
+// opened as a regular file; a picture that cannot be decoded leaves the
+// preview null.
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint);
 // Converts a copy of the image for the output type and copies its pixels.

@@ -84,7 +84,7 @@ Settings::Restorer::~Restorer() = default;
 Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(lumora::compressor::ApplicationContext::create())
-    , decodeQueue_(DecodeQueue::create(decodeSlots))
+    , decodeQueue_(DecodeQueue::create(decodeSlots, DecodeQueue::defaultBudget()))
 {
     buildPresets();
 }
@@ -93,7 +93,7 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(std::move(compressorContext))
-    , decodeQueue_(DecodeQueue::create(decodeSlots))
+    , decodeQueue_(DecodeQueue::create(decodeSlots, DecodeQueue::defaultBudget()))
 {
     buildPresets();
 }

@@ -119,6 +119,43 @@ def emoji_seeds():
     write("emoji_split", "not-utf8-name.bin", b"photo-\xff\xfe-\xe9t\xe9.jpg")
 
 
+def heif_grid(heif, rows, columns, grid_size, declared, tile):
+    """A HEIF whose primary image is a grid of the one coded picture of `heif`."""
+    def box(kind, body):
+        return struct.pack(">I", len(body) + 8) + kind + body
+    def full_box(kind, version, flags, body):
+        return box(kind, struct.pack(">I", (version << 24) | flags) + body)
+    def find_box(kind):
+        at = heif.index(kind) - 4
+        return heif[at:at + struct.unpack(">I", heif[at:at + 4])[0]]
+    hvcc = find_box(b"hvcC")
+    coded = find_box(b"mdat")[8:]
+    tiles = rows * columns
+    wide = max(grid_size) > 0xFFFF
+    descriptor = struct.pack(">BBBB", 0, 1 if wide else 0, rows - 1, columns - 1)
+    descriptor += struct.pack(">II" if wide else ">HH", *grid_size)
+    def ispe(size):
+        return full_box(b"ispe", 0, 0, struct.pack(">II", *size))
+    def meta(coded_offset):
+        infe = full_box(b"infe", 2, 0, struct.pack(">HH", 1, 0) + b"grid\0")
+        infe += b"".join(full_box(b"infe", 2, 1, struct.pack(">HH", 2 + t, 0) + b"hvc1\0") for t in range(tiles))
+        dimg = struct.pack(">HH", 1, tiles) + b"".join(struct.pack(">H", 2 + t) for t in range(tiles))
+        ipma = struct.pack(">IHBB", tiles + 1, 1, 1, 3)
+        ipma += b"".join(struct.pack(">HBBB", 2 + t, 2, 0x81, 2) for t in range(tiles))
+        iloc = struct.pack(">BBHHHHHII", 0x44, 0, tiles + 1, 1, 1, 0, 1, 0, len(descriptor))
+        iloc += b"".join(struct.pack(">HHHHII", 2 + t, 0, 0, 1, coded_offset, len(coded)) for t in range(tiles))
+        body = (full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
+                + full_box(b"pitm", 0, 0, struct.pack(">H", 1))
+                + full_box(b"iinf", 0, 0, struct.pack(">H", tiles + 1) + infe)
+                + full_box(b"iref", 0, 0, box(b"dimg", dimg))
+                + box(b"iprp", box(b"ipco", hvcc + ispe(tile) + ispe(declared)) + full_box(b"ipma", 0, 0, ipma))
+                + full_box(b"iloc", 1, 0, iloc) + box(b"idat", descriptor))
+        return full_box(b"meta", 0, 0, body)
+    ftyp = box(b"ftyp", b"heic" + b"\0" * 4 + b"mif1heic")
+    offset = len(ftyp) + len(meta(0)) + 8
+    return ftyp + meta(offset) + box(b"mdat", coded)
+
+
 def image_seeds():
     with tempfile.TemporaryDirectory() as scratch:
         source = os.path.join(scratch, "gradient.png")
@@ -135,6 +172,11 @@ def image_seeds():
     write("image_route", "jpeg.bin", b"\x00" + jpeg)
     write("image_route", "png.bin", b"\x01" + png_bytes)
     write("image_route", "heif.bin", b"\x02" + heif_bytes)
+    # Grids: four tiles of the picture, and one whose descriptor claims far
+    # more than the image declares.
+    write("image_route", "heif-grid.bin", b"\x02" + heif_grid(heif_bytes, 2, 2, (30, 20), (30, 20), (16, 12)))
+    write("image_route", "heif-grid-bomb.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (26482, 26980), (16, 12), (16, 12)))
     write("image_route", "png-truncated.bin", b"\x01" + png_bytes[: len(png_bytes) // 2])
     # Decompression bomb: 20000 x 20000 pixels of zeros in a few kilobytes.
     width = height = 20000

@@ -159,4 +159,105 @@ TEST(DecodeQueue, ASlotKeepsTheQueueAlive)
     EXPECT_TRUE(weak.expired());
 }
 
+// Jobs name the bytes of their pictures: those holding slots stay within the
+// budget, in the order they were posted; one larger than the budget runs
+// alone, and smaller ones behind it do not overtake it.
+TEST(DecodeQueue, BytesInFlightStayWithinTheBudget)
+{
+    auto queue = DecodeQueue::create(6, 100);
+    std::vector<int> started;
+    std::vector<DecodeQueue::Slot> held(6);
+    const std::vector<uint64_t> bytes{40, 40, 30, 150, 10, 0};
+    for (int i = 0; i < 6; ++i) {
+        queue->post(
+            [i, &started, &held](DecodeQueue::Slot slot) {
+                started.push_back(i);
+                held[i] = std::move(slot);
+            },
+            bytes[i]);
+    }
+    EXPECT_EQ(started, (std::vector<int>{0, 1}));
+    EXPECT_EQ(queue->runningBytes(), 80u);
+    held[0].reset();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(queue->runningBytes(), 70u);
+    // The large one waits for everything before it to end, then runs alone.
+    held[1].reset();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    held[2].reset();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(queue->runningBytes(), 150u);
+    EXPECT_EQ(queue->waiting(), 2u);
+    held[3].reset();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(queue->runningBytes(), 10u);
+    held.clear();
+    EXPECT_EQ(queue->running(), 0u);
+    EXPECT_EQ(queue->runningBytes(), 0u);
+}
+
+TEST(DecodeQueue, ALargerBudgetLetsTheWaitingIn)
+{
+    auto queue = DecodeQueue::create(6, 50);
+    std::vector<DecodeQueue::Slot> held;
+    for (int i = 0; i < 4; ++i)
+        queue->post([&held](DecodeQueue::Slot slot) { held.push_back(std::move(slot)); }, 40);
+    EXPECT_EQ(held.size(), 1u);
+    queue->setBudget(120);
+    EXPECT_EQ(held.size(), 3u);
+    // A smaller budget stops nothing that runs; the next waits for room.
+    queue->setBudget(10);
+    EXPECT_EQ(queue->running(), 3u);
+    held.erase(held.begin(), held.begin() + 2);
+    EXPECT_EQ(held.size(), 1u);
+    held.clear();
+    EXPECT_EQ(queue->running(), 1u);
+}
+
+// Slots given back on other threads, with bytes: the bytes in flight never
+// pass the budget except for one job alone.
+TEST(DecodeQueue, BudgetHoldsWithSlotsGivenBackOnOtherThreads)
+{
+    constexpr int jobs = 1000;
+    constexpr uint64_t budget = 100;
+    auto queue = DecodeQueue::create(6, budget);
+    std::atomic<int> ran{0};
+    std::atomic<uint64_t> inFlight{0};
+    std::atomic<int> jobsInFlight{0};
+    std::atomic<bool> overBudget{false};
+    std::vector<std::thread> threads;
+    std::mutex threadsMutex;
+    for (int i = 0; i < jobs; ++i) {
+        const uint64_t bytes = static_cast<uint64_t>((i * 37) % 130);
+        queue->post(
+            [&, bytes](DecodeQueue::Slot slot) {
+                const uint64_t now = inFlight += bytes;
+                const int count = ++jobsInFlight;
+                if (now > budget && count > 1)
+                    overBudget = true;
+                ++ran;
+                std::lock_guard<std::mutex> lock(threadsMutex);
+                threads.emplace_back([&inFlight, &jobsInFlight, bytes, slot = std::move(slot)]() mutable {
+                    inFlight -= bytes;
+                    --jobsInFlight;
+                    slot.reset();
+                });
+            },
+            bytes);
+    }
+    for (std::size_t joined = 0;;) {
+        std::thread next;
+        {
+            std::lock_guard<std::mutex> lock(threadsMutex);
+            if (joined == threads.size())
+                break;
+            next = std::move(threads[joined++]);
+        }
+        next.join();
+    }
+    EXPECT_EQ(ran.load(), jobs);
+    EXPECT_FALSE(overBudget.load());
+    EXPECT_EQ(queue->runningBytes(), 0u);
+}
+
 } // namespace

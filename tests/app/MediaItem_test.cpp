@@ -2,6 +2,7 @@
 // the final state, with the real engine and with a scripted one.
 #include "app/AdvancedCompressingSettings.h"
 #include "app/ExtensionType.h"
+#include "app/DecodeQueue.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
 #include "base/qml/ImageProvider.h"
@@ -9,10 +10,13 @@
 #include "gui/ListModelWithIndex.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/image/CodecFactory.h"
 #include "lumora/image/lumheif/Codec.h"
 #include "lumora/pixshrink/ErrorCategory.h"
 
 #include "FakeShellLauncher.h"
+#include "HeifGridFile.h"
+#include "ImageTestSupport.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
 #include "RunTool.h"
@@ -262,21 +266,37 @@ TEST_F(MediaItemTest, HeicOutputFromEveryInputAndMode)
     }
 }
 
-TEST_F(MediaItemTest, WebpAndSvgInputsCompress)
+// Every format the window reads tells its size before decoding, so none is
+// lost to the decode limit's check; a HEIF named otherwise goes through the
+// SDK's decoder.
+TEST_F(MediaItemTest, EveryReadFormatTellsItsSizeAndCompresses)
 {
     auto settings = realSettings();
     select(ViewModel::Png);
-    const QString svg = writeBytes("shape.svg",
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
-        "<rect width=\"40\" height=\"30\" fill=\"#3a7\"/></svg>");
-    const QString webp = writeImage("pic.webp", transparentCorner(), "WEBP");
-    for (const QString& path : {svg, webp}) {
+    QStringList paths{writeBytes("shape.svg",
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\">"
+                          "<rect width=\"40\" height=\"30\" fill=\"#3a7\"/></svg>"),
+        writeImage("pic.webp", transparentCorner(), "WEBP"), writeImage("pic.png", transparentCorner(), "PNG"),
+        writeImage("pic.jpg", transparentCorner(), "JPEG"), writeImage("pic.bmp", transparentCorner(), "BMP"),
+        writeImage("pic.ico", transparentCorner(), "ICO"), writeImage("pic.tiff", transparentCorner(), "TIFF"),
+        writeImage("pic.ppm", transparentCorner(), "PPM"),
+        // A 5 x 3 GIF; Qt writes none.
+        writeBytes("pic.gif",
+            QByteArray("GIF89a\x05\x00\x03\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x05"
+                       "\x00\x03\x00\x00\x02\x03\x84\x8f\x59\x00;",
+                38))};
+    lumora::image::lumheif::Codec codec;
+    const auto heif = codec.encode(lumora::test::drawPicture(32, 24, 3), 70);
+    const QByteArray heifBytes(reinterpret_cast<const char*>(heif.data()), static_cast<int>(heif.size()));
+    paths << writeBytes("pic.heic", heifBytes) << writeBytes("heif-named.jpg", heifBytes);
+    for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         auto item = make(path, settings);
         waitFinal(item);
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
         EXPECT_TRUE(QFileInfo::exists(item->outputFilePath()));
     }
+    EXPECT_EQ(log.count("cannot tell the size before decoding"), 0u);
 }
 
 TEST_F(MediaItemTest, ValidationTable)
@@ -904,7 +924,32 @@ void PrintTo(const BombCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class MediaItemBomb : public MediaItemTest, public ::testing::WithParamInterface<BombCase> {
+// Runs one small hostile file through a media item with the real engine: the
+// item must refuse it as an invalid format without decoding it, in little
+// time and memory, and log the reason once.
+class MediaItemBombTest : public MediaItemTest {
+protected:
+    void expectRefusedUnread(const char* file, const QByteArray& bytes, const std::string& logged)
+    {
+        auto settings = realSettings();
+        select(ViewModel::Jpeg);
+        ASSERT_LT(bytes.size(), 4096);
+        // What the process took before, sanitizer shadow memory included.
+        const uint64_t peakBefore = peakResidentBytes();
+        QElapsedTimer timer;
+        timer.start();
+        auto item = make(writeBytes(file, bytes), settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+        EXPECT_LT(timer.elapsed(), 10000) << "decoding was started";
+        EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+        EXPECT_EQ(log.count(logged), 1u) << logged;
+        EXPECT_FALSE(provider->contains(item->thumbnail()));
+    }
+};
+
+class MediaItemBomb : public MediaItemBombTest, public ::testing::WithParamInterface<BombCase> {
 };
 
 } // namespace
@@ -914,29 +959,11 @@ class MediaItemBomb : public MediaItemTest, public ::testing::WithParamInterface
 TEST_P(MediaItemBomb, HeaderClaimingTooManyPixelsIsRefusedUnread)
 {
     const BombCase& c = GetParam();
-    auto settings = realSettings();
-    select(ViewModel::Jpeg);
-    const QByteArray bytes = c.claim(c.width, c.height);
-    ASSERT_LT(bytes.size(), 4096);
-    // What the process took before, sanitizer shadow memory included.
-    const uint64_t peakBefore = peakResidentBytes();
-    QElapsedTimer timer;
-    timer.start();
-    auto item = make(writeBytes(c.file, bytes), settings);
-    waitFinal(item);
-    EXPECT_EQ(item->state(), MediaItem::ErrorState);
-    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
-    EXPECT_LT(timer.elapsed(), 10000) << "decoding was started";
-    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
     if (QString::fromLatin1(c.file).endsWith(QLatin1String(".heic")))
-        EXPECT_EQ(log.count("lumheif::decode: image too large"), 1u);
+        expectRefusedUnread(c.file, c.claim(c.width, c.height), "lumheif::decode: image too large");
     else
-        EXPECT_EQ(log.count(QStringLiteral("%1 x %2 pixels exceed the decode limit, not read:")
-                                .arg(c.width)
-                                .arg(c.height)
-                                .toStdString()),
-            1u);
-    EXPECT_FALSE(provider->contains(item->thumbnail()));
+        expectRefusedUnread(c.file, c.claim(c.width, c.height),
+            QStringLiteral("%1 x %2 pixels exceed the decode limit, not read:").arg(c.width).arg(c.height).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemBomb,
@@ -947,6 +974,170 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemBomb,
         BombCase{"Ppm20000", "bomb.ppm", &ppmClaiming, 20000, 20000},
         BombCase{"Heic30000", "bomb.heic", &heicClaiming, 30000, 30000}),
     [](const ::testing::TestParamInfo<BombCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Headers of 20000 x 20000 pictures in formats whose Qt readers cannot tell
+// a size before decoding, followed by a few bytes of data.
+QByteArray sgiHeader()
+{
+    QByteArray bytes(512, '\0');
+    putBigEndian(bytes, 0, 474, 2); // magic
+    bytes[3] = 1; // one byte per channel, stored verbatim
+    putBigEndian(bytes, 4, 3, 2);
+    putBigEndian(bytes, 6, 20000, 2);
+    putBigEndian(bytes, 8, 20000, 2);
+    putBigEndian(bytes, 10, 4, 2);
+    putBigEndian(bytes, 16, 255, 4);
+    return bytes + QByteArray(64, '\x40');
+}
+
+QByteArray tgaHeader()
+{
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2; // uncompressed true colour
+    putLittleEndian(bytes, 12, 20000, 2);
+    putLittleEndian(bytes, 14, 20000, 2);
+    bytes[16] = 32;
+    bytes[17] = 0x28; // eight alpha bits, top-left origin
+    return bytes + QByteArray(64, '\x40');
+}
+
+QByteArray pcxHeader()
+{
+    QByteArray bytes(128, '\0');
+    bytes[0] = 10;
+    bytes[1] = 5;
+    bytes[2] = 1;
+    bytes[3] = 8;
+    putLittleEndian(bytes, 8, 19999, 2);
+    putLittleEndian(bytes, 10, 19999, 2);
+    putLittleEndian(bytes, 12, 72, 2);
+    putLittleEndian(bytes, 14, 72, 2);
+    bytes[65] = 3; // planes
+    putLittleEndian(bytes, 66, 20000, 2);
+    putLittleEndian(bytes, 68, 1, 2);
+    return bytes + QByteArray(64, '\x40');
+}
+
+QByteArray hdrHeader()
+{
+    return QByteArray("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 20000 +X 20000\n") + QByteArray(64, '\x40');
+}
+
+QByteArray sunRasterHeader()
+{
+    QByteArray bytes(32, '\0');
+    putBigEndian(bytes, 0, 0x59a66a95, 4);
+    putBigEndian(bytes, 4, 20000, 4);
+    putBigEndian(bytes, 8, 20000, 4);
+    putBigEndian(bytes, 12, 24, 4);
+    putBigEndian(bytes, 16, 20000u * 20000u * 3u, 4);
+    putBigEndian(bytes, 20, 1, 4);
+    return bytes + QByteArray(64, '\x40');
+}
+
+// A HEIF declaring 16 x 12 whose grid asks for 26482 x 26980 (2 GB).
+QByteArray heifGridBomb()
+{
+    lumora::image::lumheif::Codec codec;
+    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
+    lumora::test::HeifGrid grid;
+    grid.gridWidth = 26482;
+    grid.gridHeight = 26980;
+    grid.width = grid.tileWidth = 16;
+    grid.height = grid.tileHeight = 12;
+    const auto file = lumora::test::heifGridFile(tile, grid);
+    return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
+}
+
+struct UnsizedCase {
+    const char* name;
+    const char* file;
+    QByteArray (*bytes)();
+    // Qt's reader that takes the file by its content.
+    const char* reader;
+    const char* logged;
+};
+
+void PrintTo(const UnsizedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithParamInterface<UnsizedCase> {
+};
+
+} // namespace
+
+// Files whose reader learns the size only while decoding, and HEIF files
+// whose grid claims more than they declare: refused before any decoding,
+// whatever their name says. The engine's HEIF decoder refuses the grid too.
+TEST_P(MediaItemUnsizedBomb, RefusedBeforeDecoding)
+{
+    const UnsizedCase& c = GetParam();
+    if (!QImageReader::supportedImageFormats().contains(c.reader))
+        GTEST_SKIP() << "no Qt reader for " << c.reader;
+    const QByteArray bytes = c.bytes();
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        EXPECT_EQ(reader.format(), QByteArray(c.reader)) << "the file is not this reader's";
+    }
+    expectRefusedUnread(c.file, bytes, c.logged);
+    if (QByteArray(c.reader) == "heif") {
+        const uint64_t peakBefore = peakResidentBytes();
+        lumora::image::RawData raw(bytes.begin(), bytes.end());
+        EXPECT_ANY_THROW(lumora::image::CodecFactory::create(lumora::image::CodecId::Heif)->decode(std::move(raw)));
+        EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemUnsizedBomb,
+    ::testing::Values(
+        UnsizedCase{"Sgi", "x.jpg", &sgiHeader, "rgb", "the rgb reader cannot tell the size before decoding"},
+        UnsizedCase{"Tga", "x.png", &tgaHeader, "tga", "the tga reader cannot tell the size before decoding"},
+        UnsizedCase{"Pcx", "x.jpg", &pcxHeader, "pcx", "the pcx reader cannot tell the size before decoding"},
+        UnsizedCase{"Hdr", "x.jpg", &hdrHeader, "hdr", "the hdr reader cannot tell the size before decoding"},
+        UnsizedCase{"SunRaster", "x.bmp", &sunRasterHeader, "ras", "the ras reader cannot tell the size before decoding"},
+        UnsizedCase{"HeifGrid", "grid.heic", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
+        UnsizedCase{"HeifGridNamedJpeg", "grid.jpg", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"}),
+    [](const ::testing::TestParamInfo<UnsizedCase>& info) { return std::string(info.param.name); });
+
+// JPEGs of a few hundred bytes declaring 16000 x 16000 pixels, within the
+// decode limit (1 GiB decoded, about 2.5 GB until the engine is done), added
+// at once: with a budget that holds one such picture, only one is in flight
+// at a time, and the process never holds two.
+TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
+{
+    auto settings = realSettings();
+    settings->decodeQueue()->setBudget(uint64_t(3) << 30);
+    select(ViewModel::Jpeg);
+    const QByteArray bytes = jpegClaiming(16000, 16000);
+    ASSERT_LT(bytes.size(), 4096);
+    const uint64_t peakBefore = peakResidentBytes();
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 3; ++i)
+        items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
+    size_t mostInFlight = 0;
+    QElapsedTimer timer;
+    timer.start();
+    auto busy = [&items] {
+        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
+            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+        });
+    };
+    while (busy() && timer.elapsed() < 240000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        mostInFlight = std::max(mostInFlight, settings->decodeQueue()->running());
+    }
+    for (const auto& item : items)
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+    EXPECT_EQ(mostInFlight, 1u);
+    EXPECT_LT(peakResidentBytes(), peakBefore + uint64_t(3300) * 1000 * 1000);
+}
 
 // A FIFO put where the file was after its check: the reader does not wait
 // for a writer, and the input counts as unreadable.

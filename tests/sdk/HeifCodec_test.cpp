@@ -1,5 +1,7 @@
 #include "lumora/image/lumheif/Codec.h"
+#include "lumora/image/DecodeLimit.h"
 
+#include "HeifGridFile.h"
 #include "ImageTestSupport.h"
 #include "LogCapture.h"
 
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 using lumora::image::Image;
@@ -382,4 +387,109 @@ TEST(HeifCodec, WorksAfterAnotherUserEndedLibheif)
     const RawData lossless = codec.encode(drawPicture(24, 16, 4), boost::none);
     EXPECT_EQ(decodeOrFail(lossy).width(), 24);
     EXPECT_EQ(decodeOrFail(lossless).channels(), 4);
+}
+
+namespace {
+
+struct GridCase {
+    const char* name;
+    lumora::test::HeifGrid grid;
+    uint64_t limit;
+    bool decodes;
+};
+
+void PrintTo(const GridCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifGridSize : public ::testing::TestWithParam<GridCase> {
+protected:
+    void TearDown() override { lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes); }
+};
+
+uint64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+// A grid's descriptor names the size libheif allocates for the whole
+// picture; it is held to the decode limit and to the declared size, as the
+// declared size itself is, before anything is decoded.
+TEST_P(HeifGridSize, GridIsDecodedOnlyWithinTheLimit)
+{
+    const GridCase& c = GetParam();
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    const RawData file = lumora::test::heifGridFile(tile, c.grid);
+    lumora::image::setMaxDecodedBytes(c.limit);
+    const uint64_t peakBefore = peakResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    Image out;
+    EXPECT_EQ(lumora::image::lumheif::decode(file, out), c.decodes);
+    // The engine's codec slot decodes the same way.
+    if (c.decodes) {
+        const Image again = Codec().decode(file);
+        EXPECT_EQ(again.width(), out.width());
+        EXPECT_EQ(again.height(), out.height());
+        EXPECT_EQ(out.width(), static_cast<int32_t>(c.grid.gridWidth));
+        EXPECT_EQ(out.height(), static_cast<int32_t>(c.grid.gridHeight));
+        EXPECT_EQ(out.channels(), 3);
+        ASSERT_NE(out.data(), nullptr);
+        // The top-left tile's pixels, HEVC's losses aside.
+        const Image expected = drawPicture(16, 12, 3);
+        EXPECT_NEAR(out.data()[out.stride() * 6 + 3 * 5], expected.data()[expected.stride() * 6 + 3 * 5], 24);
+    } else {
+        expectRuntimeError([&] { Codec().decode(file); }, "lumheif::Codec::decode: can't decode RawData");
+        EXPECT_EQ(out.data(), nullptr);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the canvas was filled";
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGridSize,
+    ::testing::Values(
+        // Four tiles cropped to the declared size.
+        GridCase{"TwoByTwo", {2, 2, 30, 20, 30, 20, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, true},
+        GridCase{"OneTileWide", {1, 1, 30000, 12, 30000, 12, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, true},
+        // A few hundred bytes declaring 16 x 12 whose grid asks for 2 GB.
+        GridCase{"GridFarBeyondDeclared", {1, 1, 26482, 26980, 16, 12, 16, 12},
+            lumora::image::kDefaultMaxDecodedBytes, false},
+        // Each side within the declared longest side, the canvas past the limit.
+        GridCase{"SquareOfAPanorama", {1, 1, 2000, 2000, 2000, 12, 16, 12}, uint64_t(4) << 20, false},
+        // What is really decoded counts: a grid a little past the declared size, within the limit.
+        GridCase{"TallerThanDeclared", {2, 2, 30, 21, 30, 20, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, true},
+        // libheif pads rows to 64 pixels: that is what a picture takes.
+        GridCase{"WithinALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 64 * 20 * 3, true},
+        GridCase{"JustPastALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 64 * 20 * 3 - 1, false},
+        GridCase{"NarrowAndTall", {2, 2, 30, 25600, 30, 20, 16, 12}, uint64_t(4) << 20, false}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+uint64_t declaredPixelsOf(const std::vector<uint8_t>& bytes)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+    EXPECT_TRUE(file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    return lumora::image::lumheif::declaredPixels(file.get());
+}
+
+} // namespace
+
+// What a file will decode to, told from its boxes alone: a grid's canvas
+// counts when it is larger than the declared size.
+TEST(HeifDecode, DeclaredPixelsFromTheBoxes)
+{
+    const RawData single = Codec().encode(drawPicture(40, 30, 3), 60);
+    EXPECT_EQ(declaredPixelsOf(single), 40u * 30u);
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {2, 2, 30, 20, 30, 20, 16, 12})), 30u * 20u);
+    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {1, 1, 26482, 26980, 16, 12, 16, 12})),
+        26482u * 26980u);
+    EXPECT_EQ(declaredPixelsOf(std::vector<uint8_t>(64, 'x')), 0u);
+    EXPECT_EQ(declaredPixelsOf({}), 0u);
 }

@@ -1,5 +1,6 @@
 #include "lumora/image/lumheif/Codec.h"
 
+#include "HeifBoxes.h"
 #include "Writer.h"
 
 #include "lumora/ChannelLogger.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace lumora::image::lumheif {
@@ -120,6 +122,44 @@ Image narrowLuma(const uint8_t* plane, int stride, int width, int height, int bi
     return Image(std::move(pixels), width, height, width, 1);
 }
 
+uint64_t sideOf(int side)
+{
+    return static_cast<uint64_t>(std::max(0, side));
+}
+
+// The declared size decides before any pixel is decoded, and so does the
+// canvas of every grid or overlay: libheif allocates that canvas as its
+// descriptor says, which may be far more than the image declares. (libheif's
+// own limit bounds each side only, and this libheif holds the coded size of
+// every picture to it as well, which encoders pad beyond the declared size.)
+// What a picture of that size takes in libheif: it pads every row to a
+// multiple of 64 pixels, so a narrow picture takes more than its pixels.
+bool fitsDecoded(uint64_t width, uint64_t height, uint64_t channels)
+{
+    constexpr uint64_t rowPixels = 64;
+    if (width > std::numeric_limits<uint64_t>::max() - rowPixels)
+        return false;
+    return fitsDecodedBytes((width + rowPixels - 1) / rowPixels * rowPixels, height, channels);
+}
+
+void boundDecodedSize(heif_context* context, const heif_image_handle* handle, const RawData& bytes)
+{
+    const uint64_t channels = heif_image_handle_has_alpha_channel(handle) != 0 ? 4 : 3;
+    const uint64_t width = sideOf(heif_image_handle_get_width(handle));
+    const uint64_t height = sideOf(heif_image_handle_get_height(handle));
+    const uint64_t ispeWidth = sideOf(heif_image_handle_get_ispe_width(handle));
+    const uint64_t ispeHeight = sideOf(heif_image_handle_get_ispe_height(handle));
+    if (!fitsDecoded(width, height, channels) || !fitsDecoded(ispeWidth, ispeHeight, channels))
+        throw std::runtime_error("lumheif::decode: image too large");
+    const auto canvases = HeifBoxes::derivedCanvases(bytes.data(), bytes.size());
+    if (!canvases)
+        throw std::runtime_error("lumheif::decode: grid or overlay descriptor unreadable");
+    for (const auto& canvas : *canvases) {
+        if (!fitsDecoded(canvas.width, canvas.height, channels))
+            throw std::runtime_error("lumheif::decode: grid or overlay too large");
+    }
+}
+
 Image decodePrimary(const RawData& bytes)
 {
     auto context = newContext();
@@ -132,11 +172,7 @@ Image decodePrimary(const RawData& bytes)
             heif_image_handle_release(h);
     });
     check(handleError);
-    // The declared size decides before any pixel is decoded.
-    const uint64_t channels = heif_image_handle_has_alpha_channel(handle.get()) != 0 ? 4 : 3;
-    if (!fitsDecodedBytes(static_cast<uint64_t>(std::max(0, heif_image_handle_get_width(handle.get()))),
-            static_cast<uint64_t>(std::max(0, heif_image_handle_get_height(handle.get()))), channels))
-        throw std::runtime_error("lumheif::decode: image too large");
+    boundDecodedSize(context.get(), handle.get(), bytes);
 
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
     int pixelChannels = 1;
@@ -156,6 +192,9 @@ Image decodePrimary(const RawData& bytes)
     const int width = heif_image_get_width(image.get(), plane);
     if (!data)
         throw std::runtime_error("lumheif::decode: the decoded image has no pixel plane");
+    // A grid's descriptor can name an empty canvas.
+    if (width <= 0 || height <= 0)
+        throw std::runtime_error("lumheif::decode: the decoded image has no pixels");
 
     const int bits = heif_image_get_bits_per_pixel_range(image.get(), plane);
     if (pixelChannels == 1 && bits > 8)
@@ -188,6 +227,29 @@ std::shared_ptr<heif_image> makeHeifImage(const Image& image)
             rowBytes);
     }
     return owner;
+}
+
+uint64_t declaredPixels(FILE* file)
+{
+    // Far larger than the item information of any picture.
+    constexpr size_t metaLimit = size_t(16) << 20;
+    uint64_t offset = 0;
+    const auto meta = HeifBoxes::readMetaBox(file, metaLimit, offset);
+    const auto extent = HeifBoxes::primaryExtent(meta.data(), meta.size());
+    if (!extent)
+        return 0;
+    const auto pixels = [](const HeifBoxes::Size& size) {
+        return size.height != 0 && size.width > std::numeric_limits<uint64_t>::max() / size.height
+            ? std::numeric_limits<uint64_t>::max()
+            : size.width * size.height;
+    };
+    uint64_t most = pixels(*extent);
+    // Canvases whose descriptors lie outside the box stay unknown here.
+    if (const auto canvases = HeifBoxes::derivedCanvases(meta.data(), meta.size(), offset)) {
+        for (const auto& canvas : *canvases)
+            most = std::max(most, pixels(canvas));
+    }
+    return most;
 }
 
 RawData Codec::encode(const Image& image, boost::optional<int> quality)

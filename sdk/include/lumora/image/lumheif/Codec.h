@@ -2,6 +2,8 @@
 
 #include "lumora/image/CodecBase.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 struct heif_encoder;
@@ -31,6 +33,11 @@ private:
 // Decodes the primary image of a HEIF file into `out`. On failure logs on
 // "lumheif::Codec", leaves `out` unchanged and returns false; never throws.
 bool decode(RawData bytes, Image& out);
+
+// The pixels a HEIF file will decode to as far as its boxes tell: the larger
+// of its primary image's extent and of its grids' and overlays' canvases.
+// Reads the file's 'meta' box alone, without libheif; 0 when it cannot.
+uint64_t declaredPixels(FILE* file);
 
 // The libheif image that `Codec::encode` compresses: the pixels copied row by row.
 std::shared_ptr<heif_image> makeHeifImage(const Image& image);

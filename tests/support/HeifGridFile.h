@@ -1,0 +1,193 @@
+#pragma once
+
+// A HEIF file whose primary image is a grid of tiles, written box by box so
+// that the grid's descriptor can claim another size than the image declares.
+// The tiles all reuse the coded picture of a one-image HEIF file (as the
+// engine's encoder writes it).
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumora::test {
+
+struct HeifGrid {
+    uint32_t rows = 1;
+    uint32_t columns = 1;
+    // The output size in the grid's descriptor.
+    uint32_t gridWidth = 0;
+    uint32_t gridHeight = 0;
+    // The size the image declares (its spatial extent).
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // The size each tile declares.
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+};
+
+namespace heifgrid {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void put(Bytes& out, uint64_t value, int size)
+{
+    for (int i = size - 1; i >= 0; --i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+inline void put(Bytes& out, const char* text)
+{
+    out.insert(out.end(), text, text + std::char_traits<char>::length(text));
+}
+
+inline void put(Bytes& out, const Bytes& bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+inline Bytes box(const char* type, const Bytes& body)
+{
+    Bytes out;
+    put(out, body.size() + 8, 4);
+    put(out, type);
+    put(out, body);
+    return out;
+}
+
+inline Bytes fullBox(const char* type, uint8_t version, uint32_t flags, const Bytes& body)
+{
+    Bytes content;
+    put(content, version, 1);
+    put(content, flags, 3);
+    put(content, body);
+    return box(type, content);
+}
+
+// The whole box of the given type that first appears in a file.
+inline Bytes findBox(const Bytes& file, const char* type)
+{
+    for (size_t at = 4; at + 4 <= file.size(); ++at) {
+        if (std::string(file.begin() + at, file.begin() + at + 4) != type)
+            continue;
+        const size_t start = at - 4;
+        const size_t size = (size_t(file[start]) << 24) | (size_t(file[start + 1]) << 16)
+            | (size_t(file[start + 2]) << 8) | size_t(file[start + 3]);
+        if (size >= 8 && start + size <= file.size())
+            return Bytes(file.begin() + start, file.begin() + start + size);
+    }
+    throw std::runtime_error(std::string("no box ") + type);
+}
+
+inline Bytes spatialExtent(uint32_t width, uint32_t height)
+{
+    Bytes body;
+    put(body, width, 4);
+    put(body, height, 4);
+    return fullBox("ispe", 0, 0, body);
+}
+
+} // namespace heifgrid
+
+inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, const HeifGrid& grid)
+{
+    using namespace heifgrid;
+    const Bytes hvcC = findBox(tileFile, "hvcC");
+    const Bytes mdat = findBox(tileFile, "mdat");
+    const Bytes coded(mdat.begin() + 8, mdat.end());
+    const uint32_t tiles = grid.rows * grid.columns;
+    const uint32_t gridId = 1;
+
+    const bool wide = grid.gridWidth > 0xFFFF || grid.gridHeight > 0xFFFF;
+    Bytes descriptor;
+    put(descriptor, 0, 1);
+    put(descriptor, wide ? 1 : 0, 1);
+    put(descriptor, grid.rows - 1, 1);
+    put(descriptor, grid.columns - 1, 1);
+    put(descriptor, grid.gridWidth, wide ? 4 : 2);
+    put(descriptor, grid.gridHeight, wide ? 4 : 2);
+
+    auto meta = [&](uint64_t codedOffset) {
+        Bytes hdlr;
+        put(hdlr, 0, 4);
+        put(hdlr, "pict");
+        put(hdlr, 0, 12);
+        put(hdlr, 0, 1);
+        Bytes pitm;
+        put(pitm, gridId, 2);
+        Bytes iinf;
+        put(iinf, tiles + 1, 2);
+        auto infe = [](uint32_t id, const char* type, uint32_t flags) {
+            Bytes body;
+            put(body, id, 2);
+            put(body, 0, 2);
+            put(body, type);
+            put(body, 0, 1);
+            return fullBox("infe", 2, flags, body);
+        };
+        put(iinf, infe(gridId, "grid", 0));
+        for (uint32_t t = 0; t < tiles; ++t)
+            put(iinf, infe(gridId + 1 + t, "hvc1", 1));
+        Bytes dimg;
+        put(dimg, gridId, 2);
+        put(dimg, tiles, 2);
+        for (uint32_t t = 0; t < tiles; ++t)
+            put(dimg, gridId + 1 + t, 2);
+        Bytes ipco;
+        put(ipco, hvcC);
+        put(ipco, spatialExtent(grid.tileWidth, grid.tileHeight));
+        put(ipco, spatialExtent(grid.width, grid.height));
+        Bytes ipma;
+        put(ipma, tiles + 1, 4);
+        put(ipma, gridId, 2);
+        put(ipma, 1, 1);
+        put(ipma, 3, 1);
+        for (uint32_t t = 0; t < tiles; ++t) {
+            put(ipma, gridId + 1 + t, 2);
+            put(ipma, 2, 1);
+            put(ipma, 0x81, 1);
+            put(ipma, 2, 1);
+        }
+        Bytes iprp = box("ipco", ipco);
+        put(iprp, fullBox("ipma", 0, 0, ipma));
+        // Version 1: the grid's descriptor in 'idat', the tiles in 'mdat'.
+        Bytes iloc;
+        put(iloc, 0x44, 1);
+        put(iloc, 0x00, 1);
+        put(iloc, tiles + 1, 2);
+        put(iloc, gridId, 2);
+        put(iloc, 1, 2);
+        put(iloc, 0, 2);
+        put(iloc, 1, 2);
+        put(iloc, 0, 4);
+        put(iloc, descriptor.size(), 4);
+        for (uint32_t t = 0; t < tiles; ++t) {
+            put(iloc, gridId + 1 + t, 2);
+            put(iloc, 0, 2);
+            put(iloc, 0, 2);
+            put(iloc, 1, 2);
+            put(iloc, codedOffset, 4);
+            put(iloc, coded.size(), 4);
+        }
+        Bytes body = fullBox("hdlr", 0, 0, hdlr);
+        put(body, fullBox("pitm", 0, 0, pitm));
+        put(body, fullBox("iinf", 0, 0, iinf));
+        put(body, fullBox("iref", 0, 0, box("dimg", dimg)));
+        put(body, box("iprp", iprp));
+        put(body, fullBox("iloc", 1, 0, iloc));
+        put(body, box("idat", descriptor));
+        return fullBox("meta", 0, 0, body);
+    };
+
+    Bytes ftyp;
+    put(ftyp, "heic");
+    put(ftyp, 0, 4);
+    put(ftyp, "mif1heic");
+    Bytes file = box("ftyp", ftyp);
+    const uint64_t codedOffset = file.size() + meta(0).size() + 8;
+    put(file, meta(codedOffset));
+    put(file, box("mdat", coded));
+    return file;
+}
+
+} // namespace lumora::test
