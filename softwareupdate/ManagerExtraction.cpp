@@ -1,0 +1,105 @@
+// The update manager: the archive extraction.
+
+#include "softwareupdate/Manager.h"
+
+#include "softwareupdate/DecompressDelegates.h"
+#include "softwareupdate/DecompressEvent.h"
+
+#include "base/FileSystem.h"
+#include "base/Process.h"
+
+#include "lumora/archive/LzmaExtract.h"
+#include "lumora/archive/Unzip.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace SoftwareUpdate {
+
+void Manager::startExtraction(bool silent)
+{
+    logger_.info("extracting");
+    if (needsAdminRights() && !Base::Process::isElevationAvailable()) {
+        fail(NoAdminRightsError, QString());
+        return;
+    }
+    setState(ExtractingState);
+    const QFileInfo archive(archivePath_);
+    const QString target
+        = Base::FileSystem::generateUniqueFilePath(archive.absolutePath(), QString(), QString(), QStringList());
+    logger_.info("decompressDirectory: ", target.toStdString());
+    if (!QDir().mkdir(target)) {
+        fail(FileSystemError, QStringLiteral("can't create output directory"));
+        return;
+    }
+
+    const quint64 id = ++extractionId_;
+    const QString compression = patch_.compression;
+    const std::string archiveUtf8 = archive.absoluteFilePath().toStdString();
+    const std::string targetUtf8 = target.toStdString();
+    // The manager waits for this task before the folder or the manager goes.
+    QObject* receiver = this;
+    const std::atomic_bool* cancelled = &cancelled_;
+    const bool lzma = compression == QLatin1String("lzma");
+    extraction_ = QtConcurrent::run(QThreadPool::globalInstance(), [receiver, cancelled, archiveUtf8, targetUtf8, lzma, silent] {
+        if (lzma) {
+            LzmaDecompressDelegate delegate(receiver, cancelled, silent);
+            return lumora::lzmacxx::extract(delegate, archiveUtf8, targetUtf8);
+        }
+        ZipDecompressDelegate delegate(receiver, cancelled, silent);
+        return lumora::minizipcxx::unzip(delegate, archiveUtf8, targetUtf8);
+    });
+    auto* watcher = new QFutureWatcher<int>(this);
+    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, id, target, compression, silent] {
+        const int result = watcher->future().result();
+        watcher->deleteLater();
+        onExtractionFinished(id, result, target, compression, silent);
+    });
+    watcher->setFuture(extraction_);
+}
+
+void Manager::waitForExtraction()
+{
+    extraction_.waitForFinished();
+}
+
+void Manager::customEvent(QEvent* event)
+{
+    if (event->type() != DecompressEvent::eventType)
+        return;
+    if (state_ != ExtractingState)
+        return;
+    const auto* decompress = static_cast<DecompressEvent*>(event);
+    if (decompress->isProgress)
+        emit extractProgress(decompress->value);
+    else
+        fail(DecompressError, decompress->text);
+}
+
+void Manager::onExtractionFinished(
+    quint64 extraction, int result, const QString& target, const QString& compression, bool silent)
+{
+    // A failure already reported (a message, a reset) ended this extraction.
+    if (extraction != extractionId_ || state_ != ExtractingState)
+        return;
+    const bool lzma = compression == QLatin1String("lzma");
+    if (result != 0) {
+        if (result == (lzma ? 1 : 5))
+            fail(CancelError, QString());
+        else
+            fail(DecompressError, (lzma ? QStringLiteral("lzma code %1") : QStringLiteral("zip code %1")).arg(result));
+        return;
+    }
+    logger_.info("extract completed");
+    extractedFolder_ = target;
+    setState(ReadyState);
+    if (!silent)
+        emit extractCompleted();
+    else
+        prepareInstall(target, true);
+}
+
+} // namespace SoftwareUpdate

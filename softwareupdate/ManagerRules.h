@@ -1,0 +1,80 @@
+#pragma once
+
+// Rules and small helpers shared by the update manager's sources.
+
+#include "feedback/Analytics.h"
+
+#include "lumora/http/HttpDownloaderEvent.h"
+#include "lumora/http/HttpSimpleResponse.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace SoftwareUpdate::ManagerRules {
+
+inline const char* const autoUpdateKey = "SoftwareUpdate/autoUpdate";
+inline const char* const skipVersionKey = "SoftwareUpdate/skipVersion";
+
+inline bool isLoopbackHost(const QString& host)
+{
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+        || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
+inline QString httpErrorText(const lumora::http::HttpSimpleResponse& response)
+{
+    if (response.httpError && *response.httpError)
+        return QString::fromStdString(response.httpError->message());
+    return QStringLiteral("Undefined");
+}
+
+inline void sendEvent(const QString& action, const QString& label)
+{
+    Feedback::Analytics::addEvent(QStringLiteral("Update"), action, label, boost::none, QVariantMap(), true);
+}
+
+// Only https, or plain http to this machine: the archive's address and every
+// address a redirect leads to.
+inline bool isDownloadAddressAllowed(const QString& address)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+// The address rule for each redirect target; a refusal is remembered in
+// refused for the reply.
+inline lumora::http::RedirectCheck redirectRule(std::shared_ptr<std::atomic_bool> refused)
+{
+    return [refused](const std::string& target) {
+        if (isDownloadAddressAllowed(QString::fromStdString(target)))
+            return true;
+        refused->store(true);
+        return false;
+    };
+}
+
+inline QString toHex(const std::vector<std::uint8_t>& digest)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), int(digest.size())).toHex());
+}
+
+// Runs fn on the application's thread, if there still is an application.
+template <class Fn>
+inline void postToMain(Fn&& fn)
+{
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, std::forward<Fn>(fn), Qt::QueuedConnection);
+}
+
+} // namespace SoftwareUpdate::ManagerRules
