@@ -337,3 +337,70 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_TRUE(waitUntil([&] { return processThreads() == threadsBefore && async.expired(); }, 60s));
 }
+
+// The stop paths, many times over with small pictures: a stop at once or
+// after some answers, twice in a row or from two threads at once, the owner's
+// last release without a stop, on another thread or in a completion, and a
+// compress after the stop. Each round must end with every thread of the engine gone and no
+// answer after the engine let go.
+TEST(CompressorContext, StopPathsUnderStress)
+{
+    test::TempDir dir;
+    const std::size_t threadsBefore = processThreads();
+    const pixshrink::ImageFormat formats[] = {pixshrink::ImageFormat::Jpeg, pixshrink::ImageFormat::Png,
+        pixshrink::ImageFormat::Webp, pixshrink::ImageFormat::Heif};
+    const char* const extensions[] = {".jpg", ".png", ".webp", ".heic"};
+    const int paths = 6;
+    for (int round = 0; round < 300; ++round) {
+        auto answers = std::make_shared<Answers>();
+        auto context = ApplicationContext::create();
+        const std::weak_ptr<AsyncContext> async = context->asyncContext();
+        const int tasks = 2 + round % 5;
+        const auto post = [&](ApplicationContext& engine, int i, Completion completion) {
+            const int kind = (round + i) % 4;
+            engine.compress(imageTask(test::drawPicture(24 + i, 16 + round % 7, 3), formats[kind], 60),
+                (dir / ("s" + std::to_string(i) + extensions[kind])).string(), std::move(completion));
+        };
+        for (int i = 0; i < tasks; ++i)
+            post(*context, i, answers->completion());
+        switch (round % paths) {
+        case 0:
+            context->stop();
+            post(*context, tasks, answers->completion());
+            context->stop();
+            break;
+        case 1:
+            ASSERT_TRUE(answers->waitFor(1)) << round;
+            context->stop();
+            break;
+        case 2: {
+            std::thread other([engine = context] { engine->stop(); });
+            context->stop();
+            other.join();
+            break;
+        }
+        case 3:
+            break; // the owner's last release stops it
+        case 4: {
+            auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(std::move(context));
+            Completion record = answers->completion();
+            post(**holder, tasks, [holder, record](std::error_code code, std::string path) {
+                holder->reset();
+                record(code, std::move(path));
+            });
+            break;
+        }
+        case 5: {
+            // The last release on a thread that is not the creator's.
+            std::thread other([engine = std::move(context)]() mutable { engine.reset(); });
+            other.join();
+            break;
+        }
+        }
+        context.reset();
+        ASSERT_TRUE(waitUntil([&] { return async.expired() && processThreads() == threadsBefore; }, 60s))
+            << "round " << round << ": threads left: " << processThreads() - threadsBefore;
+        const std::size_t answered = answers->all().size();
+        EXPECT_LE(answered, static_cast<std::size_t>(tasks + 1)) << round;
+    }
+}
