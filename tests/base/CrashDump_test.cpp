@@ -475,6 +475,40 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashDumpSettingsTest,
             nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Counts the queued calls delivered to an object.
+class QueuedCallCounter : public QObject {
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The main thread may be deleting the service while the answer arrives: the
+// pool's thread never calls into it, it hands the answer to the application
+// object, and the guard is tested on the main thread.
+TEST_F(CrashDumpTest, TheAnswerIsHandedOverWithoutAddressingTheService)
+{
+    boost::asio::thread_pool thread{1};
+    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
+    auto pool = lumora::http::HttpRequestsPool::create(context, 4);
+    LoopbackServer server(LoopbackServer::answerByTarget(
+        {{"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}}}));
+    QueuedCallCounter counter;
+    CrashDump::instance()->installEventFilter(&counter);
+    CrashDump::updateSettings(pool, QString::fromStdString("http://127.0.0.1:" + server.portText() + "/crash.json"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return QSettings().contains(QStringLiteral("Crash/ServerUrl")); }, 5000));
+    EXPECT_EQ(QSettings().value(QStringLiteral("Crash/ServerUrl")).toString(), QStringLiteral("https://x/y"));
+    EXPECT_EQ(counter.calls, 0) << "the pool's thread posted to the service itself";
+    CrashDump::instance()->removeEventFilter(&counter);
+    pool->stop();
+}
+
 TEST_F(CrashDumpTest, AnswerAfterTheSingletonIsGoneIsDropped)
 {
     boost::asio::thread_pool thread{1};
