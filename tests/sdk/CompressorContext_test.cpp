@@ -346,6 +346,8 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
 TEST(CompressorContext, StopPathsUnderStress)
 {
     test::TempDir dir;
+    // A sanitizer may start a thread of its own with the process's first one.
+    std::thread([] {}).join();
     const std::size_t threadsBefore = processThreads();
     const pixshrink::ImageFormat formats[] = {pixshrink::ImageFormat::Jpeg, pixshrink::ImageFormat::Png,
         pixshrink::ImageFormat::Webp, pixshrink::ImageFormat::Heif};
