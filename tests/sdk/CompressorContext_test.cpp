@@ -88,6 +88,14 @@ std::size_t processThreads()
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
+// The threads of this process once a first thread has come and gone: a
+// sanitizer may start a thread of its own with the process's first one.
+std::size_t threadBaseline()
+{
+    std::thread([] {}).join();
+    return processThreads();
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -255,7 +263,7 @@ TEST(CompressorContext, StopDropsQueuedTasksAndLaterOnes)
 TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
 {
     test::TempDir dir;
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     // The last reference goes while jobs run: at once, or once some have answered.
     for (std::size_t answeredFirst : {0, 0, 1, 1, 2, 3}) {
         auto answers = std::make_shared<Answers>();
@@ -295,7 +303,7 @@ TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
 TEST(CompressorContext, OwnersLastReleaseJoinsEveryEngineThreadBeforeReturning)
 {
     test::TempDir dir;
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     for (std::size_t answeredFirst : {0, 1, 3}) {
         auto answers = std::make_shared<Answers>();
         std::weak_ptr<AsyncContext> async;
@@ -322,7 +330,7 @@ TEST(CompressorContext, OwnersLastReleaseJoinsEveryEngineThreadBeforeReturning)
 TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
 {
     test::TempDir dir;
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     auto context = ApplicationContext::create();
     std::weak_ptr<AsyncContext> async = context->asyncContext();
     auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(context);
@@ -346,9 +354,7 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
 TEST(CompressorContext, StopPathsUnderStress)
 {
     test::TempDir dir;
-    // A sanitizer may start a thread of its own with the process's first one.
-    std::thread([] {}).join();
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     const pixshrink::ImageFormat formats[] = {pixshrink::ImageFormat::Jpeg, pixshrink::ImageFormat::Png,
         pixshrink::ImageFormat::Webp, pixshrink::ImageFormat::Heif};
     const char* const extensions[] = {".jpg", ".png", ".webp", ".heic"};
