@@ -489,41 +489,47 @@ protected:
     }
 };
 
+// A pool on a thread of its own and a loopback server that answers with an
+// https crash server.
+class CrashDumpAnswerTest : public CrashDumpTest {
+protected:
+    void TearDown() override { pool->stop(); }
+
+    void askForSettings()
+    {
+        CrashDump::updateSettings(pool, QString::fromStdString("http://127.0.0.1:" + server.portText() + "/crash.json"));
+    }
+
+    boost::asio::thread_pool thread{1};
+    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 4);
+    LoopbackServer server{LoopbackServer::answerByTarget(
+        {{"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}}})};
+};
+
 // The main thread may be deleting the service while the answer arrives: the
 // pool's thread never calls into it, it hands the answer to the application
 // object, and the guard is tested on the main thread.
-TEST_F(CrashDumpTest, TheAnswerIsHandedOverWithoutAddressingTheService)
+TEST_F(CrashDumpAnswerTest, TheAnswerIsHandedOverWithoutAddressingTheService)
 {
-    boost::asio::thread_pool thread{1};
-    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
-    auto pool = lumora::http::HttpRequestsPool::create(context, 4);
-    LoopbackServer server(LoopbackServer::answerByTarget(
-        {{"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}}}));
     QueuedCallCounter counter;
     CrashDump::instance()->installEventFilter(&counter);
-    CrashDump::updateSettings(pool, QString::fromStdString("http://127.0.0.1:" + server.portText() + "/crash.json"));
+    askForSettings();
     EXPECT_TRUE(QTest::qWaitFor([] { return QSettings().contains(QStringLiteral("Crash/ServerUrl")); }, 5000));
     EXPECT_EQ(QSettings().value(QStringLiteral("Crash/ServerUrl")).toString(), QStringLiteral("https://x/y"));
     EXPECT_EQ(counter.calls, 0) << "the pool's thread posted to the service itself";
     CrashDump::instance()->removeEventFilter(&counter);
-    pool->stop();
 }
 
-TEST_F(CrashDumpTest, AnswerAfterTheSingletonIsGoneIsDropped)
+TEST_F(CrashDumpAnswerTest, AnswerAfterTheSingletonIsGoneIsDropped)
 {
-    boost::asio::thread_pool thread{1};
-    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
-    auto pool = lumora::http::HttpRequestsPool::create(context, 4);
-    LoopbackServer server(LoopbackServer::answerByTarget(
-        {{"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}}}));
     LogCapture log;
-    CrashDump::updateSettings(pool, QString::fromStdString("http://127.0.0.1:" + server.portText() + "/crash.json"));
+    askForSettings();
     CrashDump::destroyInstance();
     ASSERT_TRUE(server.waitForRequests(1, 5s));
     QTest::qWait(500);
     EXPECT_FALSE(QSettings().contains(QStringLiteral("Crash/ServerUrl")));
     EXPECT_EQ(log.count("Failed"), 0u);
-    pool->stop();
 }
 
 } // namespace
