@@ -172,14 +172,16 @@ void CrashDump::updateSettings(const std::shared_ptr<lumora::http::HttpRequestsP
         return;
     lumora::http::HttpSimpleRequest request;
     request.url = utf8(url);
-    QPointer<CrashDump> weak = instance();
+    // The pool's thread only copies the weak reference: the service may go
+    // at any moment there. Whether it lives is asked on the main thread,
+    // where it is deleted.
+    const QPointer<CrashDump> weak = instance();
     pool->request(request, true, [weak](lumora::http::HttpSimpleResponse&& response) {
-        // On the pool's notification thread: only the weak reference and the copy.
-        const auto crashDump = weak.data();
-        if (!crashDump)
+        QCoreApplication* application = QCoreApplication::instance();
+        if (!application)
             return;
         QMetaObject::invokeMethod(
-            crashDump,
+            application,
             [weak, response = std::move(response)] {
                 if (weak)
                     applySettings(response);

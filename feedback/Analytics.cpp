@@ -196,11 +196,11 @@ void Analytics::onResponse(
 {
     if (!response.error)
         return;
-    // The URL carries the client id: only its redacted form reaches the log.
-    lumora::http::HttpSimpleResponse redacted(response.error);
-    redacted.httpError = response.httpError;
-    redacted.url = lumora::http::RedactUrl(response.url.empty() ? url : response.url);
-    const QString error = QString::fromStdString(lumora::http::FormatRequestError(redacted));
+    // The URL carries the client id: the formatted line holds its redacted form.
+    lumora::http::HttpSimpleResponse failed(response.error);
+    failed.httpError = response.httpError;
+    failed.url = response.url.empty() ? url : response.url;
+    const QString error = QString::fromStdString(lumora::http::FormatRequestError(failed));
     const QString content = QString::fromUtf8(response.body.data(), static_cast<int>(response.body.size()));
     owner.post([error, content] {
         if (Analytics* self = instance())

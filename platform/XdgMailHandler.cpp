@@ -12,6 +12,8 @@ namespace Platform {
 QString XdgMailHandler::defaultHandler()
 {
     QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
                                                 QStringLiteral("x-scheme-handler/mailto")});
     if (!query.waitForFinished(openWaitMs)) {
@@ -78,9 +80,27 @@ bool XdgMailHandler::isBrowser(const QString& handler)
     return categoriesOf(handler).contains(QStringLiteral("WebBrowser"));
 }
 
+namespace {
+
+// Holds the openers still running when the application quits: never deleted,
+// since deleting a running QProcess kills its process.
+QObject* leftAtQuit()
+{
+    static QObject* const holder = new QObject;
+    return holder;
+}
+
+} // namespace
+
 bool XdgMailHandler::open(const QString& uri)
 {
     auto* process = new QProcess(QCoreApplication::instance());
+    // The mail program that xdg-open starts in the background inherits these:
+    // pipes of ours would close with the process object, and its next write
+    // would end it with SIGPIPE.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     process->start(QStringLiteral("xdg-open"), {uri});
     if (!process->waitForStarted(openWaitMs)) {
         delete process;
@@ -88,13 +108,12 @@ bool XdgMailHandler::open(const QString& uri)
     }
     if (!process->waitForFinished(openWaitMs)) {
         // Still opening the mail program: it is left to finish on its own and
-        // reaped then; one still running when the application quits is ended.
+        // reaped then. The user's mail program outlives the application: one
+        // still running when the application quits is left running.
         QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
             &QObject::deleteLater);
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process, [process] {
-            process->kill();
-            process->waitForFinished(1000);
-        });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, process,
+            [process] { process->setParent(leftAtQuit()); });
         return true;
     }
     const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;

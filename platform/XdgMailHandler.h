@@ -19,8 +19,10 @@ public:
     // browsers, or a desktop entry whose Categories list "WebBrowser".
     bool isBrowser(const QString& handler) override;
     // True when xdg-open ends with 0, or still runs after openWaitMs (it is
-    // then left running, deleted when it ends, ended when the application
-    // quits first); false when it cannot start or ends with another code.
+    // then left running, deleted when it ends, and left running when the
+    // application quits first); false when it cannot start or ends with
+    // another code. It and what it starts get the null device for their
+    // standard input and output, never a pipe of this process.
     bool open(const QString& uri) override;
 
     // The folders searched for desktop entries, most important first.

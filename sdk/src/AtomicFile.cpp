@@ -41,6 +41,34 @@ int targetRefusal(const std::string& target)
     return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
 }
 
+// An open-file-description lock on the whole file: held by the writer from
+// creation until the temporary is renamed or removed, taken by the sweep to
+// know that no writer holds it. Returns 0 or the errno value.
+int lockWhole(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+enum class Hold { None, Held, Unknown };
+
+// Whether a writer holds the temporary at name: Unknown where the file system
+// refuses these locks (ENOLCK on some network file systems) or the file
+// cannot be opened to ask.
+Hold holdOf(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Hold::Unknown;
+    const int error = lockWhole(fd, F_RDLCK);
+    ::close(fd);
+    if (error == 0)
+        return Hold::None;
+    return error == EAGAIN || error == EACCES ? Hold::Held : Hold::Unknown;
+}
+
 bool isTemporaryName(const std::string& name)
 {
     const std::string prefix = AtomicFile::temporaryPrefix;
@@ -54,22 +82,30 @@ bool isTemporaryName(const std::string& name)
 const char* const AtomicFile::temporaryPrefix = ".lumora-";
 const char* const AtomicFile::temporarySuffix = ".tmp";
 
-std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seconds age)
+std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seconds unlockedAge)
 {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
     if (!dir)
         return 0;
-    const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
+    const std::time_t now = std::time(nullptr);
+    const std::time_t graceBefore = now - static_cast<std::time_t>(lockGrace.count());
+    const std::time_t ageBefore = now - static_cast<std::time_t>(unlockedAge.count());
     std::size_t removed = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (!isTemporaryName(name))
             continue;
+        const int folderFd = ::dirfd(dir.get());
         struct stat status {};
-        if (::fstatat(::dirfd(dir.get()), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(status.st_mode) || status.st_mtime >= before)
+        if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
+            || status.st_mtime >= graceBefore)
             continue;
-        if (::unlinkat(::dirfd(dir.get()), name.c_str(), 0) == 0) {
+        // A writer holds its temporary's lock however long it takes; where
+        // the lock cannot be asked, only age tells.
+        const Hold hold = holdOf(folderFd, name.c_str());
+        if (hold == Hold::Held || (hold == Hold::Unknown && status.st_mtime >= ageBefore))
+            continue;
+        if (::unlinkat(folderFd, name.c_str(), 0) == 0) {
             ++removed;
             globalLogger().log(severity_level::info, "AtomicFile", "removed a stale temporary file: ", name);
         }
@@ -119,6 +155,9 @@ bool AtomicFile::open(bool createFolders, int* errorOut)
             report(errorOut, errno);
             return false;
         }
+        // Held until the temporary is renamed or removed, so that no sweep
+        // takes it for a killed writer's; without locks it goes on unheld.
+        lockWhole(fd, F_WRLCK);
         file_ = ::fdopen(fd, "wb");
         if (!file_) {
             const int error = errno;
@@ -147,29 +186,36 @@ bool AtomicFile::commit(int* errorOut)
     // The data must be on the disk before the name points at it.
     if (error == 0 && ::fsync(::fileno(file)) != 0)
         error = errno;
+    // A second descriptor of the same open file keeps the lock past the close.
+    const int held = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
     if (std::fclose(file) != 0 && error == 0)
         error = errno != 0 ? errno : EIO;
     if (error == 0)
         error = targetRefusal(target_);
     if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
         error = errno;
-    if (error != 0) {
+    if (error != 0)
         discard();
+    else
+        temporary_.clear();
+    if (held >= 0)
+        ::close(held);
+    if (error != 0) {
         report(errorOut, error);
         return false;
     }
-    temporary_.clear();
     return true;
 }
 
 void AtomicFile::discard()
 {
-    if (file_)
-        std::fclose(std::exchange(file_, nullptr));
+    // Removed before it is closed: the lock goes with the name.
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    if (file_)
+        std::fclose(std::exchange(file_, nullptr));
 }
 
 } // namespace lumora

@@ -3,6 +3,7 @@
 #include "app/ExtensionType.h"
 #include "app/Settings.h"
 #include "gui/ListModelWithIndex.h"
+#include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 
 #include "SettingsStore.h"
@@ -316,4 +317,34 @@ TEST_F(SettingsTest, StaleOwnTemporariesLeaveTheOutputFolderAtStartAndOnChange)
     EXPECT_EQ(entries(second).size(), 4);
     settings->setPath(second);
     EXPECT_EQ(entries(second), kept);
+}
+
+// Choosing the output folder again while a long compression writes there
+// leaves its temporary alone, however old; one nobody holds goes at once.
+TEST_F(SettingsTest, ChoosingTheFolderAgainSparesATemporaryInUse)
+{
+    const QString folder = store.homeFolder() + "/out";
+    QDir().mkpath(folder);
+    const auto setAge = [&folder](const QString& name, int seconds) {
+        QFile file(folder + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+    };
+    lumora::AtomicFile inUse(QFile::encodeName(folder + "/long.pdf").toStdString());
+    ASSERT_TRUE(inUse.open(false));
+    const QStringList started = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(started.size(), 1);
+    setAge(started.front(), 300);
+    QFile left(folder + "/.lumora-left-by-a-crash.tmp");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("partial");
+    left.close();
+    setAge(".lumora-left-by-a-crash.tmp", 20);
+
+    auto settings = make();
+    settings->setPath(folder);
+    settings->setPath(folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), started);
+    ASSERT_TRUE(inUse.commit());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"long.pdf"});
 }

@@ -475,21 +475,61 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashDumpSettingsTest,
             nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CrashDumpTest, AnswerAfterTheSingletonIsGoneIsDropped)
-{
+// Counts the queued calls delivered to an object.
+class QueuedCallCounter : public QObject {
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall)
+            ++calls;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A pool on a thread of its own and a loopback server that answers with an
+// https crash server.
+class CrashDumpAnswerTest : public CrashDumpTest {
+protected:
+    void TearDown() override { pool->stop(); }
+
+    void askForSettings()
+    {
+        CrashDump::updateSettings(pool, QString::fromStdString("http://127.0.0.1:" + server.portText() + "/crash.json"));
+    }
+
     boost::asio::thread_pool thread{1};
     lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
-    auto pool = lumora::http::HttpRequestsPool::create(context, 4);
-    LoopbackServer server(LoopbackServer::answerByTarget(
-        {{"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}}}));
+    std::shared_ptr<lumora::http::HttpRequestsPool> pool = lumora::http::HttpRequestsPool::create(context, 4);
+    LoopbackServer server{LoopbackServer::answerByTarget(
+        {{"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}}})};
+};
+
+// The main thread may be deleting the service while the answer arrives: the
+// pool's thread never calls into it, it hands the answer to the application
+// object, and the guard is tested on the main thread.
+TEST_F(CrashDumpAnswerTest, TheAnswerIsHandedOverWithoutAddressingTheService)
+{
+    QueuedCallCounter counter;
+    CrashDump::instance()->installEventFilter(&counter);
+    askForSettings();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QSettings().contains(QStringLiteral("Crash/ServerUrl")); }, 5000));
+    EXPECT_EQ(QSettings().value(QStringLiteral("Crash/ServerUrl")).toString(), QStringLiteral("https://x/y"));
+    EXPECT_EQ(counter.calls, 0) << "the pool's thread posted to the service itself";
+    CrashDump::instance()->removeEventFilter(&counter);
+}
+
+TEST_F(CrashDumpAnswerTest, AnswerAfterTheSingletonIsGoneIsDropped)
+{
     LogCapture log;
-    CrashDump::updateSettings(pool, QString::fromStdString("http://127.0.0.1:" + server.portText() + "/crash.json"));
+    askForSettings();
     CrashDump::destroyInstance();
     ASSERT_TRUE(server.waitForRequests(1, 5s));
     QTest::qWait(500);
     EXPECT_FALSE(QSettings().contains(QStringLiteral("Crash/ServerUrl")));
     EXPECT_EQ(log.count("Failed"), 0u);
-    pool->stop();
 }
 
 } // namespace

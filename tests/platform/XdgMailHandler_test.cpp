@@ -23,15 +23,24 @@ protected:
     {
         const QString bin = folder("bin");
         writeScript(bin + "/xdg-mime", "#!/bin/sh\nprintf '%s\\n' \"$LUMORA_FAKE_HANDLER\"\nexit \"${LUMORA_FAKE_MIME_EXIT:-0}\"\n");
+        // LUMORA_FAKE_CLIENT: a mail program started in the background, which
+        // writes to its output a moment later and then records how that went.
         writeScript(bin + "/xdg-open",
             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$LUMORA_FAKE_ARGS\"\n"
-            "sleep \"${LUMORA_FAKE_SLEEP:-0}\"\nexit \"${LUMORA_FAKE_EXIT:-0}\"\n");
+            "if [ -n \"$LUMORA_FAKE_CLIENT\" ]; then\n"
+            "  ( ( sleep 0.5; echo client-error >&2; echo client-output ); echo $? > \"$LUMORA_FAKE_CLIENT\" ) &\n"
+            "fi\n"
+            "sleep \"${LUMORA_FAKE_SLEEP:-0}\"\n"
+            "if [ -n \"$LUMORA_FAKE_DONE\" ]; then echo done > \"$LUMORA_FAKE_DONE\"; fi\n"
+            "exit \"${LUMORA_FAKE_EXIT:-0}\"\n");
         qputenv("PATH", (bin + ":" + qEnvironmentVariable("PATH")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", folder("data").toLocal8Bit());
         qputenv("XDG_DATA_DIRS", folder("system").toLocal8Bit());
         qputenv("LUMORA_FAKE_ARGS", (root() + "/args").toLocal8Bit());
         qunsetenv("LUMORA_FAKE_EXIT");
         qunsetenv("LUMORA_FAKE_SLEEP");
+        qunsetenv("LUMORA_FAKE_CLIENT");
+        qunsetenv("LUMORA_FAKE_DONE");
     }
 
     QString root() const { return QString::fromStdString(dir.str()); }
@@ -137,6 +146,45 @@ TEST_F(XdgMailHandlerTest, AnOpenerStillRunningAfterTheWaitCountsAsOpenedAndIsRe
     EXPECT_EQ(running(), 0) << "not reaped";
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter("Destroyed while process").isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// What the file reads once something is written to it, waiting up to limitMs.
+QString waitForContent(const QString& path, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < limitMs) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll().trimmed();
+            if (!text.isEmpty())
+                return QString::fromUtf8(text);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return QStringLiteral("(none)");
+}
+
+// xdg-open returns at once and the mail program it started goes on: writing to
+// its output after open() has returned must not end it (with SIGPIPE, 141).
+TEST_F(XdgMailHandlerTest, TheMailProgramOutlivesTheOpenersEnd)
+{
+    const QString status = root() + "/client-status";
+    qputenv("LUMORA_FAKE_CLIENT", status.toLocal8Bit());
+    EXPECT_TRUE(handler.open("mailto:a@example.org"));
+    EXPECT_EQ(waitForContent(status, 5000), "0") << "the mail program's exit status";
+}
+
+// The user's mail program is not ended with the application.
+TEST_F(XdgMailHandlerTest, AnOpenerStillRunningWhenTheApplicationQuitsIsLeftRunning)
+{
+    const QString done = root() + "/done";
+    qputenv("LUMORA_FAKE_SLEEP", "6");
+    qputenv("LUMORA_FAKE_DONE", done.toLocal8Bit());
+    EXPECT_TRUE(handler.open("mailto:a@example.org"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_EQ(waitForContent(done, 5000), "done") << "the opener was ended";
 }
 
 TEST_F(XdgMailHandlerTest, AMissingOpenerIsAFailure)

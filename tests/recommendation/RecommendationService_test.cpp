@@ -127,6 +127,11 @@ TEST_F(RecommendationTest, AFailedEventLogsAWarning)
     EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
     EXPECT_EQ(lines.front().channel.value_or(""), "Recommendation");
     EXPECT_EQ(lines.front().className.value_or(""), "RecommendationService");
+    // No client id reaches the log: the URL's values are redacted.
+    const std::string& message = lines.front().message;
+    EXPECT_NE(message.find("&cid=<redacted>&"), std::string::npos) << message;
+    EXPECT_EQ(message.find("c%20d%26e"), std::string::npos) << message;
+    EXPECT_NE(message.find("' failed with error: "), std::string::npos) << message;
 }
 
 TEST_F(RecommendationTest, SwitchedOffAtStartNothingIsSent)

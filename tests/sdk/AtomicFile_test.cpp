@@ -14,7 +14,10 @@
 #include <set>
 #include <string>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace lumora;
@@ -209,4 +212,79 @@ TEST(AtomicFile, RemoveStaleTakesOnlyOwnOldTemporaries)
             "lumora-1a2b.tmp", "photo.jpg", ".lumora-.tmp", ".lumora-folder.tmp", "target.txt",
             ".lumora-link.tmp"}));
     EXPECT_EQ(AtomicFile::removeStale((dir / "missing").string(), std::chrono::seconds(60)), 0u);
+}
+
+namespace {
+
+void age(const fs::path& path, int seconds)
+{
+    fs::last_write_time(path, std::time(nullptr) - seconds);
+}
+
+// The one temporary file in the folder.
+fs::path temporaryIn(const fs::path& folder)
+{
+    for (const auto& name : entriesOf(folder))
+        if (name.rfind(AtomicFile::temporaryPrefix, 0) == 0)
+            return folder / name;
+    return {};
+}
+
+} // namespace
+
+// A long write creates its temporary at the start and fills it at the end:
+// however old, a temporary that a writer holds is never taken for stale.
+TEST(AtomicFile, AHeldTemporaryOutlivesEverySweep)
+{
+    test::TempDir dir;
+    AtomicFile file((dir / "report.pdf").string());
+    ASSERT_TRUE(file.open(false));
+    const fs::path temporary = temporaryIn(dir.path());
+    ASSERT_FALSE(temporary.empty());
+    for (int seconds : {30, 120, 3600 * 24}) {
+        age(temporary, seconds);
+        EXPECT_EQ(AtomicFile::removeStale(dir.str(), std::chrono::seconds(60)), 0u) << seconds;
+        EXPECT_TRUE(fs::exists(temporary)) << seconds;
+    }
+    ASSERT_TRUE(put(file, "late"));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(contentOf(dir / "report.pdf"), "late");
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"report.pdf"}));
+}
+
+// A killed writer's lock goes with its process: its temporary goes at the
+// first sweep past the grace, not a minute later; files that only look alike
+// stay however old.
+TEST(AtomicFile, AKilledWritersTemporaryGoesAtTheNextSweepPastTheGrace)
+{
+    test::TempDir dir;
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        AtomicFile file((dir / "big.pdf").string());
+        if (file.open(false) && std::fputs("partial", file.file()) >= 0 && std::fflush(file.file()) == 0)
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer did not get as far as its temporary";
+    const fs::path temporary = temporaryIn(dir.path());
+    ASSERT_FALSE(temporary.empty());
+    const int grace = static_cast<int>(AtomicFile::lockGrace.count());
+    for (const char* name : {".lumora-1a2b.tmp~", ".lumora-1a2b.tmp.part", "lumora-1a2b.tmp", ".Lumora-1a2b.tmp",
+             "big.pdf"}) {
+        writeText(dir / name, "the user's");
+        age(dir / name, 3600);
+    }
+    const std::set<std::string> others{
+        ".lumora-1a2b.tmp~", ".lumora-1a2b.tmp.part", "lumora-1a2b.tmp", ".Lumora-1a2b.tmp", "big.pdf"};
+
+    age(temporary, grace - 3); // within the grace: it may be one being locked
+    EXPECT_EQ(AtomicFile::removeStale(dir.str(), std::chrono::seconds(60)), 0u);
+    EXPECT_TRUE(fs::exists(temporary));
+    age(temporary, grace + 5);
+    EXPECT_EQ(AtomicFile::removeStale(dir.str(), std::chrono::seconds(60)), 1u);
+    EXPECT_EQ(entriesOf(dir.path()), others);
+    EXPECT_EQ(contentOf(dir / "big.pdf"), "the user's");
 }

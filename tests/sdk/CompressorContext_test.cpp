@@ -88,6 +88,14 @@ std::size_t processThreads()
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
 }
 
+// The threads of this process once a first thread has come and gone: a
+// sanitizer may start a thread of its own with the process's first one.
+std::size_t threadBaseline()
+{
+    std::thread([] {}).join();
+    return processThreads();
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -255,7 +263,7 @@ TEST(CompressorContext, StopDropsQueuedTasksAndLaterOnes)
 TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
 {
     test::TempDir dir;
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     // The last reference goes while jobs run: at once, or once some have answered.
     for (std::size_t answeredFirst : {0, 0, 1, 1, 2, 3}) {
         auto answers = std::make_shared<Answers>();
@@ -295,7 +303,7 @@ TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
 TEST(CompressorContext, OwnersLastReleaseJoinsEveryEngineThreadBeforeReturning)
 {
     test::TempDir dir;
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     for (std::size_t answeredFirst : {0, 1, 3}) {
         auto answers = std::make_shared<Answers>();
         std::weak_ptr<AsyncContext> async;
@@ -322,7 +330,7 @@ TEST(CompressorContext, OwnersLastReleaseJoinsEveryEngineThreadBeforeReturning)
 TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
 {
     test::TempDir dir;
-    const std::size_t threadsBefore = processThreads();
+    const std::size_t threadsBefore = threadBaseline();
     auto context = ApplicationContext::create();
     std::weak_ptr<AsyncContext> async = context->asyncContext();
     auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(context);
@@ -336,4 +344,71 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
         });
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_TRUE(waitUntil([&] { return processThreads() == threadsBefore && async.expired(); }, 60s));
+}
+
+// The stop paths, many times over with small pictures: a stop at once or
+// after some answers, twice in a row or from two threads at once, the owner's
+// last release without a stop, on another thread or in a completion, and a
+// compress after the stop. Each round must end with every thread of the engine gone and no
+// answer after the engine let go.
+TEST(CompressorContext, StopPathsUnderStress)
+{
+    test::TempDir dir;
+    const std::size_t threadsBefore = threadBaseline();
+    const pixshrink::ImageFormat formats[] = {pixshrink::ImageFormat::Jpeg, pixshrink::ImageFormat::Png,
+        pixshrink::ImageFormat::Webp, pixshrink::ImageFormat::Heif};
+    const char* const extensions[] = {".jpg", ".png", ".webp", ".heic"};
+    const int paths = 6;
+    for (int round = 0; round < 300; ++round) {
+        auto answers = std::make_shared<Answers>();
+        auto context = ApplicationContext::create();
+        const std::weak_ptr<AsyncContext> async = context->asyncContext();
+        const int tasks = 2 + round % 5;
+        const auto post = [&](ApplicationContext& engine, int i, Completion completion) {
+            const int kind = (round + i) % 4;
+            engine.compress(imageTask(test::drawPicture(24 + i, 16 + round % 7, 3), formats[kind], 60),
+                (dir / ("s" + std::to_string(i) + extensions[kind])).string(), std::move(completion));
+        };
+        for (int i = 0; i < tasks; ++i)
+            post(*context, i, answers->completion());
+        switch (round % paths) {
+        case 0:
+            context->stop();
+            post(*context, tasks, answers->completion());
+            context->stop();
+            break;
+        case 1:
+            ASSERT_TRUE(answers->waitFor(1)) << round;
+            context->stop();
+            break;
+        case 2: {
+            std::thread other([engine = context] { engine->stop(); });
+            context->stop();
+            other.join();
+            break;
+        }
+        case 3:
+            break; // the owner's last release stops it
+        case 4: {
+            auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(std::move(context));
+            Completion record = answers->completion();
+            post(**holder, tasks, [holder, record](std::error_code code, std::string path) {
+                holder->reset();
+                record(code, std::move(path));
+            });
+            break;
+        }
+        case 5: {
+            // The last release on a thread that is not the creator's.
+            std::thread other([engine = std::move(context)]() mutable { engine.reset(); });
+            other.join();
+            break;
+        }
+        }
+        context.reset();
+        ASSERT_TRUE(waitUntil([&] { return async.expired() && processThreads() == threadsBefore; }, 60s))
+            << "round " << round << ": threads left: " << processThreads() - threadsBefore;
+        const std::size_t answered = answers->all().size();
+        EXPECT_LE(answered, static_cast<std::size_t>(tasks + 1)) << round;
+    }
 }

@@ -38,10 +38,20 @@ public:
     static const char* const temporaryPrefix;
     static const char* const temporarySuffix;
 
-    // Removes from the folder the temporary files of this class (left by a
-    // process that was killed) last changed more than `age` ago; nothing else
-    // is touched, links neither. Returns how many went.
-    static std::size_t removeStale(const std::string& folder, std::chrono::seconds age);
+    // A temporary is locked (an open-file-description lock) from its creation
+    // until it is renamed or removed; a writer on a file system that refuses
+    // such locks goes on without.
+    //
+    // Removes from the folder the temporary files of this class that no
+    // writer of any process holds (left by a process that was killed) and
+    // that were last changed more than lockGrace ago. Where the file system
+    // refuses locks, a temporary must be older than unlockedAge instead.
+    // Nothing else is touched, links neither. Returns how many went.
+    static std::size_t removeStale(const std::string& folder, std::chrono::seconds unlockedAge);
+
+    // Covers the moment between creating a temporary and locking it, and the
+    // unlocked temporaries of older versions while they are written.
+    static constexpr std::chrono::seconds lockGrace{10};
 
 private:
     std::string target_;

@@ -13,8 +13,10 @@
 #include <libheif/heif_cxx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 namespace lumora::image::lumheif {
@@ -71,6 +73,28 @@ std::shared_ptr<heif_encoder> hevcEncoder()
     });
     check(error);
     return owner;
+}
+
+// The first HEVC encoder of the process sets up process-wide state without
+// a lock: x265's tables, and libnuma's node-to-processor cache, which every
+// x265 worker thread reads as it starts. Two first encoders at once (the
+// engine's two workers) could have one of them replace that cache while
+// another thread reads it (a null mask, SIGSEGV). The first encode runs
+// alone; later ones run side by side.
+heif_error encodeImage(heif_context* context, const heif_image* image, heif_encoder* encoder,
+    const heif_encoding_options* options, heif_image_handle** handle)
+{
+    static std::atomic<bool> setUp{false};
+    static std::mutex first;
+    if (!setUp.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> lock(first);
+        if (!setUp.load(std::memory_order_relaxed)) {
+            const heif_error error = heif_context_encode_image(context, image, encoder, options, handle);
+            setUp.store(true, std::memory_order_release);
+            return error;
+        }
+    }
+    return heif_context_encode_image(context, image, encoder, options, handle);
 }
 
 std::shared_ptr<heif_context> newContext()
@@ -295,7 +319,7 @@ RawData Codec::encode(const Image& image, boost::optional<int> quality)
         if (rgbProfile)
             check(heif_image_set_nclx_color_profile(heifImage.get(), rgbProfile.get()));
         heif_image_handle* handle = nullptr;
-        const heif_error error = heif_context_encode_image(context.get(), heifImage.get(), encoder, &options, &handle);
+        const heif_error error = encodeImage(context.get(), heifImage.get(), encoder, &options, &handle);
         if (handle)
             heif_image_handle_release(handle);
         check(error);

@@ -199,7 +199,9 @@ bool IsHttpTooManyRequests(const boost::system::error_code& error)
 std::string FormatRequestError(const HttpSimpleResponse& response)
 {
     static const std::string mainFormat = "Request to '%1%' failed with error: %2% (%3%).";
-    std::string text = boost::str(boost::format(mainFormat) % response.url % response.error % response.error.message());
+    // The URL may carry a client id or a token: only its redacted form is written.
+    std::string text
+        = boost::str(boost::format(mainFormat) % RedactUrl(response.url) % response.error % response.error.message());
     if (response.httpError)
         text += boost::str(boost::format(" http error: %1% (%2%)") % *response.httpError
                            % response.httpError->message());

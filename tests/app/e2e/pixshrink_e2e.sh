@@ -65,6 +65,9 @@ start_first() {
 start_first run1
 tr '\0' '\n' < "/proc/$first/environ" | grep -qx 'OMP_WAIT_POLICY=PASSIVE' \
   || fail "the program does not run with OMP_WAIT_POLICY=PASSIVE"
+# The restart keeps the program's own name (ps -C, pgrep -x, top).
+comm=$(cat "/proc/$first/comm")
+[ "$comm" = "$(basename "$program" | cut -c1-15)" ] || fail "the restarted program is named \"$comm\""
 
 # 2. A second start hands its arguments over and exits 0 within 10 s.
 timeout 10 "$program" a 'b c' > "$work/run-second.log" 2>&1

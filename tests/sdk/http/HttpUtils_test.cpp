@@ -218,6 +218,20 @@ TEST(FormatRequestError, TransportErrorWithoutHttpError)
                                                 + ").");
 }
 
+TEST(FormatRequestError, WritesTheUrlRedacted)
+{
+    HttpSimpleResponse response(boost::system::errc::make_error_code(boost::system::errc::timed_out));
+    response.url = "https://user:pw@stats.example.org:8018/vdr?cid=1234-abcd&an=App#top";
+    const std::string text = FormatRequestError(response);
+    EXPECT_EQ(text.rfind("Request to 'https://<redacted>@stats.example.org:8018/vdr?cid=<redacted>&an=<redacted>"
+                         "#<redacted>' failed with error: generic:",
+                  0),
+        0u)
+        << text;
+    for (const char* secret : {"1234-abcd", "user:pw", "=App", "#top"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << text;
+}
+
 TEST(HttpStatusTests, ApplyToResponses)
 {
     HttpSimpleResponse notFound;
