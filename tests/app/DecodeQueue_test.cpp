@@ -210,7 +210,12 @@ TEST(DecodeQueue, ALargerBudgetLetsTheWaitingIn)
     EXPECT_EQ(queue->running(), 3u);
     held.erase(held.begin(), held.begin() + 2);
     EXPECT_EQ(held.size(), 1u);
-    held.clear();
+    // The last slot's release starts the waiting job, which adds its slot to
+    // held: the slot is given back from another vector.
+    std::vector<DecodeQueue::Slot> released;
+    released.swap(held);
+    released.clear();
+    EXPECT_EQ(held.size(), 1u);
     EXPECT_EQ(queue->running(), 1u);
 }
 

@@ -271,6 +271,8 @@ TEST_F(MediaItemTest, HeicOutputFromEveryInputAndMode)
 // SDK's decoder.
 TEST_F(MediaItemTest, EveryReadFormatTellsItsSizeAndCompresses)
 {
+    static const char gif[] = "GIF89a\x05\x00\x03\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x05"
+                              "\x00\x03\x00\x00\x02\x03\x84\x8f\x59\x00;";
     auto settings = realSettings();
     select(ViewModel::Png);
     QStringList paths{writeBytes("shape.svg",
@@ -281,10 +283,7 @@ TEST_F(MediaItemTest, EveryReadFormatTellsItsSizeAndCompresses)
         writeImage("pic.ico", transparentCorner(), "ICO"), writeImage("pic.tiff", transparentCorner(), "TIFF"),
         writeImage("pic.ppm", transparentCorner(), "PPM"),
         // A 5 x 3 GIF; Qt writes none.
-        writeBytes("pic.gif",
-            QByteArray("GIF89a\x05\x00\x03\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x05"
-                       "\x00\x03\x00\x00\x02\x03\x84\x8f\x59\x00;",
-                38))};
+        writeBytes("pic.gif", QByteArray(gif, sizeof gif - 1))};
     lumora::image::lumheif::Codec codec;
     const auto heif = codec.encode(lumora::test::drawPicture(32, 24, 3), 70);
     const QByteArray heifBytes(reinterpret_cast<const char*>(heif.data()), static_cast<int>(heif.size()));

@@ -414,8 +414,13 @@ TEST_F(NewsCenterStorageTest, SeeAllOnThirtyTwoThousandStoriesSignalsOnceAndStay
     EXPECT_EQ(centre->receivedCount(), 0);
     EXPECT_EQ(centre->unwatchedCount(), static_cast<int>(total));
     EXPECT_EQ(storage->state(QUuid()), std::optional<int>(1));
-    // Generous for a loaded machine; the quadratic walk took tens of seconds.
+    // Generous for a loaded machine; the quadratic walk took tens of seconds
+    // (minutes under the sanitizer, which slows the linear one to seconds).
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_LT(elapsedMs, 60000);
+#else
     EXPECT_LT(elapsedMs, 5000);
+#endif
 }
 
 TEST_F(NewsCenterTest, SlidesBeyondTheBoundAreDroppedWithOneLine)

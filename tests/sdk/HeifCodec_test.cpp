@@ -474,7 +474,8 @@ uint64_t declaredPixelsOf(const std::vector<uint8_t>& bytes)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
     EXPECT_TRUE(file);
-    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), file.get());
     return lumora::image::lumheif::declaredPixels(file.get());
 }
 

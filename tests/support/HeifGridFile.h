@@ -32,8 +32,9 @@ using Bytes = std::vector<uint8_t>;
 
 inline void put(Bytes& out, uint64_t value, int size)
 {
+    // Big-endian; bytes beyond the value's eight are zero.
     for (int i = size - 1; i >= 0; --i)
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        out.push_back(i < 8 ? static_cast<uint8_t>(value >> (8 * i)) : 0);
 }
 
 inline void put(Bytes& out, const char* text)

@@ -178,6 +178,13 @@ public slots:
         context->setContextProperty(QStringLiteral("newsFixture"), news_);
         context->setContextProperty(QStringLiteral("newsPictures"), pictures_);
         context->setContextProperty(QStringLiteral("openedUrls"), opened_);
+        // Time bounds of the tests stretch in a sanitizer build, which runs
+        // several times slower.
+#ifdef __SANITIZE_ADDRESS__
+        context->setContextProperty(QStringLiteral("testTimeScale"), 6);
+#else
+        context->setContextProperty(QStringLiteral("testTimeScale"), 1);
+#endif
         context->setContextProperty(QStringLiteral("themeContext"),
             lumora::test::createQmlObject(engine, QUrl(QStringLiteral("qrc:/Quilla/Qml/lumora/gui/quilla/Theme.qml"))));
         const QString dir = QString::fromStdString(lumora::test::inSourceTree(QUICK_TEST_SOURCE_DIR "/"));

@@ -130,7 +130,7 @@ TestCase {
         compare(player.story.slides.length, 100)
         compare(tracks, 100)
         // Generous for a loaded machine.
-        verify(elapsed < 10000, "shown after " + elapsed + " ms")
+        verify(elapsed < 10000 * testTimeScale, "shown after " + elapsed + " ms")
     }
 
     function test_heldPictureHoldsTheTimer() {
