@@ -1,6 +1,7 @@
 #include "base/qml/PictureReply.h"
 
 #include "base/Log.h"
+#include "base/Url.h"
 #include "base/qml/PictureCache.h"
 #include "lumora/http/HttpUtils.h"
 
@@ -139,7 +140,7 @@ QString PictureReply::checkRedirect(const QUrl& from, const QUrl& to) const
 {
     if (redirects_ >= maxRedirects)
         return QStringLiteral("more than %1 redirects").arg(maxRedirects);
-    if (!to.isValid() || !isWebScheme(to) || to.host().isEmpty())
+    if (!Base::Url::isWebAddress(to))
         return QStringLiteral("redirect to %1 refused").arg(forLog(to));
     if (from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http"))
         return QStringLiteral("redirect from https to %1 refused").arg(forLog(to));

@@ -14,6 +14,22 @@ using ViewModel::DecodeQueue;
 
 namespace {
 
+// Joins threads that slots given back start as they are added; each one
+// starts at most one more.
+void joinAsTheyAppear(std::vector<std::thread>& threads, std::mutex& threadsMutex)
+{
+    for (std::size_t joined = 0;;) {
+        std::thread next;
+        {
+            std::lock_guard<std::mutex> lock(threadsMutex);
+            if (joined == threads.size())
+                break;
+            next = std::move(threads[joined++]);
+        }
+        next.join();
+    }
+}
+
 TEST(DecodeQueue, RunsUpToCapacityAtOnceAndTheRestInOrder)
 {
     auto queue = DecodeQueue::create(2);
@@ -109,17 +125,7 @@ TEST(DecodeQueue, SlotsGivenBackOnOtherThreads)
             });
         });
     }
-    // Threads are joined as they appear; each one starts at most one more.
-    for (std::size_t joined = 0;;) {
-        std::thread next;
-        {
-            std::lock_guard<std::mutex> lock(threadsMutex);
-            if (joined == threads.size())
-                break;
-            next = std::move(threads[joined++]);
-        }
-        next.join();
-    }
+    joinAsTheyAppear(threads, threadsMutex);
     EXPECT_EQ(ran.load(), jobs);
     EXPECT_LE(mostInFlight.load(), static_cast<int>(capacity));
     EXPECT_EQ(queue->running(), 0u);
@@ -250,16 +256,7 @@ TEST(DecodeQueue, BudgetHoldsWithSlotsGivenBackOnOtherThreads)
             },
             bytes);
     }
-    for (std::size_t joined = 0;;) {
-        std::thread next;
-        {
-            std::lock_guard<std::mutex> lock(threadsMutex);
-            if (joined == threads.size())
-                break;
-            next = std::move(threads[joined++]);
-        }
-        next.join();
-    }
+    joinAsTheyAppear(threads, threadsMutex);
     EXPECT_EQ(ran.load(), jobs);
     EXPECT_FALSE(overBudget.load());
     EXPECT_EQ(queue->runningBytes(), 0u);
