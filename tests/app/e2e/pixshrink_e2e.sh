@@ -147,7 +147,7 @@ open(os.path.join(folder, "port"), "w").write(str(server.server_port))
 server.serve_forever()
 PY
 pids+=($!)
-wait_for 10 test -s "$work/posts/port" || fail "the loopback server did not start"
+wait_for 60 test -s "$work/posts/port" || fail "the loopback server did not start"
 port=$(cat "$work/posts/port")
 conf="$XDG_CONFIG_HOME/$organization/Vexa Pixshrink.conf"
 printf '[Crash]\nSendCrashAttachments=true\nServerUrl=http://127.0.0.1:%s/api/minidump/?key=e2e\n' "$port" >> "$conf"
@@ -373,7 +373,7 @@ open(os.path.join(folder, "port"), "w").write(str(server.server_port))
 server.serve_forever()
 PY
 pids+=($!)
-wait_for 10 test -s "$work/newsserver/port" || fail "the news server did not start"
+wait_for 60 test -s "$work/newsserver/port" || fail "the news server did not start"
 news_port=$(cat "$work/newsserver/port")
 feed_requests() { grep -cx '/news.json' "$work/newsserver/requests" 2> /dev/null || true; }
 

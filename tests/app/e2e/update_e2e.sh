@@ -108,11 +108,11 @@ stop "$running"
 # The loopback file server of the updates.
 serve="$work/serve"
 mkdir -p "$serve"
-(cd "$serve" && exec python3 -m http.server --bind 127.0.0.1 0) > "$work/server.log" 2>&1 &
+(cd "$serve" && exec python3 -u -m http.server --bind 127.0.0.1 0) > "$work/server.log" 2>&1 &
 pids+=($!)
 server_port() { sed -n 's/.*port \([0-9][0-9]*\).*/\1/p' "$work/server.log" | head -n 1; }
 port_known() { [[ -n "$(server_port)" ]]; }
-wait_for 10 port_known || fail "the file server did not start"
+wait_for 60 port_known || fail "the file server did not start"
 port=$(server_port)
 # The platform the program's feed entries name (Base::Platform::buildPlatform).
 platform="linux-64"

@@ -183,7 +183,7 @@ python3 "$here/maker_servers.py" --documents "$docs" --record "$record" --cert "
   --key "$work/ca/server.key" --tls-port 443 --http-port 80 --http-port 8018 > "$work/servers.log" 2>&1 &
 server_pid=$!
 pids+=("$server_pid")
-wait_for 10 test -e "$record/ready" || fail "the stand-in servers did not start: $(cat "$work/servers.log")"
+wait_for 60 test -e "$record/ready" || fail "the stand-in servers did not start: $(cat "$work/servers.log")"
 
 # requests <python condition on r, q>: the number of recorded requests for
 # which it holds (r the record, q its query as a dict of first values).
