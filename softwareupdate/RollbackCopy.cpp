@@ -312,11 +312,13 @@ Outcome restoreEntry(const QString& destination, const QString& backup, const Jo
 {
     const QString target = join(destination, entry.path);
     const Identity now = identityOf(target);
-    const bool ours = now.exists && holdsPlaced(destination, entry.path, identities);
-    if (now.exists && !ours && (entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path))))
-        logger.warning("not restored, changed since the interrupted copy: ", entry.path.toStdString());
-    if (!ours && (now.exists || entry.kind == JournalEntry::Added))
+    if (!now.exists && entry.kind == JournalEntry::Added)
         return Outcome::Left;
+    if (now.exists && !holdsPlaced(destination, entry.path, identities)) {
+        if (entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path)))
+            logger.warning("not restored, changed since the interrupted copy: ", entry.path.toStdString());
+        return Outcome::Left;
+    }
     if (entry.kind == JournalEntry::Added)
         return removeEntry(target) ? Outcome::Restored : Outcome::Failed;
 
