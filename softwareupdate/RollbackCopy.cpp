@@ -1,29 +1,40 @@
 #include "softwareupdate/RollbackCopy.h"
 
+#include "softwareupdate/SoftwareUpdateChannel.h"
+
 #include "base/FileSystem.h"
+#include "base/Logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
 #include <QVector>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
+#include <iterator>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SoftwareUpdate {
 
 namespace {
 
-// The backup folder: the journal, the old entries under "old" and the new ones
-// staged under "new", all at their paths relative to the destination.
+// The backup folder: the journal, the identities of what the copy placed, the
+// old entries under "old" and the new ones staged under "new", all at their
+// paths relative to the destination.
 const QString journalName = QStringLiteral("journal");
+const QString identitiesName = QStringLiteral("identities");
 const QString oldName = QStringLiteral("old");
 const QString newName = QStringLiteral("new");
 const QByteArray journalEnd = QByteArrayLiteral("end");
@@ -53,6 +64,20 @@ QString join(const QString& folder, const QString& relative)
 bool moveEntry(const QString& from, const QString& to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Swaps two entries in one step; errno is EINVAL (or ENOSYS) where the file
+// system or the kernel has no such swap.
+bool exchangeEntries(const QString& a, const QString& b)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+               RENAME_EXCHANGE)
+        == 0;
+}
+
+bool exchangeRefused()
+{
+    return errno == EINVAL || errno == ENOSYS;
 }
 
 bool removeEntry(const QString& path)
@@ -125,12 +150,52 @@ struct JournalEntry {
     QString path;
 };
 
-bool writeJournal(const QString& file, const QVector<JournalEntry>& entries)
+// An entry as lstat sees it. Two are the same object when device, inode and
+// type agree and, for all but folders, size and modification time too: a file
+// written over in place keeps its inode but not its time. A folder's times
+// change with its entries, which are compared one by one instead.
+struct Identity {
+    bool exists = false;
+    quint32 type = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+
+    bool isFolder() const { return exists && type == S_IFDIR; }
+};
+
+Identity identityOf(const QString& path)
 {
-    QByteArray data;
-    for (const JournalEntry& entry : entries)
-        data += char(entry.kind) + QByteArray(" ") + QUrl::toPercentEncoding(entry.path) + '\n';
-    data += journalEnd + '\n';
+    struct stat status {};
+    Identity identity;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return identity;
+    identity.exists = true;
+    identity.type = status.st_mode & S_IFMT;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    identity.size = status.st_size;
+    identity.modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return identity;
+}
+
+bool sameEntry(const Identity& a, const Identity& b)
+{
+    if (!a.exists || !b.exists || a.type != b.type || a.device != b.device || a.inode != b.inode)
+        return false;
+    return a.type == S_IFDIR || (a.size == b.size && a.modified == b.modified);
+}
+
+// What the copy placed at each path (the entries inside a new folder too) and
+// what was at each path it replaced or moved aside.
+struct Identities {
+    QHash<QString, Identity> placed;
+    QHash<QString, Identity> old;
+};
+
+bool writeSynced(const QString& file, const QByteArray& data)
+{
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -139,9 +204,28 @@ bool writeJournal(const QString& file, const QVector<JournalEntry>& entries)
     return written;
 }
 
-// False unless the journal was written to its end: before that the copy has
-// not changed the destination.
-bool readJournal(const QString& file, QVector<JournalEntry>* entries)
+// One line each: "P" (placed) or "O" (old), type, device, inode, size,
+// modification time and the percent-encoded path; then "end".
+bool writeIdentities(const QString& file, const Identities& identities)
+{
+    QByteArray data;
+    const auto add = [&data](char kind, const QHash<QString, Identity>& entries) {
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const Identity& identity = it.value();
+            data += QByteArray(1, kind) + ' ' + QByteArray::number(identity.type) + ' '
+                + QByteArray::number(identity.device) + ' ' + QByteArray::number(identity.inode) + ' '
+                + QByteArray::number(identity.size) + ' ' + QByteArray::number(identity.modified) + ' '
+                + QUrl::toPercentEncoding(it.key()) + '\n';
+        }
+    };
+    add('P', identities.placed);
+    add('O', identities.old);
+    return writeSynced(file, data + journalEnd + '\n');
+}
+
+// Feeds each line to read up to the closing "end"; false when the file is
+// missing, a line does not read or the end was never written.
+bool readToEnd(const QString& file, const std::function<bool(const QByteArray&)>& read)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -149,33 +233,145 @@ bool readJournal(const QString& file, QVector<JournalEntry>* entries)
     for (const QByteArray& line : in.readAll().split('\n')) {
         if (line == journalEnd)
             return true;
-        const char kind = line.size() > 2 && line[1] == ' ' ? line[0] : 0;
-        if (kind != JournalEntry::Replaced && kind != JournalEntry::Added && kind != JournalEntry::MovedAside)
+        if (!read(line))
             return false;
-        entries->append({ JournalEntry::Kind(kind), QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(2))) });
     }
     return false;
 }
 
-// Puts the old entries of the journal back, removes the added ones and then
-// the backup folder. Safe to run again after it was itself interrupted.
+bool readIdentities(const QString& file, Identities* identities)
+{
+    return readToEnd(file, [identities](const QByteArray& line) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 7 || (fields[0] != "P" && fields[0] != "O"))
+            return false;
+        Identity identity;
+        bool read[5] = {};
+        identity.exists = true;
+        identity.type = fields[1].toUInt(&read[0]);
+        identity.device = fields[2].toULongLong(&read[1]);
+        identity.inode = fields[3].toULongLong(&read[2]);
+        identity.size = fields[4].toLongLong(&read[3]);
+        identity.modified = fields[5].toLongLong(&read[4]);
+        if (!std::all_of(std::begin(read), std::end(read), [](bool ok) { return ok; }))
+            return false;
+        (fields[0] == "P" ? identities->placed : identities->old)
+            .insert(QString::fromUtf8(QByteArray::fromPercentEncoding(fields[6])), identity);
+        return true;
+    });
+}
+
+bool writeJournal(const QString& file, const QVector<JournalEntry>& entries)
+{
+    QByteArray data;
+    for (const JournalEntry& entry : entries)
+        data += char(entry.kind) + QByteArray(" ") + QUrl::toPercentEncoding(entry.path) + '\n';
+    return writeSynced(file, data + journalEnd + '\n');
+}
+
+// False unless the journal was written to its end: before that the copy has
+// not changed the destination.
+bool readJournal(const QString& file, QVector<JournalEntry>* entries)
+{
+    return readToEnd(file, [entries](const QByteArray& line) {
+        const char kind = line.size() > 2 && line[1] == ' ' ? line[0] : 0;
+        if (kind != JournalEntry::Replaced && kind != JournalEntry::Added && kind != JournalEntry::MovedAside)
+            return false;
+        entries->append({ JournalEntry::Kind(kind), QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(2))) });
+        return true;
+    });
+}
+
+using Logger = Base::Logger<SoftwareUpdateChannel, RollbackCopy>;
+
+// Whether the path holds what the copy placed there and nothing else. The
+// entries of a folder count one by one: a file that a hand install wrote into
+// a folder the copy added makes that folder no longer the copy's.
+bool holdsPlaced(const QString& destination, const QString& path, const Identities& identities)
+{
+    const QString target = join(destination, path);
+    const Identity now = identityOf(target);
+    if (!sameEntry(now, identities.placed.value(path)))
+        return false;
+    if (now.isFolder()) {
+        for (const QFileInfo& entry : folderEntries(target))
+            if (!holdsPlaced(destination, path + QLatin1Char('/') + entry.fileName(), identities))
+                return false;
+    }
+    return true;
+}
+
+enum class Outcome { Restored, Left, Failed };
+
+// Puts one entry back while its path still holds what the copy placed, or
+// nothing (a restore that was itself interrupted); an entry that was never
+// replaced needs nothing. Whatever else is there was put there after the copy
+// stopped, by hand or by another install, and stays.
+Outcome restoreEntry(const QString& destination, const QString& backup, const JournalEntry& entry,
+    const Identities& identities, Logger& logger)
+{
+    const QString target = join(destination, entry.path);
+    const Identity now = identityOf(target);
+    if (!now.exists && entry.kind == JournalEntry::Added)
+        return Outcome::Left;
+    if (now.exists && !holdsPlaced(destination, entry.path, identities)) {
+        if (entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path)))
+            logger.warning("not restored, changed since the interrupted copy: ", entry.path.toStdString());
+        return Outcome::Left;
+    }
+    if (entry.kind == JournalEntry::Added)
+        return removeEntry(target) ? Outcome::Restored : Outcome::Failed;
+
+    // The old entry is kept under "old"; a type change swapped in and killed
+    // before it was moved there left it under "new".
+    QString kept = join(join(backup, oldName), entry.path);
+    if (!entryExists(QFileInfo(kept))) {
+        kept = join(join(backup, newName), entry.path);
+        if (entry.kind != JournalEntry::MovedAside || !sameEntry(identityOf(kept), identities.old.value(entry.path))) {
+            logger.warning("not restored, its old entry is missing: ", entry.path.toStdString());
+            return Outcome::Left;
+        }
+    }
+    // A replaced file is renamed over its successor in one step, a type change
+    // swapped back where the file system can.
+    if (!now.exists || entry.kind == JournalEntry::Replaced)
+        return moveEntry(kept, target) ? Outcome::Restored : Outcome::Failed;
+    if (exchangeEntries(kept, target))
+        return Outcome::Restored;
+    return exchangeRefused() && removeEntry(target) && moveEntry(kept, target) ? Outcome::Restored
+                                                                               : Outcome::Failed;
+}
+
+// Puts back the old entries of the journal that the copy's own entries still
+// stand in for, removes the added ones that are still the copy's and then the
+// backup folder. Safe to run again after it was itself interrupted.
 bool restoreBackup(const QString& destination, const QString& backup)
 {
     QVector<JournalEntry> entries;
     if (readJournal(QDir(backup).filePath(journalName), &entries)) {
+        Logger logger;
+        Identities identities;
+        if (!readIdentities(QDir(backup).filePath(identitiesName), &identities)) {
+            // An older version's journal tells what its copy changed, not what
+            // it placed. Only a later program reads it, put here after that
+            // copy stopped (by hand, or by a newer installer that copies next);
+            // putting the old entries back would undo that.
+            logger.warning("an interrupted copy without identities is left as it is: ",
+                std::to_string(entries.size()), " entries");
+            return QDir(backup).removeRecursively();
+        }
         bool restored = true;
         QSet<QString> parents;
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-            const QString target = join(destination, it->path);
-            const QString old = join(join(backup, oldName), it->path);
-            parents << QFileInfo(target).path();
-            if (it->kind == JournalEntry::Added) {
-                restored = removeEntry(target) && restored;
-            } else if (entryExists(QFileInfo(old))) {
-                // A replaced file is renamed over its successor in one step.
-                if (it->kind == JournalEntry::MovedAside)
-                    restored = removeEntry(target) && restored;
-                restored = moveEntry(old, target) && restored;
+            switch (restoreEntry(destination, backup, *it, identities, logger)) {
+            case Outcome::Restored:
+                parents << QFileInfo(join(destination, it->path)).path();
+                break;
+            case Outcome::Left:
+                break;
+            case Outcome::Failed:
+                restored = false;
+                break;
             }
         }
         if (!restored)
@@ -229,8 +425,10 @@ public:
                 // A new folder is added with all it holds.
                 entries_.append({ JournalEntry::Added, path });
             } else if (isRealFolder(entry) || isRealFolder(target)) {
+                identities_.old.insert(path, identityOf(target.filePath()));
                 entries_.append({ JournalEntry::MovedAside, path });
             } else {
+                identities_.old.insert(path, identityOf(target.filePath()));
                 if (!keepOld(path))
                     return false;
                 entries_.append({ JournalEntry::Replaced, path });
@@ -239,35 +437,61 @@ public:
         return true;
     }
 
+    // Copies each new entry into the backup folder, synced, and notes what
+    // it is; the destination is not touched yet.
+    bool stage()
+    {
+        for (const JournalEntry& entry : qAsConst(entries_)) {
+            const QString staged = join(join(backup_, newName), entry.path);
+            if (!makeBackupFolder(QFileInfo(staged).path())
+                || (entry.kind == JournalEntry::MovedAside
+                    && !makeBackupFolder(QFileInfo(join(join(backup_, oldName), entry.path)).path()))
+                || !Base::FileSystem::copy(join(source_, entry.path), staged, false, true) || !syncTree(staged))
+                return false;
+            notePlaced(staged, entry.path);
+            step();
+        }
+        return true;
+    }
+
     // Makes the backup durable: from here on the destination changes.
     bool begin()
     {
-        for (const QString& folder : backupFolders_)
+        for (const QString& folder : qAsConst(backupFolders_))
             if (!syncEntry(folder))
                 return false;
-        if (!writeJournal(QDir(backup_).filePath(journalName), entries_) || !syncEntry(backup_)
+        if (!writeIdentities(QDir(backup_).filePath(identitiesName), identities_)
+            || !writeJournal(QDir(backup_).filePath(journalName), entries_) || !syncEntry(backup_)
             || !syncEntry(destination_))
             return false;
         step();
         return true;
     }
 
-    // Each new entry is staged in the backup folder and renamed into place.
+    // Each staged entry is renamed into place. A type change is swapped with
+    // the old entry in one step, which then goes under "old"; where the file
+    // system has no swap, the old entry is moved there first.
     bool apply()
     {
         for (const JournalEntry& entry : qAsConst(entries_)) {
             const QString target = join(destination_, entry.path);
+            const QString staged = join(join(backup_, newName), entry.path);
             if (entry.kind == JournalEntry::MovedAside) {
                 const QString old = join(join(backup_, oldName), entry.path);
-                if (!QDir().mkpath(QFileInfo(old).path()) || !moveEntry(target, old))
+                if (exchangeEntries(staged, target)) {
+                    step();
+                    if (!moveEntry(staged, old))
+                        return false;
+                } else if (!exchangeRefused() || !moveEntry(target, old)) {
                     return false;
-                step();
-            }
-            const QString staged = join(join(backup_, newName), entry.path);
-            if (!QDir().mkpath(QFileInfo(staged).path())
-                || !Base::FileSystem::copy(join(source_, entry.path), staged, false, true) || !syncTree(staged)
-                || !moveEntry(staged, target))
+                } else {
+                    step();
+                    if (!moveEntry(staged, target))
+                        return false;
+                }
+            } else if (!moveEntry(staged, target)) {
                 return false;
+            }
             changedFolders_ << QFileInfo(target).path();
             step();
         }
@@ -288,18 +512,25 @@ public:
     }
 
 private:
+    // The folder and every new one above it, up to the backup folder, are
+    // synced before the journal is written.
+    bool makeBackupFolder(const QString& folder)
+    {
+        if (!QDir().mkpath(folder))
+            return false;
+        for (QString above = folder; above != backup_ && !backupFolders_.contains(above);
+             above = QFileInfo(above).path())
+            backupFolders_ << above;
+        return true;
+    }
+
     // A hard link where the file system has them, else a copy.
     bool keepOld(const QString& path)
     {
         const QString from = join(destination_, path);
         const QString to = join(join(backup_, oldName), path);
-        const QString folder = QFileInfo(to).path();
-        if (!QDir().mkpath(folder))
+        if (!makeBackupFolder(QFileInfo(to).path()))
             return false;
-        // The folder and every new one above it, up to the backup folder.
-        for (QString above = folder; above != backup_ && !backupFolders_.contains(above);
-             above = QFileInfo(above).path())
-            backupFolders_ << above;
         const bool kept = ::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
                               QFile::encodeName(to).constData(), 0)
                 == 0
@@ -307,6 +538,16 @@ private:
         if (kept)
             step();
         return kept;
+    }
+
+    // The staged entry and, in a folder, everything in it; renaming keeps them.
+    void notePlaced(const QString& staged, const QString& path)
+    {
+        const Identity identity = identityOf(staged);
+        identities_.placed.insert(path, identity);
+        if (identity.isFolder())
+            for (const QFileInfo& entry : folderEntries(staged))
+                notePlaced(entry.filePath(), path + QLatin1Char('/') + entry.fileName());
     }
 
     void step()
@@ -320,6 +561,7 @@ private:
     QString backup_;
     const RollbackCopy::Step& step_;
     QVector<JournalEntry> entries_;
+    Identities identities_;
     QSet<QString> backupFolders_;
     QSet<QString> changedFolders_;
 };
@@ -392,17 +634,26 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
     if (step)
         step();
     Transaction transaction(sourcePath, destinationPath, backup, step);
-    if (!transaction.plan() || !transaction.begin()) {
-        setError(error, restoreBackup(destinationPath, backup)
-                ? QStringLiteral("can't keep the old files")
-                : QStringLiteral("can't keep the old files; restoring failed"));
-        return false;
-    }
     const QString done = QDir(destinationPath).filePath(donePrefix() + id);
-    if (!transaction.apply() || !transaction.finish(done)) {
-        setError(error, restoreBackup(destinationPath, backup)
-                ? QStringLiteral("copy failed, the installation was restored")
-                : QStringLiteral("copy failed; restoring the installation failed"));
+    // Keeping the old entries and the journal fails as "can't keep the old
+    // files", copying the new ones as "copy failed".
+    enum class Stop { None, Keeping, Copying } stop = Stop::None;
+    if (!transaction.plan())
+        stop = Stop::Keeping;
+    else if (!transaction.stage())
+        stop = Stop::Copying;
+    else if (!transaction.begin())
+        stop = Stop::Keeping;
+    else if (!transaction.apply() || !transaction.finish(done))
+        stop = Stop::Copying;
+    if (stop != Stop::None) {
+        const bool restored = restoreBackup(destinationPath, backup);
+        if (stop == Stop::Keeping)
+            setError(error, restored ? QStringLiteral("can't keep the old files")
+                                     : QStringLiteral("can't keep the old files; restoring failed"));
+        else
+            setError(error, restored ? QStringLiteral("copy failed, the installation was restored")
+                                     : QStringLiteral("copy failed; restoring the installation failed"));
         return false;
     }
     if (!QDir(done).removeRecursively())

@@ -10,11 +10,16 @@ namespace SoftwareUpdate {
 // Copies an unpacked update over the installation so that at every instant
 // each installation entry is either the old one or the new one, even when the
 // process is killed. The old entries are kept in a backup folder inside the
-// destination (hard links, or copies where the file system has none) with a
-// journal of what the copy replaces and adds; the new files are staged in that
-// folder, synced and renamed over the old ones. A failed copy is undone from
+// destination (hard links, or copies where the file system has none); the new
+// ones are staged and synced there, and a journal of what the copy replaces
+// and adds, with the identity (device, inode, size, modification time) of
+// every entry it places, is written before the first new entry is renamed
+// over its old one. A file that becomes a folder or the other way round is
+// swapped in one step where the file system can. A failed copy is undone from
 // the backup at once; the backup of a copy that was killed is undone by
-// restoreInterrupted. Entries only the destination has stay.
+// restoreInterrupted. An undo puts an entry back only while its path still
+// holds what the copy placed: what was installed over it since stays. Entries
+// only the destination has stay.
 class RollbackCopy {
 public:
     // Called after each change on disk; tests stop the copy there.
@@ -27,9 +32,9 @@ public:
         const Step& step = Step());
 
     // Undoes every copy into the destination that was interrupted, and
-    // removes what finished ones left behind. True when there was nothing to
-    // undo or all of it was undone; a copy running in another process is left
-    // alone (false).
+    // removes what finished ones left behind. Entries changed since such a
+    // copy stopped are left as they are and logged. True when nothing is left
+    // to undo; a copy running in another process is left alone (false).
     static bool restoreInterrupted(const QString& destination, QString* error = nullptr);
 
     // The prefix of the backup folder's name.

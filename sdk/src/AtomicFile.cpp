@@ -3,6 +3,7 @@
 #include "lumora/ChannelLogger.h"
 #include "lumora/Files.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <cerrno>
@@ -69,12 +70,29 @@ Hold holdOf(int folder, const char* name)
     return error == EAGAIN || error == EACCES ? Hold::Held : Hold::Unknown;
 }
 
+// The temporary's name; each '%' becomes a random lower-case hex digit.
+const std::string& temporaryPattern()
+{
+    static const std::string pattern =
+        std::string(AtomicFile::temporaryPrefix) + "%%%%-%%%%-%%%%-%%%%" + AtomicFile::temporarySuffix;
+    return pattern;
+}
+
+// Only names of the exact shape open() makes: a user's ".lumora-notes.tmp"
+// is not ours to remove.
 bool isTemporaryName(const std::string& name)
 {
-    const std::string prefix = AtomicFile::temporaryPrefix;
-    const std::string suffix = AtomicFile::temporarySuffix;
-    return name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0
-        && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const std::string& pattern = temporaryPattern();
+    if (name.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool matches =
+            pattern[i] == '%' ? (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') : c == pattern[i];
+        if (!matches)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -146,7 +164,7 @@ bool AtomicFile::open(bool createFolders, int* errorOut)
     }
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
-        const fs::path name = temporaryPrefix + uniqueTempPath(temporarySuffix).string();
+        const fs::path name = fs::unique_path(temporaryPattern());
         const std::string candidate = (folder.empty() ? name : folder / name).string();
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {

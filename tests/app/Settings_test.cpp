@@ -300,11 +300,13 @@ TEST_F(SettingsTest, StaleOwnTemporariesLeaveTheOutputFolderAtStartAndOnChange)
                 QFileDevice::FileModificationTime));
         };
         write(".lumora-1a2b-3c4d-5e6f-7a8b.tmp", 300);
-        write(".lumora-fresh-3c4d-5e6f-7a8b.tmp", 1);
+        write(".lumora-f0f0-3c4d-5e6f-7a8b.tmp", 1);
         write(".1a2b-3c4d-5e6f-7a8b.tmp", 300);
+        write(".lumora-notes.tmp", 2 * 3600); // the user's own
         write("holiday.jpg", 300);
     };
-    const QStringList kept{".1a2b-3c4d-5e6f-7a8b.tmp", ".lumora-fresh-3c4d-5e6f-7a8b.tmp", "holiday.jpg"};
+    const QStringList kept{
+        ".1a2b-3c4d-5e6f-7a8b.tmp", ".lumora-f0f0-3c4d-5e6f-7a8b.tmp", ".lumora-notes.tmp", "holiday.jpg"};
     const auto entries = [](const QString& folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     };
@@ -314,7 +316,7 @@ TEST_F(SettingsTest, StaleOwnTemporariesLeaveTheOutputFolderAtStartAndOnChange)
     auto settings = make();
     settings->restoreSettings();
     EXPECT_EQ(entries(first), kept);
-    EXPECT_EQ(entries(second).size(), 4);
+    EXPECT_EQ(entries(second).size(), 5);
     settings->setPath(second);
     EXPECT_EQ(entries(second), kept);
 }
@@ -335,11 +337,11 @@ TEST_F(SettingsTest, ChoosingTheFolderAgainSparesATemporaryInUse)
     const QStringList started = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(started.size(), 1);
     setAge(started.front(), 300);
-    QFile left(folder + "/.lumora-left-by-a-crash.tmp");
+    QFile left(folder + "/.lumora-dead-0000-1111-2222.tmp");
     ASSERT_TRUE(left.open(QIODevice::WriteOnly));
     left.write("partial");
     left.close();
-    setAge(".lumora-left-by-a-crash.tmp", 20);
+    setAge(".lumora-dead-0000-1111-2222.tmp", 20);
 
     auto settings = make();
     settings->setPath(folder);

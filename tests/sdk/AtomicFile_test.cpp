@@ -184,7 +184,8 @@ TEST(AtomicFile, TemporaryNameCarriesTheOwnPrefix)
 }
 
 // What a killed process leaves: only its own temporaries older than the age
-// go; a fresh one may belong to a running write, and nothing else is touched.
+// go; a fresh one may belong to a running write, and nothing else is touched,
+// however much its name looks like ours.
 TEST(AtomicFile, RemoveStaleTakesOnlyOwnOldTemporaries)
 {
     test::TempDir dir;
@@ -195,22 +196,34 @@ TEST(AtomicFile, RemoveStaleTakesOnlyOwnOldTemporaries)
     };
     plant(".lumora-1a2b-3c4d-5e6f-7a8b.tmp", 120);
     plant(".lumora-9999-0000-1111-2222.tmp", 3600 * 24);
-    plant(".lumora-fresh-0000-1111-2222.tmp", 5);
-    plant(".1a2b-3c4d-5e6f-7a8b.tmp", 120); // another program's, or an older name
-    plant(".lumora-notes.txt", 120);
-    plant("lumora-1a2b.tmp", 120);
-    plant("photo.jpg", 120);
-    plant(".lumora-.tmp", 120);
-    fs::create_directory(dir / ".lumora-folder.tmp");
-    fs::last_write_time(dir / ".lumora-folder.tmp", std::time(nullptr) - 120);
+    plant(".lumora-f0f0-0000-1111-2222.tmp", 5); // fresh
+    const std::set<std::string> lookAlikes{
+        ".lumora-notes.tmp", // a user's
+        ".lumora-.tmp",
+        ".lumora-1A2B-3C4D-5E6F-7A8B.tmp",
+        ".lumora-1a2b-3c4d-5e6f.tmp",
+        ".lumora-1a2b-3c4d-5e6f-7a8b9.tmp",
+        ".lumora-1a2b-3c4d-5e6f-7a8g.tmp",
+        ".lumora-1a2b_3c4d-5e6f-7a8b.tmp",
+        ".lumora-1a2b-3c4d-5e6f-7a8b.tmp.tmp",
+        ".1a2b-3c4d-5e6f-7a8b.tmp", // another program's
+        ".lumora-notes.txt",
+        "lumora-1a2b.tmp",
+        "photo.jpg",
+    };
+    for (const std::string& name : lookAlikes)
+        plant(name, 2 * 3600);
+    fs::create_directory(dir / ".lumora-abcd-0000-1111-2222.tmp");
+    fs::last_write_time(dir / ".lumora-abcd-0000-1111-2222.tmp", std::time(nullptr) - 120);
     plant("target.txt", 120);
-    ASSERT_EQ(::symlink("target.txt", (dir / ".lumora-link.tmp").c_str()), 0);
+    ASSERT_EQ(::symlink("target.txt", (dir / ".lumora-1111-0000-1111-2222.tmp").c_str()), 0);
 
     EXPECT_EQ(AtomicFile::removeStale(dir.path().string(), std::chrono::seconds(60)), 2u);
-    EXPECT_EQ(entriesOf(dir.path()),
-        (std::set<std::string>{".lumora-fresh-0000-1111-2222.tmp", ".1a2b-3c4d-5e6f-7a8b.tmp", ".lumora-notes.txt",
-            "lumora-1a2b.tmp", "photo.jpg", ".lumora-.tmp", ".lumora-folder.tmp", "target.txt",
-            ".lumora-link.tmp"}));
+    std::set<std::string> kept = lookAlikes;
+    kept.insert({".lumora-f0f0-0000-1111-2222.tmp", ".lumora-abcd-0000-1111-2222.tmp", "target.txt",
+        ".lumora-1111-0000-1111-2222.tmp"});
+    EXPECT_EQ(entriesOf(dir.path()), kept);
+    EXPECT_EQ(contentOf(dir / ".lumora-notes.tmp"), "partial");
     EXPECT_EQ(AtomicFile::removeStale((dir / "missing").string(), std::chrono::seconds(60)), 0u);
 }
 

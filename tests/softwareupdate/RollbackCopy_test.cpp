@@ -1,6 +1,7 @@
 #include "softwareupdate/RollbackCopy.h"
 
 #include "FileSizeLimit.h"
+#include "LogCapture.h"
 #include "UpdateFolders.h"
 
 #include <QDir>
@@ -12,13 +13,20 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using lumora::test::fileText;
+using lumora::test::installByHand;
 using lumora::test::UpdateFolders;
 using lumora::test::writeTextFile;
 using SoftwareUpdate::RollbackCopy;
@@ -80,7 +88,9 @@ TEST(RollbackCopy, AFailedCopyLeavesTheInstallationAsItWas)
 }
 
 // An update of many files: most replace old ones (one read-only), some are
-// new, a new folder, and a folder of the installation that becomes a file.
+// new, a new folder, a folder of the installation that becomes a file and a
+// file that becomes a folder. The update's files are an hour old, as a
+// release's are.
 void addManyFiles(UpdateFolders& folders)
 {
     for (int i = 0; i < 30; ++i) {
@@ -93,8 +103,11 @@ void addManyFiles(UpdateFolders& folders)
     writeTextFile(folders.source + "/plugins/b.so", "plugin b");
     writeTextFile(folders.destination + "/notes/old.txt", "old note");
     writeTextFile(folders.source + "/notes", "notes are a file now");
+    writeTextFile(folders.destination + "/help", "help was a file");
+    writeTextFile(folders.source + "/help/index.html", "help is a folder now");
     writeTextFile(folders.destination + "/locked.txt", "old locked", QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     writeTextFile(folders.source + "/locked.txt", "new locked");
+    ASSERT_TRUE(lumora::test::ageFiles(folders.source, 3600));
 }
 
 // Every file below the folder by its relative path, with its content; the
@@ -134,49 +147,78 @@ bool copyKilledAt(const UpdateFolders& folders, int killAt)
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheNextStart)
-{
-    // The installation after a complete copy, its number of steps and the
-    // steps at which the journal and the new program appeared.
-    UpdateFolders complete;
-    addManyFiles(complete);
-    const QString expectedBefore = QString::fromStdString((complete.dir / "before").string());
-    ASSERT_TRUE(lumora::test::copyTree(complete.destination, expectedBefore));
-    int steps = 0;
-    int journalAt = 0;
-    int programAt = 0;
-    QString error;
-    ASSERT_TRUE(RollbackCopy::copy(complete.source, complete.destination, &error, [&] {
-        ++steps;
-        const QStringList backups = copyFolders(complete.destination);
-        if (!journalAt && !backups.isEmpty() && QFileInfo::exists(complete.destination + '/' + backups[0] + "/journal"))
-            journalAt = steps;
-        if (!programAt && fileText(complete.destination + "/vexapixshrink") == "#!/bin/sh\n")
-            programAt = steps;
-    })) << error.toStdString();
-    ASSERT_GT(journalAt, 30);
-    ASSERT_GT(programAt, journalAt);
-    ASSERT_GT(steps, journalAt + 40);
-    const QMap<QString, QByteArray> oldFiles = files(expectedBefore);
-    const QMap<QString, QByteArray> newFiles = files(complete.destination);
-    ASSERT_EQ(newFiles.value("data/f7.txt"), "new 7");
-    ASSERT_TRUE(copyFolders(complete.destination).isEmpty());
+// A complete copy of the many files, watched step by step: the installation
+// before and after it and the moments at which a copy is killed.
+class RollbackCopyKill : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        addManyFiles(complete);
+        ASSERT_TRUE(lumora::test::copyTree(complete.destination, expectedBefore));
+        int programAt = 0;
+        int notesAt = 0;
+        int helpAt = 0;
+        QString error;
+        ASSERT_TRUE(RollbackCopy::copy(complete.source, complete.destination, &error, [&] {
+            ++steps;
+            const QString installed = complete.destination + '/';
+            const QStringList backups = copyFolders(complete.destination);
+            if (!journalAt && !backups.isEmpty() && QFileInfo::exists(installed + backups[0] + "/journal"))
+                journalAt = steps;
+            if (!programAt && fileText(installed + "vexapixshrink") == "#!/bin/sh\n")
+                programAt = steps;
+            if (!notesAt && !QFileInfo(installed + "notes").isDir())
+                notesAt = steps;
+            if (!helpAt && !QFileInfo(installed + "help").isFile())
+                helpAt = steps;
+        })) << error.toStdString();
+        ASSERT_GT(journalAt, 30);
+        ASSERT_GT(programAt, journalAt);
+        ASSERT_GT(notesAt, journalAt);
+        ASSERT_GT(helpAt, journalAt);
+        ASSERT_GT(steps, journalAt + 40);
+        oldFiles = files(expectedBefore);
+        newFiles = files(complete.destination);
+        ASSERT_EQ(newFiles.value("data/f7.txt"), "new 7");
+        ASSERT_TRUE(copyFolders(complete.destination).isEmpty());
 
-    const struct {
+        moments = {
+            { "backup folder made", 1 },
+            { "first old file kept", 2 },
+            { "last new entry staged", journalAt - 1 },
+            { "journal written", journalAt },
+            { "first entry replaced", journalAt + 1 },
+            { "new program in place", programAt },
+            { "a folder became a file", notesAt },
+            { "the old folder went into the backup", notesAt + 1 },
+            { "a file became a folder", helpAt },
+            { "half the entries replaced", (journalAt + steps) / 2 },
+            { "last entry replaced", steps - 2 },
+            { "copy marked complete", steps - 1 },
+            { "backup removed", steps },
+        };
+    }
+
+    // Whether the copy killed at the moment had been marked complete.
+    bool completeAt(int killAt) const { return killAt >= steps - 1; }
+
+    struct Moment {
         const char* name;
         int killAt;
-    } moments[] = {
-        { "backup folder made", 1 },
-        { "first old file kept", 2 },
-        { "last old file kept", journalAt - 1 },
-        { "journal written", journalAt },
-        { "first entry replaced", journalAt + 1 },
-        { "new program in place", programAt },
-        { "half the entries replaced", (journalAt + steps) / 2 },
-        { "last entry replaced", steps - 2 },
-        { "copy marked complete", steps - 1 },
-        { "backup removed", steps },
     };
+
+    UpdateFolders complete;
+    const QString expectedBefore = QString::fromStdString((complete.dir / "before").string());
+    int steps = 0;
+    int journalAt = 0;
+    QMap<QString, QByteArray> oldFiles;
+    QMap<QString, QByteArray> newFiles;
+    std::vector<Moment> moments;
+};
+
+TEST_F(RollbackCopyKill, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheNextStart)
+{
+    QString error;
     for (const auto& moment : moments) {
         SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
         UpdateFolders folders;
@@ -191,6 +233,9 @@ TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheN
             EXPECT_TRUE(content == oldFiles.value(path, "<missing>") || content == newFiles.value(path, "<missing>"))
                 << path.toStdString() << ": " << content.toStdString();
         }
+        // An entry that changes its type is there as one or the other.
+        for (const char* changed : { "notes", "help" })
+            EXPECT_TRUE(QFileInfo::exists(folders.destination + '/' + changed)) << changed;
         const QString program = folders.destination + "/vexapixshrink";
         EXPECT_TRUE(QFileInfo(program).isExecutable());
         EXPECT_EQ(QProcess::execute(program, {}), 0);
@@ -207,8 +252,153 @@ TEST(RollbackCopy, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndoneAtTheN
         const bool asBefore = lumora::test::treeDifference(expectedBefore, folders.destination).empty();
         const bool asAfter = lumora::test::treeDifference(complete.destination, folders.destination).empty();
         EXPECT_TRUE(asBefore || asAfter) << lumora::test::treeDifference(expectedBefore, folders.destination);
-        EXPECT_EQ(asAfter, moment.killAt >= steps - 1);
+        EXPECT_EQ(asAfter, completeAt(moment.killAt));
     }
+}
+
+// The failure box advises installing the release by hand. Whatever the hand
+// install wrote stays at the next start, also where the killed copy had put
+// its own entry first, and in a folder the copy added; the backup goes.
+TEST_F(RollbackCopyKill, AHandInstallAfterAKilledCopySurvivesTheNextStart)
+{
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
+        {
+            SCOPED_TRACE("the whole release");
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+            ASSERT_TRUE(installByHand(folders.source, folders.destination));
+            const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
+            ASSERT_TRUE(lumora::test::snapshot(folders.destination, handInstalled));
+
+            QString error;
+            lumora::test::LogCapture log;
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
+            EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            if (moment.killAt >= journalAt && !completeAt(moment.killAt)) {
+                EXPECT_GT(log.count("not restored, changed since the interrupted copy: "), 0u);
+            }
+        }
+        {
+            // A plugin of a later release: the copy's other entries go back.
+            SCOPED_TRACE("one plugin into the copy's new folder");
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+            writeTextFile(folders.destination + "/plugins/c.so", "plugin c");
+            QMap<QString, QByteArray> expected = completeAt(moment.killAt) ? newFiles : oldFiles;
+            for (const QString& plugin : QDir(folders.destination + "/plugins").entryList(QDir::Files))
+                expected.insert("plugins/" + plugin, fileText(folders.destination + "/plugins/" + plugin));
+            ASSERT_EQ(expected.value("plugins/c.so"), "plugin c");
+
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
+            EXPECT_EQ(files(folders.destination), expected);
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }
+    }
+}
+
+// A backup whose journal names no identities, as older versions wrote it:
+// nothing tells the copy's entries from later ones, so none is put back or
+// removed; the backup goes.
+TEST_F(RollbackCopyKill, AnOlderVersionsJournalLeavesTheInstallationAsItIs)
+{
+    UpdateFolders folders;
+    addManyFiles(folders);
+    ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+    const QStringList backups = copyFolders(folders.destination);
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_TRUE(QFile::remove(folders.destination + '/' + backups[0] + "/identities"));
+    const QString killed = QString::fromStdString((folders.dir / "killed").string());
+    ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
+    ASSERT_NE(lumora::test::treeDifference(expectedBefore, killed), "");
+
+    lumora::test::LogCapture log;
+    EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
+    EXPECT_EQ(lumora::test::treeDifference(killed, folders.destination), "");
+    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    EXPECT_EQ(log.count("an interrupted copy without identities is left as it is"), 1u);
+}
+
+// Mounts of the process's own: a namespace of its own for them (and a user
+// namespace where the process is not root).
+bool privateMounts()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (uid == 0)
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    const auto write = [](const char* file, const std::string& text) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(text.c_str()) == qint64(text.size());
+    };
+    return write("/proc/self/setgroups", "deny") && write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1")
+        && write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")
+        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// The flags a read-only remount of the folder's mount must keep.
+unsigned long mountFlags(const QString& folder)
+{
+    struct statvfs status {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &status) != 0)
+        return 0;
+    const std::pair<unsigned long, unsigned long> locked[] = { { ST_NOSUID, MS_NOSUID }, { ST_NODEV, MS_NODEV },
+        { ST_NOEXEC, MS_NOEXEC }, { ST_NOATIME, MS_NOATIME }, { ST_NODIRATIME, MS_NODIRATIME },
+        { ST_RELATIME, MS_RELATIME } };
+    unsigned long flags = 0;
+    for (const auto& [statusFlag, mountFlag] : locked)
+        if (status.f_flag & statusFlag)
+            flags |= mountFlag;
+    return flags;
+}
+
+// A copy fails, and so does its undo: the installation's file system turns
+// read-only once the new program is in place, as one does after an error
+// (in a mount namespace of the copying child). The user mends the file
+// system and installs the release by hand; the next start keeps it.
+TEST(RollbackCopy, AFailedCopyWhoseCauseIsMendedBeforeAHandInstall)
+{
+    UpdateFolders folders;
+    addManyFiles(folders);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const QByteArray destination = QFile::encodeName(folders.destination);
+        if (!privateMounts() || ::mount(destination, destination, nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | mountFlags(folders.destination);
+        bool readOnly = false;
+        QString error;
+        const bool copied = RollbackCopy::copy(folders.source, folders.destination, &error, [&] {
+            if (!readOnly && fileText(folders.destination + "/vexapixshrink") == "#!/bin/sh\n") {
+                readOnly = true;
+                if (::mount(nullptr, destination, nullptr, flags, nullptr) != 0)
+                    ::_exit(77);
+            }
+        });
+        ::_exit(!copied && error == "copy failed; restoring the installation failed" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace for the copy";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the copy and its undo did not both fail";
+    ASSERT_EQ(copyFolders(folders.destination).size(), 1);
+
+    ASSERT_TRUE(installByHand(folders.source, folders.destination));
+    const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
+    ASSERT_TRUE(lumora::test::snapshot(folders.destination, handInstalled));
+    QString error;
+    EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+    EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
+    EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "new 7");
+    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 }
 
 TEST(RollbackCopy, TheDestinationMustBeAnExistingFolderOutsideTheSource)

@@ -205,7 +205,8 @@ bool programKept(const QString& installation)
 }
 
 // An installer killed during its copy: the next start of the program puts the
-// old installation back before anything else.
+// old installation back before anything else, unless the release was
+// installed by hand in the meantime, which stays.
 TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
 {
     QFile probe(QString::fromStdString(lumora::test::inBuildTree(LUMORA_PRODUCT_PROBE_STRIPPED)));
@@ -220,15 +221,19 @@ TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
     writeTextFile(update + "/release-note.txt", "new notes");
     for (int i = 0; i < 5; ++i)
         writeTextFile(update + QStringLiteral("/data/f%1.txt").arg(i), "new");
+    ASSERT_TRUE(lumora::test::ageFiles(update, 3600));
     const QString before = path("before");
     ASSERT_TRUE(lumora::test::copyTree(installFolder(), before));
 
+    const auto newProgramInPlace = [&] { return QFileInfo(program).size() == newProgram.size(); };
     const struct {
         const char* name;
         std::function<bool()> killNow;
+        bool installedByHand; // as the failure box advises, before the start
     } moments[] = {
-        { "old program kept", [&] { return programKept(installFolder()); } },
-        { "new program in place", [&] { return QFileInfo(program).size() == newProgram.size(); } },
+        { "old program kept", [&] { return programKept(installFolder()); }, false },
+        { "new program in place", newProgramInPlace, false },
+        { "new program in place, then the release installed by hand", newProgramInPlace, true },
     };
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
@@ -247,6 +252,11 @@ TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status));
         ASSERT_FALSE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+        const QString expected = moment.installedByHand ? path("hand-installed") : before;
+        if (moment.installedByHand) {
+            ASSERT_TRUE(lumora::test::installByHand(update, installFolder()));
+            ASSERT_TRUE(lumora::test::snapshot(installFolder(), expected));
+        }
 
         QProcess start;
         start.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
@@ -254,7 +264,8 @@ TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
         const QStringList lines = events();
         EXPECT_EQ(start.exitCode(), 0) << lines.join('\n').toStdString();
         EXPECT_TRUE(lines.contains("exit 0")) << lines.join('\n').toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(before, installFolder()), "");
+        EXPECT_EQ(lumora::test::treeDifference(expected, installFolder()), "");
+        EXPECT_TRUE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -51,6 +53,60 @@ inline std::string treeDifference(const QString& a, const QString& b)
 inline bool copyTree(const QString& from, const QString& to)
 {
     return QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), from, to }) == 0;
+}
+
+// Dates every file below the folder back, as a release's files are older
+// than any copy of them.
+inline bool ageFiles(const QString& folder, int seconds)
+{
+    const QDateTime then = QDateTime::currentDateTime().addSecs(-seconds);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly) || !file.setFileTime(then, QFileDevice::FileModificationTime))
+            return false;
+    }
+    return true;
+}
+
+// Installs a release by hand over the folder as an archive tool or `cp -a`
+// does: each file written over in place (its inode kept) with the release's
+// time and mode; an entry of the other type is removed first.
+inline bool installByHand(const QString& release, const QString& folder)
+{
+    for (const QFileInfo& entry :
+        QDir(release).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = folder + QLatin1Char('/') + entry.fileName();
+        const QFileInfo there(target);
+        if (entry.isDir()) {
+            if ((there.exists() && !there.isDir() && !QFile::remove(target)) || !QDir().mkpath(target)
+                || !installByHand(entry.filePath(), target))
+                return false;
+            continue;
+        }
+        if (there.isDir() && !QDir(target).removeRecursively())
+            return false;
+        if (there.exists())
+            QFile::setPermissions(target, there.permissions() | QFileDevice::WriteOwner);
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(fileText(entry.filePath())) < 0
+            || !out.flush() || !out.setFileTime(entry.lastModified(), QFileDevice::FileModificationTime))
+            return false;
+        out.close();
+        QFile::setPermissions(target, entry.permissions());
+    }
+    return true;
+}
+
+// A copy of the folder without the update's backup folders.
+inline bool snapshot(const QString& folder, const QString& to)
+{
+    if (!copyTree(folder, to))
+        return false;
+    for (const QString& name : QDir(to).entryList({ QStringLiteral(".update-*") }, QDir::AllEntries | QDir::Hidden))
+        if (!QDir(to + QLatin1Char('/') + name).removeRecursively())
+            return false;
+    return true;
 }
 
 // The update as unpacked: the program, a new release note and a data file.

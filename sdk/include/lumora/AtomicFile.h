@@ -34,7 +34,9 @@ public:
     // Drops what was written; the target stays as it was.
     void discard();
 
-    // Temporary files are named ".lumora-<random>.tmp" in the target's folder.
+    // Temporary files are named ".lumora-xxxx-xxxx-xxxx-xxxx.tmp" (x a random
+    // lower-case hex digit) in the target's folder; only names of that shape
+    // are taken for them.
     static const char* const temporaryPrefix;
     static const char* const temporarySuffix;
 
