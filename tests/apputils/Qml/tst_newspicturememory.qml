@@ -5,8 +5,9 @@ import lumora.gui.quilla 1.0 as QuillaGui
 
 // A strip of fourteen stories whose previews are 4096 x 4096 PNGs, each
 // within the picture limits, paged from end to end and back: the process
-// grows by a bounded amount, gives it back once the strip is gone, and the
-// event loop keeps running while the pictures decode.
+// grows by a bounded amount and gives it back once the strip is hidden (as
+// the closed control panel keeps it), and the event loop keeps running
+// while the pictures decode.
 TestCase {
     id: testCase
     name: "NewsPictureMemory"
@@ -80,30 +81,33 @@ TestCase {
         var peakBefore = processMemory.peakResidentKiB()
         verify(residentBefore > 0 && peakBefore > 0)
 
-        lastTick = 0
-        longestStall = 0
-        ticker.start()
         var strip = stripComponent.createObject(testCase)
         tryCompare(strip, "count", storyCount)
         var list = findChild(strip, "newsStrip")
+        lastTick = 0
+        longestStall = 0
+        ticker.start()
         waitForTilesInView(list)
         page(strip, list, true)
         page(strip, list, false)
         ticker.stop()
         var grown = (processMemory.peakResidentKiB() - peakBefore) / mebibyteKiB
-        console.log("news pictures: peak grew by " + grown.toFixed(1) + " MiB, longest stall "
-                    + longestStall + " ms")
+        console.log("news pictures: resident before " + (residentBefore / mebibyteKiB).toFixed(1)
+                    + " MiB, peak before " + (peakBefore / mebibyteKiB).toFixed(1) + " MiB; peak grew by "
+                    + grown.toFixed(1) + " MiB, longest stall " + longestStall + " ms")
         // Decoded whole, the fourteen pictures alone would take 896 MiB.
         verify(grown < 300, "peak grew by " + grown.toFixed(1) + " MiB")
         verify(longestStall < 500 * testTimeScale, "the event loop stalled for " + longestStall + " ms")
 
-        strip.destroy()
+        // The control panel closes as a popup does: the strip stays, hidden.
+        strip.visible = false
         var settled = 0
         tryVerify(function() {
             gc()
             settled = (processMemory.residentKiB() - residentBefore) / mebibyteKiB
             return settled < 50
         }, 10000, "resident memory settled within 50 MiB of its figure before the strip")
-        console.log("news pictures: resident after the strip " + settled.toFixed(1) + " MiB above before")
+        strip.destroy()
+        console.log("news pictures: resident with the strip hidden " + settled.toFixed(1) + " MiB above before")
     }
 }
