@@ -1,11 +1,11 @@
 #include "NewsPictureServer.h"
 
+#include "StreamedPng.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-
-#include <zlib.h>
 
 #include <cmath>
 
@@ -38,72 +38,31 @@ std::string drawPng(int width, int height, const QColor& top, const QColor& bott
     return bytes.toStdString();
 }
 
-void appendChunk(std::string& out, const char* type, const std::string& data)
-{
-    const auto bigEndian = [&out](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += static_cast<char>((value >> shift) & 0xFF);
-    };
-    bigEndian(static_cast<uint32_t>(data.size()));
-    const std::string body = type + data;
-    out += body;
-    bigEndian(static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
-// The picture drawPng draws (without smoothing), written row by row so that
-// the test never holds it decoded: a side of 4096 would be 48 MiB.
+// The picture drawPng draws (without smoothing), written row by row: a side
+// of 4096 would be 48 MiB decoded.
 std::string drawLargePng(uint32_t side, const QColor& top, const QColor& bottom)
 {
-    std::string header;
-    for (uint32_t value : {side, side}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += static_cast<char>((value >> shift) & 0xFF);
-    }
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    z_stream stream{};
-    deflateInit(&stream, 9);
-    std::string row(1 + 3 * side, '\0');
-    std::string compressed;
-    char out[65536];
     const double radius = side / 4.0;
-    for (uint32_t y = 0; y <= side; ++y) {
-        const bool last = y == side;
-        if (!last) {
-            const double t = double(y) / (side - 1);
-            const auto mix = [t](int a, int b) { return static_cast<char>(std::lround(a + (b - a) * t)); };
-            const char red = mix(top.red(), bottom.red());
-            const char green = mix(top.green(), bottom.green());
-            const char blue = mix(top.blue(), bottom.blue());
-            const double dy = y - side / 3.0;
-            const bool bar = y >= side * 2 / 3 && y < side * 2 / 3 + side / 16;
-            for (uint32_t x = 0; x < side; ++x) {
-                const double dx = x - side / 2.0;
-                char* pixel = &row[1 + 3 * x];
-                if (dx * dx + dy * dy <= radius * radius) {
-                    pixel[0] = char(0xFF), pixel[1] = char(0xD2), pixel[2] = char(0x3F);
-                } else if (bar && x >= side / 6 && x < side / 6 + side * 2 / 3) {
-                    pixel[0] = pixel[1] = pixel[2] = char(0xFF);
-                } else {
-                    pixel[0] = red, pixel[1] = green, pixel[2] = blue;
-                }
+    return lumora::test::streamedPng(side, side, [&](uint32_t y, char* pixels) {
+        const double t = double(y) / (side - 1);
+        const auto mix = [t](int a, int b) { return static_cast<char>(std::lround(a + (b - a) * t)); };
+        const char red = mix(top.red(), bottom.red());
+        const char green = mix(top.green(), bottom.green());
+        const char blue = mix(top.blue(), bottom.blue());
+        const double dy = y - side / 3.0;
+        const bool bar = y >= side * 2 / 3 && y < side * 2 / 3 + side / 16;
+        for (uint32_t x = 0; x < side; ++x) {
+            const double dx = x - side / 2.0;
+            char* pixel = pixels + 3 * x;
+            if (dx * dx + dy * dy <= radius * radius) {
+                pixel[0] = char(0xFF), pixel[1] = char(0xD2), pixel[2] = char(0x3F);
+            } else if (bar && x >= side / 6 && x < side / 6 + side * 2 / 3) {
+                pixel[0] = pixel[1] = pixel[2] = char(0xFF);
+            } else {
+                pixel[0] = red, pixel[1] = green, pixel[2] = blue;
             }
         }
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
-        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out);
-            stream.avail_out = sizeof out;
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(out, sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    std::string file("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(file, "IHDR", header);
-    appendChunk(file, "IDAT", compressed);
-    appendChunk(file, "IEND", "");
-    return file;
+    });
 }
 
 LoopbackServer::Answer png(std::string body)

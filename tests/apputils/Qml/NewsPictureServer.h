@@ -27,7 +27,7 @@ public:
     Q_INVOKABLE int heldRequests() const;
     Q_INVOKABLE void releaseHeld();
     // The addresses of count pictures of 4096 x 4096 drawn like the others,
-    // each a PNG of some 100 KB, on a server of their own.
+    // each a PNG of some 66 KB, on a server of their own.
     Q_INVOKABLE QStringList largePictures(int count);
 
 private:
