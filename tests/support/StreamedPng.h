@@ -23,8 +23,10 @@ inline void appendPngChunk(std::string& out, const char* type, const std::string
         crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
-// fillRow(y, pixels) writes row y's 3 x width bytes (red, green, blue).
-inline std::string streamedPng(uint32_t width, uint32_t height, const std::function<void(uint32_t, char*)>& fillRow)
+// fillRow(y, pixels) writes row y's 3 x width bytes (red, green, blue);
+// without it every row is black.
+inline std::string streamedPng(uint32_t width, uint32_t height, const std::function<void(uint32_t, char*)>& fillRow,
+    int level = 9)
 {
     std::string header;
     for (uint32_t value : {width, height}) {
@@ -33,13 +35,13 @@ inline std::string streamedPng(uint32_t width, uint32_t height, const std::funct
     }
     header += std::string("\x08\x02\x00\x00\x00", 5);
     z_stream stream{};
-    deflateInit(&stream, 9);
+    deflateInit(&stream, level);
     std::string row(1 + 3 * size_t(width), '\0');
     std::string compressed;
     char out[65536];
     for (uint32_t y = 0; y <= height; ++y) {
         const bool last = y == height;
-        if (!last)
+        if (!last && fillRow)
             fillRow(y, &row[1]);
         stream.next_in = reinterpret_cast<Bytef*>(row.data());
         stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
