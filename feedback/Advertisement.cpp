@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/qml/FeedPictureDecoder.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/RunLogger.h"
 #include "lumora/Uri.h"
@@ -15,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QLocale>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -53,6 +56,7 @@ struct InternalAd {
     bool valid = false;
     Instance instance;
     std::shared_ptr<std::vector<char>> banner;
+    QImage picture; // the banner decoded at its drawn size
 };
 
 // The fetch thread works in OpenSSL and the log, which the process tears down
@@ -90,8 +94,9 @@ InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance
     return result;
 }
 
-// Null for bytes that do not decode and for a declared size beyond the limit.
-QPixmap decodeBanner(const std::vector<char>& bytes)
+// Null for bytes that do not decode and for a declared size beyond the
+// limit; otherwise no larger than the box it is drawn in.
+QImage decodeBanner(const std::vector<char>& bytes, const QSize& box)
 {
     QByteArray data(bytes.data(), static_cast<int>(bytes.size()));
     QBuffer buffer(&data);
@@ -100,9 +105,11 @@ QPixmap decodeBanner(const std::vector<char>& bytes)
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.width() > Advertisement::maxBannerSide
         || declared.height() > Advertisement::maxBannerSide)
-        return QPixmap();
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+        return QImage();
+    const QSize drawn = Base::Qml::FeedPictureDecoder::scaledSize(declared, box, Base::Qml::FeedPictureDecoder::Fit::contain);
+    if (drawn.isValid() && drawn != declared)
+        reader.setScaledSize(drawn);
+    return reader.read();
 }
 
 Ad makeAd(const lumora::advertisement::instance& instance, const QPixmap& banner)
@@ -264,7 +271,15 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
 
     auto* watcher = new QFutureWatcher<InternalAd>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetreived);
-    watcher->setFuture(QtConcurrent::run(&downloadBanner, lumora::http::HttpApplicationContext(*context_), instance));
+    // Decoded on the pool too, at the most device pixels the banner is drawn over.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QSize box(maxBannerSide, int(std::ceil(bannerHeight * ratio)));
+    watcher->setFuture(QtConcurrent::run([context = lumora::http::HttpApplicationContext(*context_), instance, box] {
+        InternalAd result = downloadBanner(context, instance);
+        if (result.banner)
+            result.picture = decodeBanner(*result.banner, box);
+        return result;
+    }));
 }
 
 void Advertisement::retreiveIgnoringRestrictions()
@@ -282,7 +297,7 @@ void Advertisement::internalRetreived()
     if (!result.valid || !result.instance)
         return;
 
-    const QPixmap banner = result.banner ? decodeBanner(*result.banner) : QPixmap();
+    const QPixmap banner = result.picture.isNull() ? QPixmap() : QPixmap::fromImage(result.picture);
     banners_.insert(QString::fromStdString(result.instance->bannerUrl()), banner);
     const Ad ad = makeAd(*result.instance, banner);
     if (enabled_)

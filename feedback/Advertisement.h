@@ -39,6 +39,9 @@ public:
     static constexpr qint64 maxBannerSize = 4 * 1024 * 1024;
     // Banners declaring a larger width or height are not decoded.
     static constexpr int maxBannerSide = 4096;
+    // The height the window draws banners at; they are decoded no taller
+    // (in device pixels).
+    static constexpr int bannerHeight = 40;
 
     ~Advertisement() override;
 

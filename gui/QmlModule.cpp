@@ -1,5 +1,6 @@
 #include "gui/QmlModule.h"
 
+#include "gui/FeedPicture.h"
 #include "gui/GlobalMouse.h"
 #include "gui/LinearFunc.h"
 #include "gui/ListModelWithIndex.h"
@@ -43,6 +44,7 @@ void registerModule()
     qmlRegisterType<LinearFunc>(moduleUri, major, minor, "LinearFunc");
     qmlRegisterType<UnicodeFontConverter>(moduleUri, major, minor, "UnicodeFontConverter");
     qmlRegisterType<TintedImage>(moduleUri, major, minor, "TintedImage");
+    qmlRegisterType<FeedPicture>(moduleUri, major, minor, "FeedPicture");
     qmlRegisterUncreatableType<QAction>(moduleUri, major, minor, "QAction", QStringLiteral("Cant'create QAction!"));
     qmlRegisterSingletonType<GlobalMouse>(moduleUri, major, minor, "GlobalMouse", &globalMouse);
     qmlRegisterSingletonType<Translator>(moduleUri, major, minor, "Translator", &Base::Qml::processWideSingleton<Translator>);

@@ -285,6 +285,36 @@ TEST_F(AdvertisementTest, BannerAtTheSideLimitIsDecoded)
     EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(4096, 2));
 }
 
+struct DrawnBannerCase {
+    const char* name;
+    QSize picture;
+    QSize banner;
+};
+
+class AdvertisementDrawnBanner : public AdvertisementTest, public ::testing::WithParamInterface<DrawnBannerCase> {};
+
+// The window draws banners 40 pixels high: a larger one is decoded at that
+// height (4096 x 4096 would hold 64 MiB for the life of the process).
+TEST_P(AdvertisementDrawnBanner, IsDecodedNoTallerThanItIsDrawn)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png", AdFeedServer::Answer{200, lumora::test::pngBytes(GetParam().picture, Qt::red), {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 20000));
+    const QPixmap banner = received[0][0].value<Feedback::Ad>().banner;
+    EXPECT_EQ(banner.size(), GetParam().banner);
+    EXPECT_EQ(banner.toImage().pixelColor(banner.width() / 2, banner.height() / 2), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementDrawnBanner,
+    ::testing::Values(DrawnBannerCase{"square4096", {4096, 4096}, {40, 40}},
+        DrawnBannerCase{"wide2000x400", {2000, 400}, {200, 40}},
+        DrawnBannerCase{"small30x20", {30, 20}, {30, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AdvertisementTest, BannerAboveTheSizeCapIsNotEmitted)
 {
     AdFeedServer server;

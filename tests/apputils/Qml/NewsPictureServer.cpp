@@ -1,9 +1,13 @@
 #include "NewsPictureServer.h"
 
+#include "StreamedPng.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -32,6 +36,33 @@ std::string drawPng(int width, int height, const QColor& top, const QColor& bott
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
+}
+
+// The picture drawPng draws (without smoothing), written row by row: a side
+// of 4096 would be 48 MiB decoded.
+std::string drawLargePng(uint32_t side, const QColor& top, const QColor& bottom)
+{
+    const double radius = side / 4.0;
+    return lumora::test::streamedPng(side, side, [&](uint32_t y, char* pixels) {
+        const double t = double(y) / (side - 1);
+        const auto mix = [t](int a, int b) { return static_cast<char>(std::lround(a + (b - a) * t)); };
+        const char red = mix(top.red(), bottom.red());
+        const char green = mix(top.green(), bottom.green());
+        const char blue = mix(top.blue(), bottom.blue());
+        const double dy = y - side / 3.0;
+        const bool bar = y >= side * 2 / 3 && y < side * 2 / 3 + side / 16;
+        for (uint32_t x = 0; x < side; ++x) {
+            const double dx = x - side / 2.0;
+            char* pixel = pixels + 3 * x;
+            if (dx * dx + dy * dy <= radius * radius) {
+                pixel[0] = char(0xFF), pixel[1] = char(0xD2), pixel[2] = char(0x3F);
+            } else if (bar && x >= side / 6 && x < side / 6 + side * 2 / 3) {
+                pixel[0] = pixel[1] = pixel[2] = char(0xFF);
+            } else {
+                pixel[0] = red, pixel[1] = green, pixel[2] = blue;
+            }
+        }
+    });
 }
 
 LoopbackServer::Answer png(std::string body)
@@ -84,4 +115,17 @@ void NewsPictureServer::releaseHeld()
 {
     if (!gates_.empty())
         gates_.back()->releaseAll();
+}
+
+QStringList NewsPictureServer::largePictures(int count)
+{
+    const LoopbackServer::Answer picture = png(drawLargePng(4096, QColor(0x3F, 0x66, 0xFF), QColor(0x12, 0x24, 0x6B)));
+    std::map<std::string, LoopbackServer::Answer> answers;
+    for (int i = 1; i <= count; ++i)
+        answers["/large-" + std::to_string(i) + ".png"] = picture;
+    largeServer_ = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(answers));
+    QStringList urls;
+    for (int i = 1; i <= count; ++i)
+        urls << QStringLiteral("http://127.0.0.1:%1/large-%2.png").arg(largeServer_->port()).arg(i);
+    return urls;
 }

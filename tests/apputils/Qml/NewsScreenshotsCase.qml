@@ -72,19 +72,24 @@ TestCase {
     }
 
     function test_screenshots() {
+        // A preview of 4096 x 4096, decoded at the tile's size and cut to it.
+        var large = feeds.story(3, [feeds.slide("slide-3.png", "60000")])
+        large.preview_image = newsPictures.largePictures(1)[0]
+        large.timestamp = 1600000000000
         feeds.serve(testCase, [
             feeds.story(1, [
                 feeds.slide("slide-1.png", "6000", [feeds.button("Read more", "https://news.example.org/1")]),
                 feeds.slide("slide-2.png", "60000")
             ], "tile-1.png"),
-            feeds.story(2, [feeds.slide("slide-3.png", "60000")], "tile-2.png")
+            feeds.story(2, [feeds.slide("slide-3.png", "60000")], "tile-2.png"),
+            large
         ])
         var holder = createTemporaryObject(panelComponent, testCase)
         var panel = holder.panel
         var strip = findChild(panel.newsList, "newsStrip")
-        tryCompare(panel.newsList, "count", 2)
-        var tiles = [strip.itemAtIndex(0), strip.itemAtIndex(1)]
-        for (var i = 0; i < 2; ++i) {
+        tryCompare(panel.newsList, "count", 3)
+        var tiles = [strip.itemAtIndex(0), strip.itemAtIndex(1), strip.itemAtIndex(2)]
+        for (var i = 0; i < 3; ++i) {
             var picture = findChild(tiles[i], "newsTilePicture")
             tryCompare(picture, "status", Image.Ready, 5000)
             tryCompare(picture, "opacity", 1, 2000)
@@ -94,6 +99,7 @@ TestCase {
         var image = saveChecked("news-strip" + suffix + ".png")
         verifyDisc(image, findChild(tiles[0], "newsTileCard"), "first tile")
         verifyDisc(image, findChild(tiles[1], "newsTileCard"), "second tile")
+        verifyDisc(image, findChild(tiles[2], "newsTileCard"), "large tile")
         // The unwatched outline left of the first tile.
         var outline = findChild(tiles[0], "newsTileOutline").mapToItem(testCase, 1, 84)
         var outlineColour = image.pixel(Math.round(outline.x), Math.round(outline.y))

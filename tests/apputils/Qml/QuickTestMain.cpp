@@ -31,6 +31,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <QApplication>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -153,6 +154,28 @@ private:
     const lumora::test::UrlRecorder& recorder_;
 };
 
+// The process's memory as the kernel counts it, in KiB: resident now and at
+// its peak (VmRSS and VmHWM).
+class ProcessMemory : public QObject {
+    Q_OBJECT
+public:
+    Q_INVOKABLE double residentKiB() const { return field("VmRSS:"); }
+    Q_INVOKABLE double peakResidentKiB() const { return field("VmHWM:"); }
+
+private:
+    static double field(const char* name)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(int(qstrlen(name))).trimmed().split(' ').value(0).toDouble();
+        }
+        return -1;
+    }
+};
+
 class ShellQmlTestSetup : public QObject {
     Q_OBJECT
 public:
@@ -178,6 +201,9 @@ public slots:
         context->setContextProperty(QStringLiteral("newsFixture"), news_);
         context->setContextProperty(QStringLiteral("newsPictures"), pictures_);
         context->setContextProperty(QStringLiteral("openedUrls"), opened_);
+        auto* memory = new ProcessMemory;
+        memory->setParent(engine);
+        context->setContextProperty(QStringLiteral("processMemory"), memory);
         // Time bounds of the tests stretch in a sanitizer build, which runs
         // several times slower.
 #ifdef __SANITIZE_ADDRESS__

@@ -184,7 +184,6 @@ TestCase {
 
     // A picture that fails stops the spinner; the tile keeps its colour.
     function test_tilePictureThatFails() {
-        ignoreWarning(/Error Reading Animated Image File/)
         var strip = createStrip([feeds.story(1, [feeds.slide("slide-1.png")], "missing.png")])
         var tile = tileOf(strip, 1)
         var picture = findChild(tile, "newsTilePicture")

@@ -158,8 +158,6 @@ TestCase {
     }
 
     function test_pictureThatDoesNotLoadStillPlays(data) {
-        if (data.status === Image.Error)
-            ignoreWarning(/Error Reading Animated Image File/)
         var player = play([feeds.slide(data.picture, "250"), feeds.slide("slide-2.png", "60000")])
         var view = player.view
         var picture = findChild(view, "slidePicture")

@@ -6,6 +6,7 @@
 #include "base/qml/PictureReply.h"
 
 #include "LoopbackServer.h"
+#include "StreamedPng.h"
 #include "TempDir.h"
 #include "TestCa.h"
 
@@ -22,7 +23,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <memory>
@@ -55,51 +55,11 @@ std::string png(int width, int height)
     return bytes.toStdString();
 }
 
-void appendChunk(std::string& out, const char* type, const std::string& data)
-{
-    const auto bigEndian = [&out](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out += static_cast<char>((value >> shift) & 0xFF);
-    };
-    bigEndian(static_cast<uint32_t>(data.size()));
-    const std::string body = type + data;
-    out += body;
-    bigEndian(static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-}
-
 // An RGB PNG of black rows, compressed as it goes: 20000 x 20000 is about
 // 1.2 MB here and 1.6 GB once decoded.
 std::string blackPng(uint32_t width, uint32_t height)
 {
-    std::string header;
-    for (uint32_t value : {width, height}) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += static_cast<char>((value >> shift) & 0xFF);
-    }
-    header += std::string("\x08\x02\x00\x00\x00", 5);
-    z_stream stream{};
-    deflateInit(&stream, 1);
-    const std::string row(1 + 3 * width, '\0');
-    std::string compressed;
-    char out[65536];
-    for (uint32_t y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out);
-            stream.avail_out = sizeof out;
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(out, sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    std::string file("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(file, "IHDR", header);
-    appendChunk(file, "IDAT", compressed);
-    appendChunk(file, "IEND", "");
-    return file;
+    return lumora::test::streamedPng(width, height, nullptr, 1);
 }
 
 // Two frames of one pixel each, 100 ms apart.

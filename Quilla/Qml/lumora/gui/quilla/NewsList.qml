@@ -84,14 +84,13 @@ Item {
                 radius: 2
                 color: Gui.Theme.palette.placeholderColor
 
-                AnimatedImage {
+                // Decoded off the GUI thread at the tile's size.
+                Gui.FeedPicture {
                     id: picture
                     objectName: "newsTilePicture"
                     anchors.fill: parent
                     source: NewsPicture.source(tile.story ? tile.story.previewImage : "")
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    cache: false
+                    fillMode: Gui.FeedPicture.PreserveAspectCrop
                     playing: visible
                     opacity: 0
                     // The software renderer draws no shader effects: there the picture is not rounded.

@@ -184,14 +184,13 @@ Item {
                     width: slideList.width
                     height: slideList.height
 
-                    AnimatedImage {
+                    // Decoded off the GUI thread at the frame's size.
+                    Gui.FeedPicture {
                         id: slidePicture
                         objectName: "slidePicture"
                         anchors.fill: parent
                         source: NewsPicture.source(modelData ? modelData.background : "")
-                        fillMode: Image.PreserveAspectFit
-                        asynchronous: true
-                        cache: false
+                        fillMode: Gui.FeedPicture.PreserveAspectFit
                         playing: parent.ListView.isCurrentItem
                         opacity: 0
                         onStatusChanged: {

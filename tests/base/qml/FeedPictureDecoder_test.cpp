@@ -1,0 +1,192 @@
+// Feed pictures decoded on the decoder's threads at their drawn size, within
+// the budgets of decodes under way and of frames held.
+#include "base/qml/FeedPictureDecoder.h"
+
+#include "FeedPictureFixtures.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/resource.h>
+
+namespace {
+
+using Base::Qml::FeedPictureDecoder;
+using Fit = FeedPictureDecoder::Fit;
+using Frames = FeedPictureDecoder::Frames;
+using lumora::test::filledPng;
+using lumora::test::screenGif;
+
+constexpr qint64 mebibyte = 1024 * 1024;
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+template <class Done>
+bool processUntil(Done done, int milliseconds = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+struct SizeCase {
+    const char* name;
+    QSize picture;
+    QSize target;
+    Fit fit;
+    QSize expected;
+};
+
+class ScaledSizeTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ScaledSizeTest, IsTheDrawnSizeNeverLargerThanThePicture)
+{
+    const SizeCase& c = GetParam();
+    EXPECT_EQ(FeedPictureDecoder::scaledSize(c.picture, c.target, c.fit), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScaledSizeTest,
+    testing::Values(
+        SizeCase{"tileCovered", {4096, 4096}, {90, 160}, Fit::cover, {160, 160}},
+        SizeCase{"tileCoveredAtRatioTwo", {4096, 4096}, {180, 320}, Fit::cover, {320, 320}},
+        SizeCase{"wideCovered", {1000, 500}, {90, 160}, Fit::cover, {320, 160}},
+        SizeCase{"slideContained", {4096, 4096}, {285, 507}, Fit::contain, {285, 285}},
+        SizeCase{"wideContained", {1000, 500}, {285, 507}, Fit::contain, {285, 142}},
+        SizeCase{"smallKept", {100, 50}, {285, 507}, Fit::contain, {100, 50}},
+        SizeCase{"smallKeptCovered", {100, 50}, {90, 160}, Fit::cover, {100, 50}},
+        SizeCase{"lineKeepsAPixel", {4096, 1}, {90, 160}, Fit::contain, {90, 1}},
+        SizeCase{"noTargetKeepsThePicture", {300, 200}, {0, 0}, Fit::contain, {300, 200}},
+        SizeCase{"emptyPicture", {0, 0}, {90, 160}, Fit::cover, {}}),
+    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+class FeedPictureDecoderTest : public testing::Test {
+protected:
+    // Decodes and waits for the frames.
+    Frames decodeNow(FeedPictureDecoder& decoder, const QByteArray& bytes, const QSize& target, Fit fit)
+    {
+        std::optional<Frames> result;
+        decoder.decode(bytes, target, fit, [&result](Frames frames) { result = std::move(frames); });
+        EXPECT_TRUE(processUntil([&] { return result.has_value(); }));
+        return result.value_or(Frames{});
+    }
+};
+
+TEST_F(FeedPictureDecoderTest, ALargePictureIsDecodedAtItsDrawnSize)
+{
+    FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
+    const Frames frames = decodeNow(decoder, filledPng(2000, 3000, QColor(0x3F, 0x66, 0xFF)), {90, 160}, Fit::cover);
+    ASSERT_EQ(frames.images.size(), 1);
+    EXPECT_EQ(frames.images.first().size(), QSize(106, 160));
+    EXPECT_EQ(frames.images.first().pixelColor(50, 80), QColor(0x3F, 0x66, 0xFF));
+    EXPECT_EQ(decoder.heldBytes(), frames.bytes());
+    decoder.release(frames.bytes());
+    EXPECT_EQ(decoder.heldBytes(), 0);
+    EXPECT_EQ(decoder.workingBytes(), 0);
+}
+
+TEST_F(FeedPictureDecoderTest, BytesThatAreNoPictureGiveNoFrames)
+{
+    FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
+    EXPECT_TRUE(decodeNow(decoder, QByteArray("not a picture"), {90, 160}, Fit::cover).images.isEmpty());
+    EXPECT_TRUE(decodeNow(decoder, QByteArray(), {90, 160}, Fit::cover).images.isEmpty());
+    EXPECT_EQ(decoder.heldBytes(), 0);
+    EXPECT_EQ(decoder.workingBytes(), 0);
+}
+
+// Nothing decodes on the calling thread: with the decoder's threads taken,
+// the frames wait for them, however long the caller's events run.
+TEST_F(FeedPictureDecoderTest, DecodesOnlyOnItsOwnThreads)
+{
+    FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
+    QSemaphore taken;
+    QSemaphore release;
+    const int threads = decoder.pool().maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        decoder.pool().start([&] {
+            taken.release();
+            release.acquire();
+        });
+    taken.acquire(threads);
+    bool done = false;
+    decoder.decode(filledPng(64, 64, Qt::red), {32, 32}, Fit::contain, [&done](Frames) { done = true; });
+    EXPECT_FALSE(processUntil([&] { return done; }, 300));
+    release.release(threads);
+    EXPECT_TRUE(processUntil([&] { return done; }));
+}
+
+// Twelve pictures of 4096 x 4096 (64 MiB each decoded) at tile size: one
+// decodes at a time, and the process grows by about one of them.
+TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
+{
+    const QByteArray large = filledPng(4096, 4096, QColor(0x2E, 0x9E, 0x6B));
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    const long before = peakResidentKiB();
+    int done = 0;
+    qint64 held = 0;
+    for (int i = 0; i < 12; ++i) {
+        decoder.decode(large, {90, 160}, Fit::cover, [&](Frames frames) {
+            ++done;
+            held += frames.bytes();
+            EXPECT_EQ(frames.images.value(0).size(), QSize(160, 160));
+        });
+    }
+    ASSERT_TRUE(processUntil([&] { return done == 12; }, 120000));
+    EXPECT_LE(decoder.peakWorkingBytes(), FeedPictureDecoder::defaultWorkingCapacity);
+    EXPECT_EQ(decoder.heldBytes(), held);
+    // All at once they would take 768 MiB and more.
+    EXPECT_LT(peakResidentKiB() - before, 300 * 1024);
+}
+
+// Frames of an animation are kept while they fit the held budget, the
+// first one always; their delays come with them.
+TEST_F(FeedPictureDecoderTest, AnAnimationKeepsTheFramesItsAllowanceHolds)
+{
+    const QByteArray gif = screenGif(400, 400, 3, true);
+    const qint64 frameBytes = 400 * 400 * 4;
+    struct Case {
+        qint64 heldCapacity;
+        int frames;
+    };
+    for (const Case& c : {Case{4 * frameBytes, 3}, Case{2 * frameBytes, 2}, Case{frameBytes / 2, 1}}) {
+        SCOPED_TRACE(c.heldCapacity);
+        FeedPictureDecoder decoder(128 * mebibyte, c.heldCapacity);
+        const Frames frames = decodeNow(decoder, gif, {400, 400}, Fit::contain);
+        ASSERT_EQ(frames.images.size(), c.frames);
+        EXPECT_EQ(frames.delays, QVector<int>(c.frames, 100));
+        EXPECT_EQ(frames.loopCount, -1);
+        EXPECT_EQ(frames.images.first().size(), QSize(400, 400));
+        EXPECT_EQ(decoder.heldBytes(), frames.bytes());
+    }
+}
+
+TEST_F(FeedPictureDecoderTest, ACancelledDecodeGivesNothingAndHoldsNothing)
+{
+    FeedPictureDecoder decoder(1, 32 * mebibyte);
+    bool first = false;
+    bool second = false;
+    decoder.decode(filledPng(512, 512, Qt::blue), {90, 160}, Fit::cover, [&first](Frames) { first = true; });
+    // Waits behind the first, which takes the whole working budget.
+    const quint64 waiting = decoder.decode(filledPng(64, 64, Qt::blue), {90, 160}, Fit::cover, [&second](Frames) { second = true; });
+    decoder.cancel(waiting);
+    const quint64 third = decoder.decode(filledPng(64, 64, Qt::blue), {90, 160}, Fit::cover, [](Frames) { FAIL(); });
+    decoder.cancel(third);
+    ASSERT_TRUE(processUntil([&] { return first; }));
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }));
+    EXPECT_FALSE(second);
+    decoder.release(decoder.heldBytes());
+    EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
+} // namespace

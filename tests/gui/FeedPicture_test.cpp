@@ -1,0 +1,214 @@
+// The feed picture item in a window, fed through the program's picture
+// network access from a loopback server.
+#include "gui/FeedPicture.h"
+#include "gui/QmlModule.h"
+
+#include "base/qml/FeedPictureDecoder.h"
+#include "base/qml/PictureNetworkAccessManagerFactory.h"
+
+#include "FeedPictureFixtures.h"
+#include "LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Base::Qml::FeedPictureDecoder;
+using Gui::Qml::FeedPicture;
+using lumora::test::LoopbackServer;
+
+const bool installed = (Gui::Qml::registerModulePreRoutine(), true);
+
+LoopbackServer::Answer answer(const QByteArray& body, const char* type)
+{
+    return {200, body.toStdString(), {{"Content-Type", type}}};
+}
+
+template <class Done>
+bool processUntil(Done done, int milliseconds = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class FeedPictureTest : public testing::Test {
+protected:
+    FeedPictureTest()
+        : server(LoopbackServer::Mode::concurrent,
+              LoopbackServer::answerByTarget({
+                  {"/wide.png", answer(lumora::test::filledPng(2048, 1024, Qt::blue), "image/png")},
+                  {"/loop.gif", answer(lumora::test::screenGif(40, 40, 3, true), "image/gif")},
+                  {"/text", answer("no picture here", "image/png")},
+              }))
+    {
+        engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
+        window.resize(400, 400);
+        window.show();
+    }
+
+    QUrl url(const char* path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(QLatin1String(path)));
+    }
+
+    // A picture of 90 x 160 in the window, not yet given a source.
+    std::unique_ptr<FeedPicture> make(const char* fillMode = "PreserveAspectCrop")
+    {
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
+                                     "Gui.FeedPicture { x: 50; y: 50; width: 90; height: 160; fillMode: Gui.FeedPicture.")
+                              + fillMode + " }",
+            QUrl(QStringLiteral("qrc:/feedpicture.qml")));
+        std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
+        EXPECT_TRUE(picture) << component.errorString().toStdString();
+        if (picture)
+            picture->setParentItem(window.contentItem());
+        return picture;
+    }
+
+    LoopbackServer server;
+    QQmlEngine engine;
+    QQuickWindow window;
+};
+
+struct FitCase {
+    const char* fillMode;
+    QSize decoded;
+};
+
+class FeedPictureFitTest : public FeedPictureTest, public testing::WithParamInterface<FitCase> {};
+
+TEST_P(FeedPictureFitTest, DrawsAPictureDecodedAtTheItemsSize)
+{
+    auto picture = make(GetParam().fillMode);
+    ASSERT_TRUE(picture);
+    picture->setSource(url("/wide.png"));
+    ASSERT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }));
+    ASSERT_EQ(picture->status(), FeedPicture::Ready);
+    EXPECT_EQ(picture->sourceSize(), GetParam().decoded);
+    EXPECT_EQ(picture->frameCount(), 1);
+}
+
+// 2048 x 1024 over 90 x 160: covering, 320 x 160 (cut to the tile when
+// drawn); fitted, 90 x 45. The screenshots of the news views show them drawn.
+INSTANTIATE_TEST_SUITE_P(FillModes, FeedPictureFitTest,
+    testing::Values(FitCase{"PreserveAspectCrop", {320, 160}}, FitCase{"PreserveAspectFit", {90, 45}}),
+    [](const testing::TestParamInfo<FitCase>& info) { return std::string(info.param.fillMode); });
+
+TEST_F(FeedPictureTest, ALargerItemDecodesThePictureAgainAtItsSize)
+{
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    picture->setSource(url("/wide.png"));
+    ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+    EXPECT_EQ(picture->sourceSize(), QSize(320, 160));
+    picture->setSize(QSizeF(180, 320));
+    EXPECT_TRUE(processUntil([&] { return picture->sourceSize() == QSize(640, 320); }));
+    EXPECT_EQ(picture->status(), FeedPicture::Ready);
+}
+
+// With the decoder's threads taken, a fetched picture waits for them: the
+// GUI thread never decodes it.
+TEST_F(FeedPictureTest, DecodesOffTheGuiThread)
+{
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    QSemaphore taken;
+    QSemaphore release;
+    const int threads = decoder.pool().maxThreadCount();
+    for (int i = 0; i < threads; ++i)
+        decoder.pool().start([&] {
+            taken.release();
+            release.acquire();
+        });
+    taken.acquire(threads);
+    picture->setSource(url("/wide.png"));
+    EXPECT_FALSE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 500));
+    EXPECT_EQ(server.requests().size(), 1u);
+    release.release(threads);
+    EXPECT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+}
+
+TEST_F(FeedPictureTest, AnAnimationPlaysOnlyWhilePlaying)
+{
+    auto picture = make("PreserveAspectFit");
+    ASSERT_TRUE(picture);
+    picture->setSource(url("/loop.gif"));
+    ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+    EXPECT_EQ(picture->frameCount(), 3);
+    // Frames of 100 ms, looping: every frame shows in time, the first again.
+    QSet<int> seen;
+    processUntil([&] {
+        seen.insert(picture->currentFrame());
+        return seen.size() == 3;
+    }, 3000);
+    EXPECT_EQ(seen.size(), 3);
+    processUntil([&] { return picture->currentFrame() == 0; }, 3000);
+    EXPECT_EQ(picture->currentFrame(), 0);
+
+    picture->setPlaying(false);
+    const int stopped = picture->currentFrame();
+    processUntil([] { return false; }, 400);
+    EXPECT_EQ(picture->currentFrame(), stopped);
+    picture->setPlaying(true);
+    EXPECT_TRUE(processUntil([&] { return picture->currentFrame() != stopped; }, 3000));
+}
+
+TEST_F(FeedPictureTest, AFailedOrMissingPictureIsNoPicture)
+{
+    struct Case {
+        const char* path;
+        FeedPicture::Status status;
+    };
+    for (const Case& c : {Case{"/missing.png", FeedPicture::Error}, Case{"/text", FeedPicture::Error}}) {
+        SCOPED_TRACE(c.path);
+        auto picture = make();
+        ASSERT_TRUE(picture);
+        picture->setSource(url(c.path));
+        EXPECT_EQ(picture->status(), FeedPicture::Loading);
+        ASSERT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }));
+        EXPECT_EQ(picture->status(), c.status);
+        EXPECT_EQ(picture->frameCount(), 0);
+    }
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status(), FeedPicture::Null);
+    picture->setSource(url("/wide.png"));
+    picture->setSource(QUrl());
+    EXPECT_EQ(picture->status(), FeedPicture::Null);
+    processUntil([] { return false; }, 300);
+    EXPECT_EQ(picture->status(), FeedPicture::Null);
+}
+
+// The frames count against the decoder's held budget while the item lives.
+TEST_F(FeedPictureTest, FramesAreGivenBackWithTheItemAndWithANewSource)
+{
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    const qint64 before = decoder.heldBytes();
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    picture->setSource(url("/wide.png"));
+    ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+    EXPECT_EQ(decoder.heldBytes() - before, 320 * 160 * 4);
+    picture->setSource(url("/missing.png"));
+    EXPECT_EQ(decoder.heldBytes(), before);
+    picture->setSource(url("/wide.png"));
+    ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+    picture.reset();
+    EXPECT_EQ(decoder.heldBytes(), before);
+}
+
+} // namespace

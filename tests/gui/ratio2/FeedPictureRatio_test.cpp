@@ -1,0 +1,57 @@
+// The feed picture item on a screen of device pixel ratio 2 (this folder's
+// tests run with QT_SCALE_FACTOR=2): pictures are decoded for the device
+// pixels they cover.
+#include "gui/FeedPicture.h"
+#include "gui/QmlModule.h"
+
+#include "base/qml/PictureNetworkAccessManagerFactory.h"
+
+#include "FeedPictureFixtures.h"
+#include "LoopbackServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Gui::Qml::FeedPicture;
+using lumora::test::LoopbackServer;
+
+const bool installed = (Gui::Qml::registerModulePreRoutine(), true);
+
+TEST(FeedPictureRatioTest, DecodesForTheDevicePixelsItCovers)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({{"/wide.png",
+            {200, lumora::test::filledPng(2048, 1024, Qt::blue).toStdString(), {{"Content-Type", "image/png"}}}}}));
+    QQmlEngine engine;
+    engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
+    QQuickWindow window;
+    window.resize(200, 200);
+    window.show();
+    ASSERT_EQ(window.effectiveDevicePixelRatio(), 2.0);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
+                      "Gui.FeedPicture { width: 90; height: 160; fillMode: Gui.FeedPicture.PreserveAspectCrop }",
+        QUrl(QStringLiteral("qrc:/feedpicture.qml")));
+    std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
+    ASSERT_TRUE(picture) << component.errorString().toStdString();
+    picture->setParentItem(window.contentItem());
+    picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1/wide.png").arg(server.port())));
+    QElapsedTimer timer;
+    timer.start();
+    while (picture->status() == FeedPicture::Loading && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(picture->status(), FeedPicture::Ready);
+    // 180 x 320 device pixels covered by 2048 x 1024.
+    EXPECT_EQ(picture->sourceSize(), QSize(640, 320));
+}
+
+} // namespace
