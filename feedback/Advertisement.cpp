@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/Platform.h"
+#include "base/RedirectRule.h"
 #include "base/SafeSingletonImpl.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/RunLogger.h"
@@ -19,11 +20,11 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMetaObject>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/thread/exceptions.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -59,20 +60,33 @@ struct InternalAd {
 // as it exits; the service waits this long for a running fetch.
 constexpr std::chrono::seconds fetchEndWait{3};
 
-// A stalled banner server must not hold the thread pool, which the
-// application waits for at exit.
-constexpr std::chrono::milliseconds bannerTimeout{30000};
-
-std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(const lumora::http::HttpApplicationContext& context)
+// A stalled or trickling banner server must not hold the thread pool, which
+// the application waits for at exit: the whole download is bounded, not each
+// read.
+std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(
+    const lumora::http::HttpApplicationContext& context, std::chrono::milliseconds timeLimit)
 {
     auto settings = lumora::advertisement::boundedSettings(context, Advertisement::maxBannerSize);
-    settings->openTimeout = std::min(settings->openTimeout, bannerTimeout);
-    settings->readTimeout = std::min(settings->readTimeout, bannerTimeout);
+    settings->totalTimeout = timeLimit;
     return settings;
 }
 
+// Banners follow redirects as the other feed pictures do.
+lumora::http::RedirectCheck bannerRedirects(const std::string& url)
+{
+    auto rule = std::make_shared<Base::RedirectRule>(
+        QUrl::fromEncoded(QByteArray::fromStdString(url)), Advertisement::maxBannerRedirects);
+    return [rule](const std::string& target) {
+        const QString refused = rule->follow(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+        if (!refused.isEmpty())
+            Logger().warning("Banner not loaded: ", refused.toStdString());
+        return refused.isEmpty();
+    };
+}
+
 // Runs on a pool thread with its own copy of the context.
-InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance instance)
+InternalAd downloadBanner(
+    lumora::http::HttpApplicationContext context, Instance instance, std::chrono::milliseconds timeLimit)
 {
     InternalAd result;
     result.instance = instance;
@@ -80,7 +94,9 @@ InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance
         const std::string& url = instance->bannerUrl();
         if (url.empty() || !lumora::uri::isWebAddress(url))
             return result;
-        lumora::http::HttpRequest request(bannerSettings(context), context.headers(), context.cookieStorage());
+        lumora::http::HttpRequest request(
+            bannerSettings(context, timeLimit), context.headers(), context.cookieStorage());
+        request.setRedirectCheck(bannerRedirects(url));
         if (request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {
             result.banner = std::make_shared<std::vector<char>>(request.body().begin(), request.body().end());
             result.valid = true;
@@ -155,7 +171,11 @@ void Advertisement::startFetch()
         handover->fetching = false;
         handover->finished.notify_all();
         Advertisement* service = handover->service;
-        if (service && state == lumora::advertisement::provider::Loaded) {
+        if (!service) {
+            Logger().info("The advertisement feed arrived after its service had ended");
+            return;
+        }
+        if (state == lumora::advertisement::provider::Loaded) {
             // Posted to the service; the call is dropped if the service goes first.
             QMetaObject::invokeMethod(
                 service, [service, provider] { service->loaded(provider); }, Qt::QueuedConnection);
@@ -224,6 +244,11 @@ void Advertisement::setClock(Clock clock)
     clock_ = std::move(clock);
 }
 
+void Advertisement::setBannerTimeLimit(std::chrono::milliseconds limit)
+{
+    bannerTimeLimit_ = limit;
+}
+
 void Advertisement::retreive(const QString& context)
 {
     if (!enabled_)
@@ -264,7 +289,8 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
 
     auto* watcher = new QFutureWatcher<InternalAd>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, &Advertisement::internalRetreived);
-    watcher->setFuture(QtConcurrent::run(&downloadBanner, lumora::http::HttpApplicationContext(*context_), instance));
+    watcher->setFuture(QtConcurrent::run(
+        &downloadBanner, lumora::http::HttpApplicationContext(*context_), instance, bannerTimeLimit_));
 }
 
 void Advertisement::retreiveIgnoringRestrictions()

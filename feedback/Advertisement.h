@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -39,6 +40,11 @@ public:
     static constexpr qint64 maxBannerSize = 4 * 1024 * 1024;
     // Banners declaring a larger width or height are not decoded.
     static constexpr int maxBannerSide = 4096;
+    // Redirects a banner download follows (http and https only, never from
+    // https to http).
+    static constexpr int maxBannerRedirects = 5;
+    // A banner not complete this long after its request is dropped.
+    static constexpr std::chrono::milliseconds bannerTimeLimit{30000};
 
     ~Advertisement() override;
 
@@ -53,6 +59,8 @@ public:
 
     // The source of "now" for the throttle; the local date-time by default.
     void setClock(Clock clock);
+    // The bound on each later banner download, bannerTimeLimit by default.
+    void setBannerTimeLimit(std::chrono::milliseconds limit);
 
 signals:
     void adEnabledChanged();
@@ -93,6 +101,7 @@ private:
     QString applicationVersion_;
     QString feedUrl_;
     Clock clock_;
+    std::chrono::milliseconds bannerTimeLimit_ = bannerTimeLimit;
     std::shared_ptr<Handover> handover_;
 };
 
