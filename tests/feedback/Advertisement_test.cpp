@@ -390,8 +390,10 @@ TEST_F(AdvertisementTest, ABannerNotCompleteWithinItsTimeLimitIsDroppedAndFreesT
 {
     auto left = std::make_shared<std::promise<bool>>();
     std::future<bool> leftByClient = left->get_future();
-    LoopbackServer trickling(
-        LoopbackServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", 100ms, 60s, left));
+    // A read of 32 KiB every 0.8 s, in time for any read time-out; 4 MiB, the
+    // cap, only after 100 s.
+    LoopbackServer trickling(LoopbackServer::trickle(
+        "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", 4096, 100ms, 60s, left));
     AdRotation rotation;
     rotation.banner = "http://127.0.0.1:" + trickling.portText() + "/slow.png";
     AdFeedServer server({rotation});

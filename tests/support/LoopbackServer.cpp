@@ -505,16 +505,16 @@ LoopbackServer::Script LoopbackServer::stallAfter(std::string raw, std::size_t n
     };
 }
 
-LoopbackServer::Script LoopbackServer::trickle(std::string head, std::chrono::milliseconds pause,
+LoopbackServer::Script LoopbackServer::trickle(std::string head, std::size_t piece, std::chrono::milliseconds pause,
     std::chrono::milliseconds wait, std::shared_ptr<std::promise<bool>> leftByClient)
 {
     auto first = std::make_shared<std::atomic<bool>>(true);
-    return [head = std::move(head), pause, wait, leftByClient = std::move(leftByClient), first](Peer& peer) {
+    return [head = std::move(head), piece, pause, wait, leftByClient = std::move(leftByClient), first](Peer& peer) {
         bool left = peer.readRequest().empty() || !peer.write(head);
         const auto end = std::chrono::steady_clock::now() + wait;
         while (!left && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(pause);
-            left = !peer.write("x");
+            left = !peer.write(std::string(piece, 'x'));
         }
         if (first->exchange(false))
             leftByClient->set_value(left);

@@ -341,7 +341,7 @@ TEST_F(PictureReplyTest, APictureNotCompleteWithinTheTimeLimitFailsAndLetsTheSer
     std::future<bool> leftByClient = left->get_future();
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n"
         + png(16, 16).substr(0, 33);
-    LoopbackServer trickling(LoopbackServer::trickle(head, 100ms, 60s, left));
+    LoopbackServer trickling(LoopbackServer::trickle(head, 1, 100ms, 60s, left));
     Base::Qml::PictureNetworkAccessManagerFactory bounded(cache, 1s);
     QQmlEngine boundedEngine;
     boundedEngine.setNetworkAccessManagerFactory(&bounded);

@@ -282,8 +282,9 @@ TEST_F(HttpDownloaderTest, ATricklingBodyEndsAtTheTotalTimeOut)
 {
     auto left = std::make_shared<std::promise<bool>>();
     std::future<bool> leftByClient = left->get_future();
-    LoopbackServer server(
-        LoopbackServer::trickle(okHeader(100000), std::chrono::milliseconds(50), std::chrono::seconds(60), left));
+    // 32 KiB, one read, every 400 ms: a body of 10 MB would take two minutes.
+    LoopbackServer server(LoopbackServer::trickle(
+        okHeader(10000000), 4096, std::chrono::milliseconds(50), std::chrono::seconds(60), left));
     Download download(io.executor(), url(server));
     download.settings->readTimeout = std::chrono::milliseconds(2000);
     download.settings->totalTimeout = std::chrono::milliseconds(500);
