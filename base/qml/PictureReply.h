@@ -56,7 +56,8 @@ private:
 
     QPointer<QNetworkAccessManager> transport_;
     PictureCache& cache_;
-    QNetworkReply* hop_ = nullptr;
+    // The transport's manager may delete it first (both go with the engine).
+    QPointer<QNetworkReply> hop_;
     RedirectRule redirects_;
     QByteArray body_;
     qint64 position_ = 0;

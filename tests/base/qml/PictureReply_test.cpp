@@ -19,6 +19,7 @@
 #include <QQmlEngine>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -351,6 +352,34 @@ TEST_F(PictureReplyTest, APictureNotCompleteWithinTheTimeLimitFailsAndLetsTheSer
     ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(leftByClient.get());
     EXPECT_EQ(cache.totalBytes(), 0);
+}
+
+// A window closed while its picture loads: the engine's manager deleted the
+// transfer before the reply that held it, which then used it.
+TEST_F(PictureReplyTest, AnEngineClosedWhileAPictureLoadsLetsTheServerGo)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    LoopbackServer trickling(LoopbackServer::trickle(
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n", 1, 100ms, 60s, left));
+    {
+        QQmlEngine closing;
+        closing.setNetworkAccessManagerFactory(&factory);
+        QQmlComponent component(&closing);
+        component.setData("import QtQuick 2.15\nAnimatedImage { cache: false; asynchronous: true }", QUrl());
+        std::unique_ptr<QObject> image(component.create());
+        ASSERT_NE(image, nullptr) << component.errorString().toStdString();
+        image->setProperty("source", QStringLiteral("http://127.0.0.1:%1/slow.png").arg(trickling.port()));
+        QElapsedTimer clock;
+        clock.start();
+        while (trickling.requests().empty() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(trickling.requests().size(), 1u);
+        // Some of the body has arrived.
+        QTest::qWait(300);
+    }
+    ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get());
 }
 
 } // namespace
