@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/Platform.h"
+#include "base/RedirectRule.h"
 #include "base/SafeSingletonImpl.h"
 #include "base/qml/FeedPictureDecoder.h"
 #include "feedback/FeedbackChannel.h"
@@ -21,11 +22,11 @@
 #include <QImageReader>
 #include <QLocale>
 #include <QMetaObject>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/thread/exceptions.hpp>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -63,20 +64,33 @@ struct InternalAd {
 // as it exits; the service waits this long for a running fetch.
 constexpr std::chrono::seconds fetchEndWait{3};
 
-// A stalled banner server must not hold the thread pool, which the
-// application waits for at exit.
-constexpr std::chrono::milliseconds bannerTimeout{30000};
-
-std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(const lumora::http::HttpApplicationContext& context)
+// A stalled or trickling banner server must not hold the thread pool, which
+// the application waits for at exit: the whole download is bounded, not each
+// read.
+std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(
+    const lumora::http::HttpApplicationContext& context, std::chrono::milliseconds timeLimit)
 {
     auto settings = lumora::advertisement::boundedSettings(context, Advertisement::maxBannerSize);
-    settings->openTimeout = std::min(settings->openTimeout, bannerTimeout);
-    settings->readTimeout = std::min(settings->readTimeout, bannerTimeout);
+    settings->totalTimeout = timeLimit;
     return settings;
 }
 
+// Banners follow redirects as the other feed pictures do.
+lumora::http::RedirectCheck bannerRedirects(const std::string& url)
+{
+    auto rule = std::make_shared<Base::RedirectRule>(
+        QUrl::fromEncoded(QByteArray::fromStdString(url)), Advertisement::maxBannerRedirects);
+    return [rule](const std::string& target) {
+        const QString refused = rule->follow(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+        if (!refused.isEmpty())
+            Logger().warning("Banner not loaded: ", refused.toStdString());
+        return refused.isEmpty();
+    };
+}
+
 // Runs on a pool thread with its own copy of the context.
-InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance instance)
+InternalAd downloadBanner(
+    lumora::http::HttpApplicationContext context, Instance instance, std::chrono::milliseconds timeLimit)
 {
     InternalAd result;
     result.instance = instance;
@@ -84,7 +98,9 @@ InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance
         const std::string& url = instance->bannerUrl();
         if (url.empty() || !lumora::uri::isWebAddress(url))
             return result;
-        lumora::http::HttpRequest request(bannerSettings(context), context.headers(), context.cookieStorage());
+        lumora::http::HttpRequest request(
+            bannerSettings(context, timeLimit), context.headers(), context.cookieStorage());
+        request.setRedirectCheck(bannerRedirects(url));
         if (request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {
             result.banner = std::make_shared<std::vector<char>>(request.body().begin(), request.body().end());
             result.valid = true;
@@ -162,7 +178,11 @@ void Advertisement::startFetch()
         handover->fetching = false;
         handover->finished.notify_all();
         Advertisement* service = handover->service;
-        if (service && state == lumora::advertisement::provider::Loaded) {
+        if (!service) {
+            Logger().info("The advertisement feed arrived after its service had ended");
+            return;
+        }
+        if (state == lumora::advertisement::provider::Loaded) {
             // Posted to the service; the call is dropped if the service goes first.
             QMetaObject::invokeMethod(
                 service, [service, provider] { service->loaded(provider); }, Qt::QueuedConnection);
@@ -231,6 +251,11 @@ void Advertisement::setClock(Clock clock)
     clock_ = std::move(clock);
 }
 
+void Advertisement::setBannerTimeLimit(std::chrono::milliseconds limit)
+{
+    bannerTimeLimit_ = limit;
+}
+
 void Advertisement::retreive(const QString& context)
 {
     if (!enabled_)
@@ -274,12 +299,13 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
     // Decoded on the pool too, at the most device pixels the banner is drawn over.
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const QSize box(maxBannerSide, int(std::ceil(bannerHeight * ratio)));
-    watcher->setFuture(QtConcurrent::run([context = lumora::http::HttpApplicationContext(*context_), instance, box] {
-        InternalAd result = downloadBanner(context, instance);
-        if (result.banner)
-            result.picture = decodeBanner(*result.banner, box);
-        return result;
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [context = lumora::http::HttpApplicationContext(*context_), instance, box, limit = bannerTimeLimit_] {
+            InternalAd result = downloadBanner(context, instance, limit);
+            if (result.banner)
+                result.picture = decodeBanner(*result.banner, box);
+            return result;
+        }));
 }
 
 void Advertisement::retreiveIgnoringRestrictions()

@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,11 @@ public:
     // The height the window draws banners at; they are decoded no taller
     // (in device pixels).
     static constexpr int bannerHeight = 40;
+    // Redirects a banner download follows (http and https only, never from
+    // https to http).
+    static constexpr int maxBannerRedirects = 5;
+    // A banner not complete this long after its request is dropped.
+    static constexpr std::chrono::milliseconds bannerTimeLimit{30000};
 
     ~Advertisement() override;
 
@@ -56,6 +62,8 @@ public:
 
     // The source of "now" for the throttle; the local date-time by default.
     void setClock(Clock clock);
+    // The bound on each later banner download, bannerTimeLimit by default.
+    void setBannerTimeLimit(std::chrono::milliseconds limit);
 
 signals:
     void adEnabledChanged();
@@ -96,6 +104,7 @@ private:
     QString applicationVersion_;
     QString feedUrl_;
     Clock clock_;
+    std::chrono::milliseconds bannerTimeLimit_ = bannerTimeLimit;
     std::shared_ptr<Handover> handover_;
 };
 

@@ -4,9 +4,11 @@
 
 namespace Base::Qml {
 
-PictureNetworkAccessManager::PictureNetworkAccessManager(PictureCache& cache, QObject* parent)
+PictureNetworkAccessManager::PictureNetworkAccessManager(
+    PictureCache& cache, std::chrono::milliseconds timeLimit, QObject* parent)
     : QNetworkAccessManager(parent)
     , cache_(cache)
+    , timeLimit_(timeLimit)
     , transport_(new QNetworkAccessManager(this))
 {
     transport_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -17,7 +19,7 @@ PictureNetworkAccessManager::~PictureNetworkAccessManager() = default;
 QNetworkReply* PictureNetworkAccessManager::createRequest(
     Operation operation, const QNetworkRequest& request, QIODevice* /*outgoingData*/)
 {
-    return new PictureReply(transport_, cache_, operation, request, this);
+    return new PictureReply(transport_, cache_, operation, request, timeLimit_, this);
 }
 
 } // namespace Base::Qml

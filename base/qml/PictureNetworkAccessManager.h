@@ -2,17 +2,20 @@
 
 #include <QNetworkAccessManager>
 
+#include <chrono>
+
 namespace Base::Qml {
 
 class PictureCache;
 
 // The network access of a QML engine: every request becomes a PictureReply
 // (http and https GET only, redirects checked, size bounds, the shared
-// cache); the transfers go through a plain manager of its own.
+// cache, a time limit on each picture); the transfers go through a plain
+// manager of its own.
 class PictureNetworkAccessManager : public QNetworkAccessManager {
     Q_OBJECT
 public:
-    explicit PictureNetworkAccessManager(PictureCache& cache, QObject* parent = nullptr);
+    PictureNetworkAccessManager(PictureCache& cache, std::chrono::milliseconds timeLimit, QObject* parent = nullptr);
     ~PictureNetworkAccessManager() override;
 
 protected:
@@ -21,6 +24,7 @@ protected:
 
 private:
     PictureCache& cache_;
+    std::chrono::milliseconds timeLimit_;
     QNetworkAccessManager* transport_;
 };
 

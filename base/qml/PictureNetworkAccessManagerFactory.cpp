@@ -2,6 +2,7 @@
 
 #include "base/qml/PictureCache.h"
 #include "base/qml/PictureNetworkAccessManager.h"
+#include "base/qml/PictureReply.h"
 
 namespace Base::Qml {
 
@@ -11,7 +12,14 @@ PictureNetworkAccessManagerFactory::PictureNetworkAccessManagerFactory()
 }
 
 PictureNetworkAccessManagerFactory::PictureNetworkAccessManagerFactory(PictureCache& cache)
+    : PictureNetworkAccessManagerFactory(cache, PictureReply::timeLimit)
+{
+}
+
+PictureNetworkAccessManagerFactory::PictureNetworkAccessManagerFactory(
+    PictureCache& cache, std::chrono::milliseconds timeLimit)
     : cache_(cache)
+    , timeLimit_(timeLimit)
 {
 }
 
@@ -19,7 +27,7 @@ PictureNetworkAccessManagerFactory::~PictureNetworkAccessManagerFactory() = defa
 
 QNetworkAccessManager* PictureNetworkAccessManagerFactory::create(QObject* parent)
 {
-    return new PictureNetworkAccessManager(cache_, parent);
+    return new PictureNetworkAccessManager(cache_, timeLimit_, parent);
 }
 
 PictureNetworkAccessManagerFactory* PictureNetworkAccessManagerFactory::shared()

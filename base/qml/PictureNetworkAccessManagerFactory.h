@@ -2,6 +2,8 @@
 
 #include <QQmlNetworkAccessManagerFactory>
 
+#include <chrono>
+
 namespace Base::Qml {
 
 class PictureCache;
@@ -12,7 +14,10 @@ class PictureCache;
 class PictureNetworkAccessManagerFactory : public QQmlNetworkAccessManagerFactory {
 public:
     PictureNetworkAccessManagerFactory();
+    // Each picture fails when it is not complete within the time limit of
+    // its request (PictureReply::timeLimit by default).
     explicit PictureNetworkAccessManagerFactory(PictureCache& cache);
+    PictureNetworkAccessManagerFactory(PictureCache& cache, std::chrono::milliseconds timeLimit);
     ~PictureNetworkAccessManagerFactory() override;
 
     // Called from the threads that use the manager.
@@ -23,6 +28,7 @@ public:
 
 private:
     PictureCache& cache_;
+    std::chrono::milliseconds timeLimit_;
 };
 
 } // namespace Base::Qml

@@ -1,7 +1,6 @@
 #include "base/qml/PictureReply.h"
 
 #include "base/Log.h"
-#include "base/Url.h"
 #include "base/qml/PictureCache.h"
 #include "lumora/http/HttpUtils.h"
 
@@ -31,10 +30,12 @@ QString forLog(const QUrl& url)
 } // namespace
 
 PictureReply::PictureReply(QNetworkAccessManager* transport, PictureCache& cache,
-    QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent)
+    QNetworkAccessManager::Operation operation, const QNetworkRequest& request, std::chrono::milliseconds limit,
+    QObject* parent)
     : QNetworkReply(parent)
     , transport_(transport)
     , cache_(cache)
+    , redirects_(request.url(), maxRedirects)
 {
     setRequest(request);
     setUrl(request.url());
@@ -58,6 +59,10 @@ PictureReply::PictureReply(QNetworkAccessManager* transport, PictureCache& cache
             return;
         }
         fetch(address);
+    });
+    // A server that trickles its body must not hold the connection.
+    QTimer::singleShot(limit, this, [this, limit] {
+        fail(TimeoutError, QStringLiteral("not complete after %1 ms").arg(limit.count()));
     });
 }
 
@@ -109,12 +114,11 @@ void PictureReply::onHopFinished()
     const QVariant target = hop->attribute(QNetworkRequest::RedirectionTargetAttribute);
     if (target.isValid()) {
         const QUrl next = hop->url().resolved(target.toUrl());
-        const QString refused = checkRedirect(hop->url(), next);
+        const QString refused = redirects_.follow(next);
         if (!refused.isEmpty()) {
             fail(InsecureRedirectError, refused);
             return;
         }
-        ++redirects_;
         fetch(next);
         return;
     }
@@ -134,17 +138,6 @@ void PictureReply::onHopFinished()
     const PictureCache::Picture picture{body_, hop->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
     cache_.insert(url(), picture);
     succeed(picture.bytes, picture.contentType);
-}
-
-QString PictureReply::checkRedirect(const QUrl& from, const QUrl& to) const
-{
-    if (redirects_ >= maxRedirects)
-        return QStringLiteral("more than %1 redirects").arg(maxRedirects);
-    if (!Base::Url::isWebAddress(to))
-        return QStringLiteral("redirect to %1 refused").arg(forLog(to));
-    if (from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http"))
-        return QStringLiteral("redirect from https to %1 refused").arg(forLog(to));
-    return QString();
 }
 
 QString PictureReply::checkPicture(const QByteArray& bytes) const

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "base/RedirectRule.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
+
+#include <chrono>
 
 namespace Base::Qml {
 
@@ -14,8 +18,9 @@ class PictureCache;
 // follows no redirect itself. Redirects are followed here, only to http and
 // https and never from https to http; the body is capped, and the picture
 // must declare a size of at most maxSide pixels a side before anything
-// decodes it. The reply finishes with the whole picture or with an error and
-// never names a redirect target, so a view cannot be led anywhere else.
+// decodes it. A picture not complete within the time limit, counted from the
+// request, fails. The reply finishes with the whole picture or with an error
+// and never names a redirect target, so a view cannot be led anywhere else.
 // Good pictures go into the cache, which answers the same address later.
 class PictureReply : public QNetworkReply {
     Q_OBJECT
@@ -23,10 +28,12 @@ public:
     static constexpr qint64 maxBytes = 8 * 1024 * 1024;
     static constexpr int maxSide = 4096;
     static constexpr int maxRedirects = 5;
+    static constexpr std::chrono::milliseconds timeLimit{30000};
 
     // Any operation but GET fails.
     PictureReply(QNetworkAccessManager* transport, PictureCache& cache,
-        QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent = nullptr);
+        QNetworkAccessManager::Operation operation, const QNetworkRequest& request,
+        std::chrono::milliseconds limit, QObject* parent = nullptr);
     ~PictureReply() override;
 
     void abort() override;
@@ -41,8 +48,6 @@ private:
     void onMetaDataChanged();
     void onReadyRead();
     void onHopFinished();
-    // The next address, or an error text when it is refused.
-    QString checkRedirect(const QUrl& from, const QUrl& to) const;
     QString checkPicture(const QByteArray& bytes) const;
     void succeed(const QByteArray& bytes, const QByteArray& contentType);
     void fail(NetworkError code, const QString& text);
@@ -51,8 +56,9 @@ private:
 
     QPointer<QNetworkAccessManager> transport_;
     PictureCache& cache_;
-    QNetworkReply* hop_ = nullptr;
-    int redirects_ = 0;
+    // The transport's manager may delete it first (both go with the engine).
+    QPointer<QNetworkReply> hop_;
+    RedirectRule redirects_;
     QByteArray body_;
     qint64 position_ = 0;
     bool done_ = false;

@@ -8,22 +8,29 @@
 #include "LogCapture.h"
 #include "SignalCounter.h"
 #include "SettingsFolder.h"
+#include "TestCa.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <future>
 #include <zlib.h>
 
 using Feedback::Advertisement;
 using lumora::test::AdFeedServer;
 using lumora::test::AdRotation;
+using lumora::test::LoopbackServer;
 using lumora::test::SignalCounter;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -68,6 +75,15 @@ protected:
 
     // Lets queued results arrive.
     static void settle() { QTest::qWait(300); }
+
+    // Every banner download has ended and its result has been taken.
+    static void settleBanners()
+    {
+        // The bound only keeps a broken download from hanging the test.
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "a banner download still runs";
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     lumora::test::SettingsFolder config;
     lumora::test::LogCapture log;
@@ -230,9 +246,9 @@ TEST_P(AdvertisementFailedBanner, IsNeverEmitted)
     ASSERT_TRUE(waitLoaded());
     QSignalSpy received(service, &Advertisement::retreived);
     service->retreiveIgnoringRestrictions();
-    QTest::qWait(1000);
+    settleBanners();
     service->retreiveIgnoringRestrictions();
-    QTest::qWait(1000);
+    settleBanners();
     EXPECT_EQ(received.count(), 0);
     EXPECT_EQ(std::to_string(server.requests("/missing.png")), c.bannerRequests);
 }
@@ -324,7 +340,7 @@ TEST_F(AdvertisementTest, BannerAboveTheSizeCapIsNotEmitted)
     QSignalSpy received(service, &Advertisement::retreived);
     service->retreiveIgnoringRestrictions();
     ASSERT_TRUE(server.waitForRequest("/banner.png"));
-    QTest::qWait(1500);
+    settleBanners();
     EXPECT_EQ(received.count(), 0);
 }
 
@@ -348,25 +364,31 @@ TEST_F(AdvertisementTest, DeletedWhileTheFeedIsHeldTheFeedReachesNoLaterService)
 {
     AdFeedServer first;
     first.hold("/ads.xml");
-    makeService(first);
-    ASSERT_TRUE(first.waitForRequest("/ads.xml"));
-    Advertisement::destroyInstance();
-
     AdFeedServer second;
     second.hold("/ads.xml");
+    makeService(first);
+    ASSERT_TRUE(first.waitForRequest("/ads.xml"));
+    const void* firstAddress = service;
+    Advertisement::destroyInstance();
     makeService(second);
     SignalCounter loaded(service, &Advertisement::initialized);
     ASSERT_TRUE(second.waitForRequest("/ads.xml"));
+
     first.releaseAll();
-    settle();
-    QTest::qWait(1200);
+    // The first fetch's callback has run once it reported the drop.
+    const std::string dropped = "The advertisement feed arrived after its service had ended";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(dropped) == 1; }, 10000))
+        << "the first fetch handed its feed to a service; the second one sits at "
+        << (service == firstAddress ? "the same" : "another") << " address";
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(loaded.count, 0) << "the first service's feed arrived";
 
     second.releaseAll();
     EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count == 1; }, 10000));
 }
 
-// The same for a banner download held while its service is deleted.
+// The same for a banner download held while its service is deleted: its
+// watcher goes with the service, so the result reaches nobody.
 TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldTheBannerReachesNoLaterService)
 {
     AdFeedServer first;
@@ -375,17 +397,152 @@ TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldTheBannerReachesNoLaterServic
     ASSERT_TRUE(waitLoaded());
     service->retreiveIgnoringRestrictions();
     ASSERT_TRUE(first.waitForRequest("/banner.png"));
+    const QPointer<QObject> watcher = service->findChild<QFutureWatcherBase*>();
+    ASSERT_FALSE(watcher.isNull()) << "the download in flight has no watcher owned by the service";
     Advertisement::destroyInstance();
+    EXPECT_TRUE(watcher.isNull()) << "the watcher outlived its service";
 
     AdFeedServer second;
     makeService(second);
     ASSERT_TRUE(waitLoaded());
     QSignalSpy received(service, &Advertisement::retreived);
     first.releaseAll();
-    settle();
-    QTest::qWait(1200);
+    settleBanners();
     EXPECT_EQ(received.count(), 0) << "the first service's banner arrived";
 
     service->retreiveIgnoringRestrictions();
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+}
+
+// A server that sent its header and then a byte at a time, each in time for a
+// read time-out, held a pool thread for as long as it went on.
+TEST_F(AdvertisementTest, ABannerNotCompleteWithinItsTimeLimitIsDroppedAndFreesThePool)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    // A read of 32 KiB every 0.8 s, in time for any read time-out; 4 MiB, the
+    // cap, only after 100 s.
+    LoopbackServer trickling(LoopbackServer::trickle(
+        "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", 4096, 100ms, 60s, left));
+    AdRotation rotation;
+    rotation.banner = "http://127.0.0.1:" + trickling.portText() + "/slow.png";
+    AdFeedServer server({rotation});
+    makeService(server);
+    service->setBannerTimeLimit(1s);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    // The server would go on for a minute.
+    settleBanners();
+    EXPECT_EQ(received.count(), 0);
+    ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get());
+}
+
+namespace {
+
+struct BannerRedirectCase {
+    const char* name; // also the feed context of its ad
+    bool secure; // the banner starts on the https server, else on the plain one
+    std::string target;
+    bool shown;
+    std::string neverAsked; // a target neither server may see
+};
+
+// Path "/<prefix><n>" redirects to "/<prefix><n - 1>", "/<prefix>1" to the
+// picture "/<prefix>-end.png".
+void addChain(std::map<std::string, LoopbackServer::Answer>& answers, const std::string& prefix, int length,
+    const std::string& picture)
+{
+    for (int n = 1; n <= length; ++n) {
+        const std::string next = n == 1 ? "/" + prefix + "-end.png" : "/" + prefix + std::to_string(n - 1);
+        answers["/" + prefix + std::to_string(n)] = {302, "", {{"Location", next}}};
+    }
+    answers["/" + prefix + "-end.png"] = {200, picture, {{"Content-Type", "image/png"}}};
+}
+
+std::size_t asked(const LoopbackServer& server, const std::string& target)
+{
+    std::size_t count = 0;
+    for (const auto& request : server.requestLog())
+        count += request.target == target ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// Banners follow redirects as the news pictures do: only to http or https
+// with a host, never from https to http, at most five; a refused target is
+// never asked.
+TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
+{
+    lumora::test::TestCa authority;
+    auto secureAnswers = std::make_shared<std::map<std::string, LoopbackServer::Answer>>();
+    auto plainAnswers = std::make_shared<std::map<std::string, LoopbackServer::Answer>>();
+    const auto byTarget = [](std::shared_ptr<std::map<std::string, LoopbackServer::Answer>> answers) {
+        return [answers](LoopbackServer::Peer& peer) {
+            const std::string request = peer.readRequest();
+            if (!request.empty())
+                LoopbackServer::answer(peer, request, *answers);
+        };
+    };
+    LoopbackServer secure(
+        LoopbackServer::Mode::concurrent, byTarget(secureAnswers), authority.serverContext({"IP:127.0.0.1"}));
+    LoopbackServer plain(LoopbackServer::Mode::concurrent, byTarget(plainAnswers));
+    const std::string secureBase = "https://127.0.0.1:" + secure.portText();
+    const std::string plainBase = "http://127.0.0.1:" + plain.portText();
+    const std::string banner = lumora::test::pngBytes(QSize(120, 40), QColor::fromRgb(AdFeedServer::bannerColour));
+    const auto redirect = [](const std::string& location) {
+        return LoopbackServer::Answer{302, "", {{"Location", location}}};
+    };
+    *secureAnswers = {
+        {"/ok.png", {200, banner, {{"Content-Type", "image/png"}}}},
+        {"/across", redirect("/ok.png")},
+        {"/down", redirect(plainBase + "/p.png")},
+        {"/to-file", redirect("file:///etc/hostname")},
+        {"/to-data", redirect("data:image/png;base64," + QByteArray::fromStdString(banner).toBase64().toStdString())},
+        {"/no-host", redirect("https:///ok.png")},
+    };
+    addChain(*secureAnswers, "five", 5, banner);
+    addChain(*secureAnswers, "six", 6, banner);
+    *plainAnswers = {
+        {"/p.png", {200, banner, {{"Content-Type", "image/png"}}}},
+        {"/up", redirect(secureBase + "/ok.png")},
+    };
+
+    const std::vector<BannerRedirectCase> cases = {
+        {"httpsToHttps", true, "/across", true, ""},
+        {"httpToHttps", false, "/up", true, ""},
+        {"httpsToHttp", true, "/down", false, "/p.png"},
+        {"toFile", true, "/to-file", false, ""},
+        {"toData", true, "/to-data", false, ""},
+        {"withoutHost", true, "/no-host", false, ""},
+        {"fiveRedirects", true, "/five5", true, ""},
+        {"sixRedirects", true, "/six6", false, "/six-end.png"},
+    };
+    std::vector<AdRotation> rotations;
+    for (const auto& c : cases) {
+        AdRotation rotation;
+        rotation.id = c.name;
+        rotation.context = c.name;
+        rotation.banner = (c.secure ? secureBase : plainBase) + c.target;
+        rotations.push_back(rotation);
+    }
+    AdFeedServer server(rotations);
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        service->retreiveIgnoringRestrictions(QString::fromLatin1(c.name));
+        settleBanners();
+        EXPECT_EQ(received.count(), c.shown ? 1 : 0);
+        if (c.shown && received.count() == 1)
+            EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
+        if (!c.neverAsked.empty()) {
+            EXPECT_EQ(asked(secure, c.neverAsked), 0u);
+            EXPECT_EQ(asked(plain, c.neverAsked), 0u);
+        }
+    }
 }

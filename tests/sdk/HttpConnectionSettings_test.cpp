@@ -25,6 +25,7 @@ TEST(HttpConnectionSettings, Defaults)
     EXPECT_EQ(settings.proxy.address, "");
     EXPECT_EQ(settings.openTimeout, 600000ms);
     EXPECT_EQ(settings.readTimeout, 600000ms);
+    EXPECT_EQ(settings.totalTimeout, std::chrono::milliseconds::max());
     EXPECT_EQ(settings.throttlePause, 600ms);
     EXPECT_EQ(settings.maxRedirects, 20u);
     EXPECT_EQ(settings.maxBodySize, 32u * 1024 * 1024);
@@ -37,6 +38,7 @@ TEST(HttpConnectionSettings, CopyHasEqualValuesAndASignalWithoutSlots)
     settings.proxy = {ProxyType::SOCKS5, "127.0.0.1", "1080", "user", "secret", false};
     settings.openTimeout = 1500ms;
     settings.readTimeout = 2500ms;
+    settings.totalTimeout = 3500ms;
     settings.throttlePause = 10ms;
     settings.maxRedirects = 3;
     settings.maxBodySize = 4096;
@@ -54,6 +56,7 @@ TEST(HttpConnectionSettings, CopyHasEqualValuesAndASignalWithoutSlots)
     EXPECT_FALSE(copy.proxy.enabled);
     EXPECT_EQ(copy.openTimeout, 1500ms);
     EXPECT_EQ(copy.readTimeout, 2500ms);
+    EXPECT_EQ(copy.totalTimeout, 3500ms);
     EXPECT_EQ(copy.throttlePause, 10ms);
     EXPECT_EQ(copy.maxRedirects, 3u);
     EXPECT_EQ(copy.maxBodySize, 4096u);

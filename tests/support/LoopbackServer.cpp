@@ -505,6 +505,22 @@ LoopbackServer::Script LoopbackServer::stallAfter(std::string raw, std::size_t n
     };
 }
 
+LoopbackServer::Script LoopbackServer::trickle(std::string head, std::size_t piece, std::chrono::milliseconds pause,
+    std::chrono::milliseconds wait, std::shared_ptr<std::promise<bool>> leftByClient)
+{
+    auto first = std::make_shared<std::atomic<bool>>(true);
+    return [head = std::move(head), piece, pause, wait, leftByClient = std::move(leftByClient), first](Peer& peer) {
+        bool left = peer.readRequest().empty() || !peer.write(head);
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (!left && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(pause);
+            left = !peer.write(std::string(piece, 'x'));
+        }
+        if (first->exchange(false))
+            leftByClient->set_value(left);
+    };
+}
+
 LoopbackServer::Script LoopbackServer::closeAfter(std::string raw, std::size_t n, bool closeNotify)
 {
     return [raw = std::move(raw), n, closeNotify](Peer& peer) {

@@ -140,6 +140,12 @@ public:
     // Reads the request, sends the first n bytes of raw and then nothing more;
     // the connection stays open until the server is destroyed.
     static Script stallAfter(std::string raw, std::size_t n);
+    // Reads the request, sends head and then `piece` bytes every pause (in
+    // time for the client's read time-outs), until the client goes away or
+    // the wait ends. The first connection's outcome goes to leftByClient:
+    // true when the client went away first.
+    static Script trickle(std::string head, std::size_t piece, std::chrono::milliseconds pause,
+        std::chrono::milliseconds wait, std::shared_ptr<std::promise<bool>> leftByClient);
     // Reads the request, sends the first n bytes of raw and closes the
     // connection; a TLS server sends close_notify first only when told to.
     static Script closeAfter(std::string raw, std::size_t n, bool closeNotify = false);

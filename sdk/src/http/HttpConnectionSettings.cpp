@@ -6,6 +6,7 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
     : proxy(other.proxy)
     , openTimeout(other.openTimeout)
     , readTimeout(other.readTimeout)
+    , totalTimeout(other.totalTimeout)
     , throttlePause(other.throttlePause)
     , maxRedirects(other.maxRedirects)
     , maxBodySize(other.maxBodySize)

@@ -72,6 +72,7 @@ HttpDownloaderImpl::HttpDownloaderImpl(asio::executor executor, std::shared_ptr<
     , throttleTimer_(timerExecutor(executor_))
     , cancelWaitTimer_(timerExecutor(executor_))
     , retryTimer_(timerExecutor(executor_))
+    , deadlineTimer_(timerExecutor(executor_))
     , settings_(orDefault(std::move(settings)))
     , url_(url)
     , output_(std::move(output))
@@ -152,6 +153,11 @@ void HttpDownloaderImpl::start()
         const auto owner = weak.lock();
         return owner ? owner->handleRedirect(current, location) : true;
     });
+    // Retries start again; the total time-out runs from the first start.
+    if (!deadlineArmed_ && settings_->totalTimeout != std::chrono::milliseconds::max()) {
+        deadlineArmed_ = true;
+        armTimer(deadlineTimer_, settings_->totalTimeout, [self](const error_code& ec) { self->handleDeadline(ec); });
+    }
     armTimeout(settings_->openTimeout);
     armTimer(cancelWaitTimer_, forever, [self](const error_code& ec) { self->handleCancel(ec); });
     stream_->open(url_, [self](const error_code& ec) { self->handleOpen(ec); });
@@ -407,6 +413,19 @@ void HttpDownloaderImpl::handleTimeout(const error_code& ec, std::uint64_t gener
     if (isFinished())
         return;
     logger_.traceFormat("handleTimeout %1%:%2%", ec, ec.message());
+    expire();
+}
+
+void HttpDownloaderImpl::handleDeadline(const error_code& ec)
+{
+    if (ec == aborted || isFinished())
+        return;
+    logger_.warningFormat("download not complete after %1% ms", settings_->totalTimeout.count());
+    expire();
+}
+
+void HttpDownloaderImpl::expire()
+{
     if (isCanceled())
         return finish(aborted);
     closeStream();
@@ -486,7 +505,8 @@ void HttpDownloaderImpl::close()
     logger_.trace("close");
     closeStream();
     ++timeoutGeneration_;
-    for (Timer* timer : {&timeoutTimer_, &pauseTimer_, &throttleTimer_, &cancelWaitTimer_, &retryTimer_})
+    for (Timer* timer :
+        {&timeoutTimer_, &pauseTimer_, &throttleTimer_, &cancelWaitTimer_, &retryTimer_, &deadlineTimer_})
         timer->cancel();
 }
 

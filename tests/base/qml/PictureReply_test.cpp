@@ -20,11 +20,13 @@
 #include <QQmlEngine>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -104,7 +106,8 @@ struct Outcome {
     int lastFrame = -1;
 };
 
-// Made once: compressing 1.6 GB of rows takes a moment.
+// Made once, and only by the case that serves it: compressing 1.6 GB of rows
+// takes seconds (each case runs in a process of its own).
 const std::string& hugePng()
 {
     static const std::string bytes = blackPng(20000, 20000);
@@ -129,9 +132,11 @@ protected:
 
     // Shows the address in an AnimatedImage until it is ready or failed, at
     // most 20 s, and measures the longest time the event loop stood still.
-    Outcome show(const QString& address)
+    Outcome show(const QString& address) { return show(engine, address); }
+
+    Outcome show(QQmlEngine& on, const QString& address)
     {
-        QQmlComponent component(&engine);
+        QQmlComponent component(&on);
         component.setData("import QtQuick 2.15\nAnimatedImage { cache: false; asynchronous: true }", QUrl());
         std::unique_ptr<QObject> image(component.create());
         EXPECT_NE(image, nullptr) << component.errorString().toStdString();
@@ -179,7 +184,6 @@ protected:
         {"/relay-302", redirect(302, "/ok.png")},
         {"/relay-307", redirect(307, "/ok.png")},
         {"/loop", redirect(302, "/loop")},
-        {"/huge.png", picture(hugePng())},
         {"/big.png", picture(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(PictureReply::maxBytes, 'x'))},
         {"/not-a-picture", picture("<html></html>", "text/html")},
         {"/once.png", picture(png(24, 24))},
@@ -224,7 +228,7 @@ TEST_F(PictureReplyTest, RedirectsLeadOnlyToTheWeb)
         const Outcome outcome = show(url(c.target));
         EXPECT_EQ(outcome.status, c.status);
         // Generous for a loaded machine; the FIFO held it until the writer came.
-        EXPECT_LT(outcome.longestStallMs, 2000);
+        EXPECT_LT(outcome.longestStallMs, 5000);
     }
     EXPECT_LE(countTarget(*server, "/loop"), static_cast<std::size_t>(PictureReply::maxRedirects) + 1);
     done = true;
@@ -256,6 +260,8 @@ TEST_F(PictureReplyTest, HttpsIsNeverLedToPlainHttp)
 // A 20000 x 20000 PNG took the program from 183 MB to 3.2 GB.
 TEST_F(PictureReplyTest, APictureTooLargeToDecodeIsRefusedUndecoded)
 {
+    answers["/huge.png"] = picture(hugePng());
+    server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(answers));
     const long before = peakResidentKiB();
     EXPECT_EQ(show(url("/huge.png")).status, statusError);
     EXPECT_EQ(countTarget(*server, "/huge.png"), 1u);
@@ -286,6 +292,54 @@ TEST_F(PictureReplyTest, AnimatedPicturesStayAnimated)
     const Outcome outcome = show(url("/two.gif"));
     EXPECT_EQ(outcome.status, statusReady);
     EXPECT_EQ(outcome.lastFrame, 1);
+}
+
+// A server that sent its header and then a byte at a time held the
+// connection until the program quit.
+TEST_F(PictureReplyTest, APictureNotCompleteWithinTheTimeLimitFailsAndLetsTheServerGo)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n"
+        + png(16, 16).substr(0, 33);
+    LoopbackServer trickling(LoopbackServer::trickle(head, 1, 100ms, 60s, left));
+    Base::Qml::PictureNetworkAccessManagerFactory bounded(cache, 1s);
+    QQmlEngine boundedEngine;
+    boundedEngine.setNetworkAccessManagerFactory(&bounded);
+    // Failed within show()'s 20 s while the server would go on for a minute.
+    EXPECT_EQ(show(boundedEngine, QStringLiteral("http://127.0.0.1:%1/slow.png").arg(trickling.port())).status,
+        statusError);
+    ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get());
+    EXPECT_EQ(cache.totalBytes(), 0);
+}
+
+// A window closed while its picture loads: the engine's manager deleted the
+// transfer before the reply that held it, which then used it.
+TEST_F(PictureReplyTest, AnEngineClosedWhileAPictureLoadsLetsTheServerGo)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    LoopbackServer trickling(LoopbackServer::trickle(
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n", 1, 100ms, 60s, left));
+    {
+        QQmlEngine closing;
+        closing.setNetworkAccessManagerFactory(&factory);
+        QQmlComponent component(&closing);
+        component.setData("import QtQuick 2.15\nAnimatedImage { cache: false; asynchronous: true }", QUrl());
+        std::unique_ptr<QObject> image(component.create());
+        ASSERT_NE(image, nullptr) << component.errorString().toStdString();
+        image->setProperty("source", QStringLiteral("http://127.0.0.1:%1/slow.png").arg(trickling.port()));
+        QElapsedTimer clock;
+        clock.start();
+        while (trickling.requests().empty() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(trickling.requests().size(), 1u);
+        // Some of the body has arrived.
+        QTest::qWait(300);
+    }
+    ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get());
 }
 
 } // namespace

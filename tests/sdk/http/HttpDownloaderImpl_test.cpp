@@ -276,6 +276,25 @@ TEST_F(HttpDownloaderTest, AParkedDownloadOutlivesSeveralTimeOuts)
     EXPECT_TRUE(download.sink->bytes() == body);
 }
 
+// Every byte comes in time for the read time-out; only the total one ends
+// the download, and the connection with it.
+TEST_F(HttpDownloaderTest, ATricklingBodyEndsAtTheTotalTimeOut)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    // 32 KiB, one read, every 400 ms: a body of 10 MB would take two minutes.
+    LoopbackServer server(LoopbackServer::trickle(
+        okHeader(10000000), 4096, std::chrono::milliseconds(50), std::chrono::seconds(60), left));
+    Download download(io.executor(), url(server));
+    download.settings->readTimeout = std::chrono::milliseconds(2000);
+    download.settings->totalTimeout = std::chrono::milliseconds(500);
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::timed_out);
+    EXPECT_EQ(download.timeline->count("flush"), 0);
+    ASSERT_EQ(leftByClient.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get());
+}
+
 // Pause, resume, cancel
 
 TEST_F(HttpDownloaderTest, PausedAnsweredFalseFinishesWithSuccess)
@@ -643,6 +662,20 @@ TEST_F(HttpDownloaderTest, AnUnexpectedTlsRecordIsRetriedFifteenTimes)
     EXPECT_EQ(server.connections(), 16u);
     // Fifteen pauses of 500 ms lie between the sixteen attempts.
     EXPECT_GE(took, std::chrono::milliseconds(7400));
+}
+
+// The total time-out runs from the first start: the retries' pauses of
+// 500 ms do not restart it.
+TEST_F(HttpDownloaderTest, RetriesStayWithinTheTotalTimeOut)
+{
+    LoopbackServer server(LoopbackServer::answerFirstBytes(std::string("\x17\x03\x03\x00\x01\x00", 6)));
+    Download download(io.executor(), url(server, "/", "https"));
+    download.settings->totalTimeout = std::chrono::milliseconds(1200);
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::timed_out);
+    // Sixteen attempts without the bound; at most three fit in it.
+    EXPECT_GE(server.connections(), 1u);
+    EXPECT_LE(server.connections(), 3u);
 }
 
 } // namespace

@@ -23,6 +23,9 @@ public:
     HttpProxySettings proxy;
     std::chrono::milliseconds openTimeout{600000};
     std::chrono::milliseconds readTimeout{600000};
+    // The whole download, from its start to its end, retries and redirects
+    // included; max() for no bound.
+    std::chrono::milliseconds totalTimeout = std::chrono::milliseconds::max();
     // Wait before the next read while the bandwidth limit is exceeded.
     std::chrono::milliseconds throttlePause{600};
     // A finite default, so that a redirect loop ends.

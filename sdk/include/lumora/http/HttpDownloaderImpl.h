@@ -26,8 +26,8 @@ class DownloadStream;
 class HttpBandwidth;
 class HttpConnectionSettings;
 
-// Fetches one http, https or file URL into an output stream: open and read
-// time-outs, retries of transient open failures, content decoding, chunked
+// Fetches one http, https or file URL into an output stream: open, read and
+// total time-outs, retries of transient open failures, content decoding, chunked
 // reads through a buffer of its own, optional throttling, pause, resume and
 // cancel. Every handler runs on the executor given at construction; the
 // pending handlers own the downloader until it has finished. Always made with
@@ -88,6 +88,9 @@ private:
     void handleResume(const boost::system::error_code& parked, std::size_t length,
         const boost::system::error_code& ec);
     void handleTimeout(const boost::system::error_code& ec, std::uint64_t generation);
+    void handleDeadline(const boost::system::error_code& ec);
+    // Ends the download with timed_out.
+    void expire();
     void handleCancel(const boost::system::error_code& ec);
     bool handleRedirect(const std::string& current, const std::string& location);
 
@@ -122,6 +125,9 @@ private:
     Timer throttleTimer_;
     Timer cancelWaitTimer_;
     Timer retryTimer_;
+    // The total time-out; armed once, at the first start.
+    Timer deadlineTimer_;
+    bool deadlineArmed_ = false;
     std::shared_ptr<HttpConnectionSettings> settings_;
     std::string url_;
     boost::shared_ptr<OutputStream> output_;
