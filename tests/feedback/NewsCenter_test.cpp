@@ -414,12 +414,14 @@ TEST_F(NewsCenterStorageTest, SeeAllOnThirtyTwoThousandStoriesSignalsOnceAndStay
     EXPECT_EQ(centre->receivedCount(), 0);
     EXPECT_EQ(centre->unwatchedCount(), static_cast<int>(total));
     EXPECT_EQ(storage->state(QUuid()), std::optional<int>(1));
-    // Generous for a loaded machine; the quadratic walk took tens of seconds
-    // (minutes under the sanitizer, which slows the linear one to seconds).
+    // Generous for a loaded two-core machine (8.8 s seen there): the quadratic
+    // walk took 35 s on a quiet one, 93 s on a busy one (minutes under the
+    // sanitizer, which slows the linear one to seconds). The signal count
+    // above is the sharper check.
 #ifdef __SANITIZE_ADDRESS__
-    EXPECT_LT(elapsedMs, 60000);
+    EXPECT_LT(elapsedMs, 120000);
 #else
-    EXPECT_LT(elapsedMs, 5000);
+    EXPECT_LT(elapsedMs, 30000);
 #endif
 }
 
