@@ -24,6 +24,8 @@ struct HeifGrid {
     // The size each tile declares.
     uint32_t tileWidth = 0;
     uint32_t tileHeight = 0;
+    // The descriptor after the tiles' data in 'mdat', not in 'idat'.
+    bool descriptorInMediaData = false;
 };
 
 namespace heifgrid {
@@ -151,16 +153,17 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         }
         Bytes iprp = box("ipco", ipco);
         put(iprp, fullBox("ipma", 0, 0, ipma));
-        // Version 1: the grid's descriptor in 'idat', the tiles in 'mdat'.
+        // Version 1: the grid's descriptor in 'idat' (construction method 1)
+        // or after the tiles in 'mdat' (method 0), the tiles in 'mdat'.
         Bytes iloc;
         put(iloc, 0x44, 1);
         put(iloc, 0x00, 1);
         put(iloc, tiles + 1, 2);
         put(iloc, gridId, 2);
-        put(iloc, 1, 2);
+        put(iloc, grid.descriptorInMediaData ? 0 : 1, 2);
         put(iloc, 0, 2);
         put(iloc, 1, 2);
-        put(iloc, 0, 4);
+        put(iloc, grid.descriptorInMediaData ? codedOffset + coded.size() : 0, 4);
         put(iloc, descriptor.size(), 4);
         for (uint32_t t = 0; t < tiles; ++t) {
             put(iloc, gridId + 1 + t, 2);
@@ -176,7 +179,8 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         put(body, fullBox("iref", 0, 0, box("dimg", dimg)));
         put(body, box("iprp", iprp));
         put(body, fullBox("iloc", 1, 0, iloc));
-        put(body, box("idat", descriptor));
+        if (!grid.descriptorInMediaData)
+            put(body, box("idat", descriptor));
         return fullBox("meta", 0, 0, body);
     };
 
@@ -187,7 +191,10 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
     Bytes file = box("ftyp", ftyp);
     const uint64_t codedOffset = file.size() + meta(0).size() + 8;
     put(file, meta(codedOffset));
-    put(file, box("mdat", coded));
+    Bytes media = coded;
+    if (grid.descriptorInMediaData)
+        put(media, descriptor);
+    put(file, box("mdat", media));
     return file;
 }
 
