@@ -139,6 +139,25 @@ protected:
             && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    // Runs the event loop until every item is final, at most 240 s; the most
+    // pictures that held decode places meanwhile.
+    static size_t waitBatchFinal(
+        const std::vector<QSharedPointer<MediaItem>>& items, const ViewModel::DecodeQueue& queue)
+    {
+        size_t mostInFlight = 0;
+        QElapsedTimer timer;
+        timer.start();
+        auto busy = [&items] {
+            return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
+                return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+            });
+        };
+        while (busy() && timer.elapsed() < 240000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            mostInFlight = std::max(mostInFlight, queue.running());
+        }
+        return mostInFlight;
+    }
     static void drain()
     {
         for (int i = 0; i < 20; ++i)
@@ -1176,18 +1195,7 @@ TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 3; ++i)
         items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
-    size_t mostInFlight = 0;
-    QElapsedTimer timer;
-    timer.start();
-    auto busy = [&items] {
-        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
-            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
-        });
-    };
-    while (busy() && timer.elapsed() < 240000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        mostInFlight = std::max(mostInFlight, settings->decodeQueue()->running());
-    }
+    const size_t mostInFlight = waitBatchFinal(items, *settings->decodeQueue());
     for (const auto& item : items)
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
     EXPECT_EQ(mostInFlight, 1u);
@@ -1273,18 +1281,7 @@ TEST_F(MediaItemTest, HeifGridsInMediaDataAreDecodedOneBudgetAtATime)
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 6; ++i)
         items.push_back(make(writeBytes(QStringLiteral("grid%1.heic").arg(i), bytes), settings));
-    size_t mostInFlight = 0;
-    QElapsedTimer timer;
-    timer.start();
-    auto busy = [&items] {
-        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
-            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
-        });
-    };
-    while (busy() && timer.elapsed() < 240000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        mostInFlight = std::max(mostInFlight, settings->decodeQueue()->running());
-    }
+    const size_t mostInFlight = waitBatchFinal(items, *settings->decodeQueue());
     for (const auto& item : items)
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
     EXPECT_EQ(mostInFlight, 1u);

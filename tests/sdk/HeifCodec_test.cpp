@@ -520,6 +520,22 @@ Bytes patchedLocation(Bytes file, GridLocation field, uint32_t value, int bytes)
     return file;
 }
 
+// Decodes the file: refused with the given log text, or decoded when none;
+// in little more memory than the process held.
+Image decodeOrRefused(const Bytes& file, const char* refusal)
+{
+    const uint64_t peakBefore = peakResidentBytes();
+    LogCapture log;
+    Image out;
+    EXPECT_EQ(lumora::image::lumheif::decode(file, out), refusal == nullptr);
+    if (refusal) {
+        EXPECT_EQ(log.count(refusal), 1u) << refusal;
+        EXPECT_EQ(out.data(), nullptr);
+    }
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+    return out;
+}
+
 struct MediaDataGridCase {
     const char* name;
     lumora::test::HeifGrid grid;
@@ -554,17 +570,11 @@ TEST_P(HeifMediaDataGrid, DescriptorIsReadWhereTheLocationsPlaceIt)
     grid.descriptorInMediaData = true;
     const Bytes file = c.patch(lumora::test::heifGridFile(tile, grid));
     EXPECT_EQ(declaredPixelsOf(file), c.pixels == 0 ? 0 : std::max(c.pixels, tilePixels));
-    const uint64_t peakBefore = peakResidentBytes();
-    LogCapture log;
-    Image out;
-    EXPECT_EQ(lumora::image::lumheif::decode(file, out), c.refusal == nullptr);
-    if (c.refusal) {
-        EXPECT_EQ(log.count(c.refusal), 1u) << c.refusal;
-    } else {
+    const Image out = decodeOrRefused(file, c.refusal);
+    if (!c.refusal) {
         EXPECT_EQ(out.width(), static_cast<int32_t>(c.grid.gridWidth));
         EXPECT_EQ(out.height(), static_cast<int32_t>(c.grid.gridHeight));
     }
-    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifMediaDataGrid,
@@ -666,18 +676,10 @@ TEST_P(HeifCodedSize, CodedSizeCountsWhenLargerThanDeclared)
     const uint64_t encodedPixels = declaredPixelsOf(encoded);
     EXPECT_EQ(declaredPixelsOf(file), c.pixels == asEncoded ? encodedPixels : c.pixels);
     lumora::image::setMaxDecodedBytes(c.limit);
-    const uint64_t peakBefore = peakResidentBytes();
-    LogCapture log;
-    Image out;
-    EXPECT_EQ(lumora::image::lumheif::decode(file, out), c.refusal == nullptr);
-    if (c.refusal) {
-        EXPECT_EQ(log.count(c.refusal), 1u) << c.refusal;
-        EXPECT_EQ(out.data(), nullptr);
-    } else {
-        // The fixture has no clean aperture: the whole coded picture, as the boxes told.
+    const Image out = decodeOrRefused(file, c.refusal);
+    // The fixture has no clean aperture: the whole coded picture, as the boxes told.
+    if (!c.refusal)
         EXPECT_EQ(static_cast<uint64_t>(out.width()) * static_cast<uint64_t>(out.height()), encodedPixels);
-    }
-    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifCodedSize,

@@ -82,6 +82,22 @@ inline Bytes findBox(const Bytes& file, const char* type)
     throw std::runtime_error(std::string("no box ") + type);
 }
 
+// A file type box, the meta box that `meta` writes for the media data at the
+// offset it is given, then the media data box.
+template <class Meta>
+Bytes fileOf(const Meta& meta, const Bytes& media)
+{
+    Bytes ftyp;
+    put(ftyp, "heic");
+    put(ftyp, 0, 4);
+    put(ftyp, "mif1heic");
+    Bytes file = box("ftyp", ftyp);
+    const uint64_t mediaOffset = file.size() + meta(0).size() + 8;
+    put(file, meta(mediaOffset));
+    put(file, box("mdat", media));
+    return file;
+}
+
 inline Bytes spatialExtent(uint32_t width, uint32_t height)
 {
     Bytes body;
@@ -184,18 +200,10 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         return fullBox("meta", 0, 0, body);
     };
 
-    Bytes ftyp;
-    put(ftyp, "heic");
-    put(ftyp, 0, 4);
-    put(ftyp, "mif1heic");
-    Bytes file = box("ftyp", ftyp);
-    const uint64_t codedOffset = file.size() + meta(0).size() + 8;
-    put(file, meta(codedOffset));
     Bytes media = coded;
     if (grid.descriptorInMediaData)
         put(media, descriptor);
-    put(file, box("mdat", media));
-    return file;
+    return fileOf(meta, media);
 }
 
 } // namespace lumora::test

@@ -237,15 +237,7 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
         return fullBox("meta", 0, 0, body);
     };
 
-    Bytes ftyp;
-    put(ftyp, "heic");
-    put(ftyp, 0, 4);
-    put(ftyp, "mif1heic");
-    Bytes file = box("ftyp", ftyp);
-    const uint64_t codedOffset = file.size() + meta(0).size() + 8;
-    put(file, meta(codedOffset));
-    put(file, box("mdat", coded));
-    return file;
+    return fileOf(meta, coded);
 }
 
 } // namespace lumora::test
