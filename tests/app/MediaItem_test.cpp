@@ -1285,7 +1285,7 @@ TEST_F(MediaItemTest, HeifGridsInMediaDataAreDecodedOneBudgetAtATime)
     for (const auto& item : items)
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
     EXPECT_EQ(mostInFlight, 1u);
-    // One in flight took about 210 MB here, six at once 1.2 GB.
+    // One in flight took about 210 MB here; six at once take up to six times that.
     EXPECT_LT(peakResidentBytes(), peakBefore + decoded * 9);
 }
 
