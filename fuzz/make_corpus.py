@@ -119,17 +119,104 @@ def emoji_seeds():
     write("emoji_split", "not-utf8-name.bin", b"photo-\xff\xfe-\xe9t\xe9.jpg")
 
 
-def heif_grid(heif, rows, columns, grid_size, declared, tile):
-    """A HEIF whose primary image is a grid of the one coded picture of `heif`."""
-    def box(kind, body):
-        return struct.pack(">I", len(body) + 8) + kind + body
-    def full_box(kind, version, flags, body):
-        return box(kind, struct.pack(">I", (version << 24) | flags) + body)
-    def find_box(kind):
-        at = heif.index(kind) - 4
-        return heif[at:at + struct.unpack(">I", heif[at:at + 4])[0]]
-    hvcc = find_box(b"hvcC")
-    coded = find_box(b"mdat")[8:]
+def box(kind, body):
+    return struct.pack(">I", len(body) + 8) + kind + body
+
+
+def full_box(kind, version, flags, body):
+    return box(kind, struct.pack(">I", (version << 24) | flags) + body)
+
+
+def find_box(data, kind):
+    at = data.index(kind) - 4
+    return data[at:at + struct.unpack(">I", data[at:at + 4])[0]]
+
+
+def hvcc_units(hvcc):
+    """The NAL units of an 'hvcC' box, after its 22 bytes of settings."""
+    units = []
+    at = 8 + 22
+    count = hvcc[at]
+    at += 1
+    for _ in range(count):
+        kind, number = hvcc[at], struct.unpack(">H", hvcc[at + 1:at + 3])[0]
+        at += 3
+        for _ in range(number):
+            length = struct.unpack(">H", hvcc[at:at + 2])[0]
+            units.append((kind, hvcc[at + 2:at + 2 + length]))
+            at += 2 + length
+    return units
+
+
+def sps_coding(heif, width, height):
+    """The sequence parameter set of `heif` (one sub-layer) naming width x height as the coded size."""
+    nal = next(unit for _, unit in hvcc_units(find_box(heif, b"hvcC")) if (unit[0] >> 1) & 0x3F == 33)
+    payload, zeros = bytearray(), 0
+    for byte in nal[2:]:
+        if zeros >= 2 and byte == 3:
+            zeros = 0
+            continue
+        payload.append(byte)
+        zeros = zeros + 1 if byte == 0 else 0
+    bits = "".join(format(byte, "08b") for byte in payload)
+    def golomb(at):
+        zeros = 0
+        while bits[at + zeros] == "0":
+            zeros += 1
+        return int(bits[at + zeros:at + 2 * zeros + 1], 2) - 1, at + 2 * zeros + 1
+    at = 8 + 96
+    _, at = golomb(at)
+    chroma, at = golomb(at)
+    at += 1 if chroma == 3 else 0
+    start = at
+    _, at = golomb(at)
+    _, at = golomb(at)
+    def code(value):
+        written = format(value + 1, "b")
+        return "0" * (len(written) - 1) + written
+    out = bits[:start] + code(width) + code(height) + bits[at:bits.rindex("1")] + "1"
+    out += "0" * (-len(out) % 8)
+    raw = bytes(int(out[i:i + 8], 2) for i in range(0, len(out), 8))
+    escaped, zeros = bytearray(), 0
+    for byte in raw:
+        if zeros >= 2 and byte <= 3:
+            escaped.append(3)
+            zeros = 0
+        escaped.append(byte)
+        zeros = zeros + 1 if byte == 0 else 0
+    return nal[:2] + bytes(escaped)
+
+
+def heif_picture(heif, declared, sps=None, sps_in_data=False):
+    """A HEIF of the one coded picture of `heif`, its sequence parameter set
+    replaced by `sps` in the codec configuration or put before the coded data."""
+    hvcc = find_box(heif, b"hvcC")
+    units = hvcc_units(hvcc)
+    if sps is not None and not sps_in_data:
+        units = [(kind, sps if (unit[0] >> 1) & 0x3F == 33 else unit) for kind, unit in units]
+    hvcc = box(b"hvcC", hvcc[8:30] + bytes([len(units)]) + b"".join(
+        struct.pack(">BHH", kind, 1, len(unit)) + unit for kind, unit in units))
+    coded = find_box(heif, b"mdat")[8:]
+    if sps is not None and sps_in_data:
+        coded = struct.pack(">I", len(sps)) + sps + coded
+    def meta(coded_offset):
+        body = (full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
+                + full_box(b"pitm", 0, 0, struct.pack(">H", 1))
+                + full_box(b"iinf", 0, 0, struct.pack(">H", 1) + full_box(b"infe", 2, 0, struct.pack(">HH", 1, 0) + b"hvc1\0"))
+                + box(b"iprp", box(b"ipco", hvcc + full_box(b"ispe", 0, 0, struct.pack(">II", *declared)))
+                      + full_box(b"ipma", 0, 0, struct.pack(">IHBBB", 1, 1, 2, 0x81, 2)))
+                + full_box(b"iloc", 1, 0, struct.pack(">BBHHHHHII", 0x44, 0, 1, 1, 0, 0, 1, coded_offset, len(coded))))
+        return full_box(b"meta", 0, 0, body)
+    ftyp = box(b"ftyp", b"heic" + b"\0" * 4 + b"mif1heic")
+    offset = len(ftyp) + len(meta(0)) + 8
+    return ftyp + meta(offset) + box(b"mdat", coded)
+
+
+def heif_grid(heif, rows, columns, grid_size, declared, tile, descriptor_in_mdat=False):
+    """A HEIF whose primary image is a grid of the one coded picture of `heif`,
+    its descriptor in 'idat' or after the tiles in 'mdat'."""
+    hvcc = find_box(heif, b"hvcC")
+    coded = find_box(heif, b"mdat")[8:]
     tiles = rows * columns
     wide = max(grid_size) > 0xFFFF
     descriptor = struct.pack(">BBBB", 0, 1 if wide else 0, rows - 1, columns - 1)
@@ -142,18 +229,21 @@ def heif_grid(heif, rows, columns, grid_size, declared, tile):
         dimg = struct.pack(">HH", 1, tiles) + b"".join(struct.pack(">H", 2 + t) for t in range(tiles))
         ipma = struct.pack(">IHBB", tiles + 1, 1, 1, 3)
         ipma += b"".join(struct.pack(">HBBB", 2 + t, 2, 0x81, 2) for t in range(tiles))
-        iloc = struct.pack(">BBHHHHHII", 0x44, 0, tiles + 1, 1, 1, 0, 1, 0, len(descriptor))
+        if descriptor_in_mdat:
+            iloc = struct.pack(">BBHHHHHII", 0x44, 0, tiles + 1, 1, 0, 0, 1, coded_offset + len(coded), len(descriptor))
+        else:
+            iloc = struct.pack(">BBHHHHHII", 0x44, 0, tiles + 1, 1, 1, 0, 1, 0, len(descriptor))
         iloc += b"".join(struct.pack(">HHHHII", 2 + t, 0, 0, 1, coded_offset, len(coded)) for t in range(tiles))
         body = (full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
                 + full_box(b"pitm", 0, 0, struct.pack(">H", 1))
                 + full_box(b"iinf", 0, 0, struct.pack(">H", tiles + 1) + infe)
                 + full_box(b"iref", 0, 0, box(b"dimg", dimg))
                 + box(b"iprp", box(b"ipco", hvcc + ispe(tile) + ispe(declared)) + full_box(b"ipma", 0, 0, ipma))
-                + full_box(b"iloc", 1, 0, iloc) + box(b"idat", descriptor))
+                + full_box(b"iloc", 1, 0, iloc) + (b"" if descriptor_in_mdat else box(b"idat", descriptor)))
         return full_box(b"meta", 0, 0, body)
     ftyp = box(b"ftyp", b"heic" + b"\0" * 4 + b"mif1heic")
     offset = len(ftyp) + len(meta(0)) + 8
-    return ftyp + meta(offset) + box(b"mdat", coded)
+    return ftyp + meta(offset) + box(b"mdat", coded + (descriptor if descriptor_in_mdat else b""))
 
 
 def image_seeds():
@@ -177,6 +267,21 @@ def image_seeds():
     write("image_route", "heif-grid.bin", b"\x02" + heif_grid(heif_bytes, 2, 2, (30, 20), (30, 20), (16, 12)))
     write("image_route", "heif-grid-bomb.bin",
           b"\x02" + heif_grid(heif_bytes, 1, 1, (26482, 26980), (16, 12), (16, 12)))
+    # The descriptor after the tile in 'mdat'; coded sizes past the declared one,
+    # in the codec configuration and in the coded data; a parameter set cut short.
+    write("image_route", "heif-grid-mdat.bin",
+          b"\x02" + heif_grid(heif_bytes, 2, 2, (30, 20), (30, 20), (16, 12), descriptor_in_mdat=True))
+    write("image_route", "heif-grid-mdat-bomb.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (26482, 26980), (16, 12), (16, 12), descriptor_in_mdat=True))
+    write("image_route", "heif-coded-bomb.bin", b"\x02" + heif_picture(heif_bytes, (16, 12), sps_coding(heif_bytes, 24000, 24000)))
+    write("image_route", "heif-coded-in-data.bin",
+          b"\x02" + heif_picture(heif_bytes, (16, 12), sps_coding(heif_bytes, 2048, 2048), sps_in_data=True))
+    write("image_route", "heif-coded-cut-short.bin", b"\x02" + heif_picture(heif_bytes, (16, 12), sps_coding(heif_bytes, 64, 64)[:9]))
+    # The box reader's seeds: the same HEIF files, without the decoder byte.
+    for name in sorted(os.listdir(os.path.join(ROOT, "image_route"))):
+        if name.startswith("heif"):
+            with open(os.path.join(ROOT, "image_route", name), "rb") as f:
+                write("heif_boxes", name, f.read()[1:])
     write("image_route", "png-truncated.bin", b"\x01" + png_bytes[: len(png_bytes) // 2])
     # Decompression bomb: 20000 x 20000 pixels of zeros in a few kilobytes.
     width = height = 20000

@@ -16,6 +16,7 @@
 
 #include "FakeShellLauncher.h"
 #include "HeifGridFile.h"
+#include "HeifPictureFile.h"
 #include "ImageTestSupport.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
@@ -137,6 +138,25 @@ protected:
         while ((item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState)
             && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // Runs the event loop until every item is final, at most 240 s; the most
+    // pictures that held decode places meanwhile.
+    static size_t waitBatchFinal(
+        const std::vector<QSharedPointer<MediaItem>>& items, const ViewModel::DecodeQueue& queue)
+    {
+        size_t mostInFlight = 0;
+        QElapsedTimer timer;
+        timer.start();
+        auto busy = [&items] {
+            return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
+                return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+            });
+        };
+        while (busy() && timer.elapsed() < 240000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            mostInFlight = std::max(mostInFlight, queue.running());
+        }
+        return mostInFlight;
     }
     static void drain()
     {
@@ -1050,6 +1070,54 @@ QByteArray heifGridBomb()
     return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
 }
 
+QByteArray bytesOf(const std::vector<uint8_t>& file)
+{
+    return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
+}
+
+// A HEIF declaring 16 x 12 whose grid's descriptor, after the tile in 'mdat', asks for width x height.
+QByteArray heifGridInMediaData(uint32_t width, uint32_t height)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
+    lumora::test::HeifGrid grid;
+    grid.gridWidth = width;
+    grid.gridHeight = height;
+    grid.width = grid.tileWidth = 16;
+    grid.height = grid.tileHeight = 12;
+    grid.descriptorInMediaData = true;
+    return bytesOf(lumora::test::heifGridFile(tile, grid));
+}
+
+// A HEIF picture declaring 16 x 12 whose sequence parameter set, in its
+// codec configuration or in its coded data, names width x height.
+QByteArray heifCodedAs(uint32_t width, uint32_t height, bool inData)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto encoded = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
+    lumora::test::HeifPicture picture;
+    picture.width = 16;
+    picture.height = 12;
+    picture.parameterSet = lumora::test::parameterSetCoding(encoded, width, height);
+    picture.parameterSetInData = inData;
+    return bytesOf(lumora::test::heifPictureFile(encoded, picture));
+}
+
+QByteArray heifGridInMediaDataBomb()
+{
+    return heifGridInMediaData(26482, 26980);
+}
+
+QByteArray heifCodedBomb()
+{
+    return heifCodedAs(24000, 24000, false);
+}
+
+QByteArray heifCodedInDataBomb()
+{
+    return heifCodedAs(24000, 24000, true);
+}
+
 struct UnsizedCase {
     const char* name;
     const char* file;
@@ -1070,8 +1138,9 @@ class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithPar
 } // namespace
 
 // Files whose reader learns the size only while decoding, and HEIF files
-// whose grid claims more than they declare: refused before any decoding,
-// whatever their name says. The engine's HEIF decoder refuses the grid too.
+// whose grid (its descriptor in 'idat' or in 'mdat') or coded size claims
+// more than they declare: refused before any decoding, whatever their name
+// says. The engine's HEIF decoder refuses them too.
 TEST_P(MediaItemUnsizedBomb, RefusedBeforeDecoding)
 {
     const UnsizedCase& c = GetParam();
@@ -1102,7 +1171,13 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemUnsizedBomb,
         UnsizedCase{"Hdr", "x.jpg", &hdrHeader, "hdr", "the hdr reader cannot tell the size before decoding"},
         UnsizedCase{"SunRaster", "x.bmp", &sunRasterHeader, "ras", "the ras reader cannot tell the size before decoding"},
         UnsizedCase{"HeifGrid", "grid.heic", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
-        UnsizedCase{"HeifGridNamedJpeg", "grid.jpg", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"}),
+        UnsizedCase{"HeifGridNamedJpeg", "grid.jpg", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
+        UnsizedCase{"HeifGridInMediaData", "grid.heic", &heifGridInMediaDataBomb, "heif",
+            "lumheif::decode: grid or overlay too large"},
+        UnsizedCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCodedBomb, "heif",
+            "lumheif::decode: coded picture too large"},
+        UnsizedCase{"HeifCodedInDataBeyondDeclared", "coded.jpg", &heifCodedInDataBomb, "heif",
+            "lumheif::decode: coded picture too large"}),
     [](const ::testing::TestParamInfo<UnsizedCase>& info) { return std::string(info.param.name); });
 
 // JPEGs of a few hundred bytes declaring 16000 x 16000 pixels, within the
@@ -1120,22 +1195,98 @@ TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 3; ++i)
         items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
-    size_t mostInFlight = 0;
-    QElapsedTimer timer;
-    timer.start();
-    auto busy = [&items] {
-        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
-            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
-        });
-    };
-    while (busy() && timer.elapsed() < 240000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        mostInFlight = std::max(mostInFlight, settings->decodeQueue()->running());
-    }
+    const size_t mostInFlight = waitBatchFinal(items, *settings->decodeQueue());
     for (const auto& item : items)
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
     EXPECT_EQ(mostInFlight, 1u);
     EXPECT_LT(peakResidentBytes(), peakBefore + uint64_t(3300) * 1000 * 1000);
+}
+
+namespace {
+
+struct HeifShareCase {
+    const char* name;
+    QByteArray (*bytes)();
+    // What the file decodes to, larger than it declares.
+    uint64_t pixels;
+};
+
+void PrintTo(const HeifShareCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MediaItemHeifShare : public MediaItemTest, public ::testing::WithParamInterface<HeifShareCase> {
+};
+
+QByteArray heifGrid4096InMediaData()
+{
+    return heifGridInMediaData(4096, 4096);
+}
+
+QByteArray heifCoded4096()
+{
+    return heifCodedAs(4096, 4096, false);
+}
+
+QByteArray heifCoded4096InData()
+{
+    return heifCodedAs(4096, 4096, true);
+}
+
+} // namespace
+
+// A HEIF file's share of the decode budget is what it decodes to, not what
+// it declares: with another picture in flight and a budget smaller than its
+// decoded pixels alone, it waits; once alone it goes on.
+TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
+{
+    const HeifShareCase& c = GetParam();
+    auto settings = fakeSettings();
+    select(ViewModel::Png);
+    const auto queue = settings->decodeQueue();
+    // A slot owns no object: its deleter gives the place back.
+    ViewModel::DecodeQueue::Slot inFlight;
+    queue->post([&inFlight](ViewModel::DecodeQueue::Slot slot) { inFlight = std::move(slot); });
+    ASSERT_EQ(queue->running(), 1u);
+    queue->setBudget(c.pixels * 4);
+    auto item = make(writeBytes(QStringLiteral("%1.heic").arg(c.name), c.bytes()), settings);
+    drain();
+    EXPECT_EQ(queue->waiting(), 1u);
+    EXPECT_EQ(item->state(), MediaItem::InitState);
+    inFlight.reset();
+    waitFinal(item);
+    EXPECT_EQ(queue->waiting(), 0u);
+    EXPECT_NE(item->state(), MediaItem::InitState);
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemHeifShare,
+    ::testing::Values(HeifShareCase{"GridInMediaData", &heifGrid4096InMediaData, 4096 * 4096},
+        HeifShareCase{"CodedBeyondDeclared", &heifCoded4096, 4096 * 4096},
+        HeifShareCase{"CodedInDataBeyondDeclared", &heifCoded4096InData, 4096 * 4096}),
+    [](const ::testing::TestParamInfo<HeifShareCase>& info) { return std::string(info.param.name); });
+
+// Six HEIF files declaring 16 x 12 whose grids, described in 'mdat', are
+// 4096 x 4096, added at once: with a budget that holds one such picture,
+// one is in flight at a time (not six, each counted at nothing).
+TEST_F(MediaItemTest, HeifGridsInMediaDataAreDecodedOneBudgetAtATime)
+{
+    auto settings = realSettings();
+    const uint64_t decoded = uint64_t(4096) * 4096 * 4;
+    settings->decodeQueue()->setBudget(decoded * 3);
+    select(ViewModel::Jpeg);
+    const QByteArray bytes = heifGrid4096InMediaData();
+    ASSERT_LT(bytes.size(), 4096);
+    const uint64_t peakBefore = peakResidentBytes();
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back(make(writeBytes(QStringLiteral("grid%1.heic").arg(i), bytes), settings));
+    const size_t mostInFlight = waitBatchFinal(items, *settings->decodeQueue());
+    for (const auto& item : items)
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+    EXPECT_EQ(mostInFlight, 1u);
+    // One in flight took about 210 MB here; six at once take up to six times that.
+    EXPECT_LT(peakResidentBytes(), peakBefore + decoded * 9);
 }
 
 // A FIFO put where the file was after its check: the reader does not wait

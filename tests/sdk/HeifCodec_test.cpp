@@ -2,6 +2,7 @@
 #include "lumora/image/DecodeLimit.h"
 
 #include "HeifGridFile.h"
+#include "HeifPictureFile.h"
 #include "ImageTestSupport.h"
 #include "LogCapture.h"
 
@@ -462,9 +463,10 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGridSize,
         GridCase{"SquareOfAPanorama", {1, 1, 2000, 2000, 2000, 12, 16, 12}, uint64_t(4) << 20, false},
         // What is really decoded counts: a grid a little past the declared size, within the limit.
         GridCase{"TallerThanDeclared", {2, 2, 30, 21, 30, 20, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, true},
-        // libheif pads rows to 64 pixels: that is what a picture takes.
-        GridCase{"WithinALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 64 * 20 * 3, true},
-        GridCase{"JustPastALowLimit", {2, 2, 30, 20, 30, 20, 16, 12}, 64 * 20 * 3 - 1, false},
+        // libheif pads rows to 64 pixels: that is what a picture takes (here
+        // more than each tile's coded 64 x 64).
+        GridCase{"WithinALowLimit", {2, 2, 100, 80, 100, 80, 16, 12}, 128 * 80 * 3, true},
+        GridCase{"JustPastALowLimit", {2, 2, 100, 80, 100, 80, 16, 12}, 128 * 80 * 3 - 1, false},
         GridCase{"NarrowAndTall", {2, 2, 30, 25600, 30, 20, 16, 12}, uint64_t(4) << 20, false}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
@@ -482,15 +484,224 @@ uint64_t declaredPixelsOf(const std::vector<uint8_t>& bytes)
 } // namespace
 
 // What a file will decode to, told from its boxes alone: a grid's canvas
-// counts when it is larger than the declared size.
+// counts when it is larger than the declared size, and so does the coded
+// size (this encoder codes 40 x 30 as 64 x 64, 200 x 130 as 200 x 136).
 TEST(HeifDecode, DeclaredPixelsFromTheBoxes)
 {
     const RawData single = Codec().encode(drawPicture(40, 30, 3), 60);
-    EXPECT_EQ(declaredPixelsOf(single), 40u * 30u);
+    EXPECT_EQ(declaredPixelsOf(single), 64u * 64u);
+    const RawData larger = Codec().encode(drawPicture(200, 130, 3), 60);
+    EXPECT_EQ(declaredPixelsOf(larger), 200u * 136u);
     const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
-    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {2, 2, 30, 20, 30, 20, 16, 12})), 30u * 20u);
+    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {2, 2, 30, 20, 30, 20, 16, 12})), 64u * 64u);
+    EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {2, 2, 300, 200, 300, 200, 16, 12})), 300u * 200u);
     EXPECT_EQ(declaredPixelsOf(lumora::test::heifGridFile(tile, {1, 1, 26482, 26980, 16, 12, 16, 12})),
         26482u * 26980u);
     EXPECT_EQ(declaredPixelsOf(std::vector<uint8_t>(64, 'x')), 0u);
     EXPECT_EQ(declaredPixelsOf({}), 0u);
 }
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The first location of the 'iloc' box (version 1, four-byte fields) that
+// `heifGridFile` writes: the grid's.
+enum class GridLocation { Sizes = 8, Method = 14, ExtentOffset = 20 };
+
+Bytes patchedLocation(Bytes file, GridLocation field, uint32_t value, int bytes)
+{
+    const std::string type = "iloc";
+    const auto box = std::search(file.begin(), file.end(), type.begin(), type.end());
+    EXPECT_NE(box, file.end());
+    const size_t at = static_cast<size_t>(box - file.begin()) + static_cast<size_t>(field);
+    for (int i = 0; i < bytes; ++i)
+        file[at + i] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+    return file;
+}
+
+// Decodes the file: refused with the given log text, or decoded when none;
+// in little more memory than the process held.
+Image decodeOrRefused(const Bytes& file, const char* refusal)
+{
+    const uint64_t peakBefore = peakResidentBytes();
+    LogCapture log;
+    Image out;
+    EXPECT_EQ(lumora::image::lumheif::decode(file, out), refusal == nullptr);
+    if (refusal) {
+        EXPECT_EQ(log.count(refusal), 1u) << refusal;
+        EXPECT_EQ(out.data(), nullptr);
+    }
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+    return out;
+}
+
+struct MediaDataGridCase {
+    const char* name;
+    lumora::test::HeifGrid grid;
+    // Changes the file made from the grid.
+    std::function<Bytes(Bytes)> patch;
+    // What the boxes tell (0: unreadable), beside the tiles' coded size.
+    uint64_t pixels;
+    const char* refusal;
+};
+
+void PrintTo(const MediaDataGridCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifMediaDataGrid : public ::testing::TestWithParam<MediaDataGridCase> {
+};
+
+} // namespace
+
+// A grid whose descriptor lies in 'mdat', found through the item locations:
+// its canvas counts as one in 'idat' does, for the decoder's limit and for
+// what the boxes tell before decoding. Locations that cannot be followed
+// leave it unknown (libheif refuses those files too).
+TEST_P(HeifMediaDataGrid, DescriptorIsReadWhereTheLocationsPlaceIt)
+{
+    const MediaDataGridCase& c = GetParam();
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    const uint64_t tilePixels = declaredPixelsOf(tile);
+    ASSERT_GE(tilePixels, 16u * 12u);
+    lumora::test::HeifGrid grid = c.grid;
+    grid.descriptorInMediaData = true;
+    const Bytes file = c.patch(lumora::test::heifGridFile(tile, grid));
+    EXPECT_EQ(declaredPixelsOf(file), c.pixels == 0 ? 0 : std::max(c.pixels, tilePixels));
+    const Image out = decodeOrRefused(file, c.refusal);
+    if (!c.refusal) {
+        EXPECT_EQ(out.width(), static_cast<int32_t>(c.grid.gridWidth));
+        EXPECT_EQ(out.height(), static_cast<int32_t>(c.grid.gridHeight));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifMediaDataGrid,
+    ::testing::Values(
+        MediaDataGridCase{"TwoByTwo", {2, 2, 30, 20, 30, 20, 16, 12}, [](Bytes b) { return b; }, 30 * 20, nullptr},
+        MediaDataGridCase{"FarBeyondDeclared", {1, 1, 26482, 26980, 16, 12, 16, 12}, [](Bytes b) { return b; },
+            uint64_t(26482) * 26980, "lumheif::decode: grid or overlay too large"},
+        // Offsets of two bytes: no size the format allows.
+        MediaDataGridCase{"OffsetsOfTwoBytes", {1, 1, 30, 20, 30, 20, 16, 12},
+            [](Bytes b) { return patchedLocation(std::move(b), GridLocation::Sizes, 0x24, 1); }, 0,
+            "decode: libheif excpetion"},
+        // Construction method 2: the bytes of another item.
+        MediaDataGridCase{"FromAnotherItem", {1, 1, 30, 20, 30, 20, 16, 12},
+            [](Bytes b) { return patchedLocation(std::move(b), GridLocation::Method, 2, 2); }, 0,
+            "decode: libheif excpetion"},
+        MediaDataGridCase{"PastTheFileEnd", {1, 1, 30, 20, 30, 20, 16, 12},
+            [](Bytes b) {
+                const auto size = static_cast<uint32_t>(b.size());
+                return patchedLocation(std::move(b), GridLocation::ExtentOffset, size - 4, 4);
+            },
+            0, "decode: libheif excpetion"}),
+    [](const ::testing::TestParamInfo<MediaDataGridCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+using lumora::test::heifpicture::BitWriter;
+
+// A sequence parameter set of one sub-layer: profile and level zero, then
+// the given fields as exp-Golomb codes (id, chroma format, width, height).
+Bytes craftedParameterSet(const std::vector<uint64_t>& codes, unsigned zerosBefore = 0)
+{
+    BitWriter writer;
+    writer.put(0x01, 8);
+    writer.put(0, 96 + zerosBefore);
+    for (uint64_t code : codes)
+        writer.putGolomb(code);
+    Bytes nal{0x42, 0x01};
+    const Bytes payload = lumora::test::heifpicture::escaped(writer.finish());
+    nal.insert(nal.end(), payload.begin(), payload.end());
+    return nal;
+}
+
+struct CodedSizeCase {
+    const char* name;
+    // The sequence parameter set made from the encoder's file; empty: its own.
+    std::function<Bytes(const Bytes&)> parameterSet;
+    bool inData;
+    uint64_t limit;
+    // What the boxes tell (0: unreadable, or `asEncoded`).
+    uint64_t pixels;
+    const char* refusal;
+};
+
+void PrintTo(const CodedSizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifCodedSize : public ::testing::TestWithParam<CodedSizeCase> {
+protected:
+    void TearDown() override { lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes); }
+};
+
+Bytes codedAs(uint32_t width, uint32_t height, const Bytes& encoded)
+{
+    return lumora::test::parameterSetCoding(encoded, width, height);
+}
+
+constexpr uint64_t defaultLimit = lumora::image::kDefaultMaxDecodedBytes;
+// What the boxes tell is the encoder's own coded size.
+constexpr uint64_t asEncoded = 1;
+constexpr const char* codedTooLarge = "lumheif::decode: coded picture too large";
+constexpr const char* configurationUnreadable = "lumheif::decode: codec configuration unreadable";
+
+// Within the profile and level.
+Bytes cutShort(const Bytes& encoded)
+{
+    Bytes unit = codedAs(64, 64, encoded);
+    unit.resize(9);
+    return unit;
+}
+
+} // namespace
+
+// A picture declaring 16 x 12 whose sequence parameter set names another
+// coded size: the HEVC decoder allocates that one, so the decoder's limit
+// and what the boxes tell take the larger. A parameter set that cannot be
+// read is refused.
+TEST_P(HeifCodedSize, CodedSizeCountsWhenLargerThanDeclared)
+{
+    const CodedSizeCase& c = GetParam();
+    const RawData encoded = Codec().encode(drawPicture(16, 12, 3), 60);
+    lumora::test::HeifPicture picture;
+    picture.width = 16;
+    picture.height = 12;
+    picture.parameterSet = c.parameterSet(encoded);
+    picture.parameterSetInData = c.inData;
+    const Bytes file = lumora::test::heifPictureFile(encoded, picture);
+    const uint64_t encodedPixels = declaredPixelsOf(encoded);
+    EXPECT_EQ(declaredPixelsOf(file), c.pixels == asEncoded ? encodedPixels : c.pixels);
+    lumora::image::setMaxDecodedBytes(c.limit);
+    const Image out = decodeOrRefused(file, c.refusal);
+    // The fixture has no clean aperture: the whole coded picture, as the boxes told.
+    if (!c.refusal)
+        EXPECT_EQ(static_cast<uint64_t>(out.width()) * static_cast<uint64_t>(out.height()), encodedPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifCodedSize,
+    ::testing::Values(CodedSizeCase{"AsEncoded", [](const Bytes&) { return Bytes(); }, false, defaultLimit,
+                          asEncoded, nullptr},
+        CodedSizeCase{"FarBeyondDeclared", [](const Bytes& e) { return codedAs(24000, 24000, e); }, false,
+            defaultLimit, uint64_t(24000) * 24000, codedTooLarge},
+        // The coded data brings its own parameter set, which the decoder takes.
+        CodedSizeCase{"FarBeyondDeclaredInData", [](const Bytes& e) { return codedAs(24000, 24000, e); }, true,
+            defaultLimit, uint64_t(24000) * 24000, codedTooLarge},
+        CodedSizeCase{"PastALowLimit", [](const Bytes& e) { return codedAs(1024, 1024, e); }, false, 1 << 20,
+            1024 * 1024, codedTooLarge},
+        // 2^24 as exp-Golomb starts with three zero bytes: an emulation prevention byte comes between.
+        CodedSizeCase{"WithEmulationPrevention", [](const Bytes& e) { return codedAs(16777216, 32, e); }, false,
+            defaultLimit, uint64_t(16777216) * 32, codedTooLarge},
+        CodedSizeCase{"NoWidth", [](const Bytes& e) { return codedAs(0, 64, e); }, false, defaultLimit, 0,
+            configurationUnreadable},
+        CodedSizeCase{"CutShort", &cutShort, false, defaultLimit, 0, configurationUnreadable},
+        CodedSizeCase{"CutShortInData", &cutShort, true, defaultLimit, 0, configurationUnreadable},
+        CodedSizeCase{"ChromaFormatFour", [](const Bytes&) { return craftedParameterSet({0, 4, 64, 64}); }, false,
+            defaultLimit, 0, configurationUnreadable},
+        // 40 zero bits before the identifier's code: no exp-Golomb code is that long.
+        CodedSizeCase{"OverlongCode", [](const Bytes&) { return craftedParameterSet({0, 1, 64, 64}, 40); }, false,
+            defaultLimit, 0, configurationUnreadable}),
+    [](const ::testing::TestParamInfo<CodedSizeCase>& info) { return std::string(info.param.name); });

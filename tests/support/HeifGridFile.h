@@ -24,6 +24,8 @@ struct HeifGrid {
     // The size each tile declares.
     uint32_t tileWidth = 0;
     uint32_t tileHeight = 0;
+    // The descriptor after the tiles' data in 'mdat', not in 'idat'.
+    bool descriptorInMediaData = false;
 };
 
 namespace heifgrid {
@@ -78,6 +80,22 @@ inline Bytes findBox(const Bytes& file, const char* type)
             return Bytes(file.begin() + start, file.begin() + start + size);
     }
     throw std::runtime_error(std::string("no box ") + type);
+}
+
+// A file type box, the meta box that `meta` writes for the media data at the
+// offset it is given, then the media data box.
+template <class Meta>
+Bytes fileOf(const Meta& meta, const Bytes& media)
+{
+    Bytes ftyp;
+    put(ftyp, "heic");
+    put(ftyp, 0, 4);
+    put(ftyp, "mif1heic");
+    Bytes file = box("ftyp", ftyp);
+    const uint64_t mediaOffset = file.size() + meta(0).size() + 8;
+    put(file, meta(mediaOffset));
+    put(file, box("mdat", media));
+    return file;
 }
 
 inline Bytes spatialExtent(uint32_t width, uint32_t height)
@@ -151,16 +169,17 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         }
         Bytes iprp = box("ipco", ipco);
         put(iprp, fullBox("ipma", 0, 0, ipma));
-        // Version 1: the grid's descriptor in 'idat', the tiles in 'mdat'.
+        // Version 1: the grid's descriptor in 'idat' (construction method 1)
+        // or after the tiles in 'mdat' (method 0), the tiles in 'mdat'.
         Bytes iloc;
         put(iloc, 0x44, 1);
         put(iloc, 0x00, 1);
         put(iloc, tiles + 1, 2);
         put(iloc, gridId, 2);
-        put(iloc, 1, 2);
+        put(iloc, grid.descriptorInMediaData ? 0 : 1, 2);
         put(iloc, 0, 2);
         put(iloc, 1, 2);
-        put(iloc, 0, 4);
+        put(iloc, grid.descriptorInMediaData ? codedOffset + coded.size() : 0, 4);
         put(iloc, descriptor.size(), 4);
         for (uint32_t t = 0; t < tiles; ++t) {
             put(iloc, gridId + 1 + t, 2);
@@ -176,19 +195,15 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         put(body, fullBox("iref", 0, 0, box("dimg", dimg)));
         put(body, box("iprp", iprp));
         put(body, fullBox("iloc", 1, 0, iloc));
-        put(body, box("idat", descriptor));
+        if (!grid.descriptorInMediaData)
+            put(body, box("idat", descriptor));
         return fullBox("meta", 0, 0, body);
     };
 
-    Bytes ftyp;
-    put(ftyp, "heic");
-    put(ftyp, 0, 4);
-    put(ftyp, "mif1heic");
-    Bytes file = box("ftyp", ftyp);
-    const uint64_t codedOffset = file.size() + meta(0).size() + 8;
-    put(file, meta(codedOffset));
-    put(file, box("mdat", coded));
-    return file;
+    Bytes media = coded;
+    if (grid.descriptorInMediaData)
+        put(media, descriptor);
+    return fileOf(meta, media);
 }
 
 } // namespace lumora::test

@@ -18,6 +18,7 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace lumora::image::lumheif {
 
@@ -166,7 +167,7 @@ bool fitsDecoded(uint64_t width, uint64_t height, uint64_t channels)
     return fitsDecodedBytes((width + rowPixels - 1) / rowPixels * rowPixels, height, channels);
 }
 
-void boundDecodedSize(heif_context* context, const heif_image_handle* handle, const RawData& bytes)
+void boundDecodedSize(const heif_image_handle* handle, const RawData& bytes)
 {
     const uint64_t channels = heif_image_handle_has_alpha_channel(handle) != 0 ? 4 : 3;
     const uint64_t width = sideOf(heif_image_handle_get_width(handle));
@@ -175,12 +176,19 @@ void boundDecodedSize(heif_context* context, const heif_image_handle* handle, co
     const uint64_t ispeHeight = sideOf(heif_image_handle_get_ispe_height(handle));
     if (!fitsDecoded(width, height, channels) || !fitsDecoded(ispeWidth, ispeHeight, channels))
         throw std::runtime_error("lumheif::decode: image too large");
-    const auto canvases = HeifBoxes::derivedCanvases(bytes.data(), bytes.size());
-    if (!canvases)
-        throw std::runtime_error("lumheif::decode: grid or overlay descriptor unreadable");
-    for (const auto& canvas : *canvases) {
+    const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inMemory(bytes.data(), bytes.size()));
+    if (sizes.unreadable)
+        throw std::runtime_error(std::string("lumheif::decode: ") + sizes.unreadable + " unreadable");
+    if (sizes.primary && !fitsDecoded(sizes.primary->width, sizes.primary->height, channels))
+        throw std::runtime_error("lumheif::decode: image too large");
+    for (const auto& canvas : sizes.canvases) {
         if (!fitsDecoded(canvas.width, canvas.height, channels))
             throw std::runtime_error("lumheif::decode: grid or overlay too large");
+    }
+    // The HEVC decoder allocates the coded size, whatever the image declares.
+    for (const auto& coded : sizes.coded) {
+        if (!fitsDecoded(coded.width, coded.height, channels))
+            throw std::runtime_error("lumheif::decode: coded picture too large");
     }
 }
 
@@ -196,7 +204,7 @@ Image decodePrimary(const RawData& bytes)
             heif_image_handle_release(h);
     });
     check(handleError);
-    boundDecodedSize(context.get(), handle.get(), bytes);
+    boundDecodedSize(handle.get(), bytes);
 
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
     int pixelChannels = 1;
@@ -255,23 +263,21 @@ std::shared_ptr<heif_image> makeHeifImage(const Image& image)
 
 uint64_t declaredPixels(FILE* file)
 {
-    // Far larger than the item information of any picture.
-    constexpr size_t metaLimit = size_t(16) << 20;
-    uint64_t offset = 0;
-    const auto meta = HeifBoxes::readMetaBox(file, metaLimit, offset);
-    const auto extent = HeifBoxes::primaryExtent(meta.data(), meta.size());
-    if (!extent)
+    if (!file)
+        return 0;
+    const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inFile(file));
+    // The decoder refuses such a file unread.
+    if (sizes.unreadable)
         return 0;
     const auto pixels = [](const HeifBoxes::Size& size) {
         return size.height != 0 && size.width > std::numeric_limits<uint64_t>::max() / size.height
             ? std::numeric_limits<uint64_t>::max()
             : size.width * size.height;
     };
-    uint64_t most = pixels(*extent);
-    // Canvases whose descriptors lie outside the box stay unknown here.
-    if (const auto canvases = HeifBoxes::derivedCanvases(meta.data(), meta.size(), offset)) {
-        for (const auto& canvas : *canvases)
-            most = std::max(most, pixels(canvas));
+    uint64_t most = sizes.primary ? pixels(*sizes.primary) : 0;
+    for (const auto* list : {&sizes.canvases, &sizes.coded}) {
+        for (const auto& size : *list)
+            most = std::max(most, pixels(size));
     }
     return most;
 }

@@ -1,7 +1,11 @@
 #include "HeifBoxes.h"
 
+#include "HevcCodedSize.h"
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,14 +101,20 @@ const Box* firstOf(const std::vector<Box>& boxes, uint32_t type)
     return found == boxes.end() ? nullptr : &*found;
 }
 
-struct DerivedItem {
+struct Item {
     uint64_t id;
     uint32_t type;
 };
 
-std::vector<DerivedItem> derivedItems(const Box& iinf)
+bool isDerived(uint32_t type)
 {
-    std::vector<DerivedItem> items;
+    return type == fourcc("grid") || type == fourcc("iovl");
+}
+
+// The items that name their type, each id and type once.
+std::vector<Item> itemsOf(const Box& iinf)
+{
+    std::vector<Item> items;
     std::set<std::pair<uint64_t, uint64_t>> seen;
     Fields fields(iinf.body, iinf.size);
     uint64_t version = 0;
@@ -121,8 +131,7 @@ std::vector<DerivedItem> derivedItems(const Box& iinf)
         if (!entry.read(1, entryVersion) || entryVersion < 2 || !entry.skip(3)
             || !entry.read(entryVersion == 2 ? 2 : 4, id) || !entry.skip(2) || !entry.read(4, type))
             continue;
-        const bool derived = type == fourcc("grid") || type == fourcc("iovl");
-        if (derived && seen.insert({id, type}).second)
+        if (seen.insert({id, type}).second)
             items.push_back({id, static_cast<uint32_t>(type)});
     }
     return items;
@@ -144,12 +153,16 @@ struct Location {
 // gives at least one byte or fails.
 constexpr size_t descriptorBytes = 18;
 
-// The locations of the given items; those of other items are passed over.
-boost::optional<std::vector<Location>> locations(const Box& iloc, const std::vector<DerivedItem>& items)
+bool isFieldSize(size_t bytes)
 {
-    std::unordered_set<uint64_t> ids;
-    for (const DerivedItem& item : items)
-        ids.insert(item.id);
+    return bytes == 0 || bytes == 4 || bytes == 8;
+}
+
+// The locations of the given items, with at most `kept(id)` extents each;
+// those of other items are passed over. None when the box is malformed.
+boost::optional<std::vector<Location>> locations(
+    const Box& iloc, const std::function<size_t(uint64_t)>& kept)
+{
     Fields fields(iloc.body, iloc.size);
     uint64_t version = 0;
     uint64_t sizes = 0;
@@ -161,6 +174,9 @@ boost::optional<std::vector<Location>> locations(const Box& iloc, const std::vec
     const size_t lengthSize = sizes & 0xF;
     const size_t baseOffsetSize = moreSizes >> 4;
     const size_t indexSize = version >= 1 ? (moreSizes & 0xF) : 0;
+    if (!isFieldSize(offsetSize) || !isFieldSize(lengthSize) || !isFieldSize(baseOffsetSize)
+        || !isFieldSize(indexSize))
+        return boost::none;
     const size_t extentSize = indexSize + offsetSize + lengthSize;
     uint64_t count = 0;
     if (!fields.read(version < 2 ? 2 : 4, count))
@@ -178,7 +194,7 @@ boost::optional<std::vector<Location>> locations(const Box& iloc, const std::vec
         }
         if (!fields.skip(2) || !fields.read(baseOffsetSize, location.baseOffset) || !fields.read(2, extents))
             return boost::none;
-        const bool wanted = ids.count(location.id) != 0;
+        const size_t keep = kept(location.id);
         // Extents of no bytes at all are all alike: offset 0, to the end.
         const uint64_t stored = extentSize == 0 ? std::min<uint64_t>(extents, 1) : extents;
         for (uint64_t e = 0; e < stored; ++e) {
@@ -187,49 +203,81 @@ boost::optional<std::vector<Location>> locations(const Box& iloc, const std::vec
             if (!fields.read(indexSize, index) || !fields.read(offsetSize, extent.offset)
                 || !fields.read(lengthSize, extent.length))
                 return boost::none;
-            if (wanted && location.extents.size() < descriptorBytes)
+            if (location.extents.size() < keep)
                 location.extents.push_back(extent);
         }
-        if (wanted)
+        if (keep > 0)
             result.push_back(std::move(location));
     }
     return result;
 }
 
-// The first bytes of an item's data, at most `wanted`.
-boost::optional<std::vector<uint8_t>> leadingBytes(const Location& location, const uint8_t* file, size_t fileSize,
-    uint64_t fileOffset, const Box* idat, size_t wanted)
-{
-    const uint8_t* source = nullptr;
-    size_t sourceSize = 0;
-    uint64_t sourceOffset = 0;
-    if (location.method == 0) {
-        source = file;
-        sourceSize = fileSize;
-        sourceOffset = fileOffset;
-    } else if (location.method == 1 && idat) {
-        source = idat->body;
-        sourceSize = idat->size;
-    } else {
-        return boost::none;
-    }
-    std::vector<uint8_t> bytes;
-    for (const Extent& extent : location.extents) {
-        if (bytes.size() >= wanted)
-            break;
-        const uint64_t at = location.baseOffset + extent.offset;
-        if (at < location.baseOffset || at < sourceOffset || at - sourceOffset > sourceSize)
+// An item's data: its extents one after another, in the file (construction
+// method 0) or in the 'idat' box (method 1). Every extent lies within its
+// source; one of no length reaches to the source's end.
+class ItemData {
+public:
+    static boost::optional<ItemData> of(const Location& location, const HeifBoxes::Source& file, const Box* idat)
+    {
+        ItemData data;
+        if (location.method == 0) {
+            data.source_ = file;
+        } else if (location.method == 1 && idat) {
+            data.source_ = HeifBoxes::inMemory(idat->body, idat->size);
+        } else {
             return boost::none;
-        const uint64_t start = at - sourceOffset;
-        const uint64_t available = sourceSize - start;
-        const uint64_t length = extent.length == 0 ? available : extent.length;
-        if (length > available)
-            return boost::none;
-        const size_t take = static_cast<size_t>(std::min<uint64_t>(length, wanted - bytes.size()));
-        bytes.insert(bytes.end(), source + start, source + start + take);
+        }
+        const uint64_t sourceSize = data.source_.size;
+        for (const Extent& extent : location.extents) {
+            const uint64_t at = location.baseOffset + extent.offset;
+            if (at < location.baseOffset || at > sourceSize)
+                return boost::none;
+            const uint64_t available = sourceSize - at;
+            const uint64_t length = extent.length == 0 ? available : extent.length;
+            if (length > available)
+                return boost::none;
+            data.pieces_.push_back({data.size_, at, length});
+            data.size_ += length;
+        }
+        return data;
     }
-    return bytes;
-}
+
+    uint64_t size() const { return size_; }
+
+    // `length` bytes from `offset` of the item's data on; false past its end.
+    bool read(uint64_t offset, size_t length, uint8_t* out) const
+    {
+        if (offset > size_ || size_ - offset < length)
+            return false;
+        auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+            [](uint64_t at, const Piece& p) { return at < p.start; });
+        while (length > 0) {
+            if (piece == pieces_.begin())
+                return false;
+            const Piece& in = *(piece - 1);
+            const uint64_t into = offset - in.start;
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(length, in.length - into));
+            if ((take == 0 && piece == pieces_.end()) || (take > 0 && !source_.read(in.at + into, take, out)))
+                return false;
+            out += take;
+            offset += take;
+            length -= take;
+            ++piece;
+        }
+        return true;
+    }
+
+private:
+    struct Piece {
+        uint64_t start;
+        uint64_t at;
+        uint64_t length;
+    };
+
+    HeifBoxes::Source source_;
+    std::vector<Piece> pieces_;
+    uint64_t size_ = 0;
+};
 
 uint64_t field(const std::vector<uint8_t>& bytes, size_t at, size_t size)
 {
@@ -263,10 +311,10 @@ std::vector<Box> metaChildren(const uint8_t* data, size_t size)
     return boxesIn(meta->body + 4, meta->size - 4);
 }
 
-// The 1-based property indexes associated with an item, in order.
-std::vector<uint64_t> associations(const Box& ipma, uint64_t id)
+// The 1-based property indexes associated with each item, in order.
+std::unordered_map<uint64_t, std::vector<uint64_t>> associations(const Box& ipma)
 {
-    std::vector<uint64_t> indexes;
+    std::unordered_map<uint64_t, std::vector<uint64_t>> indexes;
     Fields fields(ipma.body, ipma.size);
     uint64_t version = 0;
     uint64_t flags = 0;
@@ -278,61 +326,210 @@ std::vector<uint64_t> associations(const Box& ipma, uint64_t id)
         uint64_t associated = 0;
         if (!fields.read(version < 1 ? 2 : 4, item) || !fields.read(1, associated))
             return indexes;
+        auto& listed = indexes[item];
         for (uint64_t a = 0; a < associated; ++a) {
             uint64_t entry = 0;
             if (!fields.read((flags & 1) != 0 ? 2 : 1, entry))
                 return indexes;
-            if (item == id)
-                indexes.push_back(entry & ((flags & 1) != 0 ? 0x7FFF : 0x7F));
+            listed.push_back(entry & ((flags & 1) != 0 ? 0x7FFF : 0x7F));
         }
-        if (item == id)
-            break;
     }
     return indexes;
 }
 
-} // namespace
+// The item properties of the meta box's children, and which items they belong to.
+struct Properties {
+    std::vector<Box> listed;
+    std::unordered_map<uint64_t, std::vector<uint64_t>> byItem;
 
-boost::optional<HeifBoxes::Size> HeifBoxes::primaryExtent(const uint8_t* data, size_t size)
+    explicit Properties(const std::vector<Box>& children)
+    {
+        const Box* iprp = firstOf(children, fourcc("iprp"));
+        if (!iprp)
+            return;
+        const auto boxes = boxesIn(iprp->body, iprp->size);
+        const Box* ipco = firstOf(boxes, fourcc("ipco"));
+        const Box* ipma = firstOf(boxes, fourcc("ipma"));
+        if (!ipco || !ipma)
+            return;
+        listed = boxesIn(ipco->body, ipco->size);
+        byItem = associations(*ipma);
+    }
+
+    // The item's properties of a type, in the order of association.
+    std::vector<const Box*> of(uint64_t id, uint32_t type) const
+    {
+        std::vector<const Box*> found;
+        const auto item = byItem.find(id);
+        if (item == byItem.end())
+            return found;
+        for (uint64_t index : item->second) {
+            if (index != 0 && index <= listed.size() && listed[index - 1].type == type)
+                found.push_back(&listed[index - 1]);
+        }
+        return found;
+    }
+};
+
+boost::optional<uint64_t> primaryId(const std::vector<Box>& children)
 {
-    const auto children = metaChildren(data, size);
     const Box* pitm = firstOf(children, fourcc("pitm"));
-    const Box* iprp = firstOf(children, fourcc("iprp"));
-    if (!pitm || !iprp)
+    if (!pitm)
         return boost::none;
     Fields item(pitm->body, pitm->size);
     uint64_t version = 0;
     uint64_t id = 0;
     if (!item.read(1, version) || !item.skip(3) || !item.read(version == 0 ? 2 : 4, id))
         return boost::none;
-    const auto properties = boxesIn(iprp->body, iprp->size);
-    const Box* ipco = firstOf(properties, fourcc("ipco"));
-    const Box* ipma = firstOf(properties, fourcc("ipma"));
-    if (!ipco || !ipma)
-        return boost::none;
-    const auto listed = boxesIn(ipco->body, ipco->size);
-    for (uint64_t index : associations(*ipma, id)) {
-        if (index == 0 || index > listed.size() || listed[index - 1].type != fourcc("ispe"))
-            continue;
-        Fields extent(listed[index - 1].body, listed[index - 1].size);
-        Size found;
+    return id;
+}
+
+boost::optional<HeifBoxes::Size> extentOf(const std::vector<Box>& children, uint64_t id)
+{
+    const Properties properties(children);
+    for (const Box* ispe : properties.of(id, fourcc("ispe"))) {
+        Fields extent(ispe->body, ispe->size);
+        HeifBoxes::Size found;
         if (extent.skip(4) && extent.read(4, found.width) && extent.read(4, found.height))
             return found;
     }
     return boost::none;
 }
 
-std::vector<uint8_t> HeifBoxes::readMetaBox(FILE* file, size_t limit, uint64_t& offset)
+// The canvas of every grid and overlay, read through the item locations
+// from the file or from 'idat'; none when one cannot be read.
+boost::optional<std::vector<HeifBoxes::Size>> canvases(
+    const std::vector<Box>& children, const std::vector<Item>& items, const HeifBoxes::Source& file)
+{
+    std::vector<HeifBoxes::Size> sizes;
+    std::unordered_set<uint64_t> derived;
+    for (const Item& item : items) {
+        if (isDerived(item.type))
+            derived.insert(item.id);
+    }
+    if (derived.empty())
+        return sizes;
+    const Box* iloc = firstOf(children, fourcc("iloc"));
+    if (!iloc)
+        return boost::none;
+    const auto located =
+        locations(*iloc, [&derived](uint64_t id) { return derived.count(id) != 0 ? descriptorBytes : 0; });
+    if (!located)
+        return boost::none;
+    const Box* idat = firstOf(children, fourcc("idat"));
+    std::unordered_multimap<uint64_t, const Location*> byId;
+    for (const Location& location : *located)
+        byId.emplace(location.id, &location);
+    for (const Item& item : items) {
+        if (!isDerived(item.type))
+            continue;
+        const auto range = byId.equal_range(item.id);
+        if (range.first == range.second)
+            return boost::none;
+        // Every location given for the item, whichever one a reader takes.
+        for (auto it = range.first; it != range.second; ++it) {
+            const auto data = ItemData::of(*it->second, file, idat);
+            if (!data)
+                return boost::none;
+            std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(data->size(), descriptorBytes)));
+            if (!data->read(0, bytes.size(), bytes.data()))
+                return boost::none;
+            const auto canvas = canvasOf(item.type, bytes);
+            if (!canvas)
+                return boost::none;
+            sizes.push_back(*canvas);
+        }
+    }
+    return sizes;
+}
+
+// The sequence parameter sets within coded data, as libheif hands it to the
+// HEVC decoder: NAL units each after its length in four bytes. A unit past
+// the end stops the decoder, and the walk.
+bool parameterSetsIn(const ItemData& data, std::vector<HeifBoxes::Size>& sizes)
+{
+    // Far more than the fields up to the picture size take.
+    constexpr size_t parameterSetBytes = 1024;
+    uint64_t at = 0;
+    uint8_t head[4];
+    while (data.size() - at >= 4 && data.read(at, 4, head)) {
+        const uint64_t length =
+            (uint64_t(head[0]) << 24) | (uint64_t(head[1]) << 16) | (uint64_t(head[2]) << 8) | head[3];
+        at += 4;
+        if (length > data.size() - at)
+            break;
+        uint8_t unitHeader[2];
+        unsigned type = 0;
+        unsigned layer = 0;
+        if (length >= 2 && data.read(at, 2, unitHeader) && HevcCodedSize::header(unitHeader, 2, type, layer)
+            && type == HevcCodedSize::sequenceParameterSet && layer == 0) {
+            std::vector<uint8_t> unit(static_cast<size_t>(std::min<uint64_t>(length, parameterSetBytes)));
+            if (!data.read(at, unit.size(), unit.data()))
+                return false;
+            const auto coded = HevcCodedSize::ofParameterSet(unit.data(), unit.size());
+            if (!coded)
+                return false;
+            sizes.push_back(*coded);
+        }
+        at += length;
+    }
+    return true;
+}
+
+// The coded sizes of every HEVC item; the reason when one cannot be read.
+const char* codedSizes(const std::vector<Box>& children, const std::vector<Item>& items,
+    const HeifBoxes::Source& file, std::vector<HeifBoxes::Size>& sizes)
+{
+    std::unordered_set<uint64_t> coded;
+    for (const Item& item : items) {
+        if (item.type == fourcc("hvc1"))
+            coded.insert(item.id);
+    }
+    if (coded.empty())
+        return nullptr;
+    const Properties properties(children);
+    for (uint64_t id : coded) {
+        const auto configurations = properties.of(id, fourcc("hvcC"));
+        if (configurations.empty())
+            return "codec configuration";
+        for (const Box* hvcC : configurations) {
+            const auto found = HevcCodedSize::ofConfiguration(hvcC->body, hvcC->size);
+            if (!found)
+                return "codec configuration";
+            sizes.insert(sizes.end(), found->begin(), found->end());
+        }
+    }
+    const Box* iloc = firstOf(children, fourcc("iloc"));
+    if (!iloc)
+        return "coded data";
+    const auto located = locations(*iloc, [&coded](uint64_t id) {
+        return coded.count(id) != 0 ? std::numeric_limits<size_t>::max() : 0;
+    });
+    if (!located)
+        return "coded data";
+    const Box* idat = firstOf(children, fourcc("idat"));
+    std::unordered_set<uint64_t> found;
+    for (const Location& location : *located) {
+        const auto data = ItemData::of(location, file, idat);
+        if (!data)
+            return "coded data";
+        if (!parameterSetsIn(*data, sizes))
+            return "codec configuration";
+        found.insert(location.id);
+    }
+    return found.size() == coded.size() ? nullptr : "coded data";
+}
+
+// The first top-level 'meta' box, as `readMetaBox` finds it.
+std::vector<uint8_t> metaBox(const HeifBoxes::Source& file, size_t limit, uint64_t& offset)
 {
     offset = 0;
     std::vector<uint8_t> box;
-    if (!file || std::fseek(file, 0, SEEK_SET) != 0)
-        return box;
     uint64_t start = 0;
     // It follows the file type box; a file of many small boxes is not walked through.
     for (int boxes = 0; boxes < 64; ++boxes) {
         uint8_t header[16];
-        if (std::fread(header, 1, 8, file) != 8)
+        if (file.size - start < 8 || !file.read(start, 8, header))
             return box;
         Fields fields(header, 8);
         uint64_t length = 0;
@@ -341,7 +538,7 @@ std::vector<uint8_t> HeifBoxes::readMetaBox(FILE* file, size_t limit, uint64_t& 
         fields.read(4, type);
         size_t headerSize = 8;
         if (length == 1) {
-            if (std::fread(header + 8, 1, 8, file) != 8)
+            if (file.size - start < 16 || !file.read(start + 8, 8, header + 8))
                 return box;
             Fields large(header + 8, 8);
             large.read(8, length);
@@ -351,56 +548,131 @@ std::vector<uint8_t> HeifBoxes::readMetaBox(FILE* file, size_t limit, uint64_t& 
             return box;
         if (type == fourcc("meta")) {
             offset = start;
-            if (length > limit)
+            if (length > limit || length > file.size - start)
                 return box;
-            box.assign(header, header + headerSize);
             box.resize(static_cast<size_t>(length));
-            if (std::fread(box.data() + headerSize, 1, box.size() - headerSize, file) != box.size() - headerSize)
+            if (!file.read(start, box.size(), box.data()))
                 box.clear();
             return box;
         }
-        if (length - headerSize > static_cast<uint64_t>(std::numeric_limits<long>::max())
-            || std::fseek(file, static_cast<long>(length - headerSize), SEEK_CUR) != 0)
+        if (length > file.size - start)
             return box;
         start += length;
     }
     return box;
 }
 
+} // namespace
+
+HeifBoxes::Source HeifBoxes::inMemory(const uint8_t* data, size_t size)
+{
+    Source source;
+    source.size = size;
+    source.read = [data, size](uint64_t offset, size_t length, uint8_t* out) {
+        if (offset > size || size - offset < length)
+            return false;
+        if (length > 0)
+            std::memcpy(out, data + offset, length);
+        return true;
+    };
+    return source;
+}
+
+HeifBoxes::Source HeifBoxes::inFile(FILE* file)
+{
+    Source source;
+    if (!file || fseeko(file, 0, SEEK_END) != 0)
+        return inMemory(nullptr, 0);
+    const off_t end = ftello(file);
+    if (end < 0)
+        return inMemory(nullptr, 0);
+    source.size = static_cast<uint64_t>(end);
+    // Reads come in small pieces close to one another: a window of the file is kept.
+    struct Window {
+        uint64_t start = 0;
+        std::vector<uint8_t> bytes;
+    };
+    auto window = std::make_shared<Window>();
+    const uint64_t size = source.size;
+    source.read = [file, size, window](uint64_t offset, size_t length, uint8_t* out) {
+        constexpr size_t windowBytes = 64 * 1024;
+        if (offset > size || size - offset < length)
+            return false;
+        auto load = [file](uint64_t at, size_t bytes, uint8_t* into) {
+            return bytes == 0
+                || (at <= static_cast<uint64_t>(std::numeric_limits<off_t>::max())
+                    && fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0
+                    && std::fread(into, 1, bytes, file) == bytes);
+        };
+        if (length > windowBytes)
+            return load(offset, length, out);
+        if (offset < window->start || offset + length > window->start + window->bytes.size()) {
+            window->start = offset;
+            window->bytes.resize(static_cast<size_t>(std::min<uint64_t>(windowBytes, size - offset)));
+            if (!load(offset, window->bytes.size(), window->bytes.data())) {
+                window->bytes.clear();
+                return false;
+            }
+        }
+        if (length > 0)
+            std::memcpy(out, window->bytes.data() + (offset - window->start), length);
+        return true;
+    };
+    return source;
+}
+
+HeifBoxes::DecodedSizes HeifBoxes::decodedSizes(const Source& file)
+{
+    DecodedSizes sizes;
+    uint64_t offset = 0;
+    const auto meta = metaBox(file, metaLimit, offset);
+    const auto children = metaChildren(meta.data(), meta.size());
+    if (children.empty()) {
+        sizes.unreadable = "meta box";
+        return sizes;
+    }
+    if (const auto id = primaryId(children))
+        sizes.primary = extentOf(children, *id);
+    const Box* iinf = firstOf(children, fourcc("iinf"));
+    const auto items = iinf ? itemsOf(*iinf) : std::vector<Item>();
+    if (auto found = canvases(children, items, file))
+        sizes.canvases = std::move(*found);
+    else
+        sizes.unreadable = "grid or overlay descriptor";
+    if (!sizes.unreadable)
+        sizes.unreadable = codedSizes(children, items, file, sizes.coded);
+    return sizes;
+}
+
+boost::optional<HeifBoxes::Size> HeifBoxes::primaryExtent(const uint8_t* data, size_t size)
+{
+    const auto children = metaChildren(data, size);
+    const auto id = primaryId(children);
+    return id ? extentOf(children, *id) : boost::none;
+}
+
+std::vector<uint8_t> HeifBoxes::readMetaBox(FILE* file, size_t limit, uint64_t& offset)
+{
+    offset = 0;
+    if (!file)
+        return {};
+    return metaBox(inFile(file), limit, offset);
+}
+
 boost::optional<std::vector<HeifBoxes::Size>> HeifBoxes::derivedCanvases(
     const uint8_t* data, size_t size, uint64_t offset)
 {
-    std::vector<Size> sizes;
     const auto children = metaChildren(data, size);
     const Box* iinf = firstOf(children, fourcc("iinf"));
-    const auto items = iinf ? derivedItems(*iinf) : std::vector<DerivedItem>();
-    if (items.empty())
-        return sizes;
-    const Box* iloc = firstOf(children, fourcc("iloc"));
-    boost::optional<std::vector<Location>> located;
-    if (iloc)
-        located = locations(*iloc, items);
-    if (!located)
-        return boost::none;
-    const Box* idat = firstOf(children, fourcc("idat"));
-    std::unordered_multimap<uint64_t, const Location*> byId;
-    for (const Location& location : *located)
-        byId.emplace(location.id, &location);
-    for (const DerivedItem& item : items) {
-        const auto range = byId.equal_range(item.id);
-        if (range.first == range.second)
-            return boost::none;
-        // Every location given for the item, whichever one a reader takes.
-        for (auto it = range.first; it != range.second; ++it) {
-            const Location& location = *it->second;
-            const auto bytes = leadingBytes(location, data, size, offset, idat, descriptorBytes);
-            const auto canvas = bytes ? canvasOf(item.type, *bytes) : boost::none;
-            if (!canvas)
-                return boost::none;
-            sizes.push_back(*canvas);
-        }
-    }
-    return sizes;
+    const auto items = iinf ? itemsOf(*iinf) : std::vector<Item>();
+    // The bytes before `offset` are not at hand.
+    Source file;
+    file.size = offset + size;
+    const Source held = inMemory(data, size);
+    file.read = [held, offset](uint64_t at, size_t length, uint8_t* out) {
+        return at >= offset && held.read(at - offset, length, out);
+    };
+    return canvases(children, items, file);
 }
 
 } // namespace lumora::image::lumheif

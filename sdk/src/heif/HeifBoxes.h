@@ -5,20 +5,47 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace lumora::image::lumheif {
 
 // Sizes read from a HEIF file's boxes, without libheif. libheif 1.15
 // allocates the canvas of a derived image (a grid or an overlay) as its own
-// descriptor says, whatever size the image declares, so the canvases are
-// read before anything is decoded.
+// descriptor says, and the HEVC decoder each coded picture as its sequence
+// parameter sets say, whatever size the image declares: those are read
+// before anything is decoded.
 class HeifBoxes {
 public:
     struct Size {
         uint64_t width = 0;
         uint64_t height = 0;
     };
+
+    // A file read at any offset: held in memory, or open.
+    struct Source {
+        uint64_t size = 0;
+        // Copies `length` bytes from `offset` on; false when the file holds fewer.
+        std::function<bool(uint64_t offset, size_t length, uint8_t* out)> read;
+    };
+    // Over the bytes, which outlive it.
+    static Source inMemory(const uint8_t* data, size_t size);
+    // Over the open file, which outlives it; reads move its position.
+    static Source inFile(FILE* file);
+
+    // What libheif allocates pictures at when it decodes the file's images.
+    struct DecodedSizes {
+        // The primary image's declared spatial extent, when it has one.
+        boost::optional<Size> primary;
+        // The canvas of every grid and overlay, in the order of the item information.
+        std::vector<Size> canvases;
+        // The coded size of every HEVC picture: each sequence parameter set
+        // of its codec configuration and of its coded data.
+        std::vector<Size> coded;
+        // What could not be read (the sizes are then incomplete); null when all was.
+        const char* unreadable = nullptr;
+    };
+    static DecodedSizes decodedSizes(const Source& file);
 
     // Every grid and overlay item of the file in memory, in the order of its
     // item information; none when a grid or overlay's descriptor cannot be
@@ -34,6 +61,9 @@ public:
     // the start of the file and skipping the boxes before it; empty when
     // there is none or it is larger than `limit` bytes.
     static std::vector<uint8_t> readMetaBox(FILE* file, size_t limit, uint64_t& offset);
+
+    // Far larger than the item information of any picture.
+    static constexpr size_t metaLimit = size_t(16) << 20;
 };
 
 } // namespace lumora::image::lumheif

@@ -34,9 +34,11 @@ private:
 // "lumheif::Codec", leaves `out` unchanged and returns false; never throws.
 bool decode(RawData bytes, Image& out);
 
-// The pixels a HEIF file will decode to as far as its boxes tell: the larger
-// of its primary image's extent and of its grids' and overlays' canvases.
-// Reads the file's 'meta' box alone, without libheif; 0 when it cannot.
+// The pixels a HEIF file will decode to as far as its boxes tell: the largest
+// of its primary image's extent, its grids' and overlays' canvases wherever
+// their descriptors are stored, and the coded size of each HEVC picture.
+// Reads the boxes and the coded pictures' parameter sets, without libheif;
+// 0 when it cannot (the decoder then refuses the file).
 uint64_t declaredPixels(FILE* file);
 
 // The libheif image that `Codec::encode` compresses: the pixels copied row by row.
