@@ -1356,10 +1356,10 @@ QByteArray svgHead(int width, int height)
 }
 
 // 2000 x 2000, each level drawing ten of the level below: 10^5 rectangles
-// from a few hundred bytes.
+// from a few hundred bytes (Qt's renderer took 5 s for 10^4).
 QByteArray svgReferenceFan()
 {
-    QByteArray svg = svgHead(2000, 2000) + "<defs><rect id=\"l0\" width=\"2000\" height=\"2000\" fill=\"#124\"/>";
+    QByteArray svg = svgHead(2000, 2000) + "<rect id=\"l0\" width=\"2000\" height=\"2000\" fill=\"#124\"/>";
     const int levels = 5;
     for (int level = 1; level <= levels; ++level) {
         svg += "<g id=\"l" + QByteArray::number(level) + "\">";
@@ -1367,7 +1367,7 @@ QByteArray svgReferenceFan()
             svg += "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
         svg += "</g>";
     }
-    return svg + "</defs><use xlink:href=\"#l" + QByteArray::number(levels) + "\"/></svg>";
+    return svg + "<use xlink:href=\"#l" + QByteArray::number(levels) + "\"/></svg>";
 }
 
 // An SVG of 40 x 30 whose one <image> is the 23000 x 23000 icon.
@@ -1448,7 +1448,7 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
         ReaderCase{"Psd16BitNearTheLimit", "deep.psd", &photoshop16BitNearTheLimit, "psd",
             "12000 x 12000 pixels exceed the decode limit, not read:"},
         ReaderCase{"SvgReferenceFan", "fan.svg", &svgReferenceFan, "svg",
-            "the svg draws 222223 elements once its references are expanded"},
+            "the svg draws 469129 elements once its references are expanded"},
         ReaderCase{"SvgEmbeddingAHugeIcon", "embeds.svg", &svgEmbeddingAHugeIcon, "svg",
             "23000 x 23000 pixels exceed the decode limit, not read:"},
         ReaderCase{"IcoWithOrdinaryPng", "ordinary.ico", &iconWithOrdinaryPng, "ico", nullptr},
