@@ -35,11 +35,20 @@ void startApplication()
     // Qt's and its readers' warnings about hostile files are not findings.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
+    // Never destroyed: Qt's offscreen platform leaves its screens behind at
+    // the application's end, which the leak check at exit would report.
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
     lumora::image::setMaxDecodedBytes(decodedLimit);
 }
 
 } // namespace
+
+// Fontconfig (SVG text) keeps its caches until exit, where the leak check runs.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
