@@ -3,6 +3,7 @@
 #include "app/AdvancedCompressingSettings.h"
 #include "app/DecodeQueue.h"
 #include "app/ExtensionType.h"
+#include "app/PictureBound.h"
 #include "app/Settings.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
@@ -14,7 +15,6 @@
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
-#include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"
 
 #include <QCoreApplication>
@@ -97,52 +97,6 @@ int64_t modifiedMs(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-} // namespace
-
-namespace {
-
-void logRefusedSize(const QString& path, uint64_t width, uint64_t height)
-{
-    Base::Log().warning(QStringLiteral("MediaItem"),
-        QStringLiteral("%1 x %2 pixels exceed the decode limit, not read: %3").arg(width).arg(height).arg(path));
-}
-
-// What Qt's reader will decode the picture to; 4 when it does not say.
-uint64_t decodedBytesPerPixel(const QImageReader& reader)
-{
-    const QImage::Format format = reader.imageFormat();
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    return static_cast<uint64_t>(std::max(1, (bits + 7) / 8));
-}
-
-// The picture's decoded size from its header alone: a few bytes of file must
-// not claim gigabytes of memory. Qt 5's readers know no limit of their own,
-// so a reader that cannot tell the size before decoding is not let decode.
-bool fitsDecodeLimit(QImageReader& reader, const QString& path)
-{
-    const QSize size = reader.size();
-    if (!size.isValid()) {
-        Base::Log().warning(QStringLiteral("MediaItem"),
-            QStringLiteral("the %1 reader cannot tell the size before decoding, not read: %2")
-                .arg(QString::fromLatin1(reader.format()), path));
-        return false;
-    }
-    const auto width = static_cast<uint64_t>(size.width());
-    const auto height = static_cast<uint64_t>(size.height());
-    if (lumora::image::fitsDecodedBytes(width, height, decodedBytesPerPixel(reader)))
-        return true;
-    logRefusedSize(path, width, height);
-    return false;
-}
-
-// Qt's HEIF reader offers no way to bound what libheif allocates: such a
-// picture goes to the SDK's decoder, whatever its name.
-bool isHeif(QImageReader& reader)
-{
-    const QByteArray format = reader.format().toLower();
-    return format == "heif" || format == "heic";
-}
-
 // Through the SDK's decoder, which refuses a declared size past the decode
 // limit before decoding. The preview stays null when it cannot decode.
 void decodeHeif(FILE* file, QImage& preview)
@@ -169,39 +123,12 @@ void decodeHeif(FILE* file, QImage& preview)
     preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
 }
 
-// What a picture takes from the start of its decoding until the engine is
-// done with it, from its header: the decoded picture, its pixels converted
-// for the engine and their copy into the engine's image (a 16000 x 16000
-// JPEG, 1 GiB decoded, takes 2.5 GB).
-uint64_t footprint(uint64_t pixels, uint64_t decodedBytesPerPixel, uint64_t engineBytesPerPixel)
-{
-    const uint64_t perPixel = decodedBytesPerPixel + 2 * engineBytesPerPixel;
-    return pixels > UINT64_MAX / perPixel ? UINT64_MAX : pixels * perPixel;
-}
-
-// 0 when the header does not tell: such a picture is refused unread. Qt's
-// HEIF reader decodes the whole picture to tell its size, so a HEIF file's
-// own boxes tell it here.
+// The memory budget's share of the picture, from its headers when its item
+// is made; 0 for a picture that will be refused unread.
 uint64_t decodeFootprint(const QString& path, int inputType)
 {
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
-    if (!file)
-        return 0;
-    if (inputType == Heic)
-        return footprint(lumora::image::lumheif::declaredPixels(file.get()), 4, 4);
-    QFile device;
-    if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
-        return 0;
-    QImageReader reader(&device);
-    if (isHeif(reader))
-        return footprint(lumora::image::lumheif::declaredPixels(file.get()), 4, 4);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return 0;
-    const bool alpha = reader.imageFormat() == QImage::Format_Invalid
-        || QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
-    return footprint(static_cast<uint64_t>(size.width()) * static_cast<uint64_t>(size.height()),
-        decodedBytesPerPixel(reader), alpha ? 4 : 3);
+    return file ? PictureBound::read(file.get(), inputType, path).footprint() : 0;
 }
 
 } // namespace
@@ -213,18 +140,25 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
     if (!file)
         return false;
-    if (inputType == Heic) {
+    // The headers are read again from the descriptor that is decoded: the
+    // file may have changed since its item was made.
+    const PictureBound bound = PictureBound::read(file.get(), inputType, path);
+    switch (bound.decoder()) {
+    case PictureBound::Decoder::Heif:
         decodeHeif(file.get(), preview);
-    } else {
+        break;
+    case PictureBound::Decoder::Qt: {
         QFile device(path);
-        if (!device.open(::fileno(file.get()), QIODevice::ReadOnly))
+        if (!device.open(::fileno(file.get()), QIODevice::ReadOnly) || !device.seek(0))
             return false;
         QImageReader reader(&device);
         reader.setAutoTransform(true);
-        if (isHeif(reader))
-            decodeHeif(file.get(), preview);
-        else if (fitsDecodeLimit(reader, path))
-            preview = reader.read();
+        preview = reader.read();
+        break;
+    }
+    case PictureBound::Decoder::None:
+        Base::Log().warning(QStringLiteral("MediaItem"), bound.refusal());
+        break;
     }
     if (!preview.isNull())
         engineImage = toEngineImage(preview, outputType, losslessHint);

@@ -347,6 +347,53 @@ def pdf_seeds(jpeg):
     write("pdf_route", "not-a-pdf.pdf", b"GIF89a\x01\x00\x01\x00")
 
 
+def picture_bound_seeds():
+    """Small pictures of the formats whose readers tell less than they decode."""
+    def rgba_png(width, height, depth=8):
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+        row = b"\x00" + b"\x40" * (width * 4 * depth // 8)
+        header = struct.pack(">IIBBBBB", width, height, depth, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height, 9))
+                + chunk(b"IEND", b""))
+
+    def icon(entry, kind=1, listed=(16, 16)):
+        return (struct.pack("<HHH", 0, kind, 1) + struct.pack("<BBBBHHII", listed[0], listed[1], 0, 0, 1, 32,
+                                                              len(entry), 22) + entry)
+
+    write("picture_bound", "png.bin", rgba_png(16, 12))
+    write("picture_bound", "png16.bin", rgba_png(16, 12, 16))
+    write("picture_bound", "ico-png.bin", icon(rgba_png(40, 30), 1, (0, 0)))
+    write("picture_bound", "cur-lying-png.bin", icon(rgba_png(300, 200), 2))
+    bmp = struct.pack("<IiiHHIIiiII", 40, 16, 32, 1, 32, 0, 0, 0, 0, 0, 0) + b"\x40" * (16 * 16 * 4 + 64)
+    write("picture_bound", "ico-bmp.bin", icon(bmp))
+    cursor = icon(rgba_png(300, 200), 2, (0, 0))
+    frames = b"fram" + b"icon" + struct.pack("<I", len(cursor)) + cursor
+    body = (b"ACON" + b"anih" + struct.pack("<I", 36) + struct.pack("<9I", 36, 1, 1, 0, 0, 0, 0, 1, 1) + b"LIST"
+            + struct.pack("<I", len(frames)) + frames)
+    write("picture_bound", "ani.bin", b"RIFF" + struct.pack("<I", len(body)) + body)
+    head = b"gimp xcf file\x00" + struct.pack(">5I", 16, 16, 0, 0, 0)
+    layer = struct.pack(">4I", 300, 200, 0, 2) + b"L\x00" + struct.pack(">4I", 0, 0, 0, 0)
+    write("picture_bound", "xcf-layer.bin", head + struct.pack(">3I", len(head) + 12, 0, 0) + layer)
+
+    def psd(depth):
+        return (b"8BPS" + struct.pack(">H", 1) + b"\x00" * 6 + struct.pack(">HIIHH", 3, 12, 16, depth, 3)
+                + struct.pack(">IIIH", 0, 0, 0, 0) + b"\x50" * (16 * 12 * 3 * depth // 8))
+    write("picture_bound", "psd8.bin", psd(8))
+    write("picture_bound", "psd16.bin", psd(16))
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" '
+           'height="30">')
+    write("picture_bound", "svg-uses.bin", svg + '<g id="t"><rect width="10" height="10" fill="#3a7"/></g>'
+          '<use xlink:href="#t" x="15"/><use xlink:href="#t" x="30"/></svg>')
+    fan = svg + '<rect id="l0" width="40" height="30"/>'
+    for level in range(1, 4):
+        fan += '<g id="l%d">' % level + ('<use xlink:href="#l%d"/>' % (level - 1)) * 10 + "</g>"
+    write("picture_bound", "svg-fan.bin", fan + "</svg>")
+    import base64
+    write("picture_bound", "svg-image.bin", svg + '<image width="40" height="30" xlink:href="data:image/png;base64,'
+          + base64.b64encode(rgba_png(8, 8)).decode() + '"/></svg>')
+
+
 def main():
     url_seeds()
     header_seeds()
@@ -354,6 +401,7 @@ def main():
     emoji_seeds()
     jpeg = image_seeds()
     pdf_seeds(jpeg)
+    picture_bound_seeds()
 
 
 if __name__ == "__main__":

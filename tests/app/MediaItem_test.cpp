@@ -39,6 +39,8 @@
 
 #include <boost/crc.hpp>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -138,25 +140,6 @@ protected:
         while ((item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState)
             && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    // Runs the event loop until every item is final, at most 240 s; the most
-    // pictures that held decode places meanwhile.
-    static size_t waitBatchFinal(
-        const std::vector<QSharedPointer<MediaItem>>& items, const ViewModel::DecodeQueue& queue)
-    {
-        size_t mostInFlight = 0;
-        QElapsedTimer timer;
-        timer.start();
-        auto busy = [&items] {
-            return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
-                return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
-            });
-        };
-        while (busy() && timer.elapsed() < 240000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            mostInFlight = std::max(mostInFlight, queue.running());
-        }
-        return mostInFlight;
     }
     static void drain()
     {
@@ -948,11 +931,12 @@ void PrintTo(const BombCase& c, std::ostream* os)
 // time and memory, and log the reason once.
 class MediaItemBombTest : public MediaItemTest {
 protected:
-    void expectRefusedUnread(const char* file, const QByteArray& bytes, const std::string& logged)
+    void expectRefusedUnread(const char* file, const QByteArray& bytes, const std::string& logged,
+        int largestFile = 4096)
     {
         auto settings = realSettings();
         select(ViewModel::Jpeg);
-        ASSERT_LT(bytes.size(), 4096);
+        ASSERT_LT(bytes.size(), largestFile);
         // What the process took before, sanitizer shadow memory included.
         const uint64_t peakBefore = peakResidentBytes();
         QElapsedTimer timer;
@@ -967,6 +951,15 @@ protected:
         EXPECT_FALSE(provider->contains(item->thumbnail()));
     }
 };
+
+// Qt's reader takes the bytes as `reader`, whatever the file is named.
+void expectReaderOf(const QByteArray& bytes, const char* reader)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QImageReader(&buffer).format(), QByteArray(reader)) << "the file is not this reader's";
+}
 
 class MediaItemBomb : public MediaItemBombTest, public ::testing::WithParamInterface<BombCase> {
 };
@@ -1118,21 +1111,22 @@ QByteArray heifCodedInDataBomb()
     return heifCodedAs(24000, 24000, true);
 }
 
-struct UnsizedCase {
+struct ReaderCase {
     const char* name;
     const char* file;
     QByteArray (*bytes)();
     // Qt's reader that takes the file by its content.
     const char* reader;
+    // The refusal's log line; null for a picture that must still decode.
     const char* logged;
 };
 
-void PrintTo(const UnsizedCase& c, std::ostream* os)
+void PrintTo(const ReaderCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithParamInterface<UnsizedCase> {
+class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithParamInterface<ReaderCase> {
 };
 
 } // namespace
@@ -1143,17 +1137,11 @@ class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithPar
 // says. The engine's HEIF decoder refuses them too.
 TEST_P(MediaItemUnsizedBomb, RefusedBeforeDecoding)
 {
-    const UnsizedCase& c = GetParam();
+    const ReaderCase& c = GetParam();
     if (!QImageReader::supportedImageFormats().contains(c.reader))
         GTEST_SKIP() << "no Qt reader for " << c.reader;
     const QByteArray bytes = c.bytes();
-    {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        EXPECT_EQ(reader.format(), QByteArray(c.reader)) << "the file is not this reader's";
-    }
+    expectReaderOf(bytes, c.reader);
     expectRefusedUnread(c.file, bytes, c.logged);
     if (QByteArray(c.reader) == "heif") {
         const uint64_t peakBefore = peakResidentBytes();
@@ -1165,41 +1153,395 @@ TEST_P(MediaItemUnsizedBomb, RefusedBeforeDecoding)
 
 INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemUnsizedBomb,
     ::testing::Values(
-        UnsizedCase{"Sgi", "x.jpg", &sgiHeader, "rgb", "the rgb reader cannot tell the size before decoding"},
-        UnsizedCase{"Tga", "x.png", &tgaHeader, "tga", "the tga reader cannot tell the size before decoding"},
-        UnsizedCase{"Pcx", "x.jpg", &pcxHeader, "pcx", "the pcx reader cannot tell the size before decoding"},
-        UnsizedCase{"Hdr", "x.jpg", &hdrHeader, "hdr", "the hdr reader cannot tell the size before decoding"},
-        UnsizedCase{"SunRaster", "x.bmp", &sunRasterHeader, "ras", "the ras reader cannot tell the size before decoding"},
-        UnsizedCase{"HeifGrid", "grid.heic", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
-        UnsizedCase{"HeifGridNamedJpeg", "grid.jpg", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
-        UnsizedCase{"HeifGridInMediaData", "grid.heic", &heifGridInMediaDataBomb, "heif",
+        ReaderCase{"Sgi", "x.jpg", &sgiHeader, "rgb", "the rgb reader cannot tell the size before decoding"},
+        ReaderCase{"Tga", "x.png", &tgaHeader, "tga", "the tga reader cannot tell the size before decoding"},
+        ReaderCase{"Pcx", "x.jpg", &pcxHeader, "pcx", "the pcx reader cannot tell the size before decoding"},
+        ReaderCase{"Hdr", "x.jpg", &hdrHeader, "hdr", "the hdr reader cannot tell the size before decoding"},
+        ReaderCase{"SunRaster", "x.bmp", &sunRasterHeader, "ras", "the ras reader cannot tell the size before decoding"},
+        ReaderCase{"HeifGrid", "grid.heic", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
+        ReaderCase{"HeifGridNamedJpeg", "grid.jpg", &heifGridBomb, "heif", "lumheif::decode: grid or overlay too large"},
+        ReaderCase{"HeifGridInMediaData", "grid.heic", &heifGridInMediaDataBomb, "heif",
             "lumheif::decode: grid or overlay too large"},
-        UnsizedCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCodedBomb, "heif",
+        ReaderCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCodedBomb, "heif",
             "lumheif::decode: coded picture too large"},
-        UnsizedCase{"HeifCodedInDataBeyondDeclared", "coded.jpg", &heifCodedInDataBomb, "heif",
+        ReaderCase{"HeifCodedInDataBeyondDeclared", "coded.jpg", &heifCodedInDataBomb, "heif",
             "lumheif::decode: coded picture too large"}),
-    [](const ::testing::TestParamInfo<UnsizedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
-// JPEGs of a few hundred bytes declaring 16000 x 16000 pixels, within the
-// decode limit (1 GiB decoded, about 2.5 GB until the engine is done), added
-// at once: with a budget that holds one such picture, only one is in flight
-// at a time, and the process never holds two.
+namespace {
+
+// Waits until none of the items is waiting or compressing, at most 240 s (a
+// loaded two-core machine), and answers the most bytes the decode queue held
+// in flight meanwhile and the most pictures.
+std::pair<uint64_t, size_t> waitBatch(const std::vector<QSharedPointer<MediaItem>>& items,
+    const QSharedPointer<ViewModel::Settings>& settings)
+{
+    uint64_t mostBytes = 0;
+    size_t mostInFlight = 0;
+    QElapsedTimer timer;
+    timer.start();
+    auto busy = [&items] {
+        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
+            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+        });
+    };
+    while (busy() && timer.elapsed() < 240000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        mostBytes = std::max(mostBytes, settings->decodeQueue()->runningBytes());
+        mostInFlight = std::max(mostInFlight, settings->decodeQueue()->running());
+    }
+    return {mostBytes, mostInFlight};
+}
+
+} // namespace
+
+// JPEGs of a few hundred bytes declaring 8000 x 8000 pixels (256 MiB decoded,
+// about 640 MB until the engine is done) added at once: with a budget that
+// holds one such picture, only one is in flight at a time, and the process
+// never holds two.
 TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
 {
     auto settings = realSettings();
-    settings->decodeQueue()->setBudget(uint64_t(3) << 30);
+    settings->decodeQueue()->setBudget(uint64_t(1) << 30);
     select(ViewModel::Jpeg);
-    const QByteArray bytes = jpegClaiming(16000, 16000);
+    const QByteArray bytes = jpegClaiming(8000, 8000);
     ASSERT_LT(bytes.size(), 4096);
     const uint64_t peakBefore = peakResidentBytes();
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 3; ++i)
         items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
-    const size_t mostInFlight = waitBatchFinal(items, *settings->decodeQueue());
+    const auto most = waitBatch(items, settings);
     for (const auto& item : items)
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
-    EXPECT_EQ(mostInFlight, 1u);
-    EXPECT_LT(peakResidentBytes(), peakBefore + uint64_t(3300) * 1000 * 1000);
+    EXPECT_EQ(most.second, 1u);
+    EXPECT_LT(peakResidentBytes(), peakBefore + uint64_t(1100) * 1000 * 1000);
+}
+
+namespace {
+
+void appendBigEndian(QByteArray& bytes, uint32_t value)
+{
+    const int at = bytes.size();
+    bytes.resize(at + 4);
+    putBigEndian(bytes, at, value, 4);
+}
+
+void appendLittleEndian(QByteArray& bytes, uint32_t value, int size)
+{
+    const int at = bytes.size();
+    bytes.resize(at + size);
+    putLittleEndian(bytes, at, value, size);
+}
+
+void appendPngChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    appendBigEndian(png, static_cast<uint32_t>(data.size()));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    png += typed;
+    boost::crc_32_type crc;
+    crc.process_bytes(typed.constData(), static_cast<size_t>(typed.size()));
+    appendBigEndian(png, crc.checksum());
+}
+
+// A transparent RGBA PNG of any size in little room: its rows are all zero
+// bytes, deflated a mebibyte at a time with a full flush, so that one
+// block's bytes stand for every other.
+QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
+{
+    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * (bitDepth / 8));
+    const uint64_t block = uint64_t(1) << 20;
+    std::vector<unsigned char> zeros(block, 0);
+    std::vector<unsigned char> out(block);
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
+    QByteArray deflated;
+    auto deflateZeros = [&](uint64_t count) {
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(count);
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, Z_FULL_FLUSH);
+            deflated.append(reinterpret_cast<const char*>(out.data()), static_cast<int>(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    const uint64_t blocks = rawBytes / block;
+    if (blocks > 0) {
+        deflateZeros(block);
+        const QByteArray repeated = deflated.mid(2); // after the zlib header
+        for (uint64_t i = 1; i < blocks; ++i)
+            deflated += repeated;
+    }
+    deflateZeros(rawBytes % block);
+    deflateEnd(&stream);
+    // A last empty block, then the Adler-32 of the zero bytes.
+    deflated += QByteArray("\x03\x00", 2);
+    appendBigEndian(deflated, static_cast<uint32_t>((rawBytes % 65521) << 16 | 1));
+    QByteArray header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header += static_cast<char>(bitDepth);
+    header += QByteArray("\x06\x00\x00\x00", 4);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", deflated);
+    appendPngChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+// 2 MB that decode to 2.1 GB: built once for every row that embeds it.
+const QByteArray& hugeZeroPng()
+{
+    static const QByteArray png = zeroPng(23000, 23000);
+    return png;
+}
+
+// An icon (type 1) or cursor (type 2) of one entry whose directory lists
+// width x height (0 meaning 256), followed by the entry's data.
+QByteArray iconFile(const QByteArray& entry, uint16_t type = 1, uint8_t width = 16, uint8_t height = 16)
+{
+    QByteArray bytes;
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, type, 2);
+    appendLittleEndian(bytes, 1, 2);
+    bytes += static_cast<char>(width);
+    bytes += static_cast<char>(height);
+    bytes += QByteArray(2, '\0');
+    appendLittleEndian(bytes, 1, 2);
+    appendLittleEndian(bytes, 32, 2);
+    appendLittleEndian(bytes, static_cast<uint32_t>(entry.size()), 4);
+    appendLittleEndian(bytes, 22, 4);
+    return bytes + entry;
+}
+
+QByteArray iconWithHugePng()
+{
+    return iconFile(hugeZeroPng());
+}
+
+QByteArray cursorWithHugePng()
+{
+    return iconFile(hugeZeroPng(), 2);
+}
+
+// A BMP entry listed as 256 x 256 whose info header gives 30000 x 30000
+// (twice the height: the mask's rows follow the picture's).
+QByteArray iconWithLargeBmpEntry()
+{
+    QByteArray info;
+    appendLittleEndian(info, 40, 4);
+    appendLittleEndian(info, 30000, 4);
+    appendLittleEndian(info, 60000, 4);
+    appendLittleEndian(info, 1, 2);
+    appendLittleEndian(info, 32, 2);
+    return iconFile(info + QByteArray(24 + 64, '\0'), 1, 0, 0);
+}
+
+// An animated cursor of one frame: a cursor listed as 256 x 256 (0 x 0 in
+// its directory) whose PNG decodes to 23000 x 23000.
+QByteArray animatedCursorWithHugePng()
+{
+    const QByteArray cursor = iconFile(hugeZeroPng(), 2, 0, 0);
+    QByteArray header;
+    for (uint32_t value : {36u, 1u, 1u, 0u, 0u, 0u, 0u, 1u, 1u})
+        appendLittleEndian(header, value, 4);
+    QByteArray frames("fram");
+    frames += "icon";
+    appendLittleEndian(frames, static_cast<uint32_t>(cursor.size()), 4);
+    frames += cursor;
+    QByteArray body("ACON");
+    body += "anih";
+    appendLittleEndian(body, 36, 4);
+    body += header;
+    body += "LIST";
+    appendLittleEndian(body, static_cast<uint32_t>(frames.size()), 4);
+    body += frames;
+    QByteArray riff("RIFF");
+    appendLittleEndian(riff, static_cast<uint32_t>(body.size()), 4);
+    return riff + body;
+}
+
+// An XCF whose canvas is 16 x 16 and whose one layer is 20000 x 20000.
+QByteArray gimpLayerLargerThanItsCanvas()
+{
+    QByteArray bytes("gimp xcf file", 14);
+    for (uint32_t value : {16u, 16u, 0u, 0u, 0u})
+        appendBigEndian(bytes, value); // canvas, RGB, end of properties
+    const uint32_t layer = static_cast<uint32_t>(bytes.size()) + 12;
+    for (uint32_t value : {layer, 0u, 0u})
+        appendBigEndian(bytes, value); // one layer, no channel
+    for (uint32_t value : {20000u, 20000u, 0u, 2u})
+        appendBigEndian(bytes, value); // size, RGB, the name's length
+    bytes += QByteArray("L\0", 2);
+    for (uint32_t value : {0u, 0u, 0u, 0u})
+        appendBigEndian(bytes, value); // end of properties, no hierarchy, no mask
+    return bytes;
+}
+
+// A raw three-channel PSD of width x height at 8 or 16 bits, with its pixel
+// data or only the start of it.
+QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole)
+{
+    QByteArray bytes("8BPS\x00\x01", 6);
+    bytes += QByteArray(6, '\0');
+    bytes += QByteArray("\x00\x03", 2);
+    appendBigEndian(bytes, height);
+    appendBigEndian(bytes, width);
+    bytes += static_cast<char>(0);
+    bytes += static_cast<char>(depth);
+    bytes += QByteArray("\x00\x03", 2); // RGB
+    for (int section = 0; section < 3; ++section)
+        appendBigEndian(bytes, 0); // colour mode data, resources, layers
+    bytes += QByteArray(2, '\0'); // raw data
+    const int data = whole ? static_cast<int>(width * height * 3 * (depth / 8)) : 64;
+    return bytes + QByteArray(data, '\x50');
+}
+
+QByteArray photoshop16BitNearTheLimit()
+{
+    return photoshopFile(12000, 12000, 16, false);
+}
+
+QByteArray svgHead(int width, int height)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"%1\" height=\"%2\">")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
+// 2000 x 2000, each level drawing ten of the level below: 10^5 rectangles
+// from a few hundred bytes (Qt's renderer took 5 s for 10^4).
+QByteArray svgReferenceFan()
+{
+    QByteArray svg = svgHead(2000, 2000) + "<rect id=\"l0\" width=\"2000\" height=\"2000\" fill=\"#124\"/>";
+    const int levels = 5;
+    for (int level = 1; level <= levels; ++level) {
+        svg += "<g id=\"l" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            svg += "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
+        svg += "</g>";
+    }
+    return svg + "<use xlink:href=\"#l" + QByteArray::number(levels) + "\"/></svg>";
+}
+
+// An SVG of 40 x 30 whose one <image> is the 23000 x 23000 icon.
+QByteArray svgEmbeddingAHugeIcon()
+{
+    return svgHead(40, 30) + "<image width=\"40\" height=\"30\" xlink:href=\"data:image/x-icon;base64,"
+        + iconWithHugePng().toBase64() + "\"/></svg>";
+}
+
+QByteArray svgWithAFewUses()
+{
+    return svgHead(40, 30)
+        + "<defs><g id=\"tile\"><rect width=\"10\" height=\"10\" fill=\"#3a7\"/></g></defs>"
+          "<use xlink:href=\"#tile\"/><use xlink:href=\"#tile\" x=\"15\"/><use xlink:href=\"#tile\" x=\"30\"/></svg>";
+}
+
+QByteArray iconWithOrdinaryPng()
+{
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    picture.fill(QColor(20, 140, 90, 200));
+    return iconFile(encoded(picture, "PNG"), 1, 0, 0);
+}
+
+QByteArray smallPhotoshop8Bit()
+{
+    return photoshopFile(48, 32, 8, true);
+}
+
+QByteArray smallPhotoshop16Bit()
+{
+    return photoshopFile(48, 32, 16, true);
+}
+
+class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithParamInterface<ReaderCase> {
+};
+
+} // namespace
+
+// Pictures whose reader tells less than it decodes: an icon's entry larger
+// than its directory says, an animated cursor, a layer larger than its
+// canvas, a 16-bit picture, an SVG whose references multiply its drawing.
+// Each is refused from its own headers, in little time and memory; the
+// ordinary files of those formats still decode.
+TEST_P(MediaItemLyingHeader, RefusedFromItsOwnHeadersOrDecoded)
+{
+    const ReaderCase& c = GetParam();
+    if (!QImageReader::supportedImageFormats().contains(c.reader))
+        GTEST_SKIP() << "no Qt reader for " << c.reader;
+    const QByteArray bytes = c.bytes();
+    expectReaderOf(bytes, c.reader);
+    if (c.logged) {
+        expectRefusedUnread(c.file, bytes, c.logged, 3 << 20);
+        return;
+    }
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const uint64_t peakBefore = peakResidentBytes();
+    auto item = make(writeBytes(c.file, bytes), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
+    ::testing::Values(
+        ReaderCase{"IcoWithHugePng", "huge.ico", &iconWithHugePng, "ico",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"CurWithHugePng", "huge.cur", &cursorWithHugePng, "ico",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"IcoNamedJpeg", "icon.jpg", &iconWithHugePng, "ico",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"IcoWithLargeBmpEntry", "bmp.ico", &iconWithLargeBmpEntry, "ico",
+            "30000 x 60000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"AniWithHugeCursor", "huge.ani", &animatedCursorWithHugePng, "ani",
+            "the ani reader cannot tell the size before decoding"},
+        ReaderCase{"XcfLayerLargerThanItsCanvas", "layer.xcf", &gimpLayerLargerThanItsCanvas, "xcf",
+            "the xcf layers take"},
+        ReaderCase{"Psd16BitNearTheLimit", "deep.psd", &photoshop16BitNearTheLimit, "psd",
+            "12000 x 12000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"SvgReferenceFan", "fan.svg", &svgReferenceFan, "svg",
+            "the svg draws 469129 elements once its references are expanded"},
+        ReaderCase{"SvgEmbeddingAHugeIcon", "embeds.svg", &svgEmbeddingAHugeIcon, "svg",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"IcoWithOrdinaryPng", "ordinary.ico", &iconWithOrdinaryPng, "ico", nullptr},
+        ReaderCase{"SvgWithAFewUses", "uses.svg", &svgWithAFewUses, "svg", nullptr},
+        ReaderCase{"Psd8Bit", "small8.psd", &smallPhotoshop8Bit, "psd", nullptr},
+        ReaderCase{"Psd16Bit", "small16.psd", &smallPhotoshop16Bit, "psd", nullptr}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+
+// Six such files in one batch: icons and a cursor whose PNGs decode to
+// 8000 x 8000 (256 MiB each, about 770 MB until the engine is done) beside a
+// lying layer and a reference fan. Counted at their entries' size, one icon
+// is in flight at a time within a budget of 1 GiB, and the process holds
+// no more than that.
+TEST_F(MediaItemTest, LyingPicturesInOneBatchStayWithinTheBudget)
+{
+    auto settings = realSettings();
+    const uint64_t budget = uint64_t(1) << 30;
+    settings->decodeQueue()->setBudget(budget);
+    select(ViewModel::Jpeg);
+    const QByteArray png = zeroPng(8000, 8000);
+    const std::vector<QByteArray> files{iconFile(png), iconFile(png, 2), gimpLayerLargerThanItsCanvas(),
+        iconFile(png, 1, 0, 0), svgReferenceFan(), iconFile(png, 2, 0, 0)};
+    const QStringList names{"a.ico", "b.cur", "c.xcf", "d.ico", "e.svg", "f.cur"};
+    const uint64_t peakBefore = peakResidentBytes();
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (size_t i = 0; i < files.size(); ++i)
+        items.push_back(make(writeBytes(names[static_cast<int>(i)], files[i]), settings));
+    const auto most = waitBatch(items, settings);
+    for (int i : {0, 1, 3, 5})
+        EXPECT_EQ(items[static_cast<size_t>(i)]->state(), MediaItem::DoneState) << i;
+    for (int i : {2, 4})
+        EXPECT_EQ(items[static_cast<size_t>(i)]->error(), MediaItem::InvalidFormatError) << i;
+    // Each icon counted at its PNG's size (8000 x 8000 at 4 + 2 x 4 bytes), so
+    // never two together.
+    EXPECT_GE(most.first, uint64_t(8000) * 8000 * 12);
+    EXPECT_LE(most.first, budget);
+    EXPECT_LT(peakResidentBytes(), peakBefore + budget + (uint64_t(150) << 20));
 }
 
 namespace {
@@ -1281,7 +1623,7 @@ TEST_F(MediaItemTest, HeifGridsInMediaDataAreDecodedOneBudgetAtATime)
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 6; ++i)
         items.push_back(make(writeBytes(QStringLiteral("grid%1.heic").arg(i), bytes), settings));
-    const size_t mostInFlight = waitBatchFinal(items, *settings->decodeQueue());
+    const size_t mostInFlight = waitBatch(items, settings).second;
     for (const auto& item : items)
         EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
     EXPECT_EQ(mostInFlight, 1u);

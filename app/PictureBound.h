@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+class QIODevice;
+class QImageReader;
+
+namespace ViewModel {
+
+// What decoding a picture will take, read from the file's own headers before
+// anything is decoded. Qt 5's readers know no limit of their own, and the
+// size some of them tell is not what they decode: an icon decodes its
+// entries at the entries' own size, a layered file every layer at its own
+// size, a deep picture more bytes a pixel than a reader that does not say
+// lets one assume, and an SVG's references multiply its work. Each format's
+// rule below reads what its reader will really allocate; a picture whose
+// reader's claim cannot be checked is refused, never guessed small.
+class PictureBound {
+public:
+    enum class Decoder {
+        // Not to be decoded: refusal() tells why.
+        None,
+        // Qt's image reader, within the decode limit.
+        Qt,
+        // The engine's HEIF decoder, which keeps to the limit itself.
+        Heif,
+    };
+
+    // The picture in the open regular file, whose descriptor is read from
+    // its start; inputType is the item's (HEIC by suffix), path names the
+    // file in the refusal.
+    static PictureBound read(FILE* file, int inputType, const QString& path);
+
+    Decoder decoder() const { return decoder_; }
+    // The log line of a refused picture; empty otherwise.
+    const QString& refusal() const { return refusal_; }
+    // What the picture takes from the start of its decoding until the engine
+    // is done with it: what the reader allocates, then its pixels converted
+    // for the engine and copied into the engine's image. 0 when refused.
+    uint64_t footprint() const { return footprint_; }
+
+private:
+    // What a reader will allocate for one picture of width x height.
+    struct Decoded {
+        uint64_t width = 0;
+        uint64_t height = 0;
+        // All the reader takes (several layers or entries, wider pixels).
+        uint64_t readerBytes = 0;
+        bool alpha = true;
+    };
+
+    static PictureBound heif(FILE* file);
+    static PictureBound byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
+        const QString& path);
+
+    // One rule a reader; each answers the size it will decode, or refuses.
+    static PictureBound sizeTold(QImageReader& reader, const QByteArray& format, const QString& path);
+    static PictureBound icon(QIODevice& device, const QString& path);
+    static PictureBound layeredGimp(QIODevice& device, const QString& path);
+    static PictureBound photoshop(QIODevice& device, QImageReader& reader, const QString& path);
+    static PictureBound svg(QIODevice& device, QImageReader& reader, const QString& path);
+    static PictureBound embeddedPicture(const QString& reference, const QString& path);
+
+    static PictureBound decodable(const Decoded& decoded, const QString& path);
+    static PictureBound unknownSize(const QByteArray& format, const QString& path);
+    static PictureBound refused(QString refusal);
+
+    Decoder decoder_ = Decoder::None;
+    QString refusal_;
+    uint64_t footprint_ = 0;
+    uint64_t readerBytes_ = 0;
+};
+
+} // namespace ViewModel
