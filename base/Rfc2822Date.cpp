@@ -13,7 +13,7 @@ QString zoneOffset(const QString& zone)
         const char* name;
         const char* offset;
     } names[] = {
-        {"UT", "+0000"}, {"GMT", "+0000"}, {"EST", "-0500"}, {"EDT", "-0400"}, {"CST", "-0600"},
+        {"UT", "+0000"}, {"UTC", "+0000"}, {"GMT", "+0000"}, {"EST", "-0500"}, {"EDT", "-0400"}, {"CST", "-0600"},
         {"CDT", "-0500"}, {"MST", "-0700"}, {"MDT", "-0600"}, {"PST", "-0800"}, {"PDT", "-0700"},
     };
     for (const auto& entry : names) {

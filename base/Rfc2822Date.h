@@ -6,8 +6,8 @@
 namespace Base {
 
 // Reads RFC 2822 date-times with Qt's reader, which takes a zone given as a
-// name for UTC. Here a last word of letters is the zone: UT, GMT and the
-// American zone names get their offsets, a single military letter (not J)
+// name for UTC. Here a last word of letters is the zone: UT, UTC, GMT and
+// the American zone names get their offsets, a single military letter (not J)
 // means -0000, any other word makes the date invalid. A word after a
 // numeric offset is left to Qt, which reads the offset.
 class Rfc2822Date {

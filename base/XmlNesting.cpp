@@ -4,6 +4,28 @@
 
 namespace Base {
 
+namespace {
+
+// The text of a document type declaration holds an internal subset when a
+// "[" stands outside its quoted literals (the system literal may hold one).
+bool hasInternalSubset(QStringRef declaration)
+{
+    QChar quote;
+    for (const QChar c : declaration) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool XmlNesting::allows(const QByteArray& document)
 {
     QXmlStreamReader reader(document);
@@ -17,6 +39,11 @@ bool XmlNesting::allows(const QByteArray& document)
             break;
         case QXmlStreamReader::EndElement:
             --depth;
+            break;
+        case QXmlStreamReader::DTD:
+            // Neither feed needs declarations of its own.
+            if (hasInternalSubset(reader.text()))
+                return false;
             break;
         default:
             break;

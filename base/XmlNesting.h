@@ -6,8 +6,11 @@ namespace Base {
 
 // Qt's DOM reader recurses once per element level and overflows the stack
 // on a document nested some ten thousand levels deep (also an unclosed one).
-// Documents from outside pass this scan before a DOM is built. The scan uses
-// Qt's stream reader, which keeps its own stack of open elements.
+// It also recurses once per parenthesis of a content model declared in a
+// document type declaration, and its cost grows with entity declarations
+// whether or not they are used. Documents from outside pass this scan before
+// a DOM is built. The scan uses Qt's stream reader, which keeps its own stack
+// of open elements.
 class XmlNesting {
 public:
     // Far above any real document, far below what the stack survives.
@@ -15,7 +18,9 @@ public:
 
     // True when the document reads to its end as well-formed XML (names
     // taken literally, no namespace processing) with elements nested at most
-    // maxDepth deep. Entity replacement text counts where it is expanded.
+    // maxDepth deep and no internal subset in its document type declaration
+    // (a bare "<!DOCTYPE rss>" passes). The scan stops at a declaration with
+    // an internal subset.
     static bool allows(const QByteArray& document);
 };
 

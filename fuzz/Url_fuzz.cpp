@@ -7,6 +7,7 @@
 #include "lumora/http/UriException.h"
 #include "lumora/http/UrlBuilder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,10 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const UriException&) {
     }
 
-    // Log forms never throw; an absolute URL keeps its scheme in front.
+    // Log forms never throw and are bounded; an absolute URL keeps its scheme
+    // in front, as far as the bound goes.
     const auto parts = lumora::uri::parse(text);
     const auto redacted = lumora::http::RedactUrl(text);
-    FUZZ_CHECK(!parts || redacted.compare(0, parts->scheme.size(), parts->scheme) == 0);
-    (void)lumora::http::RedactTarget(text);
+    const std::size_t bounded = lumora::http::maxRedactedLength + 32;
+    if (parts) {
+        const std::size_t kept = std::min(parts->scheme.size(), lumora::http::maxRedactedLength);
+        FUZZ_CHECK(redacted.compare(0, kept, parts->scheme, 0, kept) == 0);
+    }
+    FUZZ_CHECK(redacted.size() <= bounded);
+    FUZZ_CHECK(lumora::http::RedactTarget(text).size() <= bounded);
     return 0;
 }

@@ -63,6 +63,7 @@ def url_seeds():
         "non-ascii.txt": "/\u00e9t\u00e9?q=\u20ac",
         "two-schemes.txt": "http://a/?next=http://b/",
         "long-location-30k.txt": "http://127.0.0.1/next?q=" + "a" * 30000,
+        "long-data-30k.txt": "data:image/png;base64," + "QUJD" * 7500,
     }
     for name, text in seeds.items():
         write("url", name, text)
@@ -98,6 +99,7 @@ def text_seeds():
         "lists.txt": "  a, b,,c;d & e ;; ",
         "long-entity-30k.txt": "&#" + "9" * 30000 + ";",
         "long-name-30k.txt": "&" + "a" * 30000 + ";",
+        "long-href-100k.txt": "https://" + "a" * 100000,
     }
     for name, text in seeds.items():
         write("text_helpers", name, text)

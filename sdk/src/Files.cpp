@@ -191,17 +191,35 @@ std::vector<std::uint8_t> readFile(FILE* file)
 
 namespace {
 
-// Control characters (besides the ones the set below names) are treated like
-// the other forbidden characters: a run becomes one space.
-const std::wstring& forbiddenRunPattern()
+// Control characters (besides the ones the set names) are treated like the
+// other forbidden characters: a run becomes one space.
+bool isForbidden(wchar_t c)
 {
-    static const std::wstring pattern = L"[*/|\"<>\\n\\t\\r\\\\\\x00-\\x1f\\x7f]+";
-    return pattern;
+    switch (c) {
+    case L'*': case L'/': case L'|': case L'"': case L'<': case L'>': case L'\\':
+        return true;
+    default:
+        return (c >= 0 && c <= 0x1f) || c == 0x7f;
+    }
 }
 
-void replaceIfNotEmpty(std::wstring& name, const std::wstring& pattern, const std::wstring& replacement)
+// Every run of characters the test takes becomes the replacement; a name
+// that would end up empty stays as it was. Scanned by hand: std::regex
+// recursed once a character of a run and a long run overflowed the stack.
+template <class InRun>
+void replaceRunsIfNotEmpty(std::wstring& name, InRun inRun, const std::wstring& replacement)
 {
-    std::wstring result = regexReplace(name, pattern, replacement);
+    std::wstring result;
+    result.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        if (!inRun(name[i])) {
+            result += name[i++];
+            continue;
+        }
+        while (i < name.size() && inRun(name[i]))
+            ++i;
+        result += replacement;
+    }
     if (!result.empty())
         name = std::move(result);
 }
@@ -211,10 +229,10 @@ void replaceIfNotEmpty(std::wstring& name, const std::wstring& pattern, const st
 std::wstring sanitizeFileName(const std::wstring& original, bool isDirectory)
 {
     std::wstring name = original;
-    replaceIfNotEmpty(name, L"[:?]", L"");
-    replaceIfNotEmpty(name, forbiddenRunPattern(), L" ");
+    replaceRunsIfNotEmpty(name, [](wchar_t c) { return c == L':' || c == L'?'; }, L"");
+    replaceRunsIfNotEmpty(name, isForbidden, L" ");
     if (isDirectory)
-        replaceIfNotEmpty(name, L"[.]+", L" ");
+        replaceRunsIfNotEmpty(name, [](wchar_t c) { return c == L'.'; }, L" ");
     boost::algorithm::trim(name, std::locale());
     // "." and ".." name the folder itself or its parent, and a name of control
     // characters alone is nothing a user can see: give such names a plain one.

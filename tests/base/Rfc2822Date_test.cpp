@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Table, Rfc2822Zones,
         DateCase{"Mon, 14 Dec 2026 10:00:00 J", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 XYZ", ""},
         DateCase{"Mon, 14 Dec 2026 10:00:00 CET", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 ESTX", ""},
         DateCase{"Mon, 14 Dec 2026 10:00:00 +0100 CET", "2026-12-14T09:00:00"},
-        DateCase{"Mon Dec 14 10:00:00 2026 PST", "2026-12-14T18:00:00"}, DateCase{"soon", ""}, DateCase{"", ""}),
+        DateCase{"Mon Dec 14 10:00:00 2026 PST", "2026-12-14T18:00:00"}, DateCase{"soon", ""}, DateCase{"", ""},
+        // "UTC" is +0000, as UT and GMT.
+        DateCase{"Mon, 14 Dec 2026 10:00:00 UTC", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 utc", "2026-12-14T10:00:00"},
+        DateCase{"14 Dec 2026 10:00 UTC", "2026-12-14T10:00:00"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "base/XmlNesting.h"
 
+#include "DtdDocuments.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,15 +24,32 @@ TEST(XmlNesting, SiblingsDoNotAddUp)
     EXPECT_TRUE(XmlNesting::allows("<r>" + QByteArray("<e><f/></e>").repeated(10000) + "</r>"));
 }
 
-TEST(XmlNesting, EntityReplacementTextCountsWhereItIsExpanded)
+TEST(XmlNesting, AnInternalSubsetIsRefusedAndABareDoctypeIsNot)
 {
-    QByteArray inner = "<x/>";
-    for (int i = 0; i < 200; ++i)
-        inner = "<x>" + inner + "</x>";
-    const QByteArray declared = "<!DOCTYPE r [<!ENTITY deep \"" + inner + "\">]>";
-    EXPECT_TRUE(XmlNesting::allows(declared + "<r>&deep;</r>"));
-    EXPECT_FALSE(XmlNesting::allows(declared + QByteArray("<r>").repeated(60) + "&deep;"
-        + QByteArray("</r>").repeated(60)));
+    using namespace lumora::test;
+    const struct {
+        const char* name;
+        std::string document;
+        bool allowed;
+    } cases[] = {
+        {"Bare", "<!DOCTYPE rss><rss/>", true},
+        {"SystemLiteralWithBracket", "<!DOCTYPE rss SYSTEM \"rss[2].dtd\"><rss/>", true},
+        {"PublicWithQuoteInSystemLiteral", "<!DOCTYPE rss PUBLIC \"-//x//rss//EN\" 'a\"[b.dtd'><rss/>", true},
+        {"EntityUsed", withInternalSubset("r", "<!ENTITY a \"x\">", "<r>&a;</r>"), false},
+        {"EntityUnused", withInternalSubset("r", "<!ENTITY a \"x\">", "<r/>"), false},
+        {"Element", withInternalSubset("r", "<!ELEMENT r ANY>", "<r/>"), false},
+        {"AttributeList", withInternalSubset("r", "<!ATTLIST r a CDATA #IMPLIED>", "<r/>"), false},
+        {"Notation", withInternalSubset("r", "<!NOTATION n SYSTEM \"n\">", "<r/>"), false},
+        {"Empty", withInternalSubset("r", "", "<r/>"), false},
+        {"CommentOnly", withInternalSubset("r", "<!-- c -->", "<r/>"), false},
+        {"AfterSystemLiteral", "<!DOCTYPE r SYSTEM \"r.dtd\" [<!ENTITY a \"x\">]><r/>", false},
+        {"AfterDeclarationAndComment",
+            "<?xml version=\"1.0\"?><!-- c -->" + withInternalSubset("r", smallDeclarations("r"), "<r/>"), false},
+        {"DeepContentModel", withInternalSubset("r", deepContentModel("r", 80000), "<r/>"), false},
+        {"EntityChain", withInternalSubset("r", entityChain(10000), "<r>&e9999;</r>"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XmlNesting::allows(QByteArray::fromStdString(c.document)), c.allowed) << c.name;
 }
 
 TEST(XmlNesting, NamesAreTakenLiterally)

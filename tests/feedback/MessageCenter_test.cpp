@@ -5,6 +5,7 @@
 #include "base/Platform.h"
 
 #include "AnalyticsHarness.h"
+#include "DtdDocuments.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
@@ -71,6 +72,15 @@ protected:
     lumora::test::LogCapture log;
     QStringList emitted;
 };
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string result;
+    result.reserve(text.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
 
 LoopbackServer::Script answer(int status, std::string body)
 {
@@ -216,15 +226,38 @@ TEST_F(MessageCenterTest, ADocumentAboveTheLimitIsNotParsed)
 
 TEST_F(MessageCenterTest, ADeeplyNestedDocumentIsNotXmlAndTheCentreLives)
 {
-    std::string body = "<messages><message><id>a</id><content>x</content></message>";
-    for (int i = 0; i < 30000; ++i)
-        body += "<x>";
+    // Closed and far deeper than the scan's bound: the DOM reader would
+    // overflow the stack.
+    const int levels = 100000;
+    const std::string body = "<messages><message><id>a</id><content>x</content></message>" + repeated("<x>", levels)
+        + repeated("</x>", levels) + "</messages>";
+    ASSERT_LE(body.size(), static_cast<std::size_t>(MessageCenter::maxDocumentSize));
     LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body));
     auto centre = makeCentre(urlOf(server));
     reloadAndWait(*centre);
     EXPECT_TRUE(emitted.isEmpty());
     EXPECT_EQ(log.count("extracted 0 messages"), 1u);
     EXPECT_EQ(timer(*centre)->interval(), 21600000);
+}
+
+TEST_F(MessageCenterTest, ADocumentWithAnInternalSubsetIsNotXmlAndTheCentreLives)
+{
+    using namespace lumora::test;
+    const std::string message = "<message><id>a</id><content>x</content></message>";
+    std::vector<std::string> bodies;
+    for (const HostileDtd& dtd : hostileDtds("messages"))
+        bodies.push_back(withInternalSubset("messages", dtd.declarations, "<messages>" + message + "</messages>"));
+    bodies.push_back(withInternalSubset("messages", smallDeclarations("message"),
+        "<messages><message><id>a</id><content>&brand;</content></message></messages>"));
+    std::size_t refused = 0;
+    for (const std::string& body : bodies) {
+        LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body));
+        auto centre = makeCentre(urlOf(server));
+        reloadAndWait(*centre);
+        EXPECT_TRUE(emitted.isEmpty());
+        EXPECT_EQ(log.count("extracted 0 messages"), ++refused);
+        EXPECT_EQ(timer(*centre)->interval(), 21600000);
+    }
 }
 
 TEST_F(MessageCenterTest, AFilePathIsReadAsAFile)

@@ -10,9 +10,12 @@
 #include "base/Platform.h"
 #include "base/XmlNesting.h"
 
+#include "DtdDocuments.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -71,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"FromLaterInEst", "<date from=\"Mon, 10 Mar 2025 08:00:00 EST\"/>", false},
         RuleCase{"ToNowInPdt", "<date to=\"Mon, 10 Mar 2025 05:00:00 PDT\"/>", true},
         RuleCase{"ToNowInGmt", "<date to=\"Mon, 10 Mar 2025 12:00:00 GMT\"/>", true},
+        RuleCase{"ToNowInUtc", "<date to=\"Mon, 10 Mar 2025 12:00:00 UTC\"/>", true},
+        RuleCase{"ToOneSecondEarlierInUtc", "<date to=\"Mon, 10 Mar 2025 11:59:59 UTC\"/>", false},
+        RuleCase{"FromOneSecondLaterInUtc", "<date from=\"Mon, 10 Mar 2025 12:00:01 UTC\"/>", false},
         RuleCase{"ToNowInMilitaryZ", "<date to=\"Mon, 10 Mar 2025 12:00:00 Z\"/>", true},
         RuleCase{"UnknownZoneInTo", "<date to=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", false},
         RuleCase{"UnknownZoneInFrom", "<date from=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", true},
@@ -200,6 +206,29 @@ TEST(MessageFeed, NestingUpToTheBoundIsRead)
     // The root and the message element are two levels.
     EXPECT_EQ(parse(deepDocument(Base::XmlNesting::maxDepth - 1, true)).size(), 1);
     EXPECT_TRUE(parse(deepDocument(Base::XmlNesting::maxDepth, true)).isEmpty());
+}
+
+// A document's own declarations are refused before any DOM is built: the
+// DOM reader overflowed the stack on the deep content model and spent
+// seconds on the entity chain.
+TEST(MessageFeed, ADocumentWithAnInternalSubsetIsNotXml)
+{
+    using namespace lumora::test;
+    const std::string message = "<message><id>a</id><content>x</content></message>";
+    std::vector<std::pair<const char*, std::string>> cases;
+    for (const HostileDtd& dtd : hostileDtds("messages"))
+        cases.emplace_back(dtd.name, withInternalSubset("messages", dtd.declarations, "<messages>" + message + "</messages>"));
+    cases.emplace_back("SmallValid",
+        withInternalSubset("messages", smallDeclarations("message"),
+            "<messages><message lang=\"en\"><id>a</id><content>&brand;</content></message></messages>"));
+    for (const auto& [name, body] : cases) {
+        LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(parse(QByteArray::fromStdString(body)).isEmpty()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << name;
+        EXPECT_EQ(log.count("extracted 0 messages"), 1u) << name;
+        EXPECT_EQ(log.records().size(), 2u) << name << ": the lines of a body that is not XML";
+    }
 }
 
 TEST(MessageFeed, NotXmlGivesNoMessage)

@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sanitize,
         SanitizeCase{L"\x01\x02", false, L"_"}),
     [](const auto& info) { return lumora::test::paramName(info.index, info.param.input); });
 
+TEST(Sanitize, ALongRunIsOneSpace)
+{
+    // std::regex recursed once a character of a run and overflowed the stack.
+    const std::size_t run = 100000;
+    EXPECT_EQ(sanitizeFileName(L"a" + std::wstring(run, L'*') + L"b", false), L"a b");
+    EXPECT_EQ(sanitizeFileName(L"a" + std::wstring(run, L'.') + L"b", true), L"a b");
+    EXPECT_EQ(sanitizeFileName(L"a" + std::wstring(run, L':') + L"b", false), L"ab");
+}
+
 TEST(Sanitize, DirectoryNameIsAtMostHundredCharacters)
 {
     EXPECT_EQ(sanitizeDirectoryName(std::wstring(150, L'x')).size(), 100u);

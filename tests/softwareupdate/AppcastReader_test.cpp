@@ -2,7 +2,11 @@
 
 #include "base/XmlNesting.h"
 
+#include "DtdDocuments.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -291,6 +295,30 @@ TEST(AppcastReader, NestingUpToTheBoundIsRead)
     EXPECT_EQ(read(deepFeed(Base::XmlNesting::maxDepth - 1, true)).error, AppcastReader::notXmlText());
 }
 
+// A feed's own declarations are refused before any DOM is built: the DOM
+// reader overflowed the stack on the deep content model and spent tens of
+// seconds on the entity chain.
+TEST(AppcastReader, AFeedWithAnInternalSubsetCannotBeRead)
+{
+    using namespace lumora::test;
+    const std::string channel = "<rss><channel>" + item("1.7.0.1", zipEnclosure).toStdString() + "</channel></rss>";
+    std::vector<std::pair<const char*, std::string>> cases;
+    for (const HostileDtd& dtd : hostileDtds("rss"))
+        cases.emplace_back(dtd.name, withInternalSubset("rss", dtd.declarations, channel));
+    cases.emplace_back("SmallValid",
+        withInternalSubset("rss", smallDeclarations("item"),
+            "<rss><channel>"
+                + item("1.7.0.1", zipEnclosure, "<title>&brand; 1.7</title>").replace("<item>", "<item lang=\"en\">").toStdString()
+                + "</channel></rss>"));
+    for (const auto& [name, data] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const Result result = read(QByteArray::fromStdString(data));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << name;
+        EXPECT_FALSE(result.found) << name;
+        EXPECT_EQ(result.error, AppcastReader::notXmlText()) << name;
+    }
+}
+
 TEST(AppcastReader, PubDateHonoursZoneNames)
 {
     // The instant in UTC; empty when the date is invalid.
@@ -302,6 +330,8 @@ TEST(AppcastReader, PubDateHonoursZoneNames)
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 05:00:00 EST"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 06:00:00 EDT"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 UT"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 UTC"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 utc"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 XYZ"), "");
 }
 

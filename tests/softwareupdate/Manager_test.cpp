@@ -4,6 +4,7 @@
 
 #include "CollectServer.h"
 #include "Daemon.h"
+#include "DtdDocuments.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
@@ -407,9 +408,16 @@ TEST_F(ManagerTest, AnAppcastAboveTheLimitIsNotParsed)
 
 TEST_F(ManagerTest, ADeeplyNestedAppcastIsAParseErrorAndTheManagerLives)
 {
+    // Closed and far deeper than the scan's bound: the DOM reader would
+    // overflow the stack.
+    const int levels = 100000;
     std::string body = "<rss><channel>";
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < levels; ++i)
         body += "<x>";
+    for (int i = 0; i < levels; ++i)
+        body += "</x>";
+    body += "</channel></rss>";
+    ASSERT_LE(body.size(), static_cast<std::size_t>(Manager::maxAppcastSize));
     LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
     const auto manager = makeManager(loopbackUrl(server));
     Reports reports(*manager);
@@ -418,6 +426,30 @@ TEST_F(ManagerTest, ADeeplyNestedAppcastIsAParseErrorAndTheManagerLives)
     EXPECT_EQ(reports.failures,
         (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
     EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+}
+
+TEST_F(ManagerTest, AnAppcastWithAnInternalSubsetIsAParseErrorAndTheManagerLives)
+{
+    using namespace lumora::test;
+    // A feed that offers a release, its declaration of XML left out: the
+    // document type declaration goes before the root.
+    std::string feed = appcastFeed("1.7.0.1");
+    feed.erase(0, feed.find("?>") + 2);
+    std::vector<std::string> bodies;
+    for (const HostileDtd& dtd : hostileDtds("rss"))
+        bodies.push_back(withInternalSubset("rss", dtd.declarations, feed));
+    bodies.push_back(withInternalSubset("rss", smallDeclarations("item"), feed));
+    for (const std::string& body : bodies) {
+        LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
+        const auto manager = makeManager(loopbackUrl(server));
+        Reports reports(*manager);
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || !reports.offered.isEmpty(); }));
+        EXPECT_TRUE(reports.offered.isEmpty());
+        EXPECT_EQ(reports.failures,
+            (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    }
 }
 
 TEST_F(ManagerTest, LocalFeedFileIsRead)

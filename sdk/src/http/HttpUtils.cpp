@@ -419,7 +419,9 @@ std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& 
     return BuildUrlFromHref(EscapeNonAscii(base), EscapeNonAscii(href));
 }
 
-std::string RedactUrl(const std::string& url)
+namespace {
+
+std::string redactedUrl(const std::string& url)
 {
     const auto parts = uri::parse(url);
     if (!parts)
@@ -441,6 +443,24 @@ std::string RedactUrl(const std::string& url)
     return result;
 }
 
+// The sender of an address decides its length (a data: address carries its
+// whole content), so a log line takes only its start.
+std::string boundedForLog(std::string text)
+{
+    if (text.size() <= maxRedactedLength)
+        return text;
+    const std::size_t cut = text.size() - maxRedactedLength;
+    text.resize(maxRedactedLength);
+    return text + "...(" + std::to_string(cut) + " more bytes)";
+}
+
+} // namespace
+
+std::string RedactUrl(const std::string& url)
+{
+    return boundedForLog(redactedUrl(url));
+}
+
 std::string RedactTarget(const std::string& text)
 {
     if (text.empty() || text == "*")
@@ -451,8 +471,10 @@ std::string RedactTarget(const std::string& text)
     const std::string standIn = text.compare(0, 2, "//") == 0 ? "http:"
         : text[0] == '/'                                     ? "http://host"
                                                              : "http://host/";
-    const std::string redactedUrl = RedactUrl(standIn + text);
-    return redactedUrl.compare(0, standIn.size(), standIn) == 0 ? redactedUrl.substr(standIn.size()) : redacted;
+    const std::string redactedStandIn = redactedUrl(standIn + text);
+    return redactedStandIn.compare(0, standIn.size(), standIn) == 0
+        ? boundedForLog(redactedStandIn.substr(standIn.size()))
+        : redacted;
 }
 
 HeaderList ParseQuery(const std::string& text)

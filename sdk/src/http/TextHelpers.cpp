@@ -2,6 +2,7 @@
 
 #include "lumora/Text.h"
 #include "lumora/Uri.h"
+#include "lumora/http/HttpUtils.h"
 #include "lumora/http/UrlBuilder.h"
 
 #include <algorithm>
@@ -243,7 +244,9 @@ std::string UnescapeBackslashes(const std::string& text)
 
 int ClassifyHref(const std::string& href)
 {
-    if (isRegexMatch(href, "https?:\\/\\/.+"))
+    // IsAbsoluteUrl is "https?:\/\/.+" as a whole match, without std::regex,
+    // which recursed once a character: a long href overflowed the stack.
+    if (IsAbsoluteUrl(href))
         return 0;
     if (!href.empty() && href.front() == '/')
         return 1;

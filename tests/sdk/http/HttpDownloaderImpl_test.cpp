@@ -11,6 +11,7 @@
 #include "lumora/http/HttpBandwidth.h"
 #include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpHeaders.h"
+#include "lumora/http/HttpUtils.h"
 #include "lumora/http/TransportErrors.h"
 
 #include <boost/asio/io_context.hpp>
@@ -539,6 +540,24 @@ TEST_F(HttpDownloaderTest, UrlsAreRedactedInTheLog)
         EXPECT_EQ(line->find("secret"), std::string::npos) << *line;
         EXPECT_NE(line->find("127.0.0.1"), std::string::npos) << *line;
     }
+}
+
+TEST_F(HttpDownloaderTest, ARefusedRedirectLogsItsTargetCut)
+{
+    // Half the header limit: the line used to carry all of it. (A data:
+    // address never gets as far: the stream refuses its scheme unlogged.)
+    const std::string location = "http://127.0.0.2:9/" + std::string(16000, 'p');
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/a", {302, "", {{"Location", location}}}}}));
+    LogCapture log;
+    Download download(io.executor(), url(server, "/a"));
+    download.downloader->setRedirectCheck([](const std::string&) { return false; });
+    download.downloader->start();
+    download.timeline->finished();
+    const auto refused = log.containing("redirect refused");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].message.find("http://127.0.0.2:9/pppp"), std::string::npos) << refused[0].message;
+    for (const auto& record : log.records())
+        EXPECT_LT(record.message.size(), 2 * lumora::http::maxRedactedLength + 200) << record.message.substr(0, 80);
 }
 
 // A limiter stub at a fixed limit that reports every other check exceeded.

@@ -318,3 +318,25 @@ TEST(RedactUrl, Cases)
     for (const auto& c : cases)
         EXPECT_EQ(RedactUrl(c.input), c.expected) << c.input;
 }
+
+TEST(RedactUrl, EveryLoggedAddressIsCutToTheBound)
+{
+    // The sender decides how long an address is: a data: address carries
+    // its whole content.
+    const std::string content(1 << 20, 'A');
+    const std::string data = "data:image/png;base64," + content;
+    const std::string cutData = data.substr(0, lumora::http::maxRedactedLength) + "...("
+        + std::to_string(data.size() - lumora::http::maxRedactedLength) + " more bytes)";
+    EXPECT_EQ(RedactUrl(data), cutData);
+    EXPECT_EQ(RedactTarget(data), cutData);
+    for (const std::string& address : {"http://h/" + content, "https://h/p?" + content + "=1#" + content,
+             "//h/" + content, "/" + content, "page-" + content}) {
+        EXPECT_LE(RedactUrl(address).size(), lumora::http::maxRedactedLength + 32) << address.substr(0, 12);
+        EXPECT_LE(RedactTarget(address).size(), lumora::http::maxRedactedLength + 32) << address.substr(0, 12);
+    }
+    EXPECT_EQ(RedactTarget("/" + content).substr(0, 4), "/AAA");
+    // Up to the bound nothing is cut, and query values stay redacted.
+    const std::string atTheBound = "http://h/" + std::string(lumora::http::maxRedactedLength - 9, 'p');
+    EXPECT_EQ(RedactUrl(atTheBound), atTheBound);
+    EXPECT_EQ(RedactUrl("http://h/?token=" + content), "http://h/?token=<redacted>");
+}

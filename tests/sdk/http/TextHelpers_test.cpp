@@ -116,6 +116,18 @@ TEST(ClassifyHref, Cases)
         EXPECT_EQ(ClassifyHref(c.href), c.expected) << c.href;
 }
 
+TEST(ClassifyHref, ALongHrefIsClassifiedLikeAShortOne)
+{
+    // std::regex recursed once a character and overflowed the stack here.
+    const std::string rest(100000, 'a');
+    EXPECT_EQ(ClassifyHref("https://" + rest), 0);
+    EXPECT_EQ(ClassifyHref("http://" + rest), 0);
+    // "." takes no line end, so a long address with one at its end is none.
+    EXPECT_EQ(ClassifyHref("https://" + rest + "\n"), 2);
+    EXPECT_EQ(ClassifyHref("/" + rest + "\r"), 1);
+    EXPECT_EQ(ClassifyHref(rest), 2);
+}
+
 TEST(FixProtocolRelativeUrl, OnlyForTwoLeadingSlashes)
 {
     EXPECT_EQ(FixProtocolRelativeUrl("//h/p"), "https://h/p");

@@ -8,6 +8,7 @@
 #include <boost/optional.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -70,6 +71,9 @@ std::string ReplaceNonAscii(const std::string& text, const std::string& pattern,
 std::string BuildUrlFromHref(std::string base, std::string href);
 // The same after EscapeNonAscii of both texts.
 std::string BuildUrlFromHrefEscaped(const std::string& base, const std::string& href);
+// Both redactions keep this many bytes of what they give and then write
+// "...(<n> more bytes)".
+constexpr std::size_t maxRedactedLength = 300;
 // The URL for a log line: user information, every query value and the
 // fragment become "<redacted>"; a text that is no URL becomes "<redacted>".
 std::string RedactUrl(const std::string& url);
