@@ -23,6 +23,8 @@ namespace lumora {
 namespace {
 
 constexpr char32_t maxCodePoint = 0x10FFFF;
+// A parse error quotes the token it stopped at; its log line keeps this much.
+constexpr std::size_t maxLoggedErrorLength = 1000;
 
 bool isSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 bool isHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -504,10 +506,22 @@ nlohmann::json parseLogged(const std::string& text)
     try {
         return nlohmann::json::parse(text, nullptr, true, false);
     } catch (...) {
-        log::warning("Cannot parse json. Error : " + boost::current_exception_diagnostic_information(true));
+        // The parser's message quotes the token it stopped at, which may be
+        // the rest of the document.
+        log::warning("Cannot parse json. Error : "
+            + boundedForLog(boost::current_exception_diagnostic_information(true), maxLoggedErrorLength));
         return nlohmann::json();
     }
 }
 
 } // namespace json
+
+std::string boundedForLog(std::string text, std::size_t keep)
+{
+    if (text.size() <= keep)
+        return text;
+    const std::size_t cut = text.size() - keep;
+    text.resize(keep);
+    return text + "...(" + std::to_string(cut) + " more bytes)";
+}
 } // namespace lumora

@@ -198,6 +198,26 @@ TEST(Json, ParseLoggedReturnsNullAndWarns)
     EXPECT_TRUE(json::parseLogged("1 2").is_null());
 }
 
+// The parser quotes the token it stopped at: an unterminated string of 2 MB
+// made a 2 MB log line.
+TEST(Json, ParseLoggedKeepsTheLineShortWhateverTheToken)
+{
+    test::LogCapture capture;
+    EXPECT_TRUE(json::parseLogged(R"({"news": [")" + std::string(2 << 20, 'a')).is_null());
+    auto records = capture.containing("Cannot parse json. Error : ");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_LT(records[0].message.size(), 1200u);
+    EXPECT_NE(records[0].message.find("parse error"), std::string::npos) << records[0].message;
+    EXPECT_NE(records[0].message.find(" more bytes)"), std::string::npos);
+}
+
+TEST(BoundedForLog, KeepsItsStartAndCountsTheRest)
+{
+    EXPECT_EQ(boundedForLog("abcdef", 6), "abcdef");
+    EXPECT_EQ(boundedForLog("abcdefg", 6), "abcdef...(1 more bytes)");
+    EXPECT_EQ(boundedForLog("", 0), "");
+}
+
 TEST(RegexReplace, ReplacesAndReturnsInputWhenResultIsEmpty)
 {
     EXPECT_EQ(regexReplace(L"a1b22", L"[0-9]+", L"#"), L"a#b#");

@@ -74,6 +74,10 @@ std::string shortenText(const std::string& text, std::size_t limit);
 bool getBoolOption(const std::map<std::string, std::string>& options, const std::string& key);
 std::string toFullWidthPunctuation(const std::string& text);
 
+// Text whose sender decides its length, for a log line: its first `keep`
+// bytes, then "...(<n> more bytes)".
+std::string boundedForLog(std::string text, std::size_t keep);
+
 namespace json {
 // True when the object holds the key and its value is not null.
 bool hasValue(const nlohmann::json& value, const std::string& key);

@@ -443,22 +443,11 @@ std::string redactedUrl(const std::string& url)
     return result;
 }
 
-// The sender of an address decides its length (a data: address carries its
-// whole content), so a log line takes only its start.
-std::string boundedForLog(std::string text)
-{
-    if (text.size() <= maxRedactedLength)
-        return text;
-    const std::size_t cut = text.size() - maxRedactedLength;
-    text.resize(maxRedactedLength);
-    return text + "...(" + std::to_string(cut) + " more bytes)";
-}
-
 } // namespace
 
 std::string RedactUrl(const std::string& url)
 {
-    return boundedForLog(redactedUrl(url));
+    return boundedForLog(redactedUrl(url), maxRedactedLength);
 }
 
 std::string RedactTarget(const std::string& text)
@@ -473,7 +462,7 @@ std::string RedactTarget(const std::string& text)
                                                              : "http://host/";
     const std::string redactedStandIn = redactedUrl(standIn + text);
     return redactedStandIn.compare(0, standIn.size(), standIn) == 0
-        ? boundedForLog(redactedStandIn.substr(standIn.size()))
+        ? boundedForLog(redactedStandIn.substr(standIn.size()), maxRedactedLength)
         : redacted;
 }
 
