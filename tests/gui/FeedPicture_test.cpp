@@ -14,7 +14,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -126,19 +125,11 @@ TEST_F(FeedPictureTest, DecodesOffTheGuiThread)
     auto picture = make();
     ASSERT_TRUE(picture);
     FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
-    QSemaphore taken;
-    QSemaphore release;
-    const int threads = decoder.pool().maxThreadCount();
-    for (int i = 0; i < threads; ++i)
-        decoder.pool().start([&] {
-            taken.release();
-            release.acquire();
-        });
-    taken.acquire(threads);
+    lumora::test::HeldThreads held(decoder.pool());
     picture->setSource(url("/wide.png"));
     EXPECT_FALSE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 500));
     EXPECT_EQ(server.requests().size(), 1u);
-    release.release(threads);
+    held.release();
     EXPECT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
 }
 

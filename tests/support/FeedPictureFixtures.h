@@ -4,8 +4,11 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Pictures for the feed picture tests, drawn by the test.
@@ -43,5 +46,36 @@ inline QByteArray screenGif(int width, int height, int frames, bool loops)
     gif += ";";
     return QByteArray(gif.data(), static_cast<int>(gif.size()));
 }
+
+// Takes every thread of a pool until release() or the end of its scope, so
+// that a test can see that nothing runs anywhere else meanwhile.
+class HeldThreads {
+public:
+    explicit HeldThreads(QThreadPool& pool)
+        : held_(pool.maxThreadCount())
+    {
+        for (int i = 0; i < held_; ++i)
+            pool.start([taken = taken_, freed = freed_] {
+                taken->release();
+                freed->acquire();
+            });
+        taken_->acquire(held_);
+    }
+    ~HeldThreads() { release(); }
+    HeldThreads(const HeldThreads&) = delete;
+    HeldThreads& operator=(const HeldThreads&) = delete;
+
+    void release()
+    {
+        freed_->release(held_);
+        held_ = 0;
+    }
+
+private:
+    // Shared with the pool's tasks, which may still be leaving acquire().
+    std::shared_ptr<QSemaphore> taken_ = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> freed_ = std::make_shared<QSemaphore>();
+    int held_;
+};
 
 } // namespace lumora::test

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -110,19 +109,11 @@ TEST_F(FeedPictureDecoderTest, BytesThatAreNoPictureGiveNoFrames)
 TEST_F(FeedPictureDecoderTest, DecodesOnlyOnItsOwnThreads)
 {
     FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
-    QSemaphore taken;
-    QSemaphore release;
-    const int threads = decoder.pool().maxThreadCount();
-    for (int i = 0; i < threads; ++i)
-        decoder.pool().start([&] {
-            taken.release();
-            release.acquire();
-        });
-    taken.acquire(threads);
+    lumora::test::HeldThreads held(decoder.pool());
     bool done = false;
     decoder.decode(filledPng(64, 64, Qt::red), {32, 32}, Fit::contain, [&done](Frames) { done = true; });
     EXPECT_FALSE(processUntil([&] { return done; }, 300));
-    release.release(threads);
+    held.release();
     EXPECT_TRUE(processUntil([&] { return done; }));
 }
 
