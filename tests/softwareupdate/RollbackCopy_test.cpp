@@ -57,17 +57,29 @@ TEST(RollbackCopy, ReplacesWhatTheUpdateHasAndKeepsTheRest)
     EXPECT_TRUE(backups(folders.destination).isEmpty());
 }
 
+// A type change is swapped in one step; where the file system refuses the
+// swap (EINVAL; overlayfs: EXDEV; an old kernel: ENOSYS) it takes the old
+// order, the old entry moved aside first.
 TEST(RollbackCopy, AFileWhereTheUpdateHasAFolderAndTheOtherWayRound)
 {
-    UpdateFolders folders;
-    writeTextFile(folders.destination + "/plugins", "a file");
-    writeTextFile(folders.source + "/plugins/p.so", "plugin");
-    writeTextFile(folders.destination + "/notes/old.txt", "x");
-    writeTextFile(folders.source + "/notes", "now a file");
-    ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination));
-    EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
-    EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
-    EXPECT_TRUE(backups(folders.destination).isEmpty());
+    for (const int refusal : { 0, EINVAL, EXDEV, ENOSYS }) {
+        SCOPED_TRACE(refusal ? std::strerror(refusal) : "swapped");
+        UpdateFolders folders;
+        writeTextFile(folders.destination + "/plugins", "a file");
+        writeTextFile(folders.source + "/plugins/p.so", "plugin");
+        writeTextFile(folders.destination + "/notes/old.txt", "x");
+        writeTextFile(folders.source + "/notes", "now a file");
+        QString error;
+        {
+            SystemCallFaults faults({ { SystemCall::Exchange, refusal ? "" : "<none>", refusal } });
+            ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(faults.failures(), refusal ? 2 : 0);
+        }
+        EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
+        EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
+        EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+        EXPECT_TRUE(backups(folders.destination).isEmpty());
+    }
 }
 
 TEST(RollbackCopy, AFailedCopyLeavesTheInstallationAsItWas)
@@ -667,27 +679,6 @@ TEST(RollbackCopy, OnlyTheCopysOwnFoldersAreSwept)
             EXPECT_FALSE(QFileInfo::exists(folders.destination + '/' + name)) << name.toStdString();
         EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
     }
-}
-
-// overlayfs refuses renameat2's swap with EXDEV: a type change then takes the
-// old order, as where the file system has no swap.
-TEST(RollbackCopy, ASwapRefusedAcrossDevicesTakesTheOldOrder)
-{
-    UpdateFolders folders;
-    writeTextFile(folders.destination + "/plugins", "a file");
-    writeTextFile(folders.source + "/plugins/p.so", "plugin");
-    writeTextFile(folders.destination + "/notes/old.txt", "x");
-    writeTextFile(folders.source + "/notes", "now a file");
-    QString error;
-    {
-        SystemCallFaults faults({ { SystemCall::Exchange, "", EXDEV } });
-        ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(faults.failures(), 2);
-    }
-    EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
-    EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
-    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
-    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 }
 
 // overlayfs can refuse to rename a folder of its lower layer with EXDEV too:
