@@ -220,6 +220,19 @@ protected:
     // Whether the copy killed at the moment had been marked complete.
     bool completeAt(int killAt) const { return killAt >= steps - 1; }
 
+    // The many files copied and killed at the moment, then the release
+    // installed by hand, as the failure box advises: a snapshot of what the
+    // hand install left, or "" when a step failed.
+    static QString killedThenInstalledByHand(UpdateFolders& folders, int killAt)
+    {
+        addManyFiles(folders);
+        const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
+        return copyKilledAt(folders, killAt) && installByHand(folders.source, folders.destination)
+                && lumora::test::snapshot(folders.destination, handInstalled)
+            ? handInstalled
+            : QString();
+    }
+
     struct Moment {
         const char* name;
         int killAt;
@@ -284,11 +297,8 @@ TEST_F(RollbackCopyKill, AHandInstallAfterAKilledCopySurvivesTheNextStart)
         {
             SCOPED_TRACE("the whole release");
             UpdateFolders folders;
-            addManyFiles(folders);
-            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
-            ASSERT_TRUE(installByHand(folders.source, folders.destination));
-            const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
-            ASSERT_TRUE(lumora::test::snapshot(folders.destination, handInstalled));
+            const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
+            ASSERT_FALSE(handInstalled.isEmpty());
 
             QString error;
             lumora::test::LogCapture log;
@@ -394,11 +404,8 @@ TEST_F(RollbackCopyKill, ACopyKilledBeforeARemountIsUndoneAtTheNextStart)
             {
                 // The release installed by hand before the reboot stays.
                 UpdateFolders folders;
-                addManyFiles(folders);
-                ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
-                ASSERT_TRUE(installByHand(folders.source, folders.destination));
-                const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
-                ASSERT_TRUE(lumora::test::snapshot(folders.destination, handInstalled));
+                const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
+                ASSERT_FALSE(handInstalled.isEmpty());
                 ASSERT_TRUE(remount(folders.destination, inodes));
                 EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
                 EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
