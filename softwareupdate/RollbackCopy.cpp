@@ -61,8 +61,9 @@ bool isCopyFolderName(const QString& name, const QString& prefix)
 {
     if (name.size() != prefix.size() + idDigits || !name.startsWith(prefix))
         return false;
-    return std::all_of(name.cbegin() + prefix.size(), name.cend(),
-        [](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')); });
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
 }
 
 bool entryExists(const QFileInfo& info)
@@ -416,7 +417,8 @@ void logChanged(Logger& logger, const QStringList& paths)
     constexpr int named = 5;
     if (paths.isEmpty())
         return;
-    QString text = QString::number(paths.size()) + (paths.size() == 1 ? QStringLiteral(" entry: ") : QStringLiteral(" entries: "))
+    QString text = QString::number(paths.size())
+        + (paths.size() == 1 ? QStringLiteral(" entry: ") : QStringLiteral(" entries: "))
         + QStringList(paths.mid(0, named)).join(QStringLiteral(", "));
     if (paths.size() > named)
         text += QStringLiteral(" and %1 more").arg(paths.size() - named);
@@ -747,8 +749,10 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
         stop = Stop::Copying;
     if (stop != Stop::None) {
         // The failed call's errno, before the restore makes calls of its own.
-        const QString cause = errno ? QStringLiteral(" (%1)").arg(QString::fromStdString(std::generic_category().message(errno)))
-                                    : QString();
+        const int failure = errno;
+        const QString cause = failure
+            ? QStringLiteral(" (%1)").arg(QString::fromStdString(std::generic_category().message(failure)))
+            : QString();
         const bool restored = restoreBackup(destinationPath, backup);
         if (stop == Stop::Keeping)
             setError(error, restored ? QStringLiteral("can't keep the old files%1").arg(cause)

@@ -37,6 +37,12 @@ using lumora::test::UpdateFolders;
 using lumora::test::writeTextFile;
 using SoftwareUpdate::RollbackCopy;
 
+// The error of a copy that failed with the errno and was undone.
+std::string restoredAfter(int failure)
+{
+    return "copy failed (" + std::string(std::strerror(failure)) + "), the installation was restored";
+}
+
 QStringList backups(const QString& folder)
 {
     return QDir(folder).entryList({ RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden);
@@ -99,7 +105,7 @@ TEST(RollbackCopy, AFailedCopyLeavesTheInstallationAsItWas)
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
     }
-    EXPECT_EQ(error.toStdString(), "copy failed (" + std::string(std::strerror(EFBIG)) + "), the installation was restored");
+    EXPECT_EQ(error.toStdString(), restoredAfter(EFBIG));
     EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
     EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
     EXPECT_TRUE(backups(folders.destination).isEmpty());
@@ -494,7 +500,9 @@ TEST(RollbackCopy, AFailedCopyWhoseCauseIsMendedBeforeAHandInstall)
                     ::_exit(77);
             }
         });
-        ::_exit(!copied && error.startsWith("copy failed (") && error.endsWith("; restoring the installation failed") ? 0 : 1);
+        const bool bothFailed
+            = error.startsWith("copy failed (") && error.endsWith("; restoring the installation failed");
+        ::_exit(!copied && bothFailed ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -639,9 +647,10 @@ TEST(RollbackCopy, AFailedModeChangeFailsTheCopyAndRestores)
             EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
             EXPECT_GT(faults.failures(), 0);
         }
-        EXPECT_EQ(error.toStdString(), "copy failed (" + std::string(std::strerror(failure)) + "), the installation was restored");
+        EXPECT_EQ(error.toStdString(), restoredAfter(failure));
         EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-        EXPECT_EQ(QFile::permissions(folders.destination + "/vexapixshrink"), QFile::permissions(before + "/vexapixshrink"));
+        EXPECT_EQ(QFile::permissions(folders.destination + "/vexapixshrink"),
+            QFile::permissions(before + "/vexapixshrink"));
         EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
     }
 }
@@ -703,7 +712,7 @@ TEST(RollbackCopy, AFolderThatCannotBeMovedAsideFailsTheCopyCleanly)
         EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
         EXPECT_EQ(faults.failures(), 2);
     }
-    EXPECT_EQ(error.toStdString(), "copy failed (" + std::string(std::strerror(EXDEV)) + "), the installation was restored");
+    EXPECT_EQ(error.toStdString(), restoredAfter(EXDEV));
     EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
     EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 }
