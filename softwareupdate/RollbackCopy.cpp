@@ -54,7 +54,10 @@ constexpr int idDigits = 32;
 
 QString newFolderId()
 {
-    return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+    // 16 random bytes, as hex digits in lower case.
+    const QString id = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+    Q_ASSERT(id.size() == idDigits);
+    return id;
 }
 
 bool isCopyFolderName(const QString& name, const QString& prefix)
