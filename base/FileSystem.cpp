@@ -96,7 +96,31 @@ bool targetIsSourceOrInside(const QFileInfo& source, const QString& target)
     return isRealFolder(source) && to.startsWith(from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/'));
 }
 
-bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwrite)
+// True when path is folder or lies inside it; both absolute and clean.
+bool isInside(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+// The target text of the copy of a link. A link into the tree being copied
+// keeps a relative target, so that it points into the copy and not back into
+// the source; any other link gets its absolute target with the absolute
+// folder of the link taken off.
+QString copiedLinkTarget(const QFileInfo& link, const QString& tree)
+{
+    // Qt's target is the link's text made absolute against its folder, cleaned.
+    QString linkTarget = link.symLinkTarget();
+    const QString folder = QDir::cleanPath(link.absolutePath());
+    if (!tree.isEmpty() && !linkTarget.isEmpty() && isInside(QDir::cleanPath(linkTarget), tree)) {
+        // Qt writes the way up to a folder as "../"; a link to its own folder is ".".
+        const QString relative = QDir::cleanPath(QDir(folder).relativeFilePath(QDir::cleanPath(linkTarget)));
+        return relative.isEmpty() ? QStringLiteral(".") : relative;
+    }
+    linkTarget.remove(link.absolutePath() + QDir::separator(), Qt::CaseSensitive);
+    return linkTarget;
+}
+
+bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwrite, const QString& tree)
 {
     const QFileInfo existing(target);
     if (overwrite && entryExists(existing)) {
@@ -106,24 +130,20 @@ bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwri
         if (!QFile::remove(target))
             return false;
     }
-    if (source.isSymLink()) {
-        // A link into the copied folder becomes relative, so it points into the copy.
-        QString linkTarget = source.symLinkTarget();
-        linkTarget.remove(source.absolutePath() + QDir::separator(), Qt::CaseSensitive);
-        return QFile::link(linkTarget, target);
-    }
+    if (source.isSymLink())
+        return QFile::link(copiedLinkTarget(source, tree), target);
     return QFile::copy(source.filePath(), target);
 }
 
-bool copyEntry(const QFileInfo& source, const QString& target, bool overwrite, bool recursive)
+bool copyEntry(const QFileInfo& source, const QString& target, bool overwrite, bool recursive, const QString& tree)
 {
     if (!isRealFolder(source))
-        return copyFileOrLink(source, target, overwrite);
+        return copyFileOrLink(source, target, overwrite, tree);
     if (!QDir().mkpath(target))
         return false;
     const QDir targetFolder(target);
     for (const QFileInfo& entry : folderEntries(source.filePath(), recursive))
-        if (!copyEntry(entry, targetFolder.filePath(entry.fileName()), overwrite, recursive))
+        if (!copyEntry(entry, targetFolder.filePath(entry.fileName()), overwrite, recursive, tree))
             return false;
     return true;
 }
@@ -297,6 +317,12 @@ QString FileSystem::customLocation(Base::FileSystem::Location location, const QS
 
 bool FileSystem::copy(const QString& source, const QString& target, bool overwrite, bool recursive)
 {
+    return copy(source, target, overwrite, recursive, isRealFolder(QFileInfo(source)) ? source : QString());
+}
+
+bool FileSystem::copy(const QString& source, const QString& target, bool overwrite, bool recursive,
+    const QString& tree)
+{
     const QFileInfo from(source);
     if (!entryExists(from)) {
         logFailure("FileSystem::copy", "Failed to copy '%1'. File doesn't exist", source);
@@ -309,7 +335,8 @@ bool FileSystem::copy(const QString& source, const QString& target, bool overwri
                 .toStdString());
         return false;
     }
-    return copyEntry(from, target, overwrite, recursive);
+    const QString root = tree.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(tree).absoluteFilePath());
+    return copyEntry(from, target, overwrite, recursive, root);
 }
 
 bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)

@@ -1,6 +1,7 @@
 #include "softwareupdate/Manager.h"
 
 #include "softwareupdate/ManagerRules.h"
+#include "softwareupdate/TreeRemoval.h"
 
 #include "base/FileSystem.h"
 #include "base/Platform.h"
@@ -179,7 +180,7 @@ void Manager::reset()
     setState(NoUpdateState);
     const QString folder = updateFolder();
     if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
+        TreeRemoval::remove(folder);
 }
 
 void Manager::setState(State state)

@@ -1,6 +1,7 @@
 #include "softwareupdate/RollbackCopy.h"
 
 #include "softwareupdate/SoftwareUpdateChannel.h"
+#include "softwareupdate/TreeRemoval.h"
 
 #include "base/FileSystem.h"
 #include "base/Logger.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,6 +47,28 @@ QString donePrefix()
     return QStringLiteral(".update-done-");
 }
 
+// The copy's folders are named a prefix and an id of 32 random lower-case hex
+// digits. Only names of exactly that shape are the copy's: a user's
+// ".update-backup-mine" is not.
+constexpr int idDigits = 32;
+
+QString newFolderId()
+{
+    // 16 random bytes, as hex digits in lower case.
+    const QString id = QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex());
+    Q_ASSERT(id.size() == idDigits);
+    return id;
+}
+
+bool isCopyFolderName(const QString& name, const QString& prefix)
+{
+    if (name.size() != prefix.size() + idDigits || !name.startsWith(prefix))
+        return false;
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
+}
+
 bool entryExists(const QFileInfo& info)
 {
     return info.exists() || info.isSymLink();
@@ -66,8 +90,8 @@ bool moveEntry(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-// Swaps two entries in one step; errno is EINVAL (or ENOSYS) where the file
-// system or the kernel has no such swap.
+// Swaps two entries in one step; errno is EINVAL where the file system has
+// no such swap, EXDEV where overlayfs refuses it and ENOSYS on old kernels.
 bool exchangeEntries(const QString& a, const QString& b)
 {
     return ::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
@@ -77,15 +101,12 @@ bool exchangeEntries(const QString& a, const QString& b)
 
 bool exchangeRefused()
 {
-    return errno == EINVAL || errno == ENOSYS;
+    return errno == EINVAL || errno == ENOSYS || errno == EXDEV;
 }
 
 bool removeEntry(const QString& path)
 {
-    const QFileInfo info(path);
-    if (isRealFolder(info))
-        return QDir(path).removeRecursively();
-    return !entryExists(info) || QFile::remove(path);
+    return TreeRemoval::remove(path);
 }
 
 // Flushes a file or folder to the disk; a link needs nothing.
@@ -103,6 +124,53 @@ QFileInfoList folderEntries(const QString& folder)
 {
     return QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+// QFile::copy ignores a failed chmod and leaves the copy with its temporary's
+// mode 0600: a program that cannot start. Each copied file is given its
+// source's permission bits again where they differ; false (errno set) when
+// they cannot be.
+bool copyModes(const QString& from, const QString& to)
+{
+    struct stat source {};
+    struct stat copied {};
+    if (::lstat(QFile::encodeName(from).constData(), &source) != 0
+        || ::lstat(QFile::encodeName(to).constData(), &copied) != 0)
+        return false;
+    if (S_ISDIR(source.st_mode)) {
+        for (const QFileInfo& entry : folderEntries(from))
+            if (!copyModes(entry.filePath(), join(to, entry.fileName())))
+                return false;
+        return true;
+    }
+    const mode_t wanted = source.st_mode & 0777;
+    if (!S_ISREG(source.st_mode) || (copied.st_mode & 0777) == wanted)
+        return true;
+    const QByteArray copy = QFile::encodeName(to);
+    if (::chmod(copy.constData(), wanted) != 0 || ::lstat(copy.constData(), &copied) != 0)
+        return false;
+    if ((copied.st_mode & 0777) == wanted)
+        return true;
+    errno = EPERM;
+    return false;
+}
+
+// A link exactly as it is, its target text unchanged.
+bool copyLink(const QString& from, const QString& to)
+{
+    const QByteArray link = QFile::encodeName(from);
+    QByteArray text(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(link.constData(), text.data(), size_t(text.size()));
+        if (length < 0)
+            return false;
+        if (length < text.size()) {
+            text.truncate(int(length));
+            break;
+        }
+        text.resize(text.size() * 2);
+    }
+    return ::symlink(text.constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 bool syncTree(const QString& path)
@@ -150,10 +218,14 @@ struct JournalEntry {
     QString path;
 };
 
-// An entry as lstat sees it. Two are the same object when device, inode and
-// type agree and, for all but folders, size and modification time too: a file
-// written over in place keeps its inode but not its time. A folder's times
-// change with its entries, which are compared one by one instead.
+// An entry as lstat sees it. Two are the same object when their types agree
+// and, for all but folders, their sizes and modification times too: a file
+// written over in place keeps its inode but not its time, and what the copy
+// places is fresh, timed by the copy to the nanosecond. A folder's times
+// change with its entries, which are compared one by one instead. Device and
+// inode are recorded but not compared: a mount may number them anew (a
+// device node mounted again, btrfs, NFS, FUSE, overlay), and after a reboot
+// that must not make the copy's own entries look like a later install.
 struct Identity {
     bool exists = false;
     quint32 type = 0;
@@ -182,7 +254,7 @@ Identity identityOf(const QString& path)
 
 bool sameEntry(const Identity& a, const Identity& b)
 {
-    if (!a.exists || !b.exists || a.type != b.type || a.device != b.device || a.inode != b.inode)
+    if (!a.exists || !b.exists || a.type != b.type)
         return false;
     return a.type == S_IFDIR || (a.size == b.size && a.modified == b.modified);
 }
@@ -301,12 +373,12 @@ bool holdsPlaced(const QString& destination, const QString& path, const Identiti
     return true;
 }
 
-enum class Outcome { Restored, Left, Failed };
+enum class Outcome { Restored, Left, Changed, Failed };
 
 // Puts one entry back while its path still holds what the copy placed, or
 // nothing (a restore that was itself interrupted); an entry that was never
-// replaced needs nothing. Whatever else is there was put there after the copy
-// stopped, by hand or by another install, and stays.
+// replaced needs nothing. Whatever else is there (Changed) was put there
+// after the copy stopped, by hand or by another install, and stays.
 Outcome restoreEntry(const QString& destination, const QString& backup, const JournalEntry& entry,
     const Identities& identities, Logger& logger)
 {
@@ -315,9 +387,8 @@ Outcome restoreEntry(const QString& destination, const QString& backup, const Jo
     if (!now.exists && entry.kind == JournalEntry::Added)
         return Outcome::Left;
     if (now.exists && !holdsPlaced(destination, entry.path, identities)) {
-        if (entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path)))
-            logger.warning("not restored, changed since the interrupted copy: ", entry.path.toStdString());
-        return Outcome::Left;
+        const bool changed = entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path));
+        return changed ? Outcome::Changed : Outcome::Left;
     }
     if (entry.kind == JournalEntry::Added)
         return removeEntry(target) ? Outcome::Restored : Outcome::Failed;
@@ -342,6 +413,21 @@ Outcome restoreEntry(const QString& destination, const QString& backup, const Jo
                                                                                : Outcome::Failed;
 }
 
+// One line for all the entries a restore leaves: a hand install of the whole
+// release changes every one of them.
+void logChanged(Logger& logger, const QStringList& paths)
+{
+    constexpr int named = 5;
+    if (paths.isEmpty())
+        return;
+    QString text = QString::number(paths.size())
+        + (paths.size() == 1 ? QStringLiteral(" entry: ") : QStringLiteral(" entries: "))
+        + QStringList(paths.mid(0, named)).join(QStringLiteral(", "));
+    if (paths.size() > named)
+        text += QStringLiteral(" and %1 more").arg(paths.size() - named);
+    logger.warning("not restored, changed since the interrupted copy: ", text.toStdString());
+}
+
 // Puts back the old entries of the journal that the copy's own entries still
 // stand in for, removes the added ones that are still the copy's and then the
 // backup folder. Safe to run again after it was itself interrupted.
@@ -358,10 +444,11 @@ bool restoreBackup(const QString& destination, const QString& backup)
             // putting the old entries back would undo that.
             logger.warning("an interrupted copy without identities is left as it is: ",
                 std::to_string(entries.size()), " entries");
-            return QDir(backup).removeRecursively();
+            return removeEntry(backup);
         }
         bool restored = true;
         QSet<QString> parents;
+        QStringList changed;
         for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
             switch (restoreEntry(destination, backup, *it, identities, logger)) {
             case Outcome::Restored:
@@ -369,24 +456,35 @@ bool restoreBackup(const QString& destination, const QString& backup)
                 break;
             case Outcome::Left:
                 break;
+            case Outcome::Changed:
+                changed << it->path;
+                break;
             case Outcome::Failed:
                 restored = false;
                 break;
             }
         }
+        logChanged(logger, changed);
         if (!restored)
             return false;
         for (const QString& parent : parents)
             syncEntry(parent);
     }
-    return QDir(backup).removeRecursively();
+    return removeEntry(backup);
 }
 
-// The backup folders of earlier copies, interrupted or complete.
+// The backup folders of earlier copies, interrupted or complete: real folders
+// of the copy's own names. A link is never one, whatever its name.
 QStringList leftovers(const QString& destination)
 {
-    return QDir(destination).entryList({ RollbackCopy::backupPrefix() + '*', donePrefix() + '*' },
-        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names;
+    for (const QFileInfo& entry : folderEntries(destination)) {
+        const QString name = entry.fileName();
+        if (isRealFolder(entry)
+            && (isCopyFolderName(name, RollbackCopy::backupPrefix()) || isCopyFolderName(name, donePrefix())))
+            names << name;
+    }
+    return names;
 }
 
 bool restoreLeftovers(const QString& destination)
@@ -394,8 +492,7 @@ bool restoreLeftovers(const QString& destination)
     bool restored = true;
     for (const QString& name : leftovers(destination)) {
         const QString folder = QDir(destination).filePath(name);
-        restored = (name.startsWith(donePrefix()) ? QDir(folder).removeRecursively()
-                                                  : restoreBackup(destination, folder))
+        restored = (name.startsWith(donePrefix()) ? removeEntry(folder) : restoreBackup(destination, folder))
             && restored;
     }
     return restored;
@@ -446,7 +543,8 @@ public:
             if (!makeBackupFolder(QFileInfo(staged).path())
                 || (entry.kind == JournalEntry::MovedAside
                     && !makeBackupFolder(QFileInfo(join(join(backup_, oldName), entry.path)).path()))
-                || !Base::FileSystem::copy(join(source_, entry.path), staged, false, true) || !syncTree(staged))
+                || !Base::FileSystem::copy(join(source_, entry.path), staged, false, true, source_)
+                || !copyModes(join(source_, entry.path), staged) || !syncTree(staged))
                 return false;
             notePlaced(staged, entry.path);
             step();
@@ -524,17 +622,22 @@ private:
         return true;
     }
 
-    // A hard link where the file system has them, else a copy.
+    // A hard link where the file system has them, else a copy: of a link
+    // with its own target text, of a file with its mode.
     bool keepOld(const QString& path)
     {
         const QString from = join(destination_, path);
         const QString to = join(join(backup_, oldName), path);
         if (!makeBackupFolder(QFileInfo(to).path()))
             return false;
+        const auto copy = [&from, &to] {
+            return QFileInfo(from).isSymLink() ? copyLink(from, to)
+                                               : Base::FileSystem::copy(from, to, false, false) && copyModes(from, to);
+        };
         const bool kept = ::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
                               QFile::encodeName(to).constData(), 0)
                 == 0
-            || (Base::FileSystem::copy(from, to, false, false) && syncEntry(to));
+            || (copy() && syncEntry(to));
         if (kept)
             step();
         return kept;
@@ -624,10 +727,10 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
         return false;
     }
 
-    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    const QString id = newFolderId();
     const QString backup = QDir(destinationPath).filePath(backupPrefix() + id);
     if (!QDir().mkdir(backup) || !QDir().mkdir(join(backup, oldName)) || !QDir().mkdir(join(backup, newName))) {
-        QDir(backup).removeRecursively();
+        removeEntry(backup);
         setError(error, QStringLiteral("can't create the backup folder"));
         return false;
     }
@@ -638,6 +741,7 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
     // Keeping the old entries and the journal fails as "can't keep the old
     // files", copying the new ones as "copy failed".
     enum class Stop { None, Keeping, Copying } stop = Stop::None;
+    errno = 0;
     if (!transaction.plan())
         stop = Stop::Keeping;
     else if (!transaction.stage())
@@ -647,16 +751,21 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
     else if (!transaction.apply() || !transaction.finish(done))
         stop = Stop::Copying;
     if (stop != Stop::None) {
+        // The failed call's errno, before the restore makes calls of its own.
+        const int failure = errno;
+        const QString cause = failure
+            ? QStringLiteral(" (%1)").arg(QString::fromStdString(std::generic_category().message(failure)))
+            : QString();
         const bool restored = restoreBackup(destinationPath, backup);
         if (stop == Stop::Keeping)
-            setError(error, restored ? QStringLiteral("can't keep the old files")
-                                     : QStringLiteral("can't keep the old files; restoring failed"));
+            setError(error, restored ? QStringLiteral("can't keep the old files%1").arg(cause)
+                                     : QStringLiteral("can't keep the old files%1; restoring failed").arg(cause));
         else
-            setError(error, restored ? QStringLiteral("copy failed, the installation was restored")
-                                     : QStringLiteral("copy failed; restoring the installation failed"));
+            setError(error, restored ? QStringLiteral("copy failed%1, the installation was restored").arg(cause)
+                                     : QStringLiteral("copy failed%1; restoring the installation failed").arg(cause));
         return false;
     }
-    if (!QDir(done).removeRecursively())
+    if (!removeEntry(done))
         setError(error, QStringLiteral("can't remove the backup folder"));
     if (step)
         step();

@@ -12,9 +12,10 @@ namespace SoftwareUpdate {
 // process is killed. The old entries are kept in a backup folder inside the
 // destination (hard links, or copies where the file system has none); the new
 // ones are staged and synced there, and a journal of what the copy replaces
-// and adds, with the identity (device, inode, size, modification time) of
-// every entry it places, is written before the first new entry is renamed
-// over its old one. A file that becomes a folder or the other way round is
+// and adds, with the identity (type, size, modification time) of every entry
+// it places, is written before the first new entry is renamed over its old
+// one; the identity holds across a remount, which may renumber devices and
+// inodes. A file that becomes a folder or the other way round is
 // swapped in one step where the file system can. A failed copy is undone from
 // the backup at once; the backup of a copy that was killed is undone by
 // restoreInterrupted. An undo puts an entry back only while its path still

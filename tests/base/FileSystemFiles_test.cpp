@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using Base::FileSystem;
 using lumora::severity_level;
 using lumora::test::LogCapture;
@@ -29,6 +31,14 @@ QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A link's own target text.
+QString linkText(const QString& path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QStringLiteral("<no link>") : QFile::decodeName(QByteArray(text, int(length)));
 }
 
 class FileSystemFilesTest : public ::testing::Test {
@@ -169,6 +179,46 @@ TEST_F(FileSystemFilesTest, CopyKeepsLinkInsideTreeRelative)
     ASSERT_TRUE(copied.isSymLink());
     EXPECT_EQ(QFile::symLinkTarget(path("dst/link")), path("dst/sub/file.txt"));
     EXPECT_EQ(readBytes(path("dst/link")), "inside");
+}
+
+// Links of a release that point elsewhere inside it still do so in the copy
+// once the source is gone; links out of the tree get their absolute target.
+TEST_F(FileSystemFilesTest, CopyKeepsLinksIntoTheTreeRelativeWhereverTheyPoint)
+{
+    writeBytes(path("src/marker.txt"), "marker");
+    writeBytes(path("src/links/sibling.txt"), "sibling");
+    writeBytes(path("outside.txt"), "outside");
+    const struct {
+        const char* link;
+        QString target;
+        QString copiedTarget;
+        QByteArray content;
+    } cases[] = {
+        { "links/up", "../marker.txt", "../marker.txt", "marker" },
+        { "links/here", "sibling.txt", "sibling.txt", "sibling" },
+        { "links/dotted", "./../links/sibling.txt", "sibling.txt", "sibling" },
+        { "links/absolute", path("src/marker.txt"), "../marker.txt", "marker" },
+        { "links/top", "..", "..", "" },
+        { "links/self", ".", ".", "" },
+        { "links/dangling", "../gone.txt", "../gone.txt", "<unreadable>" },
+        { "links/out", "../../outside.txt", path("outside.txt"), "outside" },
+        { "links/outAbsolute", path("outside.txt"), path("outside.txt"), "outside" },
+    };
+    for (const auto& row : cases)
+        ASSERT_TRUE(QFile::link(row.target, path("src/") + row.link)) << row.link;
+
+    ASSERT_TRUE(FileSystem::copy(path("src"), path("dst")));
+    ASSERT_TRUE(QDir(path("src")).removeRecursively());
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.link);
+        const QString copy = path("dst/") + row.link;
+        ASSERT_TRUE(QFileInfo(copy).isSymLink());
+        EXPECT_EQ(linkText(copy), row.copiedTarget);
+        if (!row.content.isEmpty()) {
+            EXPECT_EQ(readBytes(copy), row.content);
+        }
+    }
+    EXPECT_EQ(QFileInfo(path("dst/links/top")).canonicalFilePath(), QFileInfo(path("dst")).canonicalFilePath());
 }
 
 TEST_F(FileSystemFilesTest, CopyDoesNotFollowLinkOutOfTheTree)

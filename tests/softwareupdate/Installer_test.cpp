@@ -235,6 +235,8 @@ TEST_F(InstallerTest, ACopyFailingPartWayLeavesTheInstallationAsItWas)
     EXPECT_EQ(completed.count, 0);
     EXPECT_TRUE(contains(atQuit, "Failed|SoftwareUpdate::Installer: failed, code: 2"));
     EXPECT_EQ(installerLines("failed, code: 2"), 1u);
+    // The cause is the failed call's errno text.
+    EXPECT_EQ(installerLines("copy failed: copy failed (File too large), the installation was restored"), 1u);
     EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
     EXPECT_TRUE(QDir(folders.destination)
                     .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)

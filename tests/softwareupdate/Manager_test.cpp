@@ -111,6 +111,33 @@ TEST_F(ManagerTest, ConstructionLogsItsIdentityAndRemovesTheUpdateFolder)
     EXPECT_FALSE(manager->betaAccessEnabled());
 }
 
+// The reset removes links as links: what a link at the update folder's path,
+// or one inside it, points at stays.
+TEST_F(ManagerTest, TheUpdateFolderIsRemovedWithoutFollowingLinks)
+{
+    const QString folder = Manager::updateFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString documents = QString::fromStdString(dir.str()) + "/documents";
+    ASSERT_TRUE(QDir().mkpath(documents + "/photos"));
+    QFile letter(documents + "/letter.txt");
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.close();
+    const QStringList kept = { "letter.txt", "photos" };
+    for (const bool inside : { false, true }) {
+        SCOPED_TRACE(inside ? "a link inside the folder" : "the folder is a link");
+        QDir().mkpath(QFileInfo(folder).path());
+        if (inside) {
+            ASSERT_TRUE(QDir().mkpath(folder + "/unpacked"));
+            ASSERT_TRUE(QFile::link(documents, folder + "/unpacked/documents"));
+        } else {
+            ASSERT_TRUE(QFile::link(documents, folder));
+        }
+        makeManager(QStringLiteral("https://example.org/appcast.xml"));
+        EXPECT_FALSE(QFileInfo(folder).exists() || QFileInfo(folder).isSymLink());
+        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), kept);
+    }
+}
+
 TEST_F(ManagerTest, ManualCheckOffersTheNewRelease)
 {
     LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }));

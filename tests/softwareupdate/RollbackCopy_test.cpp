@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
+#include "SystemCallFaults.h"
 #include "UpdateFolders.h"
 
 #include <QDir>
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,9 +30,18 @@ namespace {
 
 using lumora::test::fileText;
 using lumora::test::installByHand;
+using lumora::test::linkText;
+using lumora::test::SystemCall;
+using lumora::test::SystemCallFaults;
 using lumora::test::UpdateFolders;
 using lumora::test::writeTextFile;
 using SoftwareUpdate::RollbackCopy;
+
+// The error of a copy that failed with the errno and was undone.
+std::string restoredAfter(int failure)
+{
+    return "copy failed (" + std::string(std::strerror(failure)) + "), the installation was restored";
+}
 
 QStringList backups(const QString& folder)
 {
@@ -51,17 +63,29 @@ TEST(RollbackCopy, ReplacesWhatTheUpdateHasAndKeepsTheRest)
     EXPECT_TRUE(backups(folders.destination).isEmpty());
 }
 
+// A type change is swapped in one step; where the file system refuses the
+// swap (EINVAL; overlayfs: EXDEV; an old kernel: ENOSYS) it takes the old
+// order, the old entry moved aside first.
 TEST(RollbackCopy, AFileWhereTheUpdateHasAFolderAndTheOtherWayRound)
 {
-    UpdateFolders folders;
-    writeTextFile(folders.destination + "/plugins", "a file");
-    writeTextFile(folders.source + "/plugins/p.so", "plugin");
-    writeTextFile(folders.destination + "/notes/old.txt", "x");
-    writeTextFile(folders.source + "/notes", "now a file");
-    ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination));
-    EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
-    EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
-    EXPECT_TRUE(backups(folders.destination).isEmpty());
+    for (const int refusal : { 0, EINVAL, EXDEV, ENOSYS }) {
+        SCOPED_TRACE(refusal ? std::strerror(refusal) : "swapped");
+        UpdateFolders folders;
+        writeTextFile(folders.destination + "/plugins", "a file");
+        writeTextFile(folders.source + "/plugins/p.so", "plugin");
+        writeTextFile(folders.destination + "/notes/old.txt", "x");
+        writeTextFile(folders.source + "/notes", "now a file");
+        QString error;
+        {
+            SystemCallFaults faults({ { SystemCall::Exchange, refusal ? "" : "<none>", refusal } });
+            ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(faults.failures(), refusal ? 2 : 0);
+        }
+        EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
+        EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
+        EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+        EXPECT_TRUE(backups(folders.destination).isEmpty());
+    }
 }
 
 TEST(RollbackCopy, AFailedCopyLeavesTheInstallationAsItWas)
@@ -81,7 +105,7 @@ TEST(RollbackCopy, AFailedCopyLeavesTheInstallationAsItWas)
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
     }
-    EXPECT_EQ(error, "copy failed, the installation was restored");
+    EXPECT_EQ(error.toStdString(), restoredAfter(EFBIG));
     EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
     EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
     EXPECT_TRUE(backups(folders.destination).isEmpty());
@@ -202,6 +226,19 @@ protected:
     // Whether the copy killed at the moment had been marked complete.
     bool completeAt(int killAt) const { return killAt >= steps - 1; }
 
+    // The many files copied and killed at the moment, then the release
+    // installed by hand, as the failure box advises: a snapshot of what the
+    // hand install left, or "" when a step failed.
+    static QString killedThenInstalledByHand(UpdateFolders& folders, int killAt)
+    {
+        addManyFiles(folders);
+        const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
+        return copyKilledAt(folders, killAt) && installByHand(folders.source, folders.destination)
+                && lumora::test::snapshot(folders.destination, handInstalled)
+            ? handInstalled
+            : QString();
+    }
+
     struct Moment {
         const char* name;
         int killAt;
@@ -266,11 +303,8 @@ TEST_F(RollbackCopyKill, AHandInstallAfterAKilledCopySurvivesTheNextStart)
         {
             SCOPED_TRACE("the whole release");
             UpdateFolders folders;
-            addManyFiles(folders);
-            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
-            ASSERT_TRUE(installByHand(folders.source, folders.destination));
-            const QString handInstalled = QString::fromStdString((folders.dir / "hand-installed").string());
-            ASSERT_TRUE(lumora::test::snapshot(folders.destination, handInstalled));
+            const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
+            ASSERT_FALSE(handInstalled.isEmpty());
 
             QString error;
             lumora::test::LogCapture log;
@@ -278,8 +312,11 @@ TEST_F(RollbackCopyKill, AHandInstallAfterAKilledCopySurvivesTheNextStart)
             EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
             EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
             EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            // One line names the count and the first few.
             if (moment.killAt >= journalAt && !completeAt(moment.killAt)) {
-                EXPECT_GT(log.count("not restored, changed since the interrupted copy: "), 0u);
+                const auto changed = log.containing("not restored, changed since the interrupted copy: ");
+                ASSERT_EQ(changed.size(), 1u);
+                EXPECT_NE(changed[0].message.find(" more"), std::string::npos) << changed[0].message;
             }
         }
         {
@@ -321,6 +358,88 @@ TEST_F(RollbackCopyKill, AnOlderVersionsJournalLeavesTheInstallationAsItIs)
     EXPECT_EQ(lumora::test::treeDifference(killed, folders.destination), "");
     EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
     EXPECT_EQ(log.count("an interrupted copy without identities is left as it is"), 1u);
+}
+
+// What the start after a reboot sees: the file system mounted again under
+// another device number (a loop device from another node, btrfs after
+// another mount) and, where the file system numbers them at mount time (FUSE,
+// NFS), other inode numbers. The identities the killed copy wrote are
+// renumbered so, as lstat now differs from them.
+bool remount(const QString& installation, bool inodes)
+{
+    const QStringList found = backups(installation);
+    if (found.size() != 1)
+        return false;
+    QFile file(installation + '/' + found[0] + "/identities");
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    int renumbered = 0;
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 7)
+            continue;
+        fields[2] = QByteArray::number(fields[2].toULongLong() + 3);
+        if (inodes)
+            fields[3] = QByteArray::number(fields[3].toULongLong() + 1000003);
+        line = fields.join(' ');
+        ++renumbered;
+    }
+    return renumbered > 0 && file.resize(0) && file.write(lines.join('\n')) > 0;
+}
+
+TEST_F(RollbackCopyKill, ACopyKilledBeforeARemountIsUndoneAtTheNextStart)
+{
+    for (const bool inodes : { false, true }) {
+        for (const auto& moment : moments) {
+            if (moment.killAt < journalAt || completeAt(moment.killAt))
+                continue;
+            SCOPED_TRACE(testing::Message() << moment.name << (inodes ? ", new devices and inodes" : ", new devices"));
+            {
+                UpdateFolders folders;
+                addManyFiles(folders);
+                ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+                ASSERT_TRUE(remount(folders.destination, inodes));
+                lumora::test::LogCapture log;
+                QString error;
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+                EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+                EXPECT_EQ(log.count("not restored"), 0u);
+            }
+            {
+                // The release installed by hand before the reboot stays.
+                UpdateFolders folders;
+                const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
+                ASSERT_FALSE(handInstalled.isEmpty());
+                ASSERT_TRUE(remount(folders.destination, inodes));
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
+                EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
+                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            }
+        }
+    }
+}
+
+// overlayfs refuses the swap of a type change with EXDEV; the start after a
+// copy killed around one puts the old entry back in the old order.
+TEST_F(RollbackCopyKill, ARestoreWhoseSwapIsRefusedAcrossDevicesTakesTheOldOrder)
+{
+    for (const auto& moment : moments) {
+        if (moment.killAt < journalAt || completeAt(moment.killAt))
+            continue;
+        SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
+        UpdateFolders folders;
+        addManyFiles(folders);
+        ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+        QString error;
+        {
+            SystemCallFaults faults({ { SystemCall::Exchange, "", EXDEV } });
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        }
+        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
 }
 
 // Mounts of the process's own: a namespace of its own for them (and a user
@@ -381,7 +500,9 @@ TEST(RollbackCopy, AFailedCopyWhoseCauseIsMendedBeforeAHandInstall)
                     ::_exit(77);
             }
         });
-        ::_exit(!copied && error == "copy failed; restoring the installation failed" ? 0 : 1);
+        const bool bothFailed
+            = error.startsWith("copy failed (") && error.endsWith("; restoring the installation failed");
+        ::_exit(!copied && bothFailed ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -426,6 +547,174 @@ TEST(RollbackCopy, TheDestinationMustBeAnExistingFolderOutsideTheSource)
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(QDir(folders.source + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "x.txt" });
     EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "old notes");
+}
+
+// A release with links that point elsewhere in it. "links" is a folder of the
+// installation too, so its links are copied one by one; "tools" is new and
+// copied whole. The installation has links of its own there.
+void addLinks(UpdateFolders& folders)
+{
+    writeTextFile(folders.source + "/marker.txt", "new marker");
+    writeTextFile(folders.destination + "/marker.txt", "old marker");
+    writeTextFile(QString::fromStdString((folders.dir / "outside.txt").string()), "outside");
+    QDir().mkpath(folders.source + "/links");
+    QDir().mkpath(folders.source + "/tools");
+    QDir().mkpath(folders.destination + "/links");
+    QFile::link("../marker.txt", folders.source + "/links/up");
+    QFile::link("../release-note.txt", folders.source + "/links/notes");
+    QFile::link(folders.source + "/data/new.txt", folders.source + "/links/absolute");
+    QFile::link("..", folders.source + "/links/top");
+    QFile::link("../vexapixshrink", folders.source + "/tools/program");
+    QFile::link("../only-here.txt", folders.destination + "/links/notes");
+    QFile::link("../../outside.txt", folders.destination + "/links/absolute");
+}
+
+TEST(RollbackCopy, ReleaseLinksPointIntoTheInstallationOnceTheUpdateIsGone)
+{
+    UpdateFolders folders;
+    addLinks(folders);
+    QString error;
+    ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+    ASSERT_TRUE(QDir(QFileInfo(folders.source).path()).removeRecursively());
+
+    const QString installation = QFileInfo(folders.destination).canonicalFilePath();
+    const struct {
+        const char* link;
+        const char* target;
+        QByteArray content;
+    } cases[] = {
+        { "links/up", "../marker.txt", "new marker" },
+        { "links/notes", "../release-note.txt", "new notes" },
+        { "links/absolute", "../data/new.txt", "new data" },
+        { "links/top", "..", "" },
+        { "tools/program", "../vexapixshrink", "#!/bin/sh\n" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.link);
+        const QString link = folders.destination + '/' + row.link;
+        EXPECT_EQ(linkText(link).toStdString(), row.target);
+        const QString resolved = QFileInfo(link).canonicalFilePath();
+        EXPECT_TRUE(resolved == installation || resolved.startsWith(installation + '/')) << resolved.toStdString();
+        if (!row.content.isEmpty()) {
+            EXPECT_EQ(fileText(link).toStdString(), row.content.toStdString());
+        }
+    }
+}
+
+// Where the file system has no hard links the old entries are kept as
+// copies; the start after a killed copy puts the installation's own links
+// back with their own target texts, inside or outside the installation.
+TEST(RollbackCopy, OldLinksKeptAsCopiesComeBackAsTheyWere)
+{
+    SystemCallFaults noHardLinks({ { SystemCall::HardLink, "", EPERM } });
+    int steps = 0;
+    {
+        UpdateFolders complete;
+        addLinks(complete);
+        QString error;
+        ASSERT_TRUE(RollbackCopy::copy(complete.source, complete.destination, &error, [&steps] { ++steps; }))
+            << error.toStdString();
+    }
+    ASSERT_GT(noHardLinks.failures(), 0);
+
+    UpdateFolders folders;
+    addLinks(folders);
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    ASSERT_TRUE(copyKilledAt(folders, steps - 2)); // the last entry replaced
+    ASSERT_NE(linkText(folders.destination + "/links/notes").toStdString(), "../only-here.txt");
+
+    QString error;
+    EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+    EXPECT_EQ(linkText(folders.destination + "/links/notes").toStdString(), "../only-here.txt");
+    EXPECT_EQ(linkText(folders.destination + "/links/absolute").toStdString(), "../../outside.txt");
+    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+}
+
+// A file system that refuses the mode change of the new program (EIO, EPERM):
+// QFile::copy still reports the copy done and leaves the program 0600.
+TEST(RollbackCopy, AFailedModeChangeFailsTheCopyAndRestores)
+{
+    for (const int failure : { EIO, EPERM }) {
+        SCOPED_TRACE(std::strerror(failure));
+        UpdateFolders folders;
+        const QString before = QString::fromStdString((folders.dir / "before").string());
+        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+        QString error;
+        {
+            SystemCallFaults faults({ { SystemCall::Chmod, "/vexapixshrink", failure } });
+            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+            EXPECT_GT(faults.failures(), 0);
+        }
+        EXPECT_EQ(error.toStdString(), restoredAfter(failure));
+        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+        EXPECT_EQ(QFile::permissions(folders.destination + "/vexapixshrink"),
+            QFile::permissions(before + "/vexapixshrink"));
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
+}
+
+// Only real folders named as the copy names its own (the prefix and 32
+// lower-case hex digits) are the copy's. The user's look-alikes stay, and so
+// does everything a link points at, whatever the link's name.
+TEST(RollbackCopy, OnlyTheCopysOwnFoldersAreSwept)
+{
+    const QString id = "0123456789abcdef0123456789abcdef";
+    const QStringList lookAlikes = { ".update-backup-2025", ".update-backup-mine", ".update-done-notes",
+        ".UPDATE-BACKUP-" + id, ".update-backup-" + id.toUpper(), ".update-backup-" + id.left(31),
+        ".update-done-" + id + "0", ".update-backup-" + id + ".old" };
+    const QStringList links = { ".update-backup-documents", ".update-backup-" + id, ".update-done-" + id };
+    const QStringList ownLeftovers = { ".update-done-" + QString(id).replace('0', 'f'),
+        ".update-backup-" + QString(id).replace('1', 'e') }; // no journal: it changed nothing
+    for (const char* start : { "the start", "the next copy" }) {
+        SCOPED_TRACE(start);
+        UpdateFolders folders;
+        const QString documents = QString::fromStdString((folders.dir / "documents").string());
+        writeTextFile(documents + "/letter.txt", "dear");
+        writeTextFile(documents + "/photos/a.jpg", "jpeg");
+        const QString documentsBefore = QString::fromStdString((folders.dir / "documents before").string());
+        ASSERT_TRUE(lumora::test::copyTree(documents, documentsBefore));
+        for (const QString& name : lookAlikes)
+            writeTextFile(folders.destination + '/' + name + "/mine.txt", name.toUtf8());
+        for (const QString& name : links)
+            ASSERT_TRUE(QFile::link(documents, folders.destination + '/' + name));
+        for (const QString& name : ownLeftovers)
+            writeTextFile(folders.destination + '/' + name + "/old/data/old.txt", "left");
+
+        QString error;
+        if (std::string(start) == "the start")
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        else
+            EXPECT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+        for (const QString& name : lookAlikes)
+            EXPECT_EQ(fileText(folders.destination + '/' + name + "/mine.txt").toStdString(), name.toStdString());
+        for (const QString& name : links)
+            EXPECT_EQ(linkText(folders.destination + '/' + name).toStdString(), documents.toStdString());
+        for (const QString& name : ownLeftovers)
+            EXPECT_FALSE(QFileInfo::exists(folders.destination + '/' + name)) << name.toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
+    }
+}
+
+// overlayfs can refuse to rename a folder of its lower layer with EXDEV too:
+// the folder cannot be moved aside, and the copy fails and restores.
+TEST(RollbackCopy, AFolderThatCannotBeMovedAsideFailsTheCopyCleanly)
+{
+    UpdateFolders folders;
+    writeTextFile(folders.destination + "/notes/old.txt", "x");
+    writeTextFile(folders.source + "/notes", "now a file");
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    QString error;
+    {
+        SystemCallFaults faults({ { SystemCall::Exchange, "", EXDEV }, { SystemCall::Rename, "folder/notes", EXDEV } });
+        EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+        EXPECT_EQ(faults.failures(), 2);
+    }
+    EXPECT_EQ(error.toStdString(), restoredAfter(EXDEV));
+    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 }
 
 } // namespace

@@ -269,6 +269,43 @@ TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
     }
 }
 
+// Folders that only look like an installer's backup, and links named like
+// one, are the user's: a start of the program leaves them and what the links
+// point at as they are.
+TEST_F(UpdateChainStart, AStartLeavesLookAlikesOfTheBackupAlone)
+{
+    QFile probe(QString::fromStdString(lumora::test::inBuildTree(LUMORA_PRODUCT_PROBE_STRIPPED)));
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly)) << LUMORA_PRODUCT_PROBE_STRIPPED;
+    const QString program = installFolder() + "/vexapixshrink";
+    writeTextFile(program, probe.readAll(), lumora::test::executable);
+    const QString documents = path("documents");
+    writeTextFile(documents + "/letter.txt", "dear");
+    const QStringList lookAlikes = { ".update-backup-2025", ".update-backup-mine", ".update-done-notes",
+        ".UPDATE-BACKUP-0123456789abcdef0123456789abcdef" };
+    for (const QString& name : lookAlikes)
+        writeTextFile(installFolder() + '/' + name + "/mine.txt", name.toUtf8());
+    const QStringList links = { ".update-backup-documents", ".update-backup-0123456789abcdef0123456789abcdef" };
+    for (const QString& name : links)
+        ASSERT_TRUE(QFile::link(documents, installFolder() + '/' + name));
+    const QString before = path("before");
+    ASSERT_TRUE(lumora::test::copyTree(installFolder(), before));
+    const QString documentsBefore = path("documents before");
+    ASSERT_TRUE(lumora::test::copyTree(documents, documentsBefore));
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        QFile::remove(path("events.txt"));
+        QProcess run;
+        run.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
+        ASSERT_TRUE(run.waitForFinished(90000)) << run.errorString().toStdString();
+        EXPECT_EQ(run.exitCode(), 0) << events().join('\n').toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(before, installFolder()), "");
+        EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
+        for (const QString& name : links)
+            EXPECT_TRUE(QFileInfo(installFolder() + '/' + name).isSymLink()) << name.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Archives, UpdateChain, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("SevenZip") : std::string("Zip"); });
 

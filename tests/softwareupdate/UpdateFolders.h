@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace lumora::test {
 
 inline void writeTextFile(const QString& path, const QByteArray& data, QFileDevice::Permissions permissions = {})
@@ -96,6 +98,14 @@ inline bool installByHand(const QString& release, const QString& folder)
         QFile::setPermissions(target, entry.permissions());
     }
     return true;
+}
+
+// A link's own target text.
+inline QString linkText(const QString& path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length < 0 ? QStringLiteral("<no link>") : QFile::decodeName(QByteArray(text, int(length)));
 }
 
 // A copy of the folder without the update's backup folders.

@@ -1,0 +1,39 @@
+#pragma once
+
+// Failures injected into the system calls of a copy, as a faulty or unusual
+// file system gives them. The test program that links SystemCallFaults.cpp
+// has its own chmod, linkat, rename and renameat2, which fail while a fault
+// that matches the call is set and otherwise do what the system's do. Qt's
+// calls go through them too.
+
+#include <string>
+#include <vector>
+
+namespace lumora::test {
+
+enum class SystemCall {
+    Chmod, // chmod(path)
+    HardLink, // linkat(from, to), matched by from; Qt's temporaries are left alone
+    Rename, // rename(from, to), matched by from
+    Exchange, // renameat2(a, b, RENAME_EXCHANGE), matched by either
+};
+
+struct SystemCallFault {
+    SystemCall call;
+    std::string pathEnd; // the path ends with it; "" matches any
+    int error; // the errno the call fails with
+};
+
+// The faults hold while the object lives; a child forked meanwhile keeps them.
+class SystemCallFaults {
+public:
+    explicit SystemCallFaults(std::vector<SystemCallFault> faults);
+    ~SystemCallFaults();
+    SystemCallFaults(const SystemCallFaults&) = delete;
+    SystemCallFaults& operator=(const SystemCallFaults&) = delete;
+
+    // How often a call failed by one of the faults.
+    int failures() const;
+};
+
+} // namespace lumora::test
