@@ -1111,6 +1111,31 @@ QByteArray heifCodedInDataBomb()
     return heifCodedAs(24000, 24000, true);
 }
 
+// A 16 x 12 HEIF whose derived image, of the given type, names its tile of
+// the given type, or the id `firstReference` that no item has.
+QByteArray heifDerived(const char* type, const char* tileType, uint32_t firstReference)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
+    lumora::test::HeifGrid grid;
+    grid.gridWidth = grid.width = grid.tileWidth = 16;
+    grid.gridHeight = grid.height = grid.tileHeight = 12;
+    grid.derivedType = type;
+    grid.tileType = tileType;
+    grid.firstReference = firstReference;
+    return bytesOf(lumora::test::heifGridFile(tile, grid));
+}
+
+QByteArray heifOverlayOfAnAbsentItem()
+{
+    return heifDerived("iovl", "hvc1", 9);
+}
+
+QByteArray heifIdentityOfAnUnknownType()
+{
+    return heifDerived("iden", "zzzz", 0);
+}
+
 struct ReaderCase {
     const char* name;
     const char* file;
@@ -1131,10 +1156,11 @@ class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithPar
 
 } // namespace
 
-// Files whose reader learns the size only while decoding, and HEIF files
-// whose grid (its descriptor in 'idat' or in 'mdat') or coded size claims
-// more than they declare: refused before any decoding, whatever their name
-// says. The engine's HEIF decoder refuses them too.
+// Files whose reader learns the size only while decoding, HEIF files whose
+// grid (its descriptor in 'idat' or in 'mdat') or coded size claims more
+// than they declare, and HEIF files whose derived image names what is no
+// picture: refused before any decoding, whatever their name says. The
+// engine's HEIF decoder refuses them too.
 TEST_P(MediaItemUnsizedBomb, RefusedBeforeDecoding)
 {
     const ReaderCase& c = GetParam();
@@ -1165,7 +1191,12 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemUnsizedBomb,
         ReaderCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCodedBomb, "heif",
             "lumheif::decode: coded picture too large"},
         ReaderCase{"HeifCodedInDataBeyondDeclared", "coded.jpg", &heifCodedInDataBomb, "heif",
-            "lumheif::decode: coded picture too large"}),
+            "lumheif::decode: coded picture too large"},
+        // libheif 1.15 aborts the process on these.
+        ReaderCase{"HeifOverlayOfAnAbsentItem", "overlay.heic", &heifOverlayOfAnAbsentItem, "heif",
+            "lumheif::decode: a derived image names a missing item or one that is no picture"},
+        ReaderCase{"HeifIdentityOfAnUnknownType", "identity.jpg", &heifIdentityOfAnUnknownType, "heif",
+            "lumheif::decode: a derived image names a missing item or one that is no picture"}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -1243,21 +1274,19 @@ void appendPngChunk(QByteArray& png, const char* type, const QByteArray& data)
     appendBigEndian(png, crc.checksum());
 }
 
-// A transparent RGBA PNG of any size in little room: its rows are all zero
-// bytes, deflated a mebibyte at a time with a full flush, so that one
-// block's bytes stand for every other.
-QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
+// A zlib stream of `count` zero bytes in little room: deflated a mebibyte at
+// a time with a full flush, so that one block's bytes stand for every other.
+QByteArray deflatedZeros(uint64_t count)
 {
-    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * (bitDepth / 8));
     const uint64_t block = uint64_t(1) << 20;
     std::vector<unsigned char> zeros(block, 0);
     std::vector<unsigned char> out(block);
     z_stream stream{};
     EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
     QByteArray deflated;
-    auto deflateZeros = [&](uint64_t count) {
+    auto deflateZeros = [&](uint64_t bytes) {
         stream.next_in = zeros.data();
-        stream.avail_in = static_cast<uInt>(count);
+        stream.avail_in = static_cast<uInt>(bytes);
         do {
             stream.next_out = out.data();
             stream.avail_out = static_cast<uInt>(out.size());
@@ -1265,18 +1294,25 @@ QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
             deflated.append(reinterpret_cast<const char*>(out.data()), static_cast<int>(out.size() - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    const uint64_t blocks = rawBytes / block;
+    const uint64_t blocks = count / block;
     if (blocks > 0) {
         deflateZeros(block);
         const QByteArray repeated = deflated.mid(2); // after the zlib header
         for (uint64_t i = 1; i < blocks; ++i)
             deflated += repeated;
     }
-    deflateZeros(rawBytes % block);
+    deflateZeros(count % block);
     deflateEnd(&stream);
     // A last empty block, then the Adler-32 of the zero bytes.
     deflated += QByteArray("\x03\x00", 2);
-    appendBigEndian(deflated, static_cast<uint32_t>((rawBytes % 65521) << 16 | 1));
+    appendBigEndian(deflated, static_cast<uint32_t>((count % 65521) << 16 | 1));
+    return deflated;
+}
+
+// A transparent RGBA PNG of any size in little room: its rows are all zero bytes.
+QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
+{
+    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * (bitDepth / 8));
     QByteArray header;
     appendBigEndian(header, width);
     appendBigEndian(header, height);
@@ -1284,7 +1320,7 @@ QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
     header += QByteArray("\x06\x00\x00\x00", 4);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendPngChunk(png, "IHDR", header);
-    appendPngChunk(png, "IDAT", deflated);
+    appendPngChunk(png, "IDAT", deflatedZeros(rawBytes));
     appendPngChunk(png, "IEND", QByteArray());
     return png;
 }
@@ -1319,6 +1355,136 @@ QByteArray iconWithHugePng()
     return iconFile(hugeZeroPng());
 }
 
+// An icon or cursor of the given entries, one after another, each listed
+// at its PNG's own size.
+QByteArray iconOf(const QList<QByteArray>& pngs, uint16_t type = 1)
+{
+    QByteArray bytes;
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, type, 2);
+    appendLittleEndian(bytes, static_cast<uint32_t>(pngs.size()), 2);
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(pngs.size());
+    for (const QByteArray& png : pngs) {
+        const QImage picture = QImage::fromData(png, "PNG");
+        bytes += static_cast<char>(picture.width() & 0xFF);
+        bytes += static_cast<char>(picture.height() & 0xFF);
+        bytes += QByteArray(2, '\0');
+        appendLittleEndian(bytes, 1, 2);
+        appendLittleEndian(bytes, 32, 2);
+        appendLittleEndian(bytes, static_cast<uint32_t>(png.size()), 4);
+        appendLittleEndian(bytes, offset, 4);
+        offset += static_cast<uint32_t>(png.size());
+    }
+    for (const QByteArray& png : pngs)
+        bytes += png;
+    return bytes;
+}
+
+QByteArray squarePng(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(QColor(side % 256, 90, 160, 220));
+    return encoded(picture, "PNG");
+}
+
+// A small ordinary first entry, the huge one second.
+QByteArray iconWithHugeSecondEntry()
+{
+    return iconOf({squarePng(16), hugeZeroPng()});
+}
+
+// The 35-byte GIF: a logical screen of width x height and one 1 x 1 frame.
+QByteArray gifScreen(uint16_t width, uint16_t height)
+{
+    QByteArray gif("GIF89a");
+    appendLittleEndian(gif, width, 2);
+    appendLittleEndian(gif, height, 2);
+    gif += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9); // two colours
+    gif += ',';
+    for (uint32_t value : {0u, 0u, 1u, 1u})
+        appendLittleEndian(gif, value, 2);
+    gif += QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
+    return gif;
+}
+
+QByteArray gifWithAHugeScreen()
+{
+    return gifScreen(16383, 16383);
+}
+
+// A 16 x 16 RGB TIFF (little- or big-endian) whose one Deflate tile is side x side.
+QByteArray tiffWithTile(uint32_t side, bool bigEndian)
+{
+    const QByteArray data = deflatedZeros(uint64_t(side) * side * 3);
+    QByteArray tiff(bigEndian ? "MM\x00\x2a" : "II\x2a\x00", 4);
+    auto put = [&tiff, bigEndian](uint32_t value, int size) {
+        const int at = tiff.size();
+        tiff.resize(at + size);
+        if (bigEndian)
+            putBigEndian(tiff, at, value, size);
+        else
+            putLittleEndian(tiff, at, value, size);
+    };
+    const uint32_t bitsAt = 8;
+    const uint32_t dataAt = bitsAt + 6;
+    const uint32_t directory = dataAt + static_cast<uint32_t>(data.size()) + (data.size() % 2);
+    put(directory, 4);
+    for (uint32_t bits : {8u, 8u, 8u})
+        put(bits, 2);
+    tiff += data;
+    if (data.size() % 2)
+        tiff += '\0';
+    const struct {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        uint32_t value;
+    } entries[] = {{256, 3, 1, 16}, {257, 3, 1, 16}, {258, 3, 3, bitsAt}, {259, 3, 1, 8}, {262, 3, 1, 2},
+        {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, side}, {323, 4, 1, side}, {324, 4, 1, dataAt},
+        {325, 4, 1, static_cast<uint32_t>(data.size())}};
+    put(static_cast<uint32_t>(sizeof entries / sizeof entries[0]), 2);
+    for (const auto& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.type, 2);
+        put(entry.count, 4);
+        // A short value sits in the field's first two bytes.
+        if (entry.type == 3 && entry.count == 1) {
+            put(entry.value, 2);
+            put(0, 2);
+        } else {
+            put(entry.value, 4);
+        }
+    }
+    put(0, 4);
+    return tiff;
+}
+
+// 1.26 GB of tile for a picture of 16 x 16.
+QByteArray tiffWithAHugeTile()
+{
+    return tiffWithTile(20480, false);
+}
+
+QByteArray bigEndianTiffWithAHugeTile()
+{
+    return tiffWithTile(20480, true);
+}
+
+QByteArray tiffWithAnOrdinaryTile()
+{
+    return tiffWithTile(64, true);
+}
+
+// A 20 x 10 BMP stored top-down: its height is negative.
+QByteArray topDownBmp()
+{
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(QColor(200, 80, 40));
+    QByteArray bmp = encoded(picture, "BMP");
+    putLittleEndian(bmp, 22, static_cast<uint32_t>(-10), 4);
+    return bmp;
+}
+
 QByteArray cursorWithHugePng()
 {
     return iconFile(hugeZeroPng(), 2);
@@ -1337,13 +1503,13 @@ QByteArray iconWithLargeBmpEntry()
     return iconFile(info + QByteArray(24 + 64, '\0'), 1, 0, 0);
 }
 
-// An animated cursor of one frame: a cursor listed as 256 x 256 (0 x 0 in
-// its directory) whose PNG decodes to 23000 x 23000.
-QByteArray animatedCursorWithHugePng()
+// An animated cursor of one frame: a cursor listed as side x side in its
+// header and directory (0: 256) whose PNG decodes to 23000 x 23000.
+QByteArray animatedCursor(uint32_t side)
 {
-    const QByteArray cursor = iconFile(hugeZeroPng(), 2, 0, 0);
+    const QByteArray cursor = iconFile(hugeZeroPng(), 2, static_cast<uint8_t>(side), static_cast<uint8_t>(side));
     QByteArray header;
-    for (uint32_t value : {36u, 1u, 1u, 0u, 0u, 0u, 0u, 1u, 1u})
+    for (uint32_t value : {36u, 1u, 1u, side, side, side ? 32u : 0u, side ? 1u : 0u, 1u, 1u})
         appendLittleEndian(header, value, 4);
     QByteArray frames("fram");
     frames += "icon";
@@ -1359,6 +1525,16 @@ QByteArray animatedCursorWithHugePng()
     QByteArray riff("RIFF");
     appendLittleEndian(riff, static_cast<uint32_t>(body.size()), 4);
     return riff + body;
+}
+
+QByteArray animatedCursorWithHugePng()
+{
+    return animatedCursor(0);
+}
+
+QByteArray animatedCursorListing16()
+{
+    return animatedCursor(16);
 }
 
 // An XCF whose canvas is 16 x 16 and whose one layer is 20000 x 20000.
@@ -1463,10 +1639,12 @@ class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithPar
 } // namespace
 
 // Pictures whose reader tells less than it decodes: an icon's entry larger
-// than its directory says, an animated cursor, a layer larger than its
-// canvas, a 16-bit picture, an SVG whose references multiply its drawing.
-// Each is refused from its own headers, in little time and memory; the
-// ordinary files of those formats still decode.
+// than its directory says (any entry), an animated cursor, a layer larger
+// than its canvas, a 16-bit picture, an SVG whose references multiply its
+// drawing, a GIF's screen larger than its frame, a TIFF's tile larger than
+// its picture. Each is refused from its own headers, in little time and
+// memory; the ordinary files of those formats still decode, a top-down BMP
+// (a negative height) as well.
 TEST_P(MediaItemLyingHeader, RefusedFromItsOwnHeadersOrDecoded)
 {
     const ReaderCase& c = GetParam();
@@ -1499,6 +1677,18 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
             "30000 x 60000 pixels exceed the decode limit, not read:"},
         ReaderCase{"AniWithHugeCursor", "huge.ani", &animatedCursorWithHugePng, "ani",
             "the ani reader cannot tell the size before decoding"},
+        ReaderCase{"AniListing16", "listed.ani", &animatedCursorListing16, "ani",
+            "the ani reader cannot tell the size before decoding"},
+        ReaderCase{"IcoWithHugeSecondEntry", "second.ico", &iconWithHugeSecondEntry, "ico",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"GifScreenLargerThanItsFrame", "screen.gif", &gifWithAHugeScreen, "gif",
+            "16383 x 16383 pixels exceed the decode limit, not read:"},
+        ReaderCase{"TiffTileLargerThanItsPicture", "tile.jpg", &tiffWithAHugeTile, "tiff",
+            "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
+        ReaderCase{"BigEndianTiffTile", "tile.tif", &bigEndianTiffWithAHugeTile, "tiff",
+            "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
+        ReaderCase{"TiffWithAnOrdinaryTile", "tile64.tif", &tiffWithAnOrdinaryTile, "tiff", nullptr},
+        ReaderCase{"TopDownBmp", "topdown.bmp", &topDownBmp, "bmp", nullptr},
         ReaderCase{"XcfLayerLargerThanItsCanvas", "layer.xcf", &gimpLayerLargerThanItsCanvas, "xcf",
             "the xcf layers take"},
         ReaderCase{"Psd16BitNearTheLimit", "deep.psd", &photoshop16BitNearTheLimit, "psd",
@@ -1542,6 +1732,24 @@ TEST_F(MediaItemTest, LyingPicturesInOneBatchStayWithinTheBudget)
     EXPECT_GE(most.first, uint64_t(8000) * 8000 * 12);
     EXPECT_LE(most.first, budget);
     EXPECT_LT(peakResidentBytes(), peakBefore + budget + (uint64_t(150) << 20));
+}
+
+// An icon of several sizes, its largest last, gives that largest entry's
+// picture (Qt's reader alone decodes the first), as a cursor does.
+TEST_F(MediaItemTest, IconGivesItsLargestEntry)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QList<QByteArray> entries{squarePng(32), squarePng(16), squarePng(48), squarePng(256)};
+    for (const uint16_t type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const QByteArray bytes = iconOf(entries, type);
+        expectReaderOf(bytes, "ico");
+        auto item = make(writeBytes(type == 1 ? "sizes.ico" : "sizes.cur", bytes), settings);
+        waitFinal(item);
+        ASSERT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_EQ(QImage(item->outputFilePath()).size(), QSize(256, 256));
+    }
 }
 
 namespace {
