@@ -1412,10 +1412,14 @@ QByteArray gifWithAHugeScreen()
     return gifScreen(16383, 16383);
 }
 
-// A 16 x 16 RGB TIFF (little- or big-endian) whose one Deflate tile is side x side.
+// A 16 x 16 RGB TIFF (little- or big-endian) whose one Deflate tile is
+// side x side; its data padded past the thousandth of the tile below which
+// libtiff takes it for broken.
 QByteArray tiffWithTile(uint32_t side, bool bigEndian)
 {
-    const QByteArray data = deflatedZeros(uint64_t(side) * side * 3);
+    const uint64_t tileBytes = uint64_t(side) * side * 3;
+    QByteArray data = deflatedZeros(tileBytes);
+    data += QByteArray(std::max<int>(0, static_cast<int>(tileBytes / 900) - data.size()), '\0');
     QByteArray tiff(bigEndian ? "MM\x00\x2a" : "II\x2a\x00", 4);
     auto put = [&tiff, bigEndian](uint32_t value, int size) {
         const int at = tiff.size();
