@@ -77,7 +77,10 @@ uint64_t scalingCopyBytesPerPixel(QImage::Format format, uint64_t readerBytes, u
     }
 }
 
-constexpr uint64_t kRawWorkBytesPerPixel = 16;
+// LibRaw develops a RAW picture through planes of its own before Qt's
+// picture is made: 24.2 bytes a pixel in all were measured through a media
+// item at 6000 x 6000, with Qt's 8-byte picture.
+constexpr uint64_t kRawWorkBytesPerPixel = 18;
 
 // TIFF: libtiff decodes a tile, or a strip of rows of the whole width, into
 // a buffer of its own before Qt's picture gets the pixels; the first
@@ -513,8 +516,6 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         }
         decoded.readerBytes = plus(decoded.readerBytes, buffer);
     }
-    // LibRaw's own planes while it develops the picture (measured: 22 bytes
-    // a pixel at 6000 x 6000 with Qt's picture).
     if (format == "raw")
         decoded.workBytes = times(times(decoded.width, decoded.height), kRawWorkBytesPerPixel);
     return decodable(decoded, path);

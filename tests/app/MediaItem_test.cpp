@@ -1758,19 +1758,21 @@ TEST_F(MediaItemTest, IconGivesItsLargestEntry)
 
 namespace {
 
-struct HeifShareCase {
+struct ShareCase {
     const char* name;
+    const char* file;
     QByteArray (*bytes)();
-    // What the file decodes to, larger than it declares.
-    uint64_t pixels;
+    // Less than the item takes for the picture: what it decodes to, larger
+    // than it declares, or what was measured.
+    uint64_t budget;
 };
 
-void PrintTo(const HeifShareCase& c, std::ostream* os)
+void PrintTo(const ShareCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class MediaItemHeifShare : public MediaItemTest, public ::testing::WithParamInterface<HeifShareCase> {
+class MediaItemShare : public MediaItemTest, public ::testing::WithParamInterface<ShareCase> {
 };
 
 QByteArray heifGrid4096InMediaData()
@@ -1788,14 +1790,25 @@ QByteArray heifCoded4096InData()
     return heifCodedAs(4096, 4096, true);
 }
 
+QByteArray gifWithA4096Screen()
+{
+    return gifScreen(4096, 4096);
+}
+
+QByteArray png16BitWithAlpha()
+{
+    return zeroPng(1024, 1024, 16);
+}
+
 } // namespace
 
-// A HEIF file's share of the decode budget is what it decodes to, not what
-// it declares: with another picture in flight and a budget smaller than its
-// decoded pixels alone, it waits; once alone it goes on.
-TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
+// A picture's share of the decode budget is what it decodes to, not what it
+// declares, and no less than what the item was measured to take for it:
+// with another picture in flight and a budget below that, it waits; once
+// alone it goes on.
+TEST_P(MediaItemShare, ShareCountsWhatIsDecoded)
 {
-    const HeifShareCase& c = GetParam();
+    const ShareCase& c = GetParam();
     auto settings = fakeSettings();
     select(ViewModel::Png);
     const auto queue = settings->decodeQueue();
@@ -1803,8 +1816,8 @@ TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
     ViewModel::DecodeQueue::Slot inFlight;
     queue->post([&inFlight](ViewModel::DecodeQueue::Slot slot) { inFlight = std::move(slot); });
     ASSERT_EQ(queue->running(), 1u);
-    queue->setBudget(c.pixels * 4);
-    auto item = make(writeBytes(QStringLiteral("%1.heic").arg(c.name), c.bytes()), settings);
+    queue->setBudget(c.budget);
+    auto item = make(writeBytes(c.file, c.bytes()), settings);
     drain();
     EXPECT_EQ(queue->waiting(), 1u);
     EXPECT_EQ(item->state(), MediaItem::InitState);
@@ -1814,11 +1827,16 @@ TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
     EXPECT_NE(item->state(), MediaItem::InitState);
 }
 
-INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemHeifShare,
-    ::testing::Values(HeifShareCase{"GridInMediaData", &heifGrid4096InMediaData, 4096 * 4096},
-        HeifShareCase{"CodedBeyondDeclared", &heifCoded4096, 4096 * 4096},
-        HeifShareCase{"CodedInDataBeyondDeclared", &heifCoded4096InData, 4096 * 4096}),
-    [](const ::testing::TestParamInfo<HeifShareCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemShare,
+    ::testing::Values(ShareCase{"HeifGridInMediaData", "grid.heic", &heifGrid4096InMediaData, 4096 * 4096 * 4},
+        ShareCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCoded4096, 4096 * 4096 * 4},
+        ShareCase{"HeifCodedInDataBeyondDeclared", "data.heic", &heifCoded4096InData, 4096 * 4096 * 4},
+        // Decoded on its screen: 4 bytes a pixel and the engine's 3.
+        ShareCase{"GifScreen", "screen.gif", &gifWithA4096Screen, 4096 * 4096 * 7},
+        // Measured 19.9 bytes a pixel: the picture, the engine's, and the
+        // thumbnail scaled from a premultiplied copy.
+        ShareCase{"Png16BitWithAlpha", "deep.png", &png16BitWithAlpha, 1024 * 1024 * 19}),
+    [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 // Six HEIF files declaring 16 x 12 whose grids, described in 'mdat', are
 // 4096 x 4096, added at once: with a budget that holds one such picture,
