@@ -1800,6 +1800,61 @@ QByteArray png16BitWithAlpha()
     return zeroPng(1024, 1024, 16);
 }
 
+// An uncompressed 16-bit DNG of 1024 x 1024 (a Bayer pattern of two grey
+// levels), as LibRaw reads it: the camera's names, its colour matrix and
+// neutral white after the pixels, the directory last.
+QByteArray rawPicture()
+{
+    const uint32_t side = 1024;
+    QByteArray dng("II*\0", 4);
+    QByteArray pixels;
+    for (uint32_t i = 0; i < side * side / 2; ++i)
+        appendLittleEndian(pixels, 0x20001000, 4);
+    QByteArray extra;
+    auto place = [&extra, &pixels](const QByteArray& bytes) {
+        const auto at = static_cast<uint32_t>(8 + pixels.size() + extra.size());
+        extra += bytes;
+        if (bytes.size() % 2)
+            extra += '\0';
+        return at;
+    };
+    const uint32_t make = place(QByteArray("Canon", 6));
+    const uint32_t model = place(QByteArray("EOS 5D", 7));
+    const uint32_t uniqueModel = place(QByteArray("Canon EOS 5D", 13));
+    QByteArray matrix;
+    for (int i = 0; i < 9; ++i) {
+        appendLittleEndian(matrix, i % 4 == 0 ? 10000 : 0, 4);
+        appendLittleEndian(matrix, 10000, 4);
+    }
+    const uint32_t colourMatrix = place(matrix);
+    QByteArray neutral;
+    for (int i = 0; i < 6; ++i)
+        appendLittleEndian(neutral, 1, 4);
+    const uint32_t white = place(neutral);
+    appendLittleEndian(dng, static_cast<uint32_t>(8 + pixels.size() + extra.size()), 4);
+    dng += pixels + extra;
+    const struct {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        uint32_t value;
+    } entries[] = {{254, 4, 1, 0}, {256, 4, 1, side}, {257, 4, 1, side}, {258, 3, 1, 16}, {259, 3, 1, 1},
+        {262, 3, 1, 32803}, {271, 2, 6, make}, {272, 2, 7, model}, {273, 4, 1, 8}, {274, 3, 1, 1}, {277, 3, 1, 1},
+        {278, 4, 1, side}, {279, 4, 1, static_cast<uint32_t>(pixels.size())}, {284, 3, 1, 1},
+        {33421, 3, 2, 0x00020002}, {33422, 1, 4, 0x02010100}, {50706, 1, 4, 0x00000401}, {50707, 1, 4, 0x00000101},
+        {50708, 2, 13, uniqueModel}, {50717, 4, 1, 65535}, {50721, 10, 9, colourMatrix}, {50728, 5, 3, white},
+        {50778, 3, 1, 21}};
+    appendLittleEndian(dng, static_cast<uint32_t>(sizeof entries / sizeof entries[0]), 2);
+    for (const auto& entry : entries) {
+        appendLittleEndian(dng, entry.tag, 2);
+        appendLittleEndian(dng, entry.type, 2);
+        appendLittleEndian(dng, entry.count, 4);
+        appendLittleEndian(dng, entry.value, 4);
+    }
+    appendLittleEndian(dng, 0, 4);
+    return dng;
+}
+
 } // namespace
 
 // A picture's share of the decode budget is what it decodes to, not what it
@@ -1835,7 +1890,10 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemShare,
         ShareCase{"GifScreen", "screen.gif", &gifWithA4096Screen, 4096 * 4096 * 7},
         // Measured 19.9 bytes a pixel: the picture, the engine's, and the
         // thumbnail scaled from a premultiplied copy.
-        ShareCase{"Png16BitWithAlpha", "deep.png", &png16BitWithAlpha, 1024 * 1024 * 19}),
+        ShareCase{"Png16BitWithAlpha", "deep.png", &png16BitWithAlpha, 1024 * 1024 * 19},
+        // Measured 24.2 bytes a pixel at 6000 x 6000 (31 at 1024 x 1024):
+        // LibRaw's own planes before Qt's picture.
+        ShareCase{"Raw", "camera.dng", &rawPicture, 1024 * 1024 * 22}),
     [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 // Six HEIF files declaring 16 x 12 whose grids, described in 'mdat', are
