@@ -82,103 +82,113 @@ uint64_t scalingCopyBytesPerPixel(QImage::Format format, uint64_t readerBytes, u
 // item at 6000 x 6000, with Qt's 8-byte picture.
 constexpr uint64_t kRawWorkBytesPerPixel = 18;
 
-// TIFF: libtiff decodes a tile, or a strip of rows of the whole width, into
-// a buffer of its own before Qt's picture gets the pixels; the first
-// directory's fields (classic or BigTIFF, either byte order) give its size.
-// 0 when the directory cannot be read.
-uint64_t tiffBufferBytes(QIODevice& device)
-{
-    const QByteArray head = readAt(device, 0, 16);
-    if (head.size() < 16)
-        return 0;
-    const bool little = head.startsWith("II");
-    if (!little && !head.startsWith("MM"))
-        return 0;
-    auto number = [little](const char* at, int size) -> uint64_t {
-        uint64_t value = 0;
-        for (int i = 0; i < size; ++i) {
-            const uint64_t byte = static_cast<uint8_t>(at[little ? size - 1 - i : i]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    };
-    const uint64_t version = number(head.constData() + 2, 2);
-    if (version != 42 && version != 43)
-        return 0;
-    const bool big = version == 43;
-    const int countSize = big ? 8 : 2;
-    const int entrySize = big ? 20 : 12;
-    const int valueSize = big ? 8 : 4;
-    const uint64_t directory = big ? number(head.constData() + 8, 8) : number(head.constData() + 4, 4);
-    if (directory > static_cast<uint64_t>(device.size()))
-        return 0;
-    const QByteArray countBytes = readAt(device, static_cast<qint64>(directory), countSize);
-    if (countBytes.isEmpty())
-        return 0;
-    const uint64_t count = number(countBytes.constData(), countSize);
-    if (count > static_cast<uint64_t>(device.size()) / static_cast<uint64_t>(entrySize))
-        return 0;
-    const QByteArray entries = readAt(device, static_cast<qint64>(directory) + countSize,
-        static_cast<qint64>(count) * entrySize);
-    if (entries.isEmpty())
-        return 0;
+// The fields of a TIFF's first directory that size the buffer libtiff
+// decodes into.
+struct TiffLayout {
     uint64_t width = 0;
     uint64_t height = 0;
     uint64_t bits = 1;
     uint64_t samples = 1;
+    // 0: the whole picture is one strip.
     uint64_t rowsPerStrip = 0;
     bool compressed = false;
     uint64_t tileWidth = 0;
     uint64_t tileLength = 0;
+};
+
+// Reads the first directory, classic or BigTIFF, in either byte order, as
+// libtiff takes its integer fields (a negative one reads huge); a field given
+// twice counts at its largest. False when it cannot be read.
+bool readTiffLayout(QIODevice& device, TiffLayout& layout)
+{
+    const QByteArray head = readAt(device, 0, 16);
+    const bool little = head.startsWith("II");
+    if (head.isEmpty() || (!little && !head.startsWith("MM")))
+        return false;
+    auto number = [little](const char* at, int size) -> uint64_t {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | static_cast<uint8_t>(at[little ? size - 1 - i : i]);
+        return value;
+    };
+    const uint64_t version = number(head.constData() + 2, 2);
+    if (version != 42 && version != 43)
+        return false;
+    const bool big = version == 43;
+    const int countSize = big ? 8 : 2;
+    const int entrySize = big ? 20 : 12;
+    const int valueSize = big ? 8 : 4;
+    const auto fileSize = static_cast<uint64_t>(device.size());
+    const uint64_t directory = big ? number(head.constData() + 8, 8) : number(head.constData() + 4, 4);
+    const QByteArray countBytes = directory > fileSize ? QByteArray()
+                                                       : readAt(device, static_cast<qint64>(directory), countSize);
+    if (countBytes.isEmpty())
+        return false;
+    const uint64_t count = number(countBytes.constData(), countSize);
+    if (count > fileSize / static_cast<uint64_t>(entrySize))
+        return false;
+    const QByteArray entries =
+        readAt(device, static_cast<qint64>(directory) + countSize, static_cast<qint64>(count) * entrySize);
+    if (entries.isEmpty())
+        return false;
     for (uint64_t i = 0; i < count; ++i) {
         const char* entry = entries.constData() + i * static_cast<uint64_t>(entrySize);
         const uint64_t tag = number(entry, 2);
         const uint64_t type = number(entry + 2, 2);
-        const uint64_t values = number(entry + 4, big ? 8 : 4);
+        const uint64_t values = number(entry + 4, valueSize);
         const char* value = entry + 4 + valueSize;
-        // Integers of 1, 2, 4 or 8 bytes, as libtiff takes them; a negative
-        // one reads huge and is refused with the picture.
-        const int size = type == 1 || type == 6 ? 1 : type == 3 || type == 8 ? 2 : type == 4 || type == 9 ? 4
-            : type == 16 || type == 17 ? 8 : 0;
+        const int size = type == 1 || type == 6 ? 1
+            : type == 3 || type == 8            ? 2
+            : type == 4 || type == 9            ? 4
+            : type == 16 || type == 17          ? 8
+                                                : 0;
         if (size == 0 || values == 0)
             continue;
         uint64_t first = number(value, size);
         if (tag == 258) {
-            // Bits per sample, one for each sample: the widest counts.
-            QByteArray all = QByteArray(value, valueSize);
+            // One for each sample: the widest counts.
+            QByteArray all(value, valueSize);
             if (values > static_cast<uint64_t>(valueSize / size)) {
-                if (values > static_cast<uint64_t>(device.size()) / static_cast<uint64_t>(size))
-                    return 0;
-                all = readAt(device, static_cast<qint64>(number(value, valueSize)), static_cast<qint64>(values) * size);
+                all = values > fileSize / static_cast<uint64_t>(size)
+                    ? QByteArray()
+                    : readAt(device, static_cast<qint64>(number(value, valueSize)), static_cast<qint64>(values) * size);
                 if (all.isEmpty())
-                    return 0;
+                    return false;
             }
             for (uint64_t v = 0; v < values && v < static_cast<uint64_t>(all.size() / size); ++v)
                 first = std::max(first, number(all.constData() + v * static_cast<uint64_t>(size), size));
         }
-        // A field given twice counts at its largest.
         switch (tag) {
-        case 256: width = std::max(width, first); break;
-        case 257: height = std::max(height, first); break;
-        case 258: bits = std::max(bits, first); break;
-        case 259: compressed = compressed || first != 1; break;
-        case 277: samples = std::max(samples, first); break;
-        case 278: rowsPerStrip = std::max(rowsPerStrip, first); break;
-        case 322: tileWidth = std::max(tileWidth, first); break;
-        case 323: tileLength = std::max(tileLength, first); break;
+        case 256: layout.width = std::max(layout.width, first); break;
+        case 257: layout.height = std::max(layout.height, first); break;
+        case 258: layout.bits = std::max(layout.bits, first); break;
+        case 259: layout.compressed = layout.compressed || first != 1; break;
+        case 277: layout.samples = std::max(layout.samples, first); break;
+        case 278: layout.rowsPerStrip = std::max(layout.rowsPerStrip, first); break;
+        case 322: layout.tileWidth = std::max(layout.tileWidth, first); break;
+        case 323: layout.tileLength = std::max(layout.tileLength, first); break;
         default: break;
         }
     }
-    // Absent (or 0): the whole picture is one strip.
-    if (rowsPerStrip == 0)
-        rowsPerStrip = UINT32_MAX;
-    const bool tiled = tileWidth != 0 || tileLength != 0;
-    const uint64_t rowBits = times(times(tiled ? tileWidth : width, bits), samples);
+    return true;
+}
+
+// TIFF: libtiff decodes a tile, or a strip of rows of the whole width, into
+// a buffer of its own before Qt's picture gets the pixels. 0 when the first
+// directory cannot be read.
+uint64_t tiffBufferBytes(QIODevice& device)
+{
+    TiffLayout layout;
+    if (!readTiffLayout(device, layout))
+        return 0;
+    const uint64_t rowsPerStrip = layout.rowsPerStrip == 0 ? UINT32_MAX : layout.rowsPerStrip;
+    const bool tiled = layout.tileWidth != 0 || layout.tileLength != 0;
+    const uint64_t rowBits = times(times(tiled ? layout.tileWidth : layout.width, layout.bits), layout.samples);
     const uint64_t rowBytes = rowBits / 8 + (rowBits % 8 != 0 ? 1 : 0);
     // libtiff cuts one uncompressed strip into strips of about 8 KiB.
-    if (!tiled && !compressed && rowsPerStrip >= height)
+    if (!tiled && !layout.compressed && rowsPerStrip >= layout.height)
         return std::max<uint64_t>(rowBytes, 8192);
-    const uint64_t rows = tiled ? tileLength : std::min(rowsPerStrip, height);
+    const uint64_t rows = tiled ? layout.tileLength : std::min(rowsPerStrip, layout.height);
     return std::max<uint64_t>(times(rowBytes, rows), 1);
 }
 
@@ -672,8 +682,8 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     // a copy of it in the scaler's format.
     const uint64_t pixels = times(decoded.width, decoded.height);
     const uint64_t engineBytesPerPixel = decoded.alpha ? 4 : 3;
-    const uint64_t afterReading = times(pixels,
-        engineBytesPerPixel + std::max(engineBytesPerPixel, scalingCopyBytesPerPixel(decoded.format, decoded.readerBytes, pixels)));
+    const uint64_t scalingCopy = scalingCopyBytesPerPixel(decoded.format, decoded.readerBytes, pixels);
+    const uint64_t afterReading = times(pixels, engineBytesPerPixel + std::max(engineBytesPerPixel, scalingCopy));
     bound.footprint_ = plus(decoded.readerBytes, std::max(decoded.workBytes, afterReading));
     return bound;
 }

@@ -1412,15 +1412,20 @@ QByteArray gifWithAHugeScreen()
     return gifScreen(16383, 16383);
 }
 
-// A 16 x 16 RGB TIFF (little- or big-endian) whose one Deflate tile is
-// side x side; its data padded past the thousandth of the tile below which
-// libtiff takes it for broken.
-QByteArray tiffWithTile(uint32_t side, bool bigEndian)
+enum class TiffKind { LittleEndian, BigEndian, BigTiff };
+
+// A 16 x 16 RGB TIFF whose one Deflate tile is side x side; its data padded
+// past the thousandth of the tile below which libtiff takes it for broken.
+QByteArray tiffWithTile(uint32_t side, TiffKind kind)
 {
     const uint64_t tileBytes = uint64_t(side) * side * 3;
     QByteArray data = deflatedZeros(tileBytes);
     data += QByteArray(std::max<int>(0, static_cast<int>(tileBytes / 900) - data.size()), '\0');
-    QByteArray tiff(bigEndian ? "MM\x00\x2a" : "II\x2a\x00", 4);
+    if (data.size() % 2)
+        data += '\0';
+    const bool bigEndian = kind == TiffKind::BigEndian;
+    const bool big = kind == TiffKind::BigTiff;
+    QByteArray tiff;
     auto put = [&tiff, bigEndian](uint32_t value, int size) {
         const int at = tiff.size();
         tiff.resize(at + size);
@@ -1429,15 +1434,24 @@ QByteArray tiffWithTile(uint32_t side, bool bigEndian)
         else
             putLittleEndian(tiff, at, value, size);
     };
-    const uint32_t bitsAt = 8;
+    // An offset or count of BigTIFF takes eight bytes, of classic TIFF four.
+    auto putWide = [&put, big](uint32_t value) {
+        put(value, 4);
+        if (big)
+            put(0, 4);
+    };
+    tiff += bigEndian ? "MM" : "II";
+    put(big ? 43 : 42, 2);
+    if (big) {
+        put(8, 2); // the size of an offset
+        put(0, 2);
+    }
+    const uint32_t bitsAt = big ? 16 : 8;
     const uint32_t dataAt = bitsAt + 6;
-    const uint32_t directory = dataAt + static_cast<uint32_t>(data.size()) + (data.size() % 2);
-    put(directory, 4);
+    putWide(dataAt + static_cast<uint32_t>(data.size()));
     for (uint32_t bits : {8u, 8u, 8u})
         put(bits, 2);
     tiff += data;
-    if (data.size() % 2)
-        tiff += '\0';
     const struct {
         uint16_t tag;
         uint16_t type;
@@ -1446,37 +1460,57 @@ QByteArray tiffWithTile(uint32_t side, bool bigEndian)
     } entries[] = {{256, 3, 1, 16}, {257, 3, 1, 16}, {258, 3, 3, bitsAt}, {259, 3, 1, 8}, {262, 3, 1, 2},
         {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, side}, {323, 4, 1, side}, {324, 4, 1, dataAt},
         {325, 4, 1, static_cast<uint32_t>(data.size())}};
-    put(static_cast<uint32_t>(sizeof entries / sizeof entries[0]), 2);
+    const auto count = static_cast<uint32_t>(sizeof entries / sizeof entries[0]);
+    if (big)
+        putWide(count);
+    else
+        put(count, 2);
     for (const auto& entry : entries) {
         put(entry.tag, 2);
         put(entry.type, 2);
-        put(entry.count, 4);
-        // A short value sits in the field's first two bytes.
-        if (entry.type == 3 && entry.count == 1) {
+        putWide(entry.count);
+        // A value sits at the start of its field (three shorts fit in BigTIFF's).
+        const bool inline16 = entry.type == 3 && (entry.count == 1 || big);
+        if (entry.tag == 258 && big) {
+            for (int sample = 0; sample < 4; ++sample)
+                put(sample < 3 ? 8 : 0, 2);
+        } else if (inline16) {
             put(entry.value, 2);
             put(0, 2);
+            if (big)
+                put(0, 4);
         } else {
-            put(entry.value, 4);
+            putWide(entry.value);
         }
     }
-    put(0, 4);
+    putWide(0);
     return tiff;
 }
 
 // 1.26 GB of tile for a picture of 16 x 16.
 QByteArray tiffWithAHugeTile()
 {
-    return tiffWithTile(20480, false);
+    return tiffWithTile(20480, TiffKind::LittleEndian);
 }
 
 QByteArray bigEndianTiffWithAHugeTile()
 {
-    return tiffWithTile(20480, true);
+    return tiffWithTile(20480, TiffKind::BigEndian);
+}
+
+QByteArray bigTiffWithAHugeTile()
+{
+    return tiffWithTile(20480, TiffKind::BigTiff);
 }
 
 QByteArray tiffWithAnOrdinaryTile()
 {
-    return tiffWithTile(64, true);
+    return tiffWithTile(64, TiffKind::BigEndian);
+}
+
+QByteArray bigTiffWithAnOrdinaryTile()
+{
+    return tiffWithTile(64, TiffKind::BigTiff);
 }
 
 // A 20 x 10 BMP stored top-down: its height is negative.
@@ -1691,7 +1725,10 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
             "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
         ReaderCase{"BigEndianTiffTile", "tile.tif", &bigEndianTiffWithAHugeTile, "tiff",
             "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
+        ReaderCase{"BigTiffTile", "tile.tiff", &bigTiffWithAHugeTile, "tiff",
+            "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
         ReaderCase{"TiffWithAnOrdinaryTile", "tile64.tif", &tiffWithAnOrdinaryTile, "tiff", nullptr},
+        ReaderCase{"BigTiffWithAnOrdinaryTile", "big64.tif", &bigTiffWithAnOrdinaryTile, "tiff", nullptr},
         ReaderCase{"TopDownBmp", "topdown.bmp", &topDownBmp, "bmp", nullptr},
         ReaderCase{"XcfLayerLargerThanItsCanvas", "layer.xcf", &gimpLayerLargerThanItsCanvas, "xcf",
             "the xcf layers take"},
