@@ -1592,13 +1592,14 @@ QByteArray gimpLayerLargerThanItsCanvas()
     return bytes;
 }
 
-// A raw three-channel PSD of width x height at 8 or 16 bits, with its pixel
-// data or only the start of it.
-QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole)
+// A raw PSD (RGB, three channels or four with alpha) of width x height at 8
+// or 16 bits, with its pixel data or only the start of it.
+QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole, char channels = 3)
 {
     QByteArray bytes("8BPS\x00\x01", 6);
     bytes += QByteArray(6, '\0');
-    bytes += QByteArray("\x00\x03", 2);
+    bytes += '\0';
+    bytes += channels;
     appendBigEndian(bytes, height);
     appendBigEndian(bytes, width);
     bytes += static_cast<char>(0);
@@ -1607,7 +1608,7 @@ QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole)
     for (int section = 0; section < 3; ++section)
         appendBigEndian(bytes, 0); // colour mode data, resources, layers
     bytes += QByteArray(2, '\0'); // raw data
-    const int data = whole ? static_cast<int>(width * height * 3 * (depth / 8)) : 64;
+    const int data = whole ? static_cast<int>(width * height * channels * (depth / 8)) : 64;
     return bytes + QByteArray(data, '\x50');
 }
 
@@ -1837,6 +1838,11 @@ QByteArray png16BitWithAlpha()
     return zeroPng(1024, 1024, 16);
 }
 
+QByteArray photoshop16BitWithAlpha()
+{
+    return photoshopFile(512, 512, 16, true, 4);
+}
+
 // An uncompressed 16-bit DNG of 1024 x 1024 (a Bayer pattern of two grey
 // levels), as LibRaw reads it: the camera's names, its colour matrix and
 // neutral white after the pixels, the directory last.
@@ -1928,6 +1934,8 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemShare,
         // Measured 19.9 bytes a pixel: the picture, the engine's, and the
         // thumbnail scaled from a premultiplied copy.
         ShareCase{"Png16BitWithAlpha", "deep.png", &png16BitWithAlpha, 1024 * 1024 * 19},
+        // Measured 19.6 bytes a pixel, as the PNG.
+        ShareCase{"Psd16BitWithAlpha", "deep.psd", &photoshop16BitWithAlpha, 512 * 512 * 19},
         // Measured 24.2 bytes a pixel at 6000 x 6000 (31 at 1024 x 1024):
         // LibRaw's own planes before Qt's picture.
         ShareCase{"Raw", "camera.dng", &rawPicture, 1024 * 1024 * 22}),
