@@ -153,7 +153,8 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
             return false;
         QImageReader reader(&device);
         reader.setAutoTransform(true);
-        preview = reader.read();
+        if (bound.aim(reader))
+            preview = reader.read();
         break;
     }
     case PictureBound::Decoder::None:

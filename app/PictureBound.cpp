@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace ViewModel {
@@ -54,6 +55,141 @@ uint32_t bigEndian32(const QByteArray& bytes, int at)
 uint64_t bytesPerPixelOf(QImage::Format format)
 {
     return static_cast<uint64_t>(std::max(1, (QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8));
+}
+
+// Qt's smooth scaling works on 32- or 64-bit pixels and copies a picture of
+// any other format into one first.
+uint64_t scalingCopyBytesPerPixel(QImage::Format format, uint64_t readerBytes, uint64_t pixels)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return 0;
+    case QImage::Format_RGBA64:
+        return 8;
+    case QImage::Format_Invalid:
+        // Untold: a reader counted at 8 bytes a pixel may decode to RGBA64.
+        return pixels != 0 && readerBytes / pixels >= 8 ? 8 : 4;
+    default:
+        return 4;
+    }
+}
+
+// LibRaw develops a RAW picture through planes of its own before Qt's
+// picture is made: 24.2 bytes a pixel in all were measured through a media
+// item at 6000 x 6000, with Qt's 8-byte picture.
+constexpr uint64_t kRawWorkBytesPerPixel = 18;
+
+// The fields of a TIFF's first directory that size the buffer libtiff
+// decodes into.
+struct TiffLayout {
+    uint64_t width = 0;
+    uint64_t height = 0;
+    uint64_t bits = 1;
+    uint64_t samples = 1;
+    // 0: the whole picture is one strip.
+    uint64_t rowsPerStrip = 0;
+    bool compressed = false;
+    uint64_t tileWidth = 0;
+    uint64_t tileLength = 0;
+};
+
+// Reads the first directory, classic or BigTIFF, in either byte order, as
+// libtiff takes its integer fields (a negative one reads huge); a field given
+// twice counts at its largest. False when it cannot be read.
+bool readTiffLayout(QIODevice& device, TiffLayout& layout)
+{
+    const QByteArray head = readAt(device, 0, 16);
+    const bool little = head.startsWith("II");
+    if (head.isEmpty() || (!little && !head.startsWith("MM")))
+        return false;
+    auto number = [little](const char* at, int size) -> uint64_t {
+        uint64_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | static_cast<uint8_t>(at[little ? size - 1 - i : i]);
+        return value;
+    };
+    const uint64_t version = number(head.constData() + 2, 2);
+    if (version != 42 && version != 43)
+        return false;
+    const bool big = version == 43;
+    const int countSize = big ? 8 : 2;
+    const int entrySize = big ? 20 : 12;
+    const int valueSize = big ? 8 : 4;
+    const auto fileSize = static_cast<uint64_t>(device.size());
+    const uint64_t directory = big ? number(head.constData() + 8, 8) : number(head.constData() + 4, 4);
+    const QByteArray countBytes = directory > fileSize ? QByteArray()
+                                                       : readAt(device, static_cast<qint64>(directory), countSize);
+    if (countBytes.isEmpty())
+        return false;
+    const uint64_t count = number(countBytes.constData(), countSize);
+    if (count > fileSize / static_cast<uint64_t>(entrySize))
+        return false;
+    const QByteArray entries =
+        readAt(device, static_cast<qint64>(directory) + countSize, static_cast<qint64>(count) * entrySize);
+    if (entries.isEmpty())
+        return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        const char* entry = entries.constData() + i * static_cast<uint64_t>(entrySize);
+        const uint64_t tag = number(entry, 2);
+        const uint64_t type = number(entry + 2, 2);
+        const uint64_t values = number(entry + 4, valueSize);
+        const char* value = entry + 4 + valueSize;
+        const int size = type == 1 || type == 6 ? 1
+            : type == 3 || type == 8            ? 2
+            : type == 4 || type == 9            ? 4
+            : type == 16 || type == 17          ? 8
+                                                : 0;
+        if (size == 0 || values == 0)
+            continue;
+        uint64_t first = number(value, size);
+        if (tag == 258) {
+            // One for each sample: the widest counts.
+            QByteArray all(value, valueSize);
+            if (values > static_cast<uint64_t>(valueSize / size)) {
+                all = values > fileSize / static_cast<uint64_t>(size)
+                    ? QByteArray()
+                    : readAt(device, static_cast<qint64>(number(value, valueSize)), static_cast<qint64>(values) * size);
+                if (all.isEmpty())
+                    return false;
+            }
+            for (uint64_t v = 0; v < values && v < static_cast<uint64_t>(all.size() / size); ++v)
+                first = std::max(first, number(all.constData() + v * static_cast<uint64_t>(size), size));
+        }
+        switch (tag) {
+        case 256: layout.width = std::max(layout.width, first); break;
+        case 257: layout.height = std::max(layout.height, first); break;
+        case 258: layout.bits = std::max(layout.bits, first); break;
+        case 259: layout.compressed = layout.compressed || first != 1; break;
+        case 277: layout.samples = std::max(layout.samples, first); break;
+        case 278: layout.rowsPerStrip = std::max(layout.rowsPerStrip, first); break;
+        case 322: layout.tileWidth = std::max(layout.tileWidth, first); break;
+        case 323: layout.tileLength = std::max(layout.tileLength, first); break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+// TIFF: libtiff decodes a tile, or a strip of rows of the whole width, into
+// a buffer of its own before Qt's picture gets the pixels. 0 when the first
+// directory cannot be read.
+uint64_t tiffBufferBytes(QIODevice& device)
+{
+    TiffLayout layout;
+    if (!readTiffLayout(device, layout))
+        return 0;
+    const uint64_t rowsPerStrip = layout.rowsPerStrip == 0 ? UINT32_MAX : layout.rowsPerStrip;
+    const bool tiled = layout.tileWidth != 0 || layout.tileLength != 0;
+    const uint64_t rowBits = times(times(tiled ? layout.tileWidth : layout.width, layout.bits), layout.samples);
+    const uint64_t rowBytes = rowBits / 8 + (rowBits % 8 != 0 ? 1 : 0);
+    // libtiff cuts one uncompressed strip into strips of about 8 KiB.
+    if (!tiled && !layout.compressed && rowsPerStrip >= layout.height)
+        return std::max<uint64_t>(rowBytes, 8192);
+    const uint64_t rows = tiled ? layout.tileLength : std::min(rowsPerStrip, layout.height);
+    return std::max<uint64_t>(times(rowBytes, rows), 1);
 }
 
 // An icon entry's picture: an embedded PNG decodes at its own header's size
@@ -336,13 +472,16 @@ PictureBound PictureBound::heif(FILE* file)
     return bound;
 }
 
-// Readers that decode the one picture whose size they tell (a GIF's frames
-// are cut to its screen, a TIFF's first page is read); the bytes a pixel as
-// the reader tells them, else as wide as Qt decodes (Qt's WebP reader
-// decodes 8-bit pictures only).
+// Readers that decode the one picture whose size they tell (a TIFF's first
+// page is read); the bytes a pixel as the reader tells them, else as wide as
+// Qt decodes (Qt's WebP reader decodes 8-bit pictures only). A GIF is
+// decoded on its logical screen, a TIFF through its tile or strip buffer.
 PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& format, const QString& path)
 {
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // A top-down BMP tells a negative height and decodes at its magnitude.
+    if ((format == "bmp" || format == "dib") && size.height() < 0 && size.height() > INT_MIN)
+        size.setHeight(-size.height());
     if (!size.isValid() || size.isEmpty())
         return unknownSize(format, path);
     const QImage::Format told = reader.imageFormat();
@@ -357,15 +496,45 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     Decoded decoded;
     decoded.width = static_cast<uint64_t>(size.width());
     decoded.height = static_cast<uint64_t>(size.height());
-    decoded.readerBytes = times(times(decoded.width, decoded.height), bytesPerPixel);
+    decoded.format = told;
     decoded.alpha = told == QImage::Format_Invalid
         || QImage::toPixelFormat(told).alphaUsage() == QPixelFormat::UsesAlpha;
+    QIODevice& device = *reader.device();
+    if (format == "gif") {
+        // Qt's size skips a screen far larger than the first frame; its
+        // decoder keeps the screen.
+        const QByteArray screen = readAt(device, 0, 10);
+        if (screen.isEmpty())
+            return unknownSize(format, path);
+        const uint64_t width = qFromLittleEndian<quint16>(screen.constData() + 6);
+        const uint64_t height = qFromLittleEndian<quint16>(screen.constData() + 8);
+        if (width * height > decoded.width * decoded.height) {
+            decoded.width = width;
+            decoded.height = height;
+        }
+    }
+    decoded.readerBytes = times(times(decoded.width, decoded.height), bytesPerPixel);
+    if (format == "tiff") {
+        const uint64_t buffer = tiffBufferBytes(device);
+        if (buffer == 0)
+            return unknownSize(format, path);
+        if (buffer > lumora::image::maxDecodedBytes()) {
+            return refused(
+                QStringLiteral("the tiff decodes through a buffer of %1 bytes, past the decode limit, not read: %2")
+                    .arg(buffer)
+                    .arg(path));
+        }
+        decoded.readerBytes = plus(decoded.readerBytes, buffer);
+    }
+    if (format == "raw")
+        decoded.workBytes = times(times(decoded.width, decoded.height), kRawWorkBytesPerPixel);
     return decodable(decoded, path);
 }
 
 // ICO and CUR: Qt's reader tells the directory's size of the first entry
 // and decodes the entry at the size its own PNG or BMP header gives. The
-// largest entry counts, whichever the reader picks.
+// largest entry counts, and is the one decoded: the first is often a small
+// one.
 PictureBound PictureBound::icon(QIODevice& device, const QString& path)
 {
     const QByteArray directory = readAt(device, 0, 6);
@@ -384,6 +553,7 @@ PictureBound PictureBound::icon(QIODevice& device, const QString& path)
             largest.width = width;
             largest.height = height;
             largest.readerBytes = bytes;
+            largest.image = i;
         }
     }
     if (largest.readerBytes == 0)
@@ -506,10 +676,21 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     PictureBound bound;
     bound.decoder_ = Decoder::Qt;
     bound.readerBytes_ = decoded.readerBytes;
+    bound.image_ = decoded.image;
+    // The picture stays while its pixels are converted for the engine and
+    // then copied into the engine's image; the thumbnail is then scaled from
+    // a copy of it in the scaler's format.
+    const uint64_t pixels = times(decoded.width, decoded.height);
     const uint64_t engineBytesPerPixel = decoded.alpha ? 4 : 3;
-    bound.footprint_ =
-        plus(decoded.readerBytes, times(times(decoded.width, decoded.height), 2 * engineBytesPerPixel));
+    const uint64_t scalingCopy = scalingCopyBytesPerPixel(decoded.format, decoded.readerBytes, pixels);
+    const uint64_t afterReading = times(pixels, engineBytesPerPixel + std::max(engineBytesPerPixel, scalingCopy));
+    bound.footprint_ = plus(decoded.readerBytes, std::max(decoded.workBytes, afterReading));
     return bound;
+}
+
+bool PictureBound::aim(QImageReader& reader) const
+{
+    return image_ < 0 || reader.jumpToImage(image_);
 }
 
 PictureBound PictureBound::unknownSize(const QByteArray& format, const QString& path)

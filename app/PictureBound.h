@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -40,17 +41,30 @@ public:
     const QString& refusal() const { return refusal_; }
     // What the picture takes from the start of its decoding until the engine
     // is done with it: what the reader allocates, then its pixels converted
-    // for the engine and copied into the engine's image. 0 when refused.
+    // for the engine and copied into the engine's image, and the copy its
+    // thumbnail is scaled from. 0 when refused.
     uint64_t footprint() const { return footprint_; }
+    // Points the reader, opened on the same file, at the picture the rule
+    // counted (an icon's largest entry); any other reader decodes its first.
+    // False when the reader cannot be pointed there.
+    bool aim(QImageReader& reader) const;
 
 private:
     // What a reader will allocate for one picture of width x height.
     struct Decoded {
         uint64_t width = 0;
         uint64_t height = 0;
-        // All the reader takes (several layers or entries, wider pixels).
+        // All the reader takes (several layers or entries, wider pixels, its
+        // decoding buffers).
         uint64_t readerBytes = 0;
+        // What the reader takes besides while it decodes, freed once it is
+        // done: counted in the share, not against the decode limit.
+        uint64_t workBytes = 0;
+        // The picture's format as decoded; invalid when the reader does not tell.
+        QImage::Format format = QImage::Format_Invalid;
         bool alpha = true;
+        // The image of the file the reader is to decode; -1: its first.
+        int image = -1;
     };
 
     static PictureBound heif(FILE* file);
@@ -73,6 +87,7 @@ private:
     QString refusal_;
     uint64_t footprint_ = 0;
     uint64_t readerBytes_ = 0;
+    int image_ = -1;
 };
 
 } // namespace ViewModel

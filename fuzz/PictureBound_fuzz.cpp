@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(device.open(::fileno(file), QIODevice::ReadOnly) && device.seek(0));
         QImageReader reader(&device);
         reader.setAutoTransform(true);
-        const QImage picture = reader.read();
+        const QImage picture = bound.aim(reader) ? reader.read() : QImage();
         const auto bytes = static_cast<std::uint64_t>(picture.sizeInBytes());
         FUZZ_CHECK(bytes <= decodedLimit);
         FUZZ_CHECK(bound.footprint() >= bytes);

@@ -189,46 +189,69 @@ def sps_coding(heif, width, height):
     return nal[:2] + bytes(escaped)
 
 
-def heif_picture(heif, declared, sps=None, sps_in_data=False):
+def heif_picture(heif, declared, sps=None, sps_in_data=False, sps_copies=1, associations=1, extents=1,
+                 empty_units=0):
     """A HEIF of the one coded picture of `heif`, its sequence parameter set
-    replaced by `sps` in the codec configuration or put before the coded data."""
+    replaced by `sps` in the codec configuration or put before the coded data.
+    The configuration may list its parameter set `sps_copies` times, the
+    picture be associated with it `associations` times, and be located
+    through `extents` extents each to the end of the file, `empty_units`
+    NAL units of no bytes after the coded data."""
     hvcc = find_box(heif, b"hvcC")
     units = hvcc_units(hvcc)
     if sps is not None and not sps_in_data:
         units = [(kind, sps if (unit[0] >> 1) & 0x3F == 33 else unit) for kind, unit in units]
-    hvcc = box(b"hvcC", hvcc[8:30] + bytes([len(units)]) + b"".join(
-        struct.pack(">BHH", kind, 1, len(unit)) + unit for kind, unit in units))
+    def array(kind, unit):
+        copies = sps_copies if (unit[0] >> 1) & 0x3F == 33 else 1
+        return struct.pack(">BH", kind, copies) + (struct.pack(">H", len(unit)) + unit) * copies
+    hvcc = box(b"hvcC", hvcc[8:30] + bytes([len(units)]) + b"".join(array(kind, unit) for kind, unit in units))
     coded = find_box(heif, b"mdat")[8:]
     if sps is not None and sps_in_data:
         coded = struct.pack(">I", len(sps)) + sps + coded
+    coded += b"\0\0\0\0" * empty_units
+    further = [min(255, associations - 1 - at) for at in range(0, associations - 1, 255)]
+    ipma = struct.pack(">IHBBB", 1 + len(further), 1, 2, 0x81, 2)
+    ipma += b"".join(struct.pack(">HB", 1, count) + b"\x81" * count for count in further)
     def meta(coded_offset):
+        located = (struct.pack(">II", coded_offset, len(coded)) if extents == 1
+                   else struct.pack(">II", coded_offset, 0) * extents)
         body = (full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
                 + full_box(b"pitm", 0, 0, struct.pack(">H", 1))
                 + full_box(b"iinf", 0, 0, struct.pack(">H", 1) + full_box(b"infe", 2, 0, struct.pack(">HH", 1, 0) + b"hvc1\0"))
                 + box(b"iprp", box(b"ipco", hvcc + full_box(b"ispe", 0, 0, struct.pack(">II", *declared)))
-                      + full_box(b"ipma", 0, 0, struct.pack(">IHBBB", 1, 1, 2, 0x81, 2)))
-                + full_box(b"iloc", 1, 0, struct.pack(">BBHHHHHII", 0x44, 0, 1, 1, 0, 0, 1, coded_offset, len(coded))))
+                      + full_box(b"ipma", 0, 0, ipma))
+                + full_box(b"iloc", 1, 0, struct.pack(">BBHHHHH", 0x44, 0, 1, 1, 0, 0, extents) + located))
         return full_box(b"meta", 0, 0, body)
     ftyp = box(b"ftyp", b"heic" + b"\0" * 4 + b"mif1heic")
     offset = len(ftyp) + len(meta(0)) + 8
     return ftyp + meta(offset) + box(b"mdat", coded)
 
 
-def heif_grid(heif, rows, columns, grid_size, declared, tile, descriptor_in_mdat=False):
+def heif_grid(heif, rows, columns, grid_size, declared, tile, descriptor_in_mdat=False, derived=b"grid",
+              tile_type=b"hvc1", first_reference=None):
     """A HEIF whose primary image is a grid of the one coded picture of `heif`,
-    its descriptor in 'idat' or after the tiles in 'mdat'."""
+    its descriptor in 'idat' or after the tiles in 'mdat'; or an overlay
+    ('iovl') or identity ('iden') of it. The tiles may be of another type,
+    and the first reference name `first_reference` instead."""
     hvcc = find_box(heif, b"hvcC")
     coded = find_box(heif, b"mdat")[8:]
     tiles = rows * columns
     wide = max(grid_size) > 0xFFFF
-    descriptor = struct.pack(">BBBB", 0, 1 if wide else 0, rows - 1, columns - 1)
-    descriptor += struct.pack(">II" if wide else ">HH", *grid_size)
+    if derived == b"iovl":
+        descriptor = struct.pack(">BB", 0, 1 if wide else 0) + b"\0" * 8
+        descriptor += struct.pack(">II" if wide else ">HH", *grid_size) + (b"\0" * (8 if wide else 4)) * tiles
+    else:
+        descriptor = struct.pack(">BBBB", 0, 1 if wide else 0, rows - 1, columns - 1)
+        descriptor += struct.pack(">II" if wide else ">HH", *grid_size)
     def ispe(size):
         return full_box(b"ispe", 0, 0, struct.pack(">II", *size))
     def meta(coded_offset):
-        infe = full_box(b"infe", 2, 0, struct.pack(">HH", 1, 0) + b"grid\0")
-        infe += b"".join(full_box(b"infe", 2, 1, struct.pack(">HH", 2 + t, 0) + b"hvc1\0") for t in range(tiles))
-        dimg = struct.pack(">HH", 1, tiles) + b"".join(struct.pack(">H", 2 + t) for t in range(tiles))
+        infe = full_box(b"infe", 2, 0, struct.pack(">HH", 1, 0) + derived + b"\0")
+        infe += b"".join(full_box(b"infe", 2, 1, struct.pack(">HH", 2 + t, 0) + tile_type + b"\0") for t in range(tiles))
+        references = [2 + t for t in range(tiles)]
+        if first_reference is not None:
+            references[0] = first_reference
+        dimg = struct.pack(">HH", 1, tiles) + b"".join(struct.pack(">H", r) for r in references)
         ipma = struct.pack(">IHBB", tiles + 1, 1, 1, 3)
         ipma += b"".join(struct.pack(">HBBB", 2 + t, 2, 0x81, 2) for t in range(tiles))
         if descriptor_in_mdat:
@@ -279,6 +302,21 @@ def image_seeds():
     write("image_route", "heif-coded-in-data.bin",
           b"\x02" + heif_picture(heif_bytes, (16, 12), sps_coding(heif_bytes, 2048, 2048), sps_in_data=True))
     write("image_route", "heif-coded-cut-short.bin", b"\x02" + heif_picture(heif_bytes, (16, 12), sps_coding(heif_bytes, 64, 64)[:9]))
+    # Derived images: an overlay and an identity of the picture; an overlay
+    # naming an absent item, an identity of an item of unknown type.
+    write("image_route", "heif-overlay.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (16, 12), (16, 12), (16, 12), derived=b"iovl"))
+    write("image_route", "heif-identity.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (16, 12), (16, 12), (16, 12), derived=b"iden"))
+    write("image_route", "heif-overlay-absent.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (16, 12), (16, 12), (16, 12), derived=b"iovl", first_reference=9))
+    write("image_route", "heif-identity-unknown.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (16, 12), (16, 12), (16, 12), derived=b"iden", tile_type=b"zzzz"))
+    # An association and an extent repeated.
+    write("image_route", "heif-associations-repeated.bin",
+          b"\x02" + heif_picture(heif_bytes, (16, 12), sps_copies=20, associations=300))
+    write("image_route", "heif-extents-repeated.bin",
+          b"\x02" + heif_picture(heif_bytes, (16, 12), extents=300, empty_units=40))
     # The box reader's seeds: the same HEIF files, without the decoder byte.
     for name in sorted(os.listdir(os.path.join(ROOT, "image_route"))):
         if name.startswith("heif"):
@@ -391,6 +429,52 @@ def picture_bound_seeds():
     for level in range(1, 4):
         fan += '<g id="l%d">' % level + ('<use xlink:href="#l%d"/>' % (level - 1)) * 10 + "</g>"
     write("picture_bound", "svg-fan.bin", fan + "</svg>")
+    # An icon of several sizes, its largest last; an animated cursor whose
+    # header lists a size.
+    entries = [rgba_png(side, side) for side in (32, 16, 48, 64)]
+    directory = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for entry, side in zip(entries, (32, 16, 48, 64)):
+        directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(entry), offset)
+        offset += len(entry)
+    write("picture_bound", "ico-sizes.bin", directory + b"".join(entries))
+    cursor = icon(rgba_png(300, 200), 2)
+    frames = b"fram" + b"icon" + struct.pack("<I", len(cursor)) + cursor
+    body = (b"ACON" + b"anih" + struct.pack("<I", 36) + struct.pack("<9I", 36, 1, 1, 16, 16, 32, 1, 1, 1) + b"LIST"
+            + struct.pack("<I", len(frames)) + frames)
+    write("picture_bound", "ani-listed.bin", b"RIFF" + struct.pack("<I", len(body)) + body)
+    # A GIF whose logical screen is far larger than its one frame, and an ordinary one.
+    def gif(screen):
+        return (b"GIF89a" + struct.pack("<HHBBB", screen[0], screen[1], 0x80, 0, 0) + b"\0\0\0\xff\xff\xff"
+                + b"," + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + b"\x02\x02\x44\x01\x00;")
+    write("picture_bound", "gif-screen.bin", gif((4000, 4000)))
+    write("picture_bound", "gif.bin", gif((1, 1)))
+    # TIFFs of 16 x 16 with one Deflate tile, little- and big-endian: an
+    # ordinary tile and one far larger than the picture.
+    def tiff(side, big_endian):
+        order = ">" if big_endian else "<"
+        data = zlib.compress(b"\0" * (side * side * 3), 9)
+        data += b"\0" * (len(data) % 2)
+        entries = [(256, 3, 1, 16), (257, 3, 1, 16), (258, 3, 3, 8), (259, 3, 1, 8), (262, 3, 1, 2), (277, 3, 1, 3),
+                   (284, 3, 1, 1), (322, 4, 1, side), (323, 4, 1, side), (324, 4, 1, 14), (325, 4, 1, len(data))]
+        head = (b"MM\0*" if big_endian else b"II*\0") + struct.pack(order + "I", 14 + len(data))
+        ifd = struct.pack(order + "H", len(entries))
+        for tag, kind, count, value in entries:
+            field = struct.pack(order + "HH", value, 0) if kind == 3 and count == 1 else struct.pack(order + "I", value)
+            ifd += struct.pack(order + "HHI", tag, kind, count) + field
+        return head + struct.pack(order + "3H", 8, 8, 8) + data + ifd + struct.pack(order + "I", 0)
+    write("picture_bound", "tiff-tile.bin", tiff(64, False))
+    write("picture_bound", "tiff-tile-big-endian.bin", tiff(64, True))
+    write("picture_bound", "tiff-huge-tile.bin", tiff(2048, False))
+    # A top-down BMP (negative height) and an RLE8 one.
+    pixels = b"\x40\x80\xc0" * 20 * 10
+    info = struct.pack("<IiiHHIIiiII", 40, 20, -10, 1, 24, 0, len(pixels), 0, 0, 0, 0)
+    write("picture_bound", "bmp-top-down.bin", b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + info + pixels)
+    rle = (b"\x14\x01\x00\x00") * 10 + b"\x00\x01"
+    palette = b"".join(bytes((i, i, 255 - i, 0)) for i in range(256))
+    info = struct.pack("<IiiHHIIiiII", 40, 20, 10, 1, 8, 1, len(rle), 0, 0, 256, 0)
+    start = 14 + 40 + len(palette)
+    write("picture_bound", "bmp-rle8.bin", b"BM" + struct.pack("<IHHI", start + len(rle), 0, 0, start) + info + palette + rle)
     import base64
     write("picture_bound", "svg-image.bin", svg + '<image width="40" height="30" xlink:href="data:image/png;base64,'
           + base64.b64encode(rgba_png(8, 8)).decode() + '"/></svg>')

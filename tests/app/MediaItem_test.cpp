@@ -1111,6 +1111,31 @@ QByteArray heifCodedInDataBomb()
     return heifCodedAs(24000, 24000, true);
 }
 
+// A 16 x 12 HEIF whose derived image, of the given type, names its tile of
+// the given type, or the id `firstReference` that no item has.
+QByteArray heifDerived(const char* type, const char* tileType, uint32_t firstReference)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
+    lumora::test::HeifGrid grid;
+    grid.gridWidth = grid.width = grid.tileWidth = 16;
+    grid.gridHeight = grid.height = grid.tileHeight = 12;
+    grid.derivedType = type;
+    grid.tileType = tileType;
+    grid.firstReference = firstReference;
+    return bytesOf(lumora::test::heifGridFile(tile, grid));
+}
+
+QByteArray heifOverlayOfAnAbsentItem()
+{
+    return heifDerived("iovl", "hvc1", 9);
+}
+
+QByteArray heifIdentityOfAnUnknownType()
+{
+    return heifDerived("iden", "zzzz", 0);
+}
+
 struct ReaderCase {
     const char* name;
     const char* file;
@@ -1131,10 +1156,11 @@ class MediaItemUnsizedBomb : public MediaItemBombTest, public ::testing::WithPar
 
 } // namespace
 
-// Files whose reader learns the size only while decoding, and HEIF files
-// whose grid (its descriptor in 'idat' or in 'mdat') or coded size claims
-// more than they declare: refused before any decoding, whatever their name
-// says. The engine's HEIF decoder refuses them too.
+// Files whose reader learns the size only while decoding, HEIF files whose
+// grid (its descriptor in 'idat' or in 'mdat') or coded size claims more
+// than they declare, and HEIF files whose derived image names what is no
+// picture: refused before any decoding, whatever their name says. The
+// engine's HEIF decoder refuses them too.
 TEST_P(MediaItemUnsizedBomb, RefusedBeforeDecoding)
 {
     const ReaderCase& c = GetParam();
@@ -1165,7 +1191,12 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemUnsizedBomb,
         ReaderCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCodedBomb, "heif",
             "lumheif::decode: coded picture too large"},
         ReaderCase{"HeifCodedInDataBeyondDeclared", "coded.jpg", &heifCodedInDataBomb, "heif",
-            "lumheif::decode: coded picture too large"}),
+            "lumheif::decode: coded picture too large"},
+        // libheif 1.15 aborts the process on these.
+        ReaderCase{"HeifOverlayOfAnAbsentItem", "overlay.heic", &heifOverlayOfAnAbsentItem, "heif",
+            "lumheif::decode: a derived image names a missing item or one that is no picture"},
+        ReaderCase{"HeifIdentityOfAnUnknownType", "identity.jpg", &heifIdentityOfAnUnknownType, "heif",
+            "lumheif::decode: a derived image names a missing item or one that is no picture"}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -1243,21 +1274,19 @@ void appendPngChunk(QByteArray& png, const char* type, const QByteArray& data)
     appendBigEndian(png, crc.checksum());
 }
 
-// A transparent RGBA PNG of any size in little room: its rows are all zero
-// bytes, deflated a mebibyte at a time with a full flush, so that one
-// block's bytes stand for every other.
-QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
+// A zlib stream of `count` zero bytes in little room: deflated a mebibyte at
+// a time with a full flush, so that one block's bytes stand for every other.
+QByteArray deflatedZeros(uint64_t count)
 {
-    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * (bitDepth / 8));
     const uint64_t block = uint64_t(1) << 20;
     std::vector<unsigned char> zeros(block, 0);
     std::vector<unsigned char> out(block);
     z_stream stream{};
     EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
     QByteArray deflated;
-    auto deflateZeros = [&](uint64_t count) {
+    auto deflateZeros = [&](uint64_t bytes) {
         stream.next_in = zeros.data();
-        stream.avail_in = static_cast<uInt>(count);
+        stream.avail_in = static_cast<uInt>(bytes);
         do {
             stream.next_out = out.data();
             stream.avail_out = static_cast<uInt>(out.size());
@@ -1265,18 +1294,25 @@ QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
             deflated.append(reinterpret_cast<const char*>(out.data()), static_cast<int>(out.size() - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    const uint64_t blocks = rawBytes / block;
+    const uint64_t blocks = count / block;
     if (blocks > 0) {
         deflateZeros(block);
         const QByteArray repeated = deflated.mid(2); // after the zlib header
         for (uint64_t i = 1; i < blocks; ++i)
             deflated += repeated;
     }
-    deflateZeros(rawBytes % block);
+    deflateZeros(count % block);
     deflateEnd(&stream);
     // A last empty block, then the Adler-32 of the zero bytes.
     deflated += QByteArray("\x03\x00", 2);
-    appendBigEndian(deflated, static_cast<uint32_t>((rawBytes % 65521) << 16 | 1));
+    appendBigEndian(deflated, static_cast<uint32_t>((count % 65521) << 16 | 1));
+    return deflated;
+}
+
+// A transparent RGBA PNG of any size in little room: its rows are all zero bytes.
+QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
+{
+    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * (bitDepth / 8));
     QByteArray header;
     appendBigEndian(header, width);
     appendBigEndian(header, height);
@@ -1284,7 +1320,7 @@ QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
     header += QByteArray("\x06\x00\x00\x00", 4);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     appendPngChunk(png, "IHDR", header);
-    appendPngChunk(png, "IDAT", deflated);
+    appendPngChunk(png, "IDAT", deflatedZeros(rawBytes));
     appendPngChunk(png, "IEND", QByteArray());
     return png;
 }
@@ -1319,6 +1355,174 @@ QByteArray iconWithHugePng()
     return iconFile(hugeZeroPng());
 }
 
+// An icon or cursor of the given entries, one after another, each listed
+// at its PNG's own size.
+QByteArray iconOf(const QList<QByteArray>& pngs, uint16_t type = 1)
+{
+    QByteArray bytes;
+    appendLittleEndian(bytes, 0, 2);
+    appendLittleEndian(bytes, type, 2);
+    appendLittleEndian(bytes, static_cast<uint32_t>(pngs.size()), 2);
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(pngs.size());
+    for (const QByteArray& png : pngs) {
+        const QImage picture = QImage::fromData(png, "PNG");
+        bytes += static_cast<char>(picture.width() & 0xFF);
+        bytes += static_cast<char>(picture.height() & 0xFF);
+        bytes += QByteArray(2, '\0');
+        appendLittleEndian(bytes, 1, 2);
+        appendLittleEndian(bytes, 32, 2);
+        appendLittleEndian(bytes, static_cast<uint32_t>(png.size()), 4);
+        appendLittleEndian(bytes, offset, 4);
+        offset += static_cast<uint32_t>(png.size());
+    }
+    for (const QByteArray& png : pngs)
+        bytes += png;
+    return bytes;
+}
+
+QByteArray squarePng(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(QColor(side % 256, 90, 160, 220));
+    return encoded(picture, "PNG");
+}
+
+// A small ordinary first entry, the huge one second.
+QByteArray iconWithHugeSecondEntry()
+{
+    return iconOf({squarePng(16), hugeZeroPng()});
+}
+
+// The 35-byte GIF: a logical screen of width x height and one 1 x 1 frame.
+QByteArray gifScreen(uint16_t width, uint16_t height)
+{
+    QByteArray gif("GIF89a");
+    appendLittleEndian(gif, width, 2);
+    appendLittleEndian(gif, height, 2);
+    gif += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9); // two colours
+    gif += ',';
+    for (uint32_t value : {0u, 0u, 1u, 1u})
+        appendLittleEndian(gif, value, 2);
+    gif += QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
+    return gif;
+}
+
+QByteArray gifWithAHugeScreen()
+{
+    return gifScreen(16383, 16383);
+}
+
+enum class TiffKind { LittleEndian, BigEndian, BigTiff };
+
+// A 16 x 16 RGB TIFF whose one Deflate tile is side x side; its data padded
+// past the thousandth of the tile below which libtiff takes it for broken.
+QByteArray tiffWithTile(uint32_t side, TiffKind kind)
+{
+    const uint64_t tileBytes = uint64_t(side) * side * 3;
+    QByteArray data = deflatedZeros(tileBytes);
+    data += QByteArray(std::max<int>(0, static_cast<int>(tileBytes / 900) - data.size()), '\0');
+    if (data.size() % 2)
+        data += '\0';
+    const bool bigEndian = kind == TiffKind::BigEndian;
+    const bool big = kind == TiffKind::BigTiff;
+    QByteArray tiff;
+    auto put = [&tiff, bigEndian](uint32_t value, int size) {
+        const int at = tiff.size();
+        tiff.resize(at + size);
+        if (bigEndian)
+            putBigEndian(tiff, at, value, size);
+        else
+            putLittleEndian(tiff, at, value, size);
+    };
+    // An offset or count of BigTIFF takes eight bytes, of classic TIFF four.
+    auto putWide = [&put, big](uint32_t value) {
+        put(value, 4);
+        if (big)
+            put(0, 4);
+    };
+    tiff += bigEndian ? "MM" : "II";
+    put(big ? 43 : 42, 2);
+    if (big) {
+        put(8, 2); // the size of an offset
+        put(0, 2);
+    }
+    const uint32_t bitsAt = big ? 16 : 8;
+    const uint32_t dataAt = bitsAt + 6;
+    putWide(dataAt + static_cast<uint32_t>(data.size()));
+    for (uint32_t bits : {8u, 8u, 8u})
+        put(bits, 2);
+    tiff += data;
+    const struct {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        uint32_t value;
+    } entries[] = {{256, 3, 1, 16}, {257, 3, 1, 16}, {258, 3, 3, bitsAt}, {259, 3, 1, 8}, {262, 3, 1, 2},
+        {277, 3, 1, 3}, {284, 3, 1, 1}, {322, 4, 1, side}, {323, 4, 1, side}, {324, 4, 1, dataAt},
+        {325, 4, 1, static_cast<uint32_t>(data.size())}};
+    const auto count = static_cast<uint32_t>(sizeof entries / sizeof entries[0]);
+    if (big)
+        putWide(count);
+    else
+        put(count, 2);
+    for (const auto& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.type, 2);
+        putWide(entry.count);
+        // A value sits at the start of its field (three shorts fit in BigTIFF's).
+        const bool inline16 = entry.type == 3 && (entry.count == 1 || big);
+        if (entry.tag == 258 && big) {
+            for (int sample = 0; sample < 4; ++sample)
+                put(sample < 3 ? 8 : 0, 2);
+        } else if (inline16) {
+            put(entry.value, 2);
+            put(0, 2);
+            if (big)
+                put(0, 4);
+        } else {
+            putWide(entry.value);
+        }
+    }
+    putWide(0);
+    return tiff;
+}
+
+// 1.26 GB of tile for a picture of 16 x 16.
+QByteArray tiffWithAHugeTile()
+{
+    return tiffWithTile(20480, TiffKind::LittleEndian);
+}
+
+QByteArray bigEndianTiffWithAHugeTile()
+{
+    return tiffWithTile(20480, TiffKind::BigEndian);
+}
+
+QByteArray bigTiffWithAHugeTile()
+{
+    return tiffWithTile(20480, TiffKind::BigTiff);
+}
+
+QByteArray tiffWithAnOrdinaryTile()
+{
+    return tiffWithTile(64, TiffKind::BigEndian);
+}
+
+QByteArray bigTiffWithAnOrdinaryTile()
+{
+    return tiffWithTile(64, TiffKind::BigTiff);
+}
+
+// A 20 x 10 BMP stored top-down: its height is negative.
+QByteArray topDownBmp()
+{
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(QColor(200, 80, 40));
+    QByteArray bmp = encoded(picture, "BMP");
+    putLittleEndian(bmp, 22, static_cast<uint32_t>(-10), 4);
+    return bmp;
+}
+
 QByteArray cursorWithHugePng()
 {
     return iconFile(hugeZeroPng(), 2);
@@ -1337,13 +1541,13 @@ QByteArray iconWithLargeBmpEntry()
     return iconFile(info + QByteArray(24 + 64, '\0'), 1, 0, 0);
 }
 
-// An animated cursor of one frame: a cursor listed as 256 x 256 (0 x 0 in
-// its directory) whose PNG decodes to 23000 x 23000.
-QByteArray animatedCursorWithHugePng()
+// An animated cursor of one frame: a cursor listed as side x side in its
+// header and directory (0: 256) whose PNG decodes to 23000 x 23000.
+QByteArray animatedCursor(uint32_t side)
 {
-    const QByteArray cursor = iconFile(hugeZeroPng(), 2, 0, 0);
+    const QByteArray cursor = iconFile(hugeZeroPng(), 2, static_cast<uint8_t>(side), static_cast<uint8_t>(side));
     QByteArray header;
-    for (uint32_t value : {36u, 1u, 1u, 0u, 0u, 0u, 0u, 1u, 1u})
+    for (uint32_t value : {36u, 1u, 1u, side, side, side ? 32u : 0u, side ? 1u : 0u, 1u, 1u})
         appendLittleEndian(header, value, 4);
     QByteArray frames("fram");
     frames += "icon";
@@ -1359,6 +1563,16 @@ QByteArray animatedCursorWithHugePng()
     QByteArray riff("RIFF");
     appendLittleEndian(riff, static_cast<uint32_t>(body.size()), 4);
     return riff + body;
+}
+
+QByteArray animatedCursorWithHugePng()
+{
+    return animatedCursor(0);
+}
+
+QByteArray animatedCursorListing16()
+{
+    return animatedCursor(16);
 }
 
 // An XCF whose canvas is 16 x 16 and whose one layer is 20000 x 20000.
@@ -1378,13 +1592,14 @@ QByteArray gimpLayerLargerThanItsCanvas()
     return bytes;
 }
 
-// A raw three-channel PSD of width x height at 8 or 16 bits, with its pixel
-// data or only the start of it.
-QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole)
+// A raw PSD (RGB, three channels or four with alpha) of width x height at 8
+// or 16 bits, with its pixel data or only the start of it.
+QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole, char channels = 3)
 {
     QByteArray bytes("8BPS\x00\x01", 6);
     bytes += QByteArray(6, '\0');
-    bytes += QByteArray("\x00\x03", 2);
+    bytes += '\0';
+    bytes += channels;
     appendBigEndian(bytes, height);
     appendBigEndian(bytes, width);
     bytes += static_cast<char>(0);
@@ -1393,7 +1608,7 @@ QByteArray photoshopFile(uint32_t width, uint32_t height, int depth, bool whole)
     for (int section = 0; section < 3; ++section)
         appendBigEndian(bytes, 0); // colour mode data, resources, layers
     bytes += QByteArray(2, '\0'); // raw data
-    const int data = whole ? static_cast<int>(width * height * 3 * (depth / 8)) : 64;
+    const int data = whole ? static_cast<int>(width * height * channels * (depth / 8)) : 64;
     return bytes + QByteArray(data, '\x50');
 }
 
@@ -1463,10 +1678,12 @@ class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithPar
 } // namespace
 
 // Pictures whose reader tells less than it decodes: an icon's entry larger
-// than its directory says, an animated cursor, a layer larger than its
-// canvas, a 16-bit picture, an SVG whose references multiply its drawing.
-// Each is refused from its own headers, in little time and memory; the
-// ordinary files of those formats still decode.
+// than its directory says (any entry), an animated cursor, a layer larger
+// than its canvas, a 16-bit picture, an SVG whose references multiply its
+// drawing, a GIF's screen larger than its frame, a TIFF's tile larger than
+// its picture. Each is refused from its own headers, in little time and
+// memory; the ordinary files of those formats still decode, a top-down BMP
+// (a negative height) as well.
 TEST_P(MediaItemLyingHeader, RefusedFromItsOwnHeadersOrDecoded)
 {
     const ReaderCase& c = GetParam();
@@ -1499,6 +1716,21 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
             "30000 x 60000 pixels exceed the decode limit, not read:"},
         ReaderCase{"AniWithHugeCursor", "huge.ani", &animatedCursorWithHugePng, "ani",
             "the ani reader cannot tell the size before decoding"},
+        ReaderCase{"AniListing16", "listed.ani", &animatedCursorListing16, "ani",
+            "the ani reader cannot tell the size before decoding"},
+        ReaderCase{"IcoWithHugeSecondEntry", "second.ico", &iconWithHugeSecondEntry, "ico",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"GifScreenLargerThanItsFrame", "screen.gif", &gifWithAHugeScreen, "gif",
+            "16383 x 16383 pixels exceed the decode limit, not read:"},
+        ReaderCase{"TiffTileLargerThanItsPicture", "tile.jpg", &tiffWithAHugeTile, "tiff",
+            "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
+        ReaderCase{"BigEndianTiffTile", "tile.tif", &bigEndianTiffWithAHugeTile, "tiff",
+            "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
+        ReaderCase{"BigTiffTile", "tile.tiff", &bigTiffWithAHugeTile, "tiff",
+            "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
+        ReaderCase{"TiffWithAnOrdinaryTile", "tile64.tif", &tiffWithAnOrdinaryTile, "tiff", nullptr},
+        ReaderCase{"BigTiffWithAnOrdinaryTile", "big64.tif", &bigTiffWithAnOrdinaryTile, "tiff", nullptr},
+        ReaderCase{"TopDownBmp", "topdown.bmp", &topDownBmp, "bmp", nullptr},
         ReaderCase{"XcfLayerLargerThanItsCanvas", "layer.xcf", &gimpLayerLargerThanItsCanvas, "xcf",
             "the xcf layers take"},
         ReaderCase{"Psd16BitNearTheLimit", "deep.psd", &photoshop16BitNearTheLimit, "psd",
@@ -1544,21 +1776,41 @@ TEST_F(MediaItemTest, LyingPicturesInOneBatchStayWithinTheBudget)
     EXPECT_LT(peakResidentBytes(), peakBefore + budget + (uint64_t(150) << 20));
 }
 
+// An icon of several sizes, its largest last, gives that largest entry's
+// picture (Qt's reader alone decodes the first), as a cursor does.
+TEST_F(MediaItemTest, IconGivesItsLargestEntry)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QList<QByteArray> entries{squarePng(32), squarePng(16), squarePng(48), squarePng(256)};
+    for (const uint16_t type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const QByteArray bytes = iconOf(entries, type);
+        expectReaderOf(bytes, "ico");
+        auto item = make(writeBytes(type == 1 ? "sizes.ico" : "sizes.cur", bytes), settings);
+        waitFinal(item);
+        ASSERT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_EQ(QImage(item->outputFilePath()).size(), QSize(256, 256));
+    }
+}
+
 namespace {
 
-struct HeifShareCase {
+struct ShareCase {
     const char* name;
+    const char* file;
     QByteArray (*bytes)();
-    // What the file decodes to, larger than it declares.
-    uint64_t pixels;
+    // Less than the item takes for the picture: what it decodes to, larger
+    // than it declares, or what was measured.
+    uint64_t budget;
 };
 
-void PrintTo(const HeifShareCase& c, std::ostream* os)
+void PrintTo(const ShareCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class MediaItemHeifShare : public MediaItemTest, public ::testing::WithParamInterface<HeifShareCase> {
+class MediaItemShare : public MediaItemTest, public ::testing::WithParamInterface<ShareCase> {
 };
 
 QByteArray heifGrid4096InMediaData()
@@ -1576,14 +1828,85 @@ QByteArray heifCoded4096InData()
     return heifCodedAs(4096, 4096, true);
 }
 
+QByteArray gifWithA4096Screen()
+{
+    return gifScreen(4096, 4096);
+}
+
+QByteArray png16BitWithAlpha()
+{
+    return zeroPng(1024, 1024, 16);
+}
+
+QByteArray photoshop16BitWithAlpha()
+{
+    return photoshopFile(512, 512, 16, true, 4);
+}
+
+// An uncompressed 16-bit DNG of 1024 x 1024 (a Bayer pattern of two grey
+// levels), as LibRaw reads it: the camera's names, its colour matrix and
+// neutral white after the pixels, the directory last.
+QByteArray rawPicture()
+{
+    const uint32_t side = 1024;
+    QByteArray dng("II*\0", 4);
+    QByteArray pixels;
+    for (uint32_t i = 0; i < side * side / 2; ++i)
+        appendLittleEndian(pixels, 0x20001000, 4);
+    QByteArray extra;
+    auto place = [&extra, &pixels](const QByteArray& bytes) {
+        const auto at = static_cast<uint32_t>(8 + pixels.size() + extra.size());
+        extra += bytes;
+        if (bytes.size() % 2)
+            extra += '\0';
+        return at;
+    };
+    const uint32_t make = place(QByteArray("Canon", 6));
+    const uint32_t model = place(QByteArray("EOS 5D", 7));
+    const uint32_t uniqueModel = place(QByteArray("Canon EOS 5D", 13));
+    QByteArray matrix;
+    for (int i = 0; i < 9; ++i) {
+        appendLittleEndian(matrix, i % 4 == 0 ? 10000 : 0, 4);
+        appendLittleEndian(matrix, 10000, 4);
+    }
+    const uint32_t colourMatrix = place(matrix);
+    QByteArray neutral;
+    for (int i = 0; i < 6; ++i)
+        appendLittleEndian(neutral, 1, 4);
+    const uint32_t white = place(neutral);
+    appendLittleEndian(dng, static_cast<uint32_t>(8 + pixels.size() + extra.size()), 4);
+    dng += pixels + extra;
+    const struct {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        uint32_t value;
+    } entries[] = {{254, 4, 1, 0}, {256, 4, 1, side}, {257, 4, 1, side}, {258, 3, 1, 16}, {259, 3, 1, 1},
+        {262, 3, 1, 32803}, {271, 2, 6, make}, {272, 2, 7, model}, {273, 4, 1, 8}, {274, 3, 1, 1}, {277, 3, 1, 1},
+        {278, 4, 1, side}, {279, 4, 1, static_cast<uint32_t>(pixels.size())}, {284, 3, 1, 1},
+        {33421, 3, 2, 0x00020002}, {33422, 1, 4, 0x02010100}, {50706, 1, 4, 0x00000401}, {50707, 1, 4, 0x00000101},
+        {50708, 2, 13, uniqueModel}, {50717, 4, 1, 65535}, {50721, 10, 9, colourMatrix}, {50728, 5, 3, white},
+        {50778, 3, 1, 21}};
+    appendLittleEndian(dng, static_cast<uint32_t>(sizeof entries / sizeof entries[0]), 2);
+    for (const auto& entry : entries) {
+        appendLittleEndian(dng, entry.tag, 2);
+        appendLittleEndian(dng, entry.type, 2);
+        appendLittleEndian(dng, entry.count, 4);
+        appendLittleEndian(dng, entry.value, 4);
+    }
+    appendLittleEndian(dng, 0, 4);
+    return dng;
+}
+
 } // namespace
 
-// A HEIF file's share of the decode budget is what it decodes to, not what
-// it declares: with another picture in flight and a budget smaller than its
-// decoded pixels alone, it waits; once alone it goes on.
-TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
+// A picture's share of the decode budget is what it decodes to, not what it
+// declares, and no less than what the item was measured to take for it:
+// with another picture in flight and a budget below that, it waits; once
+// alone it goes on.
+TEST_P(MediaItemShare, ShareCountsWhatIsDecoded)
 {
-    const HeifShareCase& c = GetParam();
+    const ShareCase& c = GetParam();
     auto settings = fakeSettings();
     select(ViewModel::Png);
     const auto queue = settings->decodeQueue();
@@ -1591,8 +1914,8 @@ TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
     ViewModel::DecodeQueue::Slot inFlight;
     queue->post([&inFlight](ViewModel::DecodeQueue::Slot slot) { inFlight = std::move(slot); });
     ASSERT_EQ(queue->running(), 1u);
-    queue->setBudget(c.pixels * 4);
-    auto item = make(writeBytes(QStringLiteral("%1.heic").arg(c.name), c.bytes()), settings);
+    queue->setBudget(c.budget);
+    auto item = make(writeBytes(c.file, c.bytes()), settings);
     drain();
     EXPECT_EQ(queue->waiting(), 1u);
     EXPECT_EQ(item->state(), MediaItem::InitState);
@@ -1602,11 +1925,21 @@ TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
     EXPECT_NE(item->state(), MediaItem::InitState);
 }
 
-INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemHeifShare,
-    ::testing::Values(HeifShareCase{"GridInMediaData", &heifGrid4096InMediaData, 4096 * 4096},
-        HeifShareCase{"CodedBeyondDeclared", &heifCoded4096, 4096 * 4096},
-        HeifShareCase{"CodedInDataBeyondDeclared", &heifCoded4096InData, 4096 * 4096}),
-    [](const ::testing::TestParamInfo<HeifShareCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemShare,
+    ::testing::Values(ShareCase{"HeifGridInMediaData", "grid.heic", &heifGrid4096InMediaData, 4096 * 4096 * 4},
+        ShareCase{"HeifCodedBeyondDeclared", "coded.heic", &heifCoded4096, 4096 * 4096 * 4},
+        ShareCase{"HeifCodedInDataBeyondDeclared", "data.heic", &heifCoded4096InData, 4096 * 4096 * 4},
+        // Decoded on its screen: 4 bytes a pixel and the engine's 3.
+        ShareCase{"GifScreen", "screen.gif", &gifWithA4096Screen, 4096 * 4096 * 7},
+        // Measured 19.9 bytes a pixel: the picture, the engine's, and the
+        // thumbnail scaled from a premultiplied copy.
+        ShareCase{"Png16BitWithAlpha", "deep.png", &png16BitWithAlpha, 1024 * 1024 * 19},
+        // Measured 19.6 bytes a pixel, as the PNG.
+        ShareCase{"Psd16BitWithAlpha", "deep.psd", &photoshop16BitWithAlpha, 512 * 512 * 19},
+        // Measured 24.2 bytes a pixel at 6000 x 6000 (31 at 1024 x 1024):
+        // LibRaw's own planes before Qt's picture.
+        ShareCase{"Raw", "camera.dng", &rawPicture, 1024 * 1024 * 22}),
+    [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 // Six HEIF files declaring 16 x 12 whose grids, described in 'mdat', are
 // 4096 x 4096, added at once: with a budget that holds one such picture,

@@ -705,3 +705,116 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifCodedSize,
         CodedSizeCase{"OverlongCode", [](const Bytes&) { return craftedParameterSet({0, 1, 64, 64}, 40); }, false,
             defaultLimit, 0, configurationUnreadable}),
     [](const ::testing::TestParamInfo<CodedSizeCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct RepeatCase {
+    const char* name;
+    std::function<void(lumora::test::HeifPicture&)> repeat;
+    // What the boxes tell: the encoder's coded size, or nothing.
+    bool told;
+    const char* refusal;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifRepeatedBoxes : public ::testing::TestWithParam<RepeatCase> {
+};
+
+} // namespace
+
+// A picture associated 20,400 times with a configuration of 2,000 parameter
+// sets, or located through 30,000 extents each to the end of a file of
+// 4,000 empty units: read once each, in little time and memory, for what
+// the boxes tell and before decoding. Extents that together pass the file
+// leave the coded data unreadable (libheif would join them in memory).
+TEST_P(HeifRepeatedBoxes, ReadOnce)
+{
+    const RepeatCase& c = GetParam();
+    const RawData encoded = Codec().encode(drawPicture(16, 12, 3), 60);
+    lumora::test::HeifPicture picture;
+    picture.width = 16;
+    picture.height = 12;
+    c.repeat(picture);
+    const Bytes file = lumora::test::heifPictureFile(encoded, picture);
+    ASSERT_LT(file.size(), 512u << 10);
+    const uint64_t peakBefore = peakResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(declaredPixelsOf(file), c.told ? declaredPixelsOf(encoded) : 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(100) << 20));
+    decodeOrRefused(file, c.refusal);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifRepeatedBoxes,
+    ::testing::Values(RepeatCase{"AssociationRepeated",
+                          [](lumora::test::HeifPicture& p) {
+                              p.parameterSetCopies = 2000;
+                              p.associationCopies = 20400;
+                          },
+                          true, nullptr},
+        RepeatCase{"ExtentRepeated",
+            [](lumora::test::HeifPicture& p) {
+                p.extentCopies = 30000;
+                p.emptyUnits = 4000;
+            },
+            // Unreadable for the boxes; libheif refuses more than 32 extents an item.
+            false, "decode: libheif excpetion"}),
+    [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct DerivedCase {
+    const char* name;
+    lumora::test::HeifGrid grid;
+    const char* refusal;
+};
+
+void PrintTo(const DerivedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifDerivedReferences : public ::testing::TestWithParam<DerivedCase> {
+};
+
+lumora::test::HeifGrid derived(const char* type, const char* tileType = "hvc1", uint32_t firstReference = 0)
+{
+    lumora::test::HeifGrid grid{1, 1, 16, 12, 16, 12, 16, 12};
+    grid.derivedType = type;
+    grid.tileType = tileType;
+    grid.firstReference = firstReference;
+    return grid;
+}
+
+constexpr const char* namesNoPicture = "lumheif::decode: a derived image names a missing item or one that is no picture";
+
+} // namespace
+
+// A grid, overlay or identity that names an absent item, or one of a type
+// that is no picture, is refused before libheif reads the file (libheif 1.15
+// aborts the process on it); the same images naming their tile decode.
+TEST_P(HeifDerivedReferences, RefusedBeforeLibheif)
+{
+    const DerivedCase& c = GetParam();
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    const Bytes file = lumora::test::heifGridFile(tile, c.grid);
+    const Image out = decodeOrRefused(file, c.refusal);
+    if (c.refusal)
+        EXPECT_EQ(declaredPixelsOf(file), 0u);
+    else
+        EXPECT_GE(out.width(), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifDerivedReferences,
+    ::testing::Values(DerivedCase{"Grid", derived("grid"), nullptr}, DerivedCase{"Overlay", derived("iovl"), nullptr},
+        DerivedCase{"Identity", derived("iden"), nullptr},
+        DerivedCase{"OverlayOfAnAbsentItem", derived("iovl", "hvc1", 9), namesNoPicture},
+        DerivedCase{"GridOfAnAbsentItem", derived("grid", "hvc1", 9), namesNoPicture},
+        DerivedCase{"IdentityOfAnUnknownType", derived("iden", "zzzz"), namesNoPicture},
+        DerivedCase{"OverlayOfExifData", derived("iovl", "Exif"), namesNoPicture}),
+    [](const ::testing::TestParamInfo<DerivedCase>& info) { return std::string(info.param.name); });

@@ -26,6 +26,13 @@ struct HeifGrid {
     uint32_t tileHeight = 0;
     // The descriptor after the tiles' data in 'mdat', not in 'idat'.
     bool descriptorInMediaData = false;
+    // The derived image's type: "grid", "iovl" (an overlay of the tiles, all
+    // at the canvas's corner) or "iden".
+    std::string derivedType = "grid";
+    // The tiles' item type.
+    std::string tileType = "hvc1";
+    // When not 0, the derived image names this id in place of its first tile.
+    uint32_t firstReference = 0;
 };
 
 namespace heifgrid {
@@ -118,13 +125,20 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
     const uint32_t gridId = 1;
 
     const bool wide = grid.gridWidth > 0xFFFF || grid.gridHeight > 0xFFFF;
+    const bool overlay = grid.derivedType == "iovl";
     Bytes descriptor;
     put(descriptor, 0, 1);
     put(descriptor, wide ? 1 : 0, 1);
-    put(descriptor, grid.rows - 1, 1);
-    put(descriptor, grid.columns - 1, 1);
+    if (overlay) {
+        put(descriptor, 0, 8); // the fill colour
+    } else {
+        put(descriptor, grid.rows - 1, 1);
+        put(descriptor, grid.columns - 1, 1);
+    }
     put(descriptor, grid.gridWidth, wide ? 4 : 2);
     put(descriptor, grid.gridHeight, wide ? 4 : 2);
+    if (overlay)
+        put(descriptor, 0, (wide ? 8 : 4) * tiles);
 
     auto meta = [&](uint64_t codedOffset) {
         Bytes hdlr;
@@ -144,14 +158,14 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
             put(body, 0, 1);
             return fullBox("infe", 2, flags, body);
         };
-        put(iinf, infe(gridId, "grid", 0));
+        put(iinf, infe(gridId, grid.derivedType.c_str(), 0));
         for (uint32_t t = 0; t < tiles; ++t)
-            put(iinf, infe(gridId + 1 + t, "hvc1", 1));
+            put(iinf, infe(gridId + 1 + t, grid.tileType.c_str(), 1));
         Bytes dimg;
         put(dimg, gridId, 2);
         put(dimg, tiles, 2);
         for (uint32_t t = 0; t < tiles; ++t)
-            put(dimg, gridId + 1 + t, 2);
+            put(dimg, t == 0 && grid.firstReference != 0 ? grid.firstReference : gridId + 1 + t, 2);
         Bytes ipco;
         put(ipco, hvcC);
         put(ipco, spatialExtent(grid.tileWidth, grid.tileHeight));

@@ -21,6 +21,15 @@ struct HeifPicture {
     std::vector<uint8_t> parameterSet;
     // The unit goes before the coded data instead, the configuration keeps the encoder's.
     bool parameterSetInData = false;
+    // How often the codec configuration lists its sequence parameter set.
+    unsigned parameterSetCopies = 1;
+    // How often the picture is associated with its codec configuration.
+    unsigned associationCopies = 1;
+    // When more than one: the picture's location lists this many extents,
+    // each from the coded data's start to the end of the file.
+    unsigned extentCopies = 1;
+    // NAL units of no bytes after the coded data.
+    unsigned emptyUnits = 0;
 };
 
 namespace heifpicture {
@@ -127,19 +136,22 @@ inline std::vector<std::pair<uint8_t, Bytes>> unitsOf(const Bytes& hvcC)
     return units;
 }
 
-inline Bytes configurationWith(const Bytes& hvcC, const Bytes& parameterSet)
+inline Bytes configurationWith(const Bytes& hvcC, const Bytes& parameterSet, unsigned parameterSetCopies = 1)
 {
     using namespace heifgrid;
     Bytes body(hvcC.begin() + 8, hvcC.begin() + 8 + 22);
     const auto units = unitsOf(hvcC);
     put(body, units.size(), 1);
     for (const auto& unit : units) {
-        const bool replaced = !parameterSet.empty() && ((unit.second.at(0) >> 1) & 0x3F) == 33;
-        const Bytes& written = replaced ? parameterSet : unit.second;
+        const bool sequence = ((unit.second.at(0) >> 1) & 0x3F) == 33;
+        const Bytes& written = sequence && !parameterSet.empty() ? parameterSet : unit.second;
+        const unsigned copies = sequence ? parameterSetCopies : 1;
         put(body, unit.first, 1);
-        put(body, 1, 2);
-        put(body, written.size(), 2);
-        put(body, written);
+        put(body, copies, 2);
+        for (unsigned c = 0; c < copies; ++c) {
+            put(body, written.size(), 2);
+            put(body, written);
+        }
     }
     return box("hvcC", body);
 }
@@ -193,6 +205,7 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
         put(coded, picture.parameterSet);
     }
     coded.insert(coded.end(), mdat.begin() + 8, mdat.end());
+    put(coded, 0, 4 * picture.emptyUnits);
 
     auto meta = [&](uint64_t codedOffset) {
         Bytes hdlr;
@@ -209,14 +222,27 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
         Bytes iinf;
         put(iinf, 1, 2);
         put(iinf, fullBox("infe", 2, 0, infe));
-        Bytes ipco = heifpicture::configurationWith(hvcC, picture.parameterSetInData ? Bytes() : picture.parameterSet);
+        Bytes ipco = heifpicture::configurationWith(
+            hvcC, picture.parameterSetInData ? Bytes() : picture.parameterSet, picture.parameterSetCopies);
         put(ipco, spatialExtent(picture.width, picture.height));
+        // The first entry associates the configuration and the extent, each
+        // further one the configuration again up to 255 times.
+        const unsigned further = picture.associationCopies - 1;
+        const unsigned entries = 1 + (further + 254) / 255;
         Bytes ipma;
-        put(ipma, 1, 4);
+        put(ipma, entries, 4);
         put(ipma, 1, 2);
         put(ipma, 2, 1);
         put(ipma, 0x81, 1);
         put(ipma, 2, 1);
+        for (unsigned left = further; left > 0;) {
+            const unsigned count = left < 255 ? left : 255;
+            put(ipma, 1, 2);
+            put(ipma, count, 1);
+            for (unsigned a = 0; a < count; ++a)
+                put(ipma, 0x81, 1);
+            left -= count;
+        }
         Bytes iprp = box("ipco", ipco);
         put(iprp, fullBox("ipma", 0, 0, ipma));
         Bytes iloc;
@@ -226,9 +252,11 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
         put(iloc, 1, 2);
         put(iloc, 0, 2);
         put(iloc, 0, 2);
-        put(iloc, 1, 2);
-        put(iloc, codedOffset, 4);
-        put(iloc, coded.size(), 4);
+        put(iloc, picture.extentCopies, 2);
+        for (unsigned e = 0; e < picture.extentCopies; ++e) {
+            put(iloc, codedOffset, 4);
+            put(iloc, picture.extentCopies > 1 ? 0 : coded.size(), 4);
+        }
         Bytes body = fullBox("hdlr", 0, 0, hdlr);
         put(body, fullBox("pitm", 0, 0, pitm));
         put(body, fullBox("iinf", 0, 0, iinf));

@@ -167,7 +167,7 @@ bool fitsDecoded(uint64_t width, uint64_t height, uint64_t channels)
     return fitsDecodedBytes((width + rowPixels - 1) / rowPixels * rowPixels, height, channels);
 }
 
-void boundDecodedSize(const heif_image_handle* handle, const RawData& bytes)
+void boundDecodedSize(const heif_image_handle* handle, const HeifBoxes::DecodedSizes& sizes)
 {
     const uint64_t channels = heif_image_handle_has_alpha_channel(handle) != 0 ? 4 : 3;
     const uint64_t width = sideOf(heif_image_handle_get_width(handle));
@@ -176,7 +176,6 @@ void boundDecodedSize(const heif_image_handle* handle, const RawData& bytes)
     const uint64_t ispeHeight = sideOf(heif_image_handle_get_ispe_height(handle));
     if (!fitsDecoded(width, height, channels) || !fitsDecoded(ispeWidth, ispeHeight, channels))
         throw std::runtime_error("lumheif::decode: image too large");
-    const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inMemory(bytes.data(), bytes.size()));
     if (sizes.unreadable)
         throw std::runtime_error(std::string("lumheif::decode: ") + sizes.unreadable + " unreadable");
     if (sizes.primary && !fitsDecoded(sizes.primary->width, sizes.primary->height, channels))
@@ -194,6 +193,10 @@ void boundDecodedSize(const heif_image_handle* handle, const RawData& bytes)
 
 Image decodePrimary(const RawData& bytes)
 {
+    // Read before libheif parses the file: some files make it abort.
+    const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inMemory(bytes.data(), bytes.size()));
+    if (sizes.refused)
+        throw std::runtime_error(std::string("lumheif::decode: ") + sizes.refused);
     auto context = newContext();
     check(heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr));
 
@@ -204,7 +207,7 @@ Image decodePrimary(const RawData& bytes)
             heif_image_handle_release(h);
     });
     check(handleError);
-    boundDecodedSize(handle.get(), bytes);
+    boundDecodedSize(handle.get(), sizes);
 
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
     int pixelChannels = 1;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -111,6 +112,11 @@ bool isDerived(uint32_t type)
     return type == fourcc("grid") || type == fourcc("iovl");
 }
 
+bool isPicture(uint32_t type)
+{
+    return type == fourcc("hvc1") || type == fourcc("av01") || isDerived(type) || type == fourcc("iden");
+}
+
 // The items that name their type, each id and type once.
 std::vector<Item> itemsOf(const Box& iinf)
 {
@@ -147,6 +153,21 @@ struct Location {
     uint64_t method;
     uint64_t baseOffset;
     std::vector<Extent> extents;
+
+    // Where the data lies, whichever item it is.
+    std::string key() const
+    {
+        std::string bytes;
+        bytes.reserve(16 + 16 * extents.size());
+        auto append = [&bytes](uint64_t value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+        append(method);
+        append(baseOffset);
+        for (const Extent& extent : extents) {
+            append(extent.offset);
+            append(extent.length);
+        }
+        return bytes;
+    }
 };
 
 // Enough extents for the few leading bytes of a descriptor: each extent
@@ -243,6 +264,7 @@ public:
     }
 
     uint64_t size() const { return size_; }
+    uint64_t sourceSize() const { return source_.size; }
 
     // `length` bytes from `offset` of the item's data on; false past its end.
     bool read(uint64_t offset, size_t length, uint8_t* out) const
@@ -311,10 +333,11 @@ std::vector<Box> metaChildren(const uint8_t* data, size_t size)
     return boxesIn(meta->body + 4, meta->size - 4);
 }
 
-// The 1-based property indexes associated with each item, in order.
+// The 1-based property indexes associated with each item, in order, each once.
 std::unordered_map<uint64_t, std::vector<uint64_t>> associations(const Box& ipma)
 {
     std::unordered_map<uint64_t, std::vector<uint64_t>> indexes;
+    std::unordered_set<uint64_t> seen;
     Fields fields(ipma.body, ipma.size);
     uint64_t version = 0;
     uint64_t flags = 0;
@@ -331,7 +354,10 @@ std::unordered_map<uint64_t, std::vector<uint64_t>> associations(const Box& ipma
             uint64_t entry = 0;
             if (!fields.read((flags & 1) != 0 ? 2 : 1, entry))
                 return indexes;
-            listed.push_back(entry & ((flags & 1) != 0 ? 0x7FFF : 0x7F));
+            const uint64_t index = entry & ((flags & 1) != 0 ? 0x7FFF : 0x7F);
+            // An association given again adds nothing.
+            if (seen.insert((item << 16) | index).second)
+                listed.push_back(index);
         }
     }
     return indexes;
@@ -488,11 +514,15 @@ const char* codedSizes(const std::vector<Box>& children, const std::vector<Item>
     if (coded.empty())
         return nullptr;
     const Properties properties(children);
+    // A configuration shared by many items is read once.
+    std::unordered_set<const Box*> read;
     for (uint64_t id : coded) {
         const auto configurations = properties.of(id, fourcc("hvcC"));
         if (configurations.empty())
             return "codec configuration";
         for (const Box* hvcC : configurations) {
+            if (!read.insert(hvcC).second)
+                continue;
             const auto found = HevcCodedSize::ofConfiguration(hvcC->body, hvcC->size);
             if (!found)
                 return "codec configuration";
@@ -509,15 +539,70 @@ const char* codedSizes(const std::vector<Box>& children, const std::vector<Item>
         return "coded data";
     const Box* idat = firstOf(children, fourcc("idat"));
     std::unordered_set<uint64_t> found;
+    std::set<std::string> walked;
+    // Every item's data lies in the file once; items whose data together
+    // reach far beyond it are no picture (and would cost the walk through
+    // them again and again).
+    const uint64_t mostWalked = 2 * file.size;
+    uint64_t walkedBytes = 0;
     for (const Location& location : *located) {
         const auto data = ItemData::of(location, file, idat);
-        if (!data)
+        // libheif joins the extents in memory: together no larger than their source.
+        if (!data || data->size() > data->sourceSize())
+            return "coded data";
+        found.insert(location.id);
+        // Items placed alike hold the same units.
+        if (!walked.insert(location.key()).second)
+            continue;
+        walkedBytes += data->size();
+        if (walkedBytes > mostWalked)
             return "coded data";
         if (!parameterSetsIn(*data, sizes))
             return "codec configuration";
-        found.insert(location.id);
     }
     return found.size() == coded.size() ? nullptr : "coded data";
+}
+
+// Whether every derived image (grid, overlay or identity) names among its
+// 'dimg' references only items of a picture type: libheif 1.15 aborts on
+// one that names an absent item or any other.
+bool referencesKnown(const std::vector<Box>& children, const std::vector<Item>& items)
+{
+    std::unordered_set<uint64_t> derived;
+    // An id listed with several types is a picture only when all are.
+    std::unordered_map<uint64_t, bool> picture;
+    for (const Item& item : items) {
+        if (isDerived(item.type) || item.type == fourcc("iden"))
+            derived.insert(item.id);
+        const auto listed = picture.emplace(item.id, isPicture(item.type));
+        listed.first->second = listed.first->second && isPicture(item.type);
+    }
+    const Box* iref = firstOf(children, fourcc("iref"));
+    if (derived.empty() || !iref)
+        return true;
+    Fields head(iref->body, iref->size);
+    uint64_t version = 0;
+    if (!head.read(1, version) || !head.skip(3))
+        return true;
+    const size_t idSize = version == 0 ? 2 : 4;
+    for (const Box& reference : boxesIn(head.here(), head.left())) {
+        if (reference.type != fourcc("dimg"))
+            continue;
+        Fields fields(reference.body, reference.size);
+        uint64_t from = 0;
+        uint64_t count = 0;
+        if (!fields.read(idSize, from) || !fields.read(2, count) || derived.count(from) == 0)
+            continue;
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t to = 0;
+            if (!fields.read(idSize, to))
+                break;
+            const auto found = picture.find(to);
+            if (found == picture.end() || !found->second)
+                return false;
+        }
+    }
+    return true;
 }
 
 // The first top-level 'meta' box, as `readMetaBox` finds it.
@@ -635,6 +720,11 @@ HeifBoxes::DecodedSizes HeifBoxes::decodedSizes(const Source& file)
         sizes.primary = extentOf(children, *id);
     const Box* iinf = firstOf(children, fourcc("iinf"));
     const auto items = iinf ? itemsOf(*iinf) : std::vector<Item>();
+    if (!referencesKnown(children, items)) {
+        sizes.refused = "a derived image names a missing item or one that is no picture";
+        sizes.unreadable = sizes.refused;
+        return sizes;
+    }
     if (auto found = canvases(children, items, file))
         sizes.canvases = std::move(*found);
     else

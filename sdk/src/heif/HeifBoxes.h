@@ -34,6 +34,8 @@ public:
     static Source inFile(FILE* file);
 
     // What libheif allocates pictures at when it decodes the file's images.
+    // Linear in the file: an association, a configuration or a location
+    // given again is read once.
     struct DecodedSizes {
         // The primary image's declared spatial extent, when it has one.
         boost::optional<Size> primary;
@@ -44,6 +46,9 @@ public:
         std::vector<Size> coded;
         // What could not be read (the sizes are then incomplete); null when all was.
         const char* unreadable = nullptr;
+        // Why libheif must not be given the file at all (it aborts on it);
+        // null when it may. Such a file is unreadable too.
+        const char* refused = nullptr;
     };
     static DecodedSizes decodedSizes(const Source& file);
 
