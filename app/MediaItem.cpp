@@ -626,7 +626,12 @@ void MediaItem::compressPdf()
     const auto quality = static_cast<int64_t>(settings->pdfQuality());
     setState(CompressState);
     lumora::compressor::Task task;
+    const std::string resultPath = outputFilePath_.toUtf8().toStdString();
     task.pdfTask = lumora::compressor::PdfTask{quality, inputFilePath_.toUtf8().toStdString()};
+    // The PDF writer needs its folder, which a fresh profile does not have
+    // yet; the image road makes it as it writes. A folder that cannot be made
+    // is logged there and fails the writer.
+    lumora::createParentDirectories(boost::filesystem::path(resultPath));
     submit(std::move(task));
 }
 

@@ -7,13 +7,17 @@
 #include "base/qml/FeedPictureDecoder.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/RunLogger.h"
+#include "lumora/Text.h"
 #include "lumora/Uri.h"
 #include "lumora/advertisement/Fetch.h"
 #include "lumora/advertisement/Instance.h"
 #include "lumora/advertisement/Provider.h"
 #include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequest.h"
+#include "lumora/http/HttpUtils.h"
+#include "lumora/http/TransportErrors.h"
 
 #include <QBuffer>
 #include <QFutureWatcher>
@@ -25,6 +29,7 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <boost/thread/exceptions.hpp>
 
 #include <chrono>
@@ -75,17 +80,34 @@ std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(
     return settings;
 }
 
-// Banners follow redirects as the other feed pictures do.
-lumora::http::RedirectCheck bannerRedirects(const std::string& url)
+// Banners follow redirects as the other feed pictures do; the reason a
+// target was refused is kept for the banner's line.
+lumora::http::RedirectCheck bannerRedirects(const std::string& url, std::shared_ptr<QString> refusal)
 {
     auto rule = std::make_shared<Base::RedirectRule>(
         QUrl::fromEncoded(QByteArray::fromStdString(url)), Advertisement::maxBannerRedirects);
-    return [rule](const std::string& target) {
-        const QString refused = rule->follow(QUrl::fromEncoded(QByteArray::fromStdString(target)));
-        if (!refused.isEmpty())
-            Logger().warning("Banner not loaded: ", refused.toStdString());
-        return refused.isEmpty();
+    return [rule, refusal](const std::string& target) {
+        *refusal = rule->follow(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+        return refusal->isEmpty();
     };
+}
+
+// Why a banner download failed, for its one "Banner not loaded" line.
+std::string bannerFailure(const lumora::http::HttpRequest& request, const QString& refusal, bool timeLimitPassed,
+    std::chrono::milliseconds timeLimit)
+{
+    if (!refusal.isEmpty())
+        return refusal.toStdString();
+    const boost::system::error_code& error = request.error();
+    if (error == lumora::http::transport_error::timed_out && timeLimitPassed)
+        return "not complete after " + std::to_string(timeLimit.count()) + " ms";
+    // The transport follows only http and https; it stops at any other target.
+    if (lumora::http::IsHttpRedirect(error) && error.category() == lumora::http::detail::get_http_category())
+        return "redirect to " + lumora::http::RedactTarget(lumora::http::GetLocation(request.responseHeaders()))
+            + " refused";
+    if (error.category() == lumora::http::detail::get_http_category())
+        return "server replied " + std::to_string(error.value()) + " " + error.message();
+    return error.message();
 }
 
 // Runs on a pool thread with its own copy of the context.
@@ -100,12 +122,20 @@ InternalAd downloadBanner(
             return result;
         lumora::http::HttpRequest request(
             bannerSettings(context, timeLimit), context.headers(), context.cookieStorage());
-        request.setRedirectCheck(bannerRedirects(url));
-        if (request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {
-            result.banner = std::make_shared<std::vector<char>>(request.body().begin(), request.body().end());
-            result.valid = true;
+        const auto refusal = std::make_shared<QString>();
+        request.setRedirectCheck(bannerRedirects(url, refusal));
+        const auto started = std::chrono::steady_clock::now();
+        if (!request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {
+            const bool timeLimitPassed = std::chrono::steady_clock::now() - started >= timeLimit;
+            Logger().warning("Banner not loaded: ", bannerFailure(request, *refusal, timeLimitPassed, timeLimit));
+            return result;
         }
+        result.banner = std::make_shared<std::vector<char>>(request.body().begin(), request.body().end());
+        result.valid = true;
     } catch (...) {
+        Logger().warning("Banner not loaded: ",
+            lumora::boundedForLog(
+                boost::current_exception_diagnostic_information(false), lumora::http::maxRedactedLength));
     }
     return result;
 }

@@ -89,6 +89,8 @@ void NewsCenter::update()
         feedRequest.method = boost::beast::http::verb::get;
         feedRequest.version = 11;
         feedRequest.url = newsUrl_.toUtf8().toStdString();
+        // The download stops as soon as the feed passes its cap.
+        feedRequest.maxBodySize = maxFeedSize;
         return feedRequest;
     }();
     if (!pool_) {
@@ -119,8 +121,8 @@ void NewsCenter::onNewsDownloaded(const lumora::http::HttpSimpleResponse& respon
         logger_.info("downloaded");
     else
         logger_.error("failed to download");
-    if (response.body.size() > maxFeedSize) {
-        logger_.error("news feed too large: ", response.body.size(), " bytes");
+    if (response.error == boost::system::errc::message_size || response.body.size() > maxFeedSize) {
+        logger_.error("news feed too large: more than ", maxFeedSize, " bytes");
         refetchTimer_->start(failedFeedWaitMs);
         return;
     }

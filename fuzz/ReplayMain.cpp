@@ -9,6 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// A replay passes only when it writes nothing. Leaks a harness suppresses
+// (a library's caches kept until exit) are expected, so the sanitizer's
+// table of the suppressions it used is not written either.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {

@@ -2,10 +2,12 @@
 
 #include "base/Log.h"
 #include "base/qml/PictureCache.h"
+#include "lumora/Text.h"
 #include "lumora/http/HttpUtils.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -21,10 +23,28 @@ bool isWebScheme(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// A reason phrase longer than this is the server's noise.
+constexpr std::size_t maxReasonLength = 100;
+
 // Query values, user information and fragments stay out of the log.
 QString forLog(const QUrl& url)
 {
     return QString::fromStdString(lumora::http::RedactUrl(url.toString().toStdString()));
+}
+
+// Qt's texts for a failed transfer quote the address as it was asked,
+// secrets and all, at any length: the log gets the status or the error's name.
+QString transferFailure(const QNetworkReply& hop)
+{
+    const QVariant status = hop.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        const std::string reason =
+            hop.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray().toStdString();
+        return QStringLiteral("server replied %1 %2")
+            .arg(status.toInt())
+            .arg(QString::fromStdString(lumora::boundedForLog(reason, maxReasonLength)));
+    }
+    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(hop.error()));
 }
 
 } // namespace
@@ -123,7 +143,7 @@ void PictureReply::onHopFinished()
         return;
     }
     if (hop->error() != NoError) {
-        fail(hop->error(), hop->errorString());
+        fail(hop->error(), transferFailure(*hop));
         return;
     }
     if (body_.size() > maxBytes) {

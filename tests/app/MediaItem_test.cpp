@@ -33,6 +33,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QBuffer>
 #include <QUrl>
 #include <QSettings>
@@ -113,6 +114,25 @@ protected:
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
+    // One page drawn with a 200 x 200 picture scaled up, which the engine
+    // re-encodes smaller.
+    QString writeOnePageImagePdf(const QString& name)
+    {
+        const QString path = inputs() + "/" + name;
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        QImage picture(200, 200, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 40));
+        painter.drawImage(QRect(0, 0, 2000, 2000), picture);
+        return path;
+    }
+    static bool qpdfChecks(const QString& path)
+    {
+        QProcess qpdf;
+        qpdf.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        return qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+    }
     QString writeBytes(const QString& name, const QByteArray& bytes)
     {
         const QString path = inputs() + "/" + name;
@@ -187,21 +207,29 @@ TEST_F(MediaItemTest, OnePageImagePdfGoesThroughTheRealEngine)
 {
     auto settings = realSettings();
     select(ViewModel::SameAsInput);
-    const QString path = inputs() + "/doc.pdf";
-    {
-        QPdfWriter writer(path);
-        QPainter painter(&writer);
-        QImage picture(200, 200, QImage::Format_RGB32);
-        picture.fill(QColor(200, 40, 40));
-        painter.drawImage(QRect(0, 0, 2000, 2000), picture);
-    }
-    auto item = make(path, settings);
+    auto item = make(writeOnePageImagePdf("doc.pdf"), settings);
     EXPECT_EQ(item->state(), MediaItem::CompressState);
     waitFinal(item);
     ASSERT_TRUE(item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState)
         << item->state() << " " << item->error();
-    const QByteArray command = "qpdf --check '" + QFile::encodeName(item->outputFilePath()) + "' > /dev/null";
-    EXPECT_EQ(std::system(command.constData()), 0);
+    EXPECT_TRUE(qpdfChecks(item->outputFilePath()));
+}
+
+// A fresh profile's first PDF: the default output folder was not made yet,
+// and the PDF writer does not make it.
+TEST_F(MediaItemTest, APdfIntoAMissingOutputFolderCompresses)
+{
+    auto settings = realSettings();
+    const QString folder = outputs() + "/first run/Compressed";
+    settings->setPath(folder);
+    ASSERT_FALSE(QFileInfo::exists(outputs() + "/first run"));
+    select(ViewModel::SameAsInput);
+    auto item = make(writeOnePageImagePdf("first.pdf"), settings);
+    waitFinal(item);
+    ASSERT_EQ(item->state(), MediaItem::DoneState) << item->error();
+    EXPECT_EQ(item->outputFilePath(), folder + "/first.pdf");
+    EXPECT_TRUE(qpdfChecks(item->outputFilePath()));
+    EXPECT_EQ(log.count("label=success | input-weight <1MB | input-format pdf"), 1u);
 }
 
 TEST_F(MediaItemTest, HeicWithAlphaToJpegIsDone)

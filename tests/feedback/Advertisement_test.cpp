@@ -435,6 +435,7 @@ TEST_F(AdvertisementTest, ABannerNotCompleteWithinItsTimeLimitIsDroppedAndFreesT
     // The server would go on for a minute.
     settleBanners();
     EXPECT_EQ(received.count(), 0);
+    EXPECT_EQ(log.count("Banner not loaded: not complete after 1000 ms"), 1u);
     ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(leftByClient.get());
 }
@@ -447,6 +448,7 @@ struct BannerRedirectCase {
     std::string target;
     bool shown;
     std::string neverAsked; // a target neither server may see
+    std::string line; // the start of the one "Banner not loaded" line; empty for none
 };
 
 // Path "/<prefix><n>" redirects to "/<prefix><n - 1>", "/<prefix>1" to the
@@ -510,15 +512,18 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
         {"/up", redirect(secureBase + "/ok.png")},
     };
 
+    // A refused target's line is the refusal, not what a transport made of it.
+    const std::string notLoaded = "Banner not loaded: ";
     const std::vector<BannerRedirectCase> cases = {
-        {"httpsToHttps", true, "/across", true, ""},
-        {"httpToHttps", false, "/up", true, ""},
-        {"httpsToHttp", true, "/down", false, "/p.png"},
-        {"toFile", true, "/to-file", false, ""},
-        {"toData", true, "/to-data", false, ""},
-        {"withoutHost", true, "/no-host", false, ""},
-        {"fiveRedirects", true, "/five5", true, ""},
-        {"sixRedirects", true, "/six6", false, "/six-end.png"},
+        {"httpsToHttps", true, "/across", true, "", ""},
+        {"httpToHttps", false, "/up", true, "", ""},
+        {"httpsToHttp", true, "/down", false, "/p.png",
+            notLoaded + "redirect from https to " + plainBase + "/p.png refused"},
+        {"toFile", true, "/to-file", false, "", notLoaded + "redirect to file:///etc/hostname refused"},
+        {"toData", true, "/to-data", false, "", notLoaded + "redirect to data:image/png;base64,"},
+        {"withoutHost", true, "/no-host", false, "", notLoaded + "redirect to https:///ok.png refused"},
+        {"fiveRedirects", true, "/five5", true, "", ""},
+        {"sixRedirects", true, "/six6", false, "/six-end.png", notLoaded + "more than 5 redirects"},
     };
     std::vector<AdRotation> rotations;
     for (const auto& c : cases) {
@@ -535,9 +540,14 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         received.clear();
+        log.clear();
         service->retreiveIgnoringRestrictions(QString::fromLatin1(c.name));
         settleBanners();
         EXPECT_EQ(received.count(), c.shown ? 1 : 0);
+        const auto lines = log.containing(notLoaded);
+        ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
+        if (!c.line.empty())
+            EXPECT_EQ(lines[0].message.rfind(c.line, 0), 0u) << lines[0].message;
         if (c.shown && received.count() == 1)
             EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
         if (!c.neverAsked.empty()) {

@@ -180,6 +180,34 @@ TEST_F(NewsCenterTest, RejectedDocumentsKeepTheListAndWaitSixHours)
     }
 }
 
+// A 50 MB feed was read to the transport's 32 MiB before the cap refused it.
+TEST_F(NewsCenterTest, AFeedOverItsCapIsNotReadPastTheCap)
+{
+    fetch(twoStories);
+    log.clear();
+    Reply huge{200, std::string(50000000, ' ') + twoStories};
+    huge.written = std::make_shared<std::promise<std::size_t>>();
+    std::future<std::size_t> written = huge.written->get_future();
+    fetch(std::move(huge));
+    EXPECT_EQ(stories().size(), 2u);
+    EXPECT_EQ(timer()->interval(), NewsCenter::failedFeedWaitMs);
+    EXPECT_EQ(log.count("news feed too large: more than 2097152 bytes"), 1u);
+    // The transport's own line names the bound it stopped at.
+    EXPECT_EQ(log.count("body larger than 2097152 bytes"), 1u);
+    ASSERT_EQ(written.wait_for(10s), std::future_status::ready);
+    // The cap and what the sockets held when the client went away.
+    EXPECT_LT(written.get(), std::size_t{32} * 1024 * 1024);
+}
+
+// The cap itself is a whole feed.
+TEST_F(NewsCenterTest, AFeedOfExactlyTheCapIsParsed)
+{
+    const std::string body = twoStories;
+    fetch(body + std::string(NewsCenter::maxFeedSize - body.size(), ' '));
+    EXPECT_EQ(stories().size(), 2u);
+    EXPECT_EQ(timer()->interval(), NewsCenter::goodFeedWaitMs);
+}
+
 TEST_F(NewsCenterTest, AResetConnectionLogsAnErrorLine)
 {
     fetch(Reply{200, "", true});

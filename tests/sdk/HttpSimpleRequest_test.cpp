@@ -14,6 +14,7 @@ HttpSimpleRequest filledRequest()
     request.method = boost::beast::http::verb::post;
     request.body = "payload";
     request.version = 10;
+    request.maxBodySize = 4096;
     return request;
 }
 } // namespace
@@ -27,6 +28,7 @@ TEST(HttpSimpleRequest, DefaultIsAnHttp11GetWithoutBodyOrCookies)
     EXPECT_TRUE(request.body.empty());
     EXPECT_TRUE(request.cookies.empty());
     EXPECT_TRUE(request.headers.empty());
+    EXPECT_EQ(request.maxBodySize, std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(HttpSimpleRequest, CopyIsIndependentOfTheOriginal)
@@ -41,6 +43,7 @@ TEST(HttpSimpleRequest, CopyIsIndependentOfTheOriginal)
     EXPECT_EQ(copy.method, boost::beast::http::verb::post);
     EXPECT_EQ(copy.body, "payload");
     EXPECT_EQ(copy.version, 10);
+    EXPECT_EQ(copy.maxBodySize, 4096u);
 }
 
 TEST(HttpSimpleRequest, MovedFromKeepsMethodAndVersionAndLosesTheRest)
@@ -57,4 +60,5 @@ TEST(HttpSimpleRequest, MovedFromKeepsMethodAndVersionAndLosesTheRest)
     EXPECT_EQ(target.body, "payload");
     EXPECT_EQ(target.cookies.at("a"), "1");
     EXPECT_EQ(target.version, 10);
+    EXPECT_EQ(target.maxBodySize, 4096u);
 }

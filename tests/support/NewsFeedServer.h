@@ -7,9 +7,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -31,6 +33,9 @@ public:
         std::string body;
         bool drop = false; // the connection is reset without an answer
         std::shared_future<void> hold; // the answer waits for it (at most ten seconds)
+        // When set, the body goes in pieces until the client stops taking
+        // them, and the bytes of it written are told here.
+        std::shared_ptr<std::promise<std::size_t>> written;
     };
 
     void push(Reply reply)
@@ -62,7 +67,25 @@ private:
             peer.reset();
             return;
         }
+        if (reply.written) {
+            writeInPieces(peer, reply);
+            return;
+        }
         LoopbackServer::answer(peer, request, {{"/news.json", {reply.status, reply.body, {}}}});
+    }
+
+    static void writeInPieces(LoopbackServer::Peer& peer, const Reply& reply)
+    {
+        constexpr std::size_t piece = 64 * 1024;
+        std::size_t written = 0;
+        const std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: "
+            + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (peer.write(head)) {
+            while (written < reply.body.size() && peer.write(reply.body.substr(written, piece)))
+                written += std::min(piece, reply.body.size() - written);
+        }
+        reply.written->set_value(written);
+        peer.close(false);
     }
 
     std::mutex mutex_;

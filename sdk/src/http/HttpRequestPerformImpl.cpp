@@ -12,6 +12,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -63,8 +64,8 @@ void HttpRequestPerformImpl::perform(const HttpSimpleRequest& request, const Cal
     run->callback = callback;
     run->currentUrl = request.url;
     const auto settings = context_.connectionSettings();
-    run->output = boost::make_shared<StringOutputStream>(
-        run->bodyBuffer, settings ? settings->maxBodySize : StringOutputStream::unlimited);
+    run->output = boost::make_shared<StringOutputStream>(run->bodyBuffer,
+        std::min(request.maxBodySize, settings ? settings->maxBodySize : StringOutputStream::unlimited));
 
     HeaderList headers = appendCookieHeader(context_.headers(), request.cookies);
     mergeHeaders(headers, request.headers);

@@ -2,9 +2,11 @@
 // engine with the picture factory, against loopback servers that redirect,
 // send too much or send pictures too large to decode.
 #include "base/qml/PictureCache.h"
+#include "base/qml/PictureNetworkAccessManager.h"
 #include "base/qml/PictureNetworkAccessManagerFactory.h"
 #include "base/qml/PictureReply.h"
 
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "StreamedPng.h"
 #include "TempDir.h"
@@ -170,6 +172,17 @@ protected:
         return outcome;
     }
 
+    // One reply of the program's network access, run to its end (at most
+    // 20 s); the error it ended with.
+    QNetworkReply::NetworkError fetch(const QUrl& address, std::chrono::milliseconds limit = PictureReply::timeLimit)
+    {
+        Base::Qml::PictureNetworkAccessManager manager(cache, limit);
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(address)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+        return reply->error();
+    }
+
+    lumora::test::LogCapture log;
     lumora::test::TempDir dir;
     PictureCache cache;
     Base::Qml::PictureNetworkAccessManagerFactory factory{cache};
@@ -181,6 +194,7 @@ protected:
         {"/to-data",
             redirect(307, "data:image/png;base64," + QByteArray::fromStdString(png(4, 4)).toBase64().toStdString())},
         {"/to-resource", redirect(302, "qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png")},
+        {"/no-host", redirect(302, "https:///ok.png")},
         {"/relay-302", redirect(302, "/ok.png")},
         {"/relay-307", redirect(307, "/ok.png")},
         {"/loop", redirect(302, "/loop")},
@@ -211,24 +225,33 @@ TEST_F(PictureReplyTest, RedirectsLeadOnlyToTheWeb)
                 ::close(fd);
         }
     });
+    // A refused target is never requested: its line is the refusal, not
+    // what a transport made of it.
     const struct {
         const char* target;
         int status;
+        std::string line; // the picture's one line, or empty for none
     } cases[] = {
-        {"/to-file", statusError},
-        {"/to-fifo", statusError},
-        {"/to-data", statusError},
-        {"/to-resource", statusError},
-        {"/loop", statusError},
-        {"/relay-302", statusReady},
-        {"/relay-307", statusReady},
+        {"/to-file", statusError, "redirect to file://" + (dir / "local.png").string() + " refused"},
+        {"/to-fifo", statusError, "redirect to file://" + (dir / "fifo").string() + " refused"},
+        {"/to-data", statusError, "redirect to data:image/png;base64,"},
+        {"/to-resource", statusError, "redirect to qrc:/qt-project.org/qmessagebox/images/qtlogo-64.png refused"},
+        {"/no-host", statusError, "redirect to https:///ok.png refused"},
+        {"/loop", statusError, "more than 5 redirects"},
+        {"/relay-302", statusReady, ""},
+        {"/relay-307", statusReady, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
+        log.clear();
         const Outcome outcome = show(url(c.target));
         EXPECT_EQ(outcome.status, c.status);
         // Generous for a loaded machine; the FIFO held it until the writer came.
         EXPECT_LT(outcome.longestStallMs, 5000);
+        const auto lines = log.containing(url(c.target).toStdString() + ": ");
+        ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
+        if (!c.line.empty())
+            EXPECT_NE(lines[0].message.find(c.line), std::string::npos) << lines[0].message;
     }
     EXPECT_LE(countTarget(*server, "/loop"), static_cast<std::size_t>(PictureReply::maxRedirects) + 1);
     done = true;
@@ -340,6 +363,60 @@ TEST_F(PictureReplyTest, AnEngineClosedWhileAPictureLoadsLetsTheServerGo)
     }
     ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(leftByClient.get());
+}
+
+// Qt's text for a failed transfer quoted the address as asked: a 404 logged
+// its query values and user information, and a long address whole.
+TEST_F(PictureReplyTest, AFailedPictureIsLoggedWithoutSecretsAndWithinTheBound)
+{
+    const QString authority = QStringLiteral("127.0.0.1:%1").arg(server->port());
+    const struct {
+        const char* name;
+        QUrl address;
+        const char* secret;
+    } cases[] = {
+        {"query", QUrl(url("/none.png?token=SECRET404&x=1")), "SECRET404"},
+        {"user information", QUrl(QStringLiteral("http://user:PASSW0RD@%1/none.png").arg(authority)), "PASSW0RD"},
+        {"one megabyte", QUrl(url("/" + std::string(1000000, 'a') + ".png?token=SECRETLONG")), "SECRETLONG"},
+    };
+    // The redacted address keeps 300 bytes; the rest is the reply's words.
+    constexpr std::size_t bound = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_EQ(fetch(c.address), QNetworkReply::ContentNotFoundError);
+        EXPECT_EQ(log.count("server replied 404"), 1u);
+        for (const auto& record : log.records()) {
+            EXPECT_EQ(record.message.find(c.secret), std::string::npos) << record.message.substr(0, 500);
+            EXPECT_LE(record.message.size(), bound);
+        }
+    }
+}
+
+// Every hop answers in time; together they pass the picture's time limit,
+// which a redirect does not restart.
+TEST_F(PictureReplyTest, TheTimeLimitRunsFromTheRequestAcrossRedirects)
+{
+    // Five redirects and the picture, each answered after 400 ms: 2.4 s in all.
+    std::map<std::string, LoopbackServer::Answer> chain{{"/end.png", picture(png(16, 16))}};
+    for (int hop = 1; hop <= 5; ++hop)
+        chain["/hop" + std::to_string(hop)]
+            = redirect(302, hop == 1 ? "/end.png" : "/hop" + std::to_string(hop - 1));
+    LoopbackServer slow(LoopbackServer::Mode::concurrent, [chain](LoopbackServer::Peer& peer) {
+        const std::string request = peer.readRequest();
+        if (request.empty())
+            return;
+        std::this_thread::sleep_for(400ms);
+        LoopbackServer::answer(peer, request, chain);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/hop5").arg(slow.port())), 1s),
+        QNetworkReply::TimeoutError);
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_EQ(log.count("not complete after 1000 ms"), 1u);
+    EXPECT_EQ(countTarget(slow, "/end.png"), 0u);
+    EXPECT_EQ(cache.totalBytes(), 0);
 }
 
 } // namespace

@@ -296,6 +296,34 @@ TEST_F(HttpDownloaderTest, ATricklingBodyEndsAtTheTotalTimeOut)
     EXPECT_TRUE(leftByClient.get());
 }
 
+// Each hop answers in time for the read time-outs; together they pass the
+// total one, which a redirect does not restart.
+TEST_F(HttpDownloaderTest, TheTotalTimeOutRunsFromTheStartAcrossRedirects)
+{
+    // Five redirects and the file, each answered after 400 ms: 2.4 s in all.
+    std::map<std::string, LoopbackServer::Answer> answers{{"/end", {200, "done", {}}}};
+    for (int hop = 1; hop <= 5; ++hop)
+        answers["/hop" + std::to_string(hop)]
+            = {302, "", {{"Location", hop == 1 ? "/end" : "/hop" + std::to_string(hop - 1)}}};
+    LoopbackServer server(LoopbackServer::Mode::concurrent, [answers](LoopbackServer::Peer& peer) {
+        const std::string request = peer.readRequest();
+        if (request.empty())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        LoopbackServer::answer(peer, request, answers);
+    });
+    Download download(io.executor(), url(server, "/hop5"));
+    download.settings->readTimeout = std::chrono::milliseconds(2000);
+    download.settings->totalTimeout = std::chrono::milliseconds(1000);
+    const auto began = std::chrono::steady_clock::now();
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::timed_out);
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1000));
+    EXPECT_EQ(download.sink->bytes(), "");
+    // Two or three hops fit in the bound; the file is never reached.
+    EXPECT_LE(server.requestLog().size(), 4u);
+}
+
 // Pause, resume, cancel
 
 TEST_F(HttpDownloaderTest, PausedAnsweredFalseFinishesWithSuccess)

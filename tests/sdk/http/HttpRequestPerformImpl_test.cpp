@@ -335,6 +335,39 @@ TEST_F(RequestPerformTest, BodyOverTheLimitEndsWithMessageSize)
     EXPECT_LE(response.body.size(), 1000u);
 }
 
+// The smaller of the request's bound and the settings' holds; the body of
+// exactly the bound is whole.
+TEST_F(RequestPerformTest, ARequestsOwnBodyBoundHoldsBelowTheSettings)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t settingsBound;
+        std::uint64_t requestBound;
+        std::size_t body;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"request bound passed", 1u << 20, 1000, 5000, false},
+        {"request bound met", 1u << 20, 1000, 1000, true},
+        {"settings bound below the request's", 1000, 1u << 20, 5000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        context.connectionSettings()->maxBodySize = c.settingsBound;
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/body", Answer{200, std::string(c.body, 'x'), {}}}}));
+        HttpSimpleRequest request = get(base(server) + "/body");
+        request.maxBodySize = c.requestBound;
+        const auto response = run(request);
+        if (c.whole) {
+            EXPECT_FALSE(response.error) << response.error.message();
+            EXPECT_EQ(response.body.size(), c.body);
+        } else {
+            EXPECT_EQ(response.error, errc::make_error_code(errc::message_size));
+            EXPECT_LE(response.body.size(), 1000u);
+        }
+    }
+}
+
 TEST_F(RequestPerformTest, TlsBodyCutShortIsAnError)
 {
     TestCa ca;

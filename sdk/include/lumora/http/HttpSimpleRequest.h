@@ -5,6 +5,8 @@
 
 #include <boost/beast/http/verb.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace lumora::http {
@@ -21,6 +23,7 @@ struct HttpSimpleRequest {
         , body(std::move(other.body))
         , version(other.version)
         , redirectCheck(std::move(other.redirectCheck))
+        , maxBodySize(other.maxBodySize)
     {
         other.url.clear();
         other.cookies.clear();
@@ -40,6 +43,10 @@ struct HttpSimpleRequest {
     int version = 11; // major * 10 + minor
     // The rule every redirect target must pass; empty follows every redirect.
     RedirectCheck redirectCheck;
+    // The most body bytes kept, when fewer than the settings' maxBodySize: a
+    // longer body ends the request with message_size as soon as it passes
+    // the bound. Read by the pool's performer.
+    std::uint64_t maxBodySize = std::numeric_limits<std::uint64_t>::max();
 };
 
 } // namespace lumora::http
