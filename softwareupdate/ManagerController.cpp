@@ -5,6 +5,7 @@
 #include "base/PropertyBinding.h"
 #include "base/Url.h"
 #include "gui/WindowPlacement.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -205,7 +206,8 @@ void ManagerController::viewDownloadSelected(bool manual, QString manualUrl)
         if (Base::Url::isWebAddress(url))
             QDesktopServices::openUrl(url);
         else
-            logger_.error("refused to open the manual address ", manualUrl.toStdString());
+            // The address comes from the feed: logged redacted and cut.
+            logger_.error("refused to open the manual address ", lumora::http::RedactTarget(manualUrl.toStdString()));
     } else {
         replaceDownloadView();
         connect(downloadView_.get(), &DownloadView::installSelected, this, &ManagerController::viewInstallSelected);

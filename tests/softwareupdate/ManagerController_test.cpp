@@ -5,6 +5,7 @@
 #include "softwareupdate/MetaTypes.h"
 
 #include "ArchiveWriter.h"
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "UpdateTestSupport.h"
 #include "UrlRecorder.h"
@@ -549,8 +550,12 @@ TEST_F(ManagerControllerTest, ManualPatchOpensItsAddressAndDownloadsNothing)
 TEST_F(ManagerControllerTest, ManualAddressThatIsNoWebPageIsNotOpened)
 {
     UrlRecorder pages({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
+    lumora::test::LogCapture log;
     ManagerController controller(manager, siteUrl, QString());
-    for (const QString& address : {QStringLiteral("file:///tmp/run.desktop"), QStringLiteral("https:///nohost")}) {
+    // The address comes from the feed: its secrets and its length stay out of the log.
+    const QString longAddress = QStringLiteral("data:text/plain,") + QString(1000000, QLatin1Char('a'));
+    for (const QString& address : {QStringLiteral("file:///tmp/run.desktop?token=SECRET1"),
+             QStringLiteral("https://user:PASSW0RD@/nohost"), longAddress}) {
         Patch offered = patch(true);
         offered.manualUrl = address;
         emit manager->updateAvailable(offered);
@@ -560,6 +565,13 @@ TEST_F(ManagerControllerTest, ManualAddressThatIsNoWebPageIsNotOpened)
         settle();
     }
     EXPECT_TRUE(pages.opened.isEmpty());
+    const auto refused = log.containing("refused to open the manual address");
+    EXPECT_EQ(refused.size(), 3u);
+    for (const auto& record : refused) {
+        EXPECT_EQ(record.message.find("SECRET1"), std::string::npos) << record.message;
+        EXPECT_EQ(record.message.find("PASSW0RD"), std::string::npos) << record.message;
+        EXPECT_LT(record.message.size(), 1000u);
+    }
 }
 
 TEST_F(ManagerControllerTest, DownloadViewFollowsTheManager)
