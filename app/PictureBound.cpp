@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 namespace ViewModel {
@@ -153,6 +154,19 @@ uint64_t gimpBytes(QIODevice& device, uint64_t& width, uint64_t& height)
         bytes = plus(bytes, gimpTiled(bigEndian32(layer, 0), bigEndian32(layer, 4)));
     }
     return plus(bytes, times(gimpTiled(width, height), channels.size()));
+}
+
+// The whole of a file, mapped rather than copied; other devices read whole.
+QByteArray documentOf(QIODevice& device)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const qint64 size = file ? file->size() : 0;
+    if (size > 0 && size < INT_MAX) {
+        if (const uchar* mapped = file->map(0, size))
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<int>(size));
+    }
+    device.seek(0);
+    return device.readAll();
 }
 
 // A drawn element is counted at its canvas (a quarter megapixel for small
@@ -306,8 +320,7 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
 {
     // Read before the reader tells its size: Qt's SVG reader decodes the
     // embedded pictures while it parses the document for its size.
-    device.seek(0);
-    const SvgWork work = SvgWork::of(device.readAll());
+    const SvgWork work = SvgWork::of(documentOf(device));
     switch (work.fault) {
     case SvgWork::Fault::None:
         break;
