@@ -1,15 +1,14 @@
 #include "app/PictureBound.h"
 
 #include "app/ExtensionType.h"
-#include "base/XmlNesting.h"
+#include "app/SvgWork.h"
+#include "base/XmlScanner.h"
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QMultiHash>
 #include <QImageReader>
-#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -292,138 +291,25 @@ uint64_t gimpBytes(QIODevice& device, uint64_t& width, uint64_t& height)
     return plus(bytes, times(gimpTiled(width, height), channels.size()));
 }
 
-// SVG: the elements drawn once every <use> is expanded, and how deep the
-// elements nest (Qt's renderer recurses once a level).
-struct SvgWork {
-    uint64_t written = 0;
-    uint64_t drawn = 0;
-    int depth = 0;
-    bool cyclic = false;
-    // The pictures its <image> elements name: Qt's renderer decodes each.
-    QStringList images;
-};
-
-constexpr int kMaxSvgDepth = Base::XmlNesting::maxDepth;
-// A drawn element through a reference costs at least its canvas (a quarter
-// megapixel counted for small canvases); 2^35 pixel-draws render in a few
-// seconds. Elements written in the file are not counted: the file's length
-// bounds them.
-constexpr uint64_t kMaxSvgReferencedWork = uint64_t(1) << 35;
-constexpr uint64_t kMinSvgDrawPixels = uint64_t(1) << 18;
-
-SvgWork svgWork(QIODevice& device)
+// The whole of a file, mapped rather than copied; other devices read whole.
+QByteArray documentOf(QIODevice& device)
 {
-    struct Node {
-        int parent = -1;
-        int firstChild = -1;
-        int lastChild = -1;
-        int nextSibling = -1;
-        // Definitions are drawn only through references to them.
-        bool definitions = false;
-        QString reference;
-        // Qt resolves a reference to one of the elements of that id: all count.
-        QList<int> targets;
-    };
-    SvgWork work;
-    std::vector<Node> nodes;
-    QMultiHash<QString, int> ids;
-    std::vector<int> open;
-    QXmlStreamReader xml(&device);
-    while (!xml.atEnd() && !xml.hasError()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (!open.empty())
-                open.pop_back();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        const int index = static_cast<int>(nodes.size());
-        Node node;
-        node.parent = open.empty() ? -1 : open.back();
-        node.definitions = xml.name() == QLatin1String("defs");
-        const QXmlStreamAttributes attributes = xml.attributes();
-        for (const QXmlStreamAttribute& attribute : attributes) {
-            if (attribute.name() == QLatin1String("id"))
-                ids.insert(attribute.value().toString(), index);
-            else if (xml.name() == QLatin1String("use") && attribute.name() == QLatin1String("href"))
-                node.reference = attribute.value().toString();
-            else if (xml.name() == QLatin1String("image") && attribute.name() == QLatin1String("href"))
-                work.images.append(attribute.value().toString());
-        }
-        if (node.parent >= 0) {
-            Node& parent = nodes[static_cast<size_t>(node.parent)];
-            if (parent.lastChild >= 0)
-                nodes[static_cast<size_t>(parent.lastChild)].nextSibling = index;
-            else
-                parent.firstChild = index;
-            parent.lastChild = index;
-        }
-        nodes.push_back(std::move(node));
-        open.push_back(index);
-        work.depth = std::max(work.depth, static_cast<int>(open.size()));
-        if (work.depth > kMaxSvgDepth)
-            return work;
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const qint64 size = file ? file->size() : 0;
+    if (size > 0 && size < INT_MAX) {
+        if (const uchar* mapped = file->map(0, size))
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), static_cast<int>(size));
     }
-    work.written = nodes.size();
-    for (Node& node : nodes) {
-        if (node.reference.startsWith(QLatin1Char('#')))
-            node.targets = ids.values(node.reference.mid(1));
-    }
-    // Elements drawn from each node down, its references expanded: a walk
-    // over children and targets that finds a reference cycle as a node met
-    // again while still open.
-    enum : uint8_t { Unseen, Open, Done };
-    std::vector<uint8_t> state(nodes.size(), Unseen);
-    std::vector<uint64_t> drawn(nodes.size(), 0);
-    std::vector<int> cursor(nodes.size(), -1);
-    std::vector<int> targetsTaken(nodes.size(), 0);
-    std::vector<int> stack;
-    for (size_t root = 0; root < nodes.size(); ++root) {
-        if (nodes[root].parent >= 0)
-            continue;
-        stack.push_back(static_cast<int>(root));
-        state[root] = Open;
-        cursor[root] = nodes[root].firstChild;
-        while (!stack.empty()) {
-            const auto n = static_cast<size_t>(stack.back());
-            int next = -1;
-            if (cursor[n] >= 0) {
-                next = cursor[n];
-                cursor[n] = nodes[static_cast<size_t>(next)].nextSibling;
-            } else if (targetsTaken[n] < nodes[n].targets.size()) {
-                next = nodes[n].targets[targetsTaken[n]++];
-            }
-            if (next >= 0) {
-                const auto m = static_cast<size_t>(next);
-                if (state[m] == Open) {
-                    work.cyclic = true;
-                    return work;
-                }
-                if (state[m] == Unseen) {
-                    state[m] = Open;
-                    cursor[m] = nodes[m].firstChild;
-                    stack.push_back(next);
-                }
-                continue;
-            }
-            uint64_t sum = 1;
-            for (int child = nodes[n].firstChild; child >= 0; child = nodes[static_cast<size_t>(child)].nextSibling) {
-                if (!nodes[static_cast<size_t>(child)].definitions)
-                    sum = plus(sum, drawn[static_cast<size_t>(child)]);
-            }
-            uint64_t referenced = 0;
-            for (const int target : nodes[n].targets)
-                referenced = std::max(referenced, drawn[static_cast<size_t>(target)]);
-            sum = plus(sum, referenced);
-            drawn[n] = sum;
-            state[n] = Done;
-            stack.pop_back();
-        }
-        work.drawn = plus(work.drawn, drawn[root]);
-    }
-    return work;
+    device.seek(0);
+    return device.readAll();
 }
+
+// A drawn element is counted at its canvas (a quarter megapixel for small
+// canvases), whether it is written in the file or drawn through a reference.
+// 2^34 pixel-draws took Qt's renderer 10 s filled with a colour, 23 s with a
+// gradient, on two loaded cores.
+constexpr uint64_t kMaxSvgDrawWork = uint64_t(1) << 34;
+constexpr uint64_t kMinSvgDrawPixels = uint64_t(1) << 18;
 
 } // namespace
 
@@ -596,19 +482,31 @@ PictureBound PictureBound::photoshop(QIODevice& device, QImageReader& reader, co
 }
 
 // SVG: drawn at the size it tells, each element once and once more for
-// every reference to it; a document whose references draw more than its
-// canvas allows, that nests deeper than the renderer can recurse, or whose
-// references go round is refused unrendered.
+// every reference to it; a document its reader would stop on, whose
+// elements draw more than its canvas allows, that nests deeper than the
+// renderer can recurse, or whose references go round is refused unrendered.
 PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QString& path)
 {
     // Read before the reader tells its size: Qt's SVG reader decodes the
     // embedded pictures while it parses the document for its size.
-    device.seek(0);
-    const SvgWork work = svgWork(device);
-    if (work.depth > kMaxSvgDepth)
-        return refused(QStringLiteral("the svg nests deeper than %1 elements, not read: %2").arg(kMaxSvgDepth).arg(path));
-    if (work.cyclic)
+    const SvgWork work = SvgWork::of(documentOf(device));
+    switch (work.fault) {
+    case SvgWork::Fault::None:
+        break;
+    case SvgWork::Fault::NotWellFormed:
+        return refused(QStringLiteral("the svg is not well-formed XML, not read: %1").arg(path));
+    case SvgWork::Fault::TooManyAttributes:
+        return refused(QStringLiteral("the svg has an element of more than %1 attributes, not read: %2")
+                           .arg(Base::XmlScanner::maxAttributes)
+                           .arg(path));
+    case SvgWork::Fault::Declarations:
+        return refused(QStringLiteral("the svg declares more than text entities, not read: %1").arg(path));
+    case SvgWork::Fault::TooDeep:
+        return refused(
+            QStringLiteral("the svg nests deeper than %1 elements, not read: %2").arg(SvgWork::maxDepth).arg(path));
+    case SvgWork::Fault::Cyclic:
         return refused(QStringLiteral("the svg references itself, not read: %1").arg(path));
+    }
     uint64_t embeddedBytes = 0;
     for (const QString& image : work.images) {
         const PictureBound embedded = embeddedPicture(image, path);
@@ -630,32 +528,33 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
     decoded.height = static_cast<uint64_t>(size.height());
     // Every embedded picture is decoded and kept while the document lives.
     decoded.readerBytes = plus(times(times(decoded.width, decoded.height), 4), embeddedBytes);
-    const uint64_t referenced = work.drawn > work.written ? work.drawn - work.written : 0;
     const uint64_t drawPixels = std::max(times(decoded.width, decoded.height), kMinSvgDrawPixels);
-    if (times(referenced, drawPixels) > kMaxSvgReferencedWork) {
-        return refused(QStringLiteral("the svg draws %1 elements once its references are expanded, too many for "
-                                      "%2 x %3, not read: %4")
-                           .arg(work.drawn)
-                           .arg(decoded.width)
-                           .arg(decoded.height)
-                           .arg(path));
+    if (times(work.drawn, drawPixels) > kMaxSvgDrawWork) {
+        const QString drawing = work.references
+            ? QStringLiteral("the svg draws %1 elements once its references are expanded, too many for %2 x %3, "
+                             "not read: %4")
+            : QStringLiteral("the svg draws %1 elements, too many for %2 x %3, not read: %4");
+        return refused(drawing.arg(work.drawn).arg(decoded.width).arg(decoded.height).arg(path));
     }
     return decodable(decoded, path);
 }
 
-// An SVG's <image>: Qt's renderer decodes a data URI's picture at its own
-// size, and reads any other reference from a file the user did not choose;
-// such a document is refused.
+// An SVG's <image>: Qt's reader decodes what follows the last "base64," of
+// an address that starts with "data" (one without it decodes nothing), and
+// reads any other address as a file the user did not choose; such a
+// document is refused.
 PictureBound PictureBound::embeddedPicture(const QString& reference, const QString& path)
 {
-    const int comma = reference.indexOf(QLatin1Char(','));
-    if (!reference.startsWith(QLatin1String("data:")) || comma < 0)
+    if (!reference.startsWith(QLatin1String("data")))
         return refused(QStringLiteral("the svg draws a picture from another file, not read: %1").arg(path));
-    const QByteArray payload = reference.mid(comma + 1).toLatin1();
+    const int marker = reference.lastIndexOf(QLatin1String("base64,"));
+    if (marker < 0) {
+        PictureBound nothing;
+        nothing.decoder_ = Decoder::Qt;
+        return nothing;
+    }
     QBuffer buffer;
-    buffer.setData(reference.leftRef(comma).contains(QLatin1String(";base64"))
-            ? QByteArray::fromBase64(payload)
-            : QByteArray::fromPercentEncoding(payload));
+    buffer.setData(QByteArray::fromBase64(reference.mid(marker + 7).toLatin1()));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format().toLower();

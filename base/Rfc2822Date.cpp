@@ -6,7 +6,8 @@ namespace Base {
 
 namespace {
 
-// The numeric offset of a zone name (RFC 2822, 4.3); empty when unknown.
+// The numeric offset of a zone name (RFC 2822, 4.3): an unknown one carries
+// no offset that can be trusted, so it reads as -0000.
 QString zoneOffset(const QString& zone)
 {
     static const struct {
@@ -20,9 +21,7 @@ QString zoneOffset(const QString& zone)
         if (zone.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return QLatin1String(entry.offset);
     }
-    if (zone.size() == 1 && zone.compare(QLatin1String("J"), Qt::CaseInsensitive) != 0)
-        return QStringLiteral("-0000");
-    return QString();
+    return QStringLiteral("-0000");
 }
 
 } // namespace
@@ -35,10 +34,7 @@ QDateTime Rfc2822Date::parse(const QString& text)
     const QRegularExpressionMatch zone = lastWord.match(text);
     if (!zone.hasMatch() || offsetThenWord.match(text).hasMatch())
         return QDateTime::fromString(text, Qt::RFC2822Date);
-    const QString offset = zoneOffset(zone.captured(1));
-    if (offset.isEmpty())
-        return QDateTime();
-    return QDateTime::fromString(text.left(zone.capturedStart(1)) + offset, Qt::RFC2822Date);
+    return QDateTime::fromString(text.left(zone.capturedStart(1)) + zoneOffset(zone.captured(1)), Qt::RFC2822Date);
 }
 
 } // namespace Base

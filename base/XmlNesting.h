@@ -9,8 +9,8 @@ namespace Base {
 // It also recurses once per parenthesis of a content model declared in a
 // document type declaration, and its cost grows with entity declarations
 // whether or not they are used. Documents from outside pass this scan before
-// a DOM is built. The scan uses Qt's stream reader, which keeps its own stack
-// of open elements.
+// a DOM is built; it keeps no stack of its own but the open elements' names
+// and takes time linear in the document's length.
 class XmlNesting {
 public:
     // Far above any real document, far below what the stack survives.
@@ -18,9 +18,10 @@ public:
 
     // True when the document reads to its end as well-formed XML (names
     // taken literally, no namespace processing) with elements nested at most
-    // maxDepth deep and no internal subset in its document type declaration
-    // (a bare "<!DOCTYPE rss>" passes). The scan stops at a declaration with
-    // an internal subset.
+    // maxDepth deep, no element of more than XmlScanner::maxAttributes
+    // attributes and no internal subset in its document type declaration
+    // (a bare "<!DOCTYPE rss>" passes). The scan stops at the "[" of an
+    // internal subset.
     static bool allows(const QByteArray& document);
 };
 

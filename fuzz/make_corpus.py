@@ -480,6 +480,49 @@ def picture_bound_seeds():
           + base64.b64encode(rgba_png(8, 8)).decode() + '"/></svg>')
 
 
+def svg_reading_seeds():
+    """SVG documents that Qt's renderer reads further than a namespace-aware
+    reader, references as Qt resolves them, and compressed ones."""
+    import base64
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" '
+           'height="30">')
+
+    def fan(before, mark, levels=3):
+        out = svg + before + '<rect id="l0" width="40" height="30"/>'
+        for level in range(1, levels + 1):
+            out += '<g id="l%d">' % level + ('<use xlink:href="%sl%d"/>' % (mark, level - 1)) * 10 + "</g>"
+        return out + '<use xlink:href="%sl%d"/></svg>' % (mark, levels)
+    write("picture_bound", "svg-prefix.bin", fan("<q:x/>", "#"))
+    write("picture_bound", "svg-xl4.bin", fan("", "x"))
+    write("picture_bound", "svg-href.bin", fan("", "#").replace("xlink:href", "href"))
+    write("picture_bound", "svg-duplicate-ids.bin", svg + "<defs>" + '<rect id="d" width="40" height="30"/>' * 50
+          + "</defs>" + '<use xlink:href="#d"/>' * 50 + "</svg>")
+    write("picture_bound", "svg-rectangles.bin", svg + '<defs><linearGradient id="g"><stop offset="0"/>'
+          '<stop offset="1" stop-color="#fff"/></linearGradient></defs>'
+          + '<rect width="40" height="30" fill="url(#g)"/>' * 200 + "</svg>")
+    attributes = "".join(' a%d=""' % i for i in range(257))
+    write("picture_bound", "svg-attributes.bin", svg.replace("<svg ", "<svg" + attributes + " ") + "</svg>")
+    write("picture_bound", "svg-entities.bin", '<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "svg11.dtd" [\n'
+          '<!ENTITY ns_svg "http://www.w3.org/2000/svg"> <!-- c -->\n]><svg xmlns="&ns_svg;" width="4" height="3">'
+          '<rect id="r" width="4" height="3"/><use xlink:href="#r"/></svg>')
+
+    def png(width, height):
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(b"\x00" * (1 + width * 4) * height, 9)) + chunk(b"IEND", b""))
+    write("picture_bound", "svg-two-markers.bin", svg + '<image width="40" height="30" xlink:href="data:image/png;'
+          'base64,' + base64.b64encode(png(1, 1)).decode() + "base64,"
+          + base64.b64encode(png(2000, 2000)).decode() + '"/></svg>')
+    write("picture_bound", "svg-image-file.bin", svg + '<image width="40" height="30" xlink:href="other.png"/></svg>')
+    chain = svg + '<defs><rect id="c0" width="4" height="4"/>'
+    chain += "".join('<use id="c%d" xlink:href="#c%d"/>' % (i, i - 1) for i in range(1, 300))
+    write("picture_bound", "svg-chain.bin", chain + '</defs><use xlink:href="#c299"/></svg>')
+    import gzip
+    write("picture_bound", "svgz.bin", gzip.compress(
+        (svg + "<!--" + " " * 100000 + '--><rect width="40" height="30"/></svg>').encode(), 9, mtime=0))
+
+
 def main():
     url_seeds()
     header_seeds()
@@ -488,6 +531,7 @@ def main():
     jpeg = image_seeds()
     pdf_seeds(jpeg)
     picture_bound_seeds()
+    svg_reading_seeds()
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@
 #include "LogCapture.h"
 #include "RunTool.h"
 #include "SettingsStore.h"
+#include "SvgDocuments.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -1821,6 +1822,73 @@ TEST_F(MediaItemTest, IconGivesItsLargestEntry)
         EXPECT_EQ(QImage(item->outputFilePath()).size(), QSize(256, 256));
     }
 }
+
+namespace {
+
+QByteArray svgFanAfterAnUndeclaredPrefix()
+{
+    return lumora::test::svg::referenceFan("<q:x/>", "#");
+}
+
+QByteArray svgFanWithoutHash()
+{
+    return lumora::test::svg::referenceFan("", "x");
+}
+
+QByteArray svgDuplicateIds()
+{
+    return lumora::test::svg::duplicateIds(20000);
+}
+
+QByteArray svgWrittenGradientRectangles()
+{
+    return lumora::test::svg::gradientRectangles(20000, 2000);
+}
+
+QByteArray svgHundredThousandAttributes()
+{
+    return lumora::test::svg::manyAttributes(100000);
+}
+
+// A 1 x 1 PNG after the first "base64,", the 23000 x 23000 one after the last.
+QByteArray svgWithTwoBase64Markers()
+{
+    return lumora::test::svg::twoMarkers(encoded(QImage(1, 1, QImage::Format_ARGB32), "PNG"), hugeZeroPng());
+}
+
+QByteArray svgImageFromAnotherFile()
+{
+    return lumora::test::svg::withImage("other.png");
+}
+
+QByteArray svgCompressed()
+{
+    return lumora::test::svg::compressed(uint64_t(600) << 20);
+}
+
+} // namespace
+
+// SVG documents that Qt's renderer reads further or draws longer than a
+// plain XML reader sees, and compressed ones.
+INSTANTIATE_TEST_SUITE_P(MediaItemSvg, MediaItemLyingHeader,
+    ::testing::Values(
+        ReaderCase{"SvgFanAfterAnUndeclaredPrefix", "prefix.svg", &svgFanAfterAnUndeclaredPrefix, "svg",
+            "the svg draws 469130 elements once its references are expanded"},
+        ReaderCase{"SvgFanWithoutHash", "xl4.svg", &svgFanWithoutHash, "svg",
+            "the svg draws 469129 elements once its references are expanded"},
+        ReaderCase{"SvgDuplicateIds", "ids.svg", &svgDuplicateIds, "svg",
+            "the svg draws 40002 elements once its references are expanded"},
+        ReaderCase{"SvgWrittenGradientRectangles", "rects.svg", &svgWrittenGradientRectangles, "svg",
+            "the svg draws 20002 elements, too many for 2000 x 2000"},
+        ReaderCase{"SvgHundredThousandAttributes", "attributes.svg", &svgHundredThousandAttributes, "svg",
+            "the svg has an element of more than 256 attributes"},
+        ReaderCase{"SvgWithTwoBase64Markers", "markers.svg", &svgWithTwoBase64Markers, "svg",
+            "23000 x 23000 pixels exceed the decode limit, not read:"},
+        ReaderCase{"SvgImageFromAnotherFile", "other.svg", &svgImageFromAnotherFile, "svg",
+            "the svg draws a picture from another file"},
+        ReaderCase{"Svgz", "inflates.svgz", &svgCompressed, "svgz",
+            "the svgz reader cannot tell the size before decoding"}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

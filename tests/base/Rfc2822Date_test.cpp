@@ -43,8 +43,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Rfc2822Zones,
         DateCase{"Mon, 14 Dec 2026 10:00:00 Z", "2026-12-14T10:00:00"},
         DateCase{"Mon, 14 Dec 2026 10:00:00 A", "2026-12-14T10:00:00"},
         DateCase{"Mon, 14 Dec 2026 10:00:00 y", "2026-12-14T10:00:00"},
-        DateCase{"Mon, 14 Dec 2026 10:00:00 J", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 XYZ", ""},
-        DateCase{"Mon, 14 Dec 2026 10:00:00 CET", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 ESTX", ""},
+        // So is any zone name whose meaning is not known: the date stands.
+        DateCase{"Mon, 14 Dec 2026 10:00:00 J", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 XYZ", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 CET", "2026-12-14T10:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 ESTX", "2026-12-14T10:00:00"},
+        DateCase{"14 Dec 2026 10:00 cest", "2026-12-14T10:00:00"},
+        // A zone name does not make a date of what is not one.
+        DateCase{"Mon, 14 Dec 2026 CET", ""}, DateCase{"Mon, 32 Dec 2026 10:00:00 CET", ""},
+        DateCase{"next Tuesday", ""},
         DateCase{"Mon, 14 Dec 2026 10:00:00 +0100 CET", "2026-12-14T09:00:00"},
         DateCase{"Mon Dec 14 10:00:00 2026 PST", "2026-12-14T18:00:00"}, DateCase{"soon", ""}, DateCase{"", ""},
         // "UTC" is +0000, as UT and GMT.

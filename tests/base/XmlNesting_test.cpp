@@ -1,5 +1,7 @@
 #include "base/XmlNesting.h"
 
+#include "base/XmlScanner.h"
+
 #include "DtdDocuments.h"
 
 #include <gtest/gtest.h>
@@ -47,9 +49,23 @@ TEST(XmlNesting, AnInternalSubsetIsRefusedAndABareDoctypeIsNot)
             "<?xml version=\"1.0\"?><!-- c -->" + withInternalSubset("r", smallDeclarations("r"), "<r/>"), false},
         {"DeepContentModel", withInternalSubset("r", deepContentModel("r", 80000), "<r/>"), false},
         {"EntityChain", withInternalSubset("r", entityChain(10000), "<r>&e9999;</r>"), false},
+        {"LongAttributeList", withInternalSubset("r", longAttributeList("r", 68000), "<r/>"), false},
+        // Stopped at the "[": what follows is never read.
+        {"NeverClosed", "<!DOCTYPE r [" + longAttributeList("r", 1000), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(XmlNesting::allows(QByteArray::fromStdString(c.document)), c.allowed) << c.name;
+}
+
+TEST(XmlNesting, AnElementOfTooManyAttributesIsRefused)
+{
+    using lumora::test::manyAttributes;
+    const auto root = [](int attributes) {
+        return QByteArray::fromStdString("<r" + manyAttributes(attributes) + "><e/></r>");
+    };
+    EXPECT_TRUE(XmlNesting::allows(root(Base::XmlScanner::maxAttributes)));
+    EXPECT_FALSE(XmlNesting::allows(root(Base::XmlScanner::maxAttributes + 1)));
+    EXPECT_FALSE(XmlNesting::allows(root(100000)));
 }
 
 TEST(XmlNesting, NamesAreTakenLiterally)
@@ -59,8 +75,11 @@ TEST(XmlNesting, NamesAreTakenLiterally)
 
 TEST(XmlNesting, ADocumentThatDoesNotReadToItsEndIsRefused)
 {
-    for (const QByteArray document : {QByteArray(), QByteArray("not xml"), QByteArray("<r><e></r>"),
-             QByteArray("<r>") + QByteArray("<e>").repeated(100), QByteArray("<r>&undeclared;</r>")}) {
+    for (const QByteArray& document : {QByteArray(), QByteArray("not xml"), QByteArray("<r><e></r>"),
+             QByteArray("<r>") + QByteArray("<e>").repeated(100), QByteArray("<r>&undeclared;</r>"),
+             QByteArray("<r a=\"1\" a=\"2\"/>"), QByteArray("<r/><r/>"), QByteArray("<r/>text"),
+             QByteArray("<r><!-- a -- b --></r>"), QByteArray("<r a=\"<\"/>"), QByteArray("<r>\x01</r>"),
+             QByteArray("<r/><!DOCTYPE r>"), QByteArray("<r><![CDATA[x</r>")}) {
         EXPECT_FALSE(XmlNesting::allows(document)) << document.toStdString();
     }
 }

@@ -9,6 +9,7 @@
 #include "base/Logger.h"
 #include "base/Platform.h"
 #include "base/XmlNesting.h"
+#include "base/XmlScanner.h"
 
 #include "DtdDocuments.h"
 #include "LogCapture.h"
@@ -78,8 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"ToOneSecondEarlierInUtc", "<date to=\"Mon, 10 Mar 2025 11:59:59 UTC\"/>", false},
         RuleCase{"FromOneSecondLaterInUtc", "<date from=\"Mon, 10 Mar 2025 12:00:01 UTC\"/>", false},
         RuleCase{"ToNowInMilitaryZ", "<date to=\"Mon, 10 Mar 2025 12:00:00 Z\"/>", true},
-        RuleCase{"UnknownZoneInTo", "<date to=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", false},
-        RuleCase{"UnknownZoneInFrom", "<date from=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", true},
+        // An unknown zone name is -0000: the date is read as UTC.
+        RuleCase{"ToLaterInUnknownZone", "<date to=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", true},
+        RuleCase{"ToEarlierInUnknownZone", "<date to=\"Mon, 10 Mar 2025 11:59:59 XYZ\"/>", false},
+        RuleCase{"FromLaterInUnknownZone", "<date from=\"Mon, 10 Mar 2025 13:00:00 XYZ\"/>", false},
+        RuleCase{"ToNowInCet", "<date to=\"Mon, 10 Mar 2025 12:00:00 CET\"/>", true},
+        RuleCase{"FromNowInCet", "<date from=\"Mon, 10 Mar 2025 12:00:00 CET\"/>", true},
+        RuleCase{"ToOneSecondEarlierInEstx", "<date to=\"Mon, 10 Mar 2025 11:59:59 ESTX\"/>", false},
+        RuleCase{"UnreadableToWithAZone", "<date to=\"Mon, 10 Mar 2025 CET\"/>", false},
         RuleCase{"VersionBoundsEqual", "<version minimum=\"1.5.0.0280\" maximum=\"1.5.0.0280\"/>", true},
         RuleCase{"VersionExact", "<version exact=\"1.5.0.0280\"/>", true},
         RuleCase{"VersionExactWithoutZero", "<version exact=\"1.5.0.280\"/>", false},
@@ -228,6 +235,27 @@ TEST(MessageFeed, ADocumentWithAnInternalSubsetIsNotXml)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << name;
         EXPECT_EQ(log.count("extracted 0 messages"), 1u) << name;
         EXPECT_EQ(log.records().size(), 2u) << name << ": the lines of a body that is not XML";
+    }
+}
+
+// Qt's stream reader checked each attribute against those before it: 100,000
+// on the root took it 24 s. An element of more attributes than the scan's
+// bound is not read; one at the bound is.
+TEST(MessageFeed, AnElementOfTooManyAttributesIsNotXml)
+{
+    using lumora::test::manyAttributes;
+    const std::string message = "<message><id>a</id><content>x</content></message>";
+    const auto body = [&](int attributes) {
+        return QByteArray::fromStdString("<messages" + manyAttributes(attributes) + ">" + message + "</messages>");
+    };
+    EXPECT_EQ(parse(body(Base::XmlScanner::maxAttributes)).size(), 1);
+    for (const int attributes : {Base::XmlScanner::maxAttributes + 1, 100000}) {
+        lumora::test::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(parse(body(attributes)).isEmpty()) << attributes;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << attributes;
+        EXPECT_EQ(log.count("extracted 0 messages"), 1u) << attributes;
+        EXPECT_EQ(log.records().size(), 2u) << attributes << ": the lines of a body that is not XML";
     }
 }
 

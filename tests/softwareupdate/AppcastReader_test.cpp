@@ -1,6 +1,7 @@
 #include "softwareupdate/AppcastReader.h"
 
 #include "base/XmlNesting.h"
+#include "base/XmlScanner.h"
 
 #include "DtdDocuments.h"
 
@@ -319,6 +320,26 @@ TEST(AppcastReader, AFeedWithAnInternalSubsetCannotBeRead)
     }
 }
 
+// Qt's stream reader checked each attribute against those before it: 100,000
+// on the root took it 24 s. A feed with an element of more attributes than
+// the scan's bound cannot be read; one at the bound can.
+TEST(AppcastReader, AnElementOfTooManyAttributesCannotBeRead)
+{
+    using lumora::test::manyAttributes;
+    const auto data = [](int attributes) {
+        return feed(item("1.7.0.1", zipEnclosure))
+            .replace("<rss ", QByteArray::fromStdString("<rss" + manyAttributes(attributes) + " "));
+    };
+    EXPECT_TRUE(read(data(Base::XmlScanner::maxAttributes - 2)).found) << "the root's own two attributes";
+    for (const int attributes : {Base::XmlScanner::maxAttributes - 1, 100000}) {
+        const auto start = std::chrono::steady_clock::now();
+        const Result result = read(data(attributes));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << attributes;
+        EXPECT_FALSE(result.found) << attributes;
+        EXPECT_EQ(result.error, AppcastReader::notXmlText()) << attributes;
+    }
+}
+
 TEST(AppcastReader, PubDateHonoursZoneNames)
 {
     // The instant in UTC; empty when the date is invalid.
@@ -332,7 +353,11 @@ TEST(AppcastReader, PubDateHonoursZoneNames)
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 UT"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 UTC"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 utc"), "2025-06-10T10:00:00Z");
-    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 XYZ"), "");
+    // An unknown zone name is -0000; only what is not a date stays invalid.
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 XYZ"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 CET"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 ESTX"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 CET"), "");
 }
 
 } // namespace

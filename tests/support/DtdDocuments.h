@@ -31,6 +31,30 @@ inline std::string entityChain(int count)
     return declarations;
 }
 
+// One attribute-list declaration of `count` attributes with short distinct
+// names and empty defaults (68,000 in about 1 MB).
+inline std::string longAttributeList(const std::string& element, int count)
+{
+    std::string declaration = "<!ATTLIST " + element;
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < count; ++i) {
+        std::string name = "a";
+        for (int rest = i; rest > 0 || name.size() == 1; rest /= 36)
+            name += digits[rest % 36];
+        declaration += " " + name + " CDATA \"\"";
+    }
+    return declaration + ">";
+}
+
+// ` a0="0" a1="1" ...`: `count` attributes for a start tag (100,000 in 1 MB).
+inline std::string manyAttributes(int count)
+{
+    std::string attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
+    return attributes;
+}
+
 // A few harmless declarations of every kind for the element; the entity
 // "brand" stands for "Lumora".
 inline std::string smallDeclarations(const std::string& element)
@@ -44,11 +68,12 @@ struct HostileDtd {
     std::string declarations;
 };
 
-// The two that took the DOM reader down or kept it busy, for a document
-// whose root element is `root`.
+// Those that took the DOM reader down or kept a reader busy for seconds, for
+// a document whose root element is `root`.
 inline std::vector<HostileDtd> hostileDtds(const std::string& root)
 {
-    return {{"DeepContentModel", deepContentModel(root, 80000)}, {"EntityChain", entityChain(10000)}};
+    return {{"DeepContentModel", deepContentModel(root, 80000)}, {"EntityChain", entityChain(10000)},
+        {"AttributeList68000", longAttributeList(root, 68000)}};
 }
 
 } // namespace lumora::test
