@@ -154,6 +154,10 @@ private:
     const lumora::test::UrlRecorder& recorder_;
 };
 
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 // The process's memory as the kernel counts it, in KiB: resident now and at
 // its peak (VmRSS and VmHWM).
 class ProcessMemory : public QObject {
@@ -161,6 +165,16 @@ class ProcessMemory : public QObject {
 public:
     Q_INVOKABLE double residentKiB() const { return field("VmRSS:"); }
     Q_INVOKABLE double peakResidentKiB() const { return field("VmHWM:"); }
+    // Under AddressSanitizer freed memory stays resident, in its quarantine
+    // and then in its allocator's free lists, until purged: purged, the
+    // kernel's figures count what the process still holds, as they do
+    // without the sanitizer (which leaves glibc's own caching alone).
+    Q_INVOKABLE void releaseFreed() const
+    {
+#ifdef __SANITIZE_ADDRESS__
+        __sanitizer_purge_allocator();
+#endif
+    }
 
 private:
     static double field(const char* name)

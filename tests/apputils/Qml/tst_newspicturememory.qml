@@ -77,6 +77,7 @@ TestCase {
         feeds.serve(testCase, stories)
         gc()
         wait(200)
+        processMemory.releaseFreed()
         var residentBefore = processMemory.residentKiB()
         var peakBefore = processMemory.peakResidentKiB()
         verify(residentBefore > 0 && peakBefore > 0)
@@ -104,6 +105,7 @@ TestCase {
         var settled = 0
         tryVerify(function() {
             gc()
+            processMemory.releaseFreed()
             settled = (processMemory.residentKiB() - residentBefore) / mebibyteKiB
             return settled < 50
         }, 10000, "resident memory settled within 50 MiB of its figure before the strip")
