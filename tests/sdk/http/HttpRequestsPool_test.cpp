@@ -371,6 +371,10 @@ TEST(HttpRequestsPool, StopOnTheIoThreadDoesNotWaitForTheTimeout)
     ASSERT_EQ(future.wait_for(15s), std::future_status::ready);
     EXPECT_LT(future.get(), 2500ms);
 
+    // The queue cancels on its own thread once the stop returned: the
+    // answers reach the I/O thread later.
+    ASSERT_TRUE(stage.waitForAnswer("queued"));
+    ASSERT_TRUE(eventually([&] { return stage.performer(0).cancels.load() == 1; }));
     stage.drainIo();
     EXPECT_EQ(stage.performer(0).cancels.load(), 1);
     EXPECT_EQ(stage.startedCount(), 1u);
