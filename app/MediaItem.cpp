@@ -2,8 +2,8 @@
 
 #include "app/AdvancedCompressingSettings.h"
 #include "app/DecodeQueue.h"
-#include "app/ExtensionType.h"
-#include "app/PictureBound.h"
+#include "picture/ExtensionType.h"
+#include "picture/PictureBound.h"
 #include "app/Settings.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"

@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/DecodeQueue.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "base/FileSystem.h"
 #include "gui/ComboBoxItemData.h"
 #include "gui/ListModelWithIndex.h"

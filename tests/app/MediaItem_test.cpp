@@ -1,7 +1,7 @@
 // Media items: validation, decoding, pixel conversion, the engine road and
 // the final state, with the real engine and with a scripted one.
 #include "app/AdvancedCompressingSettings.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "app/DecodeQueue.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
