@@ -252,7 +252,9 @@ int DecodeSession::run()
     const Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
         ? decodeHeif(file)
         : decodeQt(::fileno(file), request);
-    if (frames.images.isEmpty() && allocationFailed)
+    // A part that could not be allocated (an SVG's embedded picture) leaves
+    // the rest drawn: the picture is not whole.
+    if (allocationFailed)
         return channel_.send(outOfMemory()) ? 0 : 2;
     if (!handBack(channel_, frames, keeper->take()))
         return channel_.send(outOfMemory()) ? 0 : 2;
