@@ -25,37 +25,36 @@
 #include <mutex>
 
 #include <cstdio>
+#include <memory>
 #include <cstring>
 
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Picture {
 
 std::atomic<bool> DecodeSession::allocationFailed{false};
 
-namespace {
-
-using namespace DecodeProtocol;
-
 // What the engine's code logs here goes to the program with the answers.
-class LogKeeper : public boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+class DecodeSession::LogKeeper : public boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
 public:
     void consume(const boost::log::record_view& record)
     {
         const auto severity = boost::log::extract<lumora::severity_level>(lumora::attr_names::severity, record);
         if (!severity || *severity < lumora::severity_level::warning)
             return;
-        LogRecord kept;
+        DecodeProtocol::LogRecord kept;
         kept.severity = static_cast<qint32>(*severity);
         if (const auto channel = boost::log::extract<std::string>(lumora::attr_names::channel, record))
-            kept.channel = QString::fromStdString(*channel).left(maxLogText);
+            kept.channel = QString::fromStdString(*channel).left(DecodeProtocol::maxLogText);
         if (const auto message = boost::log::extract<std::string>(lumora::attr_names::message, record))
-            kept.message = QString::fromStdString(*message).left(maxLogText);
+            kept.message = QString::fromStdString(*message).left(DecodeProtocol::maxLogText);
         std::lock_guard<std::mutex> lock(mutex_);
-        if (records_.size() < maxLogRecords)
+        if (records_.size() < DecodeProtocol::maxLogRecords)
             records_.append(kept);
     }
-    QVector<LogRecord> take()
+    QVector<DecodeProtocol::LogRecord> take()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return std::exchange(records_, {});
@@ -63,8 +62,13 @@ public:
 
 private:
     std::mutex mutex_;
-    QVector<LogRecord> records_;
+    QVector<DecodeProtocol::LogRecord> records_;
 };
+
+
+namespace {
+
+using namespace DecodeProtocol;
 
 struct Frames {
     QVector<QImage> images;
@@ -200,7 +204,9 @@ void needsFontsFor(int fd)
 
 DecodeSession::DecodeSession(Platform::HelperChannel& channel)
     : channel_(channel)
+    , keeper_(boost::make_shared<LogKeeper>())
 {
+    boost::log::core::get()->add_sink(boost::make_shared<boost::log::sinks::synchronous_sink<LogKeeper>>(keeper_));
 }
 
 QSize DecodeSession::scaledSize(const QSize& picture, const QSize& target, bool cover)
@@ -215,50 +221,54 @@ QSize DecodeSession::scaledSize(const QSize& picture, const QSize& target, bool 
     return size.expandedTo(QSize(1, 1));
 }
 
-int DecodeSession::run()
+bool DecodeSession::serve()
 {
-    const auto keeper = boost::make_shared<LogKeeper>();
-    boost::log::core::get()->add_sink(boost::make_shared<boost::log::sinks::synchronous_sink<LogKeeper>>(keeper));
     Platform::HelperChannel::Message message;
     Measure request;
     if (channel_.receive(message, -1) != Platform::HelperChannel::Status::Received || message.fds.size() != 1
         || !read(message.bytes, request))
-        return 2;
-    if (request.decodeLimit > 0)
-        lumora::image::setMaxDecodedBytes(request.decodeLimit);
-    if (request.measureBytes > 0)
-        Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + request.measureBytes, false);
+        return false;
+    allocationFailed = false;
+    lumora::image::setMaxDecodedBytes(request.decodeLimit > 0 ? request.decodeLimit : lumora::image::kDefaultMaxDecodedBytes);
+    // The soft limits only: the next picture gets its own.
+    Platform::HelperSide::limitAddressSpace(
+        request.measureBytes > 0 ? Platform::HelperSide::addressSpaceInUse() + request.measureBytes : RLIM_INFINITY,
+        false);
     const Platform::OwnedFd picture = std::move(message.fds.front());
-    std::FILE* file = ::fdopen(::dup(picture.get()), "rb");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(::dup(picture.get()), "rb"), &std::fclose);
     if (!file)
-        return 2;
+        return false;
     needsFontsFor(picture.get());
-    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file, request.inputType, request.name);
+    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file.get(), request.inputType, request.name);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
     measured.refusal = bound.refusal();
-    measured.log = keeper->take();
+    measured.log = keeper_->take();
     if (!channel_.send(write(measured)))
-        return 2;
+        return false;
     if (bound.decoder() == ViewModel::PictureBound::Decoder::None)
-        return 0;
+        return true;
 
     Decode go;
     if (channel_.receive(message, -1) != Platform::HelperChannel::Status::Received || !read(message.bytes, go))
-        return 2;
+        return false;
     if (go.limitAddressSpace)
-        Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + go.addressBytes, true);
-    const Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
-        ? decodeHeif(file)
-        : decodeQt(::fileno(file), request);
-    // A part that could not be allocated (an SVG's embedded picture) leaves
-    // the rest drawn: the picture is not whole.
-    if (allocationFailed)
-        return channel_.send(outOfMemory()) ? 0 : 2;
-    if (!handBack(channel_, frames, keeper->take()))
-        return channel_.send(outOfMemory()) ? 0 : 2;
-    return 0;
+        Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + go.addressBytes, false);
+    bool whole = false;
+    {
+        const Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
+            ? decodeHeif(file.get())
+            : decodeQt(::fileno(file.get()), request);
+        // A part that could not be allocated (an SVG's embedded picture)
+        // leaves the rest drawn: the picture is not whole.
+        whole = !allocationFailed && handBack(channel_, frames, keeper_->take());
+    }
+    Platform::HelperSide::limitAddressSpace(RLIM_INFINITY, false);
+    ::malloc_trim(0);
+    if (!whole)
+        channel_.send(outOfMemory());
+    return whole;
 }
 
 } // namespace Picture

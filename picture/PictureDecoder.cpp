@@ -125,6 +125,14 @@ public:
     }
 
     DecodeResult run(const Admit& admit);
+    // The process, when it ended its picture cleanly and may take another.
+    Spare reusable()
+    {
+        Spare spare;
+        if (clean_)
+            spare = {std::move(process_), decoded_ + 1};
+        return spare;
+    }
 
 private:
     bool start(DecodeResult& result);
@@ -140,6 +148,8 @@ private:
     std::unique_ptr<Platform::HelperProcess> process_;
     Clock::time_point deadline_;
     bool outOfMemory_ = false;
+    bool clean_ = false;
+    int decoded_ = 0;
 };
 
 Platform::OwnedFd PictureDecoder::Session::pictureDescriptor() const
@@ -161,8 +171,11 @@ bool PictureDecoder::Session::start(DecodeResult& result)
 {
     const Platform::OwnedFd picture = pictureDescriptor();
     QString error;
-    if (picture)
-        process_ = decoder_.takeProcess(error);
+    if (picture) {
+        Spare taken = decoder_.takeProcess(error);
+        process_ = std::move(taken.process);
+        decoded_ = taken.decoded;
+    }
     Measure measure;
     measure.name = request_.name;
     measure.inputType = request_.inputType;
@@ -308,6 +321,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     if (measured.decoder == 0) {
         result.outcome = DecodeResult::Outcome::Refused;
         result.message = measured.refusal;
+        clean_ = true;
         return result;
     }
     result.share = measured.footprint;
@@ -324,6 +338,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
         return result;
     }
     takeFrames(reply, result);
+    clean_ = result.outcome == DecodeResult::Outcome::Decoded || result.outcome == DecodeResult::Outcome::Undecodable;
     return result;
 }
 
@@ -345,14 +360,16 @@ DecodeResult PictureDecoder::decode(const DecodeRequest& request, const Admit& a
         result.outcome = DecodeResult::Outcome::Cancelled;
         return result;
     }
-    DecodeResult result = Session(*this, request, cancel).run(admit);
+    Session session(*this, request, cancel);
+    DecodeResult result = session.run(admit);
+    giveBack(session.reusable());
     givePlace();
     return result;
 }
 
 void PictureDecoder::stop()
 {
-    std::vector<std::unique_ptr<Platform::HelperProcess>> spares;
+    std::vector<Spare> spares;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
@@ -361,21 +378,33 @@ void PictureDecoder::stop()
     placeFreed_.notify_all();
 }
 
-std::unique_ptr<Platform::HelperProcess> PictureDecoder::takeProcess(QString& error)
+PictureDecoder::Spare PictureDecoder::takeProcess(QString& error)
 {
-    std::unique_ptr<Platform::HelperProcess> process;
+    Spare spare;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!spares_.empty()) {
-            process = std::move(spares_.back());
+            spare = std::move(spares_.back());
             spares_.pop_back();
         }
     }
-    if (!process) {
-        process = Platform::HelperProcess::start(programPath(),
+    if (!spare.process) {
+        spare.process = Platform::HelperProcess::start(programPath(),
             {QStringLiteral("--parent"), QString::number(::getpid())}, error);
     }
-    return process;
+    return spare;
+}
+
+void PictureDecoder::giveBack(Spare spare)
+{
+    // A process's heap and mappings grow with what it decoded: a fresh one
+    // now and then.
+    constexpr int kMaxDecodes = 64;
+    if (!spare.process || spare.decoded >= kMaxDecodes)
+        return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!stopped_ && static_cast<int>(spares_.size()) < wantedSpares_)
+        spares_.insert(spares_.begin(), std::move(spare));
 }
 
 void PictureDecoder::topUpSpares()
@@ -383,7 +412,8 @@ void PictureDecoder::topUpSpares()
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopped_ || static_cast<int>(spares_.size()) >= wantedSpares_)
+            // The processes at work come back to the spares when done.
+            if (stopped_ || static_cast<int>(spares_.size()) + running_ >= wantedSpares_)
                 return;
         }
         QString error;
@@ -394,7 +424,7 @@ void PictureDecoder::topUpSpares()
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopped_)
             return;
-        spares_.push_back(std::move(spare));
+        spares_.push_back({std::move(spare), 0});
     }
 }
 

@@ -82,8 +82,9 @@ struct DecodeResult {
 };
 
 // Decodes pictures that the program did not make in processes of its own
-// (the picture_decoder program beside the program), one process a decode,
-// at most a given number at once. The process runs the header rules on the
+// (the picture_decoder program beside the program), at most a given number
+// at once. A process that decoded or refused a picture cleanly may decode
+// the next (when the decoder keeps spares); one that failed is killed. The process runs the header rules on the
 // picture, the caller's budget admits the share they count, and then the
 // process decodes under an address-space limit of its baseline plus that
 // share plus a margin, within a time limit, and is killed when it takes
@@ -128,12 +129,20 @@ public:
 
 private:
     class Session;
+    // Started and waiting, or done with a picture and waiting for the next.
+    struct Spare {
+        std::unique_ptr<Platform::HelperProcess> process;
+        int decoded = 0;
+    };
 
     bool takePlace(const DecodeCancel& cancel);
     void givePlace();
     bool stopping(const DecodeCancel& cancel) const;
     // A decoder started ahead of need, else a new one.
-    std::unique_ptr<Platform::HelperProcess> takeProcess(QString& error);
+    Spare takeProcess(QString& error);
+    // Keeps a decoder that ended its picture as the protocol says, for the
+    // next one, while it has decoded few and there is room among the spares.
+    void giveBack(Spare spare);
     // Starts spares up to their number, so that the next decodes do not wait
     // for their processes to start.
     void topUpSpares();
@@ -143,7 +152,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable placeFreed_;
     int running_ = 0;
-    std::vector<std::unique_ptr<Platform::HelperProcess>> spares_;
+    std::vector<Spare> spares_;
     std::atomic<bool> stopped_{false};
     std::atomic<uint64_t> addressBytesForTesting_{0};
 };

@@ -1,5 +1,5 @@
-// The picture decoder: decodes one picture the program hands it, under the
-// limits the program sets, and ends. Started by Picture::PictureDecoder with
+// The picture decoder: decodes the pictures the program hands it, one at a
+// time, each under the limits the program sets for it. Started by Picture::PictureDecoder with
 // its socket as descriptor 3 and "--parent <pid>".
 #include "picture/DecodeProtocol.h"
 #include "picture/DecodeSession.h"
@@ -112,11 +112,17 @@ int main(int argc, char* argv[])
         return 2;
     // One heap: arenas of other threads would reserve address space of their own.
     mallopt(M_ARENA_MAX, 1);
+    // Pictures' buffers mapped of their own, so that freeing one gives its
+    // address space back before the next picture's limit is set.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
         std::signal(signal, reportAndEnd);
     std::set_terminate([] { reportAndEnd(SIGABRT); });
     // Readers' complaints about bad files are no news to anyone.
     qInstallMessageHandler(quietMessages);
     Platform::HelperChannel channel{Platform::OwnedFd(Platform::HelperSide::socket)};
-    return Picture::DecodeSession(channel).run();
+    Picture::DecodeSession session(channel);
+    while (session.serve()) {
+    }
+    return 0;
 }

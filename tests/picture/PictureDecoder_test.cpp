@@ -314,6 +314,27 @@ TEST(PictureDecoder, DecoderKilledFromOutsideFailsThatPictureOnly)
         Outcome::Decoded);
 }
 
+// With spares, a process that ended its picture cleanly takes the next; one
+// that failed does not.
+TEST(PictureDecoder, CleanProcessDecodesTheNextPictureAndAFailedOneIsReplaced)
+{
+    PictureDecoder decoder(1, 1);
+    DecodeCancel cancel;
+    const QByteArray png = encoded(pattern(8, 8, QImage::Format_RGB32), "PNG");
+    ASSERT_EQ(decoder.decode(bytesRequest(png), nullptr, cancel).outcome, Outcome::Decoded);
+    const std::vector<pid_t> first = lumora::test::decoderProcesses();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(decoder.decode(bytesRequest(png), nullptr, cancel).outcome, Outcome::Decoded);
+    EXPECT_EQ(lumora::test::decoderProcesses(), first);
+    const DecodeResult late =
+        decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg(), std::chrono::seconds(1)), nullptr, cancel);
+    EXPECT_EQ(late.outcome, Outcome::Failed);
+    EXPECT_TRUE(lumora::test::processGoneWithin(first.front(), 2000));
+    EXPECT_EQ(decoder.decode(bytesRequest(png), nullptr, cancel).outcome, Outcome::Decoded);
+    decoder.stop();
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000));
+}
+
 TEST(PictureDecoder, MissingProgramFailsWithItsName)
 {
     lumora::test::TempDir dir;
