@@ -14,7 +14,7 @@
 #include "BenchInputs.h"
 
 #include "app/AdvancedCompressingSettings.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
 #include "base/qml/ImageProvider.h"
@@ -152,6 +152,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     boost::log::core::get()->set_logging_enabled(false);
     QGuiApplication application(argc, argv);
+    // The picture decoder is built into the program's folder, beside this one's.
+    if (qEnvironmentVariableIsEmpty("PICTURE_DECODER_PATH"))
+        qputenv("PICTURE_DECODER_PATH", QFile::encodeName(QCoreApplication::applicationDirPath() + "/../app"));
     QGuiApplication::setOrganizationName(QStringLiteral("lumora-bench"));
     QGuiApplication::setApplicationName(QStringLiteral("batch"));
 

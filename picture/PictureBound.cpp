@@ -1,7 +1,8 @@
-#include "app/PictureBound.h"
+#include "picture/PictureBound.h"
 
-#include "app/ExtensionType.h"
-#include "app/SvgWork.h"
+#include "picture/ExtensionType.h"
+#include "picture/SvgWork.h"
+#include "base/XmlNesting.h"
 #include "base/XmlScanner.h"
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"

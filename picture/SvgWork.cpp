@@ -1,4 +1,4 @@
-#include "app/SvgWork.h"
+#include "picture/SvgWork.h"
 
 #include "base/XmlScanner.h"
 
