@@ -129,6 +129,15 @@ void FeedPicture::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
         scheduleLoad();
+    // A hidden picture (a closed panel) ends its fetch and decode; its frames
+    // stay, and it loads again when shown.
+    if (change == ItemVisibleHasChanged) {
+        if (!value.boolValue && (m_reply || m_ticket != 0)) {
+            stopLoading();
+            m_loadedSource.clear();
+        }
+        scheduleLoad();
+    }
 }
 
 // Size, ratio and source often change together while a view is built: one
@@ -162,8 +171,8 @@ void FeedPicture::load()
     m_loadedSource = m_source;
     m_loadedTarget = target;
     m_loadedFillMode = m_fillMode;
-    // Not laid out yet, or not in a window: the picture waits for its size.
-    if (target.isEmpty() || !window()) {
+    // Not laid out yet, not in a window or hidden: the picture waits.
+    if (target.isEmpty() || !window() || !isVisible()) {
         if (m_frames.images.isEmpty())
             setStatus(Loading);
         m_loadedSource.clear();

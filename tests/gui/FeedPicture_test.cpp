@@ -7,6 +7,7 @@
 #include "base/qml/PictureNetworkAccessManagerFactory.h"
 
 #include "FeedPictureFixtures.h"
+#include "HostilePictures.h"
 #include "LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,19 @@ const bool installed = (Gui::Qml::registerModulePreRoutine(), true);
 LoopbackServer::Answer answer(const QByteArray& body, const char* type)
 {
     return {200, body.toStdString(), {{"Content-Type", type}}};
+}
+
+// A JPEG that keeps a reader busy for a minute or more on a loaded machine.
+const QByteArray& slowJpeg()
+{
+    static const QByteArray bytes = lumora::test::repeatedScanJpeg(4096, 6000);
+    return bytes;
+}
+
+const QByteArray& manyAttributesSvg()
+{
+    static const QByteArray bytes = lumora::test::svgOfManyAttributes(100000);
+    return bytes;
 }
 
 template <class Done>
@@ -50,6 +65,8 @@ protected:
                   {"/wide.png", answer(lumora::test::filledPng(2048, 1024, Qt::blue), "image/png")},
                   {"/loop.gif", answer(lumora::test::screenGif(40, 40, 3, true), "image/gif")},
                   {"/text", answer("no picture here", "image/png")},
+                  {"/slow.jpg", answer(slowJpeg(), "image/jpeg")},
+                  {"/attributes.svg", answer(manyAttributesSvg(), "image/svg+xml")},
               }))
     {
         engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
@@ -200,6 +217,53 @@ TEST_F(FeedPictureTest, FramesAreGivenBackWithTheItemAndWithANewSource)
     ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
     picture.reset();
     EXPECT_EQ(decoder.heldBytes(), before);
+}
+
+// Qt's SVG reader takes some 25 s to tell the size of this one; the GUI
+// thread asked it twice. Now the window goes on answering, and the picture
+// ends one way or the other.
+TEST_F(FeedPictureTest, APictureSlowToMeasureLeavesTheGuiThreadFree)
+{
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+    picture->setSource(url("/attributes.svg"));
+    EXPECT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 120000));
+    longestStall = std::max(longestStall, sinceTick.elapsed());
+    EXPECT_LT(longestStall, 1000) << "the GUI thread stood still";
+}
+
+// The control panel closes its news as a popup does (the strip hidden) or
+// lets the player's slides go (the items deleted): their decodes end, the
+// reader's work with them, and a shown picture loads again.
+TEST_F(FeedPictureTest, AHiddenOrDeletedPictureEndsItsDecode)
+{
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        auto picture = make();
+        ASSERT_TRUE(picture);
+        picture->setSource(url("/slow.jpg"));
+        ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+        processUntil([] { return false; }, 500);
+        if (deleted)
+            picture.reset();
+        else
+            picture->setVisible(false);
+        EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000)) << "the decode ran on";
+        if (deleted)
+            continue;
+        EXPECT_EQ(picture->status(), FeedPicture::Loading);
+        picture->setVisible(true);
+        EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; })) << "shown again, it did not load";
+        picture.reset();
+        EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000));
+    }
 }
 
 } // namespace

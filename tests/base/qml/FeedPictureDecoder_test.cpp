@@ -3,12 +3,14 @@
 #include "base/qml/FeedPictureDecoder.h"
 
 #include "FeedPictureFixtures.h"
+#include "HostilePictures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include <sys/resource.h>
@@ -178,6 +180,92 @@ TEST_F(FeedPictureDecoderTest, ACancelledDecodeGivesNothingAndHoldsNothing)
     EXPECT_FALSE(second);
     decoder.release(decoder.heldBytes());
     EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
+// A JPEG that keeps a reader busy for a minute or more on a loaded machine.
+const QByteArray& slowJpeg()
+{
+    static const QByteArray bytes = lumora::test::repeatedScanJpeg(4096, 6000);
+    return bytes;
+}
+
+struct HostileCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureDecoderHostile : public FeedPictureDecoderTest, public testing::WithParamInterface<HostileCase> {};
+
+// Pictures whose reader decodes far more than their size says: an icon
+// listed as 256 x 256 holding a PNG of 23000 x 23000 (2 GiB decoded), a
+// layer of 30000 x 30000 on a 16 x 16 canvas, an SVG whose references draw
+// 10^5 rectangles. Each gives no frames, soon, and the process stays small.
+TEST_P(FeedPictureDecoderHostile, GivesNoFramesWithinTheBudget)
+{
+    const QByteArray bytes = GetParam().bytes();
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    const long before = peakResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(decodeNow(decoder, bytes, {90, 160}, Fit::cover).images.isEmpty());
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024);
+    EXPECT_EQ(decoder.workingBytes(), 0);
+    EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FeedPictureDecoderHostile,
+    testing::Values(HostileCase{"iconHoldingAHugePng", [] { return lumora::test::iconHoldingAPngOf(23000); }},
+        HostileCase{"layerLargerThanItsCanvas", [] { return lumora::test::layerLargerThanItsCanvas(30000); }},
+        HostileCase{"svgReferenceFan", [] { return lumora::test::svgReferenceFan(); }}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// Waits until the decoder has started the slow picture and it has run a while.
+void startSlowDecode(FeedPictureDecoder& decoder, bool& done)
+{
+    decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&done](Frames) { done = true; });
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+    processUntil([] { return false; }, 500);
+}
+
+// Its two decodes cancelled, the decoder ends them: their budget comes back
+// at once and the next picture decodes.
+TEST_F(FeedPictureDecoderTest, CancellingRunningDecodesEndsThem)
+{
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    bool first = false;
+    bool second = false;
+    const quint64 one = decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&first](Frames) { first = true; });
+    const quint64 two = decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&second](Frames) { second = true; });
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+    processUntil([] { return false; }, 500);
+    decoder.cancel(one);
+    decoder.cancel(two);
+    EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000)) << "the cancelled decodes ran on";
+    const Frames next = decodeNow(decoder, filledPng(64, 64, Qt::green), {32, 32}, Fit::contain);
+    EXPECT_EQ(next.images.size(), 1);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+}
+
+// The program's decoder goes with the application object: it must not wait
+// for a picture's reader.
+TEST_F(FeedPictureDecoderTest, DestroyedWhileDecodingEndsAtOnce)
+{
+    auto decoder = std::make_unique<FeedPictureDecoder>(
+        FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    bool done = false;
+    startSlowDecode(*decoder, done);
+    QElapsedTimer clock;
+    clock.start();
+    decoder.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(done);
 }
 
 } // namespace
