@@ -14,6 +14,8 @@
 #include <QFile>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,7 +81,12 @@ protected:
         ChildProcess probe({lumora::test::inBuildTree(LUMORA_FEED_DECODE_PROBE), mode, address},
             {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software"});
         EXPECT_TRUE(probe.started());
-        EXPECT_EQ(probe.readLine(30s).value_or("no line"), "requested");
+        // The log may write to the same output.
+        std::optional<std::string> line;
+        do
+            line = probe.readLine(30s);
+        while (line && *line != "requested");
+        EXPECT_TRUE(line) << "the probe never asked for its picture";
         EXPECT_TRUE(fetched());
         std::this_thread::sleep_for(1500ms);
         EXPECT_TRUE(probe.running()) << "the probe ended before it was asked to";
@@ -114,7 +121,7 @@ TEST_F(FeedDecodeQuitTest, QuittingWhileANewsPictureDecodesEndsAtOnce)
             std::this_thread::sleep_for(50ms);
         return server.requests().size() == 1;
     });
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took.count(), 2000) << "ms from the end of input to the end of the program";
     expectNoChildLeft();
 }
 
@@ -125,7 +132,7 @@ TEST_F(FeedDecodeQuitTest, QuittingWhileABannerDecodesEndsAtOnce)
     const auto took = quitWhileDecoding("banner", server.feedUrl().toStdString(), [&] {
         return server.waitForRequest("/banner.png");
     });
-    EXPECT_LT(took, 2s);
+    EXPECT_LT(took.count(), 2000) << "ms from the end of input to the end of the program";
     expectNoChildLeft();
 }
 
