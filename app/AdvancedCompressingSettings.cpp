@@ -1,6 +1,6 @@
 #include "app/AdvancedCompressingSettings.h"
 
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/MakeSharedHelper.h"

@@ -49,6 +49,44 @@ void DecodeQueue::post(Job job, uint64_t bytes)
     startWaiting(lock);
 }
 
+DecodeQueue::Place DecodeQueue::reserve()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t place = ++lastPlace_;
+    if (!closed_)
+        waiting_.push_back({nullptr, 0, place, false});
+    const std::weak_ptr<DecodeQueue> queue = shared_from_this();
+    return Place(new uint64_t(place), [queue](const uint64_t* place) {
+        if (const auto owner = queue.lock())
+            owner->forfeit(*place);
+        delete place;
+    });
+}
+
+void DecodeQueue::post(const Place& place, Job job, uint64_t bytes)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto reserved = std::find_if(waiting_.begin(), waiting_.end(),
+        [&place](const Waiting& waiting) { return !waiting.posted && waiting.place == *place; });
+    if (closed_ || reserved == waiting_.end())
+        return;
+    reserved->job = std::move(job);
+    reserved->bytes = bytes;
+    reserved->posted = true;
+    startWaiting(lock);
+}
+
+void DecodeQueue::forfeit(uint64_t place)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto reserved = std::find_if(waiting_.begin(), waiting_.end(),
+        [place](const Waiting& waiting) { return !waiting.posted && waiting.place == place; });
+    if (reserved == waiting_.end())
+        return;
+    waiting_.erase(reserved);
+    startWaiting(lock);
+}
+
 void DecodeQueue::setBudget(uint64_t bytes)
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -75,7 +113,8 @@ std::size_t DecodeQueue::running() const
 std::size_t DecodeQueue::waiting() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return waiting_.size();
+    return static_cast<std::size_t>(
+        std::count_if(waiting_.begin(), waiting_.end(), [](const Waiting& waiting) { return waiting.posted; }));
 }
 
 uint64_t DecodeQueue::runningBytes() const
@@ -104,7 +143,7 @@ void DecodeQueue::startWaiting(std::unique_lock<std::mutex>& lock)
     if (starting_)
         return;
     starting_ = true;
-    while (running_ < capacity_ && !waiting_.empty() && fits(waiting_.front().bytes)) {
+    while (running_ < capacity_ && !waiting_.empty() && waiting_.front().posted && fits(waiting_.front().bytes)) {
         Job job = std::move(waiting_.front().job);
         const uint64_t bytes = waiting_.front().bytes;
         waiting_.pop_front();

@@ -20,6 +20,9 @@ class DecodeQueue : public std::enable_shared_from_this<DecodeQueue> {
 public:
     using Slot = std::shared_ptr<void>;
     using Job = std::function<void(Slot)>;
+    // A job's turn, taken before its bytes are known: the jobs after it
+    // wait while it is held unposted; dropped unposted, it gives the turn up.
+    using Place = std::shared_ptr<const uint64_t>;
 
     static std::shared_ptr<DecodeQueue> create(std::size_t capacity, uint64_t budgetBytes = UINT64_MAX);
 
@@ -29,6 +32,9 @@ public:
     // Runs the job at once, on the calling thread, when a slot is free and
     // its bytes fit; otherwise on the thread that frees the room it needs.
     void post(Job job, uint64_t bytes = 0);
+    Place reserve();
+    // Posts the job in its reserved place, as post does.
+    void post(const Place& place, Job job, uint64_t bytes);
 
     // Changes the budget; jobs that fit now start.
     void setBudget(uint64_t bytes);
@@ -38,6 +44,7 @@ public:
     void close();
 
     std::size_t running() const;
+    // The jobs posted and waiting for room (not the places reserved).
     std::size_t waiting() const;
     // The bytes of the jobs holding slots.
     uint64_t runningBytes() const;
@@ -49,9 +56,12 @@ private:
     struct Waiting {
         Job job;
         uint64_t bytes;
+        uint64_t place = 0;
+        bool posted = true;
     };
 
     void release(uint64_t bytes);
+    void forfeit(uint64_t place);
     void startWaiting(std::unique_lock<std::mutex>& lock);
     bool fits(uint64_t bytes) const;
 
@@ -62,6 +72,7 @@ private:
     std::size_t running_ = 0;
     uint64_t runningBytes_ = 0;
     bool closed_ = false;
+    uint64_t lastPlace_ = 0;
     // Set while one thread starts jobs: a slot freed meanwhile (a job that
     // gives its slot back at once) is taken up by that thread's loop, not by
     // a nested one.

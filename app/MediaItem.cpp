@@ -2,8 +2,8 @@
 
 #include "app/AdvancedCompressingSettings.h"
 #include "app/DecodeQueue.h"
-#include "app/ExtensionType.h"
-#include "app/PictureBound.h"
+#include "picture/ExtensionType.h"
+#include "picture/PictureBound.h"
 #include "app/Settings.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
@@ -15,7 +15,7 @@
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
-#include "lumora/image/lumheif/Codec.h"
+#include "picture/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,12 +24,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
+#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -40,6 +42,11 @@ namespace {
 
 std::mutex folderTestMutex;
 MediaItem::FolderWritableTest folderTest;
+
+// The largest honest picture of every input format decodes well within it
+// on a loaded two-core machine; one that does not is not a picture to wait for.
+constexpr std::chrono::milliseconds defaultDecodeTimeLimit{120000};
+std::atomic<int64_t> decodeTimeLimitMs{defaultDecodeTimeLimit.count()};
 
 bool isFolderWritable(const QString& folder)
 {
@@ -97,71 +104,35 @@ int64_t modifiedMs(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
-// Through the SDK's decoder, which refuses a declared size past the decode
-// limit before decoding. The preview stays null when it cannot decode.
-void decodeHeif(FILE* file, QImage& preview)
-{
-    std::rewind(file);
-    lumora::image::Image decoded;
-    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data())
-        return;
-    QImage::Format format = QImage::Format_Invalid;
-    switch (decoded.channels()) {
-    case 1:
-        format = QImage::Format_Grayscale8;
-        break;
-    case 3:
-        format = QImage::Format_RGB888;
-        break;
-    case 4:
-        format = QImage::Format_RGBA8888;
-        break;
-    default:
-        return;
-    }
-    // A deep copy: the decoded buffer is released on return.
-    preview = QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy();
-}
-
-// The memory budget's share of the picture, from its headers when its item
-// is made; 0 for a picture that will be refused unread.
-uint64_t decodeFootprint(const QString& path, int inputType)
-{
-    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
-    return file ? PictureBound::read(file.get(), inputType, path).footprint() : 0;
-}
-
 } // namespace
 
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
-    lumora::image::Image& engineImage, boost::optional<bool> losslessHint)
+    lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding)
 {
     // The descriptor itself is checked: a FIFO swapped in for the file is not waited for.
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
     if (!file)
         return false;
-    // The headers are read again from the descriptor that is decoded: the
-    // file may have changed since its item was made.
-    const PictureBound bound = PictureBound::read(file.get(), inputType, path);
-    switch (bound.decoder()) {
-    case PictureBound::Decoder::Heif:
-        decodeHeif(file.get(), preview);
-        break;
-    case PictureBound::Decoder::Qt: {
-        QFile device(path);
-        if (!device.open(::fileno(file.get()), QIODevice::ReadOnly) || !device.seek(0))
-            return false;
-        QImageReader reader(&device);
-        reader.setAutoTransform(true);
-        preview = reader.read();
-        break;
-    }
-    case PictureBound::Decoder::None:
-        Base::Log().warning(QStringLiteral("MediaItem"), bound.refusal());
-        break;
-    }
-    if (!preview.isNull())
+    Picture::DecodeRequest request;
+    request.fd = ::fileno(file.get());
+    request.name = path;
+    request.inputType = inputType;
+    request.timeLimit = decoding.timeLimit;
+    Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
+    decoding.slot = std::move(result.slot);
+    switch (result.outcome) {
+    case Picture::DecodeResult::Outcome::Decoded:
+        preview = result.frames.front();
         engineImage = toEngineImage(preview, outputType, losslessHint);
+        break;
+    case Picture::DecodeResult::Outcome::Refused:
+    case Picture::DecodeResult::Outcome::Failed:
+        Base::Log().warning(QStringLiteral("MediaItem"), result.message);
+        break;
+    case Picture::DecodeResult::Outcome::Undecodable:
+    case Picture::DecodeResult::Outcome::Cancelled:
+        break;
+    }
     return true;
 }
 
@@ -243,6 +214,16 @@ void MediaItem::setFolderWritableTest(FolderWritableTest test)
     folderTest = std::move(test);
 }
 
+void MediaItem::setDecodeTimeLimit(std::chrono::milliseconds limit)
+{
+    decodeTimeLimitMs = limit.count() > 0 ? limit.count() : defaultDecodeTimeLimit.count();
+}
+
+std::chrono::milliseconds MediaItem::decodeTimeLimit()
+{
+    return std::chrono::milliseconds(decodeTimeLimitMs.load());
+}
+
 MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings,
     QSharedPointer<AdvancedCompressingSettings> advancedSettings,
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
@@ -301,6 +282,8 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
 
 MediaItem::~MediaItem()
 {
+    if (decodeCancel_)
+        decodeCancel_->cancel();
     if (thumbnailProvider && !thumbnailId.isEmpty())
         thumbnailProvider->removeImage(thumbnailId);
 }
@@ -569,34 +552,43 @@ void MediaItem::startImageCompression()
         return;
     }
     // Only a few items decode ahead of the engine; the others wait in the
-    // order they were made, and one removed meanwhile is never decoded.
-    // It also waits while the pictures in flight leave too little memory for it.
-    const std::weak_ptr<lumora::AsyncContext> weakAsync = async;
-    settings->decodeQueue()->post([weakAsync, guard, path, input, output, hint](DecodeQueue::Slot slot) {
-        const auto context = weakAsync.lock();
-        if (!context || context->isStopped() || guard.isNull())
+    // order they were made, and one removed meanwhile is never decoded, or
+    // its decoding is killed. It also waits while the pictures in flight
+    // leave too little memory for the share its header rules count.
+    decodeCancel_ = std::make_shared<Picture::DecodeCancel>();
+    const auto cancel = decodeCancel_;
+    const auto decoder = settings->pictureDecoder();
+    const std::weak_ptr<DecodeQueue> queue = settings->decodeQueue();
+    // The turn is taken now: the shares come from the decoders in any order.
+    const DecodeQueue::Place place = settings->decodeQueue()->reserve();
+    const auto admit = [queue, place](uint64_t share, std::function<void(std::shared_ptr<void>)> grant) {
+        if (const auto decodeQueue = queue.lock()) {
+            decodeQueue->post(
+                place, [grant = std::move(grant)](DecodeQueue::Slot slot) { grant(std::move(slot)); }, share);
+        }
+    };
+    const std::chrono::milliseconds timeLimit = decodeTimeLimit();
+    settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit] {
+        if (cancel->cancelled() || guard.isNull())
             return;
-        context->post([guard, path, input, output, hint, slot] {
-            if (guard.isNull())
-                return;
-            auto preview = std::make_shared<QImage>();
-            auto engineImage = std::make_shared<lumora::image::Image>();
-            const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint);
-            if (guard.isNull())
-                return;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, readable, preview, engineImage, slot] {
-                    if (guard.isNull())
-                        return;
-                    if (!readable)
-                        guard->enterError(InvalidInputError);
-                    else
-                        guard->compressImage(*preview, std::move(*engineImage), slot);
-                },
-                Qt::QueuedConnection);
-        });
-    }, decodeFootprint(path, input));
+        auto preview = std::make_shared<QImage>();
+        auto engineImage = std::make_shared<lumora::image::Image>();
+        InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
+        const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
+        if (cancel->cancelled() || guard.isNull())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, readable, preview, engineImage, slot = std::move(decoding.slot)] {
+                if (guard.isNull())
+                    return;
+                if (!readable)
+                    guard->enterError(InvalidInputError);
+                else
+                    guard->compressImage(*preview, std::move(*engineImage), slot);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void MediaItem::compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot)

@@ -13,6 +13,7 @@
 
 #include <boost/optional.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,19 +28,37 @@ namespace lumora::compressor {
 struct Task;
 }
 
+namespace Picture {
+class DecodeCancel;
+class PictureDecoder;
+}
+
 namespace ViewModel {
 
 class Settings;
 class AdvancedCompressingSettings;
 
-// Decodes the input: HEIC/HEIF (by name, or as Qt's reader finds it) through
-// the SDK's decoder, everything else through Qt's image reader. A picture
-// whose declared size exceeds the decode limit, or whose reader cannot tell
-// its size before decoding, is not decoded. False when the path cannot be
-// opened as a regular file; a picture that cannot be decoded leaves the
-// preview null.
+// Where and within which limits an input is decoded: the decoder's
+// processes, the budget that admits the picture's share (its slot comes
+// back in slot), the cancellation and the time limit.
+struct InputDecoding {
+    Picture::PictureDecoder& decoder;
+    std::function<void(uint64_t share, std::function<void(std::shared_ptr<void>)> grant)> admit;
+    const Picture::DecodeCancel& cancel;
+    std::chrono::milliseconds timeLimit;
+    std::shared_ptr<void> slot;
+};
+
+// Decodes the input in a decoder process: HEIC/HEIF (by name, or as Qt's
+// reader finds it) through the SDK's decoder, everything else through Qt's
+// image reader. A picture whose declared size exceeds the decode limit, or
+// whose reader cannot tell its size before decoding, is not decoded; nor is
+// one that takes more memory or time than it is given, or whose reader
+// ends. False when the path cannot be opened as a regular file; a picture
+// that cannot be decoded leaves the preview null. Blocks: never on the GUI
+// thread.
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
-    lumora::image::Image& engineImage, boost::optional<bool> losslessHint);
+    lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding);
 // Converts a copy of the image for the output type and copies its pixels.
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);
 // Converts in place to the pixel format the output type can hold.
@@ -101,6 +120,9 @@ public:
 
     // Replaces the output folder's writability test; an empty one restores the default.
     static void setFolderWritableTest(FolderWritableTest test);
+    // The time a picture may take to decode; 0 restores the default.
+    static void setDecodeTimeLimit(std::chrono::milliseconds limit);
+    static std::chrono::milliseconds decodeTimeLimit();
 
     ~MediaItem() override;
 
@@ -190,6 +212,8 @@ private:
     QString outputExtension_;
     State state_ = InitState;
     Error error_ = NoError;
+    // Kills the decoding of the input when the item goes.
+    std::shared_ptr<Picture::DecodeCancel> decodeCancel_;
     // What the finished output looked like, to recognise it when deleting.
     int64_t writtenSize_ = -1;
     int64_t writtenModified_ = -1;

@@ -1,14 +1,16 @@
 #include "app/Settings.h"
 
 #include "app/DecodeQueue.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "base/FileSystem.h"
 #include "gui/ComboBoxItemData.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "picture/PictureDecoder.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -28,6 +30,9 @@ const char* const presetIndexKey = "Settings/qualityPresetIndex";
 // behind the decoding on the engine's one-at-a-time context, so with fewer
 // the workers were left idle.
 constexpr std::size_t decodeSlots = 6;
+// Pictures decoded at once, each in a process of its own: one picture that
+// decodes for long holds up one of them, not the batch.
+constexpr int decodeProcesses = 4;
 
 const std::map<int, QString> qualityKeys{
     {Png, QStringLiteral("Settings/qualityPng")},
@@ -85,7 +90,10 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(lumora::compressor::ApplicationContext::create())
     , decodeQueue_(DecodeQueue::create(decodeSlots, DecodeQueue::defaultBudget()))
+    , pictureDecoder_(std::make_shared<Picture::PictureDecoder>(decodeProcesses))
+    , decodeThreads_(std::make_unique<QThreadPool>())
 {
+    decodeThreads_->setMaxThreadCount(decodeProcesses);
     buildPresets();
 }
 
@@ -94,7 +102,10 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(std::move(compressorContext))
     , decodeQueue_(DecodeQueue::create(decodeSlots, DecodeQueue::defaultBudget()))
+    , pictureDecoder_(std::make_shared<Picture::PictureDecoder>(decodeProcesses))
+    , decodeThreads_(std::make_unique<QThreadPool>())
 {
+    decodeThreads_->setMaxThreadCount(decodeProcesses);
     buildPresets();
 }
 
@@ -120,8 +131,11 @@ void Settings::buildPresets()
 
 Settings::~Settings()
 {
-    // Pictures still waiting are not decoded for an engine that stops.
+    // Pictures still waiting are not decoded for an engine that stops, and
+    // the decodes under way are killed.
     decodeQueue_->close();
+    pictureDecoder_->stop();
+    decodeThreads_->waitForDone();
     if (compressorContext_)
         compressorContext_->stop();
     path_.clear();
@@ -160,6 +174,16 @@ std::shared_ptr<lumora::compressor::ApplicationContext> Settings::compressorCont
 std::shared_ptr<DecodeQueue> Settings::decodeQueue() const
 {
     return decodeQueue_;
+}
+
+std::shared_ptr<Picture::PictureDecoder> Settings::pictureDecoder() const
+{
+    return pictureDecoder_;
+}
+
+QThreadPool* Settings::decodeThreads() const
+{
+    return decodeThreads_.get();
 }
 
 Settings::QualityPreset Settings::presetInForce() const

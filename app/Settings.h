@@ -14,6 +14,12 @@ namespace lumora::compressor {
 class ApplicationContext;
 }
 
+namespace Picture {
+class PictureDecoder;
+}
+
+class QThreadPool;
+
 namespace ViewModel {
 
 class DecodeQueue;
@@ -68,6 +74,11 @@ public:
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext() const;
     // Where the media items of this engine wait for their turn to decode.
     std::shared_ptr<DecodeQueue> decodeQueue() const;
+    // The processes that decode the media items' pictures, and the threads
+    // that wait for them (never the engine's context, whose waits would
+    // hold up every other item's hand-over and completion).
+    std::shared_ptr<Picture::PictureDecoder> pictureDecoder() const;
+    QThreadPool* decodeThreads() const;
 
     // The values in force for a format; Manual reads the store.
     int quality(int format) const;
@@ -120,6 +131,8 @@ private:
     Gui::ListModelWithIndex* qualityPresetsListModel_ = nullptr;
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext_;
     std::shared_ptr<DecodeQueue> decodeQueue_;
+    std::shared_ptr<Picture::PictureDecoder> pictureDecoder_;
+    std::unique_ptr<QThreadPool> decodeThreads_;
     QString path_;
 };
 

@@ -14,7 +14,7 @@
 #include "BenchInputs.h"
 
 #include "app/AdvancedCompressingSettings.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
 #include "base/qml/ImageProvider.h"

@@ -10,6 +10,8 @@ include(GoogleTest)
 # its compiled files there, which must not land in the user's home. (The gtest
 # programs' mains set a private one themselves.)
 set(LUMORA_TEST_CACHE_ENV "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+# Test programs do not lie beside the picture decoder: they are told its folder.
+set(LUMORA_TEST_DECODER_ENV "PICTURE_DECODER_PATH=${CMAKE_BINARY_DIR}/app")
 
 function(lumora_add_gtests)
   cmake_parse_arguments(ARG "QT;QT_WIDGETS" "DIR" "LIBS;ENV;LABELS" ${ARGN})
@@ -31,6 +33,8 @@ function(lumora_add_gtests)
       target_link_libraries(${target} PRIVATE GTest::gtest_main)
       set(test_env ${ARG_ENV})
     endif()
+    list(APPEND test_env ${LUMORA_TEST_DECODER_ENV})
+    add_dependencies(${target} picture_decoder)
     # An empty value would be dropped and the next name taken as the value.
     set(properties TIMEOUT 300)
     if(ARG_LABELS)
@@ -104,7 +108,8 @@ function(lumora_add_qml_tests)
       add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${ARG_RUNNER} -input ${file})
       set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     endif()
-    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}" ${LUMORA_TEST_CACHE_ENV})
+    list(APPEND env "LUMORA_SCREENSHOT_DIR=${CMAKE_CURRENT_BINARY_DIR}" ${LUMORA_TEST_CACHE_ENV}
+      ${LUMORA_TEST_DECODER_ENV})
     if(ARG_ENV_MATCH AND name MATCHES "${ARG_ENV_MATCH}")
       list(APPEND env ${ARG_ENV})
     endif()
@@ -126,5 +131,5 @@ function(lumora_add_xvfb_gtest name target filter)
     --gtest_filter=${filter})
   # An address where no bus listens: Qt's accessibility bridge would start one.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
-    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_TEST_CACHE_ENV};${ARG_ENV}")
+    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_TEST_CACHE_ENV};${LUMORA_TEST_DECODER_ENV};${ARG_ENV}")
 endfunction()

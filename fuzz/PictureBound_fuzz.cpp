@@ -5,8 +5,8 @@
 #include "FuzzCheck.h"
 #include "FuzzSupport.h"
 
-#include "app/ExtensionType.h"
-#include "app/PictureBound.h"
+#include "picture/ExtensionType.h"
+#include "picture/PictureBound.h"
 #include "lumora/image/DecodeLimit.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The tool bar's options: output format, optimisation mode, target size.
 #include "app/AdvancedCompressingSettings.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
 #include "base/NotifyList.h"

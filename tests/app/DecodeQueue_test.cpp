@@ -263,3 +263,40 @@ TEST(DecodeQueue, BudgetHoldsWithSlotsGivenBackOnOtherThreads)
 }
 
 } // namespace
+
+// A place reserved before a job's bytes are known keeps its turn: later jobs
+// wait behind it until it is posted, or go on once it is dropped unposted.
+TEST(DecodeQueue, ReservedPlaceKeepsItsTurnUntilPostedOrDropped)
+{
+    auto queue = DecodeQueue::create(4);
+    std::vector<int> started;
+    std::vector<DecodeQueue::Slot> held;
+    auto job = [&started, &held](int i) {
+        return [i, &started, &held](DecodeQueue::Slot slot) {
+            started.push_back(i);
+            held.push_back(std::move(slot));
+        };
+    };
+    DecodeQueue::Place first = queue->reserve();
+    DecodeQueue::Place second = queue->reserve();
+    queue->post(job(3), 0);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(queue->waiting(), 1u);
+
+    queue->post(second, job(2), 0);
+    EXPECT_TRUE(started.empty()) << "the first place holds the turn";
+    queue->post(first, job(1), 0);
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
+
+    DecodeQueue::Place dropped = queue->reserve();
+    queue->post(job(4), 0);
+    EXPECT_EQ(started.size(), 3u);
+    dropped.reset();
+    EXPECT_EQ(started, (std::vector<int>{1, 2, 3, 4}));
+    // Posting in a place already used, or after its queue closed, runs nothing.
+    queue->post(first, job(5), 0);
+    DecodeQueue::Place late = queue->reserve();
+    queue->close();
+    queue->post(late, job(6), 0);
+    EXPECT_EQ(started.size(), 4u);
+}

@@ -1,5 +1,5 @@
 // Type numbering: names and suffixes to types, types to engine image formats.
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 
 #include "TestTranslator.h"
 

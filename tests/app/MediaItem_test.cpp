@@ -1,7 +1,7 @@
 // Media items: validation, decoding, pixel conversion, the engine road and
 // the final state, with the real engine and with a scripted one.
 #include "app/AdvancedCompressingSettings.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "app/DecodeQueue.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
@@ -13,7 +13,9 @@
 #include "lumora/image/CodecFactory.h"
 #include "lumora/image/lumheif/Codec.h"
 #include "lumora/pixshrink/ErrorCategory.h"
+#include "picture/PictureDecoder.h"
 
+#include "DecoderProcesses.h"
 #include "FakeShellLauncher.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
@@ -34,6 +36,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QBuffer>
+#include <QThread>
 #include <QUrl>
 #include <QSettings>
 
@@ -49,6 +52,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <signal.h>
 #include <future>
 #include <memory>
 #include <string>
@@ -771,7 +775,10 @@ TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
         if (items[i])
             expected.push_back(items[i]->outputFilePath().toStdString());
     }
-    EXPECT_EQ(engine->heldPaths, expected) << "the pictures reach the engine in the order they were added";
+    // Admitted in the order they were added; pictures decoded at once reach
+    // the engine as their decoders finish.
+    EXPECT_TRUE(std::is_permutation(engine->heldPaths.begin(), engine->heldPaths.end(), expected.begin(),
+        expected.end()));
     EXPECT_EQ(std::count(engine->heldPaths.begin(), engine->heldPaths.end(), removedOutput.toStdString()), 0);
     waitFinal(items[0]);
     EXPECT_EQ(items[0]->state(), MediaItem::DoneState);
@@ -1593,6 +1600,11 @@ TEST_P(MediaItemHeifShare, ShareCountsWhatIsDecoded)
     ASSERT_EQ(queue->running(), 1u);
     queue->setBudget(c.pixels * 4);
     auto item = make(writeBytes(QStringLiteral("%1.heic").arg(c.name), c.bytes()), settings);
+    // Its share comes from the decoder's header rules.
+    QElapsedTimer timer;
+    timer.start();
+    while (queue->waiting() == 0 && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     drain();
     EXPECT_EQ(queue->waiting(), 1u);
     EXPECT_EQ(item->state(), MediaItem::InitState);
@@ -1643,7 +1655,10 @@ TEST(MediaItemInput, FifoSwappedInIsNotWaitedFor)
         auto load = std::async(std::launch::async, [fifo, type] {
             QImage preview;
             lumora::image::Image engineImage;
-            return ViewModel::loadInputImage(fifo, type, ViewModel::Jpeg, preview, engineImage, boost::none);
+            Picture::PictureDecoder decoder(1);
+            Picture::DecodeCancel cancel;
+            ViewModel::InputDecoding decoding{decoder, nullptr, cancel, std::chrono::seconds(10), nullptr};
+            return ViewModel::loadInputImage(fifo, type, ViewModel::Jpeg, preview, engineImage, boost::none, decoding);
         });
         if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
             // Let the blocked open go before failing.
@@ -1653,4 +1668,276 @@ TEST(MediaItemInput, FifoSwappedInIsNotWaitedFor)
         }
         EXPECT_FALSE(load.get());
     }
+}
+
+namespace {
+
+// A GIF of 35 bytes: a side x side logical screen and one 1 x 1 frame.
+QByteArray gifScreenBomb(int side)
+{
+    QByteArray gif("GIF89a", 6);
+    gif.append(char(side & 0xFF)).append(char(side >> 8)).append(char(side & 0xFF)).append(char(side >> 8));
+    gif.append("\x80\x00\x00", 3);
+    gif.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    gif.append(",\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    gif.append("\x02\x02\x44\x01\x00", 5);
+    return gif + ';';
+}
+
+// A 16 x 16 grey TIFF whose one Deflate tile is side x side.
+QByteArray tiffTileBomb(uint32_t side)
+{
+    QByteArray tile(64, '\0');
+    QByteArray deflated = qCompress(tile).mid(4); // zlib stream after Qt's length prefix
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    struct Entry {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t value;
+    };
+    const uint32_t dataOffset = 8 + 2 + 10 * 12 + 4;
+    const Entry entries[] = {{256, 4, 16}, {257, 4, 16}, {258, 3, 8}, {259, 3, 8}, {262, 3, 1}, {277, 3, 1},
+        {322, 4, side}, {323, 4, side}, {324, 4, dataOffset}, {325, 4, static_cast<uint32_t>(deflated.size())}};
+    auto put = [&tiff](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            tiff.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put(10, 2);
+    for (const Entry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.type, 2);
+        put(1, 4);
+        put(entry.value, 4);
+    }
+    put(0, 4);
+    return tiff + deflated;
+}
+
+// An SVG of 40 x 30 whose data address holds two "base64," markers: a 1 x 1
+// PNG after the first, a PNG header of side x side after the last.
+QByteArray svgTwoMarkers(uint32_t side)
+{
+    QByteArray small;
+    QBuffer buffer(&small);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+    QByteArray large = small;
+    const QByteArray size = QByteArray::fromHex(QByteArray::number(qulonglong(side), 16).rightJustified(8, '0'));
+    large.replace(16, 8, size + size);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(large.constData() + 12), 17);
+    large.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" "
+           "height=\"30\"><image width=\"40\" height=\"30\" xlink:href=\"data:image/png;base64,"
+        + small.toBase64() + ",base64," + large.toBase64() + "\"/></svg>";
+}
+
+// A HEIF whose overlay names, besides its tile, an item the file does not have.
+QByteArray heifOverlayNamingAbsentItem()
+{
+    lumora::image::lumheif::Codec codec;
+    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
+    lumora::test::HeifGrid overlay;
+    overlay.overlay = true;
+    overlay.absentReference = 77;
+    overlay.gridWidth = overlay.width = overlay.tileWidth = 16;
+    overlay.gridHeight = overlay.height = overlay.tileHeight = 12;
+    return bytesOf(lumora::test::heifGridFile(tile, overlay));
+}
+
+struct HostileCase {
+    const char* name;
+    const char* file;
+    QByteArray (*bytes)();
+    // The address space the decode gets, whatever its share (0: share and margin).
+    uint64_t forcedBytes;
+    // Log lines that may tell its end: the decoder's, or a header rule's.
+    std::vector<const char*> logged;
+};
+
+QByteArray gifScreen16000()
+{
+    return gifScreenBomb(16000);
+}
+
+QByteArray tiffTile30000()
+{
+    return tiffTileBomb(30000);
+}
+
+QByteArray svgTwoMarkers23000()
+{
+    return svgTwoMarkers(23000);
+}
+
+QByteArray honestPng5000()
+{
+    QImage image(5000, 5000, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class MediaItemHostile : public MediaItemTest, public ::testing::WithParamInterface<HostileCase> {
+};
+
+} // namespace
+
+// Each picture ends as a failed item with the line that says why, within
+// its limits, and the program (this test) goes on with little more memory.
+TEST_P(MediaItemHostile, EndsAsAFailedItemWithinItsLimits)
+{
+    const HostileCase& c = GetParam();
+    if (c.forcedBytes && !Picture::PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    settings->pictureDecoder()->setAddressBytesForTesting(c.forcedBytes);
+    const QByteArray bytes = c.bytes();
+    const uint64_t peakBefore = peakResidentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    auto item = make(writeBytes(c.file, bytes), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+    size_t lines = 0;
+    for (const char* line : c.logged)
+        lines += log.count(line);
+    EXPECT_EQ(lines, 1u) << "no line, or more than one, says why";
+    // The next picture decodes.
+    settings->pictureDecoder()->setAddressBytesForTesting(0);
+    auto next = make(writeImage("next.png", transparentCorner()), settings);
+    waitFinal(next);
+    EXPECT_EQ(next->state(), MediaItem::DoneState);
+}
+
+INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemHostile,
+    ::testing::Values(
+        // Qt's GIF reader decodes the screen, not the frame the size tells.
+        HostileCase{"GifScreen", "screen.gif", &gifScreen16000, uint64_t(64) << 20,
+            {"needs more than 64 MB to decode", "not read"}},
+        // libtiff allocates the tile whole.
+        HostileCase{"TiffTileNamedJpeg", "tile.jpg", &tiffTile30000, 0, {"MB to decode", "not read"}},
+        // Qt's SVG renderer decodes what follows the last marker.
+        HostileCase{"SvgTwoBase64Markers", "markers.svg", &svgTwoMarkers23000, 0, {"MB to decode", "not read"}},
+        // An honest picture held to a share smaller than it.
+        HostileCase{"ShareForcedSmall", "honest.png", &honestPng5000, uint64_t(64) << 20,
+            {"needs more than 64 MB to decode"}},
+        // libheif 1.15 asserts on it.
+        HostileCase{"HeifOverlayNamingAbsentItem", "overlay.heic", &heifOverlayNamingAbsentItem, 0,
+            {"the picture reader ended (signal 6)", "not read", "lumheif"}}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// A picture that draws for minutes: written rectangles pass every header
+// rule; one decoder is busy with it, the others go on.
+TEST_F(MediaItemTest, PictureThatDrawsForMinutesHoldsUpNoOther)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    std::vector<QSharedPointer<MediaItem>> jpegs;
+    for (int i = 0; i < 7; ++i) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor(i * 30, 80, 160));
+        jpegs.push_back(make(writeImage(QStringLiteral("photo%1.jpg").arg(i), image), settings));
+    }
+    for (const auto& jpeg : jpegs) {
+        waitFinal(jpeg);
+        EXPECT_EQ(jpeg->state(), MediaItem::DoneState);
+    }
+    EXPECT_EQ(slow->state(), MediaItem::InitState);
+    ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
+
+    // Quitting: the items go, then the settings with the engine.
+    QElapsedTimer timer;
+    timer.start();
+    slow.reset();
+    jpegs.clear();
+    settings.reset();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(500));
+}
+
+TEST_F(MediaItemTest, PictureThatDrawsPastTheTimeLimitFailsWithItsLine)
+{
+    MediaItem::setDecodeTimeLimit(std::chrono::seconds(3));
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    QElapsedTimer timer;
+    timer.start();
+    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    waitFinal(slow);
+    MediaItem::setDecodeTimeLimit({});
+    EXPECT_EQ(slow->state(), MediaItem::ErrorState);
+    EXPECT_EQ(slow->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("not decoded within 3 s: " + slow->inputFilePath().toStdString()), 1u);
+    EXPECT_LT(timer.elapsed(), 20000);
+}
+
+TEST_F(MediaItemTest, RemovedItemsDecodeIsKilled)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    const pid_t decoder = lumora::test::awaitDecoderProcess();
+    ASSERT_NE(decoder, 0);
+    slow.reset();
+    EXPECT_TRUE(lumora::test::processGoneWithin(decoder, 1000));
+}
+
+TEST_F(MediaItemTest, DecoderKilledFromOutsideFailsItsItemAndTheNextDecodes)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    const pid_t decoder = lumora::test::awaitDecoderProcess();
+    ASSERT_NE(decoder, 0);
+    QThread::msleep(500);
+    ::kill(decoder, SIGKILL);
+    waitFinal(slow);
+    EXPECT_EQ(slow->state(), MediaItem::ErrorState);
+    EXPECT_EQ(slow->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("the picture reader ended (signal 9): " + slow->inputFilePath().toStdString()), 1u);
+    auto next = make(writeImage("next.png", transparentCorner()), settings);
+    waitFinal(next);
+    EXPECT_EQ(next->state(), MediaItem::DoneState);
+}
+
+// Six 16383 x 16383 screens with a frame of one pixel each, in one batch:
+// each ends within its own share, none takes the program's memory.
+TEST_F(MediaItemTest, SixLyingGifsInOneBatchStayWithinTheBudget)
+{
+    if (!Picture::PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    settings->decodeQueue()->setBudget(uint64_t(1) << 30);
+    const uint64_t peakBefore = peakResidentBytes();
+    std::vector<QSharedPointer<MediaItem>> items;
+    for (int i = 0; i < 6; ++i)
+        items.push_back(make(writeBytes(QStringLiteral("screen%1.gif").arg(i), gifScreenBomb(16383)), settings));
+    uint64_t peakShares = 0;
+    QElapsedTimer timer;
+    timer.start();
+    auto working = [&items] {
+        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
+            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+        });
+    };
+    while (working() && timer.elapsed() < 60000) {
+        peakShares = std::max(peakShares, settings->decodeQueue()->runningBytes());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    for (const auto& item : items) {
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    }
+    EXPECT_LE(peakShares, uint64_t(1) << 30);
+    EXPECT_EQ(log.count("MB to decode") + log.count("not read"), 6u);
+    EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
 }

@@ -1,6 +1,6 @@
 // The compression settings: presets, Manual values, output folder and the
 // engine it owns.
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "app/Settings.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/AtomicFile.h"

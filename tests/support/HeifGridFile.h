@@ -26,6 +26,10 @@ struct HeifGrid {
     uint32_t tileHeight = 0;
     // The descriptor after the tiles' data in 'mdat', not in 'idat'.
     bool descriptorInMediaData = false;
+    // An overlay ('iovl', every tile at 0, 0) in place of the grid.
+    bool overlay = false;
+    // An item id that 'dimg' names after the tiles and no item has; 0: none.
+    uint32_t absentReference = 0;
 };
 
 namespace heifgrid {
@@ -118,13 +122,20 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
     const uint32_t gridId = 1;
 
     const bool wide = grid.gridWidth > 0xFFFF || grid.gridHeight > 0xFFFF;
+    const uint32_t references = tiles + (grid.absentReference ? 1 : 0);
     Bytes descriptor;
     put(descriptor, 0, 1);
     put(descriptor, wide ? 1 : 0, 1);
-    put(descriptor, grid.rows - 1, 1);
-    put(descriptor, grid.columns - 1, 1);
+    if (grid.overlay) {
+        put(descriptor, 0, 8); // the canvas fill, RGBA of 16 bits each
+    } else {
+        put(descriptor, grid.rows - 1, 1);
+        put(descriptor, grid.columns - 1, 1);
+    }
     put(descriptor, grid.gridWidth, wide ? 4 : 2);
     put(descriptor, grid.gridHeight, wide ? 4 : 2);
+    if (grid.overlay)
+        put(descriptor, 0, references * (wide ? 8 : 4));
 
     auto meta = [&](uint64_t codedOffset) {
         Bytes hdlr;
@@ -144,14 +155,16 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
             put(body, 0, 1);
             return fullBox("infe", 2, flags, body);
         };
-        put(iinf, infe(gridId, "grid", 0));
+        put(iinf, infe(gridId, grid.overlay ? "iovl" : "grid", 0));
         for (uint32_t t = 0; t < tiles; ++t)
             put(iinf, infe(gridId + 1 + t, "hvc1", 1));
         Bytes dimg;
         put(dimg, gridId, 2);
-        put(dimg, tiles, 2);
+        put(dimg, references, 2);
         for (uint32_t t = 0; t < tiles; ++t)
             put(dimg, gridId + 1 + t, 2);
+        if (grid.absentReference)
+            put(dimg, grid.absentReference, 2);
         Bytes ipco;
         put(ipco, hvcC);
         put(ipco, spatialExtent(grid.tileWidth, grid.tileHeight));

@@ -2,7 +2,7 @@
 // without the outputs, and the filter model.
 #include "MainFixture.h"
 
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "base/ListChangedSignalArgs.h"
 #include "gui/ListModelWithIndex.h"
 

@@ -15,7 +15,7 @@
 
 #include "Quilla/Qml/QuillaResources.h"
 #include "app/AdvancedCompressingSettings.h"
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "app/ApplicationLinks.h"
 #include "app/Main.h"
 #include "app/Settings.h"

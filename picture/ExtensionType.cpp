@@ -1,4 +1,4 @@
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "app/PictureBound.h"
+#include "picture/PictureBound.h"
 
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 #include "base/XmlNesting.h"
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"

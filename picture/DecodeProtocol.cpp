@@ -1,0 +1,164 @@
+#include "picture/DecodeProtocol.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace Picture::DecodeProtocol {
+
+namespace {
+
+constexpr quint32 kMaxColors = 256;
+
+QDataStream& operator<<(QDataStream& out, const Frame& frame);
+QDataStream& operator>>(QDataStream& in, Frame& frame);
+
+QDataStream& operator<<(QDataStream& out, const LogRecord& record)
+{
+    return out << record.severity << record.channel.left(maxLogText) << record.message.left(maxLogText);
+}
+
+QDataStream& operator>>(QDataStream& in, LogRecord& record)
+{
+    in >> record.severity >> record.channel >> record.message;
+    if (record.channel.size() > maxLogText || record.message.size() > maxLogText)
+        in.setStatus(QDataStream::ReadCorruptData);
+    return in;
+}
+
+// Qt's reading of a vector reserves the count it reads before reading the
+// elements: a count from the other process is checked first.
+template <typename T>
+void writeVector(QDataStream& out, const QVector<T>& items)
+{
+    out << static_cast<quint32>(items.size());
+    for (const T& item : items)
+        out << item;
+}
+
+template <typename T>
+void readVector(QDataStream& in, QVector<T>& items, quint32 maxCount)
+{
+    quint32 count = 0;
+    in >> count;
+    if (count > maxCount) {
+        in.setStatus(QDataStream::ReadCorruptData);
+        return;
+    }
+    items.resize(static_cast<int>(count));
+    for (T& item : items)
+        in >> item;
+}
+
+QDataStream& operator<<(QDataStream& out, const Frame& frame)
+{
+    out << frame.width << frame.height << frame.bytesPerLine << frame.format << frame.delay << frame.offset;
+    writeVector(out, frame.colorTable);
+    return out;
+}
+
+QDataStream& operator>>(QDataStream& in, Frame& frame)
+{
+    in >> frame.width >> frame.height >> frame.bytesPerLine >> frame.format >> frame.delay >> frame.offset;
+    readVector(in, frame.colorTable, kMaxColors);
+    return in;
+}
+
+template <typename Fill>
+QByteArray message(Kind kind, Fill fill)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << static_cast<quint8>(kind);
+    fill(out);
+    return bytes;
+}
+
+template <typename Fill>
+bool readMessage(const QByteArray& bytes, Kind kind, Fill fill)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_5_15);
+    quint8 read = 0;
+    in >> read;
+    if (static_cast<Kind>(read) != kind)
+        return false;
+    fill(in);
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+} // namespace
+
+QByteArray write(const Measure& m)
+{
+    return message(Kind::Measure, [&](QDataStream& out) {
+        out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
+            << m.frameBytes << m.measureBytes << m.decodeLimit;
+    });
+}
+
+QByteArray write(const Measured& m)
+{
+    return message(Kind::Measured, [&](QDataStream& out) {
+        out << m.decoder << m.footprint << m.refusal;
+        writeVector(out, m.log.mid(0, maxLogRecords));
+    });
+}
+
+QByteArray write(const Decode& m)
+{
+    return message(Kind::Decode, [&](QDataStream& out) { out << m.addressBytes << m.limitAddressSpace; });
+}
+
+QByteArray write(const Decoded& m)
+{
+    return message(Kind::Decoded, [&](QDataStream& out) {
+        out << m.loopCount;
+        writeVector(out, m.frames);
+        out << m.bytes;
+        writeVector(out, m.log.mid(0, maxLogRecords));
+    });
+}
+
+QByteArray outOfMemory()
+{
+    return message(Kind::OutOfMemory, [](QDataStream&) {});
+}
+
+Kind kindOf(const QByteArray& bytes)
+{
+    return bytes.isEmpty() ? Kind(0) : static_cast<Kind>(static_cast<quint8>(bytes.front()));
+}
+
+bool read(const QByteArray& bytes, Measure& m)
+{
+    return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
+        in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
+            >> m.frameBytes >> m.measureBytes >> m.decodeLimit;
+    });
+}
+
+bool read(const QByteArray& bytes, Measured& m)
+{
+    return readMessage(bytes, Kind::Measured, [&](QDataStream& in) {
+        in >> m.decoder >> m.footprint >> m.refusal;
+        readVector(in, m.log, maxLogRecords);
+    });
+}
+
+bool read(const QByteArray& bytes, Decode& m)
+{
+    return readMessage(bytes, Kind::Decode, [&](QDataStream& in) { in >> m.addressBytes >> m.limitAddressSpace; });
+}
+
+bool read(const QByteArray& bytes, Decoded& m)
+{
+    return readMessage(bytes, Kind::Decoded, [&](QDataStream& in) {
+        in >> m.loopCount;
+        readVector(in, m.frames, Decoded::maxFrames);
+        in >> m.bytes;
+        readVector(in, m.log, maxLogRecords);
+    });
+}
+
+} // namespace Picture::DecodeProtocol

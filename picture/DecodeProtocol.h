@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QVector>
+#include <QRgb>
+
+#include <cstdint>
+
+namespace Picture {
+
+// The messages between the program and its picture decoder, one a packet.
+// The program sends Measure with the picture's descriptor; the decoder
+// answers Measured (the header rules' verdict); the program sends Decode
+// once the picture's share is admitted; the decoder answers Decoded with
+// the frames in one sealed memfd, or OutOfMemory when an allocation failed
+// on the way to its end.
+namespace DecodeProtocol {
+
+enum class Kind : quint8 { Measure = 1, Measured = 2, Decode = 3, Decoded = 4, OutOfMemory = 5 };
+
+struct Measure {
+    QString name;
+    // The item's type (ViewModel::ExtensionType): HEIC goes by the suffix.
+    qint32 inputType = 0;
+    bool autoTransform = true;
+    // Feed pictures: the area drawn, empty for the picture's own size.
+    QSize target;
+    bool cover = false;
+    // The frames decoded: every frameStep-th, at most frameCount, within
+    // frameBytes together (the first always).
+    qint32 frameCount = 1;
+    qint32 frameStep = 1;
+    quint64 frameBytes = UINT64_MAX;
+    // What the header rules may take beyond the decoder's baseline.
+    quint64 measureBytes = 0;
+    // The decode limit of the rules (lumora::image::maxDecodedBytes).
+    quint64 decodeLimit = 0;
+};
+
+// A log record of the decoder's own (the engine's HEIF decoder logs why it
+// refuses), handed on to the program's log.
+struct LogRecord {
+    qint32 severity = 0;
+    QString channel;
+    QString message;
+};
+
+struct Measured {
+    // 0: refused (refusal says why), 1: Qt's readers, 2: the engine's HEIF decoder.
+    quint8 decoder = 0;
+    quint64 footprint = 0;
+    QString refusal;
+    QVector<LogRecord> log;
+};
+
+struct Decode {
+    // Address space the decode may take beyond the baseline.
+    quint64 addressBytes = 0;
+    bool limitAddressSpace = true;
+};
+
+struct Frame {
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 bytesPerLine = 0;
+    qint32 format = 0;
+    qint32 delay = 0;
+    quint64 offset = 0;
+    QVector<QRgb> colorTable;
+};
+
+struct Decoded {
+    static constexpr int maxFrames = 1024;
+
+    qint32 loopCount = 0;
+    // Empty when the picture does not decode.
+    QVector<Frame> frames;
+    quint64 bytes = 0;
+    QVector<LogRecord> log;
+};
+
+// The records a message carries at most, and their longest text.
+constexpr int maxLogRecords = 16;
+constexpr int maxLogText = 1024;
+
+QByteArray write(const Measure& message);
+QByteArray write(const Measured& message);
+QByteArray write(const Decode& message);
+QByteArray write(const Decoded& message);
+QByteArray outOfMemory();
+
+// The kind of a message, 0 when it has none.
+Kind kindOf(const QByteArray& bytes);
+bool read(const QByteArray& bytes, Measure& message);
+bool read(const QByteArray& bytes, Measured& message);
+bool read(const QByteArray& bytes, Decode& message);
+bool read(const QByteArray& bytes, Decoded& message);
+
+} // namespace DecodeProtocol
+
+} // namespace Picture

@@ -1,0 +1,242 @@
+#include "picture/DecodeSession.h"
+
+#include "picture/DecodeProtocol.h"
+#include "picture/PictureBound.h"
+#include "platform/HelperChannel.h"
+#include "platform/HelperSide.h"
+#include "platform/SharedMemory.h"
+#include "lumora/Files.h"
+#include "lumora/image/DecodeLimit.h"
+#include "lumora/image/lumheif/Codec.h"
+
+#include "lumora/Severity.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+#include <boost/log/attributes/value_extraction.hpp>
+#include <boost/log/core.hpp>
+#include <boost/log/sinks/basic_sink_backend.hpp>
+#include <boost/log/sinks/sync_frontend.hpp>
+#include <boost/make_shared.hpp>
+
+#include <mutex>
+
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace Picture {
+
+std::atomic<bool> DecodeSession::allocationFailed{false};
+
+namespace {
+
+using namespace DecodeProtocol;
+
+// What the engine's code logs here goes to the program with the answers.
+class LogKeeper : public boost::log::sinks::basic_sink_backend<boost::log::sinks::synchronized_feeding> {
+public:
+    void consume(const boost::log::record_view& record)
+    {
+        const auto severity = boost::log::extract<lumora::severity_level>(lumora::attr_names::severity, record);
+        if (!severity || *severity < lumora::severity_level::warning)
+            return;
+        LogRecord kept;
+        kept.severity = static_cast<qint32>(*severity);
+        if (const auto channel = boost::log::extract<std::string>(lumora::attr_names::channel, record))
+            kept.channel = QString::fromStdString(*channel).left(maxLogText);
+        if (const auto message = boost::log::extract<std::string>(lumora::attr_names::message, record))
+            kept.message = QString::fromStdString(*message).left(maxLogText);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (records_.size() < maxLogRecords)
+            records_.append(kept);
+    }
+    QVector<LogRecord> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(records_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    QVector<LogRecord> records_;
+};
+
+struct Frames {
+    QVector<QImage> images;
+    QVector<int> delays;
+    int loopCount = 0;
+};
+
+// The engine's HEIF decoder keeps to the decode limit itself.
+Frames decodeHeif(FILE* file)
+{
+    Frames frames;
+    std::rewind(file);
+    lumora::image::Image decoded;
+    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data())
+        return frames;
+    QImage::Format format = QImage::Format_Invalid;
+    switch (decoded.channels()) {
+    case 1:
+        format = QImage::Format_Grayscale8;
+        break;
+    case 3:
+        format = QImage::Format_RGB888;
+        break;
+    case 4:
+        format = QImage::Format_RGBA8888;
+        break;
+    default:
+        return frames;
+    }
+    // Copied into the shared file from here without another copy.
+    frames.images.append(QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy());
+    frames.delays.append(0);
+    return frames;
+}
+
+// Every step-th frame, each showing as long as the frames it stands for.
+Frames decodeQt(int fd, const Measure& request)
+{
+    Frames frames;
+    QFile device;
+    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0))
+        return frames;
+    QImageReader reader(&device);
+    reader.setAutoTransform(request.autoTransform);
+    QSize size;
+    if (request.target.isValid()) {
+        size = DecodeSession::scaledSize(reader.size(), request.target, request.cover);
+        if (size.isValid() && size != reader.size())
+            reader.setScaledSize(size);
+    }
+    const bool animated = request.frameCount > 1 && reader.supportsAnimation();
+    frames.loopCount = reader.loopCount();
+    const int step = std::max(1, request.frameStep);
+    const int count = std::min(std::max(1, request.frameCount), Decoded::maxFrames);
+    quint64 total = 0;
+    for (int index = 0;; ++index) {
+        QImage image = reader.read();
+        if (image.isNull())
+            break;
+        const int delay = std::max(0, reader.nextImageDelay());
+        if (index % step != 0) {
+            frames.delays.last() += delay;
+        } else {
+            if (size.isValid() && image.size() != size)
+                image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const auto bytes = static_cast<quint64>(image.sizeInBytes());
+            if (!frames.images.isEmpty() && (frames.images.size() >= count || total + bytes > request.frameBytes))
+                break;
+            total += bytes;
+            frames.images.append(std::move(image));
+            frames.delays.append(delay);
+        }
+        if (!animated)
+            break;
+    }
+    return frames;
+}
+
+// The frames one after the other in a sealed memfd, mapped one frame at a
+// time so that the address space holds a frame twice at most.
+bool handBack(Platform::HelperChannel& channel, const Frames& frames, QVector<LogRecord> log)
+{
+    Decoded decoded;
+    decoded.log = std::move(log);
+    decoded.loopCount = frames.loopCount;
+    for (int i = 0; i < frames.images.size(); ++i) {
+        const QImage& image = frames.images[i];
+        Frame frame;
+        frame.width = image.width();
+        frame.height = image.height();
+        frame.bytesPerLine = static_cast<qint32>(image.bytesPerLine());
+        frame.format = image.format();
+        frame.delay = frames.delays[i];
+        frame.offset = decoded.bytes;
+        frame.colorTable = image.colorTable();
+        decoded.bytes += static_cast<quint64>(image.sizeInBytes());
+        decoded.frames.append(frame);
+    }
+    if (decoded.frames.isEmpty())
+        return channel.send(write(decoded));
+    const Platform::OwnedFd pixels = Platform::SharedMemory::create("picture", decoded.bytes);
+    if (!pixels)
+        return false;
+    for (int i = 0; i < frames.images.size(); ++i) {
+        const QImage& image = frames.images[i];
+        const auto size = static_cast<quint64>(image.sizeInBytes());
+        if (::pwrite(pixels.get(), image.constBits(), size, static_cast<off_t>(decoded.frames[i].offset))
+            != static_cast<ssize_t>(size))
+            return false;
+    }
+    return Platform::SharedMemory::seal(pixels.get()) && channel.send(write(decoded), {pixels.get()});
+}
+
+} // namespace
+
+DecodeSession::DecodeSession(Platform::HelperChannel& channel)
+    : channel_(channel)
+{
+}
+
+QSize DecodeSession::scaledSize(const QSize& picture, const QSize& target, bool cover)
+{
+    if (picture.isEmpty())
+        return {};
+    if (target.isEmpty())
+        return picture;
+    QSize size = picture.scaled(target, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (size.width() > picture.width() || size.height() > picture.height())
+        return picture;
+    return size.expandedTo(QSize(1, 1));
+}
+
+int DecodeSession::run()
+{
+    const auto keeper = boost::make_shared<LogKeeper>();
+    boost::log::core::get()->add_sink(boost::make_shared<boost::log::sinks::synchronous_sink<LogKeeper>>(keeper));
+    Platform::HelperChannel::Message message;
+    Measure request;
+    if (channel_.receive(message, -1) != Platform::HelperChannel::Status::Received || message.fds.size() != 1
+        || !read(message.bytes, request))
+        return 2;
+    if (request.decodeLimit > 0)
+        lumora::image::setMaxDecodedBytes(request.decodeLimit);
+    if (request.measureBytes > 0)
+        Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + request.measureBytes, false);
+    const Platform::OwnedFd picture = std::move(message.fds.front());
+    std::FILE* file = ::fdopen(::dup(picture.get()), "rb");
+    if (!file)
+        return 2;
+    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file, request.inputType, request.name);
+    Measured measured;
+    measured.decoder = static_cast<quint8>(bound.decoder());
+    measured.footprint = bound.footprint();
+    measured.refusal = bound.refusal();
+    measured.log = keeper->take();
+    if (!channel_.send(write(measured)))
+        return 2;
+    if (bound.decoder() == ViewModel::PictureBound::Decoder::None)
+        return 0;
+
+    Decode go;
+    if (channel_.receive(message, -1) != Platform::HelperChannel::Status::Received || !read(message.bytes, go))
+        return 2;
+    if (go.limitAddressSpace)
+        Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + go.addressBytes, true);
+    const Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
+        ? decodeHeif(file)
+        : decodeQt(::fileno(file), request);
+    if (frames.images.isEmpty() && allocationFailed)
+        return channel_.send(outOfMemory()) ? 0 : 2;
+    if (!handBack(channel_, frames, keeper->take()))
+        return channel_.send(outOfMemory()) ? 0 : 2;
+    return 0;
+}
+
+} // namespace Picture

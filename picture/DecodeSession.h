@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSize>
+
+#include <atomic>
+
+namespace Platform {
+class HelperChannel;
+}
+
+namespace Picture {
+
+// The decoder process's side of one decode: reads the program's Measure
+// with the picture's descriptor, runs the header rules on it, answers with
+// their verdict, and once told to go on, decodes under the address-space
+// limit it is given and hands the frames back in a sealed memfd.
+class DecodeSession {
+public:
+    explicit DecodeSession(Platform::HelperChannel& channel);
+
+    // Serves one picture; 0 when it went as the protocol says.
+    int run();
+
+    // Set by the process's allocator when an allocation fails; read when a
+    // decode gives nothing, to tell a lack of memory from a bad file.
+    static std::atomic<bool> allocationFailed;
+
+    // The size a picture of that size is decoded at to be drawn over target
+    // (cover: the target covered, else the picture fits in it), never larger
+    // than the picture; the picture's own size for an empty target.
+    static QSize scaledSize(const QSize& picture, const QSize& target, bool cover);
+
+private:
+    Platform::HelperChannel& channel_;
+};
+
+} // namespace Picture

@@ -1,0 +1,450 @@
+#include "picture/PictureDecoder.h"
+
+#include "picture/DecodeProtocol.h"
+#include "platform/HelperProcess.h"
+#include "platform/SharedMemory.h"
+#include "lumora/ChannelLogger.h"
+#include "lumora/image/DecodeLimit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Picture {
+
+namespace {
+
+using namespace DecodeProtocol;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPollSlice = std::chrono::milliseconds(50);
+constexpr uint64_t MiB = uint64_t(1) << 20;
+
+// The share, admitted or not: granted, dropped unrun, or still waited for.
+class Admission {
+public:
+    void grant(std::shared_ptr<void> slot)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (abandoned_)
+            return; // the slot goes back at once
+        slot_ = std::move(slot);
+        granted_ = true;
+        changed_.notify_all();
+    }
+    void drop()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped_ = true;
+        changed_.notify_all();
+    }
+    // The slot once granted; null when dropped or when stop() says so first.
+    template <typename Stop>
+    bool wait(Stop stop, std::shared_ptr<void>& slot)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!granted_ && !dropped_ && !stop())
+            changed_.wait_for(lock, kPollSlice);
+        if (!granted_)
+            abandoned_ = true;
+        slot = std::move(slot_);
+        return granted_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::shared_ptr<void> slot_;
+    bool granted_ = false;
+    bool dropped_ = false;
+    bool abandoned_ = false;
+};
+
+// Held by the grant function: its last copy gone unrun drops the admission.
+struct Ticket {
+    explicit Ticket(std::shared_ptr<Admission> admission)
+        : admission(std::move(admission))
+    {
+    }
+    ~Ticket() { admission->drop(); }
+    std::shared_ptr<Admission> admission;
+};
+
+QString seconds(std::chrono::milliseconds time)
+{
+    return QString::number(std::max<qint64>(1, (time.count() + 999) / 1000));
+}
+
+// The decoder's own log records, as if written here.
+void relog(const QVector<LogRecord>& records)
+{
+    for (const LogRecord& record : records) {
+        const int severity = std::clamp(record.severity, int(lumora::severity_level::trace), int(lumora::severity_level::fatal));
+        lumora::globalLogger().log(static_cast<lumora::severity_level>(severity), record.channel.toStdString(),
+            record.message.toStdString());
+    }
+}
+
+bool isIndexed(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
+// A frame as the decoder describes it, checked against the memory it sent.
+bool validFrame(const Frame& frame, uint64_t bytes)
+{
+    if (frame.format <= QImage::Format_Invalid || frame.format >= QImage::NImageFormats || frame.width <= 0
+        || frame.height <= 0)
+        return false;
+    const auto format = static_cast<QImage::Format>(frame.format);
+    const uint64_t depth = static_cast<uint64_t>(QImage::toPixelFormat(format).bitsPerPixel());
+    const uint64_t minLine = (static_cast<uint64_t>(frame.width) * depth + 7) / 8;
+    const uint64_t line = static_cast<uint64_t>(frame.bytesPerLine);
+    if (frame.bytesPerLine <= 0 || line < minLine || line % 4 != 0 || (isIndexed(format) && frame.colorTable.isEmpty()))
+        return false;
+    const uint64_t size = line * static_cast<uint64_t>(frame.height);
+    return frame.offset <= bytes && size <= bytes - frame.offset;
+}
+
+} // namespace
+
+// One decode's process and what it said so far.
+class PictureDecoder::Session {
+public:
+    enum class Wait { Received, TimedOut, Ended, Cancelled };
+
+    Session(PictureDecoder& decoder, const DecodeRequest& request, const DecodeCancel& cancel)
+        : decoder_(decoder)
+        , request_(request)
+        , cancel_(cancel)
+    {
+    }
+
+    DecodeResult run(const Admit& admit);
+
+private:
+    bool start(DecodeResult& result);
+    Wait await(Platform::HelperChannel::Message& reply);
+    bool admitted(const Admit& admit, DecodeResult& result);
+    void fail(DecodeResult& result, Wait wait, uint64_t addressBytes);
+    void takeFrames(const Platform::HelperChannel::Message& reply, DecodeResult& result);
+    Platform::OwnedFd pictureDescriptor() const;
+
+    PictureDecoder& decoder_;
+    const DecodeRequest& request_;
+    const DecodeCancel& cancel_;
+    std::unique_ptr<Platform::HelperProcess> process_;
+    Clock::time_point deadline_;
+    bool outOfMemory_ = false;
+};
+
+Platform::OwnedFd PictureDecoder::Session::pictureDescriptor() const
+{
+    if (request_.fd >= 0)
+        return Platform::OwnedFd(::fcntl(request_.fd, F_DUPFD_CLOEXEC, 0));
+    Platform::OwnedFd bytes =
+        Platform::SharedMemory::create("picture bytes", static_cast<uint64_t>(std::max(1, request_.bytes.size())));
+    if (bytes && !request_.bytes.isEmpty()
+        && ::pwrite(bytes.get(), request_.bytes.constData(), static_cast<size_t>(request_.bytes.size()), 0)
+            != request_.bytes.size())
+        return Platform::OwnedFd();
+    if (bytes)
+        ::ftruncate(bytes.get(), request_.bytes.size());
+    return bytes;
+}
+
+bool PictureDecoder::Session::start(DecodeResult& result)
+{
+    const Platform::OwnedFd picture = pictureDescriptor();
+    QString error;
+    if (picture)
+        process_ = decoder_.takeProcess(error);
+    Measure measure;
+    measure.name = request_.name;
+    measure.inputType = request_.inputType;
+    measure.autoTransform = request_.autoTransform;
+    measure.target = request_.target;
+    measure.cover = request_.cover;
+    measure.frameCount = request_.frameCount;
+    measure.frameStep = request_.frameStep;
+    measure.frameBytes = request_.frameBytes;
+    measure.measureBytes = limitsAddressSpace() ? measureBytes : 0;
+    measure.decodeLimit = lumora::image::maxDecodedBytes();
+    const QByteArray message = write(measure);
+    // A spare may have ended meanwhile: a new one is started once.
+    if (process_ && !process_->channel().send(message, {picture.get()})) {
+        process_ = Platform::HelperProcess::start(programPath(),
+            {QStringLiteral("--parent"), QString::number(::getpid())}, error);
+    }
+    if (!process_ || !process_->channel().send(message, {picture.get()})) {
+        result.outcome = DecodeResult::Outcome::Failed;
+        result.message = QStringLiteral("the picture decoder cannot be started (%1): %2")
+                             .arg(picture ? error : QStringLiteral("no descriptor"), request_.name);
+        return false;
+    }
+    return true;
+}
+
+PictureDecoder::Session::Wait PictureDecoder::Session::await(Platform::HelperChannel::Message& reply)
+{
+    for (;;) {
+        if (decoder_.stopping(cancel_)) {
+            process_->kill();
+            return Wait::Cancelled;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+        if (left.count() <= 0) {
+            process_->kill();
+            return Wait::TimedOut;
+        }
+        switch (process_->channel().receive(reply, static_cast<int>(std::min(left, kPollSlice).count()))) {
+        case Platform::HelperChannel::Status::TimedOut:
+            continue;
+        case Platform::HelperChannel::Status::Closed:
+            return Wait::Ended;
+        case Platform::HelperChannel::Status::Received:
+            if (kindOf(reply.bytes) != Kind::OutOfMemory)
+                return Wait::Received;
+            // It ends next, by itself or by the signal that made it say so.
+            outOfMemory_ = true;
+            process_->kill();
+            return Wait::Ended;
+        }
+    }
+}
+
+void PictureDecoder::Session::fail(DecodeResult& result, Wait wait, uint64_t addressBytes)
+{
+    result.outcome = DecodeResult::Outcome::Failed;
+    if (wait == Wait::Cancelled) {
+        result.outcome = DecodeResult::Outcome::Cancelled;
+    } else if (wait == Wait::TimedOut) {
+        result.message = QStringLiteral("not decoded within %1 s: %2").arg(seconds(request_.timeLimit), request_.name);
+    } else if (outOfMemory_) {
+        result.message = QStringLiteral("needs more than %1 MB to decode: %2")
+                             .arg((addressBytes + MiB - 1) / MiB)
+                             .arg(request_.name);
+    } else {
+        const QString ending = process_->ending();
+        result.message = QStringLiteral("the picture reader ended (%1): %2")
+                             .arg(ending.isEmpty() ? QStringLiteral("an unreadable answer") : ending, request_.name);
+    }
+    process_->kill();
+}
+
+bool PictureDecoder::Session::admitted(const Admit& admit, DecodeResult& result)
+{
+    if (!admit)
+        return true;
+    auto admission = std::make_shared<Admission>();
+    auto ticket = std::make_shared<Ticket>(admission);
+    admit(result.share, [ticket](Slot slot) { ticket->admission->grant(std::move(slot)); });
+    ticket.reset();
+    if (admission->wait([this] { return decoder_.stopping(cancel_); }, result.slot))
+        return true;
+    result.outcome = DecodeResult::Outcome::Cancelled;
+    return false;
+}
+
+void PictureDecoder::Session::takeFrames(const Platform::HelperChannel::Message& reply, DecodeResult& result)
+{
+    Decoded decoded;
+    if (!read(reply.bytes, decoded)) {
+        fail(result, Wait::Ended, 0);
+        return;
+    }
+    relog(decoded.log);
+    result.loopCount = decoded.loopCount;
+    if (decoded.frames.isEmpty()) {
+        result.outcome = DecodeResult::Outcome::Undecodable;
+        return;
+    }
+    const bool described = reply.fds.size() == 1
+        && std::all_of(decoded.frames.cbegin(), decoded.frames.cend(),
+            [&](const Frame& frame) { return validFrame(frame, decoded.bytes); });
+    const auto pixels = described ? Platform::SharedMemory::mapSealed(reply.fds.front().get(), decoded.bytes) : nullptr;
+    if (!pixels) {
+        fail(result, Wait::Ended, 0);
+        return;
+    }
+    for (const Frame& frame : decoded.frames) {
+        // Each picture holds the mapping; the last one gone unmaps it.
+        auto* holder = new std::shared_ptr<const unsigned char>(pixels);
+        QImage image(pixels.get() + frame.offset, frame.width, frame.height, frame.bytesPerLine,
+            static_cast<QImage::Format>(frame.format),
+            [](void* info) { delete static_cast<std::shared_ptr<const unsigned char>*>(info); }, holder);
+        if (!frame.colorTable.isEmpty())
+            image.setColorTable(frame.colorTable);
+        result.frames.append(image);
+        result.delays.append(frame.delay);
+    }
+    result.outcome = DecodeResult::Outcome::Decoded;
+}
+
+DecodeResult PictureDecoder::Session::run(const Admit& admit)
+{
+    DecodeResult result;
+    if (!start(result))
+        return result;
+    deadline_ = Clock::now() + request_.timeLimit;
+    Platform::HelperChannel::Message reply;
+    Wait wait = await(reply);
+    Measured measured;
+    if (wait == Wait::Received && !read(reply.bytes, measured))
+        wait = Wait::Ended;
+    if (wait != Wait::Received) {
+        fail(result, wait, measureBytes);
+        return result;
+    }
+    relog(measured.log);
+    if (measured.decoder == 0) {
+        result.outcome = DecodeResult::Outcome::Refused;
+        result.message = measured.refusal;
+        return result;
+    }
+    result.share = measured.footprint;
+    if (!admitted(admit, result))
+        return result;
+    const uint64_t forced = decoder_.addressBytesForTesting_;
+    Decode go;
+    go.addressBytes = forced ? forced : result.share + defaultMargin;
+    go.limitAddressSpace = limitsAddressSpace();
+    deadline_ = Clock::now() + request_.timeLimit;
+    wait = process_->channel().send(write(go)) ? await(reply) : Wait::Ended;
+    if (wait != Wait::Received || kindOf(reply.bytes) != Kind::Decoded) {
+        fail(result, wait == Wait::Received ? Wait::Ended : wait, go.addressBytes);
+        return result;
+    }
+    takeFrames(reply, result);
+    return result;
+}
+
+PictureDecoder::PictureDecoder(int processes, int spares)
+    : processes_(std::max(1, processes))
+    , wantedSpares_(std::max(0, spares))
+{
+}
+
+PictureDecoder::~PictureDecoder()
+{
+    stop();
+}
+
+DecodeResult PictureDecoder::decode(const DecodeRequest& request, const Admit& admit, const DecodeCancel& cancel)
+{
+    if (!takePlace(cancel)) {
+        DecodeResult result;
+        result.outcome = DecodeResult::Outcome::Cancelled;
+        return result;
+    }
+    DecodeResult result = Session(*this, request, cancel).run(admit);
+    givePlace();
+    return result;
+}
+
+void PictureDecoder::stop()
+{
+    std::vector<std::unique_ptr<Platform::HelperProcess>> spares;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        spares.swap(spares_);
+    }
+    placeFreed_.notify_all();
+}
+
+std::unique_ptr<Platform::HelperProcess> PictureDecoder::takeProcess(QString& error)
+{
+    std::unique_ptr<Platform::HelperProcess> process;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spares_.empty()) {
+            process = std::move(spares_.back());
+            spares_.pop_back();
+        }
+    }
+    if (!process) {
+        process = Platform::HelperProcess::start(programPath(),
+            {QStringLiteral("--parent"), QString::number(::getpid())}, error);
+    }
+    topUpSpares();
+    return process;
+}
+
+void PictureDecoder::topUpSpares()
+{
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopped_ || static_cast<int>(spares_.size()) >= wantedSpares_)
+                return;
+        }
+        QString error;
+        auto spare = Platform::HelperProcess::start(programPath(),
+            {QStringLiteral("--parent"), QString::number(::getpid())}, error);
+        if (!spare)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopped_)
+            return;
+        spares_.push_back(std::move(spare));
+    }
+}
+
+bool PictureDecoder::stopping(const DecodeCancel& cancel) const
+{
+    return stopped_ || cancel.cancelled();
+}
+
+bool PictureDecoder::takePlace(const DecodeCancel& cancel)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (running_ >= processes_ && !stopping(cancel))
+        placeFreed_.wait_for(lock, kPollSlice);
+    if (stopping(cancel))
+        return false;
+    ++running_;
+    return true;
+}
+
+void PictureDecoder::givePlace()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    --running_;
+    placeFreed_.notify_one();
+}
+
+QString PictureDecoder::programPath()
+{
+    static const QString name = QStringLiteral("picture_decoder");
+    const QString folder = qEnvironmentVariable("PICTURE_DECODER_PATH");
+    if (QDir::isAbsolutePath(folder))
+        return folder + QLatin1Char('/') + name;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+bool PictureDecoder::limitsAddressSpace()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+void PictureDecoder::setAddressBytesForTesting(uint64_t bytes)
+{
+    addressBytesForTesting_ = bytes;
+}
+
+} // namespace Picture

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Platform {
+class HelperProcess;
+}
+
+namespace Picture {
+
+// Ends a decode from any thread: the process decoding it is killed.
+class DecodeCancel {
+public:
+    void cancel() { cancelled_ = true; }
+    bool cancelled() const { return cancelled_; }
+
+private:
+    std::atomic<bool> cancelled_{false};
+};
+
+struct DecodeRequest {
+    // The picture: an open regular file, read from its start (the decoder
+    // gets the descriptor, never a path), or else the bytes.
+    int fd = -1;
+    QByteArray bytes;
+    // Names the picture in the log lines.
+    QString name;
+    // The item's type (ViewModel::ExtensionType): HEIC goes by the suffix.
+    int inputType = 0;
+    bool autoTransform = true;
+    // The area the picture is drawn over, empty for its own size; cover:
+    // the area is covered (and cut), else the picture fits inside.
+    QSize target;
+    bool cover = false;
+    // Every frameStep-th frame, at most frameCount, within frameBytes
+    // together (the first always); each shows as long as the frames it
+    // stands for.
+    int frameCount = 1;
+    int frameStep = 1;
+    uint64_t frameBytes = UINT64_MAX;
+    // For the header rules, then again for the decode once admitted.
+    std::chrono::milliseconds timeLimit{60000};
+};
+
+struct DecodeResult {
+    enum class Outcome {
+        // frames holds the picture.
+        Decoded,
+        // The reader gave nothing: not a picture it can decode.
+        Undecodable,
+        // The header rules refused it; message is their log line.
+        Refused,
+        // Past a limit, or the decoder ended; message says which.
+        Failed,
+        // Cancelled, or the decoder stopped.
+        Cancelled,
+    };
+
+    Outcome outcome = Outcome::Undecodable;
+    QString message;
+    // Read-only pictures over the decoder's shared memory, unmapped with
+    // the last of them; writing to one copies it.
+    QVector<QImage> frames;
+    QVector<int> delays;
+    int loopCount = 0;
+    // The share the header rules counted, and what admitted it.
+    uint64_t share = 0;
+    std::shared_ptr<void> slot;
+};
+
+// Decodes pictures that the program did not make in processes of its own
+// (the picture_decoder program beside the program), one process a decode,
+// at most a given number at once. The process runs the header rules on the
+// picture, the caller's budget admits the share they count, and then the
+// process decodes under an address-space limit of its baseline plus that
+// share plus a margin, within a time limit, and is killed when it takes
+// longer, when the caller cancels or when the decoder stops.
+class PictureDecoder {
+public:
+    using Slot = std::shared_ptr<void>;
+    // Gives the slot that holds the share; destroyed without being called,
+    // the decode does not go on.
+    using Grant = std::function<void(Slot)>;
+    // Asks the caller's budget for share bytes; grant may run on any thread.
+    using Admit = std::function<void(uint64_t share, Grant grant)>;
+
+    // Address space a decode may take beyond its share.
+    static constexpr uint64_t defaultMargin = uint64_t(96) << 20;
+    // Address space the header rules may take.
+    static constexpr uint64_t measureBytes = uint64_t(512) << 20;
+
+    // At most processes decode at once; spares more are kept started from
+    // the first decode on.
+    explicit PictureDecoder(int processes, int spares = 0);
+    // Stops.
+    ~PictureDecoder();
+
+    // Blocks the calling thread (never the GUI thread) until the picture is
+    // decoded, refused, failed or cancelled.
+    DecodeResult decode(const DecodeRequest& request, const Admit& admit, const DecodeCancel& cancel);
+
+    // Kills the decodes under way; they and all later ones end cancelled.
+    void stop();
+
+    // The decoder program: in the folder PICTURE_DECODER_PATH names, else
+    // beside the program.
+    static QString programPath();
+    // False in sanitizer builds, whose allocators reserve terabytes of
+    // address space: there the decodes run without the kernel's limit.
+    static bool limitsAddressSpace();
+
+    // Tests: the address space a decode may take beyond its baseline,
+    // whatever its share (0: share and margin).
+    void setAddressBytesForTesting(uint64_t bytes);
+
+private:
+    class Session;
+
+    bool takePlace(const DecodeCancel& cancel);
+    void givePlace();
+    bool stopping(const DecodeCancel& cancel) const;
+    // A decoder started ahead of need, else a new one; the spares are then
+    // topped up, so that the next decode does not wait for one to start.
+    std::unique_ptr<Platform::HelperProcess> takeProcess(QString& error);
+    void topUpSpares();
+
+    const int processes_;
+    const int wantedSpares_;
+    mutable std::mutex mutex_;
+    std::condition_variable placeFreed_;
+    int running_ = 0;
+    std::vector<std::unique_ptr<Platform::HelperProcess>> spares_;
+    std::atomic<bool> stopped_{false};
+    std::atomic<uint64_t> addressBytesForTesting_{0};
+};
+
+} // namespace Picture

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/HelperChannel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Platform {
+
+// A program of the project's own started beside the program, that talks to
+// it over one socket. It inherits no other descriptor that it keeps (it is
+// to close those it did not ask for), reads nothing from standard input and
+// starts with default signal handling. Ended with its owner.
+class HelperProcess {
+public:
+    // Starts program (a full path) with arguments; the child's descriptor 3
+    // is the other end of channel(). Null, with error set, when it cannot.
+    static std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments, QString& error);
+
+    // Kills the child and waits for it.
+    ~HelperProcess();
+
+    HelperChannel& channel() { return channel_; }
+    int pid() const { return pid_; }
+
+    // Kills the child (SIGKILL) and waits for it.
+    void kill();
+    // Waits for the child to end, at most a second before it is killed, and
+    // says how it ended: "exit code N" or "signal N".
+    QString ending();
+
+private:
+    HelperProcess(int pid, OwnedFd socket);
+    void reap(int status);
+
+    int pid_ = -1;
+    HelperChannel channel_;
+    QString ending_;
+};
+
+} // namespace Platform

@@ -1,0 +1,377 @@
+// The picture decoder processes: what they hand back, the limits the kernel
+// and the program hold them to, and how they end.
+#include "picture/DecodeSession.h"
+#include "picture/PictureDecoder.h"
+
+#include "DecoderProcesses.h"
+#include "TempDir.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using Picture::DecodeCancel;
+using Picture::DecodeRequest;
+using Picture::DecodeResult;
+using Picture::PictureDecoder;
+
+namespace {
+
+using Outcome = DecodeResult::Outcome;
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage pattern(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, x < 4 ? 0 : 255));
+    return image.convertToFormat(format);
+}
+
+DecodeRequest bytesRequest(const QByteArray& bytes, std::chrono::milliseconds time = std::chrono::seconds(60))
+{
+    DecodeRequest request;
+    request.bytes = bytes;
+    request.name = QStringLiteral("test picture");
+    request.timeLimit = time;
+    return request;
+}
+
+// An animated GIF of count frames, frame i showing for (i + 1) * 10 ms.
+QByteArray animatedGif(int count, int side)
+{
+    QByteArray gif("GIF89a", 6);
+    auto put16 = [&gif](int value) {
+        gif.append(char(value & 0xFF));
+        gif.append(char(value >> 8));
+    };
+    put16(side);
+    put16(side);
+    gif.append("\xF0\x00\x00", 3); // global colour table of two entries
+    gif.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+    gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    for (int i = 0; i < count; ++i) {
+        gif.append("\x21\xF9\x04\x00", 4);
+        put16(i + 1);
+        gif.append("\x00\x00", 2);
+        gif.append(',');
+        put16(0);
+        put16(0);
+        put16(side);
+        put16(side);
+        gif.append('\x00');
+        // LZW, minimum code size 2: clear, then one colour for every pixel
+        // as far as a few codes go, then end; the rest stays background.
+        gif.append("\x02\x02\x44\x01\x00", 5);
+    }
+    gif.append(';');
+    return gif;
+}
+
+TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"png with alpha", encoded(pattern(37, 21, QImage::Format_ARGB32), "PNG")},
+        {"gray jpeg", encoded(pattern(40, 30, QImage::Format_Grayscale8), "JPEG")},
+        {"indexed png", encoded(pattern(17, 9, QImage::Format_Indexed8), "PNG")},
+        {"gif", animatedGif(1, 9)},
+        {"bmp", encoded(pattern(12, 5, QImage::Format_RGB32), "BMP")},
+    };
+    PictureDecoder decoder(2);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_FALSE(test.bytes.isEmpty());
+        DecodeCancel cancel;
+        const DecodeResult result = decoder.decode(bytesRequest(test.bytes), nullptr, cancel);
+        ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+        ASSERT_EQ(result.frames.size(), 1);
+        QImage expected = QImage::fromData(test.bytes);
+        EXPECT_EQ(result.frames.front().format(), expected.format());
+        EXPECT_EQ(result.frames.front().colorTable(), expected.colorTable());
+        EXPECT_EQ(result.frames.front(), expected);
+        EXPECT_GT(result.share, 0u);
+    }
+}
+
+TEST(PictureDecoder, OpenDescriptorIsReadFromItsStart)
+{
+    lumora::test::TempDir dir;
+    const QString path = QString::fromStdString(dir.str()) + "/picture.png";
+    const QImage image = pattern(30, 20, QImage::Format_RGB32);
+    ASSERT_TRUE(image.save(path));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ::lseek(fd, 10, SEEK_SET);
+    DecodeRequest request;
+    request.fd = fd;
+    request.name = path;
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult result = decoder.decode(request, nullptr, cancel);
+    ::close(fd);
+    ASSERT_EQ(result.outcome, Outcome::Decoded);
+    EXPECT_EQ(result.frames.front().convertToFormat(QImage::Format_RGB32), image);
+}
+
+TEST(PictureDecoder, EveryStepthFrameShowsAsLongAsTheFramesItStandsFor)
+{
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    DecodeRequest request = bytesRequest(animatedGif(7, 40));
+    request.frameCount = 3;
+    request.frameStep = 2;
+    request.target = QSize(10, 10);
+    const DecodeResult result = decoder.decode(request, nullptr, cancel);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    ASSERT_EQ(result.frames.size(), 3);
+    EXPECT_EQ(result.frames.front().size(), QSize(10, 10));
+    // Frames 1+2, 3+4, 5+6 as Qt's reader times them; frame 7 is past the count.
+    QByteArray gif = request.bytes;
+    QBuffer buffer(&gif);
+    QImageReader reader(&buffer);
+    QVector<int> delays;
+    while (!reader.read().isNull())
+        delays.append(reader.nextImageDelay());
+    ASSERT_EQ(delays.size(), 7);
+    EXPECT_EQ(result.delays, (QVector<int>{delays[0] + delays[1], delays[2] + delays[3], delays[4] + delays[5]}));
+    EXPECT_EQ(result.loopCount, -1);
+}
+
+TEST(PictureDecoder, HeaderRulesRefuseWithTheirLine)
+{
+    // A PNG header claiming 100000 x 100000 pixels.
+    QByteArray png = encoded(pattern(2, 2, QImage::Format_RGB32), "PNG");
+    png.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
+    png.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    bool asked = false;
+    const DecodeResult result = decoder.decode(bytesRequest(png),
+        [&asked](uint64_t, PictureDecoder::Grant) { asked = true; }, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Refused);
+    EXPECT_TRUE(result.message.contains(QLatin1String("100000 x 100000 pixels exceed the decode limit")))
+        << result.message.toStdString();
+    EXPECT_FALSE(asked);
+}
+
+TEST(PictureDecoder, ShareIsAdmittedBeforeTheDecodeAndItsSlotComesBack)
+{
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    uint64_t asked = 0;
+    auto slot = std::make_shared<int>(7);
+    const DecodeResult result = decoder.decode(bytesRequest(encoded(pattern(100, 50, QImage::Format_RGB32), "PNG")),
+        [&](uint64_t share, PictureDecoder::Grant grant) {
+            asked = share;
+            // Granted later, from another thread.
+            std::thread([grant, slot] {
+                QThread::msleep(100);
+                grant(slot);
+            }).detach();
+        },
+        cancel);
+    ASSERT_EQ(result.outcome, Outcome::Decoded);
+    EXPECT_EQ(asked, result.share);
+    EXPECT_GE(asked, 100u * 50u * 4u);
+    EXPECT_EQ(result.slot, slot);
+}
+
+TEST(PictureDecoder, AdmissionDroppedUnrunEndsTheDecode)
+{
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult result = decoder.decode(bytesRequest(encoded(pattern(10, 10, QImage::Format_RGB32), "PNG")),
+        [](uint64_t, PictureDecoder::Grant) {}, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Cancelled);
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000));
+}
+
+TEST(PictureDecoder, AllocationPastTheAddressLimitFailsTheDecode)
+{
+    if (!PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    PictureDecoder decoder(1);
+    decoder.setAddressBytesForTesting(uint64_t(48) << 20);
+    DecodeCancel cancel;
+    // 6000 x 6000 decodes to 137 MB.
+    QImage big(6000, 6000, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    const DecodeResult result = decoder.decode(bytesRequest(encoded(big, "PNG")), nullptr, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("needs more than 48 MB to decode: test picture"));
+    // The next one decodes.
+    decoder.setAddressBytesForTesting(0);
+    EXPECT_EQ(decoder.decode(bytesRequest(encoded(big, "PNG")), nullptr, cancel).outcome, Outcome::Decoded);
+}
+
+TEST(PictureDecoder, DecodePastItsTimeIsKilled)
+{
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    QElapsedTimer timer;
+    timer.start();
+    const DecodeResult result =
+        decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg(), std::chrono::seconds(2)), nullptr, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("not decoded within 2 s: test picture"));
+    EXPECT_LT(timer.elapsed(), 30000);
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000));
+}
+
+TEST(PictureDecoder, CancelKillsTheDecodeAtOnce)
+{
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    auto decoding = std::async(std::launch::async, [&] {
+        return decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+    });
+    ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
+    QThread::msleep(300);
+    QElapsedTimer timer;
+    timer.start();
+    cancel.cancel();
+    ASSERT_EQ(decoding.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    EXPECT_EQ(decoding.get().outcome, Outcome::Cancelled);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(lumora::test::decoderProcesses().empty());
+}
+
+TEST(PictureDecoder, StopEndsEveryDecodeAndLaterOnes)
+{
+    PictureDecoder decoder(2);
+    DecodeCancel cancel;
+    std::vector<std::future<DecodeResult>> decodes;
+    for (int i = 0; i < 3; ++i) {
+        decodes.push_back(std::async(std::launch::async, [&] {
+            return decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+        }));
+    }
+    ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
+    QElapsedTimer timer;
+    timer.start();
+    decoder.stop();
+    for (auto& decode : decodes) {
+        ASSERT_EQ(decode.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        EXPECT_EQ(decode.get().outcome, Outcome::Cancelled);
+    }
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(lumora::test::decoderProcesses().empty());
+    EXPECT_EQ(decoder.decode(bytesRequest(encoded(pattern(4, 4, QImage::Format_RGB32), "PNG")), nullptr, cancel)
+                  .outcome,
+        Outcome::Cancelled);
+}
+
+TEST(PictureDecoder, DecoderKilledFromOutsideFailsThatPictureOnly)
+{
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    auto decoding = std::async(std::launch::async, [&] {
+        return decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+    });
+    const pid_t child = lumora::test::awaitDecoderProcess();
+    ASSERT_NE(child, 0);
+    QThread::msleep(300);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(decoding.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const DecodeResult result = decoding.get();
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("the picture reader ended (signal 9): test picture"));
+    EXPECT_EQ(decoder.decode(bytesRequest(encoded(pattern(4, 4, QImage::Format_RGB32), "PNG")), nullptr, cancel)
+                  .outcome,
+        Outcome::Decoded);
+}
+
+TEST(PictureDecoder, MissingProgramFailsWithItsName)
+{
+    lumora::test::TempDir dir;
+    const QByteArray saved = qgetenv("PICTURE_DECODER_PATH");
+    qputenv("PICTURE_DECODER_PATH", QByteArray::fromStdString(dir.str()));
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult result =
+        decoder.decode(bytesRequest(encoded(pattern(4, 4, QImage::Format_RGB32), "PNG")), nullptr, cancel);
+    qputenv("PICTURE_DECODER_PATH", saved);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_TRUE(result.message.startsWith(QLatin1String("the picture decoder cannot be started")))
+        << result.message.toStdString();
+}
+
+// Run as a child of the test below: decodes a picture that takes minutes.
+TEST(PictureDecoder, ParentForTheTestBelow)
+{
+    if (qEnvironmentVariableIsEmpty("LUMORA_TEST_DECODER_PARENT"))
+        GTEST_SKIP() << "runs only as the child of DecoderEndsWithItsKilledParent";
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+}
+
+TEST(PictureDecoder, DecoderEndsWithItsKilledParent)
+{
+    QProcess parent;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMORA_TEST_DECODER_PARENT"), QStringLiteral("1"));
+    parent.setProcessEnvironment(environment);
+    parent.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=PictureDecoder.ParentForTheTestBelow")});
+    ASSERT_TRUE(parent.waitForStarted());
+    const pid_t parentPid = static_cast<pid_t>(parent.processId());
+    const pid_t decoderPid = lumora::test::awaitDecoderProcess(parentPid);
+    ASSERT_NE(decoderPid, 0);
+    ::kill(parentPid, SIGKILL);
+    parent.waitForFinished();
+    // The decoder is now nobody's child that this test can name: watch its pid.
+    QElapsedTimer timer;
+    timer.start();
+    while (::kill(decoderPid, 0) == 0 && timer.elapsed() < 5000) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(decoderPid));
+        if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+            break;
+        QThread::msleep(20);
+    }
+    EXPECT_LT(timer.elapsed(), 5000) << "the decoder outlived its parent";
+}
+
+TEST(DecodeSession, ScaledSizeCoversOrFitsAndNeverGrows)
+{
+    using Picture::DecodeSession;
+    EXPECT_EQ(DecodeSession::scaledSize(QSize(400, 200), QSize(100, 100), false), QSize(100, 50));
+    EXPECT_EQ(DecodeSession::scaledSize(QSize(400, 200), QSize(100, 100), true), QSize(200, 100));
+    EXPECT_EQ(DecodeSession::scaledSize(QSize(40, 20), QSize(100, 100), true), QSize(40, 20));
+    EXPECT_EQ(DecodeSession::scaledSize(QSize(40, 20), QSize(), true), QSize(40, 20));
+    EXPECT_EQ(DecodeSession::scaledSize(QSize(4000, 1), QSize(10, 10), false), QSize(10, 1));
+    EXPECT_FALSE(DecodeSession::scaledSize(QSize(), QSize(10, 10), false).isValid());
+}
+
+} // namespace
