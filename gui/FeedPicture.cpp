@@ -8,17 +8,62 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Gui::Qml {
 namespace {
 
 using Base::Qml::FeedPictureDecoder;
 
-// Browsers show frames of 10 ms or less for 100 ms; so does this.
-int frameDelay(int delay)
+// The process's decoder, its held budget grown with the square of the
+// highest device pixel ratio of the screens: the views hold as many frames
+// at ratio 2 as at ratio 1.
+FeedPictureDecoder& decoder()
 {
-    return delay <= 10 ? 100 : delay;
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    const qreal ratio = std::max<qreal>(1, qGuiApp->devicePixelRatio());
+    decoder.setHeldCapacity(qint64(FeedPictureDecoder::defaultHeldCapacity * ratio * ratio));
+    return decoder;
+}
+
+// Where a frame is drawn, in device pixels.
+struct Placement {
+    QRectF rect;
+    QRectF source;
+    bool pixelForPixel = false;
+};
+
+// The area's edges go to whole device pixels. A frame decoded for the area
+// (within a pixel of its fitted or covering size) is drawn pixel for pixel
+// there, cut by whole pixels where it is larger; any other is scaled.
+Placement place(const QSize& frameSize, const QRectF& area, bool cover)
+{
+    const QRectF pixels(QPointF(std::round(area.left()), std::round(area.top())),
+        QPointF(std::round(area.right()), std::round(area.bottom())));
+    const QSizeF frame(frameSize);
+    const QSizeF drawn = cover ? frame.scaled(pixels.size(), Qt::KeepAspectRatioByExpanding)
+                               : frame.scaled(pixels.size(), Qt::KeepAspectRatio);
+    Placement placement;
+    placement.pixelForPixel
+        = std::abs(drawn.width() - frame.width()) < 1 && std::abs(drawn.height() - frame.height()) < 1;
+    if (placement.pixelForPixel) {
+        const QSizeF shown = frame.boundedTo(pixels.size());
+        const QPointF cut(std::floor((frame.width() - shown.width()) / 2), std::floor((frame.height() - shown.height()) / 2));
+        const QPointF inset(std::floor((pixels.width() - shown.width()) / 2), std::floor((pixels.height() - shown.height()) / 2));
+        placement.rect = QRectF(pixels.topLeft() + inset, shown);
+        placement.source = QRectF(cut, shown);
+    } else if (cover) {
+        const QSizeF shown = pixels.size().scaled(frame, Qt::KeepAspectRatio);
+        placement.rect = pixels;
+        placement.source = QRectF(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown);
+    } else {
+        const QPointF inset(std::round((pixels.width() - drawn.width()) / 2), std::round((pixels.height() - drawn.height()) / 2));
+        placement.rect = QRectF(pixels.topLeft() + inset, drawn);
+        placement.source = QRectF(QPointF(0, 0), frame);
+    }
+    return placement;
 }
 
 } // namespace
@@ -29,6 +74,9 @@ FeedPicture::FeedPicture(QQuickItem* parent)
     setFlag(ItemHasContents);
     m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &FeedPicture::advance);
+    // Queued: bytes come back from items being destroyed.
+    connect(&FeedPictureDecoder::shared(), &FeedPictureDecoder::heldBytesReturned, this, &FeedPicture::holdMoreFrames,
+        Qt::QueuedConnection);
 }
 
 FeedPicture::~FeedPicture()
@@ -85,6 +133,7 @@ void FeedPicture::setPlaying(bool playing)
         return;
     m_playing = playing;
     updateAnimation();
+    holdMoreFrames();
     emit playingChanged();
 }
 
@@ -127,16 +176,17 @@ void FeedPicture::geometryChanged(const QRectF& newGeometry, const QRectF& oldGe
 void FeedPicture::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         scheduleLoad();
-    // A hidden picture (a closed panel) ends its fetch and decode; its frames
-    // stay, and it loads again when shown.
-    if (change == ItemVisibleHasChanged) {
+    } else if (change == ItemVisibleHasChanged) {
+        // A hidden picture (a closed panel) ends its fetch and decode; its
+        // frames stay, and it loads again when shown.
         if (!value.boolValue && (m_reply || m_ticket != 0)) {
             stopLoading();
             m_loadedSource.clear();
         }
         scheduleLoad();
+        holdMoreFrames();
     }
 }
 
@@ -185,8 +235,26 @@ void FeedPicture::load()
     }
     if (m_frames.images.isEmpty())
         setStatus(Loading);
-    m_reply = engine->networkAccessManager()->get(QNetworkRequest(m_source));
+    fetch(false);
+}
+
+// From the picture cache, as a rule: the engine's picture network access
+// keeps what it fetched.
+void FeedPicture::fetch(bool replacing)
+{
+    m_replacing = replacing;
+    m_reply = qmlEngine(this)->networkAccessManager()->get(QNetworkRequest(m_loadedSource));
     connect(m_reply, &QNetworkReply::finished, this, &FeedPicture::fetched);
+}
+
+// A picture cut in time, shown and playing, is decoded again once it could
+// keep more of its frames.
+void FeedPicture::holdMoreFrames()
+{
+    if (!m_playing || !isVisible() || m_status != Ready || m_reply || m_ticket != 0 || m_loadPending
+        || m_loadedSource != m_source || !qmlEngine(this) || !decoder().couldHoldMore(m_frames))
+        return;
+    fetch(true);
 }
 
 void FeedPicture::fetched()
@@ -197,29 +265,43 @@ void FeedPicture::fetched()
     m_reply.clear();
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
+        // Frames being replaced stay as they are.
+        if (std::exchange(m_replacing, false))
+            return;
         clearFrames();
         setStatus(Error);
         return;
     }
     const auto fit = m_loadedFillMode == PreserveAspectCrop ? FeedPictureDecoder::Fit::cover
                                                             : FeedPictureDecoder::Fit::contain;
-    m_ticket = FeedPictureDecoder::shared().decode(reply->readAll(), m_loadedTarget, fit,
-        [this](FeedPictureDecoder::Frames frames) { decoded(std::move(frames)); });
+    m_ticket = decoder().decode(
+        reply->readAll(), m_loadedTarget, fit, [this](FeedPictureDecoder::Frames frames) { decoded(std::move(frames)); },
+        m_replacing ? m_frames.bytes() : 0);
 }
 
 void FeedPicture::decoded(FeedPictureDecoder::Frames frames)
 {
     m_ticket = 0;
-    const QSize oldSize = sourceSize();
-    const int oldCount = frameCount();
-    clearFrames();
+    const bool replacing = std::exchange(m_replacing, false);
     if (frames.images.isEmpty()) {
-        setStatus(Error);
+        if (!replacing) {
+            clearFrames();
+            setStatus(Error);
+        }
         return;
     }
+    const QSize oldSize = sourceSize();
+    const int oldCount = frameCount();
+    const int oldFrame = m_frame;
+    // Replaced frames are not given back: their bytes went to the decode.
+    if (!replacing)
+        clearFrames();
+    m_frameTimer.stop();
     m_frames = std::move(frames);
-    m_loopsLeft = m_frames.loopCount;
-    showFrame(0);
+    if (!replacing)
+        m_loopsLeft = m_frames.loopCount;
+    // With more frames the animation goes on from the same moment.
+    showFrame(replacing && oldCount > 0 ? std::min(oldFrame * frameCount() / oldCount, frameCount() - 1) : 0);
     if (sourceSize() != oldSize)
         emit sourceSizeChanged();
     if (frameCount() != oldCount)
@@ -241,6 +323,7 @@ void FeedPicture::stopLoading()
         FeedPictureDecoder::shared().cancel(m_ticket);
         m_ticket = 0;
     }
+    m_replacing = false;
 }
 
 void FeedPicture::clearFrames()
@@ -294,7 +377,7 @@ void FeedPicture::updateAnimation()
         return;
     }
     if (!m_frameTimer.isActive())
-        m_frameTimer.start(frameDelay(m_frames.delays.value(m_frame)));
+        m_frameTimer.start(m_frames.delays.value(m_frame));
 }
 
 QSGNode* FeedPicture::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
@@ -310,20 +393,17 @@ QSGNode* FeedPicture::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         node = window()->createImageNode();
         node->setOwnsTexture(true);
         node->setTexture(window()->createTextureFromImage(m_frames.images.at(m_frame)));
-        node->setFiltering(QSGTexture::Linear);
         m_frameChanged = false;
     }
-    const QSizeF frame = m_frames.images.at(m_frame).size();
-    const QSizeF area = size();
-    if (m_fillMode == PreserveAspectCrop) {
-        const QSizeF shown = area.scaled(frame, Qt::KeepAspectRatio);
-        node->setRect(QRectF(QPointF(0, 0), area));
-        node->setSourceRect(QRectF(QPointF((frame.width() - shown.width()) / 2, (frame.height() - shown.height()) / 2), shown));
-    } else {
-        const QSizeF shown = frame.scaled(area, Qt::KeepAspectRatio);
-        node->setRect(QRectF(QPointF((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2), shown));
-        node->setSourceRect(QRectF(QPointF(0, 0), frame));
-    }
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QPointF origin = mapToScene(QPointF(0, 0)) * ratio;
+    const Placement placement = place(m_frames.images.at(m_frame).size(), QRectF(origin, size() * ratio),
+        m_fillMode == PreserveAspectCrop);
+    node->setRect(QRectF((placement.rect.topLeft() - origin) / ratio, placement.rect.size() / ratio));
+    node->setSourceRect(placement.source);
+    // Pixel for pixel, also where a layer or a moving list puts the item
+    // between pixels: sampled, never blended.
+    node->setFiltering(placement.pixelForPixel ? QSGTexture::Nearest : QSGTexture::Linear);
     return node;
 }
 

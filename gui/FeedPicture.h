@@ -13,8 +13,10 @@ namespace Gui::Qml {
 
 // A picture from a feed, fetched through the engine's network access and
 // decoded by the process's FeedPictureDecoder at the size the item is drawn
-// (device pixels), never on the GUI thread. Animated pictures play while
-// "playing" is set. Status and fill modes take Image's values.
+// (device pixels), never on the GUI thread, and drawn on whole device pixels.
+// Animated pictures play while "playing" is set; one cut in time for want of
+// held bytes is decoded again, while it plays and is visible, once the views
+// give bytes back. Status and fill modes take Image's values.
 class FeedPicture : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
@@ -64,10 +66,13 @@ protected:
 private:
     void scheduleLoad();
     void load();
+    void fetch(bool replacing);
     void fetched();
+    void holdMoreFrames();
     void decoded(Base::Qml::FeedPictureDecoder::Frames frames);
     void stopLoading();
     void clearFrames();
+    void takeFrames(Base::Qml::FeedPictureDecoder::Frames frames);
     void setStatus(Status status);
     void showFrame(int index);
     void advance();
@@ -83,6 +88,8 @@ private:
     bool m_loadPending = false;
     // What the frames, or the load under way, were made for.
     QUrl m_loadedSource;
+    // The load under way replaces the frames shown, which stay until it ends.
+    bool m_replacing = false;
     QSize m_loadedTarget;
     FillMode m_loadedFillMode = PreserveAspectFit;
     Base::Qml::FeedPictureDecoder::Frames m_frames;

@@ -1,8 +1,6 @@
 #include "base/qml/FeedPictureDecoder.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPointer>
 
 #include <algorithm>
@@ -12,16 +10,10 @@ namespace {
 
 // Two threads: the GUI thread and the program's own workers keep the rest.
 constexpr int decodeThreads = 2;
+// Measures read headers only: they go before the decodes waiting for a thread.
+constexpr int measurePriority = 1;
 
 } // namespace
-
-qint64 FeedPictureDecoder::Frames::bytes() const
-{
-    qint64 total = 0;
-    for (const QImage& image : images)
-        total += image.sizeInBytes();
-    return total;
-}
 
 FeedPictureDecoder::FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapacity, QObject* parent)
     : QObject(parent),
@@ -33,6 +25,7 @@ FeedPictureDecoder::FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapaci
 
 FeedPictureDecoder::~FeedPictureDecoder()
 {
+    measuring_.clear();
     waiting_.clear();
     pool_.waitForDone();
 }
@@ -47,48 +40,72 @@ FeedPictureDecoder& FeedPictureDecoder::shared()
 
 QSize FeedPictureDecoder::scaledSize(const QSize& picture, const QSize& target, Fit fit)
 {
-    if (picture.isEmpty())
-        return {};
-    if (target.isEmpty())
-        return picture;
-    QSize size = picture.scaled(target, fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    if (size.width() > picture.width() || size.height() > picture.height())
-        return picture;
-    return size.expandedTo(QSize(1, 1));
+    return FeedPictureReader::scaledSize(picture, target, fit);
 }
 
-quint64 FeedPictureDecoder::decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done)
+quint64 FeedPictureDecoder::decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done, qint64 replacing)
 {
     Job job;
     job.ticket = ++lastTicket_;
     job.bytes = bytes;
     job.target = target;
     job.fit = fit;
-    job.share = workingShare(bytes, workingCapacity_);
     job.done = std::move(done);
-    waiting_.push_back(std::move(job));
-    startWaiting();
+    job.replacing = std::max<qint64>(0, replacing);
+    // The answer is dropped with this object: the destructor waits for the task.
+    pool_.start(
+        [this, ticket = job.ticket, bytes, target, fit] {
+            const FeedPictureReader::Measure measure = FeedPictureReader::measure(bytes, target, fit);
+            QMetaObject::invokeMethod(this, [this, ticket, measure] { measured(ticket, measure); }, Qt::QueuedConnection);
+        },
+        measurePriority);
+    measuring_.push_back(std::move(job));
     return lastTicket_;
 }
 
 void FeedPictureDecoder::cancel(quint64 ticket)
 {
     const auto matches = [ticket](const Job& job) { return job.ticket == ticket; };
-    const auto waiting = std::find_if(waiting_.begin(), waiting_.end(), matches);
-    if (waiting != waiting_.end()) {
-        waiting_.erase(waiting);
-        return;
+    for (std::deque<Job>* queue : {&measuring_, &waiting_}) {
+        const auto found = std::find_if(queue->begin(), queue->end(), matches);
+        if (found != queue->end()) {
+            queue->erase(found);
+            return;
+        }
     }
-    // A running decode ends anyway; its frames are then dropped.
+    // A running decode ends anyway; its frames are then dropped, and the
+    // frames it was to replace stay with the caller.
     const auto running = std::find_if(running_.begin(), running_.end(), matches);
-    if (running != running_.end())
+    if (running != running_.end() && running->done) {
         running->done = nullptr;
+        held_ += std::exchange(running->replacing, 0);
+    }
 }
 
 void FeedPictureDecoder::release(qint64 frameBytes)
 {
     held_ = std::max<qint64>(0, held_ - frameBytes);
     startWaiting();
+    if (frameBytes > 0)
+        emit heldBytesReturned();
+}
+
+bool FeedPictureDecoder::couldHoldMore(const Frames& frames) const
+{
+    if (frames.images.isEmpty() || frames.images.size() >= frames.total)
+        return false;
+    const qint64 frameBytes = FeedPictureReader::frameBytes(frames.images.first().size());
+    return plan(frames.total, frameBytes, heldCapacity_ - held_ + frames.bytes()).count > frames.images.size();
+}
+
+void FeedPictureDecoder::setHeldCapacity(qint64 capacity)
+{
+    heldCapacity_ = capacity;
+}
+
+qint64 FeedPictureDecoder::heldCapacity() const
+{
+    return heldCapacity_;
 }
 
 qint64 FeedPictureDecoder::workingBytes() const
@@ -111,76 +128,64 @@ QThreadPool& FeedPictureDecoder::pool()
     return pool_;
 }
 
-// The picture whole, as the reader makes it, and once more on its way to
-// its drawn size or format. A picture that tells no size runs alone.
-qint64 FeedPictureDecoder::workingShare(const QByteArray& bytes, qint64 capacity)
+// All frames when they fit; else as many as fit (one at least), taken
+// evenly over the animation's time.
+FeedPictureDecoder::Plan FeedPictureDecoder::plan(int frameCount, qint64 frameBytes, qint64 freeBytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isEmpty())
-        return capacity;
-    const QImage::Format format = reader.imageFormat();
-    const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 pixelBytes = std::max(4, depth / 8);
-    return 2 * qint64(size.width()) * size.height() * pixelBytes;
+    frameCount = std::max(1, frameCount);
+    const qint64 fitting = frameBytes > 0 ? freeBytes / frameBytes : frameCount;
+    if (fitting >= frameCount)
+        return {frameCount, 1};
+    const int kept = int(std::max<qint64>(1, fitting));
+    const int step = (frameCount + kept - 1) / kept;
+    return {(frameCount + step - 1) / step, step};
 }
 
-FeedPictureDecoder::Frames FeedPictureDecoder::read(QByteArray bytes, const QSize& target, Fit fit, qint64 allowance)
+void FeedPictureDecoder::measured(quint64 ticket, FeedPictureReader::Measure measure)
 {
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = scaledSize(reader.size(), target, fit);
-    if (size.isValid() && size != reader.size())
-        reader.setScaledSize(size);
-    const bool animated = reader.supportsAnimation();
-    Frames frames;
-    frames.loopCount = reader.loopCount();
-    qint64 total = 0;
-    for (;;) {
-        QImage image = reader.read();
-        if (image.isNull())
-            break;
-        if (size.isValid() && image.size() != size)
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!frames.images.isEmpty() && total + image.sizeInBytes() > allowance)
-            break;
-        total += image.sizeInBytes();
-        frames.delays.append(reader.nextImageDelay());
-        frames.images.append(std::move(image));
-        if (!animated)
-            break;
+    const auto found = std::find_if(measuring_.begin(), measuring_.end(), [ticket](const Job& job) { return job.ticket == ticket; });
+    if (found == measuring_.end())
+        return;
+    Job job = std::move(*found);
+    measuring_.erase(found);
+    if (measure.frameCount == 0) {
+        if (job.done)
+            job.done(Frames{});
+        return;
     }
-    return frames;
+    job.measure = measure;
+    job.share = measure.workingBytes < 0 ? workingCapacity_ : measure.workingBytes;
+    waiting_.push_back(std::move(job));
+    startWaiting();
 }
 
 void FeedPictureDecoder::startWaiting()
 {
     while (!waiting_.empty()) {
-        Job& next = waiting_.front();
+        const Job& next = waiting_.front();
         if (working_ > 0 && working_ + next.share > workingCapacity_)
             return;
-        Job job = std::move(next);
+        Job job = std::move(waiting_.front());
         waiting_.pop_front();
-        job.allowance = std::clamp<qint64>(heldCapacity_ - held_, 0, maxPictureBytes);
-        held_ += job.allowance;
-        working_ += job.share;
-        peakWorking_ = std::max(peakWorking_, working_);
-        pool_.start([this, ticket = job.ticket, bytes = std::move(job.bytes), target = job.target, fit = job.fit,
-                        allowance = job.allowance]() mutable {
-            Frames frames = read(std::move(bytes), target, fit, allowance);
-            // The destructor waits for this task; an answer still queued then
-            // goes with the object.
-            QMetaObject::invokeMethod(
-                this, [this, ticket, frames = std::move(frames)]() mutable { finished(ticket, std::move(frames)); },
-                Qt::QueuedConnection);
-        });
-        job.bytes.clear();
-        running_.push_back(std::move(job));
+        start(std::move(job));
     }
+}
+
+void FeedPictureDecoder::start(Job job)
+{
+    const qint64 frameBytes = FeedPictureReader::frameBytes(job.measure.frameSize);
+    const Plan kept = plan(job.measure.frameCount, frameBytes, heldCapacity_ - held_ + job.replacing);
+    job.reserved = kept.count * frameBytes;
+    held_ += job.reserved - job.replacing;
+    working_ += job.share;
+    peakWorking_ = std::max(peakWorking_, working_);
+    pool_.start([this, ticket = job.ticket, bytes = std::move(job.bytes), target = job.target, fit = job.fit, kept] {
+        Frames frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step);
+        QMetaObject::invokeMethod(
+            this, [this, ticket, frames = std::move(frames)]() mutable { finished(ticket, std::move(frames)); },
+            Qt::QueuedConnection);
+    });
+    running_.push_back(std::move(job));
 }
 
 void FeedPictureDecoder::finished(quint64 ticket, Frames frames)
@@ -191,11 +196,14 @@ void FeedPictureDecoder::finished(quint64 ticket, Frames frames)
     Job job = std::move(*found);
     running_.erase(found);
     working_ -= job.share;
-    held_ += frames.bytes() - job.allowance;
-    if (job.done)
+    if (!job.done) {
+        held_ -= job.reserved;
+    } else {
+        if (frames.images.isEmpty())
+            held_ += job.replacing;
+        held_ += frames.bytes() - job.reserved;
         job.done(std::move(frames));
-    else
-        held_ -= frames.bytes();
+    }
     startWaiting();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/qml/FeedPictureReader.h"
+
 #include <QByteArray>
-#include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QThreadPool>
-#include <QVector>
 
 #include <deque>
 #include <functional>
@@ -15,50 +15,51 @@ namespace Base::Qml {
 // Decodes feed pictures on threads of its own, at the size they are drawn,
 // within two byte budgets: the decodes running at once (a picture is decoded
 // whole before it is scaled, so its share is its full size) and the frames
-// the views hold. The first waiting decode starts when its share fits; one
-// larger than the whole budget runs alone. An animated picture keeps the
-// frames that fit its allowance (the first always) and plays those. Lives on
-// the GUI thread; the views ask for decodes and give frames back there.
+// the views hold. A picture is first measured (on those threads too), then
+// waits until its share fits; one larger than the whole budget runs alone.
+// At its start it reserves its frames at the drawn size: all of them when
+// they fit what the views leave free, else every n-th frame, each showing
+// for the frames it stands for (the first frame always). Lives on the GUI
+// thread; the views ask for decodes and give frames back there.
 class FeedPictureDecoder : public QObject {
     Q_OBJECT
 public:
-    // How the picture meets the drawn area: all of it inside, or the area covered.
-    enum class Fit { contain, cover };
-
-    struct Frames {
-        QVector<QImage> images;
-        QVector<int> delays; // milliseconds each frame shows
-        int loopCount = -1;  // as QImageReader tells it: -1 for ever
-
-        qint64 bytes() const;
-    };
-
+    using Fit = FeedPictureReader::Fit;
+    using Frames = FeedPictureReader::Frames;
     using Done = std::function<void(Frames)>;
 
     static constexpr qint64 defaultWorkingCapacity = 128 * 1024 * 1024;
     static constexpr qint64 defaultHeldCapacity = 32 * 1024 * 1024;
-    // The most frame bytes one picture holds.
-    static constexpr qint64 maxPictureBytes = 8 * 1024 * 1024;
 
     FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapacity, QObject* parent = nullptr);
-    // Waits for the decodes that run.
+    // Waits for the measures and decodes that run.
     ~FeedPictureDecoder() override;
 
     // The decoder of the process, made on first use on the GUI thread and
     // ended with the application object.
     static FeedPictureDecoder& shared();
 
-    // The size a picture of that size is decoded at to be drawn over target
-    // device pixels: fitted inside or covering it, aspect kept, never larger
-    // than the picture. Invalid for an empty picture.
     static QSize scaledSize(const QSize& picture, const QSize& target, Fit fit);
 
     // Queues the bytes; done gets the frames on this object's thread (none
     // when the bytes do not decode) unless the ticket was cancelled first.
     // The receiver of frames gives their bytes back with release().
-    quint64 decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done);
+    // replacing: the bytes of frames of the same picture the caller holds
+    // and drops, unreleased, for the new ones; they count as free for this
+    // decode. Should it give no frames, or be cancelled, the caller keeps
+    // them as before.
+    quint64 decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done, qint64 replacing = 0);
     void cancel(quint64 ticket);
     void release(qint64 frameBytes);
+
+    // Whether a decode of the picture again, replacing these frames, would
+    // keep more of its frames now.
+    bool couldHoldMore(const Frames& frames) const;
+
+    // The held budget follows the pixels of the screens (larger at higher
+    // device pixel ratios); what is held above a lowered one stays held.
+    void setHeldCapacity(qint64 capacity);
+    qint64 heldCapacity() const;
 
     qint64 workingBytes() const;
     qint64 heldBytes() const;
@@ -66,28 +67,41 @@ public:
     qint64 peakWorkingBytes() const;
     QThreadPool& pool();
 
+signals:
+    // Frames were given back: cut pictures may hold more of theirs now.
+    void heldBytesReturned();
+
 private:
     struct Job {
         quint64 ticket = 0;
         QByteArray bytes;
         QSize target;
         Fit fit = Fit::contain;
-        qint64 share = 0;
-        qint64 allowance = 0;
         Done done;
+        qint64 replacing = 0;
+        FeedPictureReader::Measure measure;
+        qint64 share = 0;
+        qint64 reserved = 0;
+    };
+    // Which of a picture's frames are kept.
+    struct Plan {
+        int count = 1;
+        int step = 1;
     };
 
-    static qint64 workingShare(const QByteArray& bytes, qint64 capacity);
-    static Frames read(QByteArray bytes, const QSize& target, Fit fit, qint64 allowance);
+    static Plan plan(int frameCount, qint64 frameBytes, qint64 freeBytes);
+    void measured(quint64 ticket, FeedPictureReader::Measure measure);
     void startWaiting();
+    void start(Job job);
     void finished(quint64 ticket, Frames frames);
 
     const qint64 workingCapacity_;
-    const qint64 heldCapacity_;
+    qint64 heldCapacity_;
     qint64 working_ = 0;
     qint64 peakWorking_ = 0;
     qint64 held_ = 0;
     quint64 lastTicket_ = 0;
+    std::deque<Job> measuring_;
     std::deque<Job> waiting_;
     std::deque<Job> running_;
     QThreadPool pool_;

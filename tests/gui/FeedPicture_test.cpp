@@ -8,18 +8,29 @@
 
 #include "FeedPictureFixtures.h"
 #include "HostilePictures.h"
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QQuickItemGrabResult>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <map>
 #include <memory>
+#include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,6 +58,47 @@ const QByteArray& manyAttributesSvg()
     return bytes;
 }
 
+// One-pixel lines across and down, so that any resampling shows.
+QImage linesImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool line = x % 3 == 0 || y % 5 == 0;
+            image.setPixel(x, y, line ? qRgb(255, 255, 255) : qRgb(20 + x % 200, 40, 60 + y % 180));
+        }
+    }
+    return image;
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Made once: some take a while to draw.
+const std::map<std::string, LoopbackServer::Answer>& pictures()
+{
+    static const std::map<std::string, LoopbackServer::Answer> answers{
+        {"/wide.png", answer(lumora::test::filledPng(2048, 1024, Qt::blue), "image/png")},
+        {"/loop.gif", answer(lumora::test::screenGif(40, 40, 3, true), "image/gif")},
+        {"/text", answer("no picture here", "image/png")},
+        {"/slow.jpg", answer(slowJpeg(), "image/jpeg")},
+        {"/attributes.svg", answer(manyAttributesSvg(), "image/svg+xml")},
+        {"/story.gif", answer(lumora::test::storyGif(540, 960, 20), "image/gif")},
+        // Its frame alone is all but the whole held budget.
+        {"/budget.png", answer(lumora::test::filledPng(2896, 2896, Qt::darkGreen), "image/png")},
+        {"/lines-101x160.png", answer(pngOf(linesImage(101, 160)), "image/png")},
+        {"/lines-90x150.png", answer(pngOf(linesImage(90, 150)), "image/png")},
+        {"/lines-180x320.png", answer(pngOf(linesImage(180, 320)), "image/png")},
+    };
+    return answers;
+}
+
 template <class Done>
 bool processUntil(Done done, int milliseconds = 20000)
 {
@@ -60,14 +112,7 @@ bool processUntil(Done done, int milliseconds = 20000)
 class FeedPictureTest : public testing::Test {
 protected:
     FeedPictureTest()
-        : server(LoopbackServer::Mode::concurrent,
-              LoopbackServer::answerByTarget({
-                  {"/wide.png", answer(lumora::test::filledPng(2048, 1024, Qt::blue), "image/png")},
-                  {"/loop.gif", answer(lumora::test::screenGif(40, 40, 3, true), "image/gif")},
-                  {"/text", answer("no picture here", "image/png")},
-                  {"/slow.jpg", answer(slowJpeg(), "image/jpeg")},
-                  {"/attributes.svg", answer(manyAttributesSvg(), "image/svg+xml")},
-              }))
+        : server(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(pictures()))
     {
         engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
         window.resize(400, 400);
@@ -80,12 +125,12 @@ protected:
     }
 
     // A picture of 90 x 160 in the window, not yet given a source.
-    std::unique_ptr<FeedPicture> make(const char* fillMode = "PreserveAspectCrop")
+    std::unique_ptr<FeedPicture> make(const char* fillMode = "PreserveAspectCrop", qreal x = 50)
     {
         QQmlComponent component(&engine);
         component.setData(QByteArray("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
-                                     "Gui.FeedPicture { x: 50; y: 50; width: 90; height: 160; fillMode: Gui.FeedPicture.")
-                              + fillMode + " }",
+                                     "Gui.FeedPicture { y: 50; width: 90; height: 160; fillMode: Gui.FeedPicture.")
+                              + fillMode + "; x: " + QByteArray::number(x) + " }",
             QUrl(QStringLiteral("qrc:/feedpicture.qml")));
         std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
         EXPECT_TRUE(picture) << component.errorString().toStdString();
@@ -218,6 +263,113 @@ TEST_F(FeedPictureTest, FramesAreGivenBackWithTheItemAndWithANewSource)
     picture.reset();
     EXPECT_EQ(decoder.heldBytes(), before);
 }
+
+// Nine tiles of one animation asking at once: every one holds its 20
+// frames, 1.15 MB a tile.
+TEST_F(FeedPictureTest, ManyAnimatedTilesEachPlayAllTheirFrames)
+{
+    std::vector<std::unique_ptr<FeedPicture>> tiles;
+    for (int i = 0; i < 9; ++i) {
+        tiles.push_back(make());
+        ASSERT_TRUE(tiles.back());
+        tiles.back()->setSource(url("/story.gif"));
+    }
+    for (const auto& tile : tiles) {
+        ASSERT_TRUE(processUntil([&] { return tile->status() == FeedPicture::Ready; }));
+        EXPECT_EQ(tile->frameCount(), 20);
+        EXPECT_EQ(tile->sourceSize(), QSize(90, 160));
+    }
+}
+
+// An animation that finds the held budget taken keeps one frame, for its
+// whole time; once those bytes come back it is decoded again and plays all
+// its frames, but only while it is visible.
+TEST_F(FeedPictureTest, ACutAnimationGetsItsFramesWhenBytesComeBackWhileVisible)
+{
+    auto still = make();
+    ASSERT_TRUE(still);
+    still->setSize(QSizeF(2896, 2896));
+    still->setSource(url("/budget.png"));
+    ASSERT_TRUE(processUntil([&] { return still->status() == FeedPicture::Ready; }));
+
+    auto tile = make();
+    ASSERT_TRUE(tile);
+    tile->setSource(url("/story.gif"));
+    ASSERT_TRUE(processUntil([&] { return tile->status() == FeedPicture::Ready; }));
+    ASSERT_EQ(tile->frameCount(), 1);
+
+    tile->setVisible(false);
+    still.reset();
+    processUntil([] { return false; }, 500);
+    EXPECT_EQ(tile->frameCount(), 1);
+
+    tile->setVisible(true);
+    EXPECT_TRUE(processUntil([&] { return tile->frameCount() == 20; }));
+    EXPECT_EQ(tile->status(), FeedPicture::Ready);
+    EXPECT_EQ(FeedPictureDecoder::shared().heldBytes(), 20 * 90 * 160 * 4);
+}
+
+// A picture decoded at the size it is drawn lands on whole device pixels,
+// also where the item sits between them: what the window shows is Qt's own
+// decode at that size, pixel for pixel.
+struct PlacementCase {
+    const char* name;
+    qreal x;
+    const char* path;
+    const char* fillMode;
+    QRect shown; // of Qt's decode at the drawn size, and where it shows (relative to the item's pixel)
+    QPoint at;
+};
+
+class FeedPicturePlacementTest : public FeedPictureTest, public testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(FeedPicturePlacementTest, DrawsTheDecodedFramePixelForPixel)
+{
+    const PlacementCase& c = GetParam();
+    auto picture = make(c.fillMode, c.x);
+    ASSERT_TRUE(picture);
+    picture->setSource(url(c.path));
+    ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+
+    QByteArray bytes = QByteArray::fromStdString(pictures().at(c.path).body);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(picture->sourceSize());
+    const QImage reference = reader.read().convertToFormat(QImage::Format_RGB32).copy(c.shown);
+
+    // The offscreen platform reads no window back: the scene is drawn into
+    // a picture by the same renderer.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSharedPointer<QQuickItemGrabResult> grab = window.contentItem()->grabToImage();
+    ASSERT_TRUE(grab);
+    bool grabbed = false;
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&grabbed] { grabbed = true; });
+    ASSERT_TRUE(processUntil([&] { return grabbed; }));
+    const QImage drawn = grab->image()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(QRect(QPoint(int(std::round(c.x)), 50) + c.at, c.shown.size()));
+    ASSERT_EQ(drawn.size(), reference.size());
+    double difference = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    EXPECT_LT(difference / (3.0 * drawn.width() * drawn.height()), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, FeedPicturePlacementTest,
+    testing::Values(
+        PlacementCase{"whole", 50, "/lines-101x160.png", "PreserveAspectCrop", {5, 0, 90, 160}, {0, 0}},
+        PlacementCase{"quarter", 50.25, "/lines-101x160.png", "PreserveAspectCrop", {5, 0, 90, 160}, {0, 0}},
+        PlacementCase{"half", 50.5, "/lines-101x160.png", "PreserveAspectCrop", {5, 0, 90, 160}, {0, 0}},
+        PlacementCase{"threeQuarters", 50.75, "/lines-101x160.png", "PreserveAspectCrop", {5, 0, 90, 160}, {0, 0}},
+        PlacementCase{"fitted", 50.75, "/lines-90x150.png", "PreserveAspectFit", {0, 0, 90, 150}, {0, 5}},
+        PlacementCase{"scaledDown", 50.25, "/lines-180x320.png", "PreserveAspectCrop", {0, 0, 90, 160}, {0, 0}}),
+    [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 // Qt's SVG reader takes some 25 s to tell the size of this one; the GUI
 // thread asked it twice. Now the window goes on answering, and the picture

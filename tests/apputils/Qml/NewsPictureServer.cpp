@@ -1,5 +1,6 @@
 #include "NewsPictureServer.h"
 
+#include "FeedPictureFixtures.h"
 #include "StreamedPng.h"
 
 #include <QBuffer>
@@ -83,6 +84,7 @@ NewsPictureServer::NewsPictureServer(QObject* parent)
     answers_["/slide-1.png"] = picture(285, 507, "#E5483B", "#5A1410");
     answers_["/slide-2.png"] = picture(285, 507, "#8E44AD", "#2C0F3A");
     answers_["/slide-3.png"] = picture(285, 507, "#F39C12", "#5E3A05");
+    answers_["/story.gif"] = {200, lumora::test::storyGif(540, 960, 20).toStdString(), {{"Content-Type", "image/gif"}}};
     server_ = std::make_unique<LoopbackServer>(
         LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(answers_));
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Serves pictures drawn by the test to the news views from 127.0.0.1: tiles
-// "tile-1.png" and "tile-2.png", slides "slide-1.png" to "slide-3.png"; any
+// "tile-1.png" and "tile-2.png", slides "slide-1.png" to "slide-3.png", a
+// story's animation "story.gif" (20 frames of 540 x 960, 150 ms each); any
 // other name is answered with 404. A held picture waits for release.
 // Large pictures come from a server of their own.
 class NewsPictureServer : public QObject {

@@ -30,6 +30,8 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFile>
 #include <QQmlComponent>
@@ -161,6 +163,22 @@ class ProcessMemory : public QObject {
 public:
     Q_INVOKABLE double residentKiB() const { return field("VmRSS:"); }
     Q_INVOKABLE double peakResidentKiB() const { return field("VmHWM:"); }
+    // What AddressSanitizer may keep resident of freed memory (its
+    // quarantine, ASAN_OPTIONS quarantine_size_mb, 256 MiB unless set), so
+    // that a bound on memory given back can leave room for it; 0 without it.
+    Q_INVOKABLE double quarantineKiB() const
+    {
+#ifdef __SANITIZE_ADDRESS__
+        double mebibytes = 256;
+        for (const QByteArray& option : qgetenv("ASAN_OPTIONS").replace(',', ':').split(':')) {
+            if (option.startsWith("quarantine_size_mb="))
+                mebibytes = std::max(0.0, option.mid(int(qstrlen("quarantine_size_mb="))).toDouble());
+        }
+        return mebibytes * 1024;
+#else
+        return 0;
+#endif
+    }
 
 private:
     static double field(const char* name)

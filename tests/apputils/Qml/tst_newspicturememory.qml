@@ -100,13 +100,15 @@ TestCase {
         verify(longestStall < 500 * testTimeScale, "the event loop stalled for " + longestStall + " ms")
 
         // The control panel closes as a popup does: the strip stays, hidden.
+        // Under AddressSanitizer freed memory waits in its quarantine first.
         strip.visible = false
         var settled = 0
+        var settledBound = 50 + processMemory.quarantineKiB() / mebibyteKiB
         tryVerify(function() {
             gc()
             settled = (processMemory.residentKiB() - residentBefore) / mebibyteKiB
-            return settled < 50
-        }, 10000, "resident memory settled within 50 MiB of its figure before the strip")
+            return settled < settledBound
+        }, 10000, "resident memory settled within " + settledBound + " MiB of its figure before the strip")
         strip.destroy()
         console.log("news pictures: resident with the strip hidden " + settled.toFixed(1) + " MiB above before")
     }

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -22,8 +23,19 @@ using Fit = FeedPictureDecoder::Fit;
 using Frames = FeedPictureDecoder::Frames;
 using lumora::test::filledPng;
 using lumora::test::screenGif;
+using lumora::test::storyGif;
+using lumora::test::storyGifBackground;
 
 constexpr qint64 mebibyte = 1024 * 1024;
+// A story's animation at a tile's size: 20 frames of 90 x 160 (540 x 960 drawn).
+constexpr int storyFrames = 20;
+constexpr qint64 tileFrameBytes = 90 * 160 * 4;
+
+const QByteArray& storyAnimation()
+{
+    static const QByteArray gif = storyGif(540, 960, storyFrames);
+    return gif;
+}
 
 long peakResidentKiB()
 {
@@ -106,25 +118,32 @@ TEST_F(FeedPictureDecoderTest, BytesThatAreNoPictureGiveNoFrames)
     EXPECT_EQ(decoder.workingBytes(), 0);
 }
 
-// Nothing decodes on the calling thread: with the decoder's threads taken,
-// the frames wait for them, however long the caller's events run.
-TEST_F(FeedPictureDecoderTest, DecodesOnlyOnItsOwnThreads)
+// Nothing is read on the calling thread, not even the headers: with the
+// decoder's threads taken, the picture is not yet measured (nothing is
+// reserved for it) and its frames wait, however long the caller's events run.
+TEST_F(FeedPictureDecoderTest, MeasuresAndDecodesOnlyOnItsOwnThreads)
 {
     FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
     lumora::test::HeldThreads held(decoder.pool());
     bool done = false;
-    decoder.decode(filledPng(64, 64, Qt::red), {32, 32}, Fit::contain, [&done](Frames) { done = true; });
+    decoder.decode(storyAnimation(), {90, 160}, Fit::cover, [&done](Frames) { done = true; });
     EXPECT_FALSE(processUntil([&] { return done; }, 300));
+    EXPECT_EQ(decoder.workingBytes(), 0);
+    EXPECT_EQ(decoder.heldBytes(), 0);
     held.release();
     EXPECT_TRUE(processUntil([&] { return done; }));
 }
 
-// Twelve pictures of 4096 x 4096 (64 MiB each decoded) at tile size: one
-// decodes at a time, and the process grows by about one of them.
+// Twelve pictures of 4096 x 4096 (64 MiB each decoded) at tile size, with
+// threads for all of them: the working budget alone lets one decode at a
+// time, each reserving its share (twice the picture), and the process grows
+// by about one of them.
 TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
 {
     const QByteArray large = filledPng(4096, 4096, QColor(0x2E, 0x9E, 0x6B));
+    const qint64 share = 2 * 4096 * 4096 * 4;
     FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    decoder.pool().setMaxThreadCount(12);
     const long before = peakResidentKiB();
     int done = 0;
     qint64 held = 0;
@@ -136,32 +155,148 @@ TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
         });
     }
     ASSERT_TRUE(processUntil([&] { return done == 12; }, 120000));
-    EXPECT_LE(decoder.peakWorkingBytes(), FeedPictureDecoder::defaultWorkingCapacity);
+    EXPECT_EQ(decoder.peakWorkingBytes(), share);
+    EXPECT_EQ(decoder.workingBytes(), 0);
     EXPECT_EQ(decoder.heldBytes(), held);
     // All at once they would take 768 MiB and more.
     EXPECT_LT(peakResidentKiB() - before, 300 * 1024);
 }
 
-// Frames of an animation are kept while they fit the held budget, the
-// first one always; their delays come with them.
-TEST_F(FeedPictureDecoderTest, AnAnimationKeepsTheFramesItsAllowanceHolds)
+// Many tiles of one animation asking at once: each reserves what its frames
+// take at the tile's size, so all of them get every frame.
+class QueuedAnimationsTest : public FeedPictureDecoderTest, public testing::WithParamInterface<int> {};
+
+TEST_P(QueuedAnimationsTest, EachKeepsAllItsFrames)
 {
-    const QByteArray gif = screenGif(400, 400, 3, true);
-    const qint64 frameBytes = 400 * 400 * 4;
-    struct Case {
-        qint64 heldCapacity;
-        int frames;
-    };
-    for (const Case& c : {Case{4 * frameBytes, 3}, Case{2 * frameBytes, 2}, Case{frameBytes / 2, 1}}) {
-        SCOPED_TRACE(c.heldCapacity);
-        FeedPictureDecoder decoder(128 * mebibyte, c.heldCapacity);
-        const Frames frames = decodeNow(decoder, gif, {400, 400}, Fit::contain);
-        ASSERT_EQ(frames.images.size(), c.frames);
-        EXPECT_EQ(frames.delays, QVector<int>(c.frames, 100));
-        EXPECT_EQ(frames.loopCount, -1);
-        EXPECT_EQ(frames.images.first().size(), QSize(400, 400));
-        EXPECT_EQ(decoder.heldBytes(), frames.bytes());
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    const int tiles = GetParam();
+    std::vector<Frames> got;
+    for (int i = 0; i < tiles; ++i)
+        decoder.decode(storyAnimation(), {90, 160}, Fit::cover, [&got](Frames frames) { got.push_back(std::move(frames)); });
+    ASSERT_TRUE(processUntil([&] { return int(got.size()) == tiles; }));
+    qint64 held = 0;
+    for (const Frames& frames : got) {
+        EXPECT_EQ(frames.images.size(), storyFrames);
+        EXPECT_EQ(frames.total, storyFrames);
+        EXPECT_EQ(frames.delays, QVector<int>(storyFrames, 150));
+        EXPECT_EQ(frames.images.value(0).size(), QSize(90, 160));
+        held += frames.bytes();
     }
+    EXPECT_EQ(held, tiles * storyFrames * tileFrameBytes);
+    EXPECT_EQ(decoder.heldBytes(), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, QueuedAnimationsTest, testing::Values(5, 9));
+
+// An animation whose frames at its drawn size do not fit what the views
+// leave free keeps every n-th frame, each showing for the frames it stands
+// for, so that it still plays its whole time (20 frames of 150 ms: 3 s).
+struct CutCase {
+    const char* name;
+    qint64 heldCapacity;
+    QSize target;
+    Fit fit;
+    QVector<int> kept;
+    QVector<int> delays;
+};
+
+class AnimationCutTest : public FeedPictureDecoderTest, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(AnimationCutTest, KeepsFramesEvenlyOverItsTime)
+{
+    const CutCase& c = GetParam();
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, c.heldCapacity);
+    const Frames frames = decodeNow(decoder, storyAnimation(), c.target, c.fit);
+    ASSERT_EQ(frames.images.size(), c.kept.size());
+    EXPECT_EQ(frames.total, storyFrames);
+    EXPECT_EQ(frames.delays, c.delays);
+    EXPECT_EQ(frames.loopCount, -1);
+    int time = 0;
+    for (int delay : frames.delays)
+        time += delay;
+    EXPECT_EQ(time, storyFrames * 150);
+    for (int i = 0; i < c.kept.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames.images.at(i).pixel(2, 2), storyGifBackground(c.kept.at(i)).rgb());
+    }
+    EXPECT_EQ(decoder.heldBytes(), frames.bytes());
+}
+
+QVector<int> everyNth(int step)
+{
+    QVector<int> frames;
+    for (int i = 0; i < storyFrames; i += step)
+        frames.append(i);
+    return frames;
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, AnimationCutTest,
+    testing::Values(
+        CutCase{"allFit", 20 * tileFrameBytes, {90, 160}, Fit::cover, everyNth(1), QVector<int>(20, 150)},
+        CutCase{"halfFit", 10 * tileFrameBytes, {90, 160}, Fit::cover, everyNth(2), QVector<int>(10, 300)},
+        CutCase{"sevenFit", 7 * tileFrameBytes + 1, {90, 160}, Fit::cover, everyNth(3),
+            {450, 450, 450, 450, 450, 450, 300}},
+        CutCase{"noneFits", tileFrameBytes / 2, {90, 160}, Fit::cover, {0}, {3000}},
+        // 20 frames of 285 x 506 take 11.5 MB: more than a picture held
+        // once, but within the budget.
+        CutCase{"slideWhole", FeedPictureDecoder::defaultHeldCapacity, {285, 507}, Fit::contain, everyNth(1),
+            QVector<int>(20, 150)}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+
+// A picture cut for want of held bytes is decoded again, replacing its
+// frames, once bytes come back; it keeps all its frames then.
+TEST_F(FeedPictureDecoderTest, ACutAnimationKeepsMoreWhenDecodedAgainAfterBytesCameBack)
+{
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, 30 * tileFrameBytes);
+    const Frames whole = decodeNow(decoder, storyAnimation(), {90, 160}, Fit::cover);
+    ASSERT_EQ(whole.images.size(), storyFrames);
+    const Frames cut = decodeNow(decoder, storyAnimation(), {90, 160}, Fit::cover);
+    ASSERT_EQ(cut.images.size(), storyFrames / 2);
+    EXPECT_FALSE(decoder.couldHoldMore(whole));
+    EXPECT_FALSE(decoder.couldHoldMore(cut));
+
+    int returned = 0;
+    QObject::connect(&decoder, &FeedPictureDecoder::heldBytesReturned, [&returned] { ++returned; });
+    decoder.release(whole.bytes());
+    EXPECT_EQ(returned, 1);
+    EXPECT_TRUE(decoder.couldHoldMore(cut));
+
+    std::optional<Frames> again;
+    decoder.decode(storyAnimation(), {90, 160}, Fit::cover, [&again](Frames frames) { again = std::move(frames); },
+        cut.bytes());
+    ASSERT_TRUE(processUntil([&] { return again.has_value(); }));
+    EXPECT_EQ(again->images.size(), storyFrames);
+    EXPECT_EQ(decoder.heldBytes(), again->bytes());
+    EXPECT_FALSE(decoder.couldHoldMore(*again));
+}
+
+// A decode that was to replace frames and gives none, or is cancelled
+// while measured or while running, leaves them held by the caller.
+TEST_F(FeedPictureDecoderTest, ReplacedFramesStayHeldWhenTheDecodeGivesNone)
+{
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, 30 * tileFrameBytes);
+    const Frames shown = decodeNow(decoder, storyAnimation(), {90, 160}, Fit::cover);
+    const qint64 held = decoder.heldBytes();
+    ASSERT_EQ(held, shown.bytes());
+
+    bool answered = false;
+    decoder.decode(QByteArray("no picture"), {90, 160}, Fit::cover, [&answered](Frames) { answered = true; }, held);
+    ASSERT_TRUE(processUntil([&] { return answered; }));
+    EXPECT_EQ(decoder.heldBytes(), held);
+
+    {
+        lumora::test::HeldThreads threads(decoder.pool());
+        decoder.cancel(decoder.decode(storyAnimation(), {90, 160}, Fit::cover, [](Frames) { FAIL(); }, held));
+    }
+    EXPECT_EQ(decoder.heldBytes(), held);
+
+    const quint64 running = decoder.decode(storyAnimation(), {90, 160}, Fit::cover, [](Frames) { FAIL(); }, held);
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+    // Running, it holds all 20 frames in place of the caller's.
+    EXPECT_EQ(decoder.heldBytes(), storyFrames * tileFrameBytes);
+    decoder.cancel(running);
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }));
+    EXPECT_EQ(decoder.heldBytes(), held);
 }
 
 TEST_F(FeedPictureDecoderTest, ACancelledDecodeGivesNothingAndHoldsNothing)

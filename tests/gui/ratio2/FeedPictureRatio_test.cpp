@@ -54,4 +54,34 @@ TEST(FeedPictureRatioTest, DecodesForTheDevicePixelsItCovers)
     EXPECT_EQ(picture->sourceSize(), QSize(640, 320));
 }
 
+// A story's animation in a slide of 285 x 507: at ratio 2 its 20 frames are
+// decoded at the picture's own 540 x 960 (41.5 MB), and all of them stay.
+TEST(FeedPictureRatioTest, ASlideKeepsAllFramesOfAnAnimation)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({{"/story.gif",
+            {200, lumora::test::storyGif(540, 960, 20).toStdString(), {{"Content-Type", "image/gif"}}}}}));
+    QQmlEngine engine;
+    engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
+    QQuickWindow window;
+    window.resize(320, 560);
+    window.show();
+    ASSERT_EQ(window.effectiveDevicePixelRatio(), 2.0);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
+                      "Gui.FeedPicture { width: 285; height: 507; fillMode: Gui.FeedPicture.PreserveAspectFit }",
+        QUrl(QStringLiteral("qrc:/feedpicture.qml")));
+    std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
+    ASSERT_TRUE(picture) << component.errorString().toStdString();
+    picture->setParentItem(window.contentItem());
+    picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1/story.gif").arg(server.port())));
+    QElapsedTimer timer;
+    timer.start();
+    while (picture->status() == FeedPicture::Loading && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(picture->status(), FeedPicture::Ready);
+    EXPECT_EQ(picture->sourceSize(), QSize(540, 960));
+    EXPECT_EQ(picture->frameCount(), 20);
+}
+
 } // namespace
