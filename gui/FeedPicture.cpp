@@ -1,5 +1,8 @@
 #include "gui/FeedPicture.h"
 
+#include "base/Log.h"
+#include "lumora/http/HttpUtils.h"
+
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -276,13 +279,16 @@ void FeedPicture::fetched()
                                                             : FeedPictureDecoder::Fit::contain;
     m_ticket = decoder().decode(
         reply->readAll(), m_loadedTarget, fit, [this](FeedPictureDecoder::Frames frames) { decoded(std::move(frames)); },
-        m_replacing ? m_frames.bytes() : 0);
+        m_replacing ? m_frames.bytes() : 0,
+        QString::fromStdString(lumora::http::RedactUrl(m_loadedSource.toString().toStdString())));
 }
 
 void FeedPicture::decoded(FeedPictureDecoder::Frames frames)
 {
     m_ticket = 0;
     const bool replacing = std::exchange(m_replacing, false);
+    if (!frames.failure.isEmpty())
+        Base::Log().warning(QStringLiteral("Picture"), frames.failure);
     if (frames.images.isEmpty()) {
         if (!replacing) {
             clearFrames();

@@ -21,6 +21,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <mutex>
 
 #include <cstdio>
@@ -97,6 +98,25 @@ Frames decodeHeif(FILE* file)
     frames.images.append(QImage(decoded.data(), decoded.width(), decoded.height(), decoded.stride(), format).copy());
     frames.delays.append(0);
     return frames;
+}
+
+// The size the reader tells and the frames it has: counted by reading them
+// when it tells no count and the program asks for the count.
+void describe(int fd, const Measure& request, Measured& measured)
+{
+    QFile device;
+    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0))
+        return;
+    QImageReader reader(&device);
+    reader.setAutoTransform(request.autoTransform);
+    measured.size = reader.size();
+    measured.frameCount = reader.supportsAnimation() ? reader.imageCount() : 1;
+    if (measured.frameCount <= 0 && request.countFrames) {
+        measured.frameCount = 0;
+        while (measured.frameCount < Decoded::maxFrames && !reader.read().isNull())
+            ++measured.frameCount;
+    }
+    measured.frameCount = std::max(1, measured.frameCount);
 }
 
 // Every step-th frame, each showing as long as the frames it stands for.
@@ -218,6 +238,8 @@ int DecodeSession::run()
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
     measured.refusal = bound.refusal();
+    if (bound.decoder() != ViewModel::PictureBound::Decoder::None)
+        describe(::fileno(file), request, measured);
     measured.log = keeper->take();
     if (!channel_.send(write(measured)))
         return 2;

@@ -617,3 +617,20 @@ TEST_F(AdvertisementTest, DeletedWhileABannerDecodesFreesThePoolAtOnce)
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2000)) << "the banner's decode ran on";
     EXPECT_LT(clock.elapsed(), 2000);
 }
+
+// A banner whose reader takes longer than the decode time limit is bytes
+// that do not decode, with a line that says so.
+TEST_F(AdvertisementTest, ABannerPastItsDecodeTimeLimitIsNull)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png",
+        AdFeedServer::Answer{200, lumora::test::repeatedScanJpeg(4096, 6000).toStdString(), {}});
+    makeService(server);
+    service->setBannerDecodeTimeLimit(1s);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 15000));
+    EXPECT_TRUE(received[0][0].value<Feedback::Ad>().banner.isNull());
+    EXPECT_EQ(log.count("Banner not decoded: not decoded within 1 s"), 1u);
+}

@@ -418,4 +418,66 @@ TEST_F(FeedPictureTest, AHiddenOrDeletedPictureEndsItsDecode)
     }
 }
 
+struct RefusedCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureRefused : public FeedPictureTest, public testing::WithParamInterface<RefusedCase> {};
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Pictures too large to decode, or whose reader decodes far more than their
+// size says, shown as news pictures: each fails with a log line naming it,
+// and the program stays small (decoded, each takes gigabytes).
+TEST_P(FeedPictureRefused, FailsWithALogLineWithinTheBudget)
+{
+    LoopbackServer hostile(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({{"/hostile", answer(GetParam().bytes(), "image/png")}}));
+    lumora::test::LogCapture log;
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    const long before = peakResidentKiB();
+    picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1/hostile").arg(hostile.port())));
+    ASSERT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 60000));
+    EXPECT_EQ(picture->status(), FeedPicture::Error);
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024);
+    const auto lines = log.containing("/hostile");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.channel == "Picture"; }), 1)
+        << "no line, or more than one, on the picture channel names the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FeedPictureRefused,
+    testing::Values(RefusedCase{"png20000", [] { return lumora::test::zeroRgbaPng(20000, 20000); }},
+        RefusedCase{"iconHoldingAHugePng", [] { return lumora::test::iconHoldingAPngOf(23000); }},
+        RefusedCase{"layerLargerThanItsCanvas", [] { return lumora::test::layerLargerThanItsCanvas(30000); }},
+        RefusedCase{"svgReferenceFan", [] { return lumora::test::svgReferenceFan(); }}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A picture whose reader takes longer than the decoder's time limit fails
+// there, with a line that says so.
+TEST_F(FeedPictureTest, APictureSlowToDecodeFailsAtTheTimeLimit)
+{
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    decoder.setTimeLimit(std::chrono::seconds(1));
+    lumora::test::LogCapture log;
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    picture->setSource(url("/slow.jpg"));
+    EXPECT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 15000));
+    decoder.setTimeLimit(FeedPictureDecoder::timeLimit);
+    EXPECT_EQ(picture->status(), FeedPicture::Error);
+    EXPECT_EQ(log.count("not decoded within 1 s"), 1u);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -100,7 +101,7 @@ TEST_F(FeedPictureDecoderTest, ALargePictureIsDecodedAtItsDrawnSize)
 {
     FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
     const Frames frames = decodeNow(decoder, filledPng(2000, 3000, QColor(0x3F, 0x66, 0xFF)), {90, 160}, Fit::cover);
-    ASSERT_EQ(frames.images.size(), 1);
+    ASSERT_EQ(frames.images.size(), 1) << frames.failure.toStdString();
     EXPECT_EQ(frames.images.first().size(), QSize(106, 160));
     EXPECT_EQ(frames.images.first().pixelColor(50, 80), QColor(0x3F, 0x66, 0xFF));
     EXPECT_EQ(decoder.heldBytes(), frames.bytes());
@@ -401,6 +402,22 @@ TEST_F(FeedPictureDecoderTest, DestroyedWhileDecodingEndsAtOnce)
     decoder.reset();
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(done);
+}
+
+// A reader that takes longer than the time limit is ended there.
+TEST_F(FeedPictureDecoderTest, ADecodePastTheTimeLimitGivesNoFrames)
+{
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    decoder.setTimeLimit(std::chrono::seconds(1));
+    QElapsedTimer clock;
+    clock.start();
+    const Frames frames = decodeNow(decoder, slowJpeg(), {90, 160}, Fit::cover);
+    EXPECT_TRUE(frames.images.isEmpty());
+    EXPECT_TRUE(frames.failure.startsWith(QStringLiteral("not decoded within 1 s"))) << frames.failure.toStdString();
+    // Measured and decoded, each within the limit.
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(decoder.workingBytes(), 0);
+    EXPECT_EQ(decoder.heldBytes(), 0);
 }
 
 } // namespace
