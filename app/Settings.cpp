@@ -31,7 +31,8 @@ const char* const presetIndexKey = "Settings/qualityPresetIndex";
 // the workers were left idle.
 constexpr std::size_t decodeSlots = 6;
 // Pictures decoded at once, each in a process of its own: one picture that
-// decodes for long holds up one of them, not the batch.
+// decodes for long holds up one of them, not the batch. As many more wait
+// started, so that a decode does not wait for its process to start.
 constexpr int decodeProcesses = 4;
 
 const std::map<int, QString> qualityKeys{
@@ -90,7 +91,7 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager)
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(lumora::compressor::ApplicationContext::create())
     , decodeQueue_(DecodeQueue::create(decodeSlots, DecodeQueue::defaultBudget()))
-    , pictureDecoder_(std::make_shared<Picture::PictureDecoder>(decodeProcesses))
+    , pictureDecoder_(std::make_shared<Picture::PictureDecoder>(decodeProcesses, decodeProcesses))
     , decodeThreads_(std::make_unique<QThreadPool>())
 {
     decodeThreads_->setMaxThreadCount(decodeProcesses);
@@ -102,7 +103,7 @@ Settings::Settings(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     : SettingsViewModel(std::move(updateManager))
     , compressorContext_(std::move(compressorContext))
     , decodeQueue_(DecodeQueue::create(decodeSlots, DecodeQueue::defaultBudget()))
-    , pictureDecoder_(std::make_shared<Picture::PictureDecoder>(decodeProcesses))
+    , pictureDecoder_(std::make_shared<Picture::PictureDecoder>(decodeProcesses, decodeProcesses))
     , decodeThreads_(std::make_unique<QThreadPool>())
 {
     decodeThreads_->setMaxThreadCount(decodeProcesses);

@@ -12,6 +12,7 @@
 #include "lumora/Severity.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -197,6 +198,24 @@ bool handBack(Platform::HelperChannel& channel, const Frames& frames, QVector<Lo
     return Platform::SharedMemory::seal(pixels.get()) && channel.send(write(decoded), {pixels.get()});
 }
 
+// SVG text needs fonts, which need an application object of Qt Gui: made
+// for SVG only, since it reads the font configuration (nothing is shown).
+void needsFontsFor(int fd)
+{
+    QFile device;
+    if (QGuiApplication::instance() || !device.open(fd, QIODevice::ReadOnly))
+        return;
+    const QByteArray format = QImageReader::imageFormat(&device).toLower();
+    device.seek(0);
+    if (format != "svg" && format != "svgz")
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "picture_decoder";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
 } // namespace
 
 DecodeSession::DecodeSession(Platform::HelperChannel& channel)
@@ -233,6 +252,7 @@ int DecodeSession::run()
     std::FILE* file = ::fdopen(::dup(picture.get()), "rb");
     if (!file)
         return 2;
+    needsFontsFor(picture.get());
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file, request.inputType, request.name);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
@@ -254,7 +274,9 @@ int DecodeSession::run()
     const Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
         ? decodeHeif(file)
         : decodeQt(::fileno(file), request);
-    if (frames.images.isEmpty() && allocationFailed)
+    // A part that could not be allocated (an SVG's embedded picture) leaves
+    // the rest drawn: the picture is not whole.
+    if (allocationFailed)
         return channel_.send(outOfMemory()) ? 0 : 2;
     if (!handBack(channel_, frames, keeper->take()))
         return channel_.send(outOfMemory()) ? 0 : 2;

@@ -176,12 +176,14 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.measureBytes = limitsAddressSpace() ? measureBytes : 0;
     measure.decodeLimit = lumora::image::maxDecodedBytes();
     const QByteArray message = write(measure);
+    bool sent = process_ && process_->channel().send(message, {picture.get()});
     // A spare may have ended meanwhile: a new one is started once.
-    if (process_ && !process_->channel().send(message, {picture.get()})) {
+    if (process_ && !sent) {
         process_ = Platform::HelperProcess::start(programPath(),
             {QStringLiteral("--parent"), QString::number(::getpid())}, error);
+        sent = process_ && process_->channel().send(message, {picture.get()});
     }
-    if (!process_ || !process_->channel().send(message, {picture.get()})) {
+    if (!sent) {
         result.outcome = DecodeResult::Outcome::Failed;
         result.message = QStringLiteral("the picture decoder cannot be started (%1): %2")
                              .arg(picture ? error : QStringLiteral("no descriptor"), request_.name);

@@ -33,7 +33,13 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
         return nullptr;
     }
     OwnedFd ours(ends[0]);
-    OwnedFd theirs(ends[1]);
+    // Above the child's number: a dup2 onto itself would keep close-on-exec.
+    OwnedFd theirs(::fcntl(ends[1], F_DUPFD_CLOEXEC, childSocket + 1));
+    ::close(ends[1]);
+    if (!theirs) {
+        error = QStringLiteral("no socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return nullptr;
+    }
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> encoded{path};
     for (const QString& argument : arguments)

@@ -6,7 +6,7 @@
 #include "platform/HelperChannel.h"
 #include "platform/HelperSide.h"
 
-#include <QGuiApplication>
+#include <QtGlobal>
 
 #include <csignal>
 #include <cstdlib>
@@ -117,10 +117,6 @@ int main(int argc, char* argv[])
     std::set_terminate([] { reportAndEnd(SIGABRT); });
     // Readers' complaints about bad files are no news to anyone.
     qInstallMessageHandler(quietMessages);
-    // SVG text needs fonts, which need an application of Qt Gui; nothing is shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int arguments = 1;
-    QGuiApplication application(arguments, argv);
     Platform::HelperChannel channel{Platform::OwnedFd(Platform::HelperSide::socket)};
     return Picture::DecodeSession(channel).run();
 }

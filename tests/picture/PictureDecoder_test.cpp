@@ -105,6 +105,8 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         {"gray jpeg", encoded(pattern(40, 30, QImage::Format_Grayscale8), "JPEG")},
         {"indexed png", encoded(pattern(17, 9, QImage::Format_Indexed8), "PNG")},
         {"gif", animatedGif(1, 9)},
+        {"svg with text", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
+                          "<text x=\"2\" y=\"15\" font-size=\"12\">Hi</text></svg>"},
         {"bmp", encoded(pattern(12, 5, QImage::Format_RGB32), "BMP")},
     };
     PictureDecoder decoder(2);
@@ -139,7 +141,7 @@ TEST(PictureDecoder, OpenDescriptorIsReadFromItsStart)
     DecodeCancel cancel;
     const DecodeResult result = decoder.decode(request, nullptr, cancel);
     ::close(fd);
-    ASSERT_EQ(result.outcome, Outcome::Decoded);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
     EXPECT_EQ(result.frames.front().convertToFormat(QImage::Format_RGB32), image);
 }
 
@@ -201,7 +203,7 @@ TEST(PictureDecoder, ShareIsAdmittedBeforeTheDecodeAndItsSlotComesBack)
             }).detach();
         },
         cancel);
-    ASSERT_EQ(result.outcome, Outcome::Decoded);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
     EXPECT_EQ(asked, result.share);
     EXPECT_GE(asked, 100u * 50u * 4u);
     EXPECT_EQ(result.slot, slot);
