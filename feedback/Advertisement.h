@@ -54,9 +54,10 @@ public:
     // A banner not complete this long after its request is dropped.
     static constexpr std::chrono::milliseconds bannerTimeLimit{30000};
     // Banners are decoded in the picture decoder's processes, one at a time:
-    // a banner whose decode the header rules count above the budget, or
+    // a banner whose decode the header rules count above the budget (room
+    // for the largest banner allowed, 4096 x 4096 at the widest pixels), or
     // that is not decoded within the time limit, is bytes that do not decode.
-    static constexpr uint64_t bannerDecodeBudget = uint64_t(128) << 20;
+    static constexpr uint64_t bannerDecodeBudget = uint64_t(512) << 20;
     static constexpr std::chrono::milliseconds bannerDecodeTimeLimit{10000};
 
     ~Advertisement() override;

@@ -188,8 +188,8 @@ void FeedPicture::itemChange(ItemChange change, const ItemChangeData& value)
             stopLoading();
             m_loadedSource.clear();
         }
-        scheduleLoad();
         holdMoreFrames();
+        scheduleLoad();
     }
 }
 

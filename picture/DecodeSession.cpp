@@ -135,7 +135,8 @@ Frames decodeQt(int fd, const Measure& request)
         if (size.isValid() && size != reader.size())
             reader.setScaledSize(size);
     }
-    const bool animated = request.frameCount > 1 && reader.supportsAnimation();
+    // One frame kept of several still shows for all of them.
+    const bool animated = (request.frameCount > 1 || request.frameStep > 1) && reader.supportsAnimation();
     frames.loopCount = reader.loopCount();
     const int step = std::max(1, request.frameStep);
     const int count = std::min(std::max(1, request.frameCount), Decoded::maxFrames);

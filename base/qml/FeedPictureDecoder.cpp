@@ -19,7 +19,7 @@ FeedPictureDecoder::FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapaci
     : QObject(parent),
       workingCapacity_(workingCapacity),
       heldCapacity_(heldCapacity),
-      processes_(decodeThreads)
+      processes_(decodeThreads, decodeThreads)
 {
     pool_.setMaxThreadCount(decodeThreads);
 }

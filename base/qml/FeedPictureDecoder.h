@@ -117,7 +117,7 @@ private:
     std::deque<Job> waiting_;
     std::deque<Job> running_;
     std::chrono::milliseconds timeLimit_ = timeLimit;
-    // One process a thread of the pool.
+    // One process a thread of the pool, and as many started ahead.
     Picture::PictureDecoder processes_;
     QThreadPool pool_;
 };

@@ -211,7 +211,7 @@ TEST_F(AdvertisementTest, DisabledServiceStillFetchesTheBannerButEmitsNothing)
     QSignalSpy received(service, &Advertisement::retreived);
     service->retreiveIgnoringRestrictions();
     ASSERT_TRUE(server.waitForRequest("/banner.png"));
-    settle();
+    settleBanners();
     EXPECT_EQ(received.count(), 0);
     service->retreiveIgnoringRestrictions();
     EXPECT_EQ(received.count(), 0);

@@ -137,8 +137,8 @@ TEST_F(FeedPictureDecoderTest, MeasuresAndDecodesOnlyOnItsOwnThreads)
 
 // Twelve pictures of 4096 x 4096 (64 MiB each decoded) at tile size, with
 // threads for all of them: the working budget alone lets one decode at a
-// time, each reserving its share (twice the picture), and the process grows
-// by about one of them.
+// time, each reserving the share the header rules count (at least twice the
+// picture), and the process holds none of them whole.
 TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
 {
     const QByteArray large = filledPng(4096, 4096, QColor(0x2E, 0x9E, 0x6B));
@@ -156,7 +156,8 @@ TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
         });
     }
     ASSERT_TRUE(processUntil([&] { return done == 12; }, 120000));
-    EXPECT_EQ(decoder.peakWorkingBytes(), share);
+    EXPECT_GE(decoder.peakWorkingBytes(), share);
+    EXPECT_LT(decoder.peakWorkingBytes(), 2 * share) << "two decodes ran at once";
     EXPECT_EQ(decoder.workingBytes(), 0);
     EXPECT_EQ(decoder.heldBytes(), held);
     // All at once they would take 768 MiB and more.
