@@ -1,17 +1,15 @@
 // Quitting while an outside picture decodes: a news picture and a banner
 // whose JPEG takes a reader many seconds. The program ends at once, and no
-// process it started outlives it.
+// decoder process it started outlives it.
 #include "../apputils/noapp/ChildProcess.h"
 
 #include "AdFeedServer.h"
+#include "DecoderProcesses.h"
 #include "HostilePictures.h"
 #include "LoopbackServer.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
 
 #include <chrono>
 #include <functional>
@@ -38,42 +36,13 @@ const QByteArray& slowJpeg()
     return bytes;
 }
 
-// The processes whose parent is this one, other than zombies (which are reaped).
-std::vector<pid_t> liveChildren()
-{
-    while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-    std::vector<pid_t> found;
-    const QString self = QString::number(::getpid());
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const pid_t pid = entry.toInt(&number);
-        if (!number)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(entry));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        QString parent;
-        QString state;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("PPid:"))
-                parent = QString::fromLatin1(line.mid(5)).trimmed();
-            else if (line.startsWith("State:"))
-                state = QString::fromLatin1(line.mid(6)).trimmed();
-        }
-        if (parent == self && !state.startsWith(QLatin1Char('Z')))
-            found.push_back(pid);
-    }
-    return found;
-}
-
 class FeedDecodeQuitTest : public ::testing::Test {
 protected:
     // Processes the probe leaves behind become this process's children.
     void SetUp() override { ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0); }
 
-    // Starts the probe, waits until the picture has been fetched and has
-    // decoded for a while, then ends the probe's input: it quits. The time
+    // Starts the probe, waits until the picture has been fetched and one of
+    // its decoder processes is at work, then ends the probe's input: it quits. The time
     // from then to its end.
     std::chrono::milliseconds quitWhileDecoding(const char* mode, const std::string& address,
         const std::function<bool()>& fetched)
@@ -88,26 +57,25 @@ protected:
         while (line && *line != "requested");
         EXPECT_TRUE(line) << "the probe never asked for its picture";
         EXPECT_TRUE(fetched());
-        std::this_thread::sleep_for(1500ms);
+        EXPECT_NE(lumora::test::awaitDecoderProcess(probe.pid()), 0) << "no decoder of the probe at work";
         EXPECT_TRUE(probe.running()) << "the probe ended before it was asked to";
         const auto start = std::chrono::steady_clock::now();
         probe.closeInput();
         const int exitCode = probe.wait(120s);
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_EQ(exitCode, 0);
+        RecordProperty("quitMilliseconds", static_cast<int>(took.count()));
         return took;
     }
 
-    void expectNoChildLeft()
+    // The program's decoder processes become this process's children when
+    // it ends; none may be left (one being killed may still be ending).
+    static void expectNoDecoderLeft()
     {
-        // A child being killed may still be letting its memory go.
-        std::vector<pid_t> left = liveChildren();
-        for (int i = 0; i < 20 && !left.empty(); ++i) {
-            std::this_thread::sleep_for(50ms);
-            left = liveChildren();
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
-        EXPECT_TRUE(left.empty()) << left.size() << " processes outlived the program";
-        for (pid_t pid : left)
+        EXPECT_TRUE(lumora::test::noDecoderProcessWithin(1000)) << "a decoder process outlived the program";
+        for (pid_t pid : lumora::test::decoderProcesses())
             ::kill(pid, SIGKILL);
     }
 };
@@ -122,7 +90,7 @@ TEST_F(FeedDecodeQuitTest, QuittingWhileANewsPictureDecodesEndsAtOnce)
         return server.requests().size() == 1;
     });
     EXPECT_LT(took.count(), 2000) << "ms from the end of input to the end of the program";
-    expectNoChildLeft();
+    expectNoDecoderLeft();
 }
 
 TEST_F(FeedDecodeQuitTest, QuittingWhileABannerDecodesEndsAtOnce)
@@ -133,7 +101,7 @@ TEST_F(FeedDecodeQuitTest, QuittingWhileABannerDecodesEndsAtOnce)
         return server.waitForRequest("/banner.png");
     });
     EXPECT_LT(took.count(), 2000) << "ms from the end of input to the end of the program";
-    expectNoChildLeft();
+    expectNoDecoderLeft();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/qml/FeedPictureDecoder.h"
 #include "base/qml/PictureNetworkAccessManagerFactory.h"
 
+#include "DecoderProcesses.h"
 #include "FeedPictureFixtures.h"
 #include "HostilePictures.h"
 #include "LogCapture.h"
@@ -402,12 +403,14 @@ TEST_F(FeedPictureTest, AHiddenOrDeletedPictureEndsItsDecode)
         ASSERT_TRUE(picture);
         picture->setSource(url("/slow.jpg"));
         ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
-        processUntil([] { return false; }, 500);
+        const pid_t busy = lumora::test::awaitDecoderProcess();
+        ASSERT_NE(busy, 0) << "no decoder process at work";
         if (deleted)
             picture.reset();
         else
             picture->setVisible(false);
         EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000)) << "the decode ran on";
+        EXPECT_TRUE(lumora::test::processGoneWithin(busy, 2000)) << "its decoder process was not ended";
         if (deleted)
             continue;
         EXPECT_EQ(picture->status(), FeedPicture::Loading);

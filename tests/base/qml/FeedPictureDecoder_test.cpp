@@ -2,6 +2,7 @@
 // the budgets of decodes under way and of frames held.
 #include "base/qml/FeedPictureDecoder.h"
 
+#include "DecoderProcesses.h"
 #include "FeedPictureFixtures.h"
 #include "HostilePictures.h"
 
@@ -367,7 +368,7 @@ void startSlowDecode(FeedPictureDecoder& decoder, bool& done)
 {
     decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&done](Frames) { done = true; });
     ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
-    processUntil([] { return false; }, 500);
+    ASSERT_NE(lumora::test::awaitDecoderProcess(), 0) << "no decoder process at work";
 }
 
 // Its two decodes cancelled, the decoder ends them: their budget comes back
@@ -380,10 +381,12 @@ TEST_F(FeedPictureDecoderTest, CancellingRunningDecodesEndsThem)
     const quint64 one = decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&first](Frames) { first = true; });
     const quint64 two = decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&second](Frames) { second = true; });
     ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
-    processUntil([] { return false; }, 500);
+    const pid_t busy = lumora::test::awaitDecoderProcess();
+    ASSERT_NE(busy, 0) << "no decoder process at work";
     decoder.cancel(one);
     decoder.cancel(two);
     EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000)) << "the cancelled decodes ran on";
+    EXPECT_TRUE(lumora::test::processGoneWithin(busy, 2000)) << "a cancelled decode's process was not ended";
     const Frames next = decodeNow(decoder, filledPng(64, 64, Qt::green), {32, 32}, Fit::contain);
     EXPECT_EQ(next.images.size(), 1);
     EXPECT_FALSE(first);
@@ -403,6 +406,7 @@ TEST_F(FeedPictureDecoderTest, DestroyedWhileDecodingEndsAtOnce)
     decoder.reset();
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(done);
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000)) << "its processes outlived the decoder";
 }
 
 // A reader that takes longer than the time limit is ended there.
