@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Options {
@@ -152,6 +154,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     boost::log::core::get()->set_logging_enabled(false);
     QGuiApplication application(argc, argv);
+    // The picture decoder is built into the program's folder, beside this one's.
+    if (qEnvironmentVariableIsEmpty("PICTURE_DECODER_PATH"))
+        qputenv("PICTURE_DECODER_PATH", QFile::encodeName(QCoreApplication::applicationDirPath() + "/../app"));
     QGuiApplication::setOrganizationName(QStringLiteral("lumora-bench"));
     QGuiApplication::setApplicationName(QStringLiteral("batch"));
 
@@ -207,6 +212,9 @@ int main(int argc, char** argv)
         options.height, options.preset, options.format);
     std::printf("total time %.1f s, %.2f s per picture\n", elapsed, elapsed / items.size());
     std::printf("peak RSS %.0f MiB (at start %.0f MiB)\n", statusKiB("VmHWM:") / 1024.0, startKiB / 1024.0);
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    std::printf("largest picture decoder's peak RSS %.0f MiB\n", children.ru_maxrss / 1024.0);
     std::printf("done %d, warning %d, error %d; input %.1f MiB, output %.1f MiB\n",
         states[ViewModel::MediaItem::DoneState], states[ViewModel::MediaItem::WarningState],
         states[ViewModel::MediaItem::ErrorState], inputBytes / 1048576.0, outputBytes / 1048576.0);

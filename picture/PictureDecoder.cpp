@@ -183,6 +183,8 @@ bool PictureDecoder::Session::start(DecodeResult& result)
             {QStringLiteral("--parent"), QString::number(::getpid())}, error);
         sent = process_ && process_->channel().send(message, {picture.get()});
     }
+    // The next decodes' processes start while this one works.
+    decoder_.topUpSpares();
     if (!sent) {
         result.outcome = DecodeResult::Outcome::Failed;
         result.message = QStringLiteral("the picture decoder cannot be started (%1): %2")
@@ -376,7 +378,6 @@ std::unique_ptr<Platform::HelperProcess> PictureDecoder::takeProcess(QString& er
         process = Platform::HelperProcess::start(programPath(),
             {QStringLiteral("--parent"), QString::number(::getpid())}, error);
     }
-    topUpSpares();
     return process;
 }
 

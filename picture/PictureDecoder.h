@@ -139,9 +139,10 @@ private:
     bool takePlace(const DecodeCancel& cancel);
     void givePlace();
     bool stopping(const DecodeCancel& cancel) const;
-    // A decoder started ahead of need, else a new one; the spares are then
-    // topped up, so that the next decode does not wait for one to start.
+    // A decoder started ahead of need, else a new one.
     std::unique_ptr<Platform::HelperProcess> takeProcess(QString& error);
+    // Starts spares up to their number, so that the next decodes do not wait
+    // for their processes to start.
     void topUpSpares();
 
     const int processes_;
