@@ -30,8 +30,6 @@
 
 #include <boost/asio/thread_pool.hpp>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QFile>
 #include <QQmlComponent>
@@ -156,6 +154,10 @@ private:
     const lumora::test::UrlRecorder& recorder_;
 };
 
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 // The process's memory as the kernel counts it, in KiB: resident now and at
 // its peak (VmRSS and VmHWM).
 class ProcessMemory : public QObject {
@@ -163,20 +165,14 @@ class ProcessMemory : public QObject {
 public:
     Q_INVOKABLE double residentKiB() const { return field("VmRSS:"); }
     Q_INVOKABLE double peakResidentKiB() const { return field("VmHWM:"); }
-    // What AddressSanitizer may keep resident of freed memory (its
-    // quarantine, ASAN_OPTIONS quarantine_size_mb, 256 MiB unless set), so
-    // that a bound on memory given back can leave room for it; 0 without it.
-    Q_INVOKABLE double quarantineKiB() const
+    // Under AddressSanitizer freed memory stays resident, in its quarantine
+    // and then in its allocator's free lists, until purged: purged, the
+    // kernel's figures count what the process still holds, as they do
+    // without the sanitizer (which leaves glibc's own caching alone).
+    Q_INVOKABLE void releaseFreed() const
     {
 #ifdef __SANITIZE_ADDRESS__
-        double mebibytes = 256;
-        for (const QByteArray& option : qgetenv("ASAN_OPTIONS").replace(',', ':').split(':')) {
-            if (option.startsWith("quarantine_size_mb="))
-                mebibytes = std::max(0.0, option.mid(int(qstrlen("quarantine_size_mb="))).toDouble());
-        }
-        return mebibytes * 1024;
-#else
-        return 0;
+        __sanitizer_purge_allocator();
 #endif
     }
 

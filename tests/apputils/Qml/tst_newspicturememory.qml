@@ -77,6 +77,7 @@ TestCase {
         feeds.serve(testCase, stories)
         gc()
         wait(200)
+        processMemory.releaseFreed()
         var residentBefore = processMemory.residentKiB()
         var peakBefore = processMemory.peakResidentKiB()
         verify(residentBefore > 0 && peakBefore > 0)
@@ -100,15 +101,14 @@ TestCase {
         verify(longestStall < 500 * testTimeScale, "the event loop stalled for " + longestStall + " ms")
 
         // The control panel closes as a popup does: the strip stays, hidden.
-        // Under AddressSanitizer freed memory waits in its quarantine first.
         strip.visible = false
         var settled = 0
-        var settledBound = 50 + processMemory.quarantineKiB() / mebibyteKiB
         tryVerify(function() {
             gc()
+            processMemory.releaseFreed()
             settled = (processMemory.residentKiB() - residentBefore) / mebibyteKiB
-            return settled < settledBound
-        }, 10000, "resident memory settled within " + settledBound + " MiB of its figure before the strip")
+            return settled < 50
+        }, 10000, "resident memory settled within 50 MiB of its figure before the strip")
         strip.destroy()
         console.log("news pictures: resident with the strip hidden " + settled.toFixed(1) + " MiB above before")
     }

@@ -26,29 +26,52 @@ using lumora::test::LoopbackServer;
 
 const bool installed = (Gui::Qml::registerModulePreRoutine(), true);
 
-TEST(FeedPictureRatioTest, DecodesForTheDevicePixelsItCovers)
-{
-    LoopbackServer server(LoopbackServer::Mode::concurrent,
-        LoopbackServer::answerByTarget({{"/wide.png",
-            {200, lumora::test::filledPng(2048, 1024, Qt::blue).toStdString(), {{"Content-Type", "image/png"}}}}}));
+class FeedPictureRatioTest : public testing::Test {
+protected:
+    FeedPictureRatioTest()
+        : server(LoopbackServer::Mode::concurrent,
+              LoopbackServer::answerByTarget({
+                  {"/wide.png",
+                      {200, lumora::test::filledPng(2048, 1024, Qt::blue).toStdString(), {{"Content-Type", "image/png"}}}},
+                  {"/story.gif",
+                      {200, lumora::test::storyGif(540, 960, 20).toStdString(), {{"Content-Type", "image/gif"}}}},
+              }))
+    {
+        engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
+        window.resize(320, 560);
+        window.show();
+    }
+
+    // A picture of that size and fill mode in the window, once it settled.
+    std::unique_ptr<FeedPicture> show(const char* path, const char* size, const char* fillMode)
+    {
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\nGui.FeedPicture { ") + size
+                              + "; fillMode: Gui.FeedPicture." + fillMode + " }",
+            QUrl(QStringLiteral("qrc:/feedpicture.qml")));
+        std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
+        EXPECT_TRUE(picture) << component.errorString().toStdString();
+        if (!picture)
+            return picture;
+        picture->setParentItem(window.contentItem());
+        picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(QLatin1String(path))));
+        QElapsedTimer timer;
+        timer.start();
+        while (picture->status() == FeedPicture::Loading && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return picture;
+    }
+
+    LoopbackServer server;
     QQmlEngine engine;
-    engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
     QQuickWindow window;
-    window.resize(200, 200);
-    window.show();
+};
+
+TEST_F(FeedPictureRatioTest, DecodesForTheDevicePixelsItCovers)
+{
     ASSERT_EQ(window.effectiveDevicePixelRatio(), 2.0);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
-                      "Gui.FeedPicture { width: 90; height: 160; fillMode: Gui.FeedPicture.PreserveAspectCrop }",
-        QUrl(QStringLiteral("qrc:/feedpicture.qml")));
-    std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
-    ASSERT_TRUE(picture) << component.errorString().toStdString();
-    picture->setParentItem(window.contentItem());
-    picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1/wide.png").arg(server.port())));
-    QElapsedTimer timer;
-    timer.start();
-    while (picture->status() == FeedPicture::Loading && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto picture = show("/wide.png", "width: 90; height: 160", "PreserveAspectCrop");
+    ASSERT_TRUE(picture);
     ASSERT_EQ(picture->status(), FeedPicture::Ready);
     // 180 x 320 device pixels covered by 2048 x 1024.
     EXPECT_EQ(picture->sourceSize(), QSize(640, 320));
@@ -56,29 +79,11 @@ TEST(FeedPictureRatioTest, DecodesForTheDevicePixelsItCovers)
 
 // A story's animation in a slide of 285 x 507: at ratio 2 its 20 frames are
 // decoded at the picture's own 540 x 960 (41.5 MB), and all of them stay.
-TEST(FeedPictureRatioTest, ASlideKeepsAllFramesOfAnAnimation)
+TEST_F(FeedPictureRatioTest, ASlideKeepsAllFramesOfAnAnimation)
 {
-    LoopbackServer server(LoopbackServer::Mode::concurrent,
-        LoopbackServer::answerByTarget({{"/story.gif",
-            {200, lumora::test::storyGif(540, 960, 20).toStdString(), {{"Content-Type", "image/gif"}}}}}));
-    QQmlEngine engine;
-    engine.setNetworkAccessManagerFactory(Base::Qml::PictureNetworkAccessManagerFactory::shared());
-    QQuickWindow window;
-    window.resize(320, 560);
-    window.show();
     ASSERT_EQ(window.effectiveDevicePixelRatio(), 2.0);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
-                      "Gui.FeedPicture { width: 285; height: 507; fillMode: Gui.FeedPicture.PreserveAspectFit }",
-        QUrl(QStringLiteral("qrc:/feedpicture.qml")));
-    std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
-    ASSERT_TRUE(picture) << component.errorString().toStdString();
-    picture->setParentItem(window.contentItem());
-    picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1/story.gif").arg(server.port())));
-    QElapsedTimer timer;
-    timer.start();
-    while (picture->status() == FeedPicture::Loading && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto picture = show("/story.gif", "width: 285; height: 507", "PreserveAspectFit");
+    ASSERT_TRUE(picture);
     ASSERT_EQ(picture->status(), FeedPicture::Ready);
     EXPECT_EQ(picture->sourceSize(), QSize(540, 960));
     EXPECT_EQ(picture->frameCount(), 20);
