@@ -14,10 +14,10 @@
 
 namespace Base::Qml {
 
-// Decodes feed pictures on threads of its own, at the size they are drawn,
-// within two byte budgets: the decodes running at once (a picture is decoded
-// whole before it is scaled, so its share is its full size) and the frames
-// the views hold. A picture is first measured (on those threads too), then
+// Decodes feed pictures in the picture decoder's processes, from threads of
+// its own, at the size they are drawn, within two byte budgets: the decodes
+// running at once (each process held to the share the header rules count)
+// and the frames the views hold. A picture is first measured (so too), then
 // waits until its share fits; one larger than the whole budget runs alone.
 // At its start it reserves its frames at the drawn size: all of them when
 // they fit what the views leave free, else every n-th frame, each showing
@@ -37,7 +37,8 @@ public:
     static constexpr std::chrono::milliseconds timeLimit{10000};
 
     FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapacity, QObject* parent = nullptr);
-    // Waits for the measures and decodes that run.
+    // Ends the measures and decodes that run (their processes are killed)
+    // and waits for its threads.
     ~FeedPictureDecoder() override;
 
     // The decoder of the process, made on first use on the GUI thread and
