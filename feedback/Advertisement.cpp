@@ -4,7 +4,7 @@
 #include "base/Platform.h"
 #include "base/RedirectRule.h"
 #include "base/SafeSingletonImpl.h"
-#include "base/qml/FeedPictureDecoder.h"
+#include "base/qml/OutsidePictureReader.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/RunLogger.h"
 #include "lumora/Text.h"
@@ -18,12 +18,11 @@
 #include "lumora/http/HttpRequest.h"
 #include "lumora/http/HttpUtils.h"
 #include "lumora/http/TransportErrors.h"
+#include "picture/PictureDecoder.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QMetaObject>
 #include <QUrl>
@@ -140,22 +139,42 @@ InternalAd downloadBanner(
     return result;
 }
 
-// Null for bytes that do not decode and for a declared size beyond the
-// limit; otherwise no larger than the box it is drawn in.
-QImage decodeBanner(const std::vector<char>& bytes, const QSize& box)
+// In the picture decoder's processes, under the header rules as for a
+// dropped file, the banners' budget and time limit; no larger than the box
+// it is drawn in. Null for bytes that do not decode, for a share above the
+// budget and for a size beyond the side limit.
+QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& bytes, const QSize& box,
+    const std::string& url, std::chrono::milliseconds timeLimit)
 {
-    QByteArray data(bytes.data(), static_cast<int>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize declared = reader.size();
-    if (!declared.isValid() || declared.width() > Advertisement::maxBannerSide
-        || declared.height() > Advertisement::maxBannerSide)
-        return QImage();
-    const QSize drawn = Base::Qml::FeedPictureDecoder::scaledSize(declared, box, Base::Qml::FeedPictureDecoder::Fit::contain);
-    if (drawn.isValid() && drawn != declared)
-        reader.setScaledSize(drawn);
-    return reader.read();
+    Picture::DecodeRequest request;
+    request.bytes = QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+    request.name = QString::fromStdString(lumora::http::RedactUrl(url));
+    request.target = box;
+    request.timeLimit = timeLimit;
+    Picture::DecodeCancel cancel; // the decoder's stop() ends it
+    const Picture::DecodeResult result = decoder.decode(
+        request,
+        [](uint64_t share, Picture::PictureDecoder::Grant grant) {
+            if (share <= Advertisement::bannerDecodeBudget)
+                grant(nullptr);
+        },
+        cancel);
+    if (result.outcome == Picture::DecodeResult::Outcome::Decoded && !result.frames.isEmpty()
+        && result.size.width() <= Advertisement::maxBannerSide && result.size.height() <= Advertisement::maxBannerSide)
+        return result.frames.first();
+    QString failure = Base::Qml::OutsidePictureReader::failure(result, request.name);
+    if (result.outcome == Picture::DecodeResult::Outcome::Cancelled && result.share > Advertisement::bannerDecodeBudget)
+        failure = QStringLiteral("needs more than the banners' %1 MB to decode: %2")
+                      .arg(Advertisement::bannerDecodeBudget >> 20)
+                      .arg(request.name);
+    if (result.outcome == Picture::DecodeResult::Outcome::Decoded)
+        failure = QStringLiteral("banner of %1 x %2 pixels refused: %3")
+                      .arg(result.size.width())
+                      .arg(result.size.height())
+                      .arg(request.name);
+    if (!failure.isEmpty())
+        Logger().warning("Banner not decoded: ", failure.toStdString());
+    return QImage();
 }
 
 Ad makeAd(const lumora::advertisement::instance& instance, const QPixmap& banner)
@@ -178,7 +197,8 @@ Advertisement::Advertisement(lumora::http::HttpApplicationContext* context, cons
       applicationVersion_(applicationVersion),
       feedUrl_(feedUrl),
       clock_([] { return QDateTime::currentDateTime(); }),
-      handover_(std::make_shared<Handover>())
+      handover_(std::make_shared<Handover>()),
+      bannerDecoder_(std::make_shared<Picture::PictureDecoder>(1))
 {
     handover_->service = this;
     startFetch();
@@ -186,6 +206,7 @@ Advertisement::Advertisement(lumora::http::HttpApplicationContext* context, cons
 
 Advertisement::~Advertisement()
 {
+    bannerDecoder_->stop();
     std::unique_lock<std::mutex> lock(handover_->mutex);
     handover_->service = nullptr;
     handover_->finished.wait_for(lock, fetchEndWait, [this] { return !handover_->fetching; });
@@ -286,6 +307,11 @@ void Advertisement::setBannerTimeLimit(std::chrono::milliseconds limit)
     bannerTimeLimit_ = limit;
 }
 
+void Advertisement::setBannerDecodeTimeLimit(std::chrono::milliseconds limit)
+{
+    bannerDecodeTimeLimit_ = limit;
+}
+
 void Advertisement::retreive(const QString& context)
 {
     if (!enabled_)
@@ -329,13 +355,14 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
     // Decoded on the pool too, at the most device pixels the banner is drawn over.
     const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const QSize box(maxBannerSide, int(std::ceil(bannerHeight * ratio)));
-    watcher->setFuture(QtConcurrent::run(
-        [context = lumora::http::HttpApplicationContext(*context_), instance, box, limit = bannerTimeLimit_] {
-            InternalAd result = downloadBanner(context, instance, limit);
-            if (result.banner)
-                result.picture = decodeBanner(*result.banner, box);
-            return result;
-        }));
+    watcher->setFuture(QtConcurrent::run([context = lumora::http::HttpApplicationContext(*context_), instance, box,
+                                             limit = bannerTimeLimit_, decoder = bannerDecoder_,
+                                             decodeLimit = bannerDecodeTimeLimit_] {
+        InternalAd result = downloadBanner(context, instance, limit);
+        if (result.banner)
+            result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);
+        return result;
+    }));
 }
 
 void Advertisement::retreiveIgnoringRestrictions()

@@ -11,6 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,10 @@ class HttpApplicationContext;
 
 namespace lumora::advertisement {
 class provider;
+}
+
+namespace Picture {
+class PictureDecoder;
 }
 
 namespace Feedback {
@@ -48,6 +53,12 @@ public:
     static constexpr int maxBannerRedirects = 5;
     // A banner not complete this long after its request is dropped.
     static constexpr std::chrono::milliseconds bannerTimeLimit{30000};
+    // Banners are decoded in the picture decoder's processes, one at a time:
+    // a banner whose decode the header rules count above the budget (room
+    // for the largest banner allowed, 4096 x 4096 at the widest pixels), or
+    // that is not decoded within the time limit, is bytes that do not decode.
+    static constexpr uint64_t bannerDecodeBudget = uint64_t(512) << 20;
+    static constexpr std::chrono::milliseconds bannerDecodeTimeLimit{10000};
 
     ~Advertisement() override;
 
@@ -64,6 +75,8 @@ public:
     void setClock(Clock clock);
     // The bound on each later banner download, bannerTimeLimit by default.
     void setBannerTimeLimit(std::chrono::milliseconds limit);
+    // The bound on each later banner decode, bannerDecodeTimeLimit by default.
+    void setBannerDecodeTimeLimit(std::chrono::milliseconds limit);
 
 signals:
     void adEnabledChanged();
@@ -105,6 +118,10 @@ private:
     QString feedUrl_;
     Clock clock_;
     std::chrono::milliseconds bannerTimeLimit_ = bannerTimeLimit;
+    std::chrono::milliseconds bannerDecodeTimeLimit_ = bannerDecodeTimeLimit;
+    // Shared with the banner tasks; stopped with the service, which ends
+    // the decodes under way (the application waits for Qt's pool at exit).
+    std::shared_ptr<Picture::PictureDecoder> bannerDecoder_;
     std::shared_ptr<Handover> handover_;
 };
 

@@ -1,5 +1,8 @@
 #include "gui/FeedPicture.h"
 
+#include "base/Log.h"
+#include "lumora/http/HttpUtils.h"
+
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -176,10 +179,18 @@ void FeedPicture::geometryChanged(const QRectF& newGeometry, const QRectF& oldGe
 void FeedPicture::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged)
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) {
         scheduleLoad();
-    else if (change == ItemVisibleHasChanged)
+    } else if (change == ItemVisibleHasChanged) {
+        // A hidden picture (a closed panel) ends its fetch and decode; its
+        // frames stay, and it loads again when shown.
+        if (!value.boolValue && (m_reply || m_ticket != 0)) {
+            stopLoading();
+            m_loadedSource.clear();
+        }
         holdMoreFrames();
+        scheduleLoad();
+    }
 }
 
 // Size, ratio and source often change together while a view is built: one
@@ -213,8 +224,8 @@ void FeedPicture::load()
     m_loadedSource = m_source;
     m_loadedTarget = target;
     m_loadedFillMode = m_fillMode;
-    // Not laid out yet, or not in a window: the picture waits for its size.
-    if (target.isEmpty() || !window()) {
+    // Not laid out yet, not in a window or hidden: the picture waits.
+    if (target.isEmpty() || !window() || !isVisible()) {
         if (m_frames.images.isEmpty())
             setStatus(Loading);
         m_loadedSource.clear();
@@ -268,13 +279,16 @@ void FeedPicture::fetched()
                                                             : FeedPictureDecoder::Fit::contain;
     m_ticket = decoder().decode(
         reply->readAll(), m_loadedTarget, fit, [this](FeedPictureDecoder::Frames frames) { decoded(std::move(frames)); },
-        m_replacing ? m_frames.bytes() : 0);
+        m_replacing ? m_frames.bytes() : 0,
+        QString::fromStdString(lumora::http::RedactUrl(m_loadedSource.toString().toStdString())));
 }
 
 void FeedPicture::decoded(FeedPictureDecoder::Frames frames)
 {
     m_ticket = 0;
     const bool replacing = std::exchange(m_replacing, false);
+    if (!frames.failure.isEmpty())
+        Base::Log().warning(QStringLiteral("Picture"), frames.failure);
     if (frames.images.isEmpty()) {
         if (!replacing) {
             clearFrames();

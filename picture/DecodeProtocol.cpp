@@ -93,7 +93,7 @@ QByteArray write(const Measure& m)
 {
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
-            << m.frameBytes << m.measureBytes << m.decodeLimit;
+            << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames;
     });
 }
 
@@ -102,6 +102,7 @@ QByteArray write(const Measured& m)
     return message(Kind::Measured, [&](QDataStream& out) {
         out << m.decoder << m.footprint << m.refusal;
         writeVector(out, m.log.mid(0, maxLogRecords));
+        out << m.size << m.frameCount;
     });
 }
 
@@ -134,7 +135,7 @@ bool read(const QByteArray& bytes, Measure& m)
 {
     return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
-            >> m.frameBytes >> m.measureBytes >> m.decodeLimit;
+            >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames;
     });
 }
 
@@ -143,6 +144,7 @@ bool read(const QByteArray& bytes, Measured& m)
     return readMessage(bytes, Kind::Measured, [&](QDataStream& in) {
         in >> m.decoder >> m.footprint >> m.refusal;
         readVector(in, m.log, maxLogRecords);
+        in >> m.size >> m.frameCount;
     });
 }
 

@@ -32,6 +32,8 @@ struct Measure {
     // frameBytes together (the first always).
     qint32 frameCount = 1;
     qint32 frameStep = 1;
+    // Measured.frameCount is counted by reading when the reader tells none.
+    bool countFrames = false;
     quint64 frameBytes = UINT64_MAX;
     // What the header rules may take beyond the decoder's baseline.
     quint64 measureBytes = 0;
@@ -53,6 +55,11 @@ struct Measured {
     quint64 footprint = 0;
     QString refusal;
     QVector<LogRecord> log;
+    // What the reader tells of a picture the rules let through: its size
+    // (invalid when it tells none) and its frames (counted when the
+    // program asks for more than one and the reader tells no count).
+    QSize size;
+    qint32 frameCount = 0;
 };
 
 struct Decode {

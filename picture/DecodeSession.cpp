@@ -22,6 +22,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <mutex>
 
 #include <cstdio>
@@ -104,6 +105,27 @@ Frames decodeHeif(FILE* file)
     return frames;
 }
 
+// The size the reader tells and the frames it has: counted by reading them
+// when it tells no count and the program asks for the count.
+void describe(int fd, const Measure& request, const ViewModel::PictureBound& bound, Measured& measured)
+{
+    QFile device;
+    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0))
+        return;
+    QImageReader reader(&device);
+    reader.setAutoTransform(request.autoTransform);
+    if (!bound.aim(reader))
+        return;
+    measured.size = reader.size();
+    measured.frameCount = reader.supportsAnimation() ? reader.imageCount() : 1;
+    if (measured.frameCount <= 0 && request.countFrames) {
+        measured.frameCount = 0;
+        while (measured.frameCount < Decoded::maxFrames && !reader.read().isNull())
+            ++measured.frameCount;
+    }
+    measured.frameCount = std::max(1, measured.frameCount);
+}
+
 // Every step-th frame, each showing as long as the frames it stands for.
 Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& bound)
 {
@@ -122,7 +144,8 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
         if (size.isValid() && size != reader.size())
             reader.setScaledSize(size);
     }
-    const bool animated = request.frameCount > 1 && reader.supportsAnimation();
+    // One frame kept of several still shows for all of them.
+    const bool animated = (request.frameCount > 1 || request.frameStep > 1) && reader.supportsAnimation();
     frames.loopCount = reader.loopCount();
     const int step = std::max(1, request.frameStep);
     const int count = std::min(std::max(1, request.frameCount), Decoded::maxFrames);
@@ -247,6 +270,8 @@ bool DecodeSession::serve()
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
     measured.refusal = bound.refusal();
+    if (bound.decoder() != ViewModel::PictureBound::Decoder::None)
+        describe(::fileno(file.get()), request, bound, measured);
     measured.log = keeper_->take();
     if (!channel_.send(write(measured)))
         return false;

@@ -185,6 +185,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.frameCount = request_.frameCount;
     measure.frameStep = request_.frameStep;
     measure.frameBytes = request_.frameBytes;
+    measure.countFrames = request_.countFrames;
     measure.measureBytes = limitsAddressSpace() ? measureBytes : 0;
     measure.decodeLimit = lumora::image::maxDecodedBytes();
     const QByteArray message = write(measure);
@@ -325,6 +326,8 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
         return result;
     }
     result.share = measured.footprint;
+    result.size = measured.size;
+    result.frameCount = measured.frameCount;
     if (!admitted(admit, result))
         return result;
     const uint64_t forced = decoder_.addressBytesForTesting_;

@@ -51,6 +51,9 @@ struct DecodeRequest {
     int frameCount = 1;
     int frameStep = 1;
     uint64_t frameBytes = UINT64_MAX;
+    // DecodeResult::frameCount is counted by reading the frames when the
+    // reader tells no count (an animation to be planned).
+    bool countFrames = false;
     // For the header rules, then again for the decode once admitted.
     std::chrono::milliseconds timeLimit{60000};
 };
@@ -79,6 +82,10 @@ struct DecodeResult {
     // The share the header rules counted, and what admitted it.
     uint64_t share = 0;
     std::shared_ptr<void> slot;
+    // As the reader told them once the rules let the picture through (see
+    // DecodeProtocol::Measured); also when the decode was not admitted.
+    QSize size;
+    int frameCount = 0;
 };
 
 // Decodes pictures that the program did not make in processes of its own

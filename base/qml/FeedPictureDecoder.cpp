@@ -18,13 +18,16 @@ constexpr int measurePriority = 1;
 FeedPictureDecoder::FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapacity, QObject* parent)
     : QObject(parent),
       workingCapacity_(workingCapacity),
-      heldCapacity_(heldCapacity)
+      heldCapacity_(heldCapacity),
+      processes_(decodeThreads, decodeThreads)
 {
     pool_.setMaxThreadCount(decodeThreads);
 }
 
 FeedPictureDecoder::~FeedPictureDecoder()
 {
+    // The measures and decodes under way end now, their processes killed.
+    processes_.stop();
     measuring_.clear();
     waiting_.clear();
     pool_.waitForDone();
@@ -43,7 +46,8 @@ QSize FeedPictureDecoder::scaledSize(const QSize& picture, const QSize& target, 
     return FeedPictureReader::scaledSize(picture, target, fit);
 }
 
-quint64 FeedPictureDecoder::decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done, qint64 replacing)
+quint64 FeedPictureDecoder::decode(
+    const QByteArray& bytes, const QSize& target, Fit fit, Done done, qint64 replacing, const QString& name)
 {
     Job job;
     job.ticket = ++lastTicket_;
@@ -52,10 +56,11 @@ quint64 FeedPictureDecoder::decode(const QByteArray& bytes, const QSize& target,
     job.fit = fit;
     job.done = std::move(done);
     job.replacing = std::max<qint64>(0, replacing);
+    job.name = name;
     // The answer is dropped with this object: the destructor waits for the task.
     pool_.start(
-        [this, ticket = job.ticket, bytes, target, fit] {
-            const FeedPictureReader::Measure measure = FeedPictureReader::measure(bytes, target, fit);
+        [this, ticket = job.ticket, bytes, target, fit, reading = reading(job)] {
+            const FeedPictureReader::Measure measure = FeedPictureReader::measure(bytes, target, fit, reading);
             QMetaObject::invokeMethod(this, [this, ticket, measure] { measured(ticket, measure); }, Qt::QueuedConnection);
         },
         measurePriority);
@@ -69,17 +74,29 @@ void FeedPictureDecoder::cancel(quint64 ticket)
     for (std::deque<Job>* queue : {&measuring_, &waiting_}) {
         const auto found = std::find_if(queue->begin(), queue->end(), matches);
         if (found != queue->end()) {
+            found->cancel->cancel();
             queue->erase(found);
             return;
         }
     }
-    // A running decode ends anyway; its frames are then dropped, and the
-    // frames it was to replace stay with the caller.
+    // A running decode ends at once and gives nothing; the frames it was to
+    // replace stay with the caller.
     const auto running = std::find_if(running_.begin(), running_.end(), matches);
     if (running != running_.end() && running->done) {
+        running->cancel->cancel();
         running->done = nullptr;
         held_ += std::exchange(running->replacing, 0);
     }
+}
+
+void FeedPictureDecoder::setTimeLimit(std::chrono::milliseconds limit)
+{
+    timeLimit_ = limit;
+}
+
+FeedPictureReader::Reading FeedPictureDecoder::reading(const Job& job)
+{
+    return FeedPictureReader::Reading{&processes_, job.name, timeLimit_, job.cancel};
 }
 
 void FeedPictureDecoder::release(qint64 frameBytes)
@@ -149,8 +166,10 @@ void FeedPictureDecoder::measured(quint64 ticket, FeedPictureReader::Measure mea
     Job job = std::move(*found);
     measuring_.erase(found);
     if (measure.frameCount == 0) {
+        Frames none;
+        none.failure = measure.failure;
         if (job.done)
-            job.done(Frames{});
+            job.done(std::move(none));
         return;
     }
     job.measure = measure;
@@ -179,8 +198,10 @@ void FeedPictureDecoder::start(Job job)
     held_ += job.reserved - job.replacing;
     working_ += job.share;
     peakWorking_ = std::max(peakWorking_, working_);
-    pool_.start([this, ticket = job.ticket, bytes = std::move(job.bytes), target = job.target, fit = job.fit, kept] {
-        Frames frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step);
+    pool_.start([this, ticket = job.ticket, bytes = std::move(job.bytes), target = job.target, fit = job.fit, kept,
+                    total = job.measure.frameCount, reading = reading(job)] {
+        Frames frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step, reading);
+        frames.total = total;
         QMetaObject::invokeMethod(
             this, [this, ticket, frames = std::move(frames)]() mutable { finished(ticket, std::move(frames)); },
             Qt::QueuedConnection);

@@ -7,15 +7,17 @@
 #include <QSize>
 #include <QThreadPool>
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace Base::Qml {
 
-// Decodes feed pictures on threads of its own, at the size they are drawn,
-// within two byte budgets: the decodes running at once (a picture is decoded
-// whole before it is scaled, so its share is its full size) and the frames
-// the views hold. A picture is first measured (on those threads too), then
+// Decodes feed pictures in the picture decoder's processes, from threads of
+// its own, at the size they are drawn, within two byte budgets: the decodes
+// running at once (each process held to the share the header rules count)
+// and the frames the views hold. A picture is first measured (so too), then
 // waits until its share fits; one larger than the whole budget runs alone.
 // At its start it reserves its frames at the drawn size: all of them when
 // they fit what the views leave free, else every n-th frame, each showing
@@ -30,9 +32,13 @@ public:
 
     static constexpr qint64 defaultWorkingCapacity = 128 * 1024 * 1024;
     static constexpr qint64 defaultHeldCapacity = 32 * 1024 * 1024;
+    // Measures and decodes run in the picture decoder's processes, each step
+    // within this time; past it the picture fails.
+    static constexpr std::chrono::milliseconds timeLimit{10000};
 
     FeedPictureDecoder(qint64 workingCapacity, qint64 heldCapacity, QObject* parent = nullptr);
-    // Waits for the measures and decodes that run.
+    // Ends the measures and decodes that run (their processes are killed)
+    // and waits for its threads.
     ~FeedPictureDecoder() override;
 
     // The decoder of the process, made on first use on the GUI thread and
@@ -48,8 +54,12 @@ public:
     // and drops, unreleased, for the new ones; they count as free for this
     // decode. Should it give no frames, or be cancelled, the caller keeps
     // them as before.
-    quint64 decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done, qint64 replacing = 0);
+    // name: the picture in log lines (its address).
+    quint64 decode(const QByteArray& bytes, const QSize& target, Fit fit, Done done, qint64 replacing = 0,
+        const QString& name = QString());
+    // A measure or decode under way ends at once: its process is killed.
     void cancel(quint64 ticket);
+    void setTimeLimit(std::chrono::milliseconds limit);
     void release(qint64 frameBytes);
 
     // Whether a decode of the picture again, replacing these frames, would
@@ -79,6 +89,8 @@ private:
         Fit fit = Fit::contain;
         Done done;
         qint64 replacing = 0;
+        QString name;
+        std::shared_ptr<Picture::DecodeCancel> cancel = std::make_shared<Picture::DecodeCancel>();
         FeedPictureReader::Measure measure;
         qint64 share = 0;
         qint64 reserved = 0;
@@ -90,6 +102,7 @@ private:
     };
 
     static Plan plan(int frameCount, qint64 frameBytes, qint64 freeBytes);
+    FeedPictureReader::Reading reading(const Job& job);
     void measured(quint64 ticket, FeedPictureReader::Measure measure);
     void startWaiting();
     void start(Job job);
@@ -104,6 +117,9 @@ private:
     std::deque<Job> measuring_;
     std::deque<Job> waiting_;
     std::deque<Job> running_;
+    std::chrono::milliseconds timeLimit_ = timeLimit;
+    // One process a thread of the pool, and as many started ahead.
+    Picture::PictureDecoder processes_;
     QThreadPool pool_;
 };
 

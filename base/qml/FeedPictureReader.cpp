@@ -1,7 +1,6 @@
 #include "base/qml/FeedPictureReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "base/qml/OutsidePictureReader.h"
 
 #include <algorithm>
 
@@ -23,15 +22,6 @@ QImage prepared(QImage image, const QSize& size)
     if (image.format() != format)
         image = image.convertToFormat(format);
     return image;
-}
-
-// For readers that tell no count: the frames read and dropped.
-int countFrames(QImageReader& reader)
-{
-    int count = 0;
-    while (!reader.read().isNull())
-        ++count;
-    return std::max(1, count);
 }
 
 } // namespace
@@ -61,70 +51,44 @@ qint64 frameBytes(const QSize& size)
     return size.isValid() ? 4 * qint64(size.width()) * size.height() : 0;
 }
 
-// The working share: the picture whole, as the reader makes it, and once
-// more on its way to its drawn size or format.
-Measure measure(const QByteArray& bytes, const QSize& target, Fit fit)
+Measure measure(const QByteArray& bytes, const QSize& target, Fit fit, const Reading& reading)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const OutsidePictureReader::Measure told = OutsidePictureReader::measure(
+        *reading.decoder, bytes, reading.name, true, reading.timeLimit, *reading.cancel);
     Measure measure;
-    if (!reader.canRead())
+    measure.failure = told.failure;
+    if (told.frameCount == 0)
         return measure;
-    const QSize size = reader.size();
-    if (!size.isEmpty()) {
-        measure.frameSize = scaledSize(size, target, fit);
-        const QImage::Format format = reader.imageFormat();
-        const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-        measure.workingBytes = 2 * qint64(size.width()) * size.height() * std::max(4, depth / 8);
-    }
-    // Frames of a size told by none but the decode: the first alone is held.
-    if (!reader.supportsAnimation() || size.isEmpty())
-        measure.frameCount = 1;
-    else if (reader.imageCount() > 0)
-        measure.frameCount = reader.imageCount();
-    else
-        measure.frameCount = countFrames(reader);
+    measure.frameCount = told.frameCount;
+    measure.frameSize = scaledSize(told.size, target, fit);
+    measure.workingBytes = static_cast<qint64>(std::min<uint64_t>(told.share, INT64_MAX));
     return measure;
 }
 
-Frames decode(const QByteArray& bytes, const QSize& target, Fit fit, int frameCount, int frameStep)
+Frames decode(const QByteArray& bytes, const QSize& target, Fit fit, int frameCount, int frameStep,
+    const Reading& reading)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = scaledSize(reader.size(), target, fit);
-    const QSize readerScales = size.isValid() && size != reader.size() ? size : QSize();
-    const bool animated = reader.supportsAnimation();
-    frameCount = std::max(1, frameCount);
-    frameStep = std::max(1, frameStep);
+    Picture::DecodeRequest request;
+    request.bytes = bytes;
+    request.name = reading.name;
+    request.target = target;
+    request.cover = fit == Fit::cover;
+    request.frameCount = std::max(1, frameCount);
+    request.frameStep = std::max(1, frameStep);
+    request.timeLimit = reading.timeLimit;
+    // Admitted already, by the share the measure told.
+    const Picture::DecodeResult result = reading.decoder->decode(request, nullptr, *reading.cancel);
     Frames frames;
-    frames.loopCount = reader.loopCount();
-    int index = 0;
-    for (;; ++index) {
-        const bool kept = index % frameStep == 0;
-        if (kept && frames.images.size() == frameCount)
-            break;
-        // A skipped frame is read only for the ones after it: not scaled.
-        reader.setScaledSize(kept ? readerScales : QSize());
-        QImage image = reader.read();
-        if (image.isNull())
-            break;
-        const int delay = shownFor(reader.nextImageDelay());
-        if (kept) {
-            frames.images.append(prepared(std::move(image), size));
-            frames.delays.append(delay);
-        } else {
-            frames.delays.last() += delay;
-        }
-        if (!animated) {
-            ++index;
-            break;
-        }
+    frames.loopCount = result.loopCount;
+    if (result.outcome != Picture::DecodeResult::Outcome::Decoded || reading.cancel->cancelled()) {
+        frames.failure = OutsidePictureReader::failure(result, reading.name);
+        return frames;
     }
-    frames.total = index;
+    const QSize size = scaledSize(result.size, target, fit);
+    for (int i = 0; i < result.frames.size(); ++i) {
+        frames.images.append(prepared(result.frames.at(i), size));
+        frames.delays.append(shownFor(result.delays.value(i)));
+    }
     return frames;
 }
 

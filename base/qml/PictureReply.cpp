@@ -5,8 +5,6 @@
 #include "lumora/Text.h"
 #include "lumora/http/HttpUtils.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -150,28 +148,9 @@ void PictureReply::onHopFinished()
         fail(ContentAccessDenied, QStringLiteral("picture of more than %1 bytes refused").arg(maxBytes));
         return;
     }
-    const QString refused = checkPicture(body_);
-    if (!refused.isEmpty()) {
-        fail(ContentAccessDenied, refused);
-        return;
-    }
     const PictureCache::Picture picture{body_, hop->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
     cache_.insert(url(), picture);
     succeed(picture.bytes, picture.contentType);
-}
-
-QString PictureReply::checkPicture(const QByteArray& bytes) const
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return QStringLiteral("picture without a declared size refused");
-    if (size.width() > maxSide || size.height() > maxSide)
-        return QStringLiteral("picture of %1 x %2 pixels refused").arg(size.width()).arg(size.height());
-    return QString();
 }
 
 void PictureReply::succeed(const QByteArray& bytes, const QByteArray& contentType)

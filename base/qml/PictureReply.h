@@ -16,17 +16,17 @@ class PictureCache;
 
 // A picture from the web for QML, fetched through a transport manager that
 // follows no redirect itself. Redirects are followed here, only to http and
-// https and never from https to http; the body is capped, and the picture
-// must declare a size of at most maxSide pixels a side before anything
-// decodes it. A picture not complete within the time limit, counted from the
-// request, fails. The reply finishes with the whole picture or with an error
-// and never names a redirect target, so a view cannot be led anywhere else.
-// Good pictures go into the cache, which answers the same address later.
+// https and never from https to http; the body is capped. Nothing here reads
+// the picture: it is checked where it is decoded, in the picture decoder's
+// processes (OutsidePictureReader). A picture not complete within the time
+// limit, counted from the request, fails. The reply finishes with the whole
+// picture or with an error and never names a redirect target, so a view
+// cannot be led anywhere else. Fetched pictures go into the cache, which
+// answers the same address later.
 class PictureReply : public QNetworkReply {
     Q_OBJECT
 public:
     static constexpr qint64 maxBytes = 8 * 1024 * 1024;
-    static constexpr int maxSide = 4096;
     static constexpr int maxRedirects = 5;
     static constexpr std::chrono::milliseconds timeLimit{30000};
 
@@ -48,7 +48,6 @@ private:
     void onMetaDataChanged();
     void onReadyRead();
     void onHopFinished();
-    QString checkPicture(const QByteArray& bytes) const;
     void succeed(const QByteArray& bytes, const QByteArray& contentType);
     void fail(NetworkError code, const QString& text);
     // Ends the transfer in progress without its signals.

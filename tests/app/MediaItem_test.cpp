@@ -19,6 +19,7 @@
 #include "FakeShellLauncher.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
+#include "HostilePictures.h"
 #include "ImageTestSupport.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
@@ -1662,20 +1663,9 @@ QByteArray svgHead(int width, int height)
         .toUtf8();
 }
 
-// 2000 x 2000, each level drawing ten of the level below: 10^5 rectangles
-// from a few hundred bytes (Qt's renderer took 5 s for 10^4).
-QByteArray svgReferenceFan()
-{
-    QByteArray svg = svgHead(2000, 2000) + "<rect id=\"l0\" width=\"2000\" height=\"2000\" fill=\"#124\"/>";
-    const int levels = 5;
-    for (int level = 1; level <= levels; ++level) {
-        svg += "<g id=\"l" + QByteArray::number(level) + "\">";
-        for (int i = 0; i < 10; ++i)
-            svg += "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
-        svg += "</g>";
-    }
-    return svg + "<use xlink:href=\"#l" + QByteArray::number(levels) + "\"/></svg>";
-}
+// 2000 x 2000, each level drawing ten of the level below (Qt's renderer
+// took 5 s for 10^4 rectangles).
+using lumora::test::svgReferenceFan;
 
 // An SVG of 40 x 30 whose one <image> is the 23000 x 23000 icon.
 QByteArray svgEmbeddingAHugeIcon()

@@ -5,12 +5,14 @@
 #include "feedback/RunLogger.h"
 
 #include "AdFeedServer.h"
+#include "HostilePictures.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
 #include "SettingsFolder.h"
 #include "TestCa.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -20,6 +22,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <future>
@@ -207,7 +211,7 @@ TEST_F(AdvertisementTest, DisabledServiceStillFetchesTheBannerButEmitsNothing)
     QSignalSpy received(service, &Advertisement::retreived);
     service->retreiveIgnoringRestrictions();
     ASSERT_TRUE(server.waitForRequest("/banner.png"));
-    settle();
+    settleBanners();
     EXPECT_EQ(received.count(), 0);
     service->retreiveIgnoringRestrictions();
     EXPECT_EQ(received.count(), 0);
@@ -555,4 +559,88 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
             EXPECT_EQ(asked(plain, c.neverAsked), 0u);
         }
     }
+}
+
+namespace {
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct HostileBannerCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const HostileBannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AdvertisementHostileBanner : public AdvertisementTest, public ::testing::WithParamInterface<HostileBannerCase> {};
+
+} // namespace
+
+// Banners whose reader decodes far more than their size says (an icon
+// listed as 256 x 256 holding a PNG of 23000 x 23000, a layer of 30000 x
+// 30000 on a 16 x 16 canvas, an SVG whose references draw 10^5 rectangles)
+// are bytes that do not decode: the ad comes with a null banner, soon, and
+// the process stays small.
+TEST_P(AdvertisementHostileBanner, IsEmittedWithANullBannerWithinTheBudget)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png", AdFeedServer::Answer{200, GetParam().bytes().toStdString(), {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    const long before = peakResidentKiB();
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 30000));
+    EXPECT_TRUE(received[0][0].value<Feedback::Ad>().banner.isNull());
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementHostileBanner,
+    ::testing::Values(HostileBannerCase{"iconHoldingAHugePng", [] { return lumora::test::iconHoldingAPngOf(23000); }},
+        HostileBannerCase{"layerLargerThanItsCanvas", [] { return lumora::test::layerLargerThanItsCanvas(30000); }},
+        HostileBannerCase{"svgReferenceFan", [] { return lumora::test::svgReferenceFan(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The service goes with the application object, and the application then
+// waits for Qt's pool: a banner's reader must not hold it.
+TEST_F(AdvertisementTest, DeletedWhileABannerDecodesFreesThePoolAtOnce)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png",
+        AdFeedServer::Answer{200, lumora::test::repeatedScanJpeg(4096, 6000).toStdString(), {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(server.waitForRequest("/banner.png"));
+    QTest::qWait(1500);
+    QElapsedTimer clock;
+    clock.start();
+    Advertisement::destroyInstance();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(2000)) << "the banner's decode ran on";
+    EXPECT_LT(clock.elapsed(), 2000);
+}
+
+// A banner whose reader takes longer than the decode time limit is bytes
+// that do not decode, with a line that says so.
+TEST_F(AdvertisementTest, ABannerPastItsDecodeTimeLimitIsNull)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png",
+        AdFeedServer::Answer{200, lumora::test::repeatedScanJpeg(4096, 6000).toStdString(), {}});
+    makeService(server);
+    service->setBannerDecodeTimeLimit(1s);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 15000));
+    EXPECT_TRUE(received[0][0].value<Feedback::Ad>().banner.isNull());
+    EXPECT_EQ(log.count("Banner not decoded: not decoded within 1 s"), 1u);
 }

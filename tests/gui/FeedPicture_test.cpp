@@ -6,7 +6,10 @@
 #include "base/qml/FeedPictureDecoder.h"
 #include "base/qml/PictureNetworkAccessManagerFactory.h"
 
+#include "DecoderProcesses.h"
 #include "FeedPictureFixtures.h"
+#include "HostilePictures.h"
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 
 #include <QBuffer>
@@ -16,14 +19,19 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QQuickItemGrabResult>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,6 +44,19 @@ const bool installed = (Gui::Qml::registerModulePreRoutine(), true);
 LoopbackServer::Answer answer(const QByteArray& body, const char* type)
 {
     return {200, body.toStdString(), {{"Content-Type", type}}};
+}
+
+// A JPEG that keeps a reader busy for a minute or more on a loaded machine.
+const QByteArray& slowJpeg()
+{
+    static const QByteArray bytes = lumora::test::repeatedScanJpeg(4096, 6000);
+    return bytes;
+}
+
+const QByteArray& manyAttributesSvg()
+{
+    static const QByteArray bytes = lumora::test::svgOfManyAttributes(100000);
+    return bytes;
 }
 
 // One-pixel lines across and down, so that any resampling shows.
@@ -67,6 +88,8 @@ const std::map<std::string, LoopbackServer::Answer>& pictures()
         {"/wide.png", answer(lumora::test::filledPng(2048, 1024, Qt::blue), "image/png")},
         {"/loop.gif", answer(lumora::test::screenGif(40, 40, 3, true), "image/gif")},
         {"/text", answer("no picture here", "image/png")},
+        {"/slow.jpg", answer(slowJpeg(), "image/jpeg")},
+        {"/attributes.svg", answer(manyAttributesSvg(), "image/svg+xml")},
         {"/story.gif", answer(lumora::test::storyGif(540, 960, 20), "image/gif")},
         // Its frame alone is all but the whole held budget.
         {"/budget.png", answer(lumora::test::filledPng(2896, 2896, Qt::darkGreen), "image/png")},
@@ -348,5 +371,116 @@ INSTANTIATE_TEST_SUITE_P(Offsets, FeedPicturePlacementTest,
         PlacementCase{"fitted", 50.75, "/lines-90x150.png", "PreserveAspectFit", {0, 0, 90, 150}, {0, 5}},
         PlacementCase{"scaledDown", 50.25, "/lines-180x320.png", "PreserveAspectCrop", {0, 0, 90, 160}, {0, 0}}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+// Qt's SVG reader takes some 25 s to tell the size of this one; the GUI
+// thread asked it twice. Now the window goes on answering, and the picture
+// ends one way or the other.
+TEST_F(FeedPictureTest, APictureSlowToMeasureLeavesTheGuiThreadFree)
+{
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start(10);
+    picture->setSource(url("/attributes.svg"));
+    EXPECT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 120000));
+    longestStall = std::max(longestStall, sinceTick.elapsed());
+    EXPECT_LT(longestStall, 1000) << "the GUI thread stood still";
+}
+
+// The control panel closes its news as a popup does (the strip hidden) or
+// lets the player's slides go (the items deleted): their decodes end, the
+// reader's work with them, and a shown picture loads again.
+TEST_F(FeedPictureTest, AHiddenOrDeletedPictureEndsItsDecode)
+{
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "hidden");
+        auto picture = make();
+        ASSERT_TRUE(picture);
+        picture->setSource(url("/slow.jpg"));
+        ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+        const pid_t busy = lumora::test::awaitDecoderProcess();
+        ASSERT_NE(busy, 0) << "no decoder process at work";
+        if (deleted)
+            picture.reset();
+        else
+            picture->setVisible(false);
+        EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000)) << "the decode ran on";
+        EXPECT_TRUE(lumora::test::processGoneWithin(busy, 2000)) << "its decoder process was not ended";
+        if (deleted)
+            continue;
+        EXPECT_EQ(picture->status(), FeedPicture::Loading);
+        picture->setVisible(true);
+        EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; })) << "shown again, it did not load";
+        picture.reset();
+        EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000));
+    }
+}
+
+struct RefusedCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureRefused : public FeedPictureTest, public testing::WithParamInterface<RefusedCase> {};
+
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Pictures too large to decode, or whose reader decodes far more than their
+// size says, shown as news pictures: each fails with a log line naming it,
+// and the program stays small (decoded, each takes gigabytes).
+TEST_P(FeedPictureRefused, FailsWithALogLineWithinTheBudget)
+{
+    LoopbackServer hostile(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({{"/hostile", answer(GetParam().bytes(), "image/png")}}));
+    lumora::test::LogCapture log;
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    const long before = peakResidentKiB();
+    picture->setSource(QUrl(QStringLiteral("http://127.0.0.1:%1/hostile").arg(hostile.port())));
+    ASSERT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 60000));
+    EXPECT_EQ(picture->status(), FeedPicture::Error);
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024);
+    const auto lines = log.containing("/hostile");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& line) { return line.channel == "Picture"; }), 1)
+        << "no line, or more than one, on the picture channel names the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FeedPictureRefused,
+    testing::Values(RefusedCase{"png20000", [] { return lumora::test::zeroRgbaPng(20000, 20000); }},
+        RefusedCase{"iconHoldingAHugePng", [] { return lumora::test::iconHoldingAPngOf(23000); }},
+        RefusedCase{"layerLargerThanItsCanvas", [] { return lumora::test::layerLargerThanItsCanvas(30000); }},
+        RefusedCase{"svgReferenceFan", [] { return lumora::test::svgReferenceFan(); }}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// A picture whose reader takes longer than the decoder's time limit fails
+// there, with a line that says so.
+TEST_F(FeedPictureTest, APictureSlowToDecodeFailsAtTheTimeLimit)
+{
+    FeedPictureDecoder& decoder = FeedPictureDecoder::shared();
+    decoder.setTimeLimit(std::chrono::seconds(1));
+    lumora::test::LogCapture log;
+    auto picture = make();
+    ASSERT_TRUE(picture);
+    picture->setSource(url("/slow.jpg"));
+    EXPECT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }, 15000));
+    decoder.setTimeLimit(FeedPictureDecoder::timeLimit);
+    EXPECT_EQ(picture->status(), FeedPicture::Error);
+    EXPECT_EQ(log.count("not decoded within 1 s"), 1u);
+}
 
 } // namespace

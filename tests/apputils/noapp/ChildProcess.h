@@ -79,6 +79,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running() const { return pid_ > 0 && !exitStatus_; }
 
     // The next line of output without its newline; nothing when no whole

@@ -2,13 +2,17 @@
 // the budgets of decodes under way and of frames held.
 #include "base/qml/FeedPictureDecoder.h"
 
+#include "DecoderProcesses.h"
 #include "FeedPictureFixtures.h"
+#include "HostilePictures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -98,7 +102,7 @@ TEST_F(FeedPictureDecoderTest, ALargePictureIsDecodedAtItsDrawnSize)
 {
     FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
     const Frames frames = decodeNow(decoder, filledPng(2000, 3000, QColor(0x3F, 0x66, 0xFF)), {90, 160}, Fit::cover);
-    ASSERT_EQ(frames.images.size(), 1);
+    ASSERT_EQ(frames.images.size(), 1) << frames.failure.toStdString();
     EXPECT_EQ(frames.images.first().size(), QSize(106, 160));
     EXPECT_EQ(frames.images.first().pixelColor(50, 80), QColor(0x3F, 0x66, 0xFF));
     EXPECT_EQ(decoder.heldBytes(), frames.bytes());
@@ -134,8 +138,8 @@ TEST_F(FeedPictureDecoderTest, MeasuresAndDecodesOnlyOnItsOwnThreads)
 
 // Twelve pictures of 4096 x 4096 (64 MiB each decoded) at tile size, with
 // threads for all of them: the working budget alone lets one decode at a
-// time, each reserving its share (twice the picture), and the process grows
-// by about one of them.
+// time, each reserving the share the header rules count (at least twice the
+// picture), and the process holds none of them whole.
 TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
 {
     const QByteArray large = filledPng(4096, 4096, QColor(0x2E, 0x9E, 0x6B));
@@ -153,7 +157,8 @@ TEST_F(FeedPictureDecoderTest, ManyLargePicturesDecodeWithinTheWorkingBudget)
         });
     }
     ASSERT_TRUE(processUntil([&] { return done == 12; }, 120000));
-    EXPECT_EQ(decoder.peakWorkingBytes(), share);
+    EXPECT_GE(decoder.peakWorkingBytes(), share);
+    EXPECT_LT(decoder.peakWorkingBytes(), 2 * share) << "two decodes ran at once";
     EXPECT_EQ(decoder.workingBytes(), 0);
     EXPECT_EQ(decoder.heldBytes(), held);
     // All at once they would take 768 MiB and more.
@@ -312,6 +317,111 @@ TEST_F(FeedPictureDecoderTest, ACancelledDecodeGivesNothingAndHoldsNothing)
     ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }));
     EXPECT_FALSE(second);
     decoder.release(decoder.heldBytes());
+    EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
+// A JPEG that keeps a reader busy for a minute or more on a loaded machine.
+const QByteArray& slowJpeg()
+{
+    static const QByteArray bytes = lumora::test::repeatedScanJpeg(4096, 6000);
+    return bytes;
+}
+
+struct HostileCase {
+    const char* name;
+    QByteArray (*bytes)();
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureDecoderHostile : public FeedPictureDecoderTest, public testing::WithParamInterface<HostileCase> {};
+
+// Pictures whose reader decodes far more than their size says: an icon
+// listed as 256 x 256 holding a PNG of 23000 x 23000 (2 GiB decoded), a
+// layer of 30000 x 30000 on a 16 x 16 canvas, an SVG whose references draw
+// 10^5 rectangles. Each gives no frames, soon, and the process stays small.
+TEST_P(FeedPictureDecoderHostile, GivesNoFramesWithinTheBudget)
+{
+    const QByteArray bytes = GetParam().bytes();
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    const long before = peakResidentKiB();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(decodeNow(decoder, bytes, {90, 160}, Fit::cover).images.isEmpty());
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_LT(peakResidentKiB() - before, 100 * 1024);
+    EXPECT_EQ(decoder.workingBytes(), 0);
+    EXPECT_EQ(decoder.heldBytes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FeedPictureDecoderHostile,
+    testing::Values(HostileCase{"iconHoldingAHugePng", [] { return lumora::test::iconHoldingAPngOf(23000); }},
+        HostileCase{"layerLargerThanItsCanvas", [] { return lumora::test::layerLargerThanItsCanvas(30000); }},
+        HostileCase{"svgReferenceFan", [] { return lumora::test::svgReferenceFan(); }}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// Waits until the decoder has started the slow picture and it has run a while.
+void startSlowDecode(FeedPictureDecoder& decoder, bool& done)
+{
+    decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&done](Frames) { done = true; });
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+    ASSERT_NE(lumora::test::awaitDecoderProcess(), 0) << "no decoder process at work";
+}
+
+// Its two decodes cancelled, the decoder ends them: their budget comes back
+// at once and the next picture decodes.
+TEST_F(FeedPictureDecoderTest, CancellingRunningDecodesEndsThem)
+{
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    bool first = false;
+    bool second = false;
+    const quint64 one = decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&first](Frames) { first = true; });
+    const quint64 two = decoder.decode(slowJpeg(), {90, 160}, Fit::cover, [&second](Frames) { second = true; });
+    ASSERT_TRUE(processUntil([&] { return decoder.workingBytes() > 0; }));
+    const pid_t busy = lumora::test::awaitDecoderProcess();
+    ASSERT_NE(busy, 0) << "no decoder process at work";
+    decoder.cancel(one);
+    decoder.cancel(two);
+    EXPECT_TRUE(processUntil([&] { return decoder.workingBytes() == 0; }, 2000)) << "the cancelled decodes ran on";
+    EXPECT_TRUE(lumora::test::processGoneWithin(busy, 2000)) << "a cancelled decode's process was not ended";
+    const Frames next = decodeNow(decoder, filledPng(64, 64, Qt::green), {32, 32}, Fit::contain);
+    EXPECT_EQ(next.images.size(), 1);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+}
+
+// The program's decoder goes with the application object: it must not wait
+// for a picture's reader.
+TEST_F(FeedPictureDecoderTest, DestroyedWhileDecodingEndsAtOnce)
+{
+    auto decoder = std::make_unique<FeedPictureDecoder>(
+        FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    bool done = false;
+    startSlowDecode(*decoder, done);
+    QElapsedTimer clock;
+    clock.start();
+    decoder.reset();
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000)) << "its processes outlived the decoder";
+}
+
+// A reader that takes longer than the time limit is ended there.
+TEST_F(FeedPictureDecoderTest, ADecodePastTheTimeLimitGivesNoFrames)
+{
+    FeedPictureDecoder decoder(FeedPictureDecoder::defaultWorkingCapacity, FeedPictureDecoder::defaultHeldCapacity);
+    decoder.setTimeLimit(std::chrono::seconds(1));
+    QElapsedTimer clock;
+    clock.start();
+    const Frames frames = decodeNow(decoder, slowJpeg(), {90, 160}, Fit::cover);
+    EXPECT_TRUE(frames.images.isEmpty());
+    EXPECT_TRUE(frames.failure.startsWith(QStringLiteral("not decoded within 1 s"))) << frames.failure.toStdString();
+    // Measured and decoded, each within the limit.
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(decoder.workingBytes(), 0);
     EXPECT_EQ(decoder.heldBytes(), 0);
 }
 

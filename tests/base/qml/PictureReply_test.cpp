@@ -1,6 +1,6 @@
 // Feed pictures through the program's network access: an AnimatedImage in an
 // engine with the picture factory, against loopback servers that redirect,
-// send too much or send pictures too large to decode.
+// send too much or send too slowly.
 #include "base/qml/PictureCache.h"
 #include "base/qml/PictureNetworkAccessManager.h"
 #include "base/qml/PictureNetworkAccessManagerFactory.h"
@@ -8,7 +8,6 @@
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
-#include "StreamedPng.h"
 #include "TempDir.h"
 #include "TestCa.h"
 
@@ -33,7 +32,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,13 +57,6 @@ std::string png(int width, int height)
     return bytes.toStdString();
 }
 
-// An RGB PNG of black rows, compressed as it goes: 20000 x 20000 is about
-// 1.2 MB here and 1.6 GB once decoded.
-std::string blackPng(uint32_t width, uint32_t height)
-{
-    return lumora::test::streamedPng(width, height, nullptr, 1);
-}
-
 // Two frames of one pixel each, 100 ms apart.
 std::string twoFrameGif()
 {
@@ -86,13 +77,6 @@ LoopbackServer::Answer picture(std::string body, const char* type = "image/png")
     return {200, std::move(body), {{"Content-Type", type}}};
 }
 
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 std::size_t countTarget(const LoopbackServer& server, const std::string& target)
 {
     std::size_t count = 0;
@@ -107,14 +91,6 @@ struct Outcome {
     // The highest frame shown within 600 ms after the picture was ready.
     int lastFrame = -1;
 };
-
-// Made once, and only by the case that serves it: compressing 1.6 GB of rows
-// takes seconds (each case runs in a process of its own).
-const std::string& hugePng()
-{
-    static const std::string bytes = blackPng(20000, 20000);
-    return bytes;
-}
 
 class PictureReplyTest : public ::testing::Test {
 protected:
@@ -199,7 +175,6 @@ protected:
         {"/relay-307", redirect(307, "/ok.png")},
         {"/loop", redirect(302, "/loop")},
         {"/big.png", picture(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(PictureReply::maxBytes, 'x'))},
-        {"/not-a-picture", picture("<html></html>", "text/html")},
         {"/once.png", picture(png(24, 24))},
         {"/two.gif", picture(twoFrameGif(), "image/gif")},
     };
@@ -280,22 +255,11 @@ TEST_F(PictureReplyTest, HttpsIsNeverLedToPlainHttp)
     QSslConfiguration::setDefaultConfiguration(before);
 }
 
-// A 20000 x 20000 PNG took the program from 183 MB to 3.2 GB.
-TEST_F(PictureReplyTest, APictureTooLargeToDecodeIsRefusedUndecoded)
-{
-    answers["/huge.png"] = picture(hugePng());
-    server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(answers));
-    const long before = peakResidentKiB();
-    EXPECT_EQ(show(url("/huge.png")).status, statusError);
-    EXPECT_EQ(countTarget(*server, "/huge.png"), 1u);
-    // Decoded it would take 1.6 GB.
-    EXPECT_LT(peakResidentKiB() - before, 256 * 1024);
-}
-
-TEST_F(PictureReplyTest, TooManyBytesOrNoPictureIsRefused)
+// What the bytes hold is checked where they are decoded (the feed picture
+// tests); here only their number.
+TEST_F(PictureReplyTest, TooManyBytesAreRefusedAndNotKept)
 {
     EXPECT_EQ(show(url("/big.png")).status, statusError);
-    EXPECT_EQ(show(url("/not-a-picture")).status, statusError);
     EXPECT_EQ(cache.totalBytes(), 0);
 }
 
