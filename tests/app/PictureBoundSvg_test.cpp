@@ -1,8 +1,8 @@
 // The SVG header rule: the document read as Qt's SVG reader reads it, its
 // drawing bounded, its embedded pictures counted, each answer in little time.
-#include "app/PictureBound.h"
+#include "picture/PictureBound.h"
 
-#include "app/ExtensionType.h"
+#include "picture/ExtensionType.h"
 
 #include "SvgDocuments.h"
 #include "TempDir.h"
