@@ -150,6 +150,7 @@ QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& b
     request.bytes = QByteArray(bytes.data(), static_cast<int>(bytes.size()));
     request.name = QString::fromStdString(lumora::http::RedactUrl(url));
     request.target = box;
+    request.describe = true;
     request.timeLimit = timeLimit;
     Picture::DecodeCancel cancel; // the decoder's stop() ends it
     const Picture::DecodeResult result = decoder.decode(

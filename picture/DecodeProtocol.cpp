@@ -93,7 +93,7 @@ QByteArray write(const Measure& m)
 {
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
-            << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames;
+            << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe;
     });
 }
 
@@ -135,7 +135,7 @@ bool read(const QByteArray& bytes, Measure& m)
 {
     return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
-            >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames;
+            >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe;
     });
 }
 

@@ -34,6 +34,8 @@ struct Measure {
     qint32 frameStep = 1;
     // Measured.frameCount is counted by reading when the reader tells none.
     bool countFrames = false;
+    // Measured.size and frameCount are wanted.
+    bool describe = false;
     quint64 frameBytes = UINT64_MAX;
     // What the header rules may take beyond the decoder's baseline.
     quint64 measureBytes = 0;

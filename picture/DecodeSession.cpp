@@ -270,7 +270,7 @@ bool DecodeSession::serve()
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
     measured.refusal = bound.refusal();
-    if (bound.decoder() != ViewModel::PictureBound::Decoder::None)
+    if (request.describe && bound.decoder() != ViewModel::PictureBound::Decoder::None)
         describe(::fileno(file.get()), request, bound, measured);
     measured.log = keeper_->take();
     if (!channel_.send(write(measured)))

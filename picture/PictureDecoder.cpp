@@ -186,6 +186,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.frameStep = request_.frameStep;
     measure.frameBytes = request_.frameBytes;
     measure.countFrames = request_.countFrames;
+    measure.describe = request_.describe;
     measure.measureBytes = limitsAddressSpace() ? measureBytes : 0;
     measure.decodeLimit = lumora::image::maxDecodedBytes();
     const QByteArray message = write(measure);

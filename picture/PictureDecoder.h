@@ -54,6 +54,10 @@ struct DecodeRequest {
     // DecodeResult::frameCount is counted by reading the frames when the
     // reader tells no count (an animation to be planned).
     bool countFrames = false;
+    // DecodeResult::size and frameCount are asked of Qt's reader (feed
+    // pictures and banners); a file's decode needs neither, and Qt's reader
+    // must not see a HEIF that the engine's decoder decodes.
+    bool describe = false;
     // For the header rules, then again for the decode once admitted.
     std::chrono::milliseconds timeLimit{60000};
 };

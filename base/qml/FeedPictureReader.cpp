@@ -75,6 +75,7 @@ Frames decode(const QByteArray& bytes, const QSize& target, Fit fit, int frameCo
     request.cover = fit == Fit::cover;
     request.frameCount = std::max(1, frameCount);
     request.frameStep = std::max(1, frameStep);
+    request.describe = true;
     request.timeLimit = reading.timeLimit;
     // Admitted already, by the share the measure told.
     const Picture::DecodeResult result = reading.decoder->decode(request, nullptr, *reading.cancel);

@@ -11,6 +11,7 @@ OutsidePictureReader::Measure OutsidePictureReader::measure(Picture::PictureDeco
     request.bytes = bytes;
     request.name = name;
     request.countFrames = countFrames;
+    request.describe = true;
     request.timeLimit = timeLimit;
     // Admitted by no one: the decoder measures and stops there.
     const Picture::DecodeResult result

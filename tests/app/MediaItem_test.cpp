@@ -2253,13 +2253,13 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemHostile,
             {"the picture reader ended (signal 6)", "not read", "lumheif"}}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
-// A picture that draws for minutes: written rectangles pass every header
-// rule; one decoder is busy with it, the others go on.
+// A picture that decodes for minutes: a progressive JPEG whose scan repeats
+// passes every header rule; one decoder is busy with it, the others go on.
 TEST_F(MediaItemTest, PictureThatDrawsForMinutesHoldsUpNoOther)
 {
     auto settings = realSettings();
     select(ViewModel::Jpeg);
-    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    auto slow = make(writeBytes("slow.jpg", lumora::test::slowPicture()), settings);
     std::vector<QSharedPointer<MediaItem>> jpegs;
     for (int i = 0; i < 7; ++i) {
         QImage image(320, 240, QImage::Format_RGB32);
@@ -2290,7 +2290,7 @@ TEST_F(MediaItemTest, PictureThatDrawsPastTheTimeLimitFailsWithItsLine)
     select(ViewModel::Jpeg);
     QElapsedTimer timer;
     timer.start();
-    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    auto slow = make(writeBytes("slow.jpg", lumora::test::slowPicture()), settings);
     waitFinal(slow);
     MediaItem::setDecodeTimeLimit({});
     EXPECT_EQ(slow->state(), MediaItem::ErrorState);
@@ -2303,7 +2303,7 @@ TEST_F(MediaItemTest, RemovedItemsDecodeIsKilled)
 {
     auto settings = realSettings();
     select(ViewModel::Jpeg);
-    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    auto slow = make(writeBytes("slow.jpg", lumora::test::slowPicture()), settings);
     const pid_t decoder = lumora::test::awaitDecoderProcess();
     ASSERT_NE(decoder, 0);
     slow.reset();
@@ -2314,7 +2314,7 @@ TEST_F(MediaItemTest, DecoderKilledFromOutsideFailsItsItemAndTheNextDecodes)
 {
     auto settings = realSettings();
     select(ViewModel::Jpeg);
-    auto slow = make(writeBytes("rectangles.svg", lumora::test::writtenRectanglesSvg()), settings);
+    auto slow = make(writeBytes("slow.jpg", lumora::test::slowPicture()), settings);
     const pid_t decoder = lumora::test::awaitDecoderProcess();
     ASSERT_NE(decoder, 0);
     QThread::msleep(500);

@@ -244,7 +244,7 @@ TEST(PictureDecoder, DecodePastItsTimeIsKilled)
     QElapsedTimer timer;
     timer.start();
     const DecodeResult result =
-        decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg(), std::chrono::seconds(2)), nullptr, cancel);
+        decoder.decode(bytesRequest(lumora::test::slowPicture(), std::chrono::seconds(2)), nullptr, cancel);
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_EQ(result.message, QStringLiteral("not decoded within 2 s: test picture"));
     EXPECT_LT(timer.elapsed(), 30000);
@@ -256,7 +256,7 @@ TEST(PictureDecoder, CancelKillsTheDecodeAtOnce)
     PictureDecoder decoder(1);
     DecodeCancel cancel;
     auto decoding = std::async(std::launch::async, [&] {
-        return decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+        return decoder.decode(bytesRequest(lumora::test::slowPicture()), nullptr, cancel);
     });
     ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
     QThread::msleep(300);
@@ -276,7 +276,7 @@ TEST(PictureDecoder, StopEndsEveryDecodeAndLaterOnes)
     std::vector<std::future<DecodeResult>> decodes;
     for (int i = 0; i < 3; ++i) {
         decodes.push_back(std::async(std::launch::async, [&] {
-            return decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+            return decoder.decode(bytesRequest(lumora::test::slowPicture()), nullptr, cancel);
         }));
     }
     ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
@@ -299,7 +299,7 @@ TEST(PictureDecoder, DecoderKilledFromOutsideFailsThatPictureOnly)
     PictureDecoder decoder(1);
     DecodeCancel cancel;
     auto decoding = std::async(std::launch::async, [&] {
-        return decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+        return decoder.decode(bytesRequest(lumora::test::slowPicture()), nullptr, cancel);
     });
     const pid_t child = lumora::test::awaitDecoderProcess();
     ASSERT_NE(child, 0);
@@ -327,7 +327,7 @@ TEST(PictureDecoder, CleanProcessDecodesTheNextPictureAndAFailedOneIsReplaced)
     ASSERT_EQ(decoder.decode(bytesRequest(png), nullptr, cancel).outcome, Outcome::Decoded);
     EXPECT_EQ(lumora::test::decoderProcesses(), first);
     const DecodeResult late =
-        decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg(), std::chrono::seconds(1)), nullptr, cancel);
+        decoder.decode(bytesRequest(lumora::test::slowPicture(), std::chrono::seconds(1)), nullptr, cancel);
     EXPECT_EQ(late.outcome, Outcome::Failed);
     EXPECT_TRUE(lumora::test::processGoneWithin(first.front(), 2000));
     EXPECT_EQ(decoder.decode(bytesRequest(png), nullptr, cancel).outcome, Outcome::Decoded);
@@ -357,7 +357,7 @@ TEST(PictureDecoder, ParentForTheTestBelow)
         GTEST_SKIP() << "runs only as the child of DecoderEndsWithItsKilledParent";
     PictureDecoder decoder(1);
     DecodeCancel cancel;
-    decoder.decode(bytesRequest(lumora::test::writtenRectanglesSvg()), nullptr, cancel);
+    decoder.decode(bytesRequest(lumora::test::slowPicture()), nullptr, cancel);
 }
 
 TEST(PictureDecoder, DecoderEndsWithItsKilledParent)

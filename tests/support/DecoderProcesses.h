@@ -3,6 +3,8 @@
 // The picture decoder processes a process has started, seen from /proc, and
 // pictures that keep one busy.
 
+#include "HostilePictures.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,19 +88,13 @@ inline bool noDecoderProcessWithin(int timeoutMs, pid_t parent = ::getpid())
     return true;
 }
 
-// An SVG that passes every header rule and takes minutes to draw: count
-// full-canvas gradient rectangles written out (no references).
-inline QByteArray writtenRectanglesSvg(int count = 20000, int side = 2000)
+// A picture that passes every header rule and takes a minute or more to
+// decode: a progressive JPEG whose last scan repeats (SVGs that draw that
+// long are refused by their rule).
+inline QByteArray slowPicture()
 {
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + QByteArray::number(side) + "\" height=\""
-        + QByteArray::number(side)
-        + "\"><defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/>"
-          "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient></defs>\n";
-    const QByteArray rect = "<rect width=\"" + QByteArray::number(side) + "\" height=\"" + QByteArray::number(side)
-        + "\" fill=\"url(#g)\"/>\n";
-    for (int i = 0; i < count; ++i)
-        svg += rect;
-    return svg + "</svg>\n";
+    static const QByteArray bytes = repeatedScanJpeg(4096, 6000);
+    return bytes;
 }
 
 } // namespace lumora::test
