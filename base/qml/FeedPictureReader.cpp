@@ -1,6 +1,7 @@
 #include "base/qml/FeedPictureReader.h"
 
 #include "base/qml/OutsidePictureReader.h"
+#include "picture/DecodeSession.h"
 
 #include <algorithm>
 
@@ -34,16 +35,10 @@ qint64 Frames::bytes() const
     return total;
 }
 
+// The size the decoder process decodes at, so that both sides agree.
 QSize scaledSize(const QSize& picture, const QSize& target, Fit fit)
 {
-    if (picture.isEmpty())
-        return {};
-    if (target.isEmpty())
-        return picture;
-    QSize size = picture.scaled(target, fit == Fit::cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-    if (size.width() > picture.width() || size.height() > picture.height())
-        return picture;
-    return size.expandedTo(QSize(1, 1));
+    return Picture::DecodeSession::scaledSize(picture, target, fit == Fit::cover);
 }
 
 qint64 frameBytes(const QSize& size)

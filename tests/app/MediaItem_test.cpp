@@ -2132,24 +2132,6 @@ QByteArray tiffTileBomb(uint32_t side)
     return tiff + deflated;
 }
 
-// An SVG of 40 x 30 whose data address holds two "base64," markers: a 1 x 1
-// PNG after the first, a PNG header of side x side after the last.
-QByteArray svgTwoMarkers(uint32_t side)
-{
-    QByteArray small;
-    QBuffer buffer(&small);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
-    QByteArray large = small;
-    const QByteArray size = QByteArray::fromHex(QByteArray::number(qulonglong(side), 16).rightJustified(8, '0'));
-    large.replace(16, 8, size + size);
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(large.constData() + 12), 17);
-    large.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" "
-           "height=\"30\"><image width=\"40\" height=\"30\" xlink:href=\"data:image/png;base64,"
-        + small.toBase64() + ",base64," + large.toBase64() + "\"/></svg>";
-}
-
 // A HEIF whose overlay names, besides its tile, an item the file does not have.
 QByteArray heifOverlayNamingAbsentItem()
 {
@@ -2181,11 +2163,6 @@ QByteArray gifScreen16000()
 QByteArray tiffTile30000()
 {
     return tiffTileBomb(30000);
-}
-
-QByteArray svgTwoMarkers23000()
-{
-    return svgTwoMarkers(23000);
 }
 
 QByteArray honestPng5000()
@@ -2244,7 +2221,7 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemHostile,
         HostileCase{"TiffTileNamedJpeg", "tile.jpg", &tiffTile30000, uint64_t(64) << 20,
             {"needs more than 64 MB to decode", "not read"}},
         // Qt's SVG renderer decodes what follows the last marker.
-        HostileCase{"SvgTwoBase64Markers", "markers.svg", &svgTwoMarkers23000, 0, {"MB to decode", "not read"}},
+        HostileCase{"SvgTwoBase64Markers", "markers.svg", &svgWithTwoBase64Markers, 0, {"MB to decode", "not read"}},
         // An honest picture held to a share smaller than it.
         HostileCase{"ShareForcedSmall", "honest.png", &honestPng5000, uint64_t(64) << 20,
             {"needs more than 64 MB to decode"}},
