@@ -142,20 +142,23 @@ bool readTiffLayout(QIODevice& device, TiffLayout& layout)
             : type == 4 || type == 9            ? 4
             : type == 16 || type == 17          ? 8
                                                 : 0;
-        if (size == 0 || values == 0)
+        const bool sizing = (tag >= 256 && tag <= 259) || tag == 277 || tag == 278 || tag == 322 || tag == 323;
+        if (size == 0 || values == 0 || !sizing)
             continue;
-        uint64_t first = number(value, size);
+        // Values that do not fit the entry lie at the offset it holds.
+        // Sample sizes come one for each sample: the widest counts.
+        QByteArray all(value, valueSize);
+        if (values > static_cast<uint64_t>(valueSize / size)) {
+            const uint64_t wanted = tag == 258 ? values : 1;
+            all = wanted > fileSize / static_cast<uint64_t>(size)
+                ? QByteArray()
+                : readAt(device, static_cast<qint64>(number(value, valueSize)), static_cast<qint64>(wanted) * size);
+            if (all.isEmpty())
+                return false;
+        }
+        uint64_t first = number(all.constData(), size);
         if (tag == 258) {
-            // One for each sample: the widest counts.
-            QByteArray all(value, valueSize);
-            if (values > static_cast<uint64_t>(valueSize / size)) {
-                all = values > fileSize / static_cast<uint64_t>(size)
-                    ? QByteArray()
-                    : readAt(device, static_cast<qint64>(number(value, valueSize)), static_cast<qint64>(values) * size);
-                if (all.isEmpty())
-                    return false;
-            }
-            for (uint64_t v = 0; v < values && v < static_cast<uint64_t>(all.size() / size); ++v)
+            for (uint64_t v = 1; v < values && v < static_cast<uint64_t>(all.size() / size); ++v)
                 first = std::max(first, number(all.constData() + v * static_cast<uint64_t>(size), size));
         }
         switch (tag) {

@@ -39,6 +39,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QBuffer>
+#include <QImageWriter>
 #include <QThread>
 #include <QUrl>
 #include <QSettings>
@@ -1453,7 +1454,9 @@ enum class TiffKind { LittleEndian, BigEndian, BigTiff };
 
 // A 16 x 16 RGB TIFF whose one Deflate tile is side x side; its data padded
 // past the thousandth of the tile below which libtiff takes it for broken.
-QByteArray tiffWithTile(uint32_t side, TiffKind kind)
+// The three sample sizes come before the tile, or after it as libtiff's own
+// writer puts them.
+QByteArray tiffWithTile(uint32_t side, TiffKind kind, bool sampleSizesLast = false)
 {
     const uint64_t tileBytes = uint64_t(side) * side * 3;
     QByteArray data = deflatedZeros(tileBytes);
@@ -1483,12 +1486,16 @@ QByteArray tiffWithTile(uint32_t side, TiffKind kind)
         put(8, 2); // the size of an offset
         put(0, 2);
     }
-    const uint32_t bitsAt = big ? 16 : 8;
-    const uint32_t dataAt = bitsAt + 6;
-    putWide(dataAt + static_cast<uint32_t>(data.size()));
+    const uint32_t headSize = big ? 16 : 8;
+    const uint32_t dataAt = sampleSizesLast ? headSize : headSize + 6;
+    const uint32_t bitsAt = sampleSizesLast ? dataAt + static_cast<uint32_t>(data.size()) : headSize;
+    putWide(sampleSizesLast ? bitsAt + 6 : dataAt + static_cast<uint32_t>(data.size()));
+    if (sampleSizesLast)
+        tiff += data;
     for (uint32_t bits : {8u, 8u, 8u})
         put(bits, 2);
-    tiff += data;
+    if (!sampleSizesLast)
+        tiff += data;
     const struct {
         uint16_t tag;
         uint16_t type;
@@ -1538,6 +1545,31 @@ QByteArray bigEndianTiffWithAHugeTile()
 QByteArray bigTiffWithAHugeTile()
 {
     return tiffWithTile(20480, TiffKind::BigTiff);
+}
+
+// The sample sizes after a tile of 1024 x 1024, at an offset whose low
+// half read as a size would count the tile at 1.4 GB.
+QByteArray tiffWithItsSampleSizesLast()
+{
+    return tiffWithTile(1024, TiffKind::LittleEndian, true);
+}
+
+// An RGB picture of 600 x 600 as Qt's writer stores it (LZW, the sample
+// sizes after the pixels, at an offset of about a megabyte).
+QByteArray tiffWrittenByQt()
+{
+    QImage picture(600, 600, QImage::Format_RGB888);
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* line = picture.scanLine(y);
+        for (int x = 0; x < 3 * picture.width(); ++x)
+            line[x] = static_cast<uchar>((x * 7 + y * 13) ^ (x * y));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setCompression(1);
+    return writer.write(picture) ? bytes : QByteArray();
 }
 
 QByteArray tiffWithAnOrdinaryTile()
@@ -1755,6 +1787,8 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
         ReaderCase{"BigTiffTile", "tile.tiff", &bigTiffWithAHugeTile, "tiff",
             "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
         ReaderCase{"TiffWithAnOrdinaryTile", "tile64.tif", &tiffWithAnOrdinaryTile, "tiff", nullptr},
+        ReaderCase{"TiffWithItsSampleSizesLast", "last.tif", &tiffWithItsSampleSizesLast, "tiff", nullptr},
+        ReaderCase{"TiffWrittenByQt", "written.tif", &tiffWrittenByQt, "tiff", nullptr},
         ReaderCase{"BigTiffWithAnOrdinaryTile", "big64.tif", &bigTiffWithAnOrdinaryTile, "tiff", nullptr},
         ReaderCase{"TopDownBmp", "topdown.bmp", &topDownBmp, "bmp", nullptr},
         ReaderCase{"XcfLayerLargerThanItsCanvas", "layer.xcf", &gimpLayerLargerThanItsCanvas, "xcf",
