@@ -2,21 +2,31 @@
 // created at once on the main thread with the real engine, and the time until
 // every item is final and the process's peak resident size.
 //
-//   lumora_batch_bench FOLDER [--generate N [--only-generate]] [--size WxH] [--preset soft|medium|hard]
-//       [--format same|png|jpeg|webp|heic]
+//   lumora_batch_bench FOLDER [--generate N | --largest SIDE] [--only-generate | --decode-times] [--size WxH]
+//       [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]
 //
 // --generate writes N photo-like JPEG pictures into FOLDER first (a few
-// distinct ones, repeated under other names), unless FOLDER already holds N;
-// with --only-generate nothing else is done.
+// distinct ones, repeated under other names), unless FOLDER already holds N.
+// --largest writes one picture of each of twelve formats, SIDE x SIDE (an
+// icon 256 x 256), and the batch is those twelve. With --only-generate
+// nothing else is done.
+// --decode-times decodes each picture alone in a picture decoder process,
+// as a media item does but without the engine, and prints the time each
+// takes: what the media items' decode time limit must leave room for.
+// Memory is the program's peak resident size and the peak of the program
+// and its picture decoders together (sampled every 50 ms).
 // The settings live in a temporary home; the outputs go to a temporary folder
 // that is removed at the end.
 
 #include "BenchInputs.h"
+#include "LargestPictures.h"
 
 #include "app/AdvancedCompressingSettings.h"
+#include "app/DecodeQueue.h"
 #include "picture/ExtensionType.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
+#include "picture/PictureDecoder.h"
 #include "base/qml/ImageProvider.h"
 #include "gui/ListModelWithIndex.h"
 
@@ -26,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -37,21 +48,25 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Options {
     std::string folder;
     int generate = 0;
+    int largest = 0;
     bool onlyGenerate = false;
+    bool decodeTimes = false;
     int width = 6000;
     int height = 4000;
     int preset = ViewModel::Settings::Hard;
     int format = ViewModel::SameAsInput;
 };
 
-long statusKiB(const char* field)
+long statusKiB(const char* field, const std::string& process = "self")
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + process + "/status");
     std::string line;
     const size_t length = std::strlen(field);
     while (std::getline(status, line)) {
@@ -59,6 +74,20 @@ long statusKiB(const char* field)
             return std::atol(line.c_str() + length);
     }
     return -1;
+}
+
+// The resident size of this process and of its children (the decoders).
+long familyKiB()
+{
+    long total = statusKiB("VmRSS:");
+    const std::string self = std::to_string(::getpid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (number && std::to_string(statusKiB("PPid:", entry.toStdString())) == self)
+            total += std::max(0L, statusKiB("VmRSS:", entry.toStdString()));
+    }
+    return total;
 }
 
 bool parse(int argc, char** argv, Options& options)
@@ -72,8 +101,14 @@ bool parse(int argc, char** argv, Options& options)
         const bool hasValue = i + 1 < argc;
         if (arg == "--only-generate") {
             options.onlyGenerate = true;
+        } else if (arg == "--decode-times") {
+            options.decodeTimes = true;
         } else if (arg == "--generate" && hasValue) {
             options.generate = std::atoi(argv[++i]);
+        } else if (arg == "--largest" && hasValue) {
+            options.largest = std::atoi(argv[++i]);
+            if (options.largest <= 0 || options.largest > 16000)
+                return false;
         } else if (arg == "--size" && hasValue) {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2)
                 return false;
@@ -94,7 +129,10 @@ QStringList pictures(const QString& folder)
 {
     QStringList paths;
     const QStringList names =
-        QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.webp")},
+        QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.webp"),
+                                   QStringLiteral("*.bmp"), QStringLiteral("*.tif"), QStringLiteral("*.gif"),
+                                   QStringLiteral("*.heic"), QStringLiteral("*.avif"), QStringLiteral("*.psd"),
+                                   QStringLiteral("*.xcf"), QStringLiteral("*.ico"), QStringLiteral("*.svg")},
             QDir::Files, QDir::Name);
     for (const QString& name : names)
         paths << folder + QLatin1Char('/') + name;
@@ -130,6 +168,36 @@ bool generate(const Options& options)
     return true;
 }
 
+// Each picture decoded alone, one process at a time, without the engine.
+int decodeTimes(const QStringList& inputs)
+{
+    Picture::PictureDecoder decoder(1);
+    const Picture::PictureDecoder::Admit admitAll = [](uint64_t, Picture::PictureDecoder::Grant grant) {
+        grant(std::make_shared<int>(0));
+    };
+    for (const QString& input : inputs) {
+        QFile file(input);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        Picture::DecodeRequest request;
+        request.fd = file.handle();
+        request.name = input;
+        request.inputType = ViewModel::extensionTypeFromName(input);
+        request.timeLimit = std::chrono::minutes(30);
+        Picture::DecodeCancel cancel;
+        QElapsedTimer timer;
+        timer.start();
+        const auto result = decoder.decode(request, admitAll, cancel);
+        const double seconds = timer.elapsed() / 1000.0;
+        const QSize size = result.frames.isEmpty() ? QSize() : result.frames.front().size();
+        std::printf("%-14s %6.1f s  outcome %d  %dx%d  share %.0f MiB %s\n",
+            qPrintable(QFileInfo(input).fileName()), seconds, static_cast<int>(result.outcome), size.width(),
+            size.height(), result.share / 1048576.0, qPrintable(result.message));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +218,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    boost::log::core::get()->set_logging_enabled(false);
+    // LUMORA_BENCH_LOG keeps the log (on standard error), to see why an item failed.
+    boost::log::core::get()->set_logging_enabled(qEnvironmentVariableIsSet("LUMORA_BENCH_LOG"));
     QGuiApplication application(argc, argv);
     // The picture decoder is built into the program's folder, beside this one's.
     if (qEnvironmentVariableIsEmpty("PICTURE_DECODER_PATH"))
@@ -162,9 +231,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write the pictures into %s\n", options.folder.c_str());
         return 1;
     }
+    const QString folder = QString::fromStdString(options.folder);
+    QStringList inputs;
+    if (options.largest > 0) {
+        QDir().mkpath(folder);
+        QString error;
+        for (const QString& name : bench::writeLargestPictures(folder, options.largest, error))
+            inputs << folder + QLatin1Char('/') + name;
+        if (!error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        options.width = options.height = options.largest;
+    } else {
+        inputs = pictures(folder);
+    }
     if (options.onlyGenerate)
         return 0;
-    const QStringList inputs = pictures(QString::fromStdString(options.folder));
+    if (options.decodeTimes)
+        return decodeTimes(inputs);
     if (inputs.isEmpty()) {
         std::fprintf(stderr, "no pictures in %s\n", options.folder.c_str());
         return 1;
@@ -195,13 +280,24 @@ int main(int argc, char** argv)
         }
         return count;
     };
-    while (working() > 0)
+    long peakFamilyKiB = 0;
+    QElapsedTimer sampled;
+    sampled.start();
+    while (working() > 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (sampled.elapsed() >= 50) {
+            peakFamilyKiB = std::max(peakFamilyKiB, familyKiB());
+            sampled.restart();
+        }
+    }
     const double elapsed = timer.elapsed() / 1000.0;
 
     std::map<int, int> states;
     uint64_t inputBytes = 0, outputBytes = 0;
     for (const auto& item : items) {
+        if (options.largest > 0)
+            std::printf("%-14s state %d error %d, %.1f MiB to %.1f MiB\n", qPrintable(QFileInfo(item->inputPath()).fileName()),
+                item->state(), item->error(), item->inputBytes() / 1048576.0, item->outputBytes() / 1048576.0);
         ++states[item->state()];
         inputBytes += item->inputBytes();
         outputBytes += item->outputBytes();
@@ -209,7 +305,9 @@ int main(int argc, char** argv)
     std::printf("pictures %d (%dx%d), preset %d, format %d\n", static_cast<int>(items.size()), options.width,
         options.height, options.preset, options.format);
     std::printf("total time %.1f s, %.2f s per picture\n", elapsed, elapsed / items.size());
-    std::printf("peak RSS %.0f MiB (at start %.0f MiB)\n", statusKiB("VmHWM:") / 1024.0, startKiB / 1024.0);
+    std::printf("peak RSS %.0f MiB (at start %.0f MiB); with the decoders %.0f MiB; decode budget %.0f MiB\n",
+        statusKiB("VmHWM:") / 1024.0, startKiB / 1024.0, peakFamilyKiB / 1024.0,
+        ViewModel::DecodeQueue::defaultBudget() / 1048576.0);
     std::printf("done %d, warning %d, error %d; input %.1f MiB, output %.1f MiB\n",
         states[ViewModel::MediaItem::DoneState], states[ViewModel::MediaItem::WarningState],
         states[ViewModel::MediaItem::ErrorState], inputBytes / 1048576.0, outputBytes / 1048576.0);
