@@ -2352,18 +2352,7 @@ TEST_F(MediaItemTest, SixLyingGifsInOneBatchStayWithinTheBudget)
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 6; ++i)
         items.push_back(make(writeBytes(QStringLiteral("screen%1.gif").arg(i), gifScreenBomb(16383)), settings));
-    uint64_t peakShares = 0;
-    QElapsedTimer timer;
-    timer.start();
-    auto working = [&items] {
-        return std::any_of(items.begin(), items.end(), [](const QSharedPointer<MediaItem>& item) {
-            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
-        });
-    };
-    while (working() && timer.elapsed() < 60000) {
-        peakShares = std::max(peakShares, settings->decodeQueue()->runningBytes());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    const uint64_t peakShares = waitBatch(items, settings).first;
     for (const auto& item : items) {
         EXPECT_EQ(item->state(), MediaItem::ErrorState);
         EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
