@@ -289,6 +289,14 @@ bool writeHeic(const QString& path, const QImage& rgb)
     return heif_context_write_to_file(context, name.constData()).code == heif_error_Ok;
 }
 
+// HEVC and AV1 encoders keep to their highest levels' picture size (8192 x
+// 4320 and 8192 x 4352 pixels): a larger single picture is not an honest
+// file of theirs (cameras write larger ones as grids of tiles).
+QImage codecLevelLimit(const QImage& picture)
+{
+    return picture.copy(0, 0, std::min(picture.width(), 8192), std::min(picture.height(), 4320));
+}
+
 // Full-canvas gradients, as many as the drawing bound lets a canvas of
 // side x side draw (2^34 pixels drawn in all).
 QByteArray largestSvg(int side)
@@ -317,8 +325,8 @@ QStringList writeLargestPictures(const QString& folder, int side, QString& error
         {"largest.bmp", [](const QString& p, const QImage& i) { return writeQt(p, i, "BMP"); }},
         {"largest.tif", [](const QString& p, const QImage& i) { return writeQt(p, i, "TIFF", -1, 1); }},
         {"largest.gif", writeGif},
-        {"largest.heic", writeHeic},
-        {"largest.avif", [](const QString& p, const QImage& i) { return writeQt(p, i, "AVIF", 70); }},
+        {"largest.heic", [](const QString& p, const QImage& i) { return writeHeic(p, codecLevelLimit(i)); }},
+        {"largest.avif", [](const QString& p, const QImage& i) { return writeQt(p, codecLevelLimit(i), "AVIF", 70); }},
         {"largest.psd", writePsd},
         {"largest.xcf", writeXcf},
         {"largest.ico",
@@ -340,7 +348,10 @@ QStringList writeLargestPictures(const QString& folder, int side, QString& error
             continue;
         if (picture.isNull())
             picture = photoLike(side, side, 29);
-        if (!write(path, picture)) {
+        // A file cut short (the benchmark stopped) is not taken for done.
+        const QString part = path + QStringLiteral(".part");
+        QFile::remove(part);
+        if (!write(part, picture) || !QFile::rename(part, path)) {
             error = QStringLiteral("cannot write %1").arg(path);
             return {};
         }
