@@ -23,6 +23,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 #include <cstdio>
@@ -75,7 +76,44 @@ struct Frames {
     QVector<QImage> images;
     QVector<int> delays;
     int loopCount = 0;
+    // Set when the one picture was read straight into the shared file that
+    // goes to the program (images then shows that file's mapping).
+    Platform::OwnedFd shared;
+    std::shared_ptr<unsigned char> sharedMapping;
 };
+
+// A still picture at its own size read into a shared file of its size,
+// which the program then maps: no buffer of the decoder's own and no copy.
+// False when the reader does not tell its size and format before reading,
+// or the file cannot be made; true with frames empty when it does not decode.
+bool readIntoSharedMemory(QImageReader& reader, Frames& frames)
+{
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return false;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytesPerLine = (static_cast<qint64>(size.width()) * depth + 31) / 32 * 4;
+    const auto bytes = static_cast<quint64>(bytesPerLine) * static_cast<quint64>(size.height());
+    if (depth == 0 || bytesPerLine > INT_MAX || bytes > lumora::image::maxDecodedBytes())
+        return false;
+    Platform::OwnedFd shared = Platform::SharedMemory::create("picture", bytes);
+    std::shared_ptr<unsigned char> mapping = shared ? Platform::SharedMemory::mapWritable(shared.get(), bytes) : nullptr;
+    if (!mapping)
+        return false;
+    QImage image(mapping.get(), size.width(), size.height(), static_cast<int>(bytesPerLine), format);
+    if (!reader.read(&image) || image.isNull())
+        return true;
+    // A reader that made a picture of its own (another format, a turn) is
+    // handed back as any other.
+    if (image.constBits() == mapping.get()) {
+        frames.shared = std::move(shared);
+        frames.sharedMapping = std::move(mapping);
+    }
+    frames.images.append(std::move(image));
+    frames.delays.append(0);
+    return true;
+}
 
 // The engine's HEIF decoder keeps to the decode limit itself.
 Frames decodeHeif(FILE* file)
@@ -147,6 +185,8 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
     // One frame kept of several still shows for all of them.
     const bool animated = (request.frameCount > 1 || request.frameStep > 1) && reader.supportsAnimation();
     frames.loopCount = reader.loopCount();
+    if (!animated && !size.isValid() && readIntoSharedMemory(reader, frames))
+        return frames;
     const int step = std::max(1, request.frameStep);
     const int count = std::min(std::max(1, request.frameCount), Decoded::maxFrames);
     quint64 total = 0;
@@ -175,7 +215,7 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
 
 // The frames one after the other in a sealed memfd, mapped one frame at a
 // time so that the address space holds a frame twice at most.
-bool handBack(Platform::HelperChannel& channel, const Frames& frames, QVector<LogRecord> log)
+bool handBack(Platform::HelperChannel& channel, Frames frames, QVector<LogRecord> log)
 {
     Decoded decoded;
     decoded.log = std::move(log);
@@ -195,6 +235,12 @@ bool handBack(Platform::HelperChannel& channel, const Frames& frames, QVector<Lo
     }
     if (decoded.frames.isEmpty())
         return channel.send(write(decoded));
+    if (frames.shared) {
+        // The file can be sealed once its writable mapping is gone.
+        frames.images.clear();
+        frames.sharedMapping.reset();
+        return Platform::SharedMemory::seal(frames.shared.get()) && channel.send(write(decoded), {frames.shared.get()});
+    }
     const Platform::OwnedFd pixels = Platform::SharedMemory::create("picture", decoded.bytes);
     if (!pixels)
         return false;
@@ -285,12 +331,12 @@ bool DecodeSession::serve()
         Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + go.addressBytes, false);
     bool whole = false;
     {
-        const Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
+        Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
             ? decodeHeif(file.get())
             : decodeQt(::fileno(file.get()), request, bound);
         // A part that could not be allocated (an SVG's embedded picture)
         // leaves the rest drawn: the picture is not whole.
-        whole = !allocationFailed && handBack(channel_, frames, keeper_->take());
+        whole = !allocationFailed && handBack(channel_, std::move(frames), keeper_->take());
     }
     Platform::HelperSide::limitAddressSpace(RLIM_INFINITY, false);
     ::malloc_trim(0);

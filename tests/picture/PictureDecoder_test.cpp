@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QProcess>
 #include <QThread>
 
@@ -42,6 +43,19 @@ QByteArray encoded(const QImage& image, const char* format)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
+    return bytes;
+}
+
+// A JPEG whose EXIF orientation turns it a quarter: its reader makes a
+// turned picture of its own after the decode.
+QByteArray turnedJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    writer.write(image);
     return bytes;
 }
 
@@ -108,6 +122,9 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         {"svg with text", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
                           "<text x=\"2\" y=\"15\" font-size=\"12\">Hi</text></svg>"},
         {"bmp", encoded(pattern(12, 5, QImage::Format_RGB32), "BMP")},
+        {"colour jpeg", encoded(pattern(33, 7, QImage::Format_RGB32), "JPEG")},
+        {"one-bit png", encoded(pattern(13, 6, QImage::Format_Mono), "PNG")},
+        {"turned jpeg", turnedJpeg(pattern(24, 8, QImage::Format_RGB32))},
     };
     PictureDecoder decoder(2);
     for (const Case& test : cases) {
@@ -117,7 +134,11 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         const DecodeResult result = decoder.decode(bytesRequest(test.bytes), nullptr, cancel);
         ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
         ASSERT_EQ(result.frames.size(), 1);
-        QImage expected = QImage::fromData(test.bytes);
+        QBuffer buffer;
+        buffer.setData(test.bytes);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        const QImage expected = reader.read();
         EXPECT_EQ(result.frames.front().format(), expected.format());
         EXPECT_EQ(result.frames.front().colorTable(), expected.colorTable());
         EXPECT_EQ(result.frames.front(), expected);
