@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <libheif/heif.h>
+#include <webp/encode.h>
 
 #include <algorithm>
 #include <array>
@@ -262,6 +263,40 @@ bool writeGif(const QString& path, const QImage& rgb)
     });
 }
 
+// libwebp's lossy coder, at a faster method than Qt's writer uses.
+bool writeWebp(const QString& path, const QImage& rgb)
+{
+    WebPConfig config;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_PHOTO, 85))
+        return false;
+    config.method = 2;
+    // The first partition (every macroblock's modes) holds at most 512 KiB:
+    // a picture this large fits only with its modes spent sparingly.
+    config.partition_limit = 100;
+    config.segments = 1;
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture))
+        return false;
+    picture.width = rgb.width();
+    picture.height = rgb.height();
+    picture.use_argb = 0;
+    WebPMemoryWriter output;
+    WebPMemoryWriterInit(&output);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &output;
+    const bool encoded = WebPPictureImportRGB(&picture, rgb.constBits(), static_cast<int>(rgb.bytesPerLine()))
+        && WebPEncode(&config, &picture);
+    if (!encoded)
+        std::fprintf(stderr, "WebP: encoder error %d\n", static_cast<int>(picture.error_code));
+    WebPPictureFree(&picture);
+    const bool written = encoded && writeAll(path, [&output](QSaveFile& file) {
+        return file.write(reinterpret_cast<const char*>(output.mem), static_cast<qint64>(output.size))
+            == static_cast<qint64>(output.size);
+    });
+    WebPMemoryWriterClear(&output);
+    return written;
+}
+
 bool writeHeic(const QString& path, const QImage& rgb)
 {
     heif_context* context = heif_context_alloc();
@@ -297,6 +332,20 @@ QImage codecLevelLimit(const QImage& picture)
     return picture.copy(0, 0, std::min(picture.width(), 8192), std::min(picture.height(), 4320));
 }
 
+// Qt's GIF reader tells no pixel format, so a GIF counts at 8 bytes a pixel
+// against the decode limit: 11584 x 11584 is the largest it lets through.
+QImage largestGif(const QImage& picture)
+{
+    return picture.copy(0, 0, std::min(picture.width(), 11584), std::min(picture.height(), 11584));
+}
+
+// An XCF counts its canvas and its layer's tiles at the widest pixels its
+// reader may make (18 bytes a pixel in all): 7680 x 7680 fits the limit.
+QImage largestXcf(const QImage& picture)
+{
+    return picture.copy(0, 0, std::min(picture.width(), 7680), std::min(picture.height(), 7680));
+}
+
 // Full-canvas gradients, as many as the drawing bound lets a canvas of
 // side x side draw (2^34 pixels drawn in all).
 QByteArray largestSvg(int side)
@@ -321,14 +370,14 @@ QStringList writeLargestPictures(const QString& folder, int side, QString& error
     const std::vector<std::pair<QString, Writer>> formats{
         {"largest.jpg", [](const QString& p, const QImage& i) { return writeQt(p, i, "JPEG", 90); }},
         {"largest.png", [](const QString& p, const QImage& i) { return writeQt(p, i, "PNG", -1, 6); }},
-        {"largest.webp", [](const QString& p, const QImage& i) { return writeQt(p, i, "WEBP", 85); }},
+        {"largest.webp", writeWebp},
         {"largest.bmp", [](const QString& p, const QImage& i) { return writeQt(p, i, "BMP"); }},
         {"largest.tif", [](const QString& p, const QImage& i) { return writeQt(p, i, "TIFF", -1, 1); }},
-        {"largest.gif", writeGif},
+        {"largest.gif", [](const QString& p, const QImage& i) { return writeGif(p, largestGif(i)); }},
         {"largest.heic", [](const QString& p, const QImage& i) { return writeHeic(p, codecLevelLimit(i)); }},
         {"largest.avif", [](const QString& p, const QImage& i) { return writeQt(p, codecLevelLimit(i), "AVIF", 70); }},
         {"largest.psd", writePsd},
-        {"largest.xcf", writeXcf},
+        {"largest.xcf", [](const QString& p, const QImage& i) { return writeXcf(p, largestXcf(i)); }},
         {"largest.ico",
             [](const QString& p, const QImage& i) {
                 return writeQt(p, i.scaled(256, 256).convertToFormat(QImage::Format_ARGB32), "ICO");
