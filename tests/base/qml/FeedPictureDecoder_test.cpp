@@ -46,8 +46,10 @@ long peakResidentKiB()
     return usage.ru_maxrss;
 }
 
+// The default is a hang guard only: decodes under the sanitizers on a
+// loaded machine take many times their usual time.
 template <class Done>
-bool processUntil(Done done, int milliseconds = 20000)
+bool processUntil(Done done, int milliseconds = 120000)
 {
     QElapsedTimer timer;
     timer.start();
