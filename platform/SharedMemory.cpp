@@ -14,7 +14,9 @@ std::shared_ptr<T> map(int fd, uint64_t size, int protection)
 {
     if (size == 0 || size > static_cast<uint64_t>(SIZE_MAX))
         return nullptr;
-    void* address = ::mmap(nullptr, static_cast<size_t>(size), protection, MAP_SHARED, fd, 0);
+    // A picture's pixels are written or read whole: mapped at once rather
+    // than a page fault at a time.
+    void* address = ::mmap(nullptr, static_cast<size_t>(size), protection, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (address == MAP_FAILED)
         return nullptr;
     return std::shared_ptr<T>(static_cast<T*>(address),
