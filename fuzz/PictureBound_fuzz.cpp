@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -150,11 +151,17 @@ struct Watch {
 
     void check() const
     {
-        FUZZ_CHECK(cpuSeconds() - startCpu <= decodeSeconds());
-        if (heapAllowed > 0)
-            FUZZ_CHECK(static_cast<std::uint64_t>(std::max<std::int64_t>(
-                           0, peakBytes.load(std::memory_order_relaxed) - heapStart))
-                <= heapAllowed);
+        const double cpu = cpuSeconds() - startCpu;
+        if (cpu > decodeSeconds()) {
+            std::fprintf(stderr, "the decode took %.3f s of CPU, past %.3f s\n", cpu, decodeSeconds());
+            FUZZ_CHECK(cpu <= decodeSeconds());
+        }
+        const std::int64_t heap = peakBytes.load(std::memory_order_relaxed) - heapStart;
+        if (heapAllowed > 0 && heap > 0 && static_cast<std::uint64_t>(heap) > heapAllowed) {
+            std::fprintf(stderr, "the decode took %lld bytes of heap at its most, past %llu\n",
+                static_cast<long long>(heap), static_cast<unsigned long long>(heapAllowed));
+            FUZZ_CHECK(static_cast<std::uint64_t>(heap) <= heapAllowed);
+        }
     }
 };
 
