@@ -1730,6 +1730,15 @@ QByteArray smallPhotoshop16Bit()
     return photoshopFile(48, 32, 16, true);
 }
 
+// A small PSD whose colour mode data says 1.35 GB in a file of 4.6 KB: the
+// reader allocates it before reading.
+QByteArray photoshopWithAHugeColourSection()
+{
+    QByteArray bytes = photoshopFile(48, 32, 8, true);
+    bytes.replace(26, 4, QByteArray(4, '\x50'));
+    return bytes;
+}
+
 class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithParamInterface<ReaderCase> {
 };
 
@@ -1739,9 +1748,9 @@ class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithPar
 // than its directory says (any entry), an animated cursor, a layer larger
 // than its canvas, a 16-bit picture, an SVG whose references multiply its
 // drawing, a GIF's screen larger than its frame, a TIFF's tile larger than
-// its picture. Each is refused from its own headers, in little time and
-// memory; the ordinary files of those formats still decode, a top-down BMP
-// (a negative height) as well.
+// its picture, a PSD section longer than its file. Each is refused from its
+// own headers, in little time and memory; the ordinary files of those
+// formats still decode, a top-down BMP (a negative height) as well.
 TEST_P(MediaItemLyingHeader, RefusedFromItsOwnHeadersOrDecoded)
 {
     const ReaderCase& c = GetParam();
@@ -1801,6 +1810,8 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
             "23000 x 23000 pixels exceed the decode limit, not read:"},
         ReaderCase{"IcoWithOrdinaryPng", "ordinary.ico", &iconWithOrdinaryPng, "ico", nullptr},
         ReaderCase{"SvgWithAFewUses", "uses.svg", &svgWithAFewUses, "svg", nullptr},
+        ReaderCase{"PsdColourSectionPastItsEnd", "colours.psd", &photoshopWithAHugeColourSection, "psd",
+            "the psd's sections run past the end of the file, not read:"},
         ReaderCase{"Psd8Bit", "small8.psd", &smallPhotoshop8Bit, "psd", nullptr},
         ReaderCase{"Psd16Bit", "small16.psd", &smallPhotoshop16Bit, "psd", nullptr}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
