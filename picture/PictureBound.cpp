@@ -391,17 +391,15 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         || QImage::toPixelFormat(told).alphaUsage() == QPixelFormat::UsesAlpha;
     QIODevice& device = *reader.device();
     if (format == "gif") {
-        // Qt's size skips a screen far larger than the first frame; its
-        // decoder keeps the screen.
+        // Qt's size skips a screen side far longer than the first frame's,
+        // and takes the frame's for a side of 0; its decoder keeps every
+        // side of the screen but 0, each on its own (a screen of 65532 x 0
+        // and a frame of 1 x 1 decode at 65532 x 1).
         const QByteArray screen = readAt(device, 0, 10);
         if (screen.isEmpty())
             return unknownSize(format, path);
-        const uint64_t width = qFromLittleEndian<quint16>(screen.constData() + 6);
-        const uint64_t height = qFromLittleEndian<quint16>(screen.constData() + 8);
-        if (width * height > decoded.width * decoded.height) {
-            decoded.width = width;
-            decoded.height = height;
-        }
+        decoded.width = std::max<uint64_t>(decoded.width, qFromLittleEndian<quint16>(screen.constData() + 6));
+        decoded.height = std::max<uint64_t>(decoded.height, qFromLittleEndian<quint16>(screen.constData() + 8));
     }
     decoded.readerBytes = times(times(decoded.width, decoded.height), bytesPerPixel);
     if (format == "tiff") {
