@@ -259,10 +259,12 @@ void decode(Sockets& sockets, Picture::DecodeSession& session, int picture, cons
 
 } // namespace
 
-// Fontconfig (SVG text) keeps its caches until exit, where the leak check runs.
+// Fontconfig (SVG text) keeps its caches until exit, where the leak check
+// runs; GLib (Qt's event dispatcher) keeps a little of the threads Qt starts
+// for scaling and converting larger pictures.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libglib-2.0.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
