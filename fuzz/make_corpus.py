@@ -322,6 +322,10 @@ def image_seeds():
         if name.startswith("heif"):
             with open(os.path.join(ROOT, "image_route", name), "rb") as f:
                 write("heif_boxes", name, f.read()[1:])
+    # The picture decoder's HEIF path: a picture and a grid of it.
+    for name in ("heif.bin", "heif-grid.bin"):
+        with open(os.path.join(ROOT, "image_route", name), "rb") as f:
+            write("picture_bound", name, f.read()[1:])
     write("image_route", "png-truncated.bin", b"\x01" + png_bytes[: len(png_bytes) // 2])
     # Decompression bomb: 20000 x 20000 pixels of zeros in a few kilobytes.
     width = height = 20000
@@ -478,6 +482,45 @@ def picture_bound_seeds():
     import base64
     write("picture_bound", "svg-image.bin", svg + '<image width="40" height="30" xlink:href="data:image/png;base64,'
           + base64.b64encode(rgba_png(8, 8)).decode() + '"/></svg>')
+    # An embedded picture just within the decode limit of the harness: the
+    # share counts it, and the decode must keep to the share.
+    write("picture_bound", "svg-image-at-limit.bin", svg + '<image width="40" height="30" xlink:href="data:image/png;'
+          'base64,' + base64.b64encode(rgba_png(1000, 1000)).decode() + '"/></svg>')
+    # A GIF of five frames with their delays, alone and embedded in an SVG.
+    frames = gif_frames(8, 8, 5)
+    write("picture_bound", "gif-frames.bin", frames)
+    write("picture_bound", "svg-image-gif.bin", svg + '<image width="40" height="30" xlink:href="data:image/gif;'
+          'base64,' + base64.b64encode(frames).decode() + '"/></svg>')
+
+
+def gif_frames(width, height, count):
+    """An animated GIF of four colours, each frame a different one, 10 ms apart."""
+    def lzw(pixels):
+        # A clear code before every pixel keeps the codes three bits wide.
+        codes = []
+        for pixel in pixels:
+            codes += [4, pixel]
+        codes.append(5)
+        bits = 0
+        length = 0
+        out = bytearray()
+        for code in codes:
+            bits |= code << length
+            length += 3
+            while length >= 8:
+                out.append(bits & 0xFF)
+                bits >>= 8
+                length -= 8
+        if length:
+            out.append(bits & 0xFF)
+        blocks = b"".join(bytes((len(out[i:i + 255]),)) + bytes(out[i:i + 255]) for i in range(0, len(out), 255))
+        return b"\x02" + blocks + b"\x00"
+    out = (b"GIF89a" + struct.pack("<HHBBB", width, height, 0x81, 0, 0) + b"\0\0\0\xff\0\0\0\xff\0\0\0\xff"
+           + b"!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00")
+    for index in range(count):
+        out += b"!\xf9\x04" + struct.pack("<BHB", 0x04, 1 + index, 0) + b"\x00"
+        out += b"," + struct.pack("<HHHHB", 0, 0, width, height, 0) + lzw([index % 4] * (width * height))
+    return out + b";"
 
 
 def svg_reading_seeds():

@@ -2,12 +2,18 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QImage>
 
 namespace Picture::DecodeProtocol {
 
 namespace {
 
 constexpr quint32 kMaxColors = 256;
+
+bool isIndexed(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
 
 QDataStream& operator<<(QDataStream& out, const Frame& frame);
 QDataStream& operator>>(QDataStream& in, Frame& frame);
@@ -88,6 +94,21 @@ bool readMessage(const QByteArray& bytes, Kind kind, Fill fill)
 }
 
 } // namespace
+
+bool validFrame(const Frame& frame, quint64 bytes)
+{
+    if (frame.format <= QImage::Format_Invalid || frame.format >= QImage::NImageFormats || frame.width <= 0
+        || frame.height <= 0)
+        return false;
+    const auto format = static_cast<QImage::Format>(frame.format);
+    const quint64 depth = static_cast<quint64>(QImage::toPixelFormat(format).bitsPerPixel());
+    const quint64 minLine = (static_cast<quint64>(frame.width) * depth + 7) / 8;
+    const quint64 line = static_cast<quint64>(frame.bytesPerLine);
+    if (frame.bytesPerLine <= 0 || line < minLine || line % 4 != 0 || (isIndexed(format) && frame.colorTable.isEmpty()))
+        return false;
+    const quint64 size = line * static_cast<quint64>(frame.height);
+    return frame.offset <= bytes && size <= bytes - frame.offset;
+}
 
 QByteArray write(const Measure& m)
 {

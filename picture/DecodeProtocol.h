@@ -100,6 +100,10 @@ QByteArray write(const Decode& message);
 QByteArray write(const Decoded& message);
 QByteArray outOfMemory();
 
+// A frame as the decoder describes it, checked against the bytes of the
+// memory it sent the frames in.
+bool validFrame(const Frame& frame, quint64 bytes);
+
 // The kind of a message, 0 when it has none.
 Kind kindOf(const QByteArray& bytes);
 bool read(const QByteArray& bytes, Measure& message);

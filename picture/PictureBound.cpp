@@ -391,17 +391,15 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         || QImage::toPixelFormat(told).alphaUsage() == QPixelFormat::UsesAlpha;
     QIODevice& device = *reader.device();
     if (format == "gif") {
-        // Qt's size skips a screen far larger than the first frame; its
-        // decoder keeps the screen.
+        // Qt's size skips a screen side far longer than the first frame's,
+        // and takes the frame's for a side of 0; its decoder keeps every
+        // side of the screen but 0, each on its own (a screen of 65532 x 0
+        // and a frame of 1 x 1 decode at 65532 x 1).
         const QByteArray screen = readAt(device, 0, 10);
         if (screen.isEmpty())
             return unknownSize(format, path);
-        const uint64_t width = qFromLittleEndian<quint16>(screen.constData() + 6);
-        const uint64_t height = qFromLittleEndian<quint16>(screen.constData() + 8);
-        if (width * height > decoded.width * decoded.height) {
-            decoded.width = width;
-            decoded.height = height;
-        }
+        decoded.width = std::max<uint64_t>(decoded.width, qFromLittleEndian<quint16>(screen.constData() + 6));
+        decoded.height = std::max<uint64_t>(decoded.height, qFromLittleEndian<quint16>(screen.constData() + 8));
     }
     decoded.readerBytes = times(times(decoded.width, decoded.height), bytesPerPixel);
     if (format == "tiff") {
@@ -482,6 +480,25 @@ PictureBound PictureBound::photoshop(QIODevice& device, QImageReader& reader, co
     decoded.height = std::max<uint64_t>(static_cast<uint64_t>(size.height()), bigEndian32(head, 14));
     const uint16_t depth = qFromBigEndian<quint16>(head.constData() + 22);
     decoded.readerBytes = times(times(decoded.width, decoded.height), depth > 8 ? 8 : 4);
+    // The reader allocates the colour mode data and the image resources as
+    // long as their lengths say before it reads them: every section is to
+    // be within the file, and those two are held while it decodes. A large
+    // document (version 2) gives its layers' length in eight bytes.
+    const bool large = qFromBigEndian<quint16>(head.constData() + 4) == 2;
+    const auto fileBytes = static_cast<uint64_t>(std::max<qint64>(0, device.size()));
+    uint64_t at = 26;
+    for (int section = 0; section < 3; ++section) {
+        const int lengthBytes = section == 2 && large ? 8 : 4;
+        const QByteArray field = readAt(device, static_cast<qint64>(at), lengthBytes);
+        const uint64_t length = field.isEmpty() ? UINT64_MAX
+            : lengthBytes == 8                  ? qFromBigEndian<quint64>(field.constData())
+                                                : bigEndian32(field, 0);
+        at = plus(at + static_cast<uint64_t>(lengthBytes), length);
+        if (at > fileBytes)
+            return refused(QStringLiteral("the psd's sections run past the end of the file, not read: %1").arg(path));
+        if (section < 2)
+            decoded.workBytes = plus(decoded.workBytes, length);
+    }
     return decodable(decoded, path);
 }
 

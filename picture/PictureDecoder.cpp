@@ -89,27 +89,6 @@ void relog(const QVector<LogRecord>& records)
     }
 }
 
-bool isIndexed(QImage::Format format)
-{
-    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
-}
-
-// A frame as the decoder describes it, checked against the memory it sent.
-bool validFrame(const Frame& frame, uint64_t bytes)
-{
-    if (frame.format <= QImage::Format_Invalid || frame.format >= QImage::NImageFormats || frame.width <= 0
-        || frame.height <= 0)
-        return false;
-    const auto format = static_cast<QImage::Format>(frame.format);
-    const uint64_t depth = static_cast<uint64_t>(QImage::toPixelFormat(format).bitsPerPixel());
-    const uint64_t minLine = (static_cast<uint64_t>(frame.width) * depth + 7) / 8;
-    const uint64_t line = static_cast<uint64_t>(frame.bytesPerLine);
-    if (frame.bytesPerLine <= 0 || line < minLine || line % 4 != 0 || (isIndexed(format) && frame.colorTable.isEmpty()))
-        return false;
-    const uint64_t size = line * static_cast<uint64_t>(frame.height);
-    return frame.offset <= bytes && size <= bytes - frame.offset;
-}
-
 } // namespace
 
 // One decode's process and what it said so far.

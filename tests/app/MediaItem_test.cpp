@@ -1432,14 +1432,14 @@ QByteArray iconWithHugeSecondEntry()
 }
 
 // The 35-byte GIF: a logical screen of width x height and one 1 x 1 frame.
-QByteArray gifScreen(uint16_t width, uint16_t height)
+QByteArray gifScreen(uint16_t width, uint16_t height, uint16_t frameWidth = 1, uint16_t frameHeight = 1)
 {
     QByteArray gif("GIF89a");
     appendLittleEndian(gif, width, 2);
     appendLittleEndian(gif, height, 2);
     gif += QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9); // two colours
     gif += ',';
-    for (uint32_t value : {0u, 0u, 1u, 1u})
+    for (uint32_t value : {0u, 0u, uint32_t(frameWidth), uint32_t(frameHeight)})
         appendLittleEndian(gif, value, 2);
     gif += QByteArray("\x00\x02\x02\x44\x01\x00;", 7);
     return gif;
@@ -1448,6 +1448,13 @@ QByteArray gifScreen(uint16_t width, uint16_t height)
 QByteArray gifWithAHugeScreen()
 {
     return gifScreen(16383, 16383);
+}
+
+// A screen of no height and a frame one pixel wide: the decoder takes the
+// screen's width and the frame's height.
+QByteArray gifWithAScreenOfNoHeight()
+{
+    return gifScreen(16383, 0, 1, 16383);
 }
 
 enum class TiffKind { LittleEndian, BigEndian, BigTiff };
@@ -1730,6 +1737,15 @@ QByteArray smallPhotoshop16Bit()
     return photoshopFile(48, 32, 16, true);
 }
 
+// A small PSD whose colour mode data says 1.35 GB in a file of 4.6 KB: the
+// reader allocates it before reading.
+QByteArray photoshopWithAHugeColourSection()
+{
+    QByteArray bytes = photoshopFile(48, 32, 8, true);
+    bytes.replace(26, 4, QByteArray(4, '\x50'));
+    return bytes;
+}
+
 class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithParamInterface<ReaderCase> {
 };
 
@@ -1738,10 +1754,11 @@ class MediaItemLyingHeader : public MediaItemBombTest, public ::testing::WithPar
 // Pictures whose reader tells less than it decodes: an icon's entry larger
 // than its directory says (any entry), an animated cursor, a layer larger
 // than its canvas, a 16-bit picture, an SVG whose references multiply its
-// drawing, a GIF's screen larger than its frame, a TIFF's tile larger than
-// its picture. Each is refused from its own headers, in little time and
-// memory; the ordinary files of those formats still decode, a top-down BMP
-// (a negative height) as well.
+// drawing, a GIF's screen larger than its frame (a side of 0 included), a
+// TIFF's tile larger than its picture, a PSD section longer than its file.
+// Each is refused from its own headers, in little time and memory; the
+// ordinary files of those formats still decode, a top-down BMP (a negative
+// height) as well.
 TEST_P(MediaItemLyingHeader, RefusedFromItsOwnHeadersOrDecoded)
 {
     const ReaderCase& c = GetParam();
@@ -1780,6 +1797,8 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
             "23000 x 23000 pixels exceed the decode limit, not read:"},
         ReaderCase{"GifScreenLargerThanItsFrame", "screen.gif", &gifWithAHugeScreen, "gif",
             "16383 x 16383 pixels exceed the decode limit, not read:"},
+        ReaderCase{"GifScreenOfNoHeight", "wide.gif", &gifWithAScreenOfNoHeight, "gif",
+            "16383 x 16383 pixels exceed the decode limit, not read:"},
         ReaderCase{"TiffTileLargerThanItsPicture", "tile.jpg", &tiffWithAHugeTile, "tiff",
             "the tiff decodes through a buffer of 1258291200 bytes, past the decode limit, not read:"},
         ReaderCase{"BigEndianTiffTile", "tile.tif", &bigEndianTiffWithAHugeTile, "tiff",
@@ -1801,6 +1820,8 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
             "23000 x 23000 pixels exceed the decode limit, not read:"},
         ReaderCase{"IcoWithOrdinaryPng", "ordinary.ico", &iconWithOrdinaryPng, "ico", nullptr},
         ReaderCase{"SvgWithAFewUses", "uses.svg", &svgWithAFewUses, "svg", nullptr},
+        ReaderCase{"PsdColourSectionPastItsEnd", "colours.psd", &photoshopWithAHugeColourSection, "psd",
+            "the psd's sections run past the end of the file, not read:"},
         ReaderCase{"Psd8Bit", "small8.psd", &smallPhotoshop8Bit, "psd", nullptr},
         ReaderCase{"Psd16Bit", "small16.psd", &smallPhotoshop16Bit, "psd", nullptr}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
