@@ -143,6 +143,18 @@ Frames decodeHeif(FILE* file)
     return frames;
 }
 
+// The size a picture shows at: Qt's reader tells the size before its EXIF
+// turn, and its scaled size is taken before the turn too.
+bool turnsAQuarter(const QImageReader& reader)
+{
+    return reader.autoTransform() && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+}
+
+QSize shownSize(const QImageReader& reader)
+{
+    return turnsAQuarter(reader) ? reader.size().transposed() : reader.size();
+}
+
 // The size the reader tells and the frames it has: counted by reading them
 // when it tells no count and the program asks for the count.
 void describe(int fd, const Measure& request, const ViewModel::PictureBound& bound, Measured& measured)
@@ -154,7 +166,7 @@ void describe(int fd, const Measure& request, const ViewModel::PictureBound& bou
     reader.setAutoTransform(request.autoTransform);
     if (!bound.aim(reader))
         return;
-    measured.size = reader.size();
+    measured.size = shownSize(reader);
     measured.frameCount = reader.supportsAnimation() ? reader.imageCount() : 1;
     if (measured.frameCount <= 0 && request.countFrames) {
         measured.frameCount = 0;
@@ -178,9 +190,10 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
         return frames;
     QSize size;
     if (request.target.isValid()) {
-        size = DecodeSession::scaledSize(reader.size(), request.target, request.cover);
-        if (size.isValid() && size != reader.size())
-            reader.setScaledSize(size);
+        const QSize shown = shownSize(reader);
+        size = DecodeSession::scaledSize(shown, request.target, request.cover);
+        if (size.isValid() && size != shown)
+            reader.setScaledSize(turnsAQuarter(reader) ? size.transposed() : size);
     }
     // One frame kept of several still shows for all of them.
     const bool animated = (request.frameCount > 1 || request.frameStep > 1) && reader.supportsAnimation();

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QThread>
 
@@ -46,17 +45,20 @@ QByteArray encoded(const QImage& image, const char* format)
     return bytes;
 }
 
-// A JPEG whose EXIF orientation turns it a quarter: its reader makes a
+// A JPEG whose EXIF orientation (6) turns it a quarter: its reader makes a
 // turned picture of its own after the decode.
 QByteArray turnedJpeg(const QImage& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setTransformation(QImageIOHandler::TransformationRotate90);
-    writer.write(image);
-    return bytes;
+    const QByteArray plain = encoded(image, "JPEG");
+    // APP1: "Exif", a little-endian TIFF header and one entry, Orientation.
+    const QByteArray exif("\xFF\xE1\x00\x22"
+                          "Exif\0\0"
+                          "II*\0\x08\0\0\0"
+                          "\x01\0"
+                          "\x12\x01\x03\0\x01\0\0\0\x06\0\0\0"
+                          "\0\0\0\0",
+        36);
+    return plain.left(2) + exif + plain.mid(2);
 }
 
 QImage pattern(int width, int height, QImage::Format format)
@@ -144,6 +146,23 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         EXPECT_EQ(result.frames.front(), expected);
         EXPECT_GT(result.share, 0u);
     }
+}
+
+// A photo turned a quarter by its EXIF orientation is told and drawn at the
+// size it shows at, not squeezed into its stored shape.
+TEST(PictureDecoder, TurnedPictureFitsItsTargetAsItShows)
+{
+    const QByteArray turned = turnedJpeg(pattern(80, 40, QImage::Format_RGB32));
+    PictureDecoder decoder(1);
+    DecodeRequest request = bytesRequest(turned);
+    request.target = QSize(20, 40);
+    request.describe = true;
+    DecodeCancel cancel;
+    const DecodeResult result = decoder.decode(request, nullptr, cancel);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    EXPECT_EQ(result.size, QSize(40, 80));
+    ASSERT_EQ(result.frames.size(), 1);
+    EXPECT_EQ(result.frames.front().size(), QSize(20, 40));
 }
 
 TEST(PictureDecoder, OpenDescriptorIsReadFromItsStart)
