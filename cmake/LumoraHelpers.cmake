@@ -99,11 +99,7 @@ function(lumora_add_qml_tests)
       # address where no bus listens.
       set(env "QT_QPA_PLATFORM=xcb;QT_QUICK_BACKEND="
         "DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus")
-      if(LUMORA_SANITIZE)
-        # llvmpipe's shader compiler allocates so much that the sanitizer's full
-        # unwinder makes it take minutes; softpipe interprets the shaders instead.
-        list(APPEND env "GALLIUM_DRIVER=softpipe")
-      endif()
+      list(APPEND env ${LUMORA_XVFB_GL_ENV})
     else()
       add_test(NAME ${ARG_PREFIX}.${name} COMMAND ${ARG_RUNNER} -input ${file})
       set(env "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
@@ -118,6 +114,15 @@ function(lumora_add_qml_tests)
   endforeach()
 endfunction()
 
+# Sanitizer builds draw Xvfb windows with softpipe: llvmpipe's shader
+# compiler allocates so much that the sanitizer's full unwinder makes it take
+# minutes, and the unwinder can deadlock on the frames its JIT registers.
+if(LUMORA_SANITIZE)
+  set(LUMORA_XVFB_GL_ENV "GALLIUM_DRIVER=softpipe")
+else()
+  set(LUMORA_XVFB_GL_ENV "")
+endif()
+
 # lumora_add_xvfb_gtest(<test name> <gtest target> <gtest filter> [ENV <vars...>])
 # Runs some cases of a gtest program on an Xvfb screen of 1280x800 with the
 # xcb platform (skipped without xvfb-run).
@@ -131,5 +136,5 @@ function(lumora_add_xvfb_gtest name target filter)
     --gtest_filter=${filter})
   # An address where no bus listens: Qt's accessibility bridge would start one.
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
-    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_TEST_CACHE_ENV};${LUMORA_TEST_DECODER_ENV};${ARG_ENV}")
+    "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_XVFB_GL_ENV};${LUMORA_TEST_CACHE_ENV};${LUMORA_TEST_DECODER_ENV};${ARG_ENV}")
 endfunction()
