@@ -25,6 +25,8 @@ extern "C" const char* __asan_default_options()
 //   unloaded before the leak check, so its own functions have no names left:
 //   the entry names the Qt function that draws through it. No code of ours
 //   runs under it (there are no custom scene-graph nodes or materials).
+// - An item drawn through a layer (layer.enabled) has a batch renderer of its
+//   own, whose nodes the render loop leaves at exit like the textures above.
 // - Qt Quick's image cache keeps the pictures it loaded, their textures and
 //   what its reader thread made for them until after the leak check runs.
 // - A Controls 2 popup destroyed while open (its window torn down around it)
@@ -37,6 +39,7 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QPlatformScreen::QPlatformScreen\n"
            "leak:QSGRenderContext::textureForFactory\n"
            "leak:QSGBatchRenderer::Renderer::renderMergedBatch\n"
+           "leak:QSGOpenGLLayer::grab\n"
            "leak:QQuickPixmap::load\n"
            "leak:QQuickTextureFactory::textureFactoryForImage\n"
            "leak:QImageReader::read\n"

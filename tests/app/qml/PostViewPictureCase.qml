@@ -41,7 +41,7 @@ TestCase {
         var window = createTemporaryObject(view, testCase)
         window.currentItem = item
         var picture = findChild(window, "splitOutput")
-        tryCompare(picture, "status", Image.Ready, 20000)
+        tryCompare(picture, "status", Image.Ready, 60000)
         compare(window.scaleBox.currentValue, "Fit")
         var area = window.pictureArea
         var image

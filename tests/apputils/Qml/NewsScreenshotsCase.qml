@@ -91,7 +91,8 @@ TestCase {
         var tiles = [strip.itemAtIndex(0), strip.itemAtIndex(1), strip.itemAtIndex(2)]
         for (var i = 0; i < 3; ++i) {
             var picture = findChild(tiles[i], "newsTilePicture")
-            tryCompare(picture, "status", Image.Ready, 5000)
+            // Decoded in a process of its own: slow under the sanitizers.
+            tryCompare(picture, "status", Image.Ready, 60000)
             tryCompare(picture, "opacity", 1, 2000)
             verify(findChild(tiles[i], "newsTileOutline").visible)
         }
@@ -109,7 +110,7 @@ TestCase {
         verify(panel.storyOpen)
         var view = panel.storiesView
         var slidePicture = findChild(findChild(view, "slideList").currentItem, "slidePicture")
-        tryCompare(slidePicture, "status", Image.Ready, 5000)
+        tryCompare(slidePicture, "status", Image.Ready, 60000)
         tryCompare(slidePicture, "opacity", 1, 2000)
         var button = findChild(view, "slideButton")
         tryCompare(button, "visible", true)

@@ -172,7 +172,7 @@ TestCase {
         var tile = tileOf(strip, 1)
         var picture = findChild(tile, "newsTilePicture")
         if (data.loaded) {
-            tryCompare(picture, "status", Image.Ready, 5000)
+            tryCompare(picture, "status", Image.Ready, 60000)
             tryCompare(picture, "opacity", 1)
         } else {
             compare(String(picture.source), "")
