@@ -109,7 +109,7 @@ function(lumora_add_qml_tests)
     if(ARG_ENV_MATCH AND name MATCHES "${ARG_ENV_MATCH}")
       list(APPEND env ${ARG_ENV})
     endif()
-    set_tests_properties(${ARG_PREFIX}.${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120
+    set_tests_properties(${ARG_PREFIX}.${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${LUMORA_WINDOW_TEST_TIMEOUT}
       FAIL_REGULAR_EXPRESSION "QWARN")
   endforeach()
 endfunction()
@@ -117,10 +117,14 @@ endfunction()
 # Sanitizer builds draw Xvfb windows with softpipe: llvmpipe's shader
 # compiler allocates so much that the sanitizer's full unwinder makes it take
 # minutes, and the unwinder can deadlock on the frames its JIT registers.
+# Drawn in software and checked by the sanitizers, a window test takes many
+# times as long: its time limit, a hang guard, grows with it.
 if(LUMORA_SANITIZE)
   set(LUMORA_XVFB_GL_ENV "GALLIUM_DRIVER=softpipe")
+  set(LUMORA_WINDOW_TEST_TIMEOUT 600)
 else()
   set(LUMORA_XVFB_GL_ENV "")
+  set(LUMORA_WINDOW_TEST_TIMEOUT 120)
 endif()
 
 # lumora_add_xvfb_gtest(<test name> <gtest target> <gtest filter> [ENV <vars...>])
@@ -135,6 +139,6 @@ function(lumora_add_xvfb_gtest name target filter)
   add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:${target}>
     --gtest_filter=${filter})
   # An address where no bus listens: Qt's accessibility bridge would start one.
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120 ENVIRONMENT
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${LUMORA_WINDOW_TEST_TIMEOUT} ENVIRONMENT
     "QT_QPA_PLATFORM=xcb;DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_CURRENT_BINARY_DIR}/no-session-bus;${LUMORA_XVFB_GL_ENV};${LUMORA_TEST_CACHE_ENV};${LUMORA_TEST_DECODER_ENV};${ARG_ENV}")
 endfunction()
