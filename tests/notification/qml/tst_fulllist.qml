@@ -93,7 +93,9 @@ TestCase {
         wait(300)
         compare(list.count, 1)
         tryVerify(function() { return cardAt(list, 0) !== null })
-        compare(cardAt(list, 0).parent.opacity, 1)
+        // Its opening transition may still run on a slow machine; a card
+        // faded out would never come back to 1.
+        tryCompare(cardAt(list, 0).parent, "opacity", 1)
     }
 
     function test_timestampTimer() {
