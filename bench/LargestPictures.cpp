@@ -327,23 +327,28 @@ bool writeHeic(const QString& path, const QImage& rgb)
 // HEVC and AV1 encoders keep to their highest levels' picture size (8192 x
 // 4320 and 8192 x 4352 pixels): a larger single picture is not an honest
 // file of theirs (cameras write larger ones as grids of tiles).
+QImage atMost(const QImage& picture, int width, int height)
+{
+    return picture.copy(0, 0, std::min(picture.width(), width), std::min(picture.height(), height));
+}
+
 QImage codecLevelLimit(const QImage& picture)
 {
-    return picture.copy(0, 0, std::min(picture.width(), 8192), std::min(picture.height(), 4320));
+    return atMost(picture, 8192, 4320);
 }
 
 // Qt's GIF reader tells no pixel format, so a GIF counts at 8 bytes a pixel
 // against the decode limit: 11584 x 11584 is the largest it lets through.
 QImage largestGif(const QImage& picture)
 {
-    return picture.copy(0, 0, std::min(picture.width(), 11584), std::min(picture.height(), 11584));
+    return atMost(picture, 11584, 11584);
 }
 
 // An XCF counts its canvas and its layer's tiles at the widest pixels its
 // reader may make (18 bytes a pixel in all): 7680 x 7680 fits the limit.
 QImage largestXcf(const QImage& picture)
 {
-    return picture.copy(0, 0, std::min(picture.width(), 7680), std::min(picture.height(), 7680));
+    return atMost(picture, 7680, 7680);
 }
 
 // Full-canvas gradients, as many as the drawing bound lets a canvas of
