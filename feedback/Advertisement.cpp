@@ -198,8 +198,8 @@ Advertisement::Advertisement(lumora::http::HttpApplicationContext* context, cons
       applicationVersion_(applicationVersion),
       feedUrl_(feedUrl),
       clock_([] { return QDateTime::currentDateTime(); }),
-      handover_(std::make_shared<Handover>()),
-      bannerDecoder_(std::make_shared<Picture::PictureDecoder>(1))
+      bannerDecoder_(std::make_shared<Picture::PictureDecoder>(1)),
+      handover_(std::make_shared<Handover>())
 {
     handover_->service = this;
     startFetch();

@@ -4,6 +4,7 @@
 
 #include "picture/ExtensionType.h"
 
+#include "ComplexityBound.h"
 #include "SvgDocuments.h"
 #include "TempDir.h"
 
@@ -108,7 +109,7 @@ TEST_P(PictureBoundSvg, RefusedOrLetThroughInLittleTime)
     beside.close();
     const auto start = std::chrono::steady_clock::now();
     const PictureBound bound = read(c.bytes);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
     if (c.refusal) {
         EXPECT_EQ(bound.decoder(), PictureBound::Decoder::None);
         EXPECT_TRUE(bound.refusal().startsWith(QLatin1String(c.refusal))) << bound.refusal().toStdString();

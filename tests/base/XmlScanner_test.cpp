@@ -1,5 +1,6 @@
 #include "base/XmlScanner.h"
 
+#include "ComplexityBound.h"
 #include "DtdDocuments.h"
 
 #include <QString>
@@ -143,7 +144,7 @@ TEST(XmlScanner, StopsAtTheBoundAndAtTheSubsetWithoutReadingOn)
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(problemOf(QByteArray::fromStdString(c.document)), c.problem) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(1))) << c.name;
     }
 }
 
@@ -160,7 +161,7 @@ TEST(XmlScanner, ReadsLargeDocumentsInLinearTime)
     for (const QByteArray& document : {siblings, attributes, text}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(problemOf(document), Problem::None);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << document.size();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(1))) << document.size();
     }
 }
 

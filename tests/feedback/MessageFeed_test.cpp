@@ -11,6 +11,7 @@
 #include "base/XmlNesting.h"
 #include "base/XmlScanner.h"
 
+#include "ComplexityBound.h"
 #include "DtdDocuments.h"
 #include "LogCapture.h"
 
@@ -232,7 +233,7 @@ TEST(MessageFeed, ADocumentWithAnInternalSubsetIsNotXml)
         LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(parse(QByteArray::fromStdString(body)).isEmpty()) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3))) << name;
         EXPECT_EQ(log.count("extracted 0 messages"), 1u) << name;
         EXPECT_EQ(log.records().size(), 2u) << name << ": the lines of a body that is not XML";
     }
@@ -253,7 +254,7 @@ TEST(MessageFeed, AnElementOfTooManyAttributesIsNotXml)
         lumora::test::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(parse(body(attributes)).isEmpty()) << attributes;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << attributes;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3))) << attributes;
         EXPECT_EQ(log.count("extracted 0 messages"), 1u) << attributes;
         EXPECT_EQ(log.records().size(), 2u) << attributes << ": the lines of a body that is not XML";
     }

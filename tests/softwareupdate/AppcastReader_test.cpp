@@ -3,6 +3,7 @@
 #include "base/XmlNesting.h"
 #include "base/XmlScanner.h"
 
+#include "ComplexityBound.h"
 #include "DtdDocuments.h"
 
 #include <gtest/gtest.h>
@@ -314,7 +315,7 @@ TEST(AppcastReader, AFeedWithAnInternalSubsetCannotBeRead)
     for (const auto& [name, data] : cases) {
         const auto start = std::chrono::steady_clock::now();
         const Result result = read(QByteArray::fromStdString(data));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3))) << name;
         EXPECT_FALSE(result.found) << name;
         EXPECT_EQ(result.error, AppcastReader::notXmlText()) << name;
     }
@@ -334,7 +335,7 @@ TEST(AppcastReader, AnElementOfTooManyAttributesCannotBeRead)
     for (const int attributes : {Base::XmlScanner::maxAttributes - 1, 100000}) {
         const auto start = std::chrono::steady_clock::now();
         const Result result = read(data(attributes));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << attributes;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3))) << attributes;
         EXPECT_FALSE(result.found) << attributes;
         EXPECT_EQ(result.error, AppcastReader::notXmlText()) << attributes;
     }
