@@ -213,7 +213,7 @@ void checkFrames(const Platform::HelperChannel::Message& reply, const Protocol::
     const quint64 first = static_cast<quint64>(decoded.frames.front().bytesPerLine)
         * static_cast<quint64>(decoded.frames.front().height);
     FUZZ_CHECK(decoded.frames.size() == 1 || decoded.bytes <= std::max(first, request.frameBytes));
-    const auto pixels = Platform::SharedMemory::mapSealed(reply.fds.front().get(), decoded.bytes);
+    const auto pixels = Platform::SharedMemory::mapUnshrinkable(reply.fds.front().get(), decoded.bytes);
     FUZZ_CHECK(pixels != nullptr);
     // The last byte is there to read.
     const volatile unsigned char last = pixels.get()[decoded.bytes - 1];

@@ -13,9 +13,10 @@ namespace Picture {
 // The messages between the program and its picture decoder, one a packet.
 // The program sends Measure with the picture's descriptor; the decoder
 // answers Measured (the header rules' verdict); the program sends Decode
-// once the picture's share is admitted; the decoder answers Decoded with
-// the frames in one sealed memfd, or OutOfMemory when an allocation failed
-// on the way to its end.
+// once the picture's share is admitted, with a memfd of an earlier picture
+// to fill again when it has one; the decoder answers Decoded with the
+// frames in one memfd sealed against shrinking, or OutOfMemory when an
+// allocation failed on the way to its end.
 namespace DecodeProtocol {
 
 enum class Kind : quint8 { Measure = 1, Measured = 2, Decode = 3, Decoded = 4, OutOfMemory = 5 };

@@ -2,6 +2,7 @@
 
 #include "picture/DecodeProtocol.h"
 #include "picture/PictureBound.h"
+#include "picture/PictureDecoder.h"
 #include "platform/HelperChannel.h"
 #include "platform/HelperSide.h"
 #include "platform/SharedMemory.h"
@@ -28,10 +29,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include <cstring>
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Picture {
@@ -82,11 +85,69 @@ struct Frames {
     std::shared_ptr<unsigned char> sharedMapping;
 };
 
-// A still picture at its own size read into a shared file of its size,
-// which the program then maps: no buffer of the decoder's own and no copy.
+// Writable mappings of the shared files this decoder filled, kept while the
+// program may hand a file back to be filled again: on some machines every
+// page of a new mapping faults at its first write, which cost more than
+// decoding the photo it held. A kept mapping pins its file, so no other
+// file takes its inode number meanwhile.
+class KeptMappings {
+public:
+    std::shared_ptr<unsigned char> map(int fd, quint64 bytes)
+    {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0)
+            return nullptr;
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->device != info.st_dev || it->inode != info.st_ino)
+                continue;
+            Kept found = *it;
+            kept_.erase(it);
+            if (found.bytes >= bytes) {
+                kept_.push_back(found);
+                return found.mapping;
+            }
+            break;
+        }
+        std::shared_ptr<unsigned char> mapping = Platform::SharedMemory::mapWritable(fd, bytes);
+        if (mapping && bytes <= PictureDecoder::largestKeptSegment) {
+            kept_.push_back({info.st_dev, info.st_ino, bytes, mapping});
+            if (kept_.size() > kMaxKept)
+                kept_.erase(kept_.begin());
+        }
+        return mapping;
+    }
+
+private:
+    static constexpr std::size_t kMaxKept = 8;
+    struct Kept {
+        dev_t device;
+        ino_t inode;
+        quint64 bytes;
+        std::shared_ptr<unsigned char> mapping;
+    };
+    std::vector<Kept> kept_;
+};
+
+KeptMappings& keptMappings()
+{
+    static KeptMappings mappings;
+    return mappings;
+}
+
+// A shared file for bytes: the one the program gave for reuse (its pages
+// are there already), grown when too small, else a new one.
+Platform::OwnedFd sharedFile(Platform::OwnedFd& given, quint64 bytes)
+{
+    if (given && Platform::SharedMemory::reuse(given.get(), bytes))
+        return std::move(given);
+    return Platform::SharedMemory::create("picture", bytes);
+}
+
+// A still picture at its own size read into a shared file, which the
+// program then maps: no buffer of the decoder's own and no copy.
 // False when the reader does not tell its size and format before reading,
 // or the file cannot be made; true with frames empty when it does not decode.
-bool readIntoSharedMemory(QImageReader& reader, Frames& frames)
+bool readIntoSharedMemory(QImageReader& reader, Platform::OwnedFd& given, Frames& frames)
 {
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
@@ -97,18 +158,26 @@ bool readIntoSharedMemory(QImageReader& reader, Frames& frames)
     const auto bytes = static_cast<quint64>(bytesPerLine) * static_cast<quint64>(size.height());
     if (depth == 0 || bytesPerLine > INT_MAX || bytes > lumora::image::maxDecodedBytes())
         return false;
-    Platform::OwnedFd shared = Platform::SharedMemory::create("picture", bytes);
-    std::shared_ptr<unsigned char> mapping = shared ? Platform::SharedMemory::mapWritable(shared.get(), bytes) : nullptr;
+    const bool reused = static_cast<bool>(given);
+    Platform::OwnedFd shared = sharedFile(given, bytes);
+    std::shared_ptr<unsigned char> mapping = shared ? keptMappings().map(shared.get(), bytes) : nullptr;
     if (!mapping)
         return false;
+    // What a reader leaves unwritten (a cut file) reads as a new file's
+    // zeros, not as the picture before.
+    if (reused && !given)
+        std::memset(mapping.get(), 0, bytes);
     QImage image(mapping.get(), size.width(), size.height(), static_cast<int>(bytesPerLine), format);
     if (!reader.read(&image) || image.isNull())
         return true;
     // A reader that made a picture of its own (another format, a turn) is
-    // handed back as any other.
+    // handed back as any other, and the file kept for it.
     if (image.constBits() == mapping.get()) {
         frames.shared = std::move(shared);
         frames.sharedMapping = std::move(mapping);
+    } else if (reused && !given) {
+        mapping.reset();
+        given = std::move(shared);
     }
     frames.images.append(std::move(image));
     frames.delays.append(0);
@@ -177,7 +246,7 @@ void describe(int fd, const Measure& request, const ViewModel::PictureBound& bou
 }
 
 // Every step-th frame, each showing as long as the frames it stands for.
-Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& bound)
+Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& bound, Platform::OwnedFd& given)
 {
     Frames frames;
     QFile device;
@@ -198,7 +267,7 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
     // One frame kept of several still shows for all of them.
     const bool animated = (request.frameCount > 1 || request.frameStep > 1) && reader.supportsAnimation();
     frames.loopCount = reader.loopCount();
-    if (!animated && !size.isValid() && readIntoSharedMemory(reader, frames))
+    if (!animated && !size.isValid() && readIntoSharedMemory(reader, given, frames))
         return frames;
     const int step = std::max(1, request.frameStep);
     const int count = std::min(std::max(1, request.frameCount), Decoded::maxFrames);
@@ -226,9 +295,10 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
     return frames;
 }
 
-// The frames one after the other in a sealed memfd, mapped one frame at a
-// time so that the address space holds a frame twice at most.
-bool handBack(Platform::HelperChannel& channel, Frames frames, QVector<LogRecord> log)
+// The frames one after the other in a memfd sealed against shrinking,
+// written one frame at a time so that the address space holds a frame
+// twice at most.
+bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd given, QVector<LogRecord> log)
 {
     Decoded decoded;
     decoded.log = std::move(log);
@@ -249,12 +319,13 @@ bool handBack(Platform::HelperChannel& channel, Frames frames, QVector<LogRecord
     if (decoded.frames.isEmpty())
         return channel.send(write(decoded));
     if (frames.shared) {
-        // The file can be sealed once its writable mapping is gone.
+        // Only the kept mapping stays.
         frames.images.clear();
         frames.sharedMapping.reset();
-        return Platform::SharedMemory::seal(frames.shared.get()) && channel.send(write(decoded), {frames.shared.get()});
+        return Platform::SharedMemory::sealAgainstShrinking(frames.shared.get())
+            && channel.send(write(decoded), {frames.shared.get()});
     }
-    const Platform::OwnedFd pixels = Platform::SharedMemory::create("picture", decoded.bytes);
+    const Platform::OwnedFd pixels = sharedFile(given, decoded.bytes);
     if (!pixels)
         return false;
     for (int i = 0; i < frames.images.size(); ++i) {
@@ -264,7 +335,7 @@ bool handBack(Platform::HelperChannel& channel, Frames frames, QVector<LogRecord
             != static_cast<ssize_t>(size))
             return false;
     }
-    return Platform::SharedMemory::seal(pixels.get()) && channel.send(write(decoded), {pixels.get()});
+    return Platform::SharedMemory::sealAgainstShrinking(pixels.get()) && channel.send(write(decoded), {pixels.get()});
 }
 
 // SVG text needs fonts, which need an application object of Qt Gui: made
@@ -338,18 +409,21 @@ bool DecodeSession::serve()
         return true;
 
     Decode go;
-    if (channel_.receive(message, -1) != Platform::HelperChannel::Status::Received || !read(message.bytes, go))
+    if (channel_.receive(message, -1) != Platform::HelperChannel::Status::Received || message.fds.size() > 1
+        || !read(message.bytes, go))
         return false;
+    // Shared memory of an earlier picture, to be filled again.
+    Platform::OwnedFd given = message.fds.empty() ? Platform::OwnedFd() : std::move(message.fds.front());
     if (go.limitAddressSpace)
         Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + go.addressBytes, false);
     bool whole = false;
     {
         Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
             ? decodeHeif(file.get())
-            : decodeQt(::fileno(file.get()), request, bound);
+            : decodeQt(::fileno(file.get()), request, bound, given);
         // A part that could not be allocated (an SVG's embedded picture)
         // leaves the rest drawn: the picture is not whole.
-        whole = !allocationFailed && handBack(channel_, std::move(frames), keeper_->take());
+        whole = !allocationFailed && handBack(channel_, std::move(frames), std::move(given), keeper_->take());
     }
     Platform::HelperSide::limitAddressSpace(RLIM_INFINITY, false);
     ::malloc_trim(0);

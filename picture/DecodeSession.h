@@ -15,7 +15,8 @@ namespace Picture {
 // The decoder process's side of its decodes, one after the other: reads the program's Measure
 // with the picture's descriptor, runs the header rules on it, answers with
 // their verdict, and once told to go on, decodes under the address-space
-// limit it is given and hands the frames back in a sealed memfd.
+// limit it is given and hands the frames back in a memfd sealed against
+// shrinking (the one the program gave back for reuse, when it did).
 class DecodeSession {
 public:
     explicit DecodeSession(Platform::HelperChannel& channel);

@@ -1,6 +1,7 @@
 #include "picture/PictureDecoder.h"
 
 #include "picture/DecodeProtocol.h"
+#include "picture/SegmentPool.h"
 #include "platform/HelperProcess.h"
 #include "platform/SharedMemory.h"
 #include "lumora/ChannelLogger.h"
@@ -102,6 +103,12 @@ public:
         , cancel_(cancel)
     {
     }
+    // A file lent and not handed back is kept for another decode.
+    ~Session()
+    {
+        if (lent_.file)
+            decoder_.segments_->put(std::move(lent_));
+    }
 
     DecodeResult run(const Admit& admit);
     // The process, when it ended its picture cleanly and may take another.
@@ -118,7 +125,7 @@ private:
     Wait await(Platform::HelperChannel::Message& reply);
     bool admitted(const Admit& admit, DecodeResult& result);
     void fail(DecodeResult& result, Wait wait, uint64_t addressBytes);
-    void takeFrames(const Platform::HelperChannel::Message& reply, DecodeResult& result);
+    void takeFrames(Platform::HelperChannel::Message& reply, DecodeResult& result);
     Platform::OwnedFd pictureDescriptor() const;
 
     PictureDecoder& decoder_;
@@ -126,6 +133,7 @@ private:
     const DecodeCancel& cancel_;
     std::unique_ptr<Platform::HelperProcess> process_;
     Clock::time_point deadline_;
+    SegmentPool::Segment lent_;
     bool outOfMemory_ = false;
     bool clean_ = false;
     int decoded_ = 0;
@@ -248,7 +256,7 @@ bool PictureDecoder::Session::admitted(const Admit& admit, DecodeResult& result)
     return false;
 }
 
-void PictureDecoder::Session::takeFrames(const Platform::HelperChannel::Message& reply, DecodeResult& result)
+void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply, DecodeResult& result)
 {
     Decoded decoded;
     if (!read(reply.bytes, decoded)) {
@@ -264,11 +272,38 @@ void PictureDecoder::Session::takeFrames(const Platform::HelperChannel::Message&
     const bool described = reply.fds.size() == 1
         && std::all_of(decoded.frames.cbegin(), decoded.frames.cend(),
             [&](const Frame& frame) { return validFrame(frame, decoded.bytes); });
-    const auto pixels = described ? Platform::SharedMemory::mapSealed(reply.fds.front().get(), decoded.bytes) : nullptr;
-    if (!pixels) {
+    // The mapping, and then the file back to the pool once its last picture
+    // is gone.
+    struct Held {
+        ~Held()
+        {
+            if (const auto kept = pool.lock())
+                kept->put(std::move(segment));
+            else
+                SegmentPool::letGo(std::move(segment));
+        }
+        SegmentPool::Segment segment;
+        std::weak_ptr<SegmentPool> pool;
+    };
+    auto held = std::make_shared<Held>();
+    held->pool = decoder_.segments_;
+    if (described && lent_.file && lent_.mapped >= decoded.bytes
+        && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get())) {
+        // The file lent, filled again: mapped here already, and sealed
+        // against shrinking since it was first mapped.
+        held->segment = std::move(lent_);
+    } else if (described) {
+        held->segment.mapping = Platform::SharedMemory::mapUnshrinkable(reply.fds.front().get(), decoded.bytes);
+        held->segment.mapped = decoded.bytes;
+        if (held->segment.mapping)
+            held->segment.file = std::move(reply.fds.front());
+    }
+    if (!held->segment.mapping) {
         fail(result, Wait::Ended, 0);
         return;
     }
+    const std::shared_ptr<const unsigned char> pixels(held, held->segment.mapping.get());
+    held.reset();
     for (const Frame& frame : decoded.frames) {
         // Each picture holds the mapping; the last one gone unmaps it.
         auto* holder = new std::shared_ptr<const unsigned char>(pixels);
@@ -314,8 +349,13 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     Decode go;
     go.addressBytes = forced ? forced : result.share + defaultMargin;
     go.limitAddressSpace = limitsAddressSpace();
+    // Pages kept from earlier pictures, no more than the share admitted.
+    lent_ = decoder_.segments_->take(result.share);
+    std::vector<int> given;
+    if (lent_.file)
+        given.push_back(lent_.file.get());
     deadline_ = Clock::now() + request_.timeLimit;
-    wait = process_->channel().send(write(go)) ? await(reply) : Wait::Ended;
+    wait = process_->channel().send(write(go), given) ? await(reply) : Wait::Ended;
     if (wait != Wait::Received || kindOf(reply.bytes) != Kind::Decoded) {
         fail(result, wait == Wait::Received ? Wait::Ended : wait, go.addressBytes);
         return result;
@@ -328,6 +368,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
 PictureDecoder::PictureDecoder(int processes, int spares)
     : processes_(std::max(1, processes))
     , wantedSpares_(std::max(0, spares))
+    , segments_(std::make_shared<SegmentPool>(keptSegmentBytes, largestKeptSegment, keptSegmentTime))
 {
 }
 
@@ -358,6 +399,7 @@ void PictureDecoder::stop()
         stopped_ = true;
         spares.swap(spares_);
     }
+    segments_->close();
     placeFreed_.notify_all();
 }
 
@@ -461,6 +503,11 @@ bool PictureDecoder::limitsAddressSpace()
 void PictureDecoder::setAddressBytesForTesting(uint64_t bytes)
 {
     addressBytesForTesting_ = bytes;
+}
+
+uint64_t PictureDecoder::keptSegmentBytesForTesting() const
+{
+    return segments_->bytes();
 }
 
 } // namespace Picture

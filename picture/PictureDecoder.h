@@ -21,6 +21,8 @@ class HelperProcess;
 
 namespace Picture {
 
+class SegmentPool;
+
 // Ends a decode from any thread: the process decoding it is killed.
 class DecodeCancel {
 public:
@@ -113,6 +115,11 @@ public:
     static constexpr uint64_t defaultMargin = uint64_t(96) << 20;
     // Address space the header rules may take.
     static constexpr uint64_t measureBytes = uint64_t(512) << 20;
+    // The shared memory of pictures gone that is kept for the next decodes,
+    // in all and a file, and for how long.
+    static constexpr uint64_t keptSegmentBytes = uint64_t(96) << 20;
+    static constexpr uint64_t largestKeptSegment = uint64_t(48) << 20;
+    static constexpr std::chrono::milliseconds keptSegmentTime{5000};
 
     // At most processes decode at once; spares more are kept started from
     // the first decode on.
@@ -137,6 +144,8 @@ public:
     // Tests: the address space a decode may take beyond its baseline,
     // whatever its share (0: share and margin).
     void setAddressBytesForTesting(uint64_t bytes);
+    // Tests: the shared memory kept for the next decodes.
+    uint64_t keptSegmentBytesForTesting() const;
 
 private:
     class Session;
@@ -166,6 +175,8 @@ private:
     std::vector<Spare> spares_;
     std::atomic<bool> stopped_{false};
     std::atomic<uint64_t> addressBytesForTesting_{0};
+    // Outlives the decoder while pictures over its segments do.
+    std::shared_ptr<SegmentPool> segments_;
 };
 
 } // namespace Picture

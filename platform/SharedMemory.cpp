@@ -1,5 +1,7 @@
 #include "platform/SharedMemory.h"
 
+#include <cstdint>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -38,19 +40,51 @@ std::shared_ptr<unsigned char> SharedMemory::mapWritable(int fd, uint64_t size)
     return map<unsigned char>(fd, size, PROT_READ | PROT_WRITE);
 }
 
-bool SharedMemory::seal(int fd)
+bool SharedMemory::sealAgainstShrinking(int fd)
 {
-    return ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    return ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK) == 0;
 }
 
-std::shared_ptr<const unsigned char> SharedMemory::mapSealed(int fd, uint64_t size)
+std::shared_ptr<const unsigned char> SharedMemory::mapUnshrinkable(int fd, uint64_t size)
 {
     const int seals = ::fcntl(fd, F_GET_SEALS);
-    struct stat info {};
-    if (seals < 0 || (seals & (F_SEAL_SHRINK | F_SEAL_WRITE)) != (F_SEAL_SHRINK | F_SEAL_WRITE)
-        || ::fstat(fd, &info) != 0 || info.st_size < 0 || static_cast<uint64_t>(info.st_size) < size)
+    if (seals < 0 || !(seals & F_SEAL_SHRINK) || SharedMemory::size(fd) < size)
         return nullptr;
     return map<const unsigned char>(fd, size, PROT_READ);
+}
+
+bool SharedMemory::reuse(int fd, uint64_t size)
+{
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (seals < 0 || (seals & F_SEAL_WRITE) || size > static_cast<uint64_t>(INT64_MAX))
+        return false;
+    const uint64_t now = SharedMemory::size(fd);
+    if (now >= size)
+        return now > 0;
+    return !(seals & F_SEAL_GROW) && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+bool SharedMemory::discard(int fd)
+{
+    const uint64_t bytes = size(fd);
+    return bytes == 0
+        || ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes)) == 0;
+}
+
+bool SharedMemory::sameFile(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
+}
+
+uint64_t SharedMemory::size(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 0)
+        return 0;
+    return static_cast<uint64_t>(info.st_size);
 }
 
 } // namespace Platform

@@ -249,6 +249,44 @@ TEST(PictureDecoder, ShareIsAdmittedBeforeTheDecodeAndItsSlotComesBack)
     EXPECT_EQ(result.slot, slot);
 }
 
+// A picture's shared memory is kept, mapped, once its last frame is gone,
+// and the next decode fills it again as if it were new: what a cut file
+// leaves unwritten reads as zeros, not as the picture before.
+TEST(PictureDecoder, SharedMemoryOfAPictureGoneIsFilledAgainAsIfNew)
+{
+    PictureDecoder decoder(1, 1);
+    DecodeCancel cancel;
+    QImage white(64, 64, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QByteArray bmp = encoded(white, "BMP");
+    const uint64_t pixelBytes = 64 * 64 * 4;
+    const uchar* firstPixels = nullptr;
+    {
+        const DecodeResult first = decoder.decode(bytesRequest(bmp), nullptr, cancel);
+        ASSERT_EQ(first.outcome, Outcome::Decoded) << first.message.toStdString();
+        EXPECT_EQ(first.frames.front(), white);
+        firstPixels = first.frames.front().constBits();
+        EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 0u);
+    }
+    EXPECT_EQ(decoder.keptSegmentBytesForTesting(), pixelBytes);
+    // The file is bottom-up: cut in half, it lacks the picture's top rows.
+    const QByteArray cut = bmp.left(bmp.size() / 2);
+    {
+        const DecodeResult second = decoder.decode(bytesRequest(cut), nullptr, cancel);
+        ASSERT_EQ(second.outcome, Outcome::Decoded) << second.message.toStdString();
+        EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 0u);
+        const QImage& picture = second.frames.front();
+        ASSERT_EQ(picture.size(), QSize(64, 64));
+        // Where the program mapped it for the first picture.
+        EXPECT_EQ(picture.constBits(), firstPixels);
+        EXPECT_EQ(picture.pixel(5, 63), qRgb(255, 255, 255));
+        EXPECT_EQ(picture.pixel(5, 0), qRgb(0, 0, 0));
+    }
+    EXPECT_EQ(decoder.keptSegmentBytesForTesting(), pixelBytes);
+    decoder.stop();
+    EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 0u);
+}
+
 TEST(PictureDecoder, AdmissionDroppedUnrunEndsTheDecode)
 {
     PictureDecoder decoder(1);
