@@ -287,12 +287,17 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
     };
     auto held = std::make_shared<Held>();
     held->pool = decoder_.segments_;
-    if (described && lent_.file && lent_.mapped >= decoded.bytes
-        && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get())) {
+    const bool lentBack = lent_.file && reply.fds.size() == 1
+        && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get());
+    if (described && lentBack && lent_.mapped >= decoded.bytes) {
         // The file lent, filled again: mapped here already, and sealed
         // against shrinking since it was first mapped.
         held->segment = std::move(lent_);
     } else if (described) {
+        // Grown past the mapping kept: the file is the picture's now, not
+        // the pool's.
+        if (lentBack)
+            lent_ = {};
         held->segment.mapping = Platform::SharedMemory::mapUnshrinkable(reply.fds.front().get(), decoded.bytes);
         held->segment.mapped = decoded.bytes;
         if (held->segment.mapping)

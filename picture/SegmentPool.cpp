@@ -48,6 +48,14 @@ void SegmentPool::put(Segment segment)
     std::vector<Kept> gone;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // A file kept already is not kept twice (two decodes would fill it
+        // at once); it stays in the pool as it is.
+        const bool keptAlready = segment.file
+            && std::any_of(kept_.cbegin(), kept_.cend(), [&](const Kept& kept) {
+                   return Platform::SharedMemory::sameFile(kept.segment.file.get(), segment.file.get());
+               });
+        if (keptAlready)
+            return;
         // Only a file that can be filled again is worth its pages.
         if (closed_ || ending_ || size == 0 || size > largest_
             || !Platform::SharedMemory::reuse(segment.file.get(), size)) {

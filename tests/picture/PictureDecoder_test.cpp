@@ -287,6 +287,26 @@ TEST(PictureDecoder, SharedMemoryOfAPictureGoneIsFilledAgainAsIfNew)
     EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 0u);
 }
 
+// A kept file lent for a larger picture grows to it and comes back to the
+// pool once, at its new size.
+TEST(PictureDecoder, KeptFileGrownForALargerPictureIsKeptOnce)
+{
+    PictureDecoder decoder(1, 1);
+    DecodeCancel cancel;
+    const QByteArray small = encoded(pattern(32, 32, QImage::Format_RGB32), "BMP");
+    const QImage largePicture = pattern(64, 64, QImage::Format_RGB32);
+    const QByteArray large = encoded(largePicture, "BMP");
+    ASSERT_EQ(decoder.decode(bytesRequest(small), nullptr, cancel).outcome, Outcome::Decoded);
+    ASSERT_EQ(decoder.keptSegmentBytesForTesting(), 32u * 32u * 4u);
+    {
+        const DecodeResult grown = decoder.decode(bytesRequest(large), nullptr, cancel);
+        ASSERT_EQ(grown.outcome, Outcome::Decoded) << grown.message.toStdString();
+        EXPECT_EQ(grown.frames.front(), largePicture);
+        EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 0u);
+    }
+    EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 64u * 64u * 4u);
+}
+
 TEST(PictureDecoder, AdmissionDroppedUnrunEndsTheDecode)
 {
     PictureDecoder decoder(1);

@@ -107,6 +107,21 @@ TEST(SegmentPool, FileLetGoLosesItsPagesUnderEveryMapping)
     EXPECT_EQ(keptSide.get()[0], 0);
 }
 
+TEST(SegmentPool, AFileIsKeptOnceHoweverOftenItComesBack)
+{
+    SegmentPool pool(100, 100, kLong);
+    Segment first = segment(10);
+    Segment again;
+    again.file = OwnedFd(::fcntl(first.file.get(), F_DUPFD_CLOEXEC, 0));
+    again.mapping = first.mapping;
+    again.mapped = first.mapped;
+    pool.put(std::move(first));
+    pool.put(std::move(again));
+    EXPECT_EQ(pool.bytes(), 10u);
+    EXPECT_TRUE(pool.take(100).file);
+    EXPECT_FALSE(pool.take(100).file);
+}
+
 TEST(SegmentPool, FilesThatCannotBeFilledAgainAreNotKept)
 {
     SegmentPool pool(100, 100, kLong);
