@@ -113,4 +113,19 @@ TestCase {
         list.visible = false
         verify(!timer.running)
     }
+
+    // Cards removed together fade out and leave without a binding of theirs
+    // read after they are gone.
+    function test_cardsRemovedTogetherLeaveCleanly() {
+        var list = createTemporaryObject(fullList, testCase)
+        var removed = [notifications.push(1, "first", ""), notifications.push(1, "second", ""),
+                       notifications.push(1, "third", "")]
+        notifications.push(1, "kept", "")
+        settledCardAt(list, 3)
+        for (var i = 0; i < removed.length; ++i)
+            removed[i].remove()
+        tryCompare(list, "count", 1)
+        wait(300)
+        compare(cardAt(list, 0).viewModel.title, "kept")
+    }
 }

@@ -104,4 +104,19 @@ TestCase {
         tryCompare(view.popup, "count", 0)
         compare(view.full.count, 1)
     }
+
+    // Cards whose notifications close together, at their time's end, leave
+    // without a binding of theirs read after they are gone.
+    function test_cardsClosingTogetherLeaveCleanly() {
+        var view = createTemporaryObject(lists, testCase)
+        var first = notifications.push(1, "first", "")
+        var second = notifications.push(1, "second", "")
+        var third = notifications.push(1, "third", "")
+        tryVerify(function() { return shownCards(view.popup).length === 2 })
+        third.close()
+        second.close()
+        first.close()
+        tryCompare(view.popup, "count", 0)
+        wait(300)
+    }
 }

@@ -58,10 +58,16 @@ Item {
                 SequentialAnimation {
                     id: fadeOut
                     NumberAnimation { target: card; property: "opacity"; to: 0; duration: 150 }
+                    // The row goes once this animation's step is over: removed
+                    // from inside it, Qt read the card's bindings again after
+                    // its context was gone (cards closing together).
                     ScriptAction {
                         script: {
-                            if (card.notification)
-                                card.notification.closeTriggered()
+                            var faded = card.notification
+                            Qt.callLater(function() {
+                                if (faded)
+                                    faded.closeTriggered()
+                            })
                         }
                     }
                 }
