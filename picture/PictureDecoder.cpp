@@ -294,8 +294,8 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
         // against shrinking since it was first mapped.
         held->segment = std::move(lent_);
     } else if (described) {
-        // Grown past the mapping kept: the file is the picture's now, not
-        // the pool's.
+        // The file lent, grown past the mapping kept: the picture's now,
+        // not the pool's.
         if (lentBack)
             lent_ = {};
         held->segment.mapping = Platform::SharedMemory::mapUnshrinkable(reply.fds.front().get(), decoded.bytes);
@@ -310,7 +310,8 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
     const std::shared_ptr<const unsigned char> pixels(held, held->segment.mapping.get());
     held.reset();
     for (const Frame& frame : decoded.frames) {
-        // Each picture holds the mapping; the last one gone unmaps it.
+        // Each picture holds the mapping; the last one gone gives the file
+        // back to the pool.
         auto* holder = new std::shared_ptr<const unsigned char>(pixels);
         QImage image(pixels.get() + frame.offset, frame.width, frame.height, frame.bytesPerLine,
             static_cast<QImage::Format>(frame.format),

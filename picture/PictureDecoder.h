@@ -80,8 +80,8 @@ struct DecodeResult {
 
     Outcome outcome = Outcome::Undecodable;
     QString message;
-    // Read-only pictures over the decoder's shared memory, unmapped with
-    // the last of them; writing to one copies it.
+    // Read-only pictures over the decoder's shared memory, which goes back
+    // to the decoder's pool with the last of them; writing to one copies it.
     QVector<QImage> frames;
     QVector<int> delays;
     int loopCount = 0;
