@@ -128,4 +128,23 @@ TestCase {
         wait(300)
         compare(cardAt(list, 0).viewModel.title, "kept")
     }
+
+    // Cards cleared while they fade out: their rows and notifications go at
+    // once, and the end of their fade calls nothing gone.
+    function test_cardsClearedWhileTheyFadeLeaveNothingBehind() {
+        for (var delay = 0; delay <= 200; delay += 50) {
+            var list = fullList.createObject(testCase)
+            var first = notifications.push(1, "first", "")
+            var second = notifications.push(1, "second", "")
+            settledCardAt(list, 1)
+            first.remove()
+            second.remove()
+            wait(delay)
+            Notification.Center.clearNotifications()
+            tryCompare(list, "count", 0)
+            wait(300)
+            list.destroy()
+            notifications.reset()
+        }
+    }
 }

@@ -119,4 +119,23 @@ TestCase {
         tryCompare(view.popup, "count", 0)
         wait(300)
     }
+
+    // Cards whose notifications are cleared while they fade: their rows and
+    // notifications go at once, and the end of their fade calls nothing gone.
+    function test_cardsClearedWhileTheyFadeLeaveNothingBehind() {
+        for (var delay = 0; delay <= 200; delay += 50) {
+            var view = lists.createObject(testCase)
+            var first = notifications.push(1, "first", "")
+            var second = notifications.push(1, "second", "")
+            tryVerify(function() { return shownCards(view.popup).length === 2 })
+            first.close()
+            second.close()
+            wait(delay)
+            Notification.Center.clearNotifications()
+            tryCompare(view.popup, "count", 0)
+            wait(300)
+            view.destroy()
+            notifications.reset()
+        }
+    }
 }

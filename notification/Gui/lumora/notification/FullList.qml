@@ -50,13 +50,18 @@ Item {
                         Qt.callLater(fadeOut.restart)
                 }
             }
+            // A card whose row is gone fades no further: what its fade would
+            // read is gone with it.
+            Component.onDestruction: fadeOut.stop()
             SequentialAnimation {
                 id: fadeOut
                 NumberAnimation { target: card; property: "opacity"; to: 0; duration: 150 }
+                // The row goes once this animation's step is over, not from
+                // inside it; a notification deleted meanwhile is not called.
                 ScriptAction {
                     script: {
                         if (card.notification)
-                            card.notification.removeRequested()
+                            Qt.callLater(card.notification.removeRequested)
                     }
                 }
             }

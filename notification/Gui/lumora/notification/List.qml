@@ -55,19 +55,20 @@ Item {
                     target: card.notification
                     function onAboutToClose(reason) { fadeOut.restart() }
                 }
+                // A card whose row is gone fades no further: what its fade
+                // would read is gone with it.
+                Component.onDestruction: fadeOut.stop()
                 SequentialAnimation {
                     id: fadeOut
                     NumberAnimation { target: card; property: "opacity"; to: 0; duration: 150 }
                     // The row goes once this animation's step is over: removed
                     // from inside it, Qt read the card's bindings again after
-                    // its context was gone (cards closing together).
+                    // its context was gone (cards closing together). A
+                    // notification deleted meanwhile is not called.
                     ScriptAction {
                         script: {
-                            var faded = card.notification
-                            Qt.callLater(function() {
-                                if (faded)
-                                    faded.closeTriggered()
-                            })
+                            if (card.notification)
+                                Qt.callLater(card.notification.closeTriggered)
                         }
                     }
                 }
