@@ -246,7 +246,8 @@ start_unaccepted() {
 fresh_home refused
 start_unaccepted first-refused
 screenshot="${LUMORA_SCREENSHOT_DIR:-$PWD}/first-start-agreement.png"
-"$test_shell" --grab-screen "$screenshot" || fail "the screen grab failed or is of one colour"
+# A window listed may not be drawn yet.
+wait_for 15 "$test_shell" --grab-screen "$screenshot" || fail "the screen grab failed or is of one colour"
 grep -q 'ShowFailed' "$work/first-refused.log" && fail "a box was shown on the first start"
 answer_agreement Escape || fail "could not answer the agreement with Escape"
 wait_for 10 process_ended "$first" || fail "the program did not end within 10 s of Escape"

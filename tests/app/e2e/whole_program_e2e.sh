@@ -79,9 +79,11 @@ trap cleanup EXIT
 
 screenshots="${LUMORA_SCREENSHOT_DIR:-$PWD}"
 mkdir -p "$screenshots"
-# shot <name>: the whole screen, checked for being of more than one colour.
+# shot <name>: the whole screen, once it is of more than one colour (a window
+# listed may not be drawn yet).
 shot() {
-  "$test_shell" --grab-screen "$screenshots/whole-$1.png" || fail "the screen grab $1 failed or is of one colour"
+  wait_for 15 "$test_shell" --grab-screen "$screenshots/whole-$1.png" \
+    || fail "the screen grab $1 failed or is of one colour"
 }
 
 # The installation a user gets.
