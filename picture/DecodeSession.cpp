@@ -158,14 +158,15 @@ bool readIntoSharedMemory(QImageReader& reader, Platform::OwnedFd& given, Frames
     const auto bytes = static_cast<quint64>(bytesPerLine) * static_cast<quint64>(size.height());
     if (depth == 0 || bytesPerLine > INT_MAX || bytes > lumora::image::maxDecodedBytes())
         return false;
-    const bool reused = static_cast<bool>(given);
+    const bool offered = static_cast<bool>(given);
     Platform::OwnedFd shared = sharedFile(given, bytes);
+    const bool refilled = offered && !given;
     std::shared_ptr<unsigned char> mapping = shared ? keptMappings().map(shared.get(), bytes) : nullptr;
     if (!mapping)
         return false;
     // What a reader leaves unwritten (a cut file) reads as a new file's
     // zeros, not as the picture before.
-    if (reused && !given)
+    if (refilled)
         std::memset(mapping.get(), 0, bytes);
     QImage image(mapping.get(), size.width(), size.height(), static_cast<int>(bytesPerLine), format);
     if (!reader.read(&image) || image.isNull())
@@ -175,7 +176,7 @@ bool readIntoSharedMemory(QImageReader& reader, Platform::OwnedFd& given, Frames
     if (image.constBits() == mapping.get()) {
         frames.shared = std::move(shared);
         frames.sharedMapping = std::move(mapping);
-    } else if (reused && !given) {
+    } else if (refilled) {
         mapping.reset();
         given = std::move(shared);
     }

@@ -287,9 +287,9 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
     };
     auto held = std::make_shared<Held>();
     held->pool = decoder_.segments_;
-    const bool lentBack = lent_.file && reply.fds.size() == 1
-        && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get());
-    if (described && lentBack && lent_.mapped >= decoded.bytes) {
+    const bool lentBack
+        = described && lent_.file && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get());
+    if (lentBack && lent_.mapped >= decoded.bytes) {
         // The file lent, filled again: mapped here already, and sealed
         // against shrinking since it was first mapped.
         held->segment = std::move(lent_);
