@@ -14,7 +14,8 @@
 // as a media item does but without the engine, and prints the time each
 // takes: what the media items' decode time limit must leave room for.
 // Memory is the program's peak resident size and the peak of the program
-// and its picture decoders together (sampled every 50 ms).
+// and its picture decoders together (sampled every 50 ms). A batch of at most
+// 16 pictures also lists each item's final state and sizes.
 // The settings live in a temporary home; the outputs go to a temporary folder
 // that is removed at the end.
 
@@ -269,8 +270,12 @@ int main(int argc, char** argv)
     timer.start();
     std::vector<QSharedPointer<ViewModel::MediaItem>> items;
     items.reserve(static_cast<size_t>(inputs.size()));
-    for (const QString& input : inputs)
-        items.push_back(ViewModel::MediaItem::create(input, settings, advanced, provider));
+    // Each output kept clear of those already listed, as the window names them.
+    QStringList outputs;
+    for (const QString& input : inputs) {
+        items.push_back(ViewModel::MediaItem::create(input, settings, advanced, provider, outputs));
+        outputs << items.back()->outputFilePath();
+    }
 
     auto working = [&items] {
         int count = 0;
@@ -295,7 +300,7 @@ int main(int argc, char** argv)
     std::map<int, int> states;
     uint64_t inputBytes = 0, outputBytes = 0;
     for (const auto& item : items) {
-        if (options.largest > 0)
+        if (items.size() <= 16)
             std::printf("%-14s state %d error %d, %.1f MiB to %.1f MiB\n", qPrintable(QFileInfo(item->inputPath()).fileName()),
                 item->state(), item->error(), item->inputBytes() / 1048576.0, item->outputBytes() / 1048576.0);
         ++states[item->state()];
