@@ -1302,90 +1302,15 @@ void appendLittleEndian(QByteArray& bytes, uint32_t value, int size)
     putLittleEndian(bytes, at, value, size);
 }
 
-void appendPngChunk(QByteArray& png, const char* type, const QByteArray& data)
-{
-    appendBigEndian(png, static_cast<uint32_t>(data.size()));
-    const QByteArray typed = QByteArray(type, 4) + data;
-    png += typed;
-    boost::crc_32_type crc;
-    crc.process_bytes(typed.constData(), static_cast<size_t>(typed.size()));
-    appendBigEndian(png, crc.checksum());
-}
-
-// A zlib stream of `count` zero bytes in little room: deflated a mebibyte at
-// a time with a full flush, so that one block's bytes stand for every other.
-QByteArray deflatedZeros(uint64_t count)
-{
-    const uint64_t block = uint64_t(1) << 20;
-    std::vector<unsigned char> zeros(block, 0);
-    std::vector<unsigned char> out(block);
-    z_stream stream{};
-    EXPECT_EQ(deflateInit(&stream, 9), Z_OK);
-    QByteArray deflated;
-    auto deflateZeros = [&](uint64_t bytes) {
-        stream.next_in = zeros.data();
-        stream.avail_in = static_cast<uInt>(bytes);
-        do {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            deflate(&stream, Z_FULL_FLUSH);
-            deflated.append(reinterpret_cast<const char*>(out.data()), static_cast<int>(out.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    const uint64_t blocks = count / block;
-    if (blocks > 0) {
-        deflateZeros(block);
-        const QByteArray repeated = deflated.mid(2); // after the zlib header
-        for (uint64_t i = 1; i < blocks; ++i)
-            deflated += repeated;
-    }
-    deflateZeros(count % block);
-    deflateEnd(&stream);
-    // A last empty block, then the Adler-32 of the zero bytes.
-    deflated += QByteArray("\x03\x00", 2);
-    appendBigEndian(deflated, static_cast<uint32_t>((count % 65521) << 16 | 1));
-    return deflated;
-}
-
-// A transparent RGBA PNG of any size in little room: its rows are all zero bytes.
-QByteArray zeroPng(uint32_t width, uint32_t height, int bitDepth = 8)
-{
-    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * (bitDepth / 8));
-    QByteArray header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header += static_cast<char>(bitDepth);
-    header += QByteArray("\x06\x00\x00\x00", 4);
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendPngChunk(png, "IHDR", header);
-    appendPngChunk(png, "IDAT", deflatedZeros(rawBytes));
-    appendPngChunk(png, "IEND", QByteArray());
-    return png;
-}
+using lumora::test::deflatedZeros;
+using lumora::test::iconFile;
+using lumora::test::zeroRgbaPng;
 
 // 2 MB that decode to 2.1 GB: built once for every row that embeds it.
 const QByteArray& hugeZeroPng()
 {
-    static const QByteArray png = zeroPng(23000, 23000);
+    static const QByteArray png = zeroRgbaPng(23000, 23000);
     return png;
-}
-
-// An icon (type 1) or cursor (type 2) of one entry whose directory lists
-// width x height (0 meaning 256), followed by the entry's data.
-QByteArray iconFile(const QByteArray& entry, uint16_t type = 1, uint8_t width = 16, uint8_t height = 16)
-{
-    QByteArray bytes;
-    appendLittleEndian(bytes, 0, 2);
-    appendLittleEndian(bytes, type, 2);
-    appendLittleEndian(bytes, 1, 2);
-    bytes += static_cast<char>(width);
-    bytes += static_cast<char>(height);
-    bytes += QByteArray(2, '\0');
-    appendLittleEndian(bytes, 1, 2);
-    appendLittleEndian(bytes, 32, 2);
-    appendLittleEndian(bytes, static_cast<uint32_t>(entry.size()), 4);
-    appendLittleEndian(bytes, 22, 4);
-    return bytes + entry;
 }
 
 QByteArray iconWithHugePng()
@@ -1654,18 +1579,7 @@ QByteArray animatedCursorListing16()
 // An XCF whose canvas is 16 x 16 and whose one layer is 20000 x 20000.
 QByteArray gimpLayerLargerThanItsCanvas()
 {
-    QByteArray bytes("gimp xcf file", 14);
-    for (uint32_t value : {16u, 16u, 0u, 0u, 0u})
-        appendBigEndian(bytes, value); // canvas, RGB, end of properties
-    const uint32_t layer = static_cast<uint32_t>(bytes.size()) + 12;
-    for (uint32_t value : {layer, 0u, 0u})
-        appendBigEndian(bytes, value); // one layer, no channel
-    for (uint32_t value : {20000u, 20000u, 0u, 2u})
-        appendBigEndian(bytes, value); // size, RGB, the name's length
-    bytes += QByteArray("L\0", 2);
-    for (uint32_t value : {0u, 0u, 0u, 0u})
-        appendBigEndian(bytes, value); // end of properties, no hierarchy, no mask
-    return bytes;
+    return lumora::test::layerLargerThanItsCanvas(20000);
 }
 
 // A raw PSD (RGB, three channels or four with alpha) of width x height at 8
@@ -1837,7 +1751,7 @@ TEST_F(MediaItemTest, LyingPicturesInOneBatchStayWithinTheBudget)
     const uint64_t budget = uint64_t(1) << 30;
     settings->decodeQueue()->setBudget(budget);
     select(ViewModel::Jpeg);
-    const QByteArray png = zeroPng(8000, 8000);
+    const QByteArray png = zeroRgbaPng(8000, 8000);
     const std::vector<QByteArray> files{iconFile(png), iconFile(png, 2), gimpLayerLargerThanItsCanvas(),
         iconFile(png, 1, 0, 0), svgReferenceFan(), iconFile(png, 2, 0, 0)};
     const QStringList names{"a.ico", "b.cur", "c.xcf", "d.ico", "e.svg", "f.cur"};
@@ -1983,7 +1897,7 @@ QByteArray gifWithA4096Screen()
 
 QByteArray png16BitWithAlpha()
 {
-    return zeroPng(1024, 1024, 16);
+    return zeroRgbaPng(1024, 1024, 16);
 }
 
 QByteArray photoshop16BitWithAlpha()

@@ -34,66 +34,80 @@ inline void appendLittleEndian(QByteArray& bytes, uint32_t value, int size)
 
 } // namespace hostile
 
-// A transparent RGBA PNG of zero rows in little room: a mebibyte of zeros
-// deflated with a full flush stands for every other mebibyte.
-inline QByteArray zeroRgbaPng(uint32_t width, uint32_t height)
+// A zlib stream of `count` zero bytes in little room: deflated a mebibyte at
+// a time with a full flush, so that one block's bytes stand for every other.
+inline QByteArray deflatedZeros(uint64_t count)
 {
-    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4);
     const uint64_t block = uint64_t(1) << 20;
     std::vector<unsigned char> zeros(block, 0);
     std::vector<unsigned char> out(block);
     z_stream stream{};
     deflateInit(&stream, 9);
-    std::string deflated;
-    const auto deflateZeros = [&](uint64_t count) {
+    QByteArray deflated;
+    const auto deflateZeros = [&](uint64_t bytes) {
         stream.next_in = zeros.data();
-        stream.avail_in = static_cast<uInt>(count);
+        stream.avail_in = static_cast<uInt>(bytes);
         do {
             stream.next_out = out.data();
             stream.avail_out = static_cast<uInt>(out.size());
             deflate(&stream, Z_FULL_FLUSH);
-            deflated.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
+            deflated.append(reinterpret_cast<const char*>(out.data()), static_cast<int>(out.size() - stream.avail_out));
         } while (stream.avail_out == 0);
     };
-    const uint64_t blocks = rawBytes / block;
+    const uint64_t blocks = count / block;
     if (blocks > 0) {
         deflateZeros(block);
-        const std::string repeated = deflated.substr(2); // after the zlib header
+        const QByteArray repeated = deflated.mid(2); // after the zlib header
         for (uint64_t i = 1; i < blocks; ++i)
             deflated += repeated;
     }
-    deflateZeros(rawBytes % block);
+    deflateZeros(count % block);
     deflateEnd(&stream);
     // A last empty block, then the Adler-32 of the zero bytes.
-    deflated += std::string("\x03\x00", 2);
-    const auto adler = static_cast<uint32_t>((rawBytes % 65521) << 16 | 1);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        deflated += static_cast<char>((adler >> shift) & 0xFF);
+    deflated += QByteArray("\x03\x00", 2);
+    hostile::appendBigEndian(deflated, static_cast<uint32_t>((count % 65521) << 16 | 1));
+    return deflated;
+}
+
+// A transparent RGBA PNG of 8 or 16 bits a channel whose rows are all zero
+// bytes: any size in little room.
+inline QByteArray zeroRgbaPng(uint32_t width, uint32_t height, int bitDepth = 8)
+{
+    const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(width) * 4 * static_cast<uint64_t>(bitDepth / 8));
     QByteArray header;
     hostile::appendBigEndian(header, width);
     hostile::appendBigEndian(header, height);
-    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    header += static_cast<char>(bitDepth);
+    header += QByteArray("\x06\x00\x00\x00", 4);
     std::string png("\x89PNG\r\n\x1a\n", 8);
     appendPngChunk(png, "IHDR", header.toStdString());
-    appendPngChunk(png, "IDAT", deflated);
+    appendPngChunk(png, "IDAT", deflatedZeros(rawBytes).toStdString());
     appendPngChunk(png, "IEND", "");
     return QByteArray::fromStdString(png);
+}
+
+// An icon (type 1) or cursor (type 2) of one entry whose directory lists
+// width x height (0 meaning 256), followed by the entry's data.
+inline QByteArray iconFile(const QByteArray& entry, uint16_t type = 1, uint8_t width = 16, uint8_t height = 16)
+{
+    QByteArray bytes;
+    for (uint32_t value : {0u, uint32_t(type), 1u})
+        hostile::appendLittleEndian(bytes, value, 2);
+    bytes += static_cast<char>(width);
+    bytes += static_cast<char>(height);
+    bytes += QByteArray(2, '\0'); // no palette, reserved
+    hostile::appendLittleEndian(bytes, 1, 2);
+    hostile::appendLittleEndian(bytes, 32, 2);
+    hostile::appendLittleEndian(bytes, static_cast<uint32_t>(entry.size()), 4);
+    hostile::appendLittleEndian(bytes, 22, 4);
+    return bytes + entry;
 }
 
 // An icon of one entry whose directory lists it as 256 x 256 (0 x 0) while
 // the entry is a PNG of side x side.
 inline QByteArray iconHoldingAPngOf(uint32_t side)
 {
-    const QByteArray entry = zeroRgbaPng(side, side);
-    QByteArray bytes;
-    for (uint32_t value : {0u, 1u, 1u})
-        hostile::appendLittleEndian(bytes, value, 2);
-    bytes += QByteArray(4, '\0'); // 0 x 0, no palette, reserved
-    hostile::appendLittleEndian(bytes, 1, 2);
-    hostile::appendLittleEndian(bytes, 32, 2);
-    hostile::appendLittleEndian(bytes, static_cast<uint32_t>(entry.size()), 4);
-    hostile::appendLittleEndian(bytes, 22, 4);
-    return bytes + entry;
+    return iconFile(zeroRgbaPng(side, side), 1, 0, 0);
 }
 
 // An XCF of a 16 x 16 canvas whose one RGBA layer is side x side.
