@@ -434,7 +434,8 @@ TEST_P(CrashDumpSettingsTest, StoresOnlyAWholeSuccessfulHttpsAnswer)
     CrashDump::updateSettings(pool, QString::fromStdString(url));
     // The answer is applied on this thread once it arrives; a stored value or
     // the failure line ends the wait early.
-    QTest::qWaitFor([&] { return QSettings().contains(QStringLiteral("Crash/ServerUrl")) || log.count("Failed"); }, 5000);
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return QSettings().contains(QStringLiteral("Crash/ServerUrl")) || log.count("Failed"); }, 5000));
     QTest::qWait(300);
 
     QSettings settings;

@@ -550,10 +550,12 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
         EXPECT_EQ(received.count(), c.shown ? 1 : 0);
         const auto lines = log.containing(notLoaded);
         ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
-        if (!c.line.empty())
+        if (!c.line.empty()) {
             EXPECT_EQ(lines[0].message.rfind(c.line, 0), 0u) << lines[0].message;
-        if (c.shown && received.count() == 1)
+        }
+        if (c.shown && received.count() == 1) {
             EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
+        }
         if (!c.neverAsked.empty()) {
             EXPECT_EQ(asked(secure, c.neverAsked), 0u);
             EXPECT_EQ(asked(plain, c.neverAsked), 0u);

@@ -280,7 +280,7 @@ TEST_F(MessageCenterTest, AFilePathIsReadAsAFile)
 
 TEST_F(MessageCenterTest, WithoutAPoolAReloadIsAFailedDownload)
 {
-    MessageCenter centre(nullptr, MessageCenter::Params{QStringLiteral("http://127.0.0.1:9/m.xml")});
+    MessageCenter centre(nullptr, MessageCenter::Params{QStringLiteral("http://127.0.0.1:9/m.xml"), QString(), QString(), 0});
     centre.reload();
     EXPECT_EQ(log.count("failed to download"), 1u);
     EXPECT_EQ(timer(centre)->interval(), 21600000);

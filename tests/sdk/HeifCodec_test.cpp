@@ -678,8 +678,9 @@ TEST_P(HeifCodedSize, CodedSizeCountsWhenLargerThanDeclared)
     lumora::image::setMaxDecodedBytes(c.limit);
     const Image out = decodeOrRefused(file, c.refusal);
     // The fixture has no clean aperture: the whole coded picture, as the boxes told.
-    if (!c.refusal)
+    if (!c.refusal) {
         EXPECT_EQ(static_cast<uint64_t>(out.width()) * static_cast<uint64_t>(out.height()), encodedPixels);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifCodedSize,

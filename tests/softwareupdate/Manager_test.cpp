@@ -404,8 +404,9 @@ TEST_F(ManagerTest, RedirectsOfTheAppcastPassTheAddressRule)
         EXPECT_TRUE(reports.offered.isEmpty());
         ASSERT_EQ(reports.failures.size(), 1);
         EXPECT_EQ(reports.failures.front().first, Manager::NetworkError);
-        if (c.failure)
+        if (c.failure) {
             EXPECT_EQ(reports.failures.front().second, c.failure);
+        }
         EXPECT_EQ(manager->state(), Manager::NoUpdateState);
     }
 }

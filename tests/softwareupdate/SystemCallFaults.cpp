@@ -79,7 +79,7 @@ extern "C" int chmod(const char* path, mode_t mode) noexcept
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
 {
     // Qt names its O_TMPFILE temporaries so: that is no second name of a file.
-    const bool temporary = from && std::strncmp(from, "/proc/self/fd/", 14) == 0;
+    const bool temporary = std::strncmp(from, "/proc/self/fd/", 14) == 0;
     if (const int error = temporary ? 0 : lumora::test::injected(SystemCall::HardLink, from))
         return lumora::test::fail(error);
     return int(::syscall(SYS_linkat, fromFolder, from, toFolder, to, flags));

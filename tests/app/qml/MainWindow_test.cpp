@@ -829,8 +829,9 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     EXPECT_EQ(recorder.opened.front(), QUrl(QStringLiteral("https://ads.example.org/p")));
     ASSERT_TRUE(waitFor([&] { return collectServer->count("Advertisement", "Click") == 1; }));
     for (const auto& hit : collectServer->hits()) {
-        if (hit.value("ec") == "Advertisement")
+        if (hit.value("ec") == "Advertisement") {
             EXPECT_EQ(hit.value("el"), "ad-1") << hit.value("ea");
+        }
     }
     EXPECT_EQ(collectServer->count("Advertisement", "Show"), 1u);
 

@@ -225,8 +225,9 @@ TEST_F(PictureReplyTest, RedirectsLeadOnlyToTheWeb)
         EXPECT_LT(outcome.longestStallMs, 5000);
         const auto lines = log.containing(url(c.target).toStdString() + ": ");
         ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
-        if (!c.line.empty())
+        if (!c.line.empty()) {
             EXPECT_NE(lines[0].message.find(c.line), std::string::npos) << lines[0].message;
+        }
     }
     EXPECT_LE(countTarget(*server, "/loop"), static_cast<std::size_t>(PictureReply::maxRedirects) + 1);
     done = true;

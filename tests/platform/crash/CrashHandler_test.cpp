@@ -247,8 +247,9 @@ TEST_F(CrashHandlerTest, RedirectsOfTheUploadPassTheAddressRule)
             continue;
         }
         EXPECT_NE(run.err.find("report " + id + " not sent"), std::string::npos) << run.err;
-        if (c.location == plainOther)
+        if (c.location == plainOther) {
             EXPECT_NE(run.err.find("refused"), std::string::npos) << run.err;
+        }
         EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
     }
 }

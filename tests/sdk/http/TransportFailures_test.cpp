@@ -261,8 +261,9 @@ TEST_P(TruncatedAnswer, EndsWithItsErrorThroughEveryPath)
         const auto outcome = runner.run(path, url);
         ASSERT_TRUE(outcome.ended);
         EXPECT_FALSE(outcome.success) << outcome.detail;
-        if (path != ClientPath::resumable)
+        if (path != ClientPath::resumable) {
             EXPECT_EQ(outcome.error, c.expected) << outcome.error.message();
+        }
     }
 }
 
