@@ -82,6 +82,12 @@ uint64_t scalingCopyBytesPerPixel(QImage::Format format, uint64_t readerBytes, u
 // item at 6000 x 6000, with Qt's 8-byte picture.
 constexpr uint64_t kRawWorkBytesPerPixel = 18;
 
+// libjxl decodes through float planes of its own (an alpha channel and 16
+// bits take the most): 60.8 bytes a pixel of address space in all were
+// measured for a lossy 16-bit RGBA picture at 6000 x 4000, with Qt's 8-byte
+// picture; 40.7 for 8-bit RGBA, 7.4 for 8-bit RGB.
+constexpr uint64_t kJxlWorkBytesPerPixel = 56;
+
 // The fields of a TIFF's first directory that size the buffer libtiff
 // decodes into.
 struct TiffLayout {
@@ -416,6 +422,8 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     }
     if (format == "raw")
         decoded.workBytes = times(times(decoded.width, decoded.height), kRawWorkBytesPerPixel);
+    if (format == "jxl")
+        decoded.workBytes = times(times(decoded.width, decoded.height), kJxlWorkBytesPerPixel);
     return decodable(decoded, path);
 }
 
@@ -615,6 +623,8 @@ bool PictureBound::aim(QImageReader& reader) const
 
 PictureBound PictureBound::unknownSize(const QByteArray& format, const QString& path)
 {
+    if (format.isEmpty())
+        return refused(QStringLiteral("no picture reader knows the file, not read: %1").arg(path));
     return refused(QStringLiteral("the %1 reader cannot tell the size before decoding, not read: %2")
                        .arg(QString::fromLatin1(format), path));
 }

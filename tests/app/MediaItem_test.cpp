@@ -834,6 +834,19 @@ TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
         EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
 }
 
+// A file that no reader takes is named as such, not as a reader's.
+TEST_F(MediaItemTest, AFileNoReaderKnowsIsSaidSo)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QString path = writeBytes(QStringLiteral("text.png"), "not a picture");
+    auto item = make(path, settings);
+    waitFinal(item);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count(("no picture reader knows the file, not read: " + path).toStdString()), 1u);
+    EXPECT_EQ(log.count("the  reader"), 0u);
+}
+
 TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
 {
     auto settings = fakeSettings();
@@ -1646,6 +1659,19 @@ QByteArray smallPhotoshop8Bit()
     return photoshopFile(48, 32, 8, true);
 }
 
+// An honest 16-bit RGBA JPEG XL of 2048 x 2048: libjxl's own planes take
+// about 61 bytes a pixel, far past the share of a picture of 8 bytes a pixel.
+QByteArray jxl16BitWithAlpha()
+{
+    QImage picture(2048, 2048, QImage::Format_RGBA64);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = QRgba64::fromRgba64(quint16(x * 32), quint16(y * 32), quint16((x ^ y) * 16), quint16(40000 + x));
+    }
+    return encoded(picture, "jxl");
+}
+
 QByteArray smallPhotoshop16Bit()
 {
     return photoshopFile(48, 32, 16, true);
@@ -1737,6 +1763,7 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemLyingHeader,
         ReaderCase{"PsdColourSectionPastItsEnd", "colours.psd", &photoshopWithAHugeColourSection, "psd",
             "the psd's sections run past the end of the file, not read:"},
         ReaderCase{"Psd8Bit", "small8.psd", &smallPhotoshop8Bit, "psd", nullptr},
+        ReaderCase{"Jxl16BitWithAlpha", "deep.jxl", &jxl16BitWithAlpha, "jxl", nullptr},
         ReaderCase{"Psd16Bit", "small16.psd", &smallPhotoshop16Bit, "psd", nullptr}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
