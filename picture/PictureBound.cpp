@@ -82,6 +82,12 @@ uint64_t scalingCopyBytesPerPixel(QImage::Format format, uint64_t readerBytes, u
 // item at 6000 x 6000, with Qt's 8-byte picture.
 constexpr uint64_t kRawWorkBytesPerPixel = 18;
 
+// libheif decodes a picture deeper than 8 bits through 16-bit planes: 16.1
+// bytes a pixel of address space were measured in a decoder process for a
+// 10-bit RGBA picture at 6000 x 4000 and 9000 x 6000 (12.0 for 10-bit RGB,
+// 8.1 for 8-bit RGBA).
+constexpr uint64_t kDeepHeifBytesPerPixel = 18;
+
 // libjxl decodes through float planes of its own (an alpha channel and 16
 // bits take the most): 60.8 bytes a pixel of address space in all were
 // measured for a lossy 16-bit RGBA picture at 6000 x 4000, with Qt's 8-byte
@@ -363,8 +369,8 @@ PictureBound PictureBound::heif(FILE* file)
 {
     PictureBound bound;
     bound.decoder_ = Decoder::Heif;
-    const uint64_t pixels = lumora::image::lumheif::declaredPixels(file);
-    bound.footprint_ = times(pixels, 4 + 2 * 4);
+    const auto declared = lumora::image::lumheif::declared(file);
+    bound.footprint_ = times(declared.pixels, declared.bitDepth > 8 ? kDeepHeifBytesPerPixel : 4 + 2 * 4);
     return bound;
 }
 

@@ -19,6 +19,7 @@
 #include "FakeShellLauncher.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
+#include "DeepHeif.h"
 #include "HostilePictures.h"
 #include "ImageTestSupport.h"
 #include "ScriptedEngine.h"
@@ -1659,6 +1660,13 @@ QByteArray smallPhotoshop8Bit()
     return photoshopFile(48, 32, 8, true);
 }
 
+// A 10-bit RGBA HEIF, as cameras write them: libheif decodes it through
+// 16-bit planes.
+QByteArray heif10BitWithAlpha()
+{
+    return bytesOf(lumora::test::deepHeif(512, 512, true));
+}
+
 // An honest 16-bit RGBA JPEG XL of 2048 x 2048: libjxl's own planes take
 // about 61 bytes a pixel, far past the share of a picture of 8 bytes a pixel.
 QByteArray jxl16BitWithAlpha()
@@ -2032,7 +2040,9 @@ INSTANTIATE_TEST_SUITE_P(MediaItem, MediaItemShare,
         ShareCase{"Psd16BitWithAlpha", "deep.psd", &photoshop16BitWithAlpha, 512 * 512 * 19},
         // Measured 24.2 bytes a pixel at 6000 x 6000 (31 at 1024 x 1024):
         // LibRaw's own planes before Qt's picture.
-        ShareCase{"Raw", "camera.dng", &rawPicture, 1024 * 1024 * 22}),
+        ShareCase{"Raw", "camera.dng", &rawPicture, 1024 * 1024 * 22},
+        // Measured 16.1 bytes a pixel in a decoder process at 6000 x 4000.
+        ShareCase{"Heif10BitWithAlpha", "deep.heic", &heif10BitWithAlpha, 512 * 512 * 16}),
     [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 // Six HEIF files declaring 16 x 12 whose grids, described in 'mdat', are

@@ -1,6 +1,7 @@
 #include "lumora/image/lumheif/Codec.h"
 #include "lumora/image/DecodeLimit.h"
 
+#include "DeepHeif.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
 #include "ImageTestSupport.h"
@@ -472,13 +473,18 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGridSize,
 
 namespace {
 
-uint64_t declaredPixelsOf(const std::vector<uint8_t>& bytes)
+lumora::image::lumheif::Declared declaredOf(const std::vector<uint8_t>& bytes)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
     EXPECT_TRUE(file);
     if (!bytes.empty())
         std::fwrite(bytes.data(), 1, bytes.size(), file.get());
-    return lumora::image::lumheif::declaredPixels(file.get());
+    return lumora::image::lumheif::declared(file.get());
+}
+
+uint64_t declaredPixelsOf(const std::vector<uint8_t>& bytes)
+{
+    return declaredOf(bytes).pixels;
 }
 
 } // namespace
@@ -499,6 +505,20 @@ TEST(HeifDecode, DeclaredPixelsFromTheBoxes)
         26482u * 26980u);
     EXPECT_EQ(declaredPixelsOf(std::vector<uint8_t>(64, 'x')), 0u);
     EXPECT_EQ(declaredPixelsOf({}), 0u);
+}
+
+// The sample depth comes from the coded pictures' parameter sets (a 10-bit
+// picture decodes through 16-bit planes); the alpha picture's counts too.
+TEST(HeifDecode, DeclaredDepthFromTheParameterSets)
+{
+    EXPECT_EQ(declaredOf(Codec().encode(drawPicture(40, 30, 3), 60)).bitDepth, 8u);
+    EXPECT_EQ(declaredOf(Codec().encode(drawPicture(40, 30, 4), 60)).bitDepth, 8u);
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha);
+        const auto deep = declaredOf(lumora::test::deepHeif(64, 64, alpha));
+        EXPECT_EQ(deep.bitDepth, 10u);
+        EXPECT_EQ(deep.pixels, 64u * 64u);
+    }
 }
 
 namespace {

@@ -215,8 +215,11 @@ Image decodePrimary(const RawData& bytes)
     if (heif_image_get_colorspace(image.get()) != heif_colorspace_monochrome) {
         const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
         const heif_chroma wanted = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
-        if (heif_image_get_chroma_format(image.get()) != wanted)
+        if (heif_image_get_chroma_format(image.get()) != wanted) {
+            // The first decode's planes go before the second decode makes its own.
+            image.reset();
             image = decodeHandle(handle.get(), heif_colorspace_RGB, wanted);
+        }
         pixelChannels = alpha ? 4 : 3;
         plane = heif_channel_interleaved;
     }
@@ -264,25 +267,28 @@ std::shared_ptr<heif_image> makeHeifImage(const Image& image)
     return owner;
 }
 
-uint64_t declaredPixels(FILE* file)
+Declared declared(FILE* file)
 {
+    Declared found;
     if (!file)
-        return 0;
+        return found;
     const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inFile(file));
     // The decoder refuses such a file unread.
     if (sizes.unreadable)
-        return 0;
+        return found;
     const auto pixels = [](const HeifBoxes::Size& size) {
         return size.height != 0 && size.width > std::numeric_limits<uint64_t>::max() / size.height
             ? std::numeric_limits<uint64_t>::max()
             : size.width * size.height;
     };
-    uint64_t most = sizes.primary ? pixels(*sizes.primary) : 0;
+    found.pixels = sizes.primary ? pixels(*sizes.primary) : 0;
     for (const auto* list : {&sizes.canvases, &sizes.coded}) {
         for (const auto& size : *list)
-            most = std::max(most, pixels(size));
+            found.pixels = std::max(found.pixels, pixels(size));
     }
-    return most;
+    for (const auto& size : sizes.coded)
+        found.bitDepth = std::max(found.bitDepth, size.bitDepth);
+    return found;
 }
 
 RawData Codec::encode(const Image& image, boost::optional<int> quality)

@@ -20,6 +20,8 @@ public:
     struct Size {
         uint64_t width = 0;
         uint64_t height = 0;
+        // Of a coded picture: the deeper of its luma and chroma samples.
+        unsigned bitDepth = 8;
     };
 
     // A file read at any offset: held in memory, or open.

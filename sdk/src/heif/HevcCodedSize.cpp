@@ -1,5 +1,7 @@
 #include "HevcCodedSize.h"
 
+#include <algorithm>
+
 namespace lumora::image::lumheif {
 
 namespace {
@@ -132,6 +134,23 @@ boost::optional<HevcCodedSize::Size> HevcCodedSize::ofParameterSet(const uint8_t
     Size coded;
     if (!bits.readGolomb(coded.width) || !bits.readGolomb(coded.height) || coded.width == 0 || coded.height == 0)
         return boost::none;
+    // The conformance window's four offsets, then bit_depth_luma_minus8 and
+    // bit_depth_chroma_minus8 (at most 8 each).
+    constexpr unsigned deepest = 16;
+    coded.bitDepth = deepest;
+    uint64_t window = 0;
+    uint64_t value = 0;
+    if (!bits.read(1, window))
+        return coded;
+    for (int i = 0; window != 0 && i < 4; ++i) {
+        if (!bits.readGolomb(value))
+            return coded;
+    }
+    uint64_t luma = 0;
+    uint64_t chroma = 0;
+    if (!bits.readGolomb(luma) || !bits.readGolomb(chroma))
+        return coded;
+    coded.bitDepth = static_cast<unsigned>(std::min<uint64_t>(deepest, 8 + std::max(luma, chroma)));
     return coded;
 }
 

@@ -18,8 +18,9 @@ public:
     using Size = HeifBoxes::Size;
 
     // pic_width_in_luma_samples and pic_height_in_luma_samples of one
-    // sequence parameter set NAL unit (its two-byte header included); none
-    // when the unit is cut short or malformed, or names an empty picture.
+    // sequence parameter set NAL unit (its two-byte header included), and
+    // its deeper sample depth (16 when the unit ends before it); none when
+    // the unit is cut short or malformed, or names an empty picture.
     static boost::optional<Size> ofParameterSet(const uint8_t* nal, size_t size);
 
     // The NAL unit type and layer of a unit's header; false when it is too short.

@@ -34,12 +34,18 @@ private:
 // "lumheif::Codec", leaves `out` unchanged and returns false; never throws.
 bool decode(RawData bytes, Image& out);
 
-// The pixels a HEIF file will decode to as far as its boxes tell: the largest
-// of its primary image's extent, its grids' and overlays' canvases wherever
-// their descriptors are stored, and the coded size of each HEVC picture.
-// Reads the boxes and the coded pictures' parameter sets, without libheif;
-// 0 when it cannot (the decoder then refuses the file).
-uint64_t declaredPixels(FILE* file);
+// What a HEIF file will decode to as far as its boxes tell. Read from the
+// boxes and the coded pictures' parameter sets, without libheif.
+struct Declared {
+    // The largest of its primary image's extent, its grids' and overlays'
+    // canvases wherever their descriptors are stored, and the coded size of
+    // each HEVC picture; 0 when the file cannot be read so (the decoder then
+    // refuses it).
+    uint64_t pixels = 0;
+    // The deepest sample of its coded pictures, in bits.
+    unsigned bitDepth = 8;
+};
+Declared declared(FILE* file);
 
 // The libheif image that `Codec::encode` compresses: the pixels copied row by row.
 std::shared_ptr<heif_image> makeHeifImage(const Image& image);
