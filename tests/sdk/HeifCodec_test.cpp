@@ -803,12 +803,14 @@ void PrintTo(const DerivedCase& c, std::ostream* os)
 class HeifDerivedReferences : public ::testing::TestWithParam<DerivedCase> {
 };
 
-lumora::test::HeifGrid derived(const char* type, const char* tileType = "hvc1", uint32_t firstReference = 0)
+lumora::test::HeifGrid derived(const char* type, const char* tileType = "hvc1", uint32_t firstReference = 0,
+    uint32_t referenceBoxSize = 0)
 {
     lumora::test::HeifGrid grid{1, 1, 16, 12, 16, 12, 16, 12};
     grid.derivedType = type;
     grid.tileType = tileType;
     grid.firstReference = firstReference;
+    grid.referenceBoxSize = referenceBoxSize;
     return grid;
 }
 
@@ -837,5 +839,9 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifDerivedReferences,
         DerivedCase{"OverlayOfAnAbsentItem", derived("iovl", "hvc1", 9), namesNoPicture},
         DerivedCase{"GridOfAnAbsentItem", derived("grid", "hvc1", 9), namesNoPicture},
         DerivedCase{"IdentityOfAnUnknownType", derived("iden", "zzzz"), namesNoPicture},
-        DerivedCase{"OverlayOfExifData", derived("iovl", "Exif"), namesNoPicture}),
+        DerivedCase{"OverlayOfExifData", derived("iovl", "Exif"), namesNoPicture},
+        // libheif reads a reference whatever size its box states (found by fuzzing).
+        DerivedCase{"IdentityOfAnUnknownTypeInAMisstatedReference", derived("iden", "zzzz", 0, 0x8b00000e),
+            namesNoPicture},
+        DerivedCase{"GridOfAnAbsentItemInAMisstatedReference", derived("grid", "hvc1", 9, 6), namesNoPicture}),
     [](const ::testing::TestParamInfo<DerivedCase>& info) { return std::string(info.param.name); });

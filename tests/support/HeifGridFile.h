@@ -37,6 +37,8 @@ struct HeifGrid {
     bool overlay = false;
     // An item id that 'dimg' names after the tiles and no item has; 0: none.
     uint32_t absentReference = 0;
+    // When not 0, the size the 'dimg' reference box states in place of its own.
+    uint32_t referenceBoxSize = 0;
 };
 
 namespace heifgrid {
@@ -213,7 +215,12 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         Bytes body = fullBox("hdlr", 0, 0, hdlr);
         put(body, fullBox("pitm", 0, 0, pitm));
         put(body, fullBox("iinf", 0, 0, iinf));
-        put(body, fullBox("iref", 0, 0, box("dimg", dimg)));
+        Bytes reference = box("dimg", dimg);
+        if (grid.referenceBoxSize != 0) {
+            for (int i = 0; i < 4; ++i)
+                reference[static_cast<size_t>(i)] = static_cast<uint8_t>(grid.referenceBoxSize >> (24 - 8 * i));
+        }
+        put(body, fullBox("iref", 0, 0, reference));
         put(body, box("iprp", iprp));
         put(body, fullBox("iloc", 1, 0, iloc));
         if (!grid.descriptorInMediaData)

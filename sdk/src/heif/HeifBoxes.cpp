@@ -585,20 +585,25 @@ bool referencesKnown(const std::vector<Box>& children, const std::vector<Item>& 
     if (!head.read(1, version) || !head.skip(3))
         return true;
     const size_t idSize = version == 0 ? 2 : 4;
-    for (const Box& reference : boxesIn(head.here(), head.left())) {
-        if (reference.type != fourcc("dimg"))
-            continue;
-        Fields fields(reference.body, reference.size);
+    // libheif reads a reference as a box header, the referring id, a count
+    // and the ids, one after another, whatever size each header states.
+    while (head.left() > 0) {
+        uint64_t size = 0;
+        uint64_t type = 0;
+        if (!head.read(4, size) || !head.read(4, type) || (size == 1 && !head.skip(8))
+            || (type == fourcc("uuid") && !head.skip(16)))
+            break;
         uint64_t from = 0;
         uint64_t count = 0;
-        if (!fields.read(idSize, from) || !fields.read(2, count) || derived.count(from) == 0)
-            continue;
+        if (!head.read(idSize, from) || !head.read(2, count))
+            break;
+        const bool checked = type == fourcc("dimg") && derived.count(from) != 0;
         for (uint64_t i = 0; i < count; ++i) {
             uint64_t to = 0;
-            if (!fields.read(idSize, to))
+            if (!head.read(idSize, to))
                 break;
             const auto found = picture.find(to);
-            if (found == picture.end() || !found->second)
+            if (checked && (found == picture.end() || !found->second))
                 return false;
         }
     }
