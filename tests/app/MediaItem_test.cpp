@@ -16,10 +16,10 @@
 #include "picture/PictureDecoder.h"
 
 #include "DecoderProcesses.h"
+#include "DeepHeif.h"
 #include "FakeShellLauncher.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
-#include "DeepHeif.h"
 #include "HostilePictures.h"
 #include "ImageTestSupport.h"
 #include "ScriptedEngine.h"

@@ -602,8 +602,10 @@ bool referencesKnown(const std::vector<Box>& children, const std::vector<Item>& 
             uint64_t to = 0;
             if (!head.read(idSize, to))
                 break;
+            if (!checked)
+                continue;
             const auto found = picture.find(to);
-            if (checked && (found == picture.end() || !found->second))
+            if (found == picture.end() || !found->second)
                 return false;
         }
     }
