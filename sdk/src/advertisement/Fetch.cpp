@@ -26,11 +26,13 @@ void callAgain(const Callback& callback, provider::State state) noexcept
 }
 
 // The body, or false when the download failed.
-bool download(lumora::http::HttpApplicationContext& context, const std::string& url, std::stringstream& body)
+bool download(lumora::http::HttpApplicationContext& context, const std::string& url, std::stringstream& body,
+    std::shared_ptr<lumora::http::RequestCancel> cancel)
 {
     if (!lumora::uri::isWebAddress(url))
         return false;
     lumora::http::HttpRequest request(boundedSettings(context, maxFeedSize), context.headers(), context.cookieStorage());
+    request.setCancel(std::move(cancel));
     if (!request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false))
         return false;
     body << request.body();
@@ -50,25 +52,28 @@ std::shared_ptr<lumora::http::HttpConnectionSettings> boundedSettings(
 }
 
 bool start(lumora::http::HttpApplicationContext context, std::string url, std::string applicationName,
-    std::string platform, std::string version, std::string country, std::string language, Callback callback)
+    std::string platform, std::string version, std::string country, std::string language, Callback callback,
+    std::shared_ptr<lumora::http::RequestCancel> cancel)
 {
     boost::thread thread([context = std::move(context), url = std::move(url),
                              applicationName = std::move(applicationName), platform = std::move(platform),
                              version = std::move(version), country = std::move(country),
-                             language = std::move(language), callback = std::move(callback)]() mutable {
+                             language = std::move(language), callback = std::move(callback),
+                             cancel = std::move(cancel)]() mutable {
         fetch(context, std::move(url), std::move(applicationName), std::move(platform), std::move(version),
-            std::move(country), std::move(language), std::move(callback));
+            std::move(country), std::move(language), std::move(callback), std::move(cancel));
     });
     thread.detach();
     return true;
 }
 
 void fetch(lumora::http::HttpApplicationContext& context, std::string url, std::string applicationName,
-    std::string platform, std::string version, std::string country, std::string language, Callback callback)
+    std::string platform, std::string version, std::string country, std::string language, Callback callback,
+    std::shared_ptr<lumora::http::RequestCancel> cancel)
 {
     std::stringstream body;
     try {
-        if (!download(context, url, body)) {
+        if (!download(context, url, body, std::move(cancel))) {
             if (callback)
                 callback(provider::DownloadFailed, boost::shared_ptr<provider>());
             return;

@@ -9,9 +9,11 @@
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/http/verb.hpp>
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -44,6 +46,7 @@ public:
     void setStopOnOpenError(bool value) { stopOnOpenError_ = value; }
     void setContent(std::string content) { content_ = std::move(content); }
     void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
+    void setCancel(std::shared_ptr<RequestCancel> cancel) { cancel_ = std::move(cancel); }
 
     boost::system::error_code perform()
     {
@@ -61,8 +64,20 @@ public:
         if (!content_.empty())
             downloader->setContent(content_);
         downloader->setRedirectCheck(redirectCheck_);
+        // The downloader is stopped on this thread, which owns its stream
+        // and timers; the context lives while the exchange is attached.
+        const boost::weak_ptr<HttpDownloaderImpl> weak = downloader;
+        if (cancel_ && !cancel_->attach(this, [this, weak] {
+                boost::asio::post(ioContext_, [weak] {
+                    if (const auto running = weak.lock())
+                        running->cancel();
+                });
+            }))
+            return error_ = boost::asio::error::operation_aborted;
         downloader->start();
         ioContext_.run();
+        if (cancel_)
+            cancel_->detach(this);
 
         responseHeaders_ = downloader->responseHeaders();
         body_ = bodyStream_->str();
@@ -105,9 +120,43 @@ private:
     boost::system::error_code error_;
     std::string content_;
     RedirectCheck redirectCheck_;
+    std::shared_ptr<RequestCancel> cancel_;
     bool interruptOnHeaders_ = false;
     bool stopOnOpenError_ = true;
 };
+
+void RequestCancel::cancel()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_)
+        return;
+    cancelled_ = true;
+    for (const auto& exchange : running_)
+        exchange.second();
+}
+
+bool RequestCancel::cancelled() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cancelled_;
+}
+
+bool RequestCancel::attach(const void* exchange, std::function<void()> stop)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (cancelled_)
+        return false;
+    running_.emplace_back(exchange, std::move(stop));
+    return true;
+}
+
+void RequestCancel::detach(const void* exchange)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_.erase(std::remove_if(running_.begin(), running_.end(),
+                                  [exchange](const auto& running) { return running.first == exchange; }),
+                   running_.end());
+}
 
 HttpRequest::HttpRequest(const HttpApplicationContext& context)
     : HttpRequest(context.connectionSettings(), context.headers(), context.cookieStorage())
@@ -135,6 +184,7 @@ bool HttpRequest::perform(const std::string& url, const CookieMap& cookies, cons
     impl->setStopOnOpenError(stopOnOpenError_);
     impl->setInterruptOnHeaders(interruptOnHeaders_);
     impl->setRedirectCheck(redirectCheck_);
+    impl->setCancel(cancel_);
     if (!body.empty())
         impl->setContent(body);
 

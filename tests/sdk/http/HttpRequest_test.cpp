@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -269,6 +271,35 @@ TEST_F(BlockingRequestTest, EveryRedirectTargetIsAskedResolvedBeforeItIsRequeste
     EXPECT_EQ(asked, (std::vector<std::string>{base(server) + "/b", elsewhere}));
     EXPECT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(other.connections(), 0u);
+}
+
+// A cancel from another thread ends the exchange under way, whatever its
+// time-outs, and a request with a cancelled token connects nowhere.
+TEST_F(BlockingRequestTest, CancelEndsTheExchangeUnderWayAndAnyLaterOne)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    LoopbackServer server(
+        LoopbackServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", 1, 200ms, 60s, left));
+    const auto cancel = std::make_shared<RequestCancel>();
+    HttpRequest request(context);
+    request.setCancel(cancel);
+    auto performed = std::async(std::launch::async, [&] { return request.perform(base(server) + "/slow", false); });
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(performed.wait_for(500ms), std::future_status::timeout) << "the trickle ended the exchange";
+    cancel->cancel();
+    // Bounds only so that the test ends.
+    ASSERT_EQ(performed.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(performed.get());
+    EXPECT_EQ(request.error(), boost::asio::error::operation_aborted);
+    ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get());
+
+    LoopbackServer other(LoopbackServer::answerByTarget({{"/a", Answer{200, "a", {}}}}));
+    EXPECT_FALSE(request.perform(base(other) + "/a", false));
+    EXPECT_EQ(request.error(), boost::asio::error::operation_aborted);
+    EXPECT_EQ(other.connections(), 0u);
+    EXPECT_TRUE(cancel->cancelled());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 namespace lumora::http {
 class HttpConnectionSettings;
+class RequestCancel;
 }
 
 namespace lumora::advertisement {
@@ -27,14 +28,16 @@ constexpr std::uint64_t maxFeedSize = 1024 * 1024;
 // returns true. boost::thread_resource_error passes through when no thread
 // can be made.
 bool start(lumora::http::HttpApplicationContext context, std::string url, std::string applicationName,
-    std::string platform, std::string version, std::string country, std::string language, Callback callback);
+    std::string platform, std::string version, std::string country, std::string language, Callback callback,
+    std::shared_ptr<lumora::http::RequestCancel> cancel = nullptr);
 
 // Downloads the feed with one blocking GET (http and https addresses only),
 // parses it and calls the callback: once, and a second time with
 // ParseFailed or DownloadFailed only when the first call threw. Nothing
-// escapes; nothing is logged.
+// escapes; nothing is logged. A cancelled download is a failed one.
 void fetch(lumora::http::HttpApplicationContext& context, std::string url, std::string applicationName,
-    std::string platform, std::string version, std::string country, std::string language, Callback callback);
+    std::string platform, std::string version, std::string country, std::string language, Callback callback,
+    std::shared_ptr<lumora::http::RequestCancel> cancel = nullptr);
 
 // A copy of the context's connection settings that fails a larger body.
 std::shared_ptr<lumora::http::HttpConnectionSettings> boundedSettings(

@@ -7,14 +7,37 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace lumora::http {
 
 class CookieStorage;
 class HttpApplicationContext;
 class HttpConnectionSettings;
+
+// Ends, from any thread, the exchanges of the requests it is set on: the one
+// under way ends with operation_aborted as soon as its I/O context runs,
+// and a later one does not start. Once cancelled it stays so.
+class RequestCancel {
+public:
+    void cancel();
+    bool cancelled() const;
+
+    // For the exchanges: stop is called once, under the token's lock, when
+    // it is cancelled while the exchange is attached; false when it is
+    // cancelled already.
+    bool attach(const void* exchange, std::function<void()> stop);
+    void detach(const void* exchange);
+
+private:
+    mutable std::mutex mutex_;
+    bool cancelled_ = false;
+    std::vector<std::pair<const void*, std::function<void()>>> running_;
+};
 
 // One HTTP exchange run to its end on the calling thread, on an I/O context
 // of its own. Reusable: every perform replaces the results of the last one.
@@ -59,6 +82,8 @@ public:
     void setStopOnOpenError(bool value) { stopOnOpenError_ = value; }
     // The rule every redirect target must pass; none follows every redirect.
     void setRedirectCheck(RedirectCheck check) { redirectCheck_ = std::move(check); }
+    // The token that ends the exchanges; none: they run to their end.
+    void setCancel(std::shared_ptr<RequestCancel> cancel) { cancel_ = std::move(cancel); }
 
 private:
     std::shared_ptr<HttpConnectionSettings> settings_;
@@ -72,6 +97,7 @@ private:
     bool interruptOnHeaders_ = false;
     bool stopOnOpenError_ = true;
     RedirectCheck redirectCheck_;
+    std::shared_ptr<RequestCancel> cancel_;
 };
 
 } // namespace lumora::http
