@@ -149,7 +149,7 @@ Platform::OwnedFd sharedFile(Platform::OwnedFd& given, quint64 bytes)
 // or the file cannot be made; true with frames empty when it does not decode.
 bool readIntoSharedMemory(QImageReader& reader, Platform::OwnedFd& given, Frames& frames)
 {
-    const QSize size = reader.size();
+    const QSize size = ViewModel::PictureBound::toldSize(reader);
     const QImage::Format format = reader.imageFormat();
     if (size.isEmpty() || format == QImage::Format_Invalid)
         return false;
@@ -222,7 +222,8 @@ bool turnsAQuarter(const QImageReader& reader)
 
 QSize shownSize(const QImageReader& reader)
 {
-    return turnsAQuarter(reader) ? reader.size().transposed() : reader.size();
+    const QSize told = ViewModel::PictureBound::toldSize(reader);
+    return turnsAQuarter(reader) ? told.transposed() : told;
 }
 
 // The size the reader tells and the frames it has: counted by reading them

@@ -374,16 +374,22 @@ PictureBound PictureBound::heif(FILE* file)
     return bound;
 }
 
+QSize PictureBound::toldSize(const QImageReader& reader)
+{
+    QSize size = reader.size();
+    const QByteArray format = reader.format().toLower();
+    if ((format == "bmp" || format == "dib") && size.height() < 0 && size.height() > INT_MIN)
+        size.setHeight(-size.height());
+    return size;
+}
+
 // Readers that decode the one picture whose size they tell (a TIFF's first
 // page is read); the bytes a pixel as the reader tells them, else as wide as
 // Qt decodes (Qt's WebP reader decodes 8-bit pictures only). A GIF is
 // decoded on its logical screen, a TIFF through its tile or strip buffer.
 PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& format, const QString& path)
 {
-    QSize size = reader.size();
-    // A top-down BMP tells a negative height and decodes at its magnitude.
-    if ((format == "bmp" || format == "dib") && size.height() < 0 && size.height() > INT_MIN)
-        size.setHeight(-size.height());
+    const QSize size = toldSize(reader);
     if (!size.isValid() || size.isEmpty())
         return unknownSize(format, path);
     const QImage::Format told = reader.imageFormat();

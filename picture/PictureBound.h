@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -48,6 +49,10 @@ public:
     // counted (an icon's largest entry); any other reader decodes its first.
     // False when the reader cannot be pointed there.
     bool aim(QImageReader& reader) const;
+    // The size the reader tells, as its picture decodes (before any turn):
+    // a top-down BMP tells a negative height and decodes at its magnitude.
+    // Invalid when the reader tells none.
+    static QSize toldSize(const QImageReader& reader);
 
 private:
     // What a reader will allocate for one picture of width x height.

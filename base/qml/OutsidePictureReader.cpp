@@ -21,21 +21,22 @@ OutsidePictureReader::Measure OutsidePictureReader::measure(Picture::PictureDeco
         measure.failure = failure(result, name);
         return measure;
     }
-    if (!result.size.isValid()) {
-        measure.failure = QStringLiteral("picture without a declared size refused: %1").arg(name);
+    measure.failure = sizeRefusal(result.size, name);
+    if (!measure.failure.isEmpty())
         return measure;
-    }
-    if (result.size.width() > maxSide || result.size.height() > maxSide) {
-        measure.failure = QStringLiteral("picture of %1 x %2 pixels refused: %3")
-                              .arg(result.size.width())
-                              .arg(result.size.height())
-                              .arg(name);
-        return measure;
-    }
     measure.size = result.size;
     measure.frameCount = std::max(1, result.frameCount);
     measure.share = result.share;
     return measure;
+}
+
+QString OutsidePictureReader::sizeRefusal(const QSize& size, const QString& name)
+{
+    if (!size.isValid())
+        return QStringLiteral("picture without a declared size refused: %1").arg(name);
+    if (size.width() > maxSide || size.height() > maxSide)
+        return QStringLiteral("picture of %1 x %2 pixels refused: %3").arg(size.width()).arg(size.height()).arg(name);
+    return QString();
 }
 
 QString OutsidePictureReader::failure(const Picture::DecodeResult& result, const QString& name)

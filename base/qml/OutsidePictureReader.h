@@ -40,6 +40,10 @@ public:
     // The failure of a decode that gave no frames: its log line, or the
     // reader's plain refusal; empty when it was cancelled.
     static QString failure(const Picture::DecodeResult& result, const QString& name);
+
+    // The refusal of a picture whose reader tells that size (none, or more
+    // than maxSide a side); empty when it may be shown.
+    static QString sizeRefusal(const QSize& size, const QString& name);
 };
 
 } // namespace Base::Qml

@@ -28,6 +28,30 @@ inline QByteArray filledPng(int width, int height, const QColor& colour)
     return bytes;
 }
 
+// A 24-bit BMP stored top row first, as its negative height says: the top
+// half top, the bottom half bottom.
+inline QByteArray topDownBmp(int width, int height, const QColor& top, const QColor& bottom)
+{
+    const auto little32 = [](int32_t value) {
+        const auto bits = static_cast<uint32_t>(value);
+        return std::string{char(bits & 0xFF), char((bits >> 8) & 0xFF), char((bits >> 16) & 0xFF), char(bits >> 24)};
+    };
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    const int pixelBytes = rowBytes * height;
+    std::string bmp = "BM" + little32(54 + pixelBytes) + little32(0) + little32(54);
+    bmp += little32(40) + little32(width) + little32(-height) + std::string("\x01\x00\x18\x00", 4) + little32(0)
+        + little32(pixelBytes) + little32(2835) + little32(2835) + little32(0) + little32(0);
+    for (int y = 0; y < height; ++y) {
+        const QColor& colour = y < height / 2 ? top : bottom;
+        std::string row;
+        for (int x = 0; x < width; ++x)
+            row += std::string{char(colour.blue()), char(colour.green()), char(colour.red())};
+        row.resize(static_cast<size_t>(rowBytes), '\0');
+        bmp += row;
+    }
+    return QByteArray(bmp.data(), static_cast<int>(bmp.size()));
+}
+
 // A GIF of frames one pixel each on a width x height screen, 100 ms apart:
 // black, white, black, ... Qt's reader gives every frame at the screen's
 // size. Looping for ever when loops is set.

@@ -122,6 +122,57 @@ TEST_F(FeedPictureDecoderTest, BytesThatAreNoPictureGiveNoFrames)
     EXPECT_EQ(decoder.workingBytes(), 0);
 }
 
+// A top-down BMP tells a negative height and decodes at its magnitude:
+// decoded at its drawn size the right way up, not refused for want of a size.
+TEST_F(FeedPictureDecoderTest, ATopDownBmpIsDecodedAtItsDrawnSize)
+{
+    FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
+    const QByteArray bmp = lumora::test::topDownBmp(64, 48, Qt::red, Qt::blue);
+    for (const QSize& target : {QSize(90, 160), QSize(32, 24)}) {
+        SCOPED_TRACE(target.width());
+        const Frames frames = decodeNow(decoder, bmp, target, Fit::contain);
+        ASSERT_EQ(frames.images.size(), 1) << frames.failure.toStdString();
+        const QImage& image = frames.images.first();
+        EXPECT_EQ(image.size(), QSize(64, 48).boundedTo(target));
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 1), QColor(Qt::red));
+        EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() - 2), QColor(Qt::blue));
+        decoder.release(frames.bytes());
+    }
+}
+
+struct SideCase {
+    const char* name;
+    QSize picture;
+    bool decoded;
+};
+
+void PrintTo(const SideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureSideTest : public FeedPictureDecoderTest, public testing::WithParamInterface<SideCase> {};
+
+// No side of a feed picture is longer than 4096 pixels.
+TEST_P(FeedPictureSideTest, IsAtMostTheSideLimit)
+{
+    const SideCase& c = GetParam();
+    FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
+    const Frames frames = decodeNow(decoder,
+        filledPng(c.picture.width(), c.picture.height(), Qt::red), {90, 160}, Fit::contain);
+    EXPECT_EQ(frames.images.size(), c.decoded ? 1 : 0) << frames.failure.toStdString();
+    if (!c.decoded) {
+        EXPECT_EQ(frames.failure.toStdString(),
+            QStringLiteral("picture of %1 x %2 pixels refused: ").arg(c.picture.width()).arg(c.picture.height()).toStdString());
+    }
+    decoder.release(frames.bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, FeedPictureSideTest,
+    testing::Values(SideCase{"wide4096", {4096, 1}, true}, SideCase{"wide4097", {4097, 1}, false},
+        SideCase{"tall4096", {1, 4096}, true}, SideCase{"tall4097", {1, 4097}, false}),
+    [](const testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+
 // Nothing is read on the calling thread, not even the headers: with the
 // decoder's threads taken, the picture is not yet measured (nothing is
 // reserved for it) and its frames wait, however long the caller's events run.
