@@ -41,6 +41,9 @@ template class Base::SafeSingletonWithArgs<Feedback::Advertisement>;
 
 namespace Feedback {
 
+static_assert(Advertisement::maxBannerSide == Base::Qml::OutsidePictureReader::maxSide,
+    "banners keep the feed pictures' side limit");
+
 // Shared with the fetch thread: the thread posts the result to the service
 // only while it holds the lock and the address is still set, and the
 // destructor clears the address under the lock.
@@ -109,22 +112,30 @@ std::string bannerFailure(const lumora::http::HttpRequest& request, const QStrin
     return error.message();
 }
 
-// Runs on a pool thread with its own copy of the context.
-InternalAd downloadBanner(
-    lumora::http::HttpApplicationContext context, Instance instance, std::chrono::milliseconds timeLimit)
+// Runs on a pool thread with its own copy of the context. A download
+// cancelled with the service fails without a line: nothing is shown.
+InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance instance,
+    std::chrono::milliseconds timeLimit, std::shared_ptr<lumora::http::RequestCancel> cancel)
 {
     InternalAd result;
     result.instance = instance;
     try {
         const std::string& url = instance->bannerUrl();
-        if (url.empty() || !lumora::uri::isWebAddress(url))
+        if (url.empty())
             return result;
+        if (!lumora::uri::isWebAddress(url)) {
+            Logger().warning("Banner not loaded: not an http or https address: ", lumora::http::RedactTarget(url));
+            return result;
+        }
         lumora::http::HttpRequest request(
             bannerSettings(context, timeLimit), context.headers(), context.cookieStorage());
         const auto refusal = std::make_shared<QString>();
         request.setRedirectCheck(bannerRedirects(url, refusal));
+        request.setCancel(cancel);
         const auto started = std::chrono::steady_clock::now();
         if (!request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {
+            if (cancel->cancelled())
+                return result;
             const bool timeLimitPassed = std::chrono::steady_clock::now() - started >= timeLimit;
             Logger().warning("Banner not loaded: ", bannerFailure(request, *refusal, timeLimitPassed, timeLimit));
             return result;
@@ -142,7 +153,8 @@ InternalAd downloadBanner(
 // In the picture decoder's processes, under the header rules as for a
 // dropped file, the banners' budget and time limit; no larger than the box
 // it is drawn in. Null for bytes that do not decode, for a share above the
-// budget and for a size beyond the side limit.
+// budget and for a size the feed pictures' rule refuses (none told, or
+// beyond the side limit).
 QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& bytes, const QSize& box,
     const std::string& url, std::chrono::milliseconds timeLimit)
 {
@@ -160,8 +172,8 @@ QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& b
                 grant(nullptr);
         },
         cancel);
-    if (result.outcome == Picture::DecodeResult::Outcome::Decoded && !result.frames.isEmpty()
-        && result.size.width() <= Advertisement::maxBannerSide && result.size.height() <= Advertisement::maxBannerSide)
+    const QString sizeRefusal = Base::Qml::OutsidePictureReader::sizeRefusal(result.size, request.name);
+    if (result.outcome == Picture::DecodeResult::Outcome::Decoded && !result.frames.isEmpty() && sizeRefusal.isEmpty())
         return result.frames.first();
     QString failure = Base::Qml::OutsidePictureReader::failure(result, request.name);
     if (result.outcome == Picture::DecodeResult::Outcome::Cancelled && result.share > Advertisement::bannerDecodeBudget)
@@ -169,10 +181,7 @@ QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& b
                       .arg(Advertisement::bannerDecodeBudget >> 20)
                       .arg(request.name);
     if (result.outcome == Picture::DecodeResult::Outcome::Decoded)
-        failure = QStringLiteral("banner of %1 x %2 pixels refused: %3")
-                      .arg(result.size.width())
-                      .arg(result.size.height())
-                      .arg(request.name);
+        failure = sizeRefusal;
     if (!failure.isEmpty())
         Logger().warning("Banner not decoded: ", failure.toStdString());
     return QImage();
@@ -199,6 +208,7 @@ Advertisement::Advertisement(lumora::http::HttpApplicationContext* context, cons
       feedUrl_(feedUrl),
       clock_([] { return QDateTime::currentDateTime(); }),
       bannerDecoder_(std::make_shared<Picture::PictureDecoder>(1)),
+      downloads_(std::make_shared<lumora::http::RequestCancel>()),
       handover_(std::make_shared<Handover>())
 {
     handover_->service = this;
@@ -207,6 +217,7 @@ Advertisement::Advertisement(lumora::http::HttpApplicationContext* context, cons
 
 Advertisement::~Advertisement()
 {
+    downloads_->cancel();
     bannerDecoder_->stop();
     std::unique_lock<std::mutex> lock(handover_->mutex);
     handover_->service = nullptr;
@@ -244,7 +255,7 @@ void Advertisement::startFetch()
     try {
         lumora::advertisement::start(*context_, feedUrl_.toStdString(), applicationName_.toStdString(),
             Base::Platform::buildPlatform().toStdString(), applicationVersion_.toStdString(), country.toStdString(),
-            language.toStdString(), std::move(callback));
+            language.toStdString(), std::move(callback), downloads_);
     } catch (const boost::thread_resource_error& error) {
         handover_->fetching = false;
         Logger().error("The advertisement feed fetch could not start: ", error.what());
@@ -358,8 +369,8 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
     const QSize box(maxBannerSide, int(std::ceil(bannerHeight * ratio)));
     watcher->setFuture(QtConcurrent::run([context = lumora::http::HttpApplicationContext(*context_), instance, box,
                                              limit = bannerTimeLimit_, decoder = bannerDecoder_,
-                                             decodeLimit = bannerDecodeTimeLimit_] {
-        InternalAd result = downloadBanner(context, instance, limit);
+                                             decodeLimit = bannerDecodeTimeLimit_, cancel = downloads_] {
+        InternalAd result = downloadBanner(context, instance, limit, cancel);
         if (result.banner)
             result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);
         return result;

@@ -17,6 +17,7 @@
 
 namespace lumora::http {
 class HttpApplicationContext;
+class RequestCancel;
 }
 
 namespace lumora::advertisement {
@@ -43,7 +44,8 @@ public:
 
     // Largest banner body accepted; a larger one fails the download.
     static constexpr qint64 maxBannerSize = 4 * 1024 * 1024;
-    // Banners declaring a larger width or height are not decoded.
+    // Banners declaring a larger width or height, or no size, are not shown
+    // (the feed pictures' rule).
     static constexpr int maxBannerSide = 4096;
     // The height the window draws banners at; they are decoded no taller
     // (in device pixels).
@@ -122,6 +124,9 @@ private:
     // Shared with the banner tasks; stopped with the service, which ends
     // the decodes under way (the application waits for Qt's pool at exit).
     std::shared_ptr<Picture::PictureDecoder> bannerDecoder_;
+    // Cancelled with the service: ends the feed's and the banners'
+    // downloads under way, so that quitting waits for none of them.
+    std::shared_ptr<lumora::http::RequestCancel> downloads_;
     std::shared_ptr<Handover> handover_;
 };
 

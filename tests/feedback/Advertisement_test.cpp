@@ -5,6 +5,7 @@
 #include "feedback/RunLogger.h"
 
 #include "AdFeedServer.h"
+#include "FeedPictureFixtures.h"
 #include "HostilePictures.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
@@ -262,10 +263,66 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementFailedBanner,
         FailedBannerCase{"fileUrl", "{file}", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct NotWebBannerCase {
+    const char* name;
+    std::string banner; // as it stands in the feed
+    std::string line; // the one "Banner not loaded" line; empty for none
+};
+
+void PrintTo(const NotWebBannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AdvertisementNotWebBanner : public AdvertisementTest, public ::testing::WithParamInterface<NotWebBannerCase> {};
+
+// A banner address that is not http or https is never requested and fails
+// with its one line, redacted as the others; no address stays silent.
+TEST_P(AdvertisementNotWebBanner, FailsWithItsOneLine)
+{
+    const NotWebBannerCase& c = GetParam();
+    AdRotation rotation;
+    rotation.banner = c.banner;
+    AdFeedServer server({rotation});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    settleBanners();
+    EXPECT_EQ(received.count(), 0);
+    const auto lines = log.containing("Banner not loaded");
+    ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
+    if (!c.line.empty()) {
+        EXPECT_EQ(lines[0].message, c.line);
+    }
+    for (const auto& record : log.containing(""))
+        EXPECT_EQ(record.message.find("PW"), std::string::npos) << record.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementNotWebBanner,
+    ::testing::Values(NotWebBannerCase{"empty", "", ""},
+        NotWebBannerCase{"file", "file:///etc/passwd",
+            "Banner not loaded: not an http or https address: file:///etc/passwd"},
+        NotWebBannerCase{"data", "data:image/png;base64,iVBORw0KGgo=",
+            "Banner not loaded: not an http or https address: data:image/png;base64,iVBORw0KGgo="},
+        NotWebBannerCase{"ftpWithPassword", "ftp://u:PW@127.0.0.1/b.png",
+            "Banner not loaded: not an http or https address: ftp://<redacted>@127.0.0.1/b.png"},
+        NotWebBannerCase{"relativePath", "banners/b.png?key=PW",
+            "Banner not loaded: not an http or https address: banners/b.png?key=<redacted>"},
+        NotWebBannerCase{"httpWithoutHost", "http:///b.png",
+            "Banner not loaded: not an http or https address: http:///b.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct NullBannerCase {
     const char* name;
     std::string bytes;
+    std::string line; // the start of its "Banner not decoded" line; empty: not checked
 };
+
+void PrintTo(const NullBannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AdvertisementNullBanner : public AdvertisementTest, public ::testing::WithParamInterface<NullBannerCase> {};
 
@@ -284,13 +341,20 @@ TEST_P(AdvertisementNullBanner, IsEmittedWithANullBanner)
     EXPECT_TRUE(ad.banner.isNull());
     service->retreiveIgnoringRestrictions();
     EXPECT_EQ(received.count(), 2) << "the null banner is cached";
+    if (!GetParam().line.empty()) {
+        const auto lines = log.containing("Banner not decoded");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].message.rfind(GetParam().line, 0), 0u) << lines[0].message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AdvertisementNullBanner,
-    ::testing::Values(NullBannerCase{"undecodable", "these bytes are no picture"},
-        NullBannerCase{"declares20000x20000", pngHeader(20000, 20000)},
-        NullBannerCase{"whole4097x1", lumora::test::pngBytes(QSize(4097, 1), Qt::red)},
-        NullBannerCase{"whole1x4097", lumora::test::pngBytes(QSize(1, 4097), Qt::red)}),
+    ::testing::Values(NullBannerCase{"undecodable", "these bytes are no picture", ""},
+        NullBannerCase{"declares20000x20000", pngHeader(20000, 20000), ""},
+        NullBannerCase{"whole4097x1", lumora::test::pngBytes(QSize(4097, 1), Qt::red),
+            "Banner not decoded: picture of 4097 x 1 pixels refused: http://127.0.0.1:"},
+        NullBannerCase{"whole1x4097", lumora::test::pngBytes(QSize(1, 4097), Qt::red),
+            "Banner not decoded: picture of 1 x 4097 pixels refused: http://127.0.0.1:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdvertisementTest, BannerAtTheSideLimitIsDecoded)
@@ -303,6 +367,25 @@ TEST_F(AdvertisementTest, BannerAtTheSideLimitIsDecoded)
     service->retreiveIgnoringRestrictions();
     ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
     EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(4096, 2));
+}
+
+// A top-down BMP tells a negative height: decoded at its drawn height the
+// right way up like any other banner.
+TEST_F(AdvertisementTest, ATopDownBmpBannerIsDecodedAtItsDrawnHeight)
+{
+    AdFeedServer server;
+    server.setAnswer("/banner.png",
+        AdFeedServer::Answer{200, lumora::test::topDownBmp(64, 48, Qt::red, Qt::blue).toStdString(), {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 20000));
+    const QImage banner = received[0][0].value<Feedback::Ad>().banner.toImage();
+    EXPECT_EQ(banner.size(), QSize(53, 40));
+    EXPECT_EQ(banner.pixelColor(26, 1), QColor(Qt::red));
+    EXPECT_EQ(banner.pixelColor(26, 38), QColor(Qt::blue));
+    EXPECT_EQ(log.count("Banner not decoded"), 0u);
 }
 
 struct DrawnBannerCase {
@@ -418,18 +501,38 @@ TEST_F(AdvertisementTest, DeletedWhileABannerIsHeldTheBannerReachesNoLaterServic
     EXPECT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
 }
 
+namespace {
+
+// Answers its header, then a piece of the body after every pause, for a
+// minute, and tells whether the client left before that.
+struct TricklingServer {
+    TricklingServer(std::size_t piece, std::chrono::milliseconds pause)
+        : server(LoopbackServer::trickle(
+            "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", piece, pause, 60s, left))
+    {
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + server.portText() + path; }
+
+    // The wait only keeps a broken client from hanging the test.
+    bool clientLeft() { return leftByClient.wait_for(15s) == std::future_status::ready && leftByClient.get(); }
+
+    std::shared_ptr<std::promise<bool>> left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    LoopbackServer server;
+};
+
+} // namespace
+
 // A server that sent its header and then a byte at a time, each in time for a
 // read time-out, held a pool thread for as long as it went on.
 TEST_F(AdvertisementTest, ABannerNotCompleteWithinItsTimeLimitIsDroppedAndFreesThePool)
 {
-    auto left = std::make_shared<std::promise<bool>>();
-    std::future<bool> leftByClient = left->get_future();
     // A read of 32 KiB every 0.8 s, in time for any read time-out; 4 MiB, the
     // cap, only after 100 s.
-    LoopbackServer trickling(LoopbackServer::trickle(
-        "HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", 4096, 100ms, 60s, left));
+    TricklingServer trickling(4096, 100ms);
     AdRotation rotation;
-    rotation.banner = "http://127.0.0.1:" + trickling.portText() + "/slow.png";
+    rotation.banner = trickling.url("/slow.png");
     AdFeedServer server({rotation});
     makeService(server);
     service->setBannerTimeLimit(1s);
@@ -440,8 +543,42 @@ TEST_F(AdvertisementTest, ABannerNotCompleteWithinItsTimeLimitIsDroppedAndFreesT
     settleBanners();
     EXPECT_EQ(received.count(), 0);
     EXPECT_EQ(log.count("Banner not loaded: not complete after 1000 ms"), 1u);
-    ASSERT_EQ(leftByClient.wait_for(10s), std::future_status::ready);
-    EXPECT_TRUE(leftByClient.get());
+    EXPECT_TRUE(trickling.clientLeft());
+}
+
+// The service goes with the application object at quit, and the application
+// then waits for Qt's pool: a banner server that trickles a byte a second
+// must not keep it there up to the banner's 30 s bound.
+TEST_F(AdvertisementTest, DeletedWhileABannerTricklesEndsItsDownloadAtOnce)
+{
+    TricklingServer trickling(1, 1s);
+    AdRotation rotation;
+    rotation.banner = trickling.url("/slow.png");
+    AdFeedServer server({rotation});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(trickling.server.waitForRequests(1));
+    Advertisement::destroyInstance();
+    // Bounds well within the banner's own, only so that the test ends.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(15000)) << "the banner's download ran on";
+    EXPECT_TRUE(trickling.clientLeft());
+    EXPECT_EQ(log.count("Banner not loaded"), 0u) << "a download ended by the service's end is no failure";
+}
+
+// The same for the feed: its fetch thread ends with the service instead of
+// reading on from a server that trickles.
+TEST_F(AdvertisementTest, DeletedWhileTheFeedTricklesEndsItsFetch)
+{
+    TricklingServer trickling(1, 1s);
+    AdFeedServer server;
+    service = Advertisement::create(&server.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"),
+        QString::fromStdString(trickling.url("/ads.xml")));
+    ASSERT_TRUE(trickling.server.waitForRequests(1));
+    Advertisement::destroyInstance();
+    EXPECT_TRUE(trickling.clientLeft());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return log.count("The advertisement feed arrived after its service had ended") == 1; }, 5000));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Quitting while an outside picture decodes: a news picture and a banner
 // whose JPEG takes a reader many seconds. The program ends at once, and no
-// decoder process it started outlives it.
+// decoder process it started outlives it. Quitting while a banner trickles
+// in ends its download.
 #include "../apputils/noapp/ChildProcess.h"
 
 #include "AdFeedServer.h"
@@ -13,6 +14,8 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -102,6 +105,28 @@ TEST_F(FeedDecodeQuitTest, QuittingWhileABannerDecodesEndsAtOnce)
     });
     EXPECT_LT(took.count(), 2000) << "ms from the end of input to the end of the program";
     expectNoDecoderLeft();
+}
+
+// A banner server that sends a byte a second: the program waited for its
+// download up to the banner's 30 s bound before it ended.
+TEST_F(FeedDecodeQuitTest, QuittingWhileABannerTricklesEndsItsDownload)
+{
+    auto left = std::make_shared<std::promise<bool>>();
+    std::future<bool> leftByClient = left->get_future();
+    LoopbackServer trickling(
+        LoopbackServer::trickle("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", 1, 1s, 60s, left));
+    lumora::test::AdRotation rotation;
+    rotation.banner = "http://127.0.0.1:" + trickling.portText() + "/slow.png";
+    lumora::test::AdFeedServer server({rotation});
+    ChildProcess probe({lumora::test::inBuildTree(LUMORA_FEED_DECODE_PROBE), "banner", server.feedUrl().toStdString()},
+        {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software"});
+    ASSERT_TRUE(probe.started());
+    ASSERT_TRUE(trickling.waitForRequests(1, 30s)) << "the probe never asked for its banner";
+    probe.closeInput();
+    // Bounds well within the banner's own, only so that the test ends.
+    EXPECT_EQ(probe.wait(20s), 0) << "the program did not end before the banner's bound";
+    ASSERT_EQ(leftByClient.wait_for(15s), std::future_status::ready);
+    EXPECT_TRUE(leftByClient.get()) << "the trickle ran out before the program left";
 }
 
 } // namespace
