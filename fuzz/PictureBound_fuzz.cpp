@@ -232,6 +232,9 @@ void program(const Platform::HelperChannel& channel, int picture, const Protocol
         return;
     }
     FUZZ_CHECK(measured.refusal.isEmpty());
+    // A size is told as the picture decodes, or not at all: never with a
+    // negative side (a top-down BMP tells its height negated).
+    FUZZ_CHECK(measured.size == QSize() || (measured.size.width() >= 0 && measured.size.height() >= 0));
     if (watch.heapAllowed > 0)
         watch.heapAllowed = measured.footprint + PictureDecoder::defaultMargin;
     Protocol::Decode go;
