@@ -74,10 +74,20 @@ public:
                 });
             }))
             return error_ = boost::asio::error::operation_aborted;
-        downloader->start();
-        ioContext_.run();
-        if (cancel_)
-            cancel_->detach(this);
+        {
+            // Detached however the run ends, before the context can go.
+            struct Detach {
+                RequestCancel* cancel;
+                const void* exchange;
+                ~Detach()
+                {
+                    if (cancel)
+                        cancel->detach(exchange);
+                }
+            } detach{cancel_.get(), this};
+            downloader->start();
+            ioContext_.run();
+        }
 
         responseHeaders_ = downloader->responseHeaders();
         body_ = bodyStream_->str();
