@@ -12,6 +12,12 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <unistd.h>
+
 namespace Base {
 
 namespace {
@@ -51,16 +57,26 @@ bool isTaken(const QString& candidate, const QStringList& excludePaths)
 }
 
 // The entries of a folder in the order the folder lists them; real subfolders
-// only when recursive.
-QFileInfoList folderEntries(const QString& folder, bool recursive)
+// only when recursive. False (errno set, the failure logged) when a name
+// cannot be read: a copy or removal that went on without it would seem whole.
+bool folderEntries(const QString& folder, bool recursive, QFileInfoList* entries)
 {
-    const QFileInfoList all = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    QFileInfoList entries;
-    for (const QFileInfo& entry : all)
+    QStringList names;
+    if (!FileSystem::entryNames(folder, &names)) {
+        const int failure = errno;
+        lumora::log::error("FileSystem",
+            QStringLiteral("Failed to list '%1'. %2").arg(folder, QString::fromLocal8Bit(std::strerror(failure)))
+                .toStdString());
+        errno = failure;
+        return false;
+    }
+    const QDir parent(folder);
+    for (const QString& name : names) {
+        const QFileInfo entry(parent.filePath(name));
         if (recursive || !isRealFolder(entry))
-            entries << entry;
-    return entries;
+            *entries << entry;
+    }
+    return true;
 }
 
 // The path with every existing part resolved, so that it compares with a
@@ -120,8 +136,32 @@ QString copiedLinkTarget(const QFileInfo& link, const QString& tree)
     return linkTarget;
 }
 
+// Qt reads a link's target text into a QString: a text that does not survive
+// that (EILSEQ) would be copied as another one.
+bool linkTextDecodes(const QString& link)
+{
+    const QByteArray path = QFile::encodeName(link);
+    QByteArray text(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
+        if (length < 0)
+            return false;
+        if (length < text.size()) {
+            text.truncate(int(length));
+            break;
+        }
+        text.resize(text.size() * 2);
+    }
+    if (QFile::encodeName(QFile::decodeName(text)) == text)
+        return true;
+    errno = EILSEQ;
+    return false;
+}
+
 bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwrite, const QString& tree)
 {
+    if (source.isSymLink() && !linkTextDecodes(source.filePath()))
+        return false;
     const QFileInfo existing(target);
     if (overwrite && entryExists(existing)) {
         // Permissions of a link are those of what it points to: leave them alone.
@@ -142,7 +182,10 @@ bool copyEntry(const QFileInfo& source, const QString& target, bool overwrite, b
     if (!QDir().mkpath(target))
         return false;
     const QDir targetFolder(target);
-    for (const QFileInfo& entry : folderEntries(source.filePath(), recursive))
+    QFileInfoList entries;
+    if (!folderEntries(source.filePath(), recursive, &entries))
+        return false;
+    for (const QFileInfo& entry : qAsConst(entries))
         if (!copyEntry(entry, targetFolder.filePath(entry.fileName()), overwrite, recursive, tree))
             return false;
     return true;
@@ -152,7 +195,10 @@ bool removeEntry(const QFileInfo& info, bool contentOnly, bool recursive)
 {
     if (!isRealFolder(info))
         return QFile::remove(info.filePath());
-    for (const QFileInfo& entry : folderEntries(info.filePath(), recursive))
+    QFileInfoList entries;
+    if (!folderEntries(info.filePath(), recursive, &entries))
+        return false;
+    for (const QFileInfo& entry : qAsConst(entries))
         if (!removeEntry(entry, false, recursive))
             return false;
     if (contentOnly)
@@ -347,6 +393,42 @@ bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)
         return false;
     }
     return removeEntry(info, contentOnly, recursive);
+}
+
+bool FileSystem::entryNames(const QString& folder, QStringList* names, int* undecodable)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    QStringList found;
+    int failure = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) == name) {
+            found << decoded;
+        } else if (undecodable) {
+            ++*undecodable;
+        } else {
+            failure = EILSEQ;
+            break;
+        }
+    }
+    ::closedir(dir);
+    if (failure) {
+        errno = failure;
+        return false;
+    }
+    *names = found;
+    return true;
 }
 
 QStringList FileSystem::readLines(const QString& filePath)

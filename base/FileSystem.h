@@ -49,6 +49,12 @@ public:
     static bool copy(const QString& source, const QString& target, bool overwrite, bool recursive,
         const QString& tree);
     Q_INVOKABLE static bool remove(const QString& path, bool contentOnly = false, bool recursive = true);
+    // The names in a folder as the file system lists them, "." and ".." left
+    // out. False, with errno set, when the folder cannot be read to its end,
+    // and (EILSEQ) when a name does not survive decoding to a QString and
+    // encoding back, as QDir leaves such names out of its lists. Given
+    // undecodable, such names are counted there and left out instead.
+    static bool entryNames(const QString& folder, QStringList* names, int* undecodable = nullptr);
     Q_INVOKABLE static QStringList readLines(const QString& filePath);
     Q_INVOKABLE static QString readText(const QString& filePath);
     Q_INVOKABLE static bool writeToFile(const QString& filePath, const QString& text);

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using Base::FileSystem;
@@ -134,6 +138,44 @@ TEST_F(FileSystemFilesTest, CopyFolderOntoExistingFileFailsWithoutOverwrite)
     EXPECT_EQ(readBytes(path("dst/a.txt")), "old");
     EXPECT_TRUE(FileSystem::copy(path("src"), path("dst"), true));
     EXPECT_EQ(readBytes(path("dst/a.txt")), "new");
+}
+
+// A name that is not UTF-8 does not survive Qt's QString, and QDir does not
+// list it: the copy fails and says which folder, rather than seem whole.
+TEST_F(FileSystemFilesTest, CopyOfAFolderHoldingANameThatIsNotUtf8Fails)
+{
+    writeBytes(path("src/a.txt"), "a");
+    const QByteArray odd = QFile::encodeName(path("src/sub")) + "/caf\xe9.txt";
+    QDir().mkpath(path("src/sub"));
+    const int fd = ::open(odd.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    errno = 0;
+    EXPECT_FALSE(FileSystem::copy(path("src"), path("dst")));
+    EXPECT_EQ(errno, EILSEQ);
+    expectError("FileSystem",
+        "Failed to list '" + path("src/sub").toStdString() + "'. " + std::strerror(EILSEQ));
+
+    QStringList names;
+    errno = 0;
+    EXPECT_FALSE(FileSystem::entryNames(path("src/sub"), &names));
+    EXPECT_EQ(errno, EILSEQ);
+    int undecodable = 0;
+    EXPECT_TRUE(FileSystem::entryNames(path("src/sub"), &names, &undecodable));
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(undecodable, 1);
+}
+
+// A link whose target text is not UTF-8 would be copied with another text.
+TEST_F(FileSystemFilesTest, CopyOfALinkWhoseTextIsNotUtf8Fails)
+{
+    QDir().mkpath(path("src"));
+    ASSERT_EQ(::symlink("caf\xe9.txt", QFile::encodeName(path("src/odd")).constData()), 0);
+    errno = 0;
+    EXPECT_FALSE(FileSystem::copy(path("src"), path("dst")));
+    EXPECT_EQ(errno, EILSEQ);
+    EXPECT_FALSE(QFileInfo(path("dst/odd")).isSymLink());
 }
 
 struct IntoItselfCase {
