@@ -69,11 +69,6 @@ bool isCopyFolderName(const QString& name, const QString& prefix)
     });
 }
 
-bool entryExists(const QFileInfo& info)
-{
-    return info.exists() || info.isSymLink();
-}
-
 bool isRealFolder(const QFileInfo& info)
 {
     return info.isDir() && !info.isSymLink();
@@ -120,10 +115,17 @@ bool syncEntry(const QString& path)
     return synced;
 }
 
-QFileInfoList folderEntries(const QString& folder)
+// The names in a folder as readdir lists them, which is what TreeRemoval
+// removes; QDir leaves out names it cannot decode. Such a name fails the
+// listing (EILSEQ): the copy cannot carry it.
+bool folderNames(const QString& folder, QStringList* names)
 {
-    return QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    return Base::FileSystem::entryNames(folder, names);
+}
+
+QString errnoText(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
 }
 
 // QFile::copy ignores a failed chmod and leaves the copy with its temporary's
@@ -138,8 +140,11 @@ bool copyModes(const QString& from, const QString& to)
         || ::lstat(QFile::encodeName(to).constData(), &copied) != 0)
         return false;
     if (S_ISDIR(source.st_mode)) {
-        for (const QFileInfo& entry : folderEntries(from))
-            if (!copyModes(entry.filePath(), join(to, entry.fileName())))
+        QStringList names;
+        if (!folderNames(from, &names))
+            return false;
+        for (const QString& name : qAsConst(names))
+            if (!copyModes(join(from, name), join(to, name)))
                 return false;
         return true;
     }
@@ -173,16 +178,6 @@ bool copyLink(const QString& from, const QString& to)
     return ::symlink(text.constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool syncTree(const QString& path)
-{
-    if (isRealFolder(QFileInfo(path))) {
-        for (const QFileInfo& entry : folderEntries(path))
-            if (!syncTree(entry.filePath()))
-                return false;
-    }
-    return syncEntry(path);
-}
-
 // An exclusive lock on a folder while the object lives; the kernel lets it go
 // when the process dies.
 class FolderLock {
@@ -190,6 +185,7 @@ public:
     explicit FolderLock(const QString& folder)
         : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
         , locked_(fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        , error_(locked_ ? 0 : errno)
     {
     }
     ~FolderLock()
@@ -201,11 +197,23 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     bool locked() const { return locked_; }
+    // Another process holds the lock, as opposed to a folder that could not be opened.
+    bool held() const { return error_ == EWOULDBLOCK; }
+    int error() const { return error_; }
 
 private:
     int fd_;
     bool locked_;
+    int error_;
 };
+
+// Whether this process may change the folder's entries. Another user's start,
+// or one on a read-only mount, may not: it neither locks nor restores, so it
+// never keeps the owner's start from restoring.
+bool writable(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 // What the copy does to one destination entry.
 struct JournalEntry {
@@ -228,6 +236,7 @@ struct JournalEntry {
 // that must not make the copy's own entries look like a later install.
 struct Identity {
     bool exists = false;
+    int error = 0; // why lstat failed, when not for want of the entry: unknown, not absent
     quint32 type = 0;
     quint64 device = 0;
     quint64 inode = 0;
@@ -235,14 +244,18 @@ struct Identity {
     qint64 modified = 0; // nanoseconds since the epoch
 
     bool isFolder() const { return exists && type == S_IFDIR; }
+    bool unknown() const { return error != 0; }
 };
 
 Identity identityOf(const QString& path)
 {
     struct stat status {};
     Identity identity;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            identity.error = errno;
         return identity;
+    }
     identity.exists = true;
     identity.type = status.st_mode & S_IFMT;
     identity.device = status.st_dev;
@@ -257,6 +270,24 @@ bool sameEntry(const Identity& a, const Identity& b)
     if (!a.exists || !b.exists || a.type != b.type)
         return false;
     return a.type == S_IFDIR || (a.size == b.size && a.modified == b.modified);
+}
+
+bool syncTree(const QString& path)
+{
+    const Identity identity = identityOf(path);
+    if (identity.unknown()) {
+        errno = identity.error;
+        return false;
+    }
+    if (identity.isFolder()) {
+        QStringList names;
+        if (!folderNames(path, &names))
+            return false;
+        for (const QString& name : qAsConst(names))
+            if (!syncTree(join(path, name)))
+                return false;
+    }
+    return syncEntry(path);
 }
 
 // What the copy placed at each path (the entries inside a new folder too) and
@@ -295,23 +326,55 @@ bool writeIdentities(const QString& file, const Identities& identities)
     return writeSynced(file, data + journalEnd + '\n');
 }
 
-// Feeds each line to read up to the closing "end"; false when the file is
-// missing, a line does not read or the end was never written.
-bool readToEnd(const QString& file, const std::function<bool(const QByteArray&)>& read)
+// The whole file; false (errno set) when it cannot be opened or read.
+bool readWhole(const QString& file, QByteArray* data)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    for (const QByteArray& line : in.readAll().split('\n')) {
-        if (line == journalEnd)
-            return true;
-        if (!read(line))
-            return false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t length = ::read(fd, buffer, sizeof buffer);
+        if (length > 0) {
+            data->append(buffer, int(length));
+        } else if (length == 0 || errno != EINTR) {
+            const int failure = length < 0 ? errno : 0;
+            ::close(fd);
+            errno = failure;
+            return length == 0;
+        }
     }
-    return false;
 }
 
-bool readIdentities(const QString& file, Identities* identities)
+// How much of a file of the backup could be read.
+enum class Read {
+    Whole, // up to its closing "end"
+    Unfinished, // no "end": its writer was stopped before it had written it all
+    Missing,
+    Failed, // errno tells why: not opened, not read, or a line before the end that does not read (EBADMSG)
+};
+
+// Feeds each line to read up to the closing "end".
+Read readToEnd(const QString& file, const std::function<bool(const QByteArray&)>& read)
+{
+    QByteArray data;
+    if (!readWhole(file, &data))
+        return errno == ENOENT ? Read::Missing : Read::Failed;
+    const QList<QByteArray> lines = data.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i] == journalEnd)
+            return Read::Whole;
+        if (!read(lines[i])) {
+            if (!lines.mid(i + 1).contains(journalEnd))
+                return Read::Unfinished;
+            errno = EBADMSG;
+            return Read::Failed;
+        }
+    }
+    return Read::Unfinished;
+}
+
+Read readIdentities(const QString& file, Identities* identities)
 {
     return readToEnd(file, [identities](const QByteArray& line) {
         const QList<QByteArray> fields = line.split(' ');
@@ -341,9 +404,9 @@ bool writeJournal(const QString& file, const QVector<JournalEntry>& entries)
     return writeSynced(file, data + journalEnd + '\n');
 }
 
-// False unless the journal was written to its end: before that the copy has
-// not changed the destination.
-bool readJournal(const QString& file, QVector<JournalEntry>* entries)
+// Only a journal read to its end tells what the copy changed; before the end
+// was written the copy had not changed the destination.
+Read readJournal(const QString& file, QVector<JournalEntry>* entries)
 {
     return readToEnd(file, [entries](const QByteArray& line) {
         const char kind = line.size() > 2 && line[1] == ' ' ? line[0] : 0;
@@ -356,53 +419,131 @@ bool readJournal(const QString& file, QVector<JournalEntry>* entries)
 
 using Logger = Base::Logger<SoftwareUpdateChannel, RollbackCopy>;
 
+enum class Holds { Yes, No, Unknown };
+
 // Whether the path holds what the copy placed there and nothing else. The
-// entries of a folder count one by one: a file that a hand install wrote into
-// a folder the copy added makes that folder no longer the copy's.
-bool holdsPlaced(const QString& destination, const QString& path, const Identities& identities)
+// entries of a folder count one by one, listed as TreeRemoval lists them: a
+// file that a hand install wrote into a folder the copy added makes that
+// folder no longer the copy's, and so does a name the copy could not have
+// placed (one that does not decode). Unknown (errno set) where an entry or a
+// folder cannot be read.
+Holds holdsPlaced(const QString& destination, const QString& path, const Identities& identities)
 {
     const QString target = join(destination, path);
     const Identity now = identityOf(target);
-    if (!sameEntry(now, identities.placed.value(path)))
-        return false;
-    if (now.isFolder()) {
-        for (const QFileInfo& entry : folderEntries(target))
-            if (!holdsPlaced(destination, path + QLatin1Char('/') + entry.fileName(), identities))
-                return false;
+    if (now.unknown()) {
+        errno = now.error;
+        return Holds::Unknown;
     }
-    return true;
+    if (!sameEntry(now, identities.placed.value(path)))
+        return Holds::No;
+    Holds holds = Holds::Yes;
+    if (now.isFolder()) {
+        QStringList names;
+        if (!folderNames(target, &names))
+            return errno == EILSEQ ? Holds::No : Holds::Unknown;
+        for (const QString& name : qAsConst(names)) {
+            const Holds inside = holdsPlaced(destination, path + QLatin1Char('/') + name, identities);
+            if (inside == Holds::No)
+                return Holds::No;
+            if (inside == Holds::Unknown)
+                holds = Holds::Unknown;
+        }
+    }
+    return holds;
 }
 
 enum class Outcome { Restored, Left, Changed, Failed };
 
+Outcome unreadable(Logger& logger, const QString& path, int error)
+{
+    logger.warning("not restored, can't read ", path.toStdString(), ": ", errnoText(error).toStdString());
+    return Outcome::Failed;
+}
+
+// Makes the folders above the path that are missing (the user removed or
+// renamed them), so that the old entry can go back; an entry of another type
+// there, a link among them, is the user's (Changed). Restored once they are
+// all folders; the folders that had to be made are added to made.
+Outcome makeParents(const QString& destination, const QString& path, Logger& logger, QStringList* made)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString relative;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        relative += (i ? QStringLiteral("/") : QString()) + parts[i];
+        const QString folder = join(destination, relative);
+        const Identity identity = identityOf(folder);
+        if (identity.unknown())
+            return unreadable(logger, relative, identity.error);
+        if (identity.isFolder())
+            continue;
+        if (identity.exists)
+            return Outcome::Changed;
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            return Outcome::Failed;
+        *made << folder;
+    }
+    return Outcome::Restored;
+}
+
 // Puts one entry back while its path still holds what the copy placed, or
-// nothing (a restore that was itself interrupted); an entry that was never
-// replaced needs nothing. Whatever else is there (Changed) was put there
-// after the copy stopped, by hand or by another install, and stays.
+// nothing (the user removed it, or a restore that was itself interrupted); an
+// entry that was never replaced needs nothing. Whatever else is there
+// (Changed) was put there after the copy stopped, by hand or by another
+// install, and stays. What cannot be read fails the restore, which a later
+// start tries again. The folders whose entries change are added to touched.
 Outcome restoreEntry(const QString& destination, const QString& backup, const JournalEntry& entry,
-    const Identities& identities, Logger& logger)
+    const Identities& identities, Logger& logger, QSet<QString>* touched)
 {
     const QString target = join(destination, entry.path);
     const Identity now = identityOf(target);
+    if (now.unknown())
+        return unreadable(logger, entry.path, now.error);
     if (!now.exists && entry.kind == JournalEntry::Added)
         return Outcome::Left;
-    if (now.exists && !holdsPlaced(destination, entry.path, identities)) {
-        const bool changed = entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path));
-        return changed ? Outcome::Changed : Outcome::Left;
+    if (now.exists) {
+        switch (holdsPlaced(destination, entry.path, identities)) {
+        case Holds::Yes:
+            break;
+        case Holds::No:
+            return entry.kind == JournalEntry::Added || !sameEntry(now, identities.old.value(entry.path))
+                ? Outcome::Changed
+                : Outcome::Left;
+        case Holds::Unknown:
+            return unreadable(logger, entry.path, errno);
+        }
     }
-    if (entry.kind == JournalEntry::Added)
-        return removeEntry(target) ? Outcome::Restored : Outcome::Failed;
+    if (entry.kind == JournalEntry::Added) {
+        if (!removeEntry(target))
+            return Outcome::Failed;
+        *touched << QFileInfo(target).path();
+        return Outcome::Restored;
+    }
 
     // The old entry is kept under "old"; a type change swapped in and killed
     // before it was moved there left it under "new".
     QString kept = join(join(backup, oldName), entry.path);
-    if (!entryExists(QFileInfo(kept))) {
+    Identity keptIdentity = identityOf(kept);
+    if (!keptIdentity.exists && !keptIdentity.unknown()) {
         kept = join(join(backup, newName), entry.path);
-        if (entry.kind != JournalEntry::MovedAside || !sameEntry(identityOf(kept), identities.old.value(entry.path))) {
+        keptIdentity = identityOf(kept);
+        if (!keptIdentity.unknown()
+            && (entry.kind != JournalEntry::MovedAside || !sameEntry(keptIdentity, identities.old.value(entry.path)))) {
             logger.warning("not restored, its old entry is missing: ", entry.path.toStdString());
             return Outcome::Left;
         }
     }
+    if (keptIdentity.unknown())
+        return unreadable(logger, QDir(destination).relativeFilePath(kept), keptIdentity.error);
+    if (!now.exists) {
+        QStringList made;
+        const Outcome parents = makeParents(destination, entry.path, logger, &made);
+        for (const QString& folder : qAsConst(made))
+            *touched << QFileInfo(folder).path();
+        if (parents != Outcome::Restored)
+            return parents;
+    }
+    *touched << QFileInfo(target).path();
     // A replaced file is renamed over its successor in one step, a type change
     // swapped back where the file system can.
     if (!now.exists || entry.kind == JournalEntry::Replaced)
@@ -430,68 +571,97 @@ void logChanged(Logger& logger, const QStringList& paths)
 
 // Puts back the old entries of the journal that the copy's own entries still
 // stand in for, removes the added ones that are still the copy's and then the
-// backup folder. Safe to run again after it was itself interrupted.
+// backup folder. Safe to run again after it was itself interrupted. A journal
+// or identities that exist but cannot be read keep the backup (false): what
+// cannot be read is not known to be absent.
 bool restoreBackup(const QString& destination, const QString& backup)
 {
+    Logger logger;
     QVector<JournalEntry> entries;
-    if (readJournal(QDir(backup).filePath(journalName), &entries)) {
-        Logger logger;
-        Identities identities;
-        if (!readIdentities(QDir(backup).filePath(identitiesName), &identities)) {
-            // An older version's journal tells what its copy changed, not what
-            // it placed. Only a later program reads it, put here after that
-            // copy stopped (by hand, or by a newer installer that copies next);
-            // putting the old entries back would undo that.
-            logger.warning("an interrupted copy without identities is left as it is: ",
-                std::to_string(entries.size()), " entries");
-            return removeEntry(backup);
-        }
-        bool restored = true;
-        QSet<QString> parents;
-        QStringList changed;
-        for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-            switch (restoreEntry(destination, backup, *it, identities, logger)) {
-            case Outcome::Restored:
-                parents << QFileInfo(join(destination, it->path)).path();
-                break;
-            case Outcome::Left:
-                break;
-            case Outcome::Changed:
-                changed << it->path;
-                break;
-            case Outcome::Failed:
-                restored = false;
-                break;
-            }
-        }
-        logChanged(logger, changed);
-        if (!restored)
-            return false;
-        for (const QString& parent : parents)
-            syncEntry(parent);
+    switch (readJournal(QDir(backup).filePath(journalName), &entries)) {
+    case Read::Missing:
+    case Read::Unfinished:
+        // The copy stopped before it changed the destination.
+        return removeEntry(backup);
+    case Read::Failed:
+        logger.warning("an interrupted copy is kept, its journal can't be read: ", errnoText(errno).toStdString());
+        return false;
+    case Read::Whole:
+        break;
     }
+    Identities identities;
+    switch (readIdentities(QDir(backup).filePath(identitiesName), &identities)) {
+    case Read::Missing:
+        // An older version's journal tells what its copy changed, not what
+        // it placed. Only a later program reads it, put here after that
+        // copy stopped (by hand, or by a newer installer that copies next);
+        // putting the old entries back would undo that.
+        logger.warning("an interrupted copy without identities is left as it is: ",
+            std::to_string(entries.size()), " entries");
+        return removeEntry(backup);
+    case Read::Unfinished:
+        // Written and synced before the journal: cut short only by damage.
+        errno = EBADMSG;
+        Q_FALLTHROUGH();
+    case Read::Failed:
+        logger.warning("an interrupted copy is kept, its identities can't be read: ", errnoText(errno).toStdString());
+        return false;
+    case Read::Whole:
+        break;
+    }
+    bool restored = true;
+    QSet<QString> touched;
+    QStringList changed;
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        switch (restoreEntry(destination, backup, *it, identities, logger, &touched)) {
+        case Outcome::Restored:
+        case Outcome::Left:
+            break;
+        case Outcome::Changed:
+            changed << it->path;
+            break;
+        case Outcome::Failed:
+            restored = false;
+            break;
+        }
+    }
+    logChanged(logger, changed);
+    if (!restored)
+        return false;
+    for (const QString& folder : qAsConst(touched))
+        syncEntry(folder);
     return removeEntry(backup);
 }
 
 // The backup folders of earlier copies, interrupted or complete: real folders
-// of the copy's own names. A link is never one, whatever its name.
-QStringList leftovers(const QString& destination)
+// of the copy's own names. A link is never one, whatever its name, and
+// neither is a name that does not decode. False (errno set) when the folder
+// cannot be listed, or a name of the copy's cannot be looked at.
+bool leftovers(const QString& destination, QStringList* found)
 {
     QStringList names;
-    for (const QFileInfo& entry : folderEntries(destination)) {
-        const QString name = entry.fileName();
-        if (isRealFolder(entry)
-            && (isCopyFolderName(name, RollbackCopy::backupPrefix()) || isCopyFolderName(name, donePrefix())))
-            names << name;
+    int undecodable = 0;
+    if (!Base::FileSystem::entryNames(destination, &names, &undecodable))
+        return false;
+    for (const QString& name : qAsConst(names)) {
+        if (!isCopyFolderName(name, RollbackCopy::backupPrefix()) && !isCopyFolderName(name, donePrefix()))
+            continue;
+        const Identity identity = identityOf(join(destination, name));
+        if (identity.unknown()) {
+            errno = identity.error;
+            return false;
+        }
+        if (identity.isFolder())
+            *found << name;
     }
-    return names;
+    return true;
 }
 
-bool restoreLeftovers(const QString& destination)
+bool restoreLeftovers(const QString& destination, const QStringList& names)
 {
     bool restored = true;
-    for (const QString& name : leftovers(destination)) {
-        const QString folder = QDir(destination).filePath(name);
+    for (const QString& name : names) {
+        const QString folder = join(destination, name);
         restored = (name.startsWith(donePrefix()) ? removeEntry(folder) : restoreBackup(destination, folder))
             && restored;
     }
@@ -509,30 +679,48 @@ public:
     }
 
     // Keeps the old entries the copy of the source would replace and notes
-    // what it would add.
+    // what it would add. An entry of either side that cannot be read fails
+    // it (errno set); sourceFailed() tells when it was the source's.
     bool plan(const QString& relative = QString())
     {
-        for (const QFileInfo& entry : folderEntries(join(source_, relative))) {
-            const QString path = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
-            const QFileInfo target(join(destination_, path));
-            if (isRealFolder(entry) && isRealFolder(target)) {
+        QStringList names;
+        if (!folderNames(join(source_, relative), &names)) {
+            sourceFailed_ = true;
+            return false;
+        }
+        for (const QString& name : qAsConst(names)) {
+            const QString path = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
+            const Identity entry = identityOf(join(source_, path));
+            const Identity target = identityOf(join(destination_, path));
+            if (!entry.exists) {
+                sourceFailed_ = true;
+                errno = entry.unknown() ? entry.error : ENOENT;
+                return false;
+            }
+            if (target.unknown()) {
+                errno = target.error;
+                return false;
+            }
+            if (entry.isFolder() && target.isFolder()) {
                 if (!plan(path))
                     return false;
-            } else if (!entryExists(target)) {
+            } else if (!target.exists) {
                 // A new folder is added with all it holds.
                 entries_.append({ JournalEntry::Added, path });
-            } else if (isRealFolder(entry) || isRealFolder(target)) {
-                identities_.old.insert(path, identityOf(target.filePath()));
+            } else if (entry.isFolder() || target.isFolder()) {
+                identities_.old.insert(path, target);
                 entries_.append({ JournalEntry::MovedAside, path });
             } else {
-                identities_.old.insert(path, identityOf(target.filePath()));
-                if (!keepOld(path))
+                identities_.old.insert(path, target);
+                if (!keepOld(path, target.type == S_IFLNK))
                     return false;
                 entries_.append({ JournalEntry::Replaced, path });
             }
         }
         return true;
     }
+
+    bool sourceFailed() const { return sourceFailed_; }
 
     // Copies each new entry into the backup folder, synced, and notes what
     // it is; the destination is not touched yet.
@@ -544,9 +732,9 @@ public:
                 || (entry.kind == JournalEntry::MovedAside
                     && !makeBackupFolder(QFileInfo(join(join(backup_, oldName), entry.path)).path()))
                 || !Base::FileSystem::copy(join(source_, entry.path), staged, false, true, source_)
-                || !copyModes(join(source_, entry.path), staged) || !syncTree(staged))
+                || !copyModes(join(source_, entry.path), staged) || !syncTree(staged)
+                || !notePlaced(staged, entry.path))
                 return false;
-            notePlaced(staged, entry.path);
             step();
         }
         return true;
@@ -624,15 +812,14 @@ private:
 
     // A hard link where the file system has them, else a copy: of a link
     // with its own target text, of a file with its mode.
-    bool keepOld(const QString& path)
+    bool keepOld(const QString& path, bool link)
     {
         const QString from = join(destination_, path);
         const QString to = join(join(backup_, oldName), path);
         if (!makeBackupFolder(QFileInfo(to).path()))
             return false;
-        const auto copy = [&from, &to] {
-            return QFileInfo(from).isSymLink() ? copyLink(from, to)
-                                               : Base::FileSystem::copy(from, to, false, false) && copyModes(from, to);
+        const auto copy = [&from, &to, link] {
+            return link ? copyLink(from, to) : Base::FileSystem::copy(from, to, false, false) && copyModes(from, to);
         };
         const bool kept = ::linkat(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
                               QFile::encodeName(to).constData(), 0)
@@ -644,13 +831,23 @@ private:
     }
 
     // The staged entry and, in a folder, everything in it; renaming keeps them.
-    void notePlaced(const QString& staged, const QString& path)
+    bool notePlaced(const QString& staged, const QString& path)
     {
         const Identity identity = identityOf(staged);
+        if (!identity.exists) {
+            errno = identity.unknown() ? identity.error : ENOENT;
+            return false;
+        }
         identities_.placed.insert(path, identity);
-        if (identity.isFolder())
-            for (const QFileInfo& entry : folderEntries(staged))
-                notePlaced(entry.filePath(), path + QLatin1Char('/') + entry.fileName());
+        if (!identity.isFolder())
+            return true;
+        QStringList names;
+        if (!folderNames(staged, &names))
+            return false;
+        for (const QString& name : qAsConst(names))
+            if (!notePlaced(join(staged, name), path + QLatin1Char('/') + name))
+                return false;
+        return true;
     }
 
     void step()
@@ -667,12 +864,23 @@ private:
     Identities identities_;
     QSet<QString> backupFolders_;
     QSet<QString> changedFolders_;
+    bool sourceFailed_ = false;
 };
 
 void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
+}
+
+// False with the reason in error unless the lock was taken; busy tells that
+// another process holds it.
+bool checkLocked(const FolderLock& lock, const QString& busy, QString* error)
+{
+    if (lock.locked())
+        return true;
+    setError(error, lock.held() ? busy : QStringLiteral("can't lock the folder (%1)").arg(errnoText(lock.error())));
+    return false;
 }
 
 } // namespace
@@ -684,14 +892,24 @@ QString RollbackCopy::backupPrefix()
 
 bool RollbackCopy::restoreInterrupted(const QString& destination, QString* error)
 {
-    if (leftovers(destination).isEmpty())
-        return true;
-    const FolderLock lock(destination);
-    if (!lock.locked()) {
-        setError(error, QStringLiteral("a copy into the folder is running"));
+    QStringList found;
+    if (!leftovers(destination, &found)) {
+        setError(error, QStringLiteral("can't read the folder (%1)").arg(errnoText(errno)));
         return false;
     }
-    if (!restoreLeftovers(destination)) {
+    if (found.isEmpty())
+        return true;
+    if (!writable(destination)) {
+        setError(error, QStringLiteral("can't write the folder (%1)").arg(errnoText(errno)));
+        return false;
+    }
+    const FolderLock lock(destination);
+    if (!checkLocked(lock, QStringLiteral("a copy into the folder is running"), error))
+        return false;
+    // Listed again under the lock: a copy that held it meanwhile may have
+    // finished or left a backup of its own.
+    found.clear();
+    if (!leftovers(destination, &found) || !restoreLeftovers(destination, found)) {
         setError(error, QStringLiteral("can't restore an interrupted copy"));
         return false;
     }
@@ -717,12 +935,19 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
         return false;
     }
 
-    const FolderLock lock(destinationPath);
-    if (!lock.locked()) {
-        setError(error, QStringLiteral("another copy into the destination is running"));
+    if (!writable(destinationPath)) {
+        setError(error, QStringLiteral("can't write the destination (%1)").arg(errnoText(errno)));
         return false;
     }
-    if (!restoreLeftovers(destinationPath)) {
+    const FolderLock lock(destinationPath);
+    if (!checkLocked(lock, QStringLiteral("another copy into the destination is running"), error))
+        return false;
+    QStringList found;
+    if (!leftovers(destinationPath, &found)) {
+        setError(error, QStringLiteral("can't read the destination (%1)").arg(errnoText(errno)));
+        return false;
+    }
+    if (!restoreLeftovers(destinationPath, found)) {
         setError(error, QStringLiteral("can't restore an interrupted copy"));
         return false;
     }
@@ -742,8 +967,10 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
     // files", copying the new ones as "copy failed".
     enum class Stop { None, Keeping, Copying } stop = Stop::None;
     errno = 0;
+    // A source entry that cannot be read, or whose name does not decode,
+    // fails the copy too.
     if (!transaction.plan())
-        stop = Stop::Keeping;
+        stop = transaction.sourceFailed() ? Stop::Copying : Stop::Keeping;
     else if (!transaction.stage())
         stop = Stop::Copying;
     else if (!transaction.begin())
@@ -753,9 +980,7 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
     if (stop != Stop::None) {
         // The failed call's errno, before the restore makes calls of its own.
         const int failure = errno;
-        const QString cause = failure
-            ? QStringLiteral(" (%1)").arg(QString::fromStdString(std::generic_category().message(failure)))
-            : QString();
+        const QString cause = failure ? QStringLiteral(" (%1)").arg(errnoText(failure)) : QString();
         const bool restored = restoreBackup(destinationPath, backup);
         if (stop == Stop::Keeping)
             setError(error, restored ? QStringLiteral("can't keep the old files%1").arg(cause)

@@ -29,12 +29,19 @@ bool removeEntries(int folder)
         return false;
     }
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
     }
+    const bool readToEnd = errno == 0;
     ::closedir(dir);
+    if (!readToEnd)
+        return false;
     bool removed = true;
     for (const std::string& name : names)
         removed = removeAt(folder, name.c_str()) && removed;

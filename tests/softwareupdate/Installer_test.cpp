@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -241,6 +242,31 @@ TEST_F(InstallerTest, ACopyFailingPartWayLeavesTheInstallationAsItWas)
     EXPECT_TRUE(QDir(folders.destination)
                     .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)
                     .isEmpty());
+    installer.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+// A release holding a name that is not UTF-8, which Qt cannot carry: the
+// install fails and the installation is as it was, never "completed".
+TEST_F(InstallerTest, AReleaseWithANameThatIsNotUtf8FailsAndRestores)
+{
+    const QByteArray name = "caf\xe9.txt";
+    ASSERT_TRUE(lumora::test::writeRawFile(QFile::encodeName(folders.source) + '/' + name, "new"));
+    ASSERT_TRUE(lumora::test::writeRawFile(QFile::encodeName(folders.destination) + '/' + name, "old"));
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    QList<Installer::Error> failures;
+    SignalCounter completed(installer.get(), &Installer::completed);
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installUntilQuit(*installer);
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CopyDirectoryError });
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_EQ(installerLines("completed"), 0u);
+    EXPECT_EQ(installerLines("copy failed: copy failed (" + std::string(std::strerror(EILSEQ))
+                  + "), the installation was restored"),
+        1u);
+    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
     installer.reset();
     EXPECT_TRUE(launcher->launches.isEmpty());
 }

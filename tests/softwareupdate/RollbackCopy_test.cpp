@@ -360,6 +360,184 @@ TEST_F(RollbackCopyKill, AnOlderVersionsJournalLeavesTheInstallationAsItIs)
     EXPECT_EQ(log.count("an interrupted copy without identities is left as it is"), 1u);
 }
 
+// A journal or identities that exist but cannot be read (a failing disk, a
+// file its owner may not open, damage before the closing line) are not
+// absent: the start keeps the backup and says why, the next copy does not go
+// over it, and a start that can read them restores.
+TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALaterStart)
+{
+    enum How { OpenFails, AFolderInstead, Damaged };
+    const struct {
+        const char* file;
+        How how;
+        int error; // what the start logs
+    } cases[] = {
+        { "journal", OpenFails, EACCES },
+        { "journal", OpenFails, EIO },
+        { "journal", AFolderInstead, EISDIR },
+        { "journal", Damaged, EBADMSG },
+        { "identities", OpenFails, EACCES },
+        { "identities", OpenFails, EIO },
+        { "identities", AFolderInstead, EISDIR },
+        { "identities", Damaged, EBADMSG },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.file << ": " << std::strerror(row.error));
+        UpdateFolders folders;
+        addManyFiles(folders);
+        ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+        const QStringList killedBackups = copyFolders(folders.destination);
+        ASSERT_EQ(killedBackups.size(), 1);
+        const QString file = folders.destination + '/' + killedBackups[0] + '/' + row.file;
+        const QByteArray written = fileText(file);
+        ASSERT_TRUE(written.endsWith("\nend\n"));
+        if (row.how == AFolderInstead) {
+            ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file));
+        }
+        if (row.how == Damaged)
+            writeTextFile(file, "x\n" + written);
+        const QString killed = QString::fromStdString((folders.dir / "killed").string());
+        ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
+        {
+            SystemCallFaults faults({ { SystemCall::Open, row.how == OpenFails ? '/' + std::string(row.file) : "<none>",
+                row.error } });
+            const std::string why = "an interrupted copy is kept, its " + std::string(row.file)
+                + " can't be read: " + std::strerror(row.error);
+            QString error;
+            {
+                lumora::test::LogCapture log;
+                EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+                EXPECT_EQ(error, "can't restore an interrupted copy");
+                EXPECT_EQ(log.count(why), 1u);
+            }
+            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+            EXPECT_EQ(error, "can't restore an interrupted copy");
+        }
+        const QString kept = QString::fromStdString((folders.dir / "kept").string());
+        ASSERT_TRUE(lumora::test::snapshot(folders.destination, kept));
+        EXPECT_EQ(lumora::test::treeDifference(killed, kept), "");
+        EXPECT_EQ(copyFolders(folders.destination), killedBackups);
+
+        if (row.how == AFolderInstead) {
+            ASSERT_TRUE(QDir().rmdir(file));
+        }
+        writeTextFile(file, written);
+        QString error;
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
+}
+
+// A journal without its closing line was cut short by the kill, before the
+// copy changed the installation: the backup is only removed.
+TEST_F(RollbackCopyKill, AJournalWithoutItsEndLineIsRemoved)
+{
+    for (const QByteArray& journal : { QByteArray(), QByteArray("R data/f1.txt\nA plugins\nR data/f"),
+             QByteArray("R data/f1.txt\nA plugins\n") }) {
+        SCOPED_TRACE(journal.toStdString());
+        UpdateFolders folders;
+        addManyFiles(folders);
+        ASSERT_TRUE(copyKilledAt(folders, journalAt - 1));
+        const QStringList killedBackups = copyFolders(folders.destination);
+        ASSERT_EQ(killedBackups.size(), 1);
+        writeTextFile(folders.destination + '/' + killedBackups[0] + "/journal", journal);
+        lumora::test::LogCapture log;
+        QString error;
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        EXPECT_EQ(log.count("an interrupted copy"), 0u);
+    }
+}
+
+// An entry that cannot be looked at (lstat fails with EIO, or EACCES on the
+// way) is not absent either: an added file that the restore could not see
+// stays until a start that can see it removes it.
+TEST_F(RollbackCopyKill, AnEntryThatCannotBeLookedAtKeepsTheBackupForALaterStart)
+{
+    for (const int failure : { EIO, EACCES }) {
+        SCOPED_TRACE(std::strerror(failure));
+        UpdateFolders folders;
+        addManyFiles(folders);
+        ASSERT_TRUE(copyKilledAt(folders, steps - 2));
+        ASSERT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
+        {
+            SystemCallFaults faults({ { SystemCall::Stat, "/data/added3.txt", failure } });
+            lumora::test::LogCapture log;
+            QString error;
+            EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+            EXPECT_EQ(error, "can't restore an interrupted copy");
+            EXPECT_EQ(
+                log.count("not restored, can't read data/added3.txt: " + std::string(std::strerror(failure))), 1u);
+        }
+        EXPECT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
+        EXPECT_EQ(copyFolders(folders.destination).size(), 1);
+        QString error;
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
+}
+
+// A file the user put into a folder the killed copy added keeps the folder,
+// also under a name that is not UTF-8, which QDir does not list but the
+// removal would take.
+TEST_F(RollbackCopyKill, AUsersFileInAFolderTheCopyAddedKeepsItWhateverItsName)
+{
+    for (const QByteArray& name : { QByteArray("photo.jpg"), QByteArray("photo\xe9.jpg") }) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        UpdateFolders folders;
+        addManyFiles(folders);
+        ASSERT_TRUE(copyKilledAt(folders, steps - 2));
+        const QByteArray photo = QFile::encodeName(folders.destination) + "/plugins/" + name;
+        ASSERT_TRUE(lumora::test::writeRawFile(photo, "jpeg"));
+        lumora::test::LogCapture log;
+        QString error;
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(lumora::test::rawFileText(photo), "jpeg");
+        EXPECT_EQ(fileText(folders.destination + "/plugins/a.so"), "plugin a");
+        EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "old 7");
+        EXPECT_EQ(log.count("not restored, changed since the interrupted copy: 1 entry: plugins"), 1u);
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
+}
+
+// The user removes, or renames, a folder whose files the killed copy
+// replaced: the next start makes it again for the old files it puts back, and
+// a later update is not blocked by it.
+TEST_F(RollbackCopyKill, AFolderTheUserRemovedIsMadeAgainAndBlocksNoLaterUpdate)
+{
+    for (const bool renamed : { false, true }) {
+        SCOPED_TRACE(renamed ? "renamed" : "removed");
+        UpdateFolders folders;
+        addManyFiles(folders);
+        ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+        const QString data = folders.destination + "/data";
+        QMap<QString, QByteArray> expected = oldFiles;
+        expected.remove("data/old.txt");
+        if (renamed) {
+            const QString mine = folders.destination + "/data-mine";
+            ASSERT_TRUE(QDir().rename(data, mine));
+            const QMap<QString, QByteArray> moved = files(mine);
+            for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+                expected.insert("data-mine/" + it.key(), it.value());
+        } else {
+            ASSERT_TRUE(QDir(data).removeRecursively());
+        }
+
+        QString error;
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(files(folders.destination), expected);
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+
+        EXPECT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "new 7");
+        EXPECT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
+}
+
 // What the start after a reboot sees: the file system mounted again under
 // another device number (a loop device from another node, btrfs after
 // another mount) and, where the file system numbers them at mount time (FUSE,
@@ -520,6 +698,62 @@ TEST(RollbackCopy, AFailedCopyWhoseCauseIsMendedBeforeAHandInstall)
     EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
     EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "new 7");
     EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+}
+
+// Another user's start, who may not write the installation (here: a
+// read-only mount in a namespace of its own), must not take the folder lock:
+// the owner's start that comes meanwhile restores.
+TEST_F(RollbackCopyKill, AStartThatCannotWriteTheFolderLeavesTheRestoreToTheOwner)
+{
+    UpdateFolders folders;
+    addManyFiles(folders);
+    ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+    int locked[2];
+    int release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(locked[0]);
+        ::close(release[1]);
+        const QByteArray destination = QFile::encodeName(folders.destination);
+        if (!privateMounts() || ::mount(destination, destination, nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, destination, nullptr,
+                   MS_REMOUNT | MS_BIND | MS_RDONLY | mountFlags(folders.destination), nullptr)
+                != 0)
+            ::_exit(77);
+        // Holds the lock, where it takes one, until the owner's start is done.
+        lumora::test::onLocked([&] {
+            char byte = 'l';
+            if (::write(locked[1], &byte, 1) == 1)
+                (void)::read(release[0], &byte, 1);
+        });
+        QString error;
+        const bool restored = RollbackCopy::restoreInterrupted(folders.destination, &error);
+        ::_exit(!restored && error == "can't write the folder (Read-only file system)" ? 0 : 1);
+    }
+    ::close(locked[1]);
+    ::close(release[0]);
+    char byte = 0;
+    const bool childLocked = ::read(locked[0], &byte, 1) == 1;
+    int status = 0;
+    if (!childLocked) {
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no mount namespace for the other start";
+    }
+
+    QString error;
+    EXPECT_FALSE(childLocked) << "the start that cannot write took the lock";
+    EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+    EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    ::close(release[1]);
+    ::close(locked[0]);
+    if (childLocked) {
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other start did not say it can't write";
 }
 
 TEST(RollbackCopy, TheDestinationMustBeAnExistingFolderOutsideTheSource)
@@ -715,6 +949,50 @@ TEST(RollbackCopy, AFolderThatCannotBeMovedAsideFailsTheCopyCleanly)
     EXPECT_EQ(error.toStdString(), restoredAfter(EXDEV));
     EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
     EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+}
+
+// Names that are not UTF-8 do not survive Qt's QString, and QDir does not
+// list them: wherever the release has one, the copy fails and restores
+// rather than leave the name's old entry or nothing there.
+TEST(RollbackCopy, ANameThatIsNotUtf8FailsTheCopyAndRestores)
+{
+    const struct {
+        const char* name;
+        QByteArray release; // a file of the release, or a link with the text after "->"
+        QByteArray installed; // the installation's at the same path, if any
+    } cases[] = {
+        { "a file of both", "caf\xe9.txt", "caf\xe9.txt" },
+        { "a folder of both", "dir\xff/x.txt", "dir\xff/x.txt" },
+        { "only the release's", "only\xe9new.txt", "" },
+        { "in a folder of both", "data/photo\xe9.jpg", "" },
+        { "in a folder only the release has", "added/photo\xe9.jpg", "" },
+        { "a link's target text", "tools/link->caf\xe9.txt", "" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        UpdateFolders folders;
+        const QByteArray source = QFile::encodeName(folders.source) + '/';
+        const QByteArray destination = QFile::encodeName(folders.destination) + '/';
+        const int arrow = row.release.indexOf("->");
+        if (arrow < 0) {
+            ASSERT_TRUE(lumora::test::writeRawFile(source + row.release, "new"));
+        } else {
+            QDir().mkpath(QFile::decodeName(source + row.release.left(row.release.lastIndexOf('/'))));
+            const QByteArray link = source + row.release.left(arrow);
+            ASSERT_EQ(::symlink(row.release.mid(arrow + 2).constData(), link.constData()), 0);
+        }
+        if (!row.installed.isEmpty()) {
+            ASSERT_TRUE(lumora::test::writeRawFile(destination + row.installed, "old"));
+        }
+        const QString before = QString::fromStdString((folders.dir / "before").string());
+        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+
+        QString error;
+        EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+        EXPECT_EQ(error.toStdString(), restoredAfter(EILSEQ));
+        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "SystemCallFaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,7 +20,11 @@ namespace {
 
 std::mutex mutex;
 std::vector<SystemCallFault> active;
+// Read without the lock: open and lstat are called all the time, also in a
+// child forked while another thread held the lock.
+std::atomic<bool> anyActive { false };
 int failed = 0;
+std::function<void()> lockedHook;
 
 bool endsWith(const char* path, const std::string& end)
 {
@@ -28,6 +35,8 @@ bool endsWith(const char* path, const std::string& end)
 // The errno the call fails with, or 0 when it is to be made.
 int injected(SystemCall call, const char* path, const char* other = nullptr)
 {
+    if (!anyActive)
+        return 0;
     const std::lock_guard<std::mutex> lock(mutex);
     for (const SystemCallFault& fault : active) {
         if (fault.call == call && (endsWith(path, fault.pathEnd) || (other && endsWith(other, fault.pathEnd)))) {
@@ -50,6 +59,7 @@ SystemCallFaults::SystemCallFaults(std::vector<SystemCallFault> faults)
 {
     const std::lock_guard<std::mutex> lock(mutex);
     active = std::move(faults);
+    anyActive = !active.empty();
     failed = 0;
 }
 
@@ -57,6 +67,7 @@ SystemCallFaults::~SystemCallFaults()
 {
     const std::lock_guard<std::mutex> lock(mutex);
     active.clear();
+    anyActive = false;
 }
 
 int SystemCallFaults::failures() const
@@ -64,6 +75,43 @@ int SystemCallFaults::failures() const
     const std::lock_guard<std::mutex> lock(mutex);
     return failed;
 }
+
+void onLocked(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    lockedHook = std::move(hook);
+}
+
+namespace {
+
+void locked()
+{
+    std::function<void()> hook;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        hook = lockedHook;
+    }
+    if (hook)
+        hook();
+}
+
+int openFile(const char* path, int flags, va_list arguments)
+{
+    // The mode is there only for a file that may be created.
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
+    if (const int error = injected(SystemCall::Open, path))
+        return fail(error);
+    return int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+int statLink(const char* path, struct stat* status)
+{
+    if (const int error = injected(SystemCall::Stat, path))
+        return fail(error);
+    return int(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
+}
+
+} // namespace
 
 } // namespace lumora::test
 
@@ -99,4 +147,42 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
             return lumora::test::fail(error);
     }
     return int(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = lumora::test::openFile(path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = lumora::test::openFile(path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int lstat(const char* path, struct stat* status) noexcept
+{
+    return lumora::test::statLink(path, status);
+}
+
+extern "C" int lstat64(const char* path, struct stat64* status) noexcept
+{
+    // The same layout on 64-bit systems.
+    static_assert(sizeof(struct stat64) == sizeof(struct stat));
+    return lumora::test::statLink(path, reinterpret_cast<struct stat*>(status));
+}
+
+extern "C" int flock(int fd, int operation) noexcept
+{
+    const int result = int(::syscall(SYS_flock, fd, operation));
+    if (result == 0 && (operation & LOCK_EX))
+        lumora::test::locked();
+    return result;
 }

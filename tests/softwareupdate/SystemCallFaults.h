@@ -2,10 +2,12 @@
 
 // Failures injected into the system calls of a copy, as a faulty or unusual
 // file system gives them. The test program that links SystemCallFaults.cpp
-// has its own chmod, linkat, rename and renameat2, which fail while a fault
-// that matches the call is set and otherwise do what the system's do. Qt's
-// calls go through them too.
+// has its own chmod, linkat, rename, renameat2, open and lstat, which fail
+// while a fault that matches the call is set and otherwise do what the
+// system's do. Qt's calls go through them too; the C library's own calls
+// inside it (opendir, readdir) do not.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ enum class SystemCall {
     HardLink, // linkat(from, to), matched by from; Qt's temporaries are left alone
     Rename, // rename(from, to), matched by from
     Exchange, // renameat2(a, b, RENAME_EXCHANGE), matched by either
+    Open, // open(path)
+    Stat, // lstat(path)
 };
 
 struct SystemCallFault {
@@ -35,5 +39,9 @@ public:
     // How often a call failed by one of the faults.
     int failures() const;
 };
+
+// Called after each flock of this process that took a lock, until it is set
+// empty; a test holds a lock holder there.
+void onLocked(std::function<void()> hook);
 
 } // namespace lumora::test

@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumora::test {
@@ -28,6 +30,33 @@ inline void writeTextFile(const QString& path, const QByteArray& data, QFileDevi
     file.close();
     if (permissions)
         QFile::setPermissions(path, permissions);
+}
+
+// A file at a path of the file system's own bytes, which need not be UTF-8,
+// with the folders above it.
+inline bool writeRawFile(const QByteArray& path, const QByteArray& data)
+{
+    for (int slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+        ::mkdir(path.left(slash).constData(), 0755);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+    return ::close(fd) == 0 && written;
+}
+
+inline QByteArray rawFileText(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    QByteArray data;
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = ::read(fd, buffer, sizeof buffer)) > 0)
+        data.append(buffer, int(length));
+    ::close(fd);
+    return data;
 }
 
 inline QByteArray fileText(const QString& path)
