@@ -140,18 +140,9 @@ QString copiedLinkTarget(const QFileInfo& link, const QString& tree)
 // that (EILSEQ) would be copied as another one.
 bool linkTextDecodes(const QString& link)
 {
-    const QByteArray path = QFile::encodeName(link);
-    QByteArray text(256, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t length = ::readlink(path.constData(), text.data(), size_t(text.size()));
-        if (length < 0)
-            return false;
-        if (length < text.size()) {
-            text.truncate(int(length));
-            break;
-        }
-        text.resize(text.size() * 2);
-    }
+    QByteArray text;
+    if (!FileSystem::linkText(link, &text))
+        return false;
     if (QFile::encodeName(QFile::decodeName(text)) == text)
         return true;
     errno = EILSEQ;
@@ -429,6 +420,23 @@ bool FileSystem::entryNames(const QString& folder, QStringList* names, int* unde
     }
     *names = found;
     return true;
+}
+
+bool FileSystem::linkText(const QString& link, QByteArray* text)
+{
+    const QByteArray path = QFile::encodeName(link);
+    QByteArray read(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(path.constData(), read.data(), size_t(read.size()));
+        if (length < 0)
+            return false;
+        if (length < read.size()) {
+            read.truncate(int(length));
+            *text = read;
+            return true;
+        }
+        read.resize(read.size() * 2);
+    }
 }
 
 QStringList FileSystem::readLines(const QString& filePath)

@@ -55,6 +55,9 @@ public:
     // encoding back, as QDir leaves such names out of its lists. Given
     // undecodable, such names are counted there and left out instead.
     static bool entryNames(const QString& folder, QStringList* names, int* undecodable = nullptr);
+    // A symbolic link's own target text, byte for byte; false (errno set)
+    // when it cannot be read.
+    static bool linkText(const QString& link, QByteArray* text);
     Q_INVOKABLE static QStringList readLines(const QString& filePath);
     Q_INVOKABLE static QString readText(const QString& filePath);
     Q_INVOKABLE static bool writeToFile(const QString& filePath, const QString& text);

@@ -163,19 +163,9 @@ bool copyModes(const QString& from, const QString& to)
 // A link exactly as it is, its target text unchanged.
 bool copyLink(const QString& from, const QString& to)
 {
-    const QByteArray link = QFile::encodeName(from);
-    QByteArray text(256, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t length = ::readlink(link.constData(), text.data(), size_t(text.size()));
-        if (length < 0)
-            return false;
-        if (length < text.size()) {
-            text.truncate(int(length));
-            break;
-        }
-        text.resize(text.size() * 2);
-    }
-    return ::symlink(text.constData(), QFile::encodeName(to).constData()) == 0;
+    QByteArray text;
+    return Base::FileSystem::linkText(from, &text)
+        && ::symlink(text.constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // An exclusive lock on a folder while the object lives; the kernel lets it go
