@@ -35,7 +35,9 @@ public:
     // Undoes every copy into the destination that was interrupted, and
     // removes what finished ones left behind. Entries changed since such a
     // copy stopped are left as they are and logged. True when nothing is left
-    // to undo; a copy running in another process is left alone (false).
+    // to undo. Left alone (false): a copy running in another process, a
+    // backup whose journal cannot be read (a later call tries again), and
+    // everything where this process may not write the destination.
     static bool restoreInterrupted(const QString& destination, QString* error = nullptr);
 
     // The prefix of the backup folder's name.
