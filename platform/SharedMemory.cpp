@@ -55,13 +55,14 @@ std::shared_ptr<const unsigned char> SharedMemory::mapUnshrinkable(int fd, uint6
 
 bool SharedMemory::reuse(int fd, uint64_t size)
 {
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (seals < 0 || (seals & F_SEAL_WRITE) || size > static_cast<uint64_t>(INT64_MAX))
+    // Only the seal the helper sets: any other (a write seal of any kind, one
+    // against growing, a seal of a newer kernel) may keep the next picture out.
+    if (::fcntl(fd, F_GET_SEALS) != F_SEAL_SHRINK || size > static_cast<uint64_t>(INT64_MAX))
         return false;
     const uint64_t now = SharedMemory::size(fd);
     if (now >= size)
         return now > 0;
-    return !(seals & F_SEAL_GROW) && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
 bool SharedMemory::discard(int fd)

@@ -24,7 +24,7 @@ public:
     // and holds at least size bytes.
     static std::shared_ptr<const unsigned char> mapUnshrinkable(int fd, uint64_t size);
     // Readies a file to be filled again with size bytes, grown when it is
-    // smaller; false when it cannot be written or grown.
+    // smaller; false unless it carries the seal against shrinking alone.
     static bool reuse(int fd, uint64_t size);
     // Frees the file's pages, also under the mappings other processes hold
     // (they read zeros); its size stays.

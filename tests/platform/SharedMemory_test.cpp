@@ -36,15 +36,31 @@ TEST(SharedMemory, ReusedFileGrowsButAShrinkSealedOneNeverShrinks)
     EXPECT_FALSE(SharedMemory::mapUnshrinkable(loose.get(), 4096));
 }
 
-TEST(SharedMemory, FileSealedAgainstWritingOrGrowingIsNotFilledAgain)
+TEST(SharedMemory, FileIsFilledAgainOnlyWithTheShrinkSealAlone)
 {
-    OwnedFd writeSealed = segment(4096);
-    ASSERT_EQ(::fcntl(writeSealed.get(), F_ADD_SEALS, F_SEAL_WRITE), 0);
-    EXPECT_FALSE(SharedMemory::reuse(writeSealed.get(), 100));
-    OwnedFd growSealed = segment(4096);
-    ASSERT_EQ(::fcntl(growSealed.get(), F_ADD_SEALS, F_SEAL_GROW), 0);
-    EXPECT_TRUE(SharedMemory::reuse(growSealed.get(), 4096));
-    EXPECT_FALSE(SharedMemory::reuse(growSealed.get(), 4097));
+    struct Case {
+        const char* name;
+        int seals;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"shrink seal alone", 0, true},
+        {"write seal", F_SEAL_WRITE, false},
+        {"future write seal", F_SEAL_FUTURE_WRITE, false},
+        {"grow seal, not growing", F_SEAL_GROW, false},
+        {"sealed seals", F_SEAL_SEAL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedFd fd = segment(4096);
+        if (c.seals)
+            ASSERT_EQ(::fcntl(fd.get(), F_ADD_SEALS, c.seals), 0);
+        EXPECT_EQ(SharedMemory::reuse(fd.get(), 4096), c.reused);
+        EXPECT_EQ(SharedMemory::reuse(fd.get(), 100), c.reused);
+    }
+    // Never sealed: a mapping of it could lose its pages.
+    const OwnedFd loose = SharedMemory::create("loose", 4096);
+    EXPECT_FALSE(SharedMemory::reuse(loose.get(), 100));
     EXPECT_FALSE(SharedMemory::reuse(-1, 1));
 }
 
