@@ -218,6 +218,26 @@ TEST(BoundedForLog, KeepsItsStartAndCountsTheRest)
     EXPECT_EQ(boundedForLog("", 0), "");
 }
 
+TEST(OneLineForLog, EscapesWhatWouldStartALineOrDriveATerminal)
+{
+    const struct {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"plain /path/to a.png", "plain /path/to a.png"},
+        {"a\nINFO forged", "a\\nINFO forged"},
+        {"cr\rtab\t", "cr\\rtab\\t"},
+        {"\x1b[31mred\x7f", "\\x1b[31mred\\x7f"},
+        {"nel\xC2\x85" "csi\xC2\x9B", "nel\\u0085csi\\u009b"},
+        {"ls\xE2\x80\xA8ps\xE2\x80\xA9", "ls\\u2028ps\\u2029"},
+        // Letters beyond ASCII stay as they are.
+        {"\xC3\xA9t\xC3\xA9 \xE2\x80\x94", "\xC3\xA9t\xC3\xA9 \xE2\x80\x94"},
+        {std::string("nul\0", 4), "nul\\x00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(oneLineForLog(c.text), c.line) << c.text;
+}
+
 TEST(RegexReplace, ReplacesAndReturnsInputWhenResultIsEmpty)
 {
     EXPECT_EQ(regexReplace(L"a1b22", L"[0-9]+", L"#"), L"a#b#");

@@ -77,6 +77,11 @@ std::string toFullWidthPunctuation(const std::string& text);
 // Text whose sender decides its length, for a log line: its first `keep`
 // bytes, then "...(<n> more bytes)".
 std::string boundedForLog(std::string text, std::size_t keep);
+// Text from outside (a file's name, another process's words) as one log
+// line: control characters, C1 controls and Unicode line separators are
+// written as escapes ("\\n", "\\x1b", "\\u0085"), so that none starts a line
+// or drives a terminal.
+std::string oneLineForLog(const std::string& text);
 
 namespace json {
 // True when the object holds the key and its value is not null.
