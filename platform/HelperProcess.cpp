@@ -2,15 +2,23 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +29,95 @@ namespace Platform {
 namespace {
 
 constexpr int childSocket = 3;
+
+// Reaps the children killed that had not ended yet, so that whoever kills one
+// never waits for it: a child under a tracer, or one the kernel is slow to
+// tear down, may take seconds. One thread waits on the children's process
+// descriptors; never destroyed, since it may outlive the program's statics.
+class Reaper {
+public:
+    static Reaper& instance()
+    {
+        static Reaper* const reaper = new Reaper;
+        return *reaper;
+    }
+
+    void adopt(int pid, OwnedFd pidfd)
+    {
+        if (!pidfd || !wake_) {
+            // No process descriptors: a thread of its own waits for it.
+            std::thread([pid] {
+                int status = 0;
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            adopted_.push_back({pid, std::move(pidfd), false});
+        }
+        const uint64_t one = 1;
+        while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    Reaper()
+        : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (wake_)
+            std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        for (;;) {
+            // A child that has ended but cannot be reaped yet (its tracer
+            // has not let it go) keeps its descriptor readable: it is tried
+            // again now and then instead of being polled.
+            bool held = false;
+            std::vector<pollfd> waited{{wake_.get(), POLLIN, 0}};
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const Child& child : adopted_) {
+                    held = held || child.ended;
+                    if (!child.ended)
+                        waited.push_back({child.pidfd.get(), POLLIN, 0});
+                }
+            }
+            if (::poll(waited.data(), waited.size(), held ? 100 : -1) < 0)
+                continue;
+            uint64_t count = 0;
+            while (::read(wake_.get(), &count, sizeof count) < 0 && errno == EINTR) {
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto child = adopted_.begin(); child != adopted_.end();) {
+                const auto polled = std::find_if(waited.cbegin() + 1, waited.cend(),
+                    [&](const pollfd& entry) { return entry.fd == child->pidfd.get(); });
+                int status = 0;
+                const pid_t ended = ::waitpid(child->pid, &status, WNOHANG);
+                if (ended > 0 || (ended < 0 && errno != EINTR)) {
+                    child = adopted_.erase(child);
+                    continue;
+                }
+                if (polled != waited.cend() && polled->revents != 0)
+                    child->ended = true;
+                ++child;
+            }
+        }
+    }
+
+    struct Child {
+        int pid = -1;
+        OwnedFd pidfd;
+        bool ended = false;
+    };
+
+    const OwnedFd wake_;
+    std::mutex mutex_;
+    std::vector<Child> adopted_;
+};
 
 } // namespace
 
@@ -54,6 +151,10 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // What a helper says goes through the socket, bounded; whatever a library
+    // of its writes to standard output or error goes nowhere.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     // dup2 drops close-on-exec from the copy; the socket's own end keeps it.
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), childSocket);
     posix_spawnattr_t attributes;
@@ -73,11 +174,14 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
         error = QStringLiteral("%1 cannot be started: %2").arg(program, QString::fromLocal8Bit(std::strerror(failed)));
         return nullptr;
     }
-    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, std::move(ours)));
+    // The child is not reaped yet: its pid is still its own.
+    OwnedFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, std::move(pidfd), std::move(ours)));
 }
 
-HelperProcess::HelperProcess(int pid, OwnedFd socket)
+HelperProcess::HelperProcess(int pid, OwnedFd pidfd, OwnedFd socket)
     : pid_(pid)
+    , pidfd_(std::move(pidfd))
     , channel_(std::move(socket))
 {
 }
@@ -93,20 +197,33 @@ void HelperProcess::kill()
         return;
     ::kill(pid_, SIGKILL);
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
     }
-    reap(status);
+    if (ended == pid_) {
+        reap(status);
+        return;
+    }
+    if (ended == 0)
+        Reaper::instance().adopt(pid_, std::move(pidfd_));
+    pid_ = -1;
+    pidfd_.reset();
+    ending_ = QStringLiteral("signal %1").arg(SIGKILL);
 }
 
-QString HelperProcess::ending()
+QString HelperProcess::ending(const std::function<bool()>& giveUp)
 {
-    for (int i = 0; i < 100 && pid_ > 0; ++i) {
+    constexpr int kSliceMs = 10;
+    for (int waited = 0; pid_ > 0 && waited < 1000 && !(giveUp && giveUp()); waited += kSliceMs) {
         int status = 0;
         const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_ || (ended < 0 && errno != EINTR))
+        if (ended == pid_ || (ended < 0 && errno != EINTR)) {
             reap(status);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            break;
+        }
+        pollfd exited{pidfd_.get(), POLLIN, 0};
+        if (!pidfd_ || ::poll(&exited, 1, kSliceMs) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSliceMs));
     }
     kill();
     return ending_;
@@ -115,6 +232,7 @@ QString HelperProcess::ending()
 void HelperProcess::reap(int status)
 {
     pid_ = -1;
+    pidfd_.reset();
     if (WIFSIGNALED(status))
         ending_ = QStringLiteral("signal %1").arg(WTERMSIG(status));
     else if (WIFEXITED(status))

@@ -5,37 +5,42 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Platform {
 
 // A program of the project's own started beside the program, that talks to
 // it over one socket. It inherits no other descriptor that it keeps (it is
-// to close those it did not ask for), reads nothing from standard input and
-// starts with default signal handling. Ended with its owner.
+// to close those it did not ask for), reads nothing from standard input,
+// writes to no output of the program's and starts with default signal
+// handling. Ended with its owner.
 class HelperProcess {
 public:
     // Starts program (a full path) with arguments; the child's descriptor 3
     // is the other end of channel(). Null, with error set, when it cannot.
     static std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments, QString& error);
 
-    // Kills the child and waits for it.
+    // Kills the child.
     ~HelperProcess();
 
     HelperChannel& channel() { return channel_; }
     int pid() const { return pid_; }
 
-    // Kills the child (SIGKILL) and waits for it.
+    // Kills the child (SIGKILL) without waiting for it: a child that has not
+    // ended yet is reaped by a thread of its own.
     void kill();
-    // Waits for the child to end, at most a second before it is killed, and
-    // says how it ended: "exit code N" or "signal N".
-    QString ending();
+    // Waits for the child to end, at most a second or until giveUp says so,
+    // before it is killed, and says how it ended: "exit code N" or "signal N".
+    QString ending(const std::function<bool()>& giveUp = {});
 
 private:
-    HelperProcess(int pid, OwnedFd socket);
+    HelperProcess(int pid, OwnedFd pidfd, OwnedFd socket);
     void reap(int status);
 
     int pid_ = -1;
+    // The child's process descriptor, readable once it has ended.
+    OwnedFd pidfd_;
     HelperChannel channel_;
     QString ending_;
 };

@@ -2,12 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
+#include <dirent.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace Platform::HelperSide {
 
@@ -21,7 +25,34 @@ void* watchParent(void* descriptor)
     ::_exit(3);
 }
 
+// Without close_range (a kernel before 5.9, a filter that refuses it): the
+// descriptors listed in /proc, read before any is closed.
+bool closeListedFrom(int first)
+{
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (!listing)
+        return false;
+    std::vector<int> open;
+    while (const dirent* entry = ::readdir(listing)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd >= first && fd != ::dirfd(listing))
+            open.push_back(static_cast<int>(fd));
+    }
+    ::closedir(listing);
+    for (const int fd : open) {
+        if (::close(fd) != 0 && errno == EBADF)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool closeDescriptorsFrom(int first)
+{
+    return ::syscall(SYS_close_range, first, ~0U, 0) == 0 || closeListedFrom(first);
+}
 
 // A parent-death signal (PR_SET_PDEATHSIG) follows the thread that started
 // the child, not the process: the program starts helpers from threads that
@@ -29,7 +60,10 @@ void* watchParent(void* descriptor)
 // process ends, however.
 bool followParent(int parentPid)
 {
-    ::syscall(SYS_close_range, socket + 1, ~0U, 0);
+    // A descriptor the program opened without close-on-exec must not stay
+    // open here: a helper that cannot be sure of that does not run.
+    if (!closeDescriptorsFrom(socket + 1))
+        return false;
     const int parent = static_cast<int>(::syscall(SYS_pidfd_open, parentPid, 0));
     if (parent < 0 || ::getppid() != parentPid)
         return false;

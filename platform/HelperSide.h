@@ -14,6 +14,8 @@ constexpr int socket = 3;
 // this process as soon as parentPid ends (also when killed). False when
 // parentPid is not the parent, or no longer: the helper is to end.
 bool followParent(int parentPid);
+// Closes every descriptor from first on; false when that cannot be done.
+bool closeDescriptorsFrom(int first);
 
 // The bytes of address space the process has mapped now.
 uint64_t addressSpaceInUse();

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -54,7 +55,11 @@ void* malloc(size_t size)
 
 void* calloc(size_t count, size_t size)
 {
-    return noted(__libc_calloc(count, size), count * size);
+    // A product that wraps is an allocation refused too, never one of 0 bytes.
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(count, size, &bytes))
+        bytes = SIZE_MAX;
+    return noted(__libc_calloc(count, size), bytes);
 }
 
 void* realloc(void* pointer, size_t size)

@@ -64,7 +64,9 @@ boost::shared_ptr<FILE> dt_fopen(const std::string& path, const std::string& mod
 {
     errno = 0;
     if (createParentDirectories(fs::path(path))) {
-        if (FILE* f = std::fopen(path.c_str(), mode.c_str()))
+        // Close-on-exec ("e"): a helper started meanwhile must not hold it.
+        const std::string closing = mode.find('e') == std::string::npos ? mode + 'e' : mode;
+        if (FILE* f = std::fopen(path.c_str(), closing.c_str()))
             return boost::shared_ptr<FILE>(f, &fclose_);
     }
     if (errorOut)

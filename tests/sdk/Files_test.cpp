@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <fstream>
 #include <set>
 #include <string>
@@ -30,6 +32,17 @@ TEST(DtFopen, CreatesMissingParentFolders)
     f.reset();
     EXPECT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(fs::file_size(target), 1u);
+}
+
+// A helper process started while the file is open must not inherit it.
+TEST(DtFopen, OpensWithCloseOnExec)
+{
+    test::TempDir dir;
+    for (const char* mode : {"wb", "rb", "ab", "r+e"}) {
+        auto f = dt_fopen((dir / "file").string(), mode);
+        ASSERT_TRUE(f) << mode;
+        EXPECT_NE(::fcntl(::fileno(f.get()), F_GETFD) & FD_CLOEXEC, 0) << mode;
+    }
 }
 
 TEST(DtFopen, ParentIsAFileGivesEmptyHandleAndErrno)
