@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QImage>
 
+#include <climits>
+
 namespace Picture::DecodeProtocol {
 
 namespace {
@@ -102,6 +104,10 @@ bool validFrame(const Frame& frame, quint64 bytes)
         return false;
     const auto format = static_cast<QImage::Format>(frame.format);
     const quint64 depth = static_cast<quint64>(QImage::toPixelFormat(format).bitsPerPixel());
+    // QImage refuses a line whose bits pass an int (Qt 5 keeps them in one);
+    // such a frame would come back as a null picture.
+    if (depth == 0 || static_cast<quint64>(frame.width) > (INT_MAX - 31) / depth)
+        return false;
     const quint64 minLine = (static_cast<quint64>(frame.width) * depth + 7) / 8;
     const quint64 line = static_cast<quint64>(frame.bytesPerLine);
     if (frame.bytesPerLine <= 0 || line < minLine || line % 4 != 0 || (isIndexed(format) && frame.colorTable.isEmpty()))

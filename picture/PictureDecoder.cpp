@@ -1,10 +1,12 @@
 #include "picture/PictureDecoder.h"
 
 #include "picture/DecodeProtocol.h"
+#include "picture/DecodeSession.h"
 #include "picture/SegmentPool.h"
 #include "platform/HelperProcess.h"
 #include "platform/SharedMemory.h"
 #include "lumora/ChannelLogger.h"
+#include "lumora/Text.h"
 #include "lumora/image/DecodeLimit.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPollSlice = std::chrono::milliseconds(50);
 constexpr uint64_t MiB = uint64_t(1) << 20;
+// No share passes what a process can address (x86-64, AArch64: 2^47 bytes);
+// a larger one is a decoder's fault, not a picture's.
+constexpr uint64_t kMaxShare = uint64_t(1) << 47;
 
 // The share, admitted or not: granted, dropped unrun, or still waited for.
 class Admission {
@@ -80,13 +85,19 @@ QString seconds(std::chrono::milliseconds time)
     return QString::number(std::max<qint64>(1, (time.count() + 999) / 1000));
 }
 
-// The decoder's own log records, as if written here.
+// Text from the decoder or a file's name, as one log line.
+QString oneLine(const QString& text)
+{
+    return QString::fromStdString(lumora::oneLineForLog(text.toStdString()));
+}
+
+// The decoder's own log records, as if written here, one line each.
 void relog(const QVector<LogRecord>& records)
 {
     for (const LogRecord& record : records) {
         const int severity = std::clamp(record.severity, int(lumora::severity_level::trace), int(lumora::severity_level::fatal));
-        lumora::globalLogger().log(static_cast<lumora::severity_level>(severity), record.channel.toStdString(),
-            record.message.toStdString());
+        lumora::globalLogger().log(static_cast<lumora::severity_level>(severity),
+            lumora::oneLineForLog(record.channel.toStdString()), lumora::oneLineForLog(record.message.toStdString()));
     }
 }
 
@@ -125,6 +136,9 @@ private:
     Wait await(Platform::HelperChannel::Message& reply);
     bool admitted(const Admit& admit, DecodeResult& result);
     void fail(DecodeResult& result, Wait wait, uint64_t addressBytes);
+    // An answer the program does not take: the item fails saying which, and
+    // the process is killed at once.
+    void reject(DecodeResult& result, const QString& answer);
     void takeFrames(Platform::HelperChannel::Message& reply, DecodeResult& result);
     Platform::OwnedFd pictureDescriptor() const;
 
@@ -235,10 +249,19 @@ void PictureDecoder::Session::fail(DecodeResult& result, Wait wait, uint64_t add
                              .arg((addressBytes + MiB - 1) / MiB)
                              .arg(request_.name);
     } else {
-        const QString ending = process_->ending();
+        const QString ending = process_->ending([this] { return decoder_.stopping(cancel_); });
         result.message = QStringLiteral("the picture reader ended (%1): %2")
                              .arg(ending.isEmpty() ? QStringLiteral("an unreadable answer") : ending, request_.name);
     }
+    process_->kill();
+}
+
+void PictureDecoder::Session::reject(DecodeResult& result, const QString& answer)
+{
+    result.outcome = DecodeResult::Outcome::Failed;
+    result.frames.clear();
+    result.delays.clear();
+    result.message = QStringLiteral("the picture reader gave a wrong answer (%1): %2").arg(answer, request_.name);
     process_->kill();
 }
 
@@ -260,7 +283,7 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
 {
     Decoded decoded;
     if (!read(reply.bytes, decoded)) {
-        fail(result, Wait::Ended, 0);
+        reject(result, QStringLiteral("an unreadable answer"));
         return;
     }
     relog(decoded.log);
@@ -269,9 +292,48 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
         result.outcome = DecodeResult::Outcome::Undecodable;
         return;
     }
-    const bool described = reply.fds.size() == 1
-        && std::all_of(decoded.frames.cbegin(), decoded.frames.cend(),
-            [&](const Frame& frame) { return validFrame(frame, decoded.bytes); });
+    const int asked = std::max(1, request_.frameCount);
+    if (decoded.frames.size() > asked) {
+        reject(result, QStringLiteral("%1 frames for %2").arg(decoded.frames.size()).arg(asked));
+        return;
+    }
+    if (reply.fds.size() != 1) {
+        reject(result, QStringLiteral("frames without their memory"));
+        return;
+    }
+    // No more than the decode was admitted for is mapped (its share, and
+    // the margin it may take beyond).
+    const uint64_t admitted = result.share + defaultMargin;
+    if (decoded.bytes > admitted) {
+        reject(result, QStringLiteral("%1 MB of frames for a share of %2 MB")
+                           .arg((decoded.bytes + MiB - 1) / MiB)
+                           .arg((result.share + MiB - 1) / MiB));
+        return;
+    }
+    // The frames as the rules told the picture, where they told it: a
+    // picture described without a size has nothing to be checked against.
+    if (request_.describe && !result.size.isValid()) {
+        result.outcome = DecodeResult::Outcome::Failed;
+        result.message = QStringLiteral("picture without a declared size refused: %1").arg(request_.name);
+        return;
+    }
+    const QSize told = request_.describe ? DecodeSession::scaledSize(result.size, request_.target, request_.cover) : QSize();
+    uint64_t extent = 0;
+    for (const Frame& frame : decoded.frames) {
+        if (!validFrame(frame, decoded.bytes)) {
+            reject(result, QStringLiteral("an invalid frame of %1 x %2 pixels").arg(frame.width).arg(frame.height));
+            return;
+        }
+        if (request_.describe && QSize(frame.width, frame.height) != told) {
+            reject(result, QStringLiteral("a frame of %1 x %2 pixels for %3 x %4")
+                               .arg(frame.width)
+                               .arg(frame.height)
+                               .arg(told.width())
+                               .arg(told.height()));
+            return;
+        }
+        extent = std::max<uint64_t>(extent, frame.offset + uint64_t(frame.bytesPerLine) * uint64_t(frame.height));
+    }
     // The mapping, and then the file back to the pool once its last picture
     // is gone.
     struct Held {
@@ -287,24 +349,23 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
     };
     auto held = std::make_shared<Held>();
     held->pool = decoder_.segments_;
-    const bool lentBack
-        = described && lent_.file && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get());
-    if (lentBack && lent_.mapped >= decoded.bytes) {
+    const bool lentBack = lent_.file && Platform::SharedMemory::sameFile(reply.fds.front().get(), lent_.file.get());
+    if (lentBack && lent_.mapped >= extent) {
         // The file lent, filled again: mapped here already, and sealed
         // against shrinking since it was first mapped.
         held->segment = std::move(lent_);
-    } else if (described) {
+    } else {
         // The file lent, grown past the mapping kept: the picture's now,
-        // not the pool's.
+        // not the pool's. Only the frames' bytes are mapped (and so read in).
         if (lentBack)
             lent_ = {};
-        held->segment.mapping = Platform::SharedMemory::mapUnshrinkable(reply.fds.front().get(), decoded.bytes);
-        held->segment.mapped = decoded.bytes;
+        held->segment.mapping = Platform::SharedMemory::mapUnshrinkable(reply.fds.front().get(), extent);
+        held->segment.mapped = extent;
         if (held->segment.mapping)
             held->segment.file = std::move(reply.fds.front());
     }
     if (!held->segment.mapping) {
-        fail(result, Wait::Ended, 0);
+        reject(result, QStringLiteral("frames in memory that cannot be mapped"));
         return;
     }
     const std::shared_ptr<const unsigned char> pixels(held, held->segment.mapping.get());
@@ -316,6 +377,13 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
         QImage image(pixels.get() + frame.offset, frame.width, frame.height, frame.bytesPerLine,
             static_cast<QImage::Format>(frame.format),
             [](void* info) { delete static_cast<std::shared_ptr<const unsigned char>*>(info); }, holder);
+        if (image.isNull()) {
+            // Qt calls no cleanup for a picture it did not make: the mapping
+            // and the file go with the frames made so far.
+            delete holder;
+            reject(result, QStringLiteral("a frame of %1 x %2 pixels that Qt cannot wrap").arg(frame.width).arg(frame.height));
+            return;
+        }
         if (!frame.colorTable.isEmpty())
             image.setColorTable(frame.colorTable);
         result.frames.append(image);
@@ -332,14 +400,24 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     deadline_ = Clock::now() + request_.timeLimit;
     Platform::HelperChannel::Message reply;
     Wait wait = await(reply);
-    Measured measured;
-    if (wait == Wait::Received && !read(reply.bytes, measured))
-        wait = Wait::Ended;
     if (wait != Wait::Received) {
         fail(result, wait, measureBytes);
         return result;
     }
+    Measured measured;
+    if (!read(reply.bytes, measured)) {
+        reject(result, QStringLiteral("an unreadable answer"));
+        return result;
+    }
     relog(measured.log);
+    if (measured.decoder > 2) {
+        reject(result, QStringLiteral("decoder %1").arg(measured.decoder));
+        return result;
+    }
+    if (measured.decoder != 0 && measured.footprint > kMaxShare) {
+        reject(result, QStringLiteral("a share of %1 bytes").arg(measured.footprint));
+        return result;
+    }
     if (measured.decoder == 0) {
         result.outcome = DecodeResult::Outcome::Refused;
         result.message = measured.refusal;
@@ -362,8 +440,12 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
         given.push_back(lent_.file.get());
     deadline_ = Clock::now() + request_.timeLimit;
     wait = process_->channel().send(write(go), given) ? await(reply) : Wait::Ended;
-    if (wait != Wait::Received || kindOf(reply.bytes) != Kind::Decoded) {
-        fail(result, wait == Wait::Received ? Wait::Ended : wait, go.addressBytes);
+    if (wait != Wait::Received) {
+        fail(result, wait, go.addressBytes);
+        return result;
+    }
+    if (kindOf(reply.bytes) != Kind::Decoded) {
+        reject(result, QStringLiteral("an unreadable answer"));
         return result;
     }
     takeFrames(reply, result);
@@ -392,6 +474,8 @@ DecodeResult PictureDecoder::decode(const DecodeRequest& request, const Admit& a
     }
     Session session(*this, request, cancel);
     DecodeResult result = session.run(admit);
+    // Refusals name the file, and file names may hold any character.
+    result.message = oneLine(result.message);
     giveBack(session.reusable());
     givePlace();
     return result;

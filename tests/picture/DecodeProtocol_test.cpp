@@ -1,0 +1,81 @@
+// The decoder's answers as the program reads them: frames within the memory
+// sent and within what QImage takes, and counts that are checked before
+// anything is made for them.
+#include "picture/DecodeProtocol.h"
+
+#include <QDataStream>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace Picture::DecodeProtocol;
+
+namespace {
+
+Frame frame(int width, int height, QImage::Format format, int bytesPerLine, quint64 offset = 0)
+{
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.format = format;
+    frame.bytesPerLine = bytesPerLine;
+    frame.offset = offset;
+    return frame;
+}
+
+} // namespace
+
+TEST(DecodeProtocol, FrameIsValidOnlyWithinItsMemoryAndWhatQImageTakes)
+{
+    const struct {
+        const char* name;
+        Frame frame;
+        quint64 bytes;
+        bool valid;
+    } cases[] = {
+        {"fills its memory", frame(32, 32, QImage::Format_ARGB32, 128), 4096, true},
+        {"after another", frame(16, 16, QImage::Format_ARGB32, 64, 3072), 4096, true},
+        {"1000 x 1000 over 4096 bytes", frame(1000, 1000, QImage::Format_ARGB32, 4000), 4096, false},
+        {"one line too many", frame(32, 33, QImage::Format_ARGB32, 128), 4096, false},
+        {"past the end", frame(16, 16, QImage::Format_ARGB32, 64, 3073), 4096, false},
+        {"offset past the memory", frame(1, 1, QImage::Format_ARGB32, 4, UINT64_MAX), 4096, false},
+        {"line shorter than its pixels", frame(32, 32, QImage::Format_ARGB32, 124), 4096, false},
+        {"line not in words", frame(3, 1, QImage::Format_RGB888, 9), 4096, false},
+        {"indexed without colours", frame(4, 4, QImage::Format_Indexed8, 4), 4096, false},
+        {"no format", frame(4, 4, QImage::Format_Invalid, 16), 4096, false},
+        {"no pixels", frame(0, 4, QImage::Format_ARGB32, 16), 4096, false},
+        // A line of more bits than an int holds: QImage makes a null picture.
+        {"RGBA64 of width 2^25", frame(1 << 25, 1, QImage::Format_RGBA64, 1 << 28), quint64(1) << 28, false},
+        {"RGBA64 of width 2^25 - 1", frame((1 << 25) - 1, 1, QImage::Format_RGBA64, (1 << 28) - 8),
+            quint64(1) << 28, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(validFrame(c.frame, c.bytes), c.valid) << c.name;
+        if (c.valid) {
+            // What the program then makes of it.
+            static const uchar pixels[8] = {};
+            const QImage image(pixels, c.frame.width, c.frame.height, c.frame.bytesPerLine,
+                static_cast<QImage::Format>(c.frame.format));
+            EXPECT_FALSE(image.isNull()) << c.name;
+        }
+    }
+}
+
+// Counts beyond the limit are refused before a vector of that many is made.
+TEST(DecodeProtocol, AnswerOfMoreFramesThanTheLimitIsRefused)
+{
+    Decoded decoded;
+    decoded.bytes = 4096;
+    decoded.frames.fill(frame(32, 32, QImage::Format_ARGB32, 128), Decoded::maxFrames);
+    Decoded read;
+    EXPECT_TRUE(Picture::DecodeProtocol::read(write(decoded), read));
+    EXPECT_EQ(read.frames.size(), Decoded::maxFrames);
+    decoded.frames.append(decoded.frames.front());
+    EXPECT_FALSE(Picture::DecodeProtocol::read(write(decoded), read));
+
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << static_cast<quint8>(Kind::Decoded) << qint32(0) << quint32(INT32_MAX);
+    EXPECT_NO_THROW(EXPECT_FALSE(Picture::DecodeProtocol::read(bytes, read)));
+}

@@ -1,0 +1,300 @@
+// What the program takes of its picture decoder's answers: a stand-in
+// decoder answers wrongly in one way each, and the picture fails saying
+// which, at once, holding nothing of the answer after; and what reaches the
+// log from a decoder or a file's name stays one line.
+#include "picture/PictureDecoder.h"
+
+#include "DecoderProcesses.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using Picture::DecodeCancel;
+using Picture::DecodeRequest;
+using Picture::DecodeResult;
+using Picture::PictureDecoder;
+
+namespace {
+
+using Outcome = DecodeResult::Outcome;
+
+DecodeRequest request(bool describe = false)
+{
+    DecodeRequest request;
+    request.bytes = QByteArray("any bytes: the stand-in answers for a 64 x 48 picture");
+    request.name = QStringLiteral("answered picture");
+    request.describe = describe;
+    request.timeLimit = std::chrono::seconds(60);
+    return request;
+}
+
+// What a process's descriptors stand for.
+std::vector<std::string> descriptorTargets(const std::string& process = "self")
+{
+    std::vector<std::string> targets;
+    const std::string folder = "/proc/" + process + "/fd";
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return targets;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == ::dirfd(listing))
+            continue;
+        char target[4096];
+        const ssize_t length = ::readlink((folder + '/' + entry->d_name).c_str(), target, sizeof target);
+        targets.emplace_back(target, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+    ::closedir(listing);
+    return targets;
+}
+
+// Those of decoders killed (reaped, and their process descriptors closed,
+// a moment later) left out.
+int openDescriptors()
+{
+    const std::vector<std::string> targets = descriptorTargets();
+    return static_cast<int>(targets.size() - std::count(targets.cbegin(), targets.cend(), "anon_inode:[pidfd]"));
+}
+
+// The largest mapping of a decoder's shared memory in this process.
+qulonglong largestPictureMapping()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    qulonglong largest = 0;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (!line.contains("/memfd:picture (deleted)"))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        largest = std::max(largest, range.value(1).toULongLong(nullptr, 16) - range.value(0).toULongLong(nullptr, 16));
+    }
+    return largest;
+}
+
+// Decoders in the test's own folder, answering as LUMORA_STANDIN_ANSWER says.
+class StandInDecoder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPath_ = qgetenv("PICTURE_DECODER_PATH");
+        qputenv("PICTURE_DECODER_PATH", STANDIN_DECODER_DIR);
+        qputenv("LUMORA_STANDIN_DIR", QByteArray::fromStdString(dir_.str()));
+    }
+    void TearDown() override
+    {
+        qputenv("PICTURE_DECODER_PATH", savedPath_);
+        qunsetenv("LUMORA_STANDIN_DIR");
+        qunsetenv("LUMORA_STANDIN_ANSWER");
+    }
+
+    static DecodeResult decode(PictureDecoder& decoder, const char* answer, bool describe = false)
+    {
+        qputenv("LUMORA_STANDIN_ANSWER", answer);
+        DecodeCancel cancel;
+        return decoder.decode(request(describe), nullptr, cancel);
+    }
+
+    QString standInFile(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+
+    lumora::test::TempDir dir_;
+
+private:
+    QByteArray savedPath_;
+};
+
+} // namespace
+
+TEST_F(StandInDecoder, HonestAnswerIsDecoded)
+{
+    PictureDecoder decoder(1);
+    const DecodeResult result = decode(decoder, "honest", true);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    ASSERT_EQ(result.frames.size(), 1);
+    EXPECT_EQ(result.frames.front().size(), QSize(64, 48));
+    EXPECT_EQ(result.frames.front().pixel(63, 47), 0x80808080u);
+}
+
+TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
+{
+    struct Case {
+        const char* answer;
+        bool describe;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"unreadableMeasured", false, "an unreadable answer"},
+        {"hugeFootprint", false, "a share of 18446744073709551615 bytes"},
+        // 256 MB of pixels for a picture admitted at 12,288 bytes.
+        {"bigBytes", false, "256 MB of frames for a share of 1 MB"},
+        // Within the memory sent, but a line of more bits than QImage takes.
+        {"wideFrame", false, "an invalid frame of 33554432 x 1 pixels"},
+        {"manyFrames", false, "1024 frames for 1"},
+        {"otherSize", true, "a frame of 32 x 48 pixels for 64 x 48"},
+    };
+    {
+        // The first decoder killed starts what reaps the next ones.
+        PictureDecoder decoder(1);
+        decode(decoder, "honest");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const int before = openDescriptors();
+        {
+            PictureDecoder decoder(1);
+            const DecodeResult result = decode(decoder, c.answer, c.describe);
+            EXPECT_EQ(result.outcome, Outcome::Failed);
+            EXPECT_EQ(result.message,
+                QStringLiteral("the picture reader gave a wrong answer (%1): answered picture").arg(c.named));
+            EXPECT_TRUE(result.frames.isEmpty());
+            EXPECT_EQ(largestPictureMapping(), 0u);
+        }
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+// Only the frames' bytes are mapped (and read in), however large the memory
+// the decoder sent.
+TEST_F(StandInDecoder, OnlyTheFramesOfALargerMemoryAreMapped)
+{
+    PictureDecoder decoder(1);
+    const DecodeResult result = decode(decoder, "sparse");
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    EXPECT_EQ(result.frames.front().pixel(0, 0), 0x80808080u);
+    EXPECT_GT(largestPictureMapping(), 0u);
+    EXPECT_LT(largestPictureMapping(), qulonglong(1) << 20);
+}
+
+TEST_F(StandInDecoder, MemorySealedAgainstFutureWritesIsNotKeptForTheNextPicture)
+{
+    PictureDecoder decoder(1);
+    decode(decoder, "honest");
+    EXPECT_GT(decoder.keptSegmentBytesForTesting(), 0u);
+    PictureDecoder sealed(1);
+    const DecodeResult result = decode(sealed, "futureWrite");
+    EXPECT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    EXPECT_EQ(sealed.keptSegmentBytesForTesting(), 0u);
+}
+
+// Killing a decoder does not wait for it to be reaped: one that a tracer
+// holds cannot be until the tracer lets it go.
+TEST_F(StandInDecoder, KillingADecoderThatCannotBeReapedDoesNotWaitForIt)
+{
+    PictureDecoder decoder(1);
+    const DecodeResult result = decode(decoder, "traced");
+    if (QFile::exists(standInFile("untraceable")))
+        GTEST_SKIP() << "tracing is not allowed here";
+    QFile pidFile(standInFile("pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t pid = pidFile.readAll().toInt();
+    ASSERT_GT(pid, 0);
+    // Killed, and unreaped while its tracer lives.
+    const auto state = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+        return line.mid(line.lastIndexOf(')') + 2, 1);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (state() != "Z" && !state().isEmpty() && waited.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(state(), QByteArray("Z"));
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_TRUE(result.message.contains(QLatin1String("an unreadable answer"))) << result.message.toStdString();
+    // Reaped once the tracer ends.
+    QFile(standInFile("release")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(lumora::test::processGoneWithin(pid, 20000));
+}
+
+TEST_F(StandInDecoder, DecodersLogRecordsAreLoggedOneLineEach)
+{
+    lumora::test::LogCapture capture;
+    PictureDecoder decoder(1);
+    ASSERT_EQ(decode(decoder, "newlines").outcome, Outcome::Decoded);
+    const auto records = capture.containing("forged");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records.front().message, "first\\nERROR forged\\x1b[2J");
+    EXPECT_EQ(records.front().channel.value_or(""), "Stand\\nIn");
+}
+
+// A file whose name holds a newline: the refusal that names it is one line.
+TEST(DecoderAnswers, RefusalOfAFileNamedWithANewlineIsOneLine)
+{
+    // A PNG header claiming 100000 x 100000 pixels.
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    png.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
+    png.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
+    lumora::test::TempDir dir;
+    const QString path = QString::fromStdString(dir.str()) + QStringLiteral("/big\n2030-01-01 WARNING forged.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    DecodeRequest request;
+    request.fd = file.handle();
+    request.name = path;
+    const DecodeResult result = decoder.decode(request, nullptr, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Refused);
+    EXPECT_FALSE(result.message.contains(QLatin1Char('\n'))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.endsWith(QStringLiteral("/big\\n2030-01-01 WARNING forged.png")))
+        << result.message.toStdString();
+}
+
+// The decoder keeps no descriptor of the program's but its socket, also one
+// opened without close-on-exec.
+TEST(DecoderAnswers, DecoderHoldsNoDescriptorThatLeakedIntoIt)
+{
+    lumora::test::TempDir dir;
+    const std::string path = (dir / "held without close-on-exec").string();
+    QFile(QString::fromStdString(path)).open(QIODevice::WriteOnly);
+    const int leaked = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    ASSERT_EQ(::fcntl(leaked, F_GETFD) & FD_CLOEXEC, 0);
+
+    PictureDecoder decoder(1, 1);
+    DecodeCancel cancel;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    DecodeRequest request;
+    request.bytes = png;
+    request.name = QStringLiteral("small picture");
+    ASSERT_EQ(decoder.decode(request, nullptr, cancel).outcome, Outcome::Decoded);
+    // The decoder that answered waits, a spare, for the next picture.
+    const std::vector<pid_t> decoders = lumora::test::decoderProcesses();
+    ASSERT_EQ(decoders.size(), 1u);
+    const std::vector<std::string> held = descriptorTargets(std::to_string(decoders.front()));
+    EXPECT_FALSE(held.empty());
+    EXPECT_EQ(std::count(held.cbegin(), held.cend(), path), 0);
+    ::close(leaked);
+}
