@@ -161,8 +161,8 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
             PictureDecoder decoder(1);
             const DecodeResult result = decode(decoder, c.answer, c.describe);
             EXPECT_EQ(result.outcome, Outcome::Failed);
-            EXPECT_EQ(result.message,
-                QStringLiteral("the picture reader gave a wrong answer (%1): answered picture").arg(c.named));
+            EXPECT_EQ(result.message.toStdString(),
+                "the picture reader gave a wrong answer (" + std::string(c.named) + "): answered picture");
             EXPECT_TRUE(result.frames.isEmpty());
             EXPECT_EQ(largestPictureMapping(), 0u);
         }
@@ -188,8 +188,8 @@ TEST_F(StandInDecoder, MemorySealedAgainstFutureWritesIsNotKeptForTheNextPicture
     decode(decoder, "honest");
     EXPECT_GT(decoder.keptSegmentBytesForTesting(), 0u);
     PictureDecoder sealed(1);
-    const DecodeResult result = decode(sealed, "futureWrite");
-    EXPECT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    EXPECT_EQ(decode(sealed, "futureWrite").outcome, Outcome::Decoded);
+    // The picture gone, its memory is not kept.
     EXPECT_EQ(sealed.keptSegmentBytesForTesting(), 0u);
 }
 
