@@ -36,6 +36,17 @@ namespace {
 
 using Outcome = DecodeResult::Outcome;
 
+QByteArray smallPng()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
 DecodeRequest request(bool describe = false)
 {
     DecodeRequest request;
@@ -238,12 +249,7 @@ TEST_F(StandInDecoder, DecodersLogRecordsAreLoggedOneLineEach)
 TEST(DecoderAnswers, RefusalOfAFileNamedWithANewlineIsOneLine)
 {
     // A PNG header claiming 100000 x 100000 pixels.
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    QByteArray png = smallPng();
     png.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
     png.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
@@ -280,14 +286,8 @@ TEST(DecoderAnswers, DecoderHoldsNoDescriptorThatLeakedIntoIt)
 
     PictureDecoder decoder(1, 1);
     DecodeCancel cancel;
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     DecodeRequest request;
-    request.bytes = png;
+    request.bytes = smallPng();
     request.name = QStringLiteral("small picture");
     ASSERT_EQ(decoder.decode(request, nullptr, cancel).outcome, Outcome::Decoded);
     // The decoder that answered waits, a spare, for the next picture.
