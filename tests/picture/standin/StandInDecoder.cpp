@@ -72,6 +72,8 @@ bool traceByAChild()
         ::close(3);
         const char attached = ::ptrace(PTRACE_SEIZE, ::getppid(), nullptr, nullptr) == 0 ? 'y' : 'n';
         (void)!::write(ready[1], &attached, 1);
+        if (attached != 'y')
+            ::_exit(0);
         const QByteArray release = QFile::encodeName(shared("release"));
         for (int waited = 0; waited < 15000 && ::access(release.constData(), F_OK) != 0; waited += 20)
             ::usleep(20 * 1000);
