@@ -33,22 +33,26 @@ FeedPictureDecoder& decoder()
 
 // Where a frame is drawn, in device pixels.
 struct Placement {
+    // The item's area: its top left on a whole device pixel, as large as the
+    // target it decodes for.
+    QRectF area;
     QRectF rect;
     QRectF source;
     bool pixelForPixel = false;
 };
 
-// The area's edges go to whole device pixels. A frame decoded for the area
-// (within a pixel of its fitted or covering size) is drawn pixel for pixel
-// there, cut by whole pixels where it is larger; any other is scaled.
-Placement place(const QSize& frameSize, const QRectF& area, bool cover)
+// A frame decoded for the area (within a pixel of its fitted or covering
+// size) is drawn pixel for pixel there, cut by whole pixels where it is
+// larger; any other is scaled. The area is the size the decode was asked
+// for, so that a frame decoded for the item at a fractional ratio is one.
+Placement place(const QSize& frameSize, const QPointF& origin, const QSize& target, bool cover)
 {
-    const QRectF pixels(QPointF(std::round(area.left()), std::round(area.top())),
-        QPointF(std::round(area.right()), std::round(area.bottom())));
+    const QRectF pixels(QPointF(std::round(origin.x()), std::round(origin.y())), QSizeF(target));
     const QSizeF frame(frameSize);
     const QSizeF drawn = cover ? frame.scaled(pixels.size(), Qt::KeepAspectRatioByExpanding)
                                : frame.scaled(pixels.size(), Qt::KeepAspectRatio);
     Placement placement;
+    placement.area = pixels;
     placement.pixelForPixel
         = std::abs(drawn.width() - frame.width()) < 1 && std::abs(drawn.height() - frame.height()) < 1;
     if (placement.pixelForPixel) {
@@ -67,6 +71,43 @@ Placement place(const QSize& frameSize, const QRectF& area, bool cover)
         placement.source = QRectF(QPointF(0, 0), frame);
     }
     return placement;
+}
+
+// The frame with what lies outside the area's rounded corners (radius in
+// device pixels) made clear, by the share of each drawn pixel's centre
+// outside them.
+QImage withRoundedCorners(const QImage& frame, const Placement& placement, qreal radius)
+{
+    QImage image = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRectF& area = placement.area;
+    radius = std::min({radius, area.width() / 2, area.height() / 2});
+    const qreal scaleX = placement.rect.width() / placement.source.width();
+    const qreal scaleY = placement.rect.height() / placement.source.height();
+    const QRect source = placement.source.toAlignedRect() & image.rect();
+    for (int y = source.top(); y <= source.bottom(); ++y) {
+        const qreal deviceY = placement.rect.top() + (y + 0.5 - placement.source.top()) * scaleY;
+        const qreal cornerY = deviceY < area.top() + radius ? area.top() + radius
+            : deviceY > area.bottom() - radius              ? area.bottom() - radius
+                                                            : deviceY;
+        if (cornerY == deviceY)
+            continue;
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = source.left(); x <= source.right(); ++x) {
+            const qreal deviceX = placement.rect.left() + (x + 0.5 - placement.source.left()) * scaleX;
+            const qreal cornerX = deviceX < area.left() + radius ? area.left() + radius
+                : deviceX > area.right() - radius               ? area.right() - radius
+                                                                : deviceX;
+            if (cornerX == deviceX)
+                continue;
+            const qreal coverage
+                = std::clamp(radius + 0.5 - std::hypot(deviceX - cornerX, deviceY - cornerY), qreal(0), qreal(1));
+            const int alpha = int(std::round(coverage * 255));
+            const QRgb pixel = line[x];
+            line[x] = qRgba(qRed(pixel) * alpha / 255, qGreen(pixel) * alpha / 255, qBlue(pixel) * alpha / 255,
+                qAlpha(pixel) * alpha / 255);
+        }
+    }
+    return image;
 }
 
 } // namespace
@@ -138,6 +179,20 @@ void FeedPicture::setPlaying(bool playing)
     updateAnimation();
     holdMoreFrames();
     emit playingChanged();
+}
+
+qreal FeedPicture::radius() const
+{
+    return m_radius;
+}
+
+void FeedPicture::setRadius(qreal radius)
+{
+    if (m_radius == radius)
+        return;
+    m_radius = radius;
+    update();
+    emit radiusChanged();
 }
 
 FeedPicture::Status FeedPicture::status() const
@@ -393,22 +448,37 @@ QSGNode* FeedPicture::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         delete node;
         return nullptr;
     }
-    // A new node for a new frame, which owns its texture.
-    if (m_frameChanged || !node) {
+    const QImage& frame = m_frames.images.at(m_frame);
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QPointF origin = mapToScene(QPointF(0, 0)) * ratio;
+    const Placement placement = place(frame.size(), origin, targetSize(), m_fillMode == PreserveAspectCrop);
+    // Relative to the area, which moves with the item.
+    const QPointF areaOrigin = placement.area.topLeft();
+    const QRectF rect = placement.rect.translated(-areaOrigin);
+    const QRectF area(QPointF(0, 0), placement.area.size());
+    const qreal radius = std::max<qreal>(0, m_radius * ratio);
+    // A new node for a new frame or a new cut of it, which owns its texture.
+    const bool recut = radius != m_drawnRadius
+        || (radius > 0 && (rect != m_drawnRect || placement.source != m_drawnSource || area != m_drawnArea));
+    if (m_frameChanged || !node || recut) {
         delete node;
         node = window()->createImageNode();
         node->setOwnsTexture(true);
-        node->setTexture(window()->createTextureFromImage(m_frames.images.at(m_frame)));
+        Placement cut = placement;
+        cut.area = area;
+        cut.rect = rect;
+        node->setTexture(
+            window()->createTextureFromImage(radius > 0 ? withRoundedCorners(frame, cut, radius) : frame));
         m_frameChanged = false;
+        m_drawnRect = rect;
+        m_drawnSource = placement.source;
+        m_drawnArea = area;
+        m_drawnRadius = radius;
     }
-    const qreal ratio = window()->effectiveDevicePixelRatio();
-    const QPointF origin = mapToScene(QPointF(0, 0)) * ratio;
-    const Placement placement = place(m_frames.images.at(m_frame).size(), QRectF(origin, size() * ratio),
-        m_fillMode == PreserveAspectCrop);
     node->setRect(QRectF((placement.rect.topLeft() - origin) / ratio, placement.rect.size() / ratio));
     node->setSourceRect(placement.source);
-    // Pixel for pixel, also where a layer or a moving list puts the item
-    // between pixels: sampled, never blended.
+    // Pixel for pixel, also where a moving list puts the item between
+    // pixels: sampled, never blended.
     node->setFiltering(placement.pixelForPixel ? QSGTexture::Nearest : QSGTexture::Linear);
     return node;
 }

@@ -16,12 +16,15 @@ namespace Gui::Qml {
 // (device pixels), never on the GUI thread, and drawn on whole device pixels.
 // Animated pictures play while "playing" is set; one cut in time for want of
 // held bytes is decoded again, while it plays and is visible, once the views
-// give bytes back. Status and fill modes take Image's values.
+// give bytes back. Status and fill modes take Image's values. With a radius
+// the corners of the item's area are cut from the frame itself, so that no
+// layer resamples it.
 class FeedPicture : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
     Q_PROPERTY(bool playing READ isPlaying WRITE setPlaying NOTIFY playingChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     // The size of the frames as decoded, in device pixels.
     Q_PROPERTY(QSize sourceSize READ sourceSize NOTIFY sourceSizeChanged)
@@ -43,6 +46,8 @@ public:
     void setFillMode(FillMode mode);
     bool isPlaying() const;
     void setPlaying(bool playing);
+    qreal radius() const;
+    void setRadius(qreal radius);
     Status status() const;
     QSize sourceSize() const;
     int frameCount() const;
@@ -52,6 +57,7 @@ signals:
     void sourceChanged();
     void fillModeChanged();
     void playingChanged();
+    void radiusChanged();
     void statusChanged();
     void sourceSizeChanged();
     void frameCountChanged();
@@ -82,6 +88,7 @@ private:
     QUrl m_source;
     FillMode m_fillMode = PreserveAspectFit;
     bool m_playing = true;
+    qreal m_radius = 0;
     Status m_status = Null;
     QPointer<QNetworkReply> m_reply;
     quint64 m_ticket = 0;
@@ -96,6 +103,11 @@ private:
     int m_frame = 0;
     int m_loopsLeft = -1;
     bool m_frameChanged = false;
+    // What the node's texture shows: the frame's pixels cut for this area.
+    QRectF m_drawnRect;
+    QRectF m_drawnSource;
+    QRectF m_drawnArea;
+    qreal m_drawnRadius = 0;
     QTimer m_frameTimer;
 };
 

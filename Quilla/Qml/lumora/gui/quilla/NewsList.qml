@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQml.Models 2.15
-import QtGraphicalEffects 1.12
 import lumora.gui 1.0 as Gui
 import "NewsPicture.js" as NewsPicture
 
@@ -84,7 +83,8 @@ Item {
                 radius: 2
                 color: Gui.Theme.palette.placeholderColor
 
-                // Decoded off the GUI thread at the tile's size.
+                // Decoded off the GUI thread at the tile's size; rounded by
+                // the item itself, which draws it pixel for pixel.
                 Gui.FeedPicture {
                     id: picture
                     objectName: "newsTilePicture"
@@ -92,16 +92,8 @@ Item {
                     source: NewsPicture.source(tile.story ? tile.story.previewImage : "")
                     fillMode: Gui.FeedPicture.PreserveAspectCrop
                     playing: visible
+                    radius: card.radius
                     opacity: 0
-                    // The software renderer draws no shader effects: there the picture is not rounded.
-                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: OpacityMask {
-                        maskSource: Rectangle {
-                            width: card.width
-                            height: card.height
-                            radius: card.radius
-                        }
-                    }
                     onStatusChanged: {
                         if (status === Image.Ready)
                             fadeIn.restart()

@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15 as Controls
 import QtQuick.Layouts 1.15
-import QtGraphicalEffects 1.12
 import lumora.gui 1.0 as Gui
 import lumora.feedback 1.0 as Feedback
 import "NewsPicture.js" as NewsPicture
@@ -167,15 +166,6 @@ Item {
                 highlightMoveDuration: 0
                 cacheBuffer: width + spacing
                 model: root.slidesModel
-                // The software renderer draws no shader effects: there the frame's clip is square.
-                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                layer.effect: OpacityMask {
-                    maskSource: Rectangle {
-                        width: slideFrame.width
-                        height: slideFrame.height
-                        radius: slideFrame.radius
-                    }
-                }
 
                 delegate: Item {
                     readonly property bool pictureSettled: NewsPicture.settled(slidePicture)
@@ -184,13 +174,16 @@ Item {
                     width: slideList.width
                     height: slideList.height
 
-                    // Decoded off the GUI thread at the frame's size.
+                    // Decoded off the GUI thread at the frame's size; rounded
+                    // as the frame by the item itself, which draws it pixel
+                    // for pixel.
                     Gui.FeedPicture {
                         id: slidePicture
                         objectName: "slidePicture"
                         anchors.fill: parent
                         source: NewsPicture.source(modelData ? modelData.background : "")
                         fillMode: Gui.FeedPicture.PreserveAspectFit
+                        radius: slideFrame.radius
                         playing: parent.ListView.isCurrentItem
                         opacity: 0
                         onStatusChanged: {
