@@ -66,6 +66,24 @@ std::string drawLargePng(uint32_t side, const QColor& top, const QColor& bottom)
     });
 }
 
+// Lines two pixels wide across and down, on even pixels, so that a picture
+// decoded at half its size has one-pixel lines and any resampling shows.
+std::string linesPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool line = (x / 2) % 3 == 0 || (y / 2) % 5 == 0;
+            image.setPixel(x, y, line ? qRgb(255, 255, 255) : qRgb(20 + x % 200, 40, 60 + y % 180));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
 LoopbackServer::Answer png(std::string body)
 {
     return {200, std::move(body), {{"Content-Type", "image/png"}}};
@@ -84,6 +102,8 @@ NewsPictureServer::NewsPictureServer(QObject* parent)
     answers_["/slide-1.png"] = picture(285, 507, "#E5483B", "#5A1410");
     answers_["/slide-2.png"] = picture(285, 507, "#8E44AD", "#2C0F3A");
     answers_["/slide-3.png"] = picture(285, 507, "#F39C12", "#5E3A05");
+    answers_["/lines-tile.png"] = png(linesPng(180, 320));
+    answers_["/lines-slide.png"] = png(linesPng(570, 1014));
     answers_["/story.gif"] = {200, lumora::test::storyGif(540, 960, 20).toStdString(), {{"Content-Type", "image/gif"}}};
     server_ = std::make_unique<LoopbackServer>(
         LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(answers_));
@@ -98,6 +118,15 @@ NewsPictureServer::~NewsPictureServer()
 QString NewsPictureServer::url(const QString& name) const
 {
     return QStringLiteral("http://127.0.0.1:%1/%2").arg(server_->port()).arg(name);
+}
+
+QByteArray NewsPictureServer::body(const QString& url) const
+{
+    const QString prefix = this->url(QString());
+    if (!url.startsWith(prefix))
+        return {};
+    const auto answer = answers_.find("/" + url.mid(prefix.size()).toStdString());
+    return answer == answers_.end() ? QByteArray() : QByteArray::fromStdString(answer->second.body);
 }
 
 QString NewsPictureServer::holdPicture()

@@ -11,7 +11,8 @@
 
 // Serves pictures drawn by the test to the news views from 127.0.0.1: tiles
 // "tile-1.png" and "tile-2.png", slides "slide-1.png" to "slide-3.png", a
-// story's animation "story.gif" (20 frames of 540 x 960, 150 ms each); any
+// story's animation "story.gif" (20 frames of 540 x 960, 150 ms each), lines
+// "lines-tile.png" (180 x 320) and "lines-slide.png" (570 x 1014); any
 // other name is answered with 404. A held picture waits for release.
 // Large pictures come from a server of their own.
 class NewsPictureServer : public QObject {
@@ -21,6 +22,8 @@ public:
     ~NewsPictureServer() override;
 
     Q_INVOKABLE QString url(const QString& name) const;
+    // The bytes served at that address of this server, empty for any other.
+    QByteArray body(const QString& url) const;
     // The address of slide-1.png on a server of its own whose answers wait
     // for releaseHeld (at most ten seconds).
     Q_INVOKABLE QString holdPicture();

@@ -2,8 +2,10 @@
 // bundles loaded, the feedback and notification services alive, the Quilla
 // theme as themeContext, and recording fakes as "dataContext" and
 // "windowContext" (no "dataContext" for the files named *noviewmodel*); news
-// pictures from a loopback server and web addresses opened into a recorder.
+// pictures from a loopback server, compared on the screen with Qt's decode
+// ("drawnPicture"), and web addresses opened into a recorder.
 #include "CollectServer.h"
+#include "DrawnPicture.h"
 #include "NewsFeedServer.h"
 #include "NewsPictureServer.h"
 #include "UrlRecorder.h"
@@ -214,6 +216,9 @@ public slots:
         context->setContextProperty(QStringLiteral("collectServer"), counter_);
         context->setContextProperty(QStringLiteral("newsFixture"), news_);
         context->setContextProperty(QStringLiteral("newsPictures"), pictures_);
+        auto* drawn = new DrawnPicture([pictures = pictures_](const QString& url) { return pictures->body(url); });
+        drawn->setParent(engine);
+        context->setContextProperty(QStringLiteral("drawnPicture"), drawn);
         context->setContextProperty(QStringLiteral("openedUrls"), opened_);
         auto* memory = new ProcessMemory;
         memory->setParent(engine);
