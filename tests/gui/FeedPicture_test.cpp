@@ -372,6 +372,35 @@ INSTANTIATE_TEST_SUITE_P(Offsets, FeedPicturePlacementTest,
         PlacementCase{"scaledDown", 50.25, "/lines-180x320.png", "PreserveAspectCrop", {0, 0, 90, 160}, {0, 0}}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
+// With a radius the corners are cut from the picture itself: clear at the
+// corner, the picture everywhere along the edges between the corners.
+TEST_F(FeedPictureTest, ARadiusCutsTheCornersOfThePicture)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\nimport lumora.gui 1.0 as Gui\n"
+                      "Gui.FeedPicture { x: 50; y: 50; width: 90; height: 160; radius: 10;"
+                      " fillMode: Gui.FeedPicture.PreserveAspectCrop }",
+        QUrl(QStringLiteral("qrc:/feedpicture.qml")));
+    std::unique_ptr<FeedPicture> picture(qobject_cast<FeedPicture*>(component.create()));
+    ASSERT_TRUE(picture) << component.errorString().toStdString();
+    picture->setParentItem(window.contentItem());
+    picture->setSource(url("/wide.png"));
+    ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QSharedPointer<QQuickItemGrabResult> grab = window.contentItem()->grabToImage();
+    ASSERT_TRUE(grab);
+    bool grabbed = false;
+    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&grabbed] { grabbed = true; });
+    ASSERT_TRUE(processUntil([&] { return grabbed; }));
+    const QImage drawn = grab->image().convertToFormat(QImage::Format_ARGB32).copy(QRect(50, 50, 90, 160));
+    const QRgb blue = qRgb(0, 0, 255);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(89, 0), QPoint(0, 159), QPoint(89, 159), QPoint(1, 1)})
+        EXPECT_EQ(qAlpha(drawn.pixel(corner)), 0) << corner.x() << ", " << corner.y();
+    for (const QPoint inside : {QPoint(10, 0), QPoint(0, 10), QPoint(79, 159), QPoint(89, 149), QPoint(3, 3), QPoint(45, 80)})
+        EXPECT_EQ(drawn.pixel(inside), blue) << inside.x() << ", " << inside.y();
+}
+
 // Qt's SVG reader takes some 25 s to tell the size of this one; the GUI
 // thread asked it twice. Now the window goes on answering, and the picture
 // ends one way or the other.
