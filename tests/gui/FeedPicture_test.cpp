@@ -140,6 +140,21 @@ protected:
         return picture;
     }
 
+    // The window's scene as drawn, null when it could not be had. The
+    // offscreen platform reads no window back: the scene is drawn into a
+    // picture by the same renderer.
+    QImage drawnScene()
+    {
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        const QSharedPointer<QQuickItemGrabResult> grab = window.contentItem()->grabToImage();
+        if (!grab)
+            return {};
+        bool grabbed = false;
+        QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&grabbed] { grabbed = true; });
+        return processUntil([&] { return grabbed; }) ? grab->image() : QImage();
+    }
+
     LoopbackServer server;
     QQmlEngine engine;
     QQuickWindow window;
@@ -339,17 +354,9 @@ TEST_P(FeedPicturePlacementTest, DrawsTheDecodedFramePixelForPixel)
     reader.setScaledSize(picture->sourceSize());
     const QImage reference = reader.read().convertToFormat(QImage::Format_RGB32).copy(c.shown);
 
-    // The offscreen platform reads no window back: the scene is drawn into
-    // a picture by the same renderer.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QSharedPointer<QQuickItemGrabResult> grab = window.contentItem()->grabToImage();
-    ASSERT_TRUE(grab);
-    bool grabbed = false;
-    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&grabbed] { grabbed = true; });
-    ASSERT_TRUE(processUntil([&] { return grabbed; }));
-    const QImage drawn = grab->image()
-                             .convertToFormat(QImage::Format_RGB32)
-                             .copy(QRect(QPoint(int(std::round(c.x)), 50) + c.at, c.shown.size()));
+    const QImage drawn = drawnScene().convertToFormat(QImage::Format_RGB32).copy(
+        QRect(QPoint(int(std::round(c.x)), 50) + c.at, c.shown.size()));
+    ASSERT_FALSE(drawn.isNull());
     ASSERT_EQ(drawn.size(), reference.size());
     double difference = 0;
     for (int y = 0; y < drawn.height(); ++y) {
@@ -387,13 +394,8 @@ TEST_F(FeedPictureTest, ARadiusCutsTheCornersOfThePicture)
     picture->setSource(url("/wide.png"));
     ASSERT_TRUE(processUntil([&] { return picture->status() == FeedPicture::Ready; }));
 
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QSharedPointer<QQuickItemGrabResult> grab = window.contentItem()->grabToImage();
-    ASSERT_TRUE(grab);
-    bool grabbed = false;
-    QObject::connect(grab.data(), &QQuickItemGrabResult::ready, [&grabbed] { grabbed = true; });
-    ASSERT_TRUE(processUntil([&] { return grabbed; }));
-    const QImage drawn = grab->image().convertToFormat(QImage::Format_ARGB32).copy(QRect(50, 50, 90, 160));
+    const QImage drawn = drawnScene().convertToFormat(QImage::Format_ARGB32).copy(QRect(50, 50, 90, 160));
+    ASSERT_FALSE(drawn.isNull());
     const QRgb blue = qRgb(0, 0, 255);
     for (const QPoint corner : {QPoint(0, 0), QPoint(89, 0), QPoint(0, 159), QPoint(89, 159), QPoint(1, 1)})
         EXPECT_EQ(qAlpha(drawn.pixel(corner)), 0) << corner.x() << ", " << corner.y();
