@@ -6,8 +6,8 @@ import lumora.gui 1.0 as Gui
 
 // A tile and a slide of lines in the control panel, as the X server shows
 // them: each is Qt's own decode of its picture at the size the item decoded
-// it, pixel for pixel, also where the renderer draws the tile and the slide
-// rounded through a layer. Saved as news-pixels-strip<suffix>.png and
+// it, pixel for pixel, rounded corners left aside, at whatever device pixel
+// ratio the run has. Saved as news-pixels-strip<suffix>.png and
 // news-pixels-story<suffix>.png.
 TestCase {
     id: testCase
