@@ -2,9 +2,11 @@
 
 #include "app/AdvancedCompressingSettings.h"
 #include "app/DecodeQueue.h"
+#include "picture/EnginePixels.h"
 #include "picture/ExtensionType.h"
 #include "picture/PictureBound.h"
 #include "app/Settings.h"
+#include "base/CaughtException.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
 #include "base/qml/ImageProvider.h"
@@ -47,6 +49,20 @@ MediaItem::FolderWritableTest folderTest;
 // on a loaded two-core machine; one that does not is not a picture to wait for.
 constexpr std::chrono::milliseconds defaultDecodeTimeLimit{120000};
 std::atomic<int64_t> decodeTimeLimitMs{defaultDecodeTimeLimit.count()};
+
+std::mutex decodeHookMutex;
+std::function<void(const QString&)> decodeHook;
+
+void runDecodeHook(const QString& path)
+{
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(decodeHookMutex);
+        hook = decodeHook;
+    }
+    if (hook)
+        hook(path);
+}
 
 bool isFolderWritable(const QString& folder)
 {
@@ -104,6 +120,36 @@ int64_t modifiedMs(const QFileInfo& info)
     return info.lastModified().toMSecsSinceEpoch();
 }
 
+// The picture in the engine's pixels (gray and alpha as RGBA, which
+// toGrayAlphaImage reads).
+void convertForEngine(QImage& image, EnginePixels pixels, int outputType)
+{
+    switch (pixels) {
+    case EnginePixels::Gray:
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+        return;
+    case EnginePixels::GrayAlpha:
+    case EnginePixels::Rgba:
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+        return;
+    case EnginePixels::Rgb:
+        break;
+    }
+    if (outputType == Jpeg && image.hasAlphaChannel()) {
+        // Transparent pixels turn white, not black.
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < image.height(); ++y) {
+            uchar* pixel = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x, pixel += 4) {
+                if (pixel[3] == 0) {
+                    pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+                }
+            }
+        }
+    }
+    image = image.convertToFormat(QImage::Format_RGB888);
+}
+
 } // namespace
 
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
@@ -111,25 +157,38 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
 {
     // The descriptor itself is checked: a FIFO swapped in for the file is not waited for.
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
-    if (!file)
+    if (!file) {
+        Base::Log().warning(QStringLiteral("MediaItem"),
+            QStringLiteral("cannot be opened as a regular file, not read: %1").arg(path));
         return false;
+    }
     Picture::DecodeRequest request;
     request.fd = ::fileno(file.get());
     request.name = path;
     request.inputType = inputType;
     request.timeLimit = decoding.timeLimit;
+    request.engineOutput = outputType;
+    request.lossless = losslessHint.value_or(false);
     Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
     decoding.slot = std::move(result.slot);
     switch (result.outcome) {
-    case Picture::DecodeResult::Outcome::Decoded:
+    case Picture::DecodeResult::Outcome::Decoded: {
+        // Counted before a pixel is converted: the rules could not tell
+        // whether the picture is gray or has alpha.
+        const QString refusal = engineImageRefusal(result.frames.front(), outputType, losslessHint, path);
+        if (!refusal.isEmpty()) {
+            Base::Log().warning(QStringLiteral("MediaItem"), refusal);
+            break;
+        }
         preview = result.frames.front();
         engineImage = toEngineImage(preview, outputType, losslessHint);
         break;
+    }
     case Picture::DecodeResult::Outcome::Refused:
     case Picture::DecodeResult::Outcome::Failed:
+    case Picture::DecodeResult::Outcome::Undecodable:
         Base::Log().warning(QStringLiteral("MediaItem"), result.message);
         break;
-    case Picture::DecodeResult::Outcome::Undecodable:
     case Picture::DecodeResult::Outcome::Cancelled:
         break;
     }
@@ -138,43 +197,25 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
 
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint)
 {
-    if (outputType == Png && losslessHint.value_or(false) && image.isGrayscale() && image.hasAlphaChannel())
+    const EnginePixels pixels = enginePixels(image, outputType, losslessHint.value_or(false));
+    if (pixels == EnginePixels::GrayAlpha)
         return toGrayAlphaImage(image);
-    convertImageForOutput(outputType, image, losslessHint);
+    convertForEngine(image, pixels, outputType);
     return lumora::image::Image(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
         channelsOf(image.format()));
 }
 
+QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint, const QString& path)
+{
+    const EnginePixels pixels = enginePixels(image, outputType, losslessHint.value_or(false));
+    if (engineTakes(pixels, image.width(), image.height()))
+        return QString();
+    return engineRefusal(image.width(), image.height(), outputType, QStringLiteral("not compressed"), path);
+}
+
 void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint)
 {
-    const bool alpha = image.hasAlphaChannel();
-    if (outputType == Png) {
-        if (alpha)
-            image = image.convertToFormat(QImage::Format_RGBA8888);
-        else if (image.isGrayscale() && losslessHint.value_or(false))
-            image = image.convertToFormat(QImage::Format_Grayscale8);
-        else
-            image = image.convertToFormat(QImage::Format_RGB888);
-    } else if (outputType == Jpeg) {
-        if (image.isGrayscale()) {
-            image = image.convertToFormat(QImage::Format_Grayscale8);
-            return;
-        }
-        if (alpha) {
-            image = image.convertToFormat(QImage::Format_RGBA8888);
-            for (int y = 0; y < image.height(); ++y) {
-                uchar* pixel = image.scanLine(y);
-                for (int x = 0; x < image.width(); ++x, pixel += 4) {
-                    if (pixel[3] == 0) {
-                        pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
-                    }
-                }
-            }
-        }
-        image = image.convertToFormat(QImage::Format_RGB888);
-    } else {
-        image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    }
+    convertForEngine(image, enginePixels(image, outputType, losslessHint.value_or(false)), outputType);
 }
 
 lumora::image::Image toGrayAlphaImage(const QImage& image)
@@ -224,6 +265,12 @@ std::chrono::milliseconds MediaItem::decodeTimeLimit()
     return std::chrono::milliseconds(decodeTimeLimitMs.load());
 }
 
+void MediaItem::setDecodeHookForTesting(std::function<void(const QString& path)> hook)
+{
+    std::lock_guard<std::mutex> lock(decodeHookMutex);
+    decodeHook = std::move(hook);
+}
+
 MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings,
     QSharedPointer<AdvancedCompressingSettings> advancedSettings,
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
@@ -234,7 +281,7 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
 {
     const QFileInfo info(inputFilePath_);
     if (inputFilePath_.isEmpty() || !info.exists()) {
-        enterError(InvalidInputError);
+        enterError(InvalidInputError, QStringLiteral("no such file, not read"));
         return;
     }
     inputBytes_ = static_cast<uint64_t>(info.size());
@@ -246,11 +293,11 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
         QStringLiteral(".") + outputExtension_, excludedOutputs);
     // A FIFO, device or folder is never read, but its row names it.
     if (!isRegularFile(inputFilePath_)) {
-        enterError(InvalidInputError);
+        enterError(InvalidInputError, QStringLiteral("not a regular file, not read"));
         return;
     }
     if (isPostScript(inputFilePath_, inputExtension_)) {
-        enterError(InvalidFormatError);
+        enterError(InvalidFormatError, QStringLiteral("PostScript is not read"));
         return;
     }
     if (!validate())
@@ -274,9 +321,19 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
         QStringLiteral(".") + outputExtension_, excludedOutputs);
     if (!validate())
         return;
-    const QImage preview = image.copy();
     const boost::optional<bool> hint =
         this->advancedSettings->isLosslessOptimization() || this->settings->pngIsLossless();
+    if (image.isNull()) {
+        enterError(InvalidFormatError, QStringLiteral("the pasted picture is empty, not compressed"));
+        return;
+    }
+    const QString refusal = engineImageRefusal(image, outputType(), hint, QStringLiteral("a pasted picture"));
+    if (!refusal.isEmpty()) {
+        Base::Log().warning(QStringLiteral("MediaItem"), refusal);
+        enterError(InvalidFormatError);
+        return;
+    }
+    const QImage preview = image.copy();
     compressImage(preview, toEngineImage(image, outputType(), hint));
 }
 
@@ -548,7 +605,7 @@ void MediaItem::startImageCompression()
     const auto engine = settings->compressorContext();
     const auto async = engine ? engine->asyncContext().lock() : nullptr;
     if (!async || async->isStopped()) {
-        enterError(CompressError);
+        enterError(CompressError, QStringLiteral("the engine has stopped, not compressed"));
         return;
     }
     // Only a few items decode ahead of the engine; the others wait in the
@@ -571,15 +628,28 @@ void MediaItem::startImageCompression()
     settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit] {
         if (cancel->cancelled() || guard.isNull())
             return;
+        // Nothing thrown leaves the pool's thread, which would end the
+        // program: the item fails with its line, its share given back.
+        bool readable = true;
         auto preview = std::make_shared<QImage>();
         auto engineImage = std::make_shared<lumora::image::Image>();
-        InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
-        const bool readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
+        std::shared_ptr<void> slot;
+        try {
+            runDecodeHook(path);
+            InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
+            readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
+            slot = std::move(decoding.slot);
+        } catch (...) {
+            Base::Log().warning(QStringLiteral("MediaItem"),
+                QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), path));
+            *preview = QImage();
+            *engineImage = lumora::image::Image();
+        }
         if (cancel->cancelled() || guard.isNull())
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, readable, preview, engineImage, slot = std::move(decoding.slot)] {
+            [guard, readable, preview, engineImage, slot = std::move(slot)] {
                 if (guard.isNull())
                     return;
                 if (!readable)
@@ -599,7 +669,7 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     }
     const QString folder = settings->path();
     if (QFileInfo(folder).isDir() && !isFolderWritable(folder)) {
-        enterError(InvalidOutputFolderError);
+        enterError(InvalidOutputFolderError, QStringLiteral("the output folder %1 is not writable, not compressed").arg(folder));
         return;
     }
     setThumbnail(QPixmap::fromImage(
@@ -631,7 +701,7 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
     const auto engine = settings->compressorContext();
     const auto async = engine ? engine->asyncContext().lock() : nullptr;
     if (!async || async->isStopped()) {
-        enterError(CompressError);
+        enterError(CompressError, QStringLiteral("the engine has stopped, not compressed"));
         return;
     }
     QPointer<MediaItem> guard(this);
@@ -654,9 +724,10 @@ void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
 {
     const QFileInfo info(outputFilePath_);
     if (errorCode.value() != 0) {
-        enterError(CompressError);
+        enterError(CompressError,
+            QStringLiteral("the engine failed (%1), not compressed").arg(QString::fromStdString(errorCode.message())));
     } else if (!info.exists()) {
-        enterError(InvalidOutputError);
+        enterError(InvalidOutputError, QStringLiteral("the engine wrote no %1, not compressed").arg(outputFilePath_));
     } else {
         outputBytes_ = static_cast<uint64_t>(info.size());
         writtenSize_ = info.size();
@@ -680,9 +751,20 @@ void MediaItem::enterError(Error error)
     setError(error);
 }
 
+void MediaItem::enterError(Error error, const QString& why)
+{
+    const QString name = inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : inputFilePath_;
+    Base::Log().warning(QStringLiteral("MediaItem"), why + QStringLiteral(": ") + name);
+    enterError(error);
+}
+
 void MediaItem::fail(Error error, const QString& message)
 {
-    enterError(error);
+    // The first reason is the item's line.
+    if (state_ != ErrorState)
+        enterError(error, QStringLiteral("the output chosen cannot be made (%1)").arg(message));
+    else
+        enterError(error);
     Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Finish"), reportCompression(message),
         boost::none, QVariantMap(), true);
 }

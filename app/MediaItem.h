@@ -61,6 +61,9 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding);
 // Converts a copy of the image for the output type and copies its pixels.
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);
+// Empty when the engine takes the picture converted for the output type;
+// else the log line that says why not, naming path.
+QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint, const QString& path);
 // Converts in place to the pixel format the output type can hold.
 void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint);
 // Two channels: gray level and alpha.
@@ -123,6 +126,9 @@ public:
     // The time a picture may take to decode; 0 restores the default.
     static void setDecodeTimeLimit(std::chrono::milliseconds limit);
     static std::chrono::milliseconds decodeTimeLimit();
+    // Tests: called with the input's path on the decode thread before it is
+    // decoded (a hook that throws stands for a failing decode); empty for none.
+    static void setDecodeHookForTesting(std::function<void(const QString& path)> hook);
 
     ~MediaItem() override;
 
@@ -196,6 +202,8 @@ private:
     void submit(lumora::compressor::Task task, std::shared_ptr<void> slot = {});
     void onCompressed(std::error_code errorCode, const std::string& resultPath);
     void enterError(Error error);
+    // With a line that says why and names the input.
+    void enterError(Error error, const QString& why);
     void fail(Error error, const QString& message);
     boost::optional<bool> losslessHint() const;
     QString sizeText(uint64_t bytes) const;

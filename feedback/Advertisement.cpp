@@ -1,5 +1,6 @@
 #include "feedback/Advertisement.h"
 
+#include "base/CaughtException.h"
 #include "base/Logger.h"
 #include "base/Platform.h"
 #include "base/RedirectRule.h"
@@ -370,10 +371,17 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
     watcher->setFuture(QtConcurrent::run([context = lumora::http::HttpApplicationContext(*context_), instance, box,
                                              limit = bannerTimeLimit_, decoder = bannerDecoder_,
                                              decodeLimit = bannerDecodeTimeLimit_, cancel = downloads_] {
-        InternalAd result = downloadBanner(context, instance, limit, cancel);
-        if (result.banner)
-            result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);
-        return result;
+        // Nothing thrown leaves the pool's thread: the banner is not shown.
+        try {
+            InternalAd result = downloadBanner(context, instance, limit, cancel);
+            if (result.banner)
+                result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);
+            return result;
+        } catch (...) {
+            Logger().warning("Banner not decoded: ",
+                lumora::boundedForLog(Base::caughtException().toStdString(), lumora::http::maxRedactedLength));
+            return InternalAd();
+        }
     }));
 }
 

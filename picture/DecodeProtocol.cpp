@@ -120,7 +120,8 @@ QByteArray write(const Measure& m)
 {
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
-            << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe;
+            << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe << m.engineOutput
+            << m.lossless;
     });
 }
 
@@ -145,6 +146,7 @@ QByteArray write(const Decoded& m)
         writeVector(out, m.frames);
         out << m.bytes;
         writeVector(out, m.log.mid(0, maxLogRecords));
+        out << m.failure.left(maxLogText);
     });
 }
 
@@ -162,7 +164,8 @@ bool read(const QByteArray& bytes, Measure& m)
 {
     return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
-            >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe;
+            >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe >> m.engineOutput
+            >> m.lossless;
     });
 }
 
@@ -187,6 +190,9 @@ bool read(const QByteArray& bytes, Decoded& m)
         readVector(in, m.frames, Decoded::maxFrames);
         in >> m.bytes;
         readVector(in, m.log, maxLogRecords);
+        in >> m.failure;
+        if (m.failure.size() > maxLogText)
+            in.setStatus(QDataStream::ReadCorruptData);
     });
 }
 

@@ -42,6 +42,11 @@ struct Measure {
     quint64 measureBytes = 0;
     // The decode limit of the rules (lumora::image::maxDecodedBytes).
     quint64 decodeLimit = 0;
+    // The output type (ViewModel::ExtensionType) the picture is converted
+    // for and handed to the engine in, 0 when it is not; lossless: a PNG
+    // kept lossless.
+    qint32 engineOutput = 0;
+    bool lossless = false;
 };
 
 // A log record of the decoder's own (the engine's HEIF decoder logs why it
@@ -89,6 +94,8 @@ struct Decoded {
     QVector<Frame> frames;
     quint64 bytes = 0;
     QVector<LogRecord> log;
+    // Why there are no frames, as the reader tells it; may be empty.
+    QString failure;
 };
 
 // The records a message carries at most, and their longest text.

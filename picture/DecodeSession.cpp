@@ -75,7 +75,29 @@ namespace {
 
 using namespace DecodeProtocol;
 
+// The last thing a reader warned of in this decode.
+std::mutex readerWordsMutex;
+QString readerWords;
+
+QString takeReaderWords()
+{
+    std::lock_guard<std::mutex> lock(readerWordsMutex);
+    return std::exchange(readerWords, QString());
+}
+
+// Why a reader gave no picture: its error and its last warning.
+QString readerFailure(const QImageReader& reader)
+{
+    const QString error = reader.errorString();
+    const QString warned = takeReaderWords();
+    if (warned.isEmpty() || warned == error)
+        return error;
+    return error.isEmpty() ? warned : error + QStringLiteral("; ") + warned;
+}
+
 struct Frames {
+    // Why there are none, when there are none.
+    QString failure;
     QVector<QImage> images;
     QVector<int> delays;
     int loopCount = 0;
@@ -169,8 +191,10 @@ bool readIntoSharedMemory(QImageReader& reader, Platform::OwnedFd& given, Frames
     if (refilled)
         std::memset(mapping.get(), 0, bytes);
     QImage image(mapping.get(), size.width(), size.height(), static_cast<int>(bytesPerLine), format);
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull()) {
+        frames.failure = readerFailure(reader);
         return true;
+    }
     // A reader that made a picture of its own (another format, a turn) is
     // handed back as any other, and the file kept for it.
     if (image.constBits() == mapping.get()) {
@@ -191,8 +215,10 @@ Frames decodeHeif(FILE* file)
     Frames frames;
     std::rewind(file);
     lumora::image::Image decoded;
-    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data())
+    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data()) {
+        frames.failure = QStringLiteral("the HEIF decoder refused it");
         return frames;
+    }
     QImage::Format format = QImage::Format_Invalid;
     switch (decoded.channels()) {
     case 1:
@@ -205,6 +231,7 @@ Frames decodeHeif(FILE* file)
         format = QImage::Format_RGBA8888;
         break;
     default:
+        frames.failure = QStringLiteral("the HEIF decoder gave %1 channels").arg(decoded.channels());
         return frames;
     }
     // Copied into the shared file from here without another copy.
@@ -252,13 +279,18 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
 {
     Frames frames;
     QFile device;
-    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0))
+    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0)) {
+        frames.failure = QStringLiteral("the file cannot be read again");
         return frames;
+    }
+    takeReaderWords();
     QImageReader reader(&device);
     reader.setAutoTransform(request.autoTransform);
     // An icon's largest entry, the one its share counts.
-    if (!bound.aim(reader))
+    if (!bound.aim(reader)) {
+        frames.failure = QStringLiteral("the reader cannot go to the picture counted");
         return frames;
+    }
     QSize size;
     if (request.target.isValid()) {
         const QSize shown = shownSize(reader);
@@ -276,8 +308,11 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
     quint64 total = 0;
     for (int index = 0;; ++index) {
         QImage image = reader.read();
-        if (image.isNull())
+        if (image.isNull()) {
+            if (frames.images.isEmpty())
+                frames.failure = readerFailure(reader);
             break;
+        }
         const int delay = std::max(0, reader.nextImageDelay());
         if (index % step != 0) {
             frames.delays.last() += delay;
@@ -305,6 +340,8 @@ bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd
     Decoded decoded;
     decoded.log = std::move(log);
     decoded.loopCount = frames.loopCount;
+    if (frames.images.isEmpty())
+        decoded.failure = frames.failure.left(maxLogText);
     for (int i = 0; i < frames.images.size(); ++i) {
         const QImage& image = frames.images[i];
         Frame frame;
@@ -367,6 +404,12 @@ DecodeSession::DecodeSession(Platform::HelperChannel& channel)
     boost::log::core::get()->add_sink(boost::make_shared<boost::log::sinks::synchronous_sink<LogKeeper>>(keeper_));
 }
 
+void DecodeSession::readerSaid(const QString& message)
+{
+    std::lock_guard<std::mutex> lock(readerWordsMutex);
+    readerWords = message.left(DecodeProtocol::maxLogText);
+}
+
 QSize DecodeSession::scaledSize(const QSize& picture, const QSize& target, bool cover)
 {
     if (picture.isEmpty())
@@ -397,7 +440,8 @@ bool DecodeSession::serve()
     if (!file)
         return false;
     needsFontsFor(picture.get());
-    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file.get(), request.inputType, request.name);
+    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
+        file.get(), request.inputType, request.name, request.engineOutput, request.lossless);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();

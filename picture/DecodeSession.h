@@ -28,6 +28,9 @@ public:
     // Set by the process's allocator when an allocation fails; read when a
     // decode gives nothing, to tell a lack of memory from a bad file.
     static std::atomic<bool> allocationFailed;
+    // Called with every message of Qt's readers, which the decoder does not
+    // print: the last warning of a decode that gives nothing tells why.
+    static void readerSaid(const QString& message);
 
     // The size a picture of that size is decoded at to be drawn over target
     // (cover: the target covered, else the picture fits in it), never larger

@@ -1,5 +1,6 @@
 #include "picture/PictureBound.h"
 
+#include "picture/EnginePixels.h"
 #include "picture/ExtensionType.h"
 #include "picture/SvgWork.h"
 #include "base/XmlNesting.h"
@@ -329,7 +330,22 @@ constexpr uint64_t kMinSvgDrawPixels = uint64_t(1) << 18;
 
 } // namespace
 
-PictureBound PictureBound::read(FILE* file, int inputType, const QString& path)
+PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless)
+{
+    PictureBound bound = measure(file, inputType, path);
+    // Checked at the fewest bytes a pixel the output may take: whether the
+    // picture is gray or has alpha is read from its pixels once decoded,
+    // and checked again then.
+    // The rules read sides of 32 bits at most.
+    const auto width = static_cast<int64_t>(bound.width_);
+    const auto height = static_cast<int64_t>(bound.height_);
+    if (bound.decoder_ != Decoder::None && engineOutput != 0 && width != 0
+        && !engineTakes(narrowestEnginePixels(engineOutput, lossless), width, height))
+        return refused(engineRefusal(width, height, engineOutput, QStringLiteral("not read"), path));
+    return bound;
+}
+
+PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path)
 {
     if (inputType == Heic)
         return heif(file);
@@ -617,6 +633,8 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     bound.decoder_ = Decoder::Qt;
     bound.readerBytes_ = decoded.readerBytes;
     bound.image_ = decoded.image;
+    bound.width_ = decoded.width;
+    bound.height_ = decoded.height;
     // The picture stays while its pixels are converted for the engine and
     // then copied into the engine's image; the thumbnail is then scaled from
     // a copy of it in the scaler's format.

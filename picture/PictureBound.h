@@ -34,8 +34,12 @@ public:
 
     // The picture in the open regular file, whose descriptor is read from
     // its start; inputType is the item's (HEIC by suffix), path names the
-    // file in the refusal.
-    static PictureBound read(FILE* file, int inputType, const QString& path);
+    // file in the refusal. engineOutput: the output type the picture is
+    // converted for and handed to the engine in (0: none), lossless for a
+    // PNG kept lossless; a picture the engine cannot take converted so,
+    // whatever its colours, is refused.
+    static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
+        bool lossless = false);
 
     Decoder decoder() const { return decoder_; }
     // The log line of a refused picture; empty otherwise.
@@ -73,6 +77,7 @@ private:
     };
 
     static PictureBound heif(FILE* file);
+    static PictureBound measure(FILE* file, int inputType, const QString& path);
     static PictureBound byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
         const QString& path);
 
@@ -93,6 +98,9 @@ private:
     uint64_t footprint_ = 0;
     uint64_t readerBytes_ = 0;
     int image_ = -1;
+    // The size decoded, 0 where the rule does not tell it (HEIF).
+    uint64_t width_ = 0;
+    uint64_t height_ = 0;
 };
 
 } // namespace ViewModel

@@ -149,6 +149,8 @@ private:
     Clock::time_point deadline_;
     SegmentPool::Segment lent_;
     bool outOfMemory_ = false;
+    // Until the decode is sent: the header rules' phase.
+    bool measuring_ = true;
     bool clean_ = false;
     int decoded_ = 0;
 };
@@ -190,6 +192,8 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.describe = request_.describe;
     measure.measureBytes = limitsAddressSpace() ? measureBytes : 0;
     measure.decodeLimit = lumora::image::maxDecodedBytes();
+    measure.engineOutput = request_.engineOutput;
+    measure.lossless = request_.lossless;
     const QByteArray message = write(measure);
     bool sent = process_ && process_->channel().send(message, {picture.get()});
     // A spare may have ended meanwhile: a new one is started once.
@@ -201,6 +205,12 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     // The next decodes' processes start while this one works.
     decoder_.topUpSpares();
     if (!sent) {
+        // Started, but gone before it took the picture.
+        if (picture && error.isEmpty() && process_) {
+            const QString ending = process_->ending();
+            error = ending.isEmpty() ? QStringLiteral("it took no picture")
+                                     : QStringLiteral("it ended at once, %1").arg(ending);
+        }
         result.outcome = DecodeResult::Outcome::Failed;
         result.message = QStringLiteral("the picture decoder cannot be started (%1): %2")
                              .arg(picture ? error : QStringLiteral("no descriptor"), request_.name);
@@ -244,6 +254,11 @@ void PictureDecoder::Session::fail(DecodeResult& result, Wait wait, uint64_t add
         result.outcome = DecodeResult::Outcome::Cancelled;
     } else if (wait == Wait::TimedOut) {
         result.message = QStringLiteral("not decoded within %1 s: %2").arg(seconds(request_.timeLimit), request_.name);
+    } else if (outOfMemory_ && measuring_) {
+        // The header rules ran out of theirs: nothing was decoded yet.
+        result.message = QStringLiteral("the picture's description needs more than %1 MB to read: %2")
+                             .arg((addressBytes + MiB - 1) / MiB)
+                             .arg(request_.name);
     } else if (outOfMemory_) {
         result.message = QStringLiteral("needs more than %1 MB to decode: %2")
                              .arg((addressBytes + MiB - 1) / MiB)
@@ -290,6 +305,9 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
     result.loopCount = decoded.loopCount;
     if (decoded.frames.isEmpty()) {
         result.outcome = DecodeResult::Outcome::Undecodable;
+        result.message = QStringLiteral("the reader gave no picture (%1): %2")
+                             .arg(decoded.failure.isEmpty() ? QStringLiteral("no reason given") : decoded.failure,
+                                 request_.name);
         return;
     }
     const int asked = std::max(1, request_.frameCount);
@@ -429,6 +447,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     result.frameCount = measured.frameCount;
     if (!admitted(admit, result))
         return result;
+    measuring_ = false;
     const uint64_t forced = decoder_.addressBytesForTesting_;
     Decode go;
     go.addressBytes = forced ? forced : result.share + defaultMargin;

@@ -62,13 +62,19 @@ struct DecodeRequest {
     bool describe = false;
     // For the header rules, then again for the decode once admitted.
     std::chrono::milliseconds timeLimit{60000};
+    // The output type (ViewModel::ExtensionType) a media item converts the
+    // picture for and hands to the engine in, whose limits the rules then
+    // keep to; 0 for none. lossless: a PNG kept lossless.
+    int engineOutput = 0;
+    bool lossless = false;
 };
 
 struct DecodeResult {
     enum class Outcome {
         // frames holds the picture.
         Decoded,
-        // The reader gave nothing: not a picture it can decode.
+        // The reader gave nothing: not a picture it can decode; message
+        // says so, with the reader's reason when it gave one.
         Undecodable,
         // The header rules refused it; message is their log line.
         Refused,

@@ -1,6 +1,10 @@
 #include "picture/SegmentPool.h"
 
 #include "platform/SharedMemory.h"
+#include "lumora/ChannelLogger.h"
+
+#include <exception>
+#include <string>
 
 #include <algorithm>
 
@@ -10,7 +14,17 @@ SegmentPool::SegmentPool(uint64_t capacity, uint64_t largest, std::chrono::milli
     : capacity_(capacity)
     , largest_(std::min(largest, capacity))
     , idle_(idle)
-    , expiry_([this] { expire(); })
+    , expiry_([this] {
+        // Nothing thrown leaves the thread: what is kept then goes with the pool.
+        try {
+            expire();
+        } catch (const std::exception& error) {
+            lumora::globalLogger().log(
+                lumora::severity_level::error, "Picture", std::string("kept picture memory no longer expires: ") + error.what());
+        } catch (...) {
+            lumora::globalLogger().log(lumora::severity_level::error, "Picture", "kept picture memory no longer expires");
+        }
+    })
 {
 }
 

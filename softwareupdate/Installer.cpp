@@ -1,5 +1,7 @@
 #include "softwareupdate/Installer.h"
 
+#include "base/CaughtException.h"
+
 #include "softwareupdate/RollbackCopy.h"
 #include "softwareupdate/UninstallRecord.h"
 
@@ -99,25 +101,31 @@ void Installer::install()
     Base::Logger<SoftwareUpdateChannel, Installer> logger = logger_;
 
     copy_ = QtConcurrent::run(QThreadPool::globalInstance(), [state, logger, source, destination]() mutable {
-        {
-            // The process that started this one is quitting meanwhile.
-            std::unique_lock<std::mutex> lock(state->mutex);
-            state->changed.wait_for(lock, std::chrono::seconds(2), [&state] { return !state->alive; });
-            if (!state->alive)
-                return CopyResult(false, CancelError);
-        }
-        logger.info("starting");
-        const QString from = QFileInfo(source).absoluteFilePath();
-        const QString to = QFileInfo(destination).absoluteFilePath();
-        logger.info(QStringLiteral("copying from %1 to %2").arg(from, to).toStdString());
-        QString error;
-        if (!RollbackCopy::copy(from, to, &error)) {
-            logger.error("copy failed: ", error.toStdString());
+        // Nothing thrown leaves the pool's thread: the copy fails.
+        try {
+            {
+                // The process that started this one is quitting meanwhile.
+                std::unique_lock<std::mutex> lock(state->mutex);
+                state->changed.wait_for(lock, std::chrono::seconds(2), [&state] { return !state->alive; });
+                if (!state->alive)
+                    return CopyResult(false, CancelError);
+            }
+            logger.info("starting");
+            const QString from = QFileInfo(source).absoluteFilePath();
+            const QString to = QFileInfo(destination).absoluteFilePath();
+            logger.info(QStringLiteral("copying from %1 to %2").arg(from, to).toStdString());
+            QString error;
+            if (!RollbackCopy::copy(from, to, &error)) {
+                logger.error("copy failed: ", error.toStdString());
+                return CopyResult(false, CopyDirectoryError);
+            }
+            if (!error.isEmpty())
+                logger.warning(error.toStdString());
+            return CopyResult(true, CancelError);
+        } catch (...) {
+            logger.error("copy failed: ", Base::caughtException().toStdString());
             return CopyResult(false, CopyDirectoryError);
         }
-        if (!error.isEmpty())
-            logger.warning(error.toStdString());
-        return CopyResult(true, CancelError);
     });
     auto* watcher = new QFutureWatcher<CopyResult>(this);
     connect(watcher, &QFutureWatcher<CopyResult>::finished, this, [this, watcher, destination, noLaunch] {

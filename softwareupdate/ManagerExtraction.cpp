@@ -5,6 +5,7 @@
 #include "softwareupdate/DecompressDelegates.h"
 #include "softwareupdate/DecompressEvent.h"
 
+#include "base/CaughtException.h"
 #include "base/FileSystem.h"
 #include "base/Process.h"
 
@@ -18,6 +19,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace SoftwareUpdate {
+
+namespace {
+
+// The result of an extraction that threw: no code of either extractor.
+constexpr int extractionThrew = -1;
+
+} // namespace
 
 void Manager::startExtraction(bool silent)
 {
@@ -44,13 +52,20 @@ void Manager::startExtraction(bool silent)
     QObject* receiver = this;
     const std::atomic_bool* cancelled = &cancelled_;
     const bool lzma = compression == QLatin1String("lzma");
-    extraction_ = QtConcurrent::run(QThreadPool::globalInstance(), [receiver, cancelled, archiveUtf8, targetUtf8, lzma, silent] {
-        if (lzma) {
-            LzmaDecompressDelegate delegate(receiver, cancelled, silent);
-            return lumora::lzmacxx::extract(delegate, archiveUtf8, targetUtf8);
+    Base::Logger<SoftwareUpdateChannel, Manager> logger = logger_;
+    extraction_ = QtConcurrent::run(QThreadPool::globalInstance(), [receiver, cancelled, archiveUtf8, targetUtf8, lzma, silent, logger]() mutable {
+        // Nothing thrown leaves the pool's thread: the extraction fails.
+        try {
+            if (lzma) {
+                LzmaDecompressDelegate delegate(receiver, cancelled, silent);
+                return lumora::lzmacxx::extract(delegate, archiveUtf8, targetUtf8);
+            }
+            ZipDecompressDelegate delegate(receiver, cancelled, silent);
+            return lumora::minizipcxx::unzip(delegate, archiveUtf8, targetUtf8);
+        } catch (...) {
+            logger.error("extraction failed: ", Base::caughtException().toStdString());
+            return extractionThrew;
         }
-        ZipDecompressDelegate delegate(receiver, cancelled, silent);
-        return lumora::minizipcxx::unzip(delegate, archiveUtf8, targetUtf8);
     });
     auto* watcher = new QFutureWatcher<int>(this);
     connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, id, target, compression, silent] {

@@ -1,5 +1,7 @@
 #include "base/qml/FeedPictureDecoder.h"
 
+#include "base/CaughtException.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -12,6 +14,11 @@ namespace {
 constexpr int decodeThreads = 2;
 // Measures read headers only: they go before the decodes waiting for a thread.
 constexpr int measurePriority = 1;
+
+QString thrownFailure(const QString& name)
+{
+    return QStringLiteral("not read (%1): %2").arg(Base::caughtException(), name);
+}
 
 } // namespace
 
@@ -60,7 +67,14 @@ quint64 FeedPictureDecoder::decode(
     // The answer is dropped with this object: the destructor waits for the task.
     pool_.start(
         [this, ticket = job.ticket, bytes, target, fit, reading = reading(job)] {
-            const FeedPictureReader::Measure measure = FeedPictureReader::measure(bytes, target, fit, reading);
+            // Nothing thrown leaves the pool's thread: the picture fails.
+            FeedPictureReader::Measure measure;
+            try {
+                measure = FeedPictureReader::measure(bytes, target, fit, reading);
+            } catch (...) {
+                measure = FeedPictureReader::Measure();
+                measure.failure = thrownFailure(reading.name);
+            }
             QMetaObject::invokeMethod(this, [this, ticket, measure] { measured(ticket, measure); }, Qt::QueuedConnection);
         },
         measurePriority);
@@ -200,7 +214,13 @@ void FeedPictureDecoder::start(Job job)
     peakWorking_ = std::max(peakWorking_, working_);
     pool_.start([this, ticket = job.ticket, bytes = std::move(job.bytes), target = job.target, fit = job.fit, kept,
                     total = job.measure.frameCount, reading = reading(job)] {
-        Frames frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step, reading);
+        Frames frames;
+        try {
+            frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step, reading);
+        } catch (...) {
+            frames = Frames();
+            frames.failure = thrownFailure(reading.name);
+        }
         frames.total = total;
         QMetaObject::invokeMethod(
             this, [this, ticket, frames = std::move(frames)]() mutable { finished(ticket, std::move(frames)); },

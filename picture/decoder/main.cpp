@@ -104,8 +104,12 @@ void reportAndEnd(int signal)
     std::raise(signal);
 }
 
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&)
+// Readers' complaints about bad files are no news to anyone, but the last
+// one tells why a picture gave nothing.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        Picture::DecodeSession::readerSaid(message);
 }
 
 } // namespace
@@ -123,7 +127,6 @@ int main(int argc, char* argv[])
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
         std::signal(signal, reportAndEnd);
     std::set_terminate([] { reportAndEnd(SIGABRT); });
-    // Readers' complaints about bad files are no news to anyone.
     qInstallMessageHandler(quietMessages);
     Platform::HelperChannel channel{Platform::OwnedFd(Platform::HelperSide::socket)};
     Picture::DecodeSession session(channel);

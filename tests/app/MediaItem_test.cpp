@@ -26,6 +26,7 @@
 #include "LogCapture.h"
 #include "RunTool.h"
 #include "SettingsStore.h"
+#include "StreamedPng.h"
 #include "SvgDocuments.h"
 #include "TempDir.h"
 
@@ -2332,4 +2333,146 @@ TEST_F(MediaItemTest, SixLyingGifsInOneBatchStayWithinTheBudget)
     EXPECT_LE(peakShares, uint64_t(1) << 30);
     EXPECT_EQ(log.count("MB to decode") + log.count("not read"), 6u);
     EXPECT_LT(peakResidentBytes(), peakBefore + (uint64_t(200) << 20));
+}
+
+namespace {
+
+// A palette PNG of side x side pixels at 1 or 8 bits, every pixel the first
+// of two colours that are not grey; a grey one at 8 bits.
+QByteArray palettePng(uint32_t side, int bits)
+{
+    const std::string row(1 + (size_t(side) * size_t(bits) + 7) / 8, '\0');
+    return QByteArray::fromStdString(
+        lumora::test::uniformPng(side, side, bits, 3, row, std::string("\xC8\x28\x28\x28\x28\xC8", 6)));
+}
+
+QByteArray greyPng(uint32_t side)
+{
+    return QByteArray::fromStdString(lumora::test::uniformPng(side, side, 8, 0, std::string(1 + size_t(side), '\0')));
+}
+
+} // namespace
+
+// Pictures within every decode rule whose image for the engine would be past
+// the engine's 2 GB, in batches beside a photo: each fails as its item with
+// one line that says why, before its pixels are converted (the header rules
+// refuse what no colours could bring within the limit; the rest is checked
+// once decoded), and the photo is compressed.
+TEST_F(MediaItemTest, PicturesPastTheEnginesLimitFailAsTheirItems)
+{
+    const QByteArray oneBit = palettePng(30000, 1);
+    const QByteArray eightBit = palettePng(27000, 8);
+    const QByteArray grey = greyPng(27000);
+    ASSERT_FALSE(oneBit.isEmpty() || eightBit.isEmpty() || grey.isEmpty());
+    ASSERT_LT(oneBit.size(), 1 << 20);
+    struct Case {
+        int output;
+        const char* outputName;
+        std::vector<std::pair<QString, QByteArray>> files;
+    };
+    const std::vector<Case> cases{
+        {ViewModel::Jpeg, "jpeg", {{"palette1.png", oneBit}, {"palette8.png", eightBit}}},
+        {ViewModel::SameAsInput, "png", {{"palette1.png", oneBit}, {"palette8.png", eightBit}}},
+        {ViewModel::Webp, "webp", {{"grey.png", grey}, {"palette8.png", eightBit}}},
+    };
+    auto settings = realSettings();
+    settings->setPngIsLossless(false);
+    int round = 0;
+    for (const Case& c : cases) {
+        select(c.output);
+        log.clear();
+        std::vector<QSharedPointer<MediaItem>> items;
+        QStringList paths;
+        for (const auto& file : c.files) {
+            paths << writeBytes(QString::number(round) + file.first, file.second);
+            items.push_back(make(paths.back(), settings));
+        }
+        QImage photo(320, 240, QImage::Format_RGB32);
+        photo.fill(QColor(40, 120, 200));
+        auto beside = make(writeImage(QStringLiteral("photo%1.png").arg(round++), photo), settings);
+        items.push_back(beside);
+        waitBatch(items, settings);
+        EXPECT_EQ(beside->state(), MediaItem::DoneState) << c.outputName;
+        for (int i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(items[i]->state(), MediaItem::ErrorState) << c.outputName << " " << paths[i].toStdString();
+            EXPECT_EQ(items[i]->error(), MediaItem::InvalidFormatError);
+            const std::string path = paths[i].toStdString();
+            EXPECT_EQ(log.count(path), 1u) << c.outputName << " " << path;
+        }
+        EXPECT_EQ(log.count(std::string("pixels take more than the engine's 2047 MB as a ") + c.outputName
+                      + " output, not "),
+            c.files.size())
+            << c.outputName;
+    }
+}
+
+// A pasted picture past the engine's limit fails at once with its line.
+TEST_F(MediaItemTest, PastedPicturePastTheEnginesLimitFailsWithItsLine)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Jpeg);
+    QImage pasted(30000, 30000, QImage::Format_Mono);
+    pasted.setColorTable({qRgb(200, 40, 40), qRgb(40, 40, 200)});
+    pasted.fill(0);
+    auto item = MediaItem::create(pasted, settings, advanced, provider);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("30000 x 30000 pixels take more than the engine's 2047 MB as a jpeg output, not compressed: "
+                        "a pasted picture"),
+        1u);
+    EXPECT_TRUE(engine->tasks.empty());
+}
+
+// Whatever is thrown on a decode thread fails that item with its line; the
+// program goes on and the next item is compressed.
+TEST_F(MediaItemTest, ThrowOnADecodeThreadFailsOnlyItsItem)
+{
+    MediaItem::setDecodeHookForTesting([](const QString& path) {
+        if (path.endsWith(QLatin1String("thrown.png")))
+            throw std::length_error("thrown for the test");
+    });
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    auto thrown = make(writeImage("thrown.png", transparentCorner()), settings);
+    auto next = make(writeImage("next.png", transparentCorner()), settings);
+    waitFinal(thrown);
+    waitFinal(next);
+    MediaItem::setDecodeHookForTesting({});
+    EXPECT_EQ(thrown->state(), MediaItem::ErrorState);
+    EXPECT_EQ(thrown->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("not decoded (thrown for the test): " + thrown->inputFilePath().toStdString()), 1u);
+    EXPECT_EQ(next->state(), MediaItem::DoneState);
+    EXPECT_EQ(settings->decodeQueue()->running(), 0u) << "the thrown item's slot is given back";
+}
+
+// Pictures that end as errors say why, each in one line that names the file:
+// a PNG whose reader gives nothing (its pixel data cut), and a picture the
+// engine fails.
+TEST_F(MediaItemTest, EveryFailedItemSaysWhy)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Jpeg);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(200, 90, 30));
+    const QString good = writeImage("good.png", photo);
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray cut = file.readAll();
+    // The header and the first bytes of the pixel data, no more.
+    cut.truncate(cut.indexOf("IDAT") + 12);
+    const QString unreadable = writeBytes("cut.png", cut);
+    auto undecodable = make(unreadable, settings);
+    waitFinal(undecodable);
+    EXPECT_EQ(undecodable->error(), MediaItem::InvalidFormatError);
+    const auto lines = log.containing(unreadable.toStdString());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message.rfind("the reader gave no picture (", 0), 0u) << lines[0].message;
+    EXPECT_EQ(lines[0].message.find("(no reason given)"), std::string::npos) << lines[0].message;
+
+    engine->answer = lumora::pixshrink::makeErrorCode(1);
+    auto failed = make(good, settings);
+    waitFinal(failed);
+    EXPECT_EQ(failed->error(), MediaItem::CompressError);
+    EXPECT_EQ(log.count("the engine failed (" + engine->answer.message() + "), not compressed: " + good.toStdString()),
+        1u);
 }

@@ -1,6 +1,7 @@
 // The picture decoder processes: what they hand back, the limits the kernel
 // and the program hold them to, and how they end.
 #include "picture/DecodeSession.h"
+#include "picture/ExtensionType.h"
 #include "picture/PictureDecoder.h"
 
 #include "DecoderProcesses.h"
@@ -446,6 +447,98 @@ TEST(PictureDecoder, MissingProgramFailsWithItsName)
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_TRUE(result.message.startsWith(QLatin1String("the picture decoder cannot be started")))
         << result.message.toStdString();
+}
+
+// A stand-in decoder that ends as soon as it starts: every picture fails
+// with a line that says how it ended, whether it ended before or after the
+// picture was sent to it.
+TEST(PictureDecoder, DecoderEndingAtOnceSaysHow)
+{
+    lumora::test::TempDir dir;
+    QFile program(QString::fromStdString((dir / "picture_decoder").string()));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nexit 3\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray saved = qgetenv("PICTURE_DECODER_PATH");
+    qputenv("PICTURE_DECODER_PATH", QByteArray::fromStdString(dir.str()));
+    std::vector<QString> messages;
+    {
+        // Spares end before they are given a picture.
+        PictureDecoder decoder(1, 2);
+        DecodeCancel cancel;
+        for (int i = 0; i < 6; ++i) {
+            const DecodeResult result =
+                decoder.decode(bytesRequest(encoded(pattern(4, 4, QImage::Format_RGB32), "PNG")), nullptr, cancel);
+            EXPECT_EQ(result.outcome, Outcome::Failed);
+            messages.push_back(result.message);
+            QThread::msleep(50);
+        }
+    }
+    qputenv("PICTURE_DECODER_PATH", saved);
+    for (const QString& message : messages) {
+        EXPECT_TRUE(message == QLatin1String("the picture decoder cannot be started (it ended at once, exit code 3): "
+                                             "test picture")
+            || message == QLatin1String("the picture reader ended (exit code 3): test picture"))
+            << message.toStdString();
+    }
+}
+
+// The header rules count the image the engine is handed for the output: a
+// grey picture of 27000 x 27000 is 729 MB as grey (JPEG) and 2.2 GB as RGB
+// (WebP), past the engine's limit. Its header alone tells.
+TEST(PictureDecoder, HeaderRulesCountTheEnginesImageForTheOutput)
+{
+    QByteArray png = encoded(pattern(2, 2, QImage::Format_Grayscale8), "PNG");
+    ASSERT_EQ(png.mid(24, 2), QByteArray("\x08\x00", 2)) << "an 8-bit grey PNG";
+    png.replace(16, 8, QByteArray::fromHex("0000697800006978"));
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
+    png.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
+    struct Case {
+        int output;
+        bool lossless;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{ViewModel::Webp, false, "27000 x 27000 pixels take more than the engine's 2047 MB as a "
+                                                        "webp output, not read: test picture"},
+             Case{ViewModel::Png, false, "27000 x 27000 pixels take more than the engine's 2047 MB as a png "
+                                         "output, not read: test picture"},
+             Case{ViewModel::Heic, false, "27000 x 27000 pixels take more than the engine's 2047 MB as a heic "
+                                          "output, not read: test picture"},
+             Case{ViewModel::Png, true, nullptr}, Case{ViewModel::Jpeg, false, nullptr}, Case{0, false, nullptr}}) {
+        PictureDecoder decoder(1);
+        DecodeCancel cancel;
+        DecodeRequest request = bytesRequest(png);
+        request.engineOutput = c.output;
+        request.lossless = c.lossless;
+        bool asked = false;
+        // Measured only: the share is not granted.
+        const DecodeResult result =
+            decoder.decode(request, [&asked](uint64_t, PictureDecoder::Grant) { asked = true; }, cancel);
+        if (c.refusal) {
+            EXPECT_EQ(result.outcome, Outcome::Refused) << c.output;
+            EXPECT_EQ(result.message, QLatin1String(c.refusal));
+            EXPECT_FALSE(asked);
+        } else {
+            EXPECT_TRUE(asked) << c.output << " " << result.message.toStdString();
+        }
+    }
+}
+
+// Header rules that run out of their memory say it was the description
+// they could not read, not a decode: an SVG of two million elements.
+TEST(PictureDecoder, DescriptionPastTheRulesMemorySaysSo)
+{
+    if (!PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds measure without the address-space limit";
+    QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">");
+    svg += QByteArray("<g/>").repeated(2000000);
+    svg += "</svg>";
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult result = decoder.decode(bytesRequest(svg), nullptr, cancel);
+    EXPECT_EQ(result.outcome, Outcome::Failed);
+    EXPECT_EQ(result.message, QStringLiteral("the picture's description needs more than 512 MB to read: test picture"));
 }
 
 // Run as a child of the test below: decodes a picture that takes minutes.

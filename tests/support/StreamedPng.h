@@ -60,4 +60,70 @@ inline std::string streamedPng(uint32_t width, uint32_t height, const std::funct
     return file;
 }
 
+// A PNG of height copies of one row, of any colour type and depth (palette:
+// the PLTE chunk's bytes, for colour type 3), made without compressing
+// every copy: after a full flush each copy of the row compresses to the
+// same bytes, so a picture of gigabytes is written in milliseconds. row is
+// the filtered row, its filter byte first.
+inline std::string uniformPng(uint32_t width, uint32_t height, int bitDepth, int colorType, const std::string& row,
+    const std::string& palette = std::string())
+{
+    std::string header;
+    for (uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header += static_cast<char>((value >> shift) & 0xFF);
+    }
+    header += static_cast<char>(bitDepth);
+    header += static_cast<char>(colorType);
+    header += std::string(3, '\0');
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    auto deflated = [&stream](const std::string& in, int flush) {
+        std::string out;
+        char buffer[65536];
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+        stream.avail_in = static_cast<uInt>(in.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+        return out;
+    };
+    // The first copy carries the stream's header; the next ones are alike.
+    const std::string first = deflated(row, Z_FULL_FLUSH);
+    const std::string copy = deflated(row, Z_FULL_FLUSH);
+    const std::string again = deflated(row, Z_FULL_FLUSH);
+    std::string end = deflated(std::string(), Z_FINISH);
+    deflateEnd(&stream);
+    if (copy != again || height < 3 || end.size() < 4)
+        return std::string();
+    // The stream's check sum, of every copy: doubled up to the height.
+    uLong sum = adler32(1, reinterpret_cast<const Bytef*>(row.data()), static_cast<uInt>(row.size()));
+    uLong total = 1;
+    uLong power = sum;
+    uint64_t powerLength = row.size();
+    for (uint32_t left = height; left != 0; left >>= 1) {
+        if (left & 1)
+            total = adler32_combine(total, power, static_cast<z_off_t>(powerLength));
+        power = adler32_combine(power, power, static_cast<z_off_t>(powerLength));
+        powerLength *= 2;
+    }
+    for (int i = 0; i < 4; ++i)
+        end[end.size() - 4 + i] = static_cast<char>((total >> (24 - 8 * i)) & 0xFF);
+    std::string compressed = first;
+    compressed.reserve(first.size() + copy.size() * height + end.size());
+    for (uint32_t y = 1; y < height; ++y)
+        compressed += copy;
+    compressed += end;
+    std::string file("\x89PNG\r\n\x1a\n", 8);
+    appendPngChunk(file, "IHDR", header);
+    if (!palette.empty())
+        appendPngChunk(file, "PLTE", palette);
+    appendPngChunk(file, "IDAT", compressed);
+    appendPngChunk(file, "IEND", "");
+    return file;
+}
+
 } // namespace lumora::test

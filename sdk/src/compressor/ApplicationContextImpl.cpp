@@ -46,6 +46,25 @@ void sizeOpenMpTeamOnce()
     image::pnglossy::setThreadTeamSize(std::max(1, processors / engineWorkers));
 }
 
+// What the exception being handled says; inside a catch block only.
+std::string caughtException()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "an exception of no known type";
+    }
+}
+
+// Answers a task whose work threw, with a line that names its output.
+void refuse(const Completion& completion, const std::string& resultPath)
+{
+    globalLogger().log(severity_level::error, "Pixshrink", "not compressed (" + caughtException() + "): " + resultPath);
+    completion(refusedTask(), resultPath);
+}
+
 void logAsyncContextException(boost::exception_ptr e)
 {
     globalLogger().log(severity_level::error, "AsyncContext", "exception: " + boost::diagnostic_information(e, true));
@@ -170,13 +189,18 @@ void ApplicationContextImpl::compress(Task task, std::string resultPath, Complet
         if (!self)
             return;
         Completion done = std::move(binder);
-        if (task.imageTask) {
-            compressImage(std::move(*task.imageTask), std::move(resultPath), std::move(done));
-        } else if (task.pdfTask) {
-            compressPdf(std::move(*task.pdfTask), std::move(resultPath), std::move(done));
-        } else {
+        if (!task.imageTask && !task.pdfTask) {
             done(refusedTask(), resultPath);
             throw std::runtime_error("ApplicationContextImpl::compress: invalid task");
+        }
+        // A task that cannot be handed on is answered here.
+        try {
+            if (task.imageTask)
+                compressImage(std::move(*task.imageTask), resultPath, done);
+            else
+                compressPdf(std::move(*task.pdfTask), resultPath, done);
+        } catch (...) {
+            refuse(done, resultPath);
         }
     });
 }
@@ -202,9 +226,10 @@ void ApplicationContextImpl::postJob(std::shared_ptr<Context> (ApplicationContex
             try {
                 result = run(*subContext, std::move(resultPath));
             } catch (...) {
-                // A refused request: answer, then let the worker report it.
-                completion(refusedTask(), std::move(path));
-                throw;
+                // Nothing thrown leaves the worker: the task is answered
+                // and logged, and the worker goes on.
+                refuse(completion, path);
+                return;
             }
             completion(result.first, std::move(result.second));
         });

@@ -11,12 +11,11 @@ std::vector<uint8_t> copyRows(const uint8_t* data, int32_t height, int32_t strid
 {
     if (height <= 0 || stride <= 0 || !data)
         return {};
-    // Both numbers are 32-bit, so the product fits in 64 bits; a picture whose
-    // byte count does not fit in 32 bits lies outside the data model.
-    const int64_t size = static_cast<int64_t>(height) * stride;
-    if (size > INT32_MAX)
+    // A picture whose byte count does not fit in 32 bits lies outside the
+    // data model.
+    if (!Image::fits(height, stride))
         throw std::length_error("Image: height * stride exceeds the 32-bit range");
-    return std::vector<uint8_t>(data, data + size);
+    return std::vector<uint8_t>(data, data + static_cast<int64_t>(height) * stride);
 }
 
 } // namespace

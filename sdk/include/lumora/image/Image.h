@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,14 @@ public:
     Image(const std::vector<uint8_t>& data, int32_t width, int32_t height, int32_t stride, int32_t channels);
     // Copies height * stride bytes from `data`.
     Image(const uint8_t* data, int32_t width, int32_t height, int32_t stride, int32_t channels);
+
+    // The most bytes an image holds: its height * stride is a 32-bit number.
+    static constexpr int64_t maxBytes = INT32_MAX;
+    // True when an image of height rows of stride bytes stays within maxBytes.
+    static bool fits(int64_t height, int64_t stride) noexcept
+    {
+        return height >= 0 && stride >= 0 && (height == 0 || stride <= maxBytes / height);
+    }
 
     Image(const Image&) = default;
     Image& operator=(const Image&) = default;

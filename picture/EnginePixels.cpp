@@ -1,0 +1,72 @@
+#include "picture/EnginePixels.h"
+
+#include "picture/ExtensionType.h"
+#include "lumora/image/Image.h"
+
+#include <QImage>
+
+namespace ViewModel {
+
+EnginePixels enginePixels(int outputType, bool alpha, bool grayscale, bool lossless)
+{
+    switch (outputType) {
+    case Png:
+        if (alpha)
+            return grayscale && lossless ? EnginePixels::GrayAlpha : EnginePixels::Rgba;
+        return grayscale && lossless ? EnginePixels::Gray : EnginePixels::Rgb;
+    case Jpeg:
+        // Gray drops its alpha; colour is laid over white.
+        return grayscale ? EnginePixels::Gray : EnginePixels::Rgb;
+    default:
+        return alpha ? EnginePixels::Rgba : EnginePixels::Rgb;
+    }
+}
+
+EnginePixels enginePixels(const QImage& image, int outputType, bool lossless)
+{
+    // Whether a picture of 32 bits a pixel is gray is read from every pixel:
+    // only where it matters.
+    const bool grayMatters = outputType == Jpeg || (outputType == Png && lossless);
+    return enginePixels(outputType, image.hasAlphaChannel(), grayMatters && image.isGrayscale(), lossless);
+}
+
+EnginePixels narrowestEnginePixels(int outputType, bool lossless)
+{
+    return enginePixels(outputType, false, true, lossless);
+}
+
+int64_t engineBytesPerLine(EnginePixels pixels, int64_t width)
+{
+    switch (pixels) {
+    case EnginePixels::Gray:
+        return (width + 3) / 4 * 4;
+    case EnginePixels::GrayAlpha:
+        return width * 2;
+    case EnginePixels::Rgb:
+        return (width * 3 + 3) / 4 * 4;
+    case EnginePixels::Rgba:
+        return width * 4;
+    }
+    return width * 4;
+}
+
+bool engineTakes(EnginePixels pixels, int64_t width, int64_t height)
+{
+    // Sides past 32 bits are past the limit whatever the pixels.
+    if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
+        return false;
+    return lumora::image::Image::fits(height, engineBytesPerLine(pixels, width));
+}
+
+QString engineRefusal(int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path)
+{
+    const char* const names[] = {"", "png", "jpeg", "webp", "heic"};
+    const QString output = outputType > 0 && outputType <= Heic ? QLatin1String(names[outputType]) : QString();
+    return QStringLiteral("%1 x %2 pixels take more than the engine's %3 MB as a %4 output, %5: %6")
+        .arg(width)
+        .arg(height)
+        .arg(lumora::image::Image::maxBytes >> 20)
+        .arg(output, outcome, path);
+}
+
+} // namespace ViewModel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class QImage;
+
+namespace ViewModel {
+
+// The pixels a picture is handed to the engine in for an output type, as
+// toEngineImage converts it: gray, gray and alpha (a PNG kept lossless), RGB
+// or RGBA.
+enum class EnginePixels { Gray, GrayAlpha, Rgb, Rgba };
+
+// For a picture with or without alpha, gray or not; lossless: a PNG kept
+// lossless.
+EnginePixels enginePixels(int outputType, bool alpha, bool grayscale, bool lossless);
+// For this picture, as toEngineImage reads it.
+EnginePixels enginePixels(const QImage& image, int outputType, bool lossless);
+// The fewest bytes a pixel a picture of any colours gets for the output.
+EnginePixels narrowestEnginePixels(int outputType, bool lossless);
+
+// The bytes of a row of the engine's image: QImage's rows, padded to four
+// bytes, but for gray and alpha, two bytes a pixel unpadded.
+int64_t engineBytesPerLine(EnginePixels pixels, int64_t width);
+// True when the engine's image of width x height in those pixels stays
+// within the engine's limit (lumora::image::Image::maxBytes).
+bool engineTakes(EnginePixels pixels, int64_t width, int64_t height);
+
+// The log line of a picture the engine does not take for the output
+// ("not read" by the header rules, "not compressed" once decoded).
+QString engineRefusal(int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path);
+
+} // namespace ViewModel
