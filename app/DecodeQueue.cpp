@@ -131,7 +131,7 @@ void DecodeQueue::release(uint64_t bytes)
     startWaiting(lock);
 }
 
-// The first waiting job goes first: a large picture is not overtaken by
+// The first job posted goes first: a large picture is not overtaken by
 // smaller ones for ever. With nothing running, it starts whatever its size.
 bool DecodeQueue::fits(uint64_t bytes) const
 {
@@ -143,10 +143,16 @@ void DecodeQueue::startWaiting(std::unique_lock<std::mutex>& lock)
     if (starting_)
         return;
     starting_ = true;
-    while (running_ < capacity_ && !waiting_.empty() && waiting_.front().posted && fits(waiting_.front().bytes)) {
-        Job job = std::move(waiting_.front().job);
-        const uint64_t bytes = waiting_.front().bytes;
-        waiting_.pop_front();
+    while (running_ < capacity_) {
+        // Places still unposted are passed over: the jobs before them are
+        // those still learning their bytes, a handful at most.
+        const auto next = std::find_if(
+            waiting_.begin(), waiting_.end(), [](const Waiting& waiting) { return waiting.posted; });
+        if (next == waiting_.end() || !fits(next->bytes))
+            break;
+        Job job = std::move(next->job);
+        const uint64_t bytes = next->bytes;
+        waiting_.erase(next);
         ++running_;
         runningBytes_ += bytes;
         // The slot keeps the queue alive, so it can always be given back.

@@ -12,16 +12,19 @@ namespace ViewModel {
 // Lets only a few pictures be decoded ahead of the engine's workers. A job
 // gets a slot and holds it, through its decoding and its engine task, until
 // the last copy of the slot is gone; the other jobs wait in the order they
-// were posted. A job also names the memory its picture takes while it holds
-// the slot: the jobs holding slots stay within a budget of bytes, except that
-// one job larger than the budget runs alone. So memory grows with the few
-// pictures in flight, not with the number of pictures in a batch.
+// were posted, or their places reserved. A job also names the memory its
+// picture takes while it holds the slot: the jobs holding slots stay within
+// a budget of bytes, except that one job larger than the budget runs alone.
+// So memory grows with the few pictures in flight, not with the number of
+// pictures in a batch.
 class DecodeQueue : public std::enable_shared_from_this<DecodeQueue> {
 public:
     using Slot = std::shared_ptr<void>;
     using Job = std::function<void(Slot)>;
-    // A job's turn, taken before its bytes are known: the jobs after it
-    // wait while it is held unposted; dropped unposted, it gives the turn up.
+    // A job's turn, taken before its bytes are known: posted, the job waits
+    // ahead of the jobs posted after the place was taken. Held unposted, it
+    // holds up nothing: a job whose bytes take long to learn does not keep
+    // the jobs whose bytes are known waiting.
     using Place = std::shared_ptr<const uint64_t>;
 
     static std::shared_ptr<DecodeQueue> create(std::size_t capacity, uint64_t budgetBytes = UINT64_MAX);

@@ -264,13 +264,17 @@ TEST(DecodeQueue, BudgetHoldsWithSlotsGivenBackOnOtherThreads)
 
 } // namespace
 
-// A place reserved before a job's bytes are known keeps its turn: later jobs
-// wait behind it until it is posted, or go on once it is dropped unposted.
-TEST(DecodeQueue, ReservedPlaceKeepsItsTurnUntilPostedOrDropped)
+// A place reserved before a job's bytes are known holds up no job whose
+// bytes are known: those start while it is unposted. Posted, it waits ahead
+// of the jobs posted after it was reserved, so jobs are admitted in the
+// order their places were taken.
+TEST(DecodeQueue, UnpostedPlaceHoldsUpNothingAndAPostedOneKeepsItsTurn)
 {
-    auto queue = DecodeQueue::create(4);
+    auto queue = DecodeQueue::create(1);
     std::vector<int> started;
+    // Slots given back start jobs that add theirs: no reallocation meanwhile.
     std::vector<DecodeQueue::Slot> held;
+    held.reserve(8);
     auto job = [&started, &held](int i) {
         return [i, &started, &held](DecodeQueue::Slot slot) {
             started.push_back(i);
@@ -279,24 +283,59 @@ TEST(DecodeQueue, ReservedPlaceKeepsItsTurnUntilPostedOrDropped)
     };
     DecodeQueue::Place first = queue->reserve();
     DecodeQueue::Place second = queue->reserve();
-    queue->post(job(3), 0);
-    EXPECT_TRUE(started.empty());
-    EXPECT_EQ(queue->waiting(), 1u);
-
-    queue->post(second, job(2), 0);
-    EXPECT_TRUE(started.empty()) << "the first place holds the turn";
-    queue->post(first, job(1), 0);
-    EXPECT_EQ(started, (std::vector<int>{1, 2, 3}));
-
-    DecodeQueue::Place dropped = queue->reserve();
+    DecodeQueue::Place third = queue->reserve();
+    // Posted while the two before it still learn their bytes: it starts.
+    queue->post(third, job(3), 0);
+    EXPECT_EQ(started, (std::vector<int>{3}));
+    // Behind the running one, the earlier places go first however late
+    // they are posted, and a job posted without a place after them all.
     queue->post(job(4), 0);
-    EXPECT_EQ(started.size(), 3u);
+    queue->post(second, job(2), 0);
+    queue->post(first, job(1), 0);
+    EXPECT_EQ(queue->waiting(), 3u);
+    for (std::size_t running = 0; running < 3; ++running)
+        held[running].reset();
+    EXPECT_EQ(started, (std::vector<int>{3, 1, 2, 4}));
+    held.clear();
+
+    // An unposted place at the front holds nothing up, nor does dropping it.
+    DecodeQueue::Place dropped = queue->reserve();
+    queue->post(job(5), 0);
+    EXPECT_EQ(started.size(), 5u);
+    held.clear();
     dropped.reset();
-    EXPECT_EQ(started, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(queue->running(), 0u);
     // Posting in a place already used, or after its queue closed, runs nothing.
-    queue->post(first, job(5), 0);
+    queue->post(first, job(6), 0);
     DecodeQueue::Place late = queue->reserve();
     queue->close();
-    queue->post(late, job(6), 0);
-    EXPECT_EQ(started.size(), 4u);
+    queue->post(late, job(7), 0);
+    EXPECT_EQ(started.size(), 5u);
+}
+
+// The budget's order among posted jobs: an unposted place before a large
+// job does not let smaller ones overtake the large one.
+TEST(DecodeQueue, UnpostedPlaceLeavesTheBudgetsOrder)
+{
+    auto queue = DecodeQueue::create(4, 100);
+    std::vector<int> started;
+    std::vector<DecodeQueue::Slot> held(4);
+    auto job = [&started, &held](int i) {
+        return [i, &started, &held](DecodeQueue::Slot slot) {
+            started.push_back(i);
+            held[i] = std::move(slot);
+        };
+    };
+    DecodeQueue::Place slow = queue->reserve();
+    queue->post(job(0), 60);
+    queue->post(job(1), 80);
+    queue->post(job(2), 10);
+    EXPECT_EQ(started, (std::vector<int>{0}));
+    held[0].reset();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2}));
+    // Posted at last, it waits for room as any other.
+    queue->post(slow, job(3), 50);
+    EXPECT_EQ(started.size(), 3u);
+    held[1].reset();
+    EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
 }

@@ -15,6 +15,7 @@
 #include "lumora/pixshrink/ErrorCategory.h"
 #include "picture/PictureDecoder.h"
 
+#include "AnswerHoldingDecoder.h"
 #include "DecoderProcesses.h"
 #include "DeepHeif.h"
 #include "FakeShellLauncher.h"
@@ -767,8 +768,9 @@ TEST_F(MediaItemTest, DeletedWhileCompressing)
 }
 
 // A batch decodes only a few pictures ahead of the engine: the others wait in
-// InitState, in the order they were added, and each finished task lets the
-// next one in. One removed while waiting is never decoded.
+// InitState, those whose shares are known in the order they were added, and
+// each finished task lets the next one in. One removed while waiting is
+// never decoded.
 TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
 {
     auto settings = fakeSettings();
@@ -787,16 +789,29 @@ TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
     };
     waitTasks(6);
     ASSERT_EQ(engine->heldPaths.size(), 6u);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(items[i]->state(), i < 6 ? MediaItem::CompressState : MediaItem::InitState) << i;
+    // Six hold slots, whichever were measured first; the other four wait.
+    std::vector<int> waiting;
+    for (int i = 0; i < 10; ++i) {
+        if (items[i]->state() == MediaItem::InitState)
+            waiting.push_back(i);
+        else
+            EXPECT_EQ(items[i]->state(), MediaItem::CompressState) << i;
+    }
+    ASSERT_EQ(waiting.size(), 4u);
+    // Once their shares are known, they go in the order they were added.
+    QElapsedTimer timer;
+    timer.start();
+    while (settings->decodeQueue()->waiting() < waiting.size() && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(settings->decodeQueue()->waiting(), waiting.size());
 
-    const QString removedOutput = items[6]->outputFilePath();
-    items[6].reset();
+    const QString removedOutput = items[waiting[0]]->outputFilePath();
+    items[waiting[0]].reset();
     engine->release(0);
     waitTasks(7);
     ASSERT_EQ(engine->heldPaths.size(), 7u);
-    EXPECT_EQ(QString::fromStdString(engine->heldPaths[6]), items[7]->outputFilePath());
-    EXPECT_EQ(items[8]->state(), MediaItem::InitState);
+    EXPECT_EQ(QString::fromStdString(engine->heldPaths[6]), items[waiting[1]]->outputFilePath());
+    EXPECT_EQ(items[waiting[2]]->state(), MediaItem::InitState);
 
     for (size_t released = 1; released < 9; ++released) {
         engine->release(released);
@@ -808,16 +823,17 @@ TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
         if (items[i])
             expected.push_back(items[i]->outputFilePath().toStdString());
     }
-    // Admitted in the order they were added; pictures decoded at once reach
-    // the engine as their decoders finish.
+    // Every item but the removed one reaches the engine, pictures decoded at
+    // once as their decoders finish.
     EXPECT_TRUE(std::is_permutation(engine->heldPaths.begin(), engine->heldPaths.end(), expected.begin(),
         expected.end()));
     EXPECT_EQ(std::count(engine->heldPaths.begin(), engine->heldPaths.end(), removedOutput.toStdString()), 0);
-    waitFinal(items[0]);
-    EXPECT_EQ(items[0]->state(), MediaItem::DoneState);
+    waitFinal(items[waiting[1]]);
+    EXPECT_EQ(items[waiting[1]]->state(), MediaItem::DoneState);
 }
 
-// A picture that fails before it reaches the engine gives its place back.
+// A picture that fails before it reaches the engine gives its place back
+// and holds up none after it.
 TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
 {
     auto settings = fakeSettings();
@@ -832,8 +848,11 @@ TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
     while (good->state() == MediaItem::InitState && timer.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(good->state(), MediaItem::CompressState);
-    for (const auto& item : broken)
+    for (const auto& item : broken) {
+        waitFinal(item);
         EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    }
+    EXPECT_EQ(settings->decodeQueue()->waiting(), 0u);
 }
 
 // A file that no reader takes is named as such, not as a reader's.
@@ -2265,6 +2284,39 @@ TEST_F(MediaItemTest, PictureThatDrawsForMinutesHoldsUpNoOther)
     settings.reset();
     EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_TRUE(lumora::test::noDecoderProcessWithin(500));
+}
+
+// A picture whose decoder stays in its header rules (a stand-in holds its
+// answer) holds no place ahead of the pictures whose shares are known: the
+// photos dropped after it finish while it is still being measured.
+TEST_F(MediaItemTest, PictureStuckInItsHeaderRulesHoldsUpNoOther)
+{
+    select(ViewModel::Jpeg);
+    const QString stuckPath = writeImage("stuck.png", transparentCorner());
+    const lumora::test::AnswerHoldingDecoder standIn(std::chrono::milliseconds(0), stuckPath);
+    auto settings = realSettings();
+    auto stuck = make(stuckPath, settings);
+    std::vector<QSharedPointer<MediaItem>> photos;
+    for (int i = 0; i < 7; ++i) {
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor(i * 30, 80, 160));
+        photos.push_back(make(writeImage(QStringLiteral("photo%1.jpg").arg(i), image), settings));
+    }
+    auto allFinal = [&photos] {
+        return std::none_of(photos.begin(), photos.end(), [](const QSharedPointer<MediaItem>& photo) {
+            return photo->state() == MediaItem::InitState || photo->state() == MediaItem::CompressState;
+        });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!allFinal() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (const auto& photo : photos)
+        EXPECT_EQ(photo->state(), MediaItem::DoneState) << photo->inputFilePath().toStdString();
+    EXPECT_EQ(stuck->state(), MediaItem::InitState);
+    stuck.reset();
+    photos.clear();
+    settings.reset();
 }
 
 TEST_F(MediaItemTest, PictureThatDrawsPastTheTimeLimitFailsWithItsLine)

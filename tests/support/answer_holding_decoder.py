@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""A stand-in for the picture decoder in tests, started as the decoder is
+(its socket as descriptor 3, "--parent <pid>"). It starts the real decoder
+behind it and passes every message on as it is, descriptors included, but
+holds each answer of the real decoder back: LUMORA_TEST_ANSWER_DELAY_MS
+before passing it on, and for ever once the program has handed it the file
+LUMORA_TEST_HOLD_PATH (a decoder that stays in its header rules).
+LUMORA_TEST_REAL_DECODER names the real decoder."""
+
+import os
+import select
+import socket
+import time
+
+MAX_MESSAGE = 1 << 24
+MAX_DESCRIPTORS = 8
+
+
+def send(channel, message, descriptors):
+    if descriptors:
+        socket.send_fds(channel, [message], descriptors)
+    else:
+        channel.send(message)
+
+
+def main():
+    real = os.environ["LUMORA_TEST_REAL_DECODER"]
+    delay = int(os.environ.get("LUMORA_TEST_ANSWER_DELAY_MS", "0")) / 1000.0
+    held_path = os.environ.get("LUMORA_TEST_HOLD_PATH", "")
+    program = socket.socket(fileno=3)
+    ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+    child = os.fork()
+    if child == 0:
+        # The real decoder follows this process as its parent.
+        os.dup2(theirs.fileno(), 3)
+        os.execv(real, [real, "--parent", str(os.getppid())])
+    theirs.close()
+    holding = False
+    while True:
+        ready, _, _ = select.select([program, ours], [], [])
+        if program in ready:
+            message, descriptors, _, _ = socket.recv_fds(program, MAX_MESSAGE, MAX_DESCRIPTORS)
+            if not message and not descriptors:
+                return
+            for descriptor in descriptors:
+                if held_path and os.readlink("/proc/self/fd/%d" % descriptor) == held_path:
+                    holding = True
+            send(ours, message, descriptors)
+            for descriptor in descriptors:
+                os.close(descriptor)
+        if ours in ready:
+            message, descriptors, _, _ = socket.recv_fds(ours, MAX_MESSAGE, MAX_DESCRIPTORS)
+            if not message and not descriptors:
+                return
+            if not holding:
+                time.sleep(delay)
+                send(program, message, descriptors)
+            for descriptor in descriptors:
+                os.close(descriptor)
+
+
+if __name__ == "__main__":
+    main()
