@@ -445,9 +445,13 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     result.share = measured.footprint;
     result.size = measured.size;
     result.frameCount = measured.frameCount;
+    // The header rules and the decode share one limit; the wait for the
+    // budget is not the picture's.
+    const Clock::time_point asked = Clock::now();
     if (!admitted(admit, result))
         return result;
     measuring_ = false;
+    deadline_ += Clock::now() - asked;
     const uint64_t forced = decoder_.addressBytesForTesting_;
     Decode go;
     go.addressBytes = forced ? forced : result.share + defaultMargin;
@@ -457,7 +461,6 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     std::vector<int> given;
     if (lent_.file)
         given.push_back(lent_.file.get());
-    deadline_ = Clock::now() + request_.timeLimit;
     wait = process_->channel().send(write(go), given) ? await(reply) : Wait::Ended;
     if (wait != Wait::Received) {
         fail(result, wait, go.addressBytes);

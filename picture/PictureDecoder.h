@@ -60,7 +60,8 @@ struct DecodeRequest {
     // pictures and banners); a file's decode needs neither, and Qt's reader
     // must not see a HEIF that the engine's decoder decodes.
     bool describe = false;
-    // For the header rules, then again for the decode once admitted.
+    // For the header rules and the decode together; the wait for the
+    // caller's budget to admit the share does not count.
     std::chrono::milliseconds timeLimit{60000};
     // The output type (ViewModel::ExtensionType) a media item converts the
     // picture for and hands to the engine in, whose limits the rules then

@@ -4,6 +4,7 @@
 #include "picture/ExtensionType.h"
 #include "picture/PictureDecoder.h"
 
+#include "AnswerHoldingDecoder.h"
 #include "DecoderProcesses.h"
 #include "TempDir.h"
 
@@ -349,6 +350,49 @@ TEST(PictureDecoder, DecodePastItsTimeIsKilled)
     EXPECT_LT(timer.elapsed(), 30000);
     EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000));
 }
+
+// One time limit for the header rules and the decode together, the wait
+// for the budget not counted: a stand-in holds each answer of the real
+// decoder back a while, and the budget grants after a while.
+struct TimeLimitCase {
+    const char* name;
+    std::chrono::milliseconds limit;
+    std::chrono::milliseconds answerDelay;
+    std::chrono::milliseconds admissionWait;
+    Outcome outcome;
+    const char* message;
+};
+
+class PictureDecoderTimeLimit : public ::testing::TestWithParam<TimeLimitCase> {
+};
+
+TEST_P(PictureDecoderTimeLimit, HeaderRulesAndDecodeShareOneLimit)
+{
+    const TimeLimitCase& c = GetParam();
+    const lumora::test::AnswerHoldingDecoder standIn(c.answerDelay);
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const PictureDecoder::Admit admit = [&c](uint64_t, PictureDecoder::Grant grant) {
+        std::thread([grant, wait = c.admissionWait] {
+            std::this_thread::sleep_for(wait);
+            grant(std::make_shared<int>(0));
+        }).detach();
+    };
+    const DecodeResult result =
+        decoder.decode(bytesRequest(encoded(pattern(64, 48, QImage::Format_RGB32), "PNG"), c.limit), admit, cancel);
+    EXPECT_EQ(result.outcome, c.outcome) << result.message.toStdString();
+    EXPECT_EQ(result.message, QString::fromLatin1(c.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureDecoder, PictureDecoderTimeLimit,
+    ::testing::Values(
+        // Each step within the limit, both together past it.
+        TimeLimitCase{"EachStepSixTenthsOfTheLimit", std::chrono::seconds(3), std::chrono::milliseconds(1800),
+            std::chrono::milliseconds(0), Outcome::Failed, "not decoded within 3 s: test picture"},
+        // Admitted after longer than the limit, decoded well within it.
+        TimeLimitCase{"AdmittedAfterTheLimit", std::chrono::seconds(6), std::chrono::milliseconds(200),
+            std::chrono::milliseconds(6500), Outcome::Decoded, ""}),
+    [](const ::testing::TestParamInfo<TimeLimitCase>& info) { return std::string(info.param.name); });
 
 TEST(PictureDecoder, CancelKillsTheDecodeAtOnce)
 {
