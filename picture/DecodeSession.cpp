@@ -460,6 +460,10 @@ bool DecodeSession::serve()
         return false;
     // Shared memory of an earlier picture, to be filled again.
     Platform::OwnedFd given = message.fds.empty() ? Platform::OwnedFd() : std::move(message.fds.front());
+    // Only the decode's own allocations tell whether its picture is whole:
+    // the header rules may have met a refused one and told the size all the
+    // same (Qt's SVG reader decodes the embedded pictures to tell it).
+    allocationFailed = false;
     if (go.limitAddressSpace)
         Platform::HelperSide::limitAddressSpace(Platform::HelperSide::addressSpaceInUse() + go.addressBytes, false);
     bool whole = false;

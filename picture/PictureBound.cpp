@@ -328,6 +328,13 @@ QByteArray documentOf(QIODevice& device)
 constexpr uint64_t kMaxSvgDrawWork = uint64_t(1) << 34;
 constexpr uint64_t kMinSvgDrawPixels = uint64_t(1) << 18;
 
+// Qt's SVG reader holds an <image>'s address several times over while it
+// decodes the picture: the stream reader's text, a copy, the part after
+// "base64,", its Latin-1 bytes and the bytes they decode to. 8.6 bytes a
+// character of address space were measured in a decoder process for a 26
+// MB PNG embedded whole.
+constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
+
 } // namespace
 
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless)
@@ -565,11 +572,17 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
         return refused(QStringLiteral("the svg references itself, not read: %1").arg(path));
     }
     uint64_t embeddedBytes = 0;
+    // What reading one picture takes besides the pictures kept, the most of
+    // any: its address's copies and its premultiplied copy.
+    uint64_t embeddedWork = 0;
     for (const QString& image : work.images) {
         const PictureBound embedded = embeddedPicture(image, path);
         if (embedded.decoder_ != Decoder::Qt)
             return embedded;
         embeddedBytes = plus(embeddedBytes, embedded.readerBytes_);
+        embeddedWork = std::max(embeddedWork,
+            plus(times(static_cast<uint64_t>(image.size()), kSvgAddressBytesPerCharacter),
+                embedded.premultipliedCopyBytes_));
     }
     if (embeddedBytes > lumora::image::maxDecodedBytes()) {
         return refused(QStringLiteral("the svg's pictures take %1 bytes decoded, past the decode limit, not read: %2")
@@ -585,6 +598,7 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
     decoded.height = static_cast<uint64_t>(size.height());
     // Every embedded picture is decoded and kept while the document lives.
     decoded.readerBytes = plus(times(times(decoded.width, decoded.height), 4), embeddedBytes);
+    decoded.workBytes = embeddedWork;
     const uint64_t drawPixels = std::max(times(decoded.width, decoded.height), kMinSvgDrawPixels);
     if (times(work.drawn, drawPixels) > kMaxSvgDrawWork) {
         const QString drawing = work.references
@@ -639,6 +653,8 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     // then copied into the engine's image; the thumbnail is then scaled from
     // a copy of it in the scaler's format.
     const uint64_t pixels = times(decoded.width, decoded.height);
+    if (decoded.format == QImage::Format_ARGB32 || decoded.format == QImage::Format_Invalid)
+        bound.premultipliedCopyBytes_ = times(pixels, 4);
     const uint64_t engineBytesPerPixel = decoded.alpha ? 4 : 3;
     const uint64_t scalingCopy = scalingCopyBytesPerPixel(decoded.format, decoded.readerBytes, pixels);
     const uint64_t afterReading = times(pixels, engineBytesPerPixel + std::max(engineBytesPerPixel, scalingCopy));

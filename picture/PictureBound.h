@@ -97,6 +97,9 @@ private:
     QString refusal_;
     uint64_t footprint_ = 0;
     uint64_t readerBytes_ = 0;
+    // The copy Qt's SVG reader makes of an embedded picture decoded to
+    // ARGB32, to premultiply it, while the picture is still held.
+    uint64_t premultipliedCopyBytes_ = 0;
     int image_ = -1;
     // The size decoded, 0 where the rule does not tell it (HEIF).
     uint64_t width_ = 0;

@@ -1661,6 +1661,43 @@ QByteArray svgEmbeddingAHugeIcon()
         + iconWithHugePng().toBase64() + "\"/></svg>";
 }
 
+// A 10 x 10 document drawing each picture over its canvas.
+QByteArray svgEmbedding(const QList<QByteArray>& pngs)
+{
+    QByteArray svg = svgHead(10, 10);
+    for (const QByteArray& png : pngs)
+        svg += "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png.toBase64() + "\"/>";
+    return svg + "</svg>";
+}
+
+// Decoded to ARGB32, which Qt's SVG reader copies to premultiply it.
+QByteArray svgEmbeddingATransparentPicture()
+{
+    return svgEmbedding({lumora::test::zeroRgbaPng(7000, 7000)});
+}
+
+// A PNG of 12 MB, whose address the reader holds several times over.
+QByteArray svgEmbeddingAPhotoSizedPng()
+{
+    QImage noise(2000, 2000, QImage::Format_RGB32);
+    uint32_t value = 1;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            value = value * 1664525u + 1013904223u;
+            line[x] = value | 0xFF000000u;
+        }
+    }
+    return svgEmbedding({encoded(noise, "PNG")});
+}
+
+// Three pictures of 400 MB each, together past the decode limit.
+QByteArray svgEmbeddingThreeLargePictures()
+{
+    const QByteArray png = lumora::test::zeroRgbaPng(10000, 10000);
+    return svgEmbedding({png, png, png});
+}
+
 QByteArray svgWithAFewUses()
 {
     return svgHead(40, 30)
@@ -1908,7 +1945,14 @@ INSTANTIATE_TEST_SUITE_P(MediaItemSvg, MediaItemLyingHeader,
         ReaderCase{"SvgImageFromAnotherFile", "other.svg", &svgImageFromAnotherFile, "svg",
             "the svg draws a picture from another file"},
         ReaderCase{"Svgz", "inflates.svgz", &svgCompressed, "svgz",
-            "the svgz reader cannot tell the size before decoding"}),
+            "the svgz reader cannot tell the size before decoding"},
+        // Refused before Qt's reader decodes any of them.
+        ReaderCase{"SvgEmbeddingThreeLargePictures", "three.svg", &svgEmbeddingThreeLargePictures, "svg",
+            "the svg's pictures take 1200000000 bytes decoded, past the decode limit, not read:"},
+        // Honest ones, decoded within their shares.
+        ReaderCase{"SvgEmbeddingATransparentPicture", "transparent.svg", &svgEmbeddingATransparentPicture, "svg",
+            nullptr},
+        ReaderCase{"SvgEmbeddingAPhotoSizedPng", "photo.svg", &svgEmbeddingAPhotoSizedPng, "svg", nullptr}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 namespace {
