@@ -4,9 +4,9 @@
 
 namespace Base {
 
-bool XmlNesting::allows(const QByteArray& document)
+bool XmlNesting::allows(const QString& text)
 {
-    XmlScanner scanner(document);
+    XmlScanner scanner(text);
     while (true) {
         switch (scanner.next()) {
         case XmlScanner::Token::StartElement:

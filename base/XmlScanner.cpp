@@ -1,7 +1,5 @@
 #include "base/XmlScanner.h"
 
-#include <QTextCodec>
-
 #include <algorithm>
 #include <cstring>
 
@@ -109,19 +107,24 @@ bool isQualifiedName(std::string_view name)
 
 } // namespace
 
-// A document that opens with a UTF-16 or UTF-32 byte order mark is read as
-// its text in UTF-8; any other as UTF-8 already.
-QByteArray XmlScanner::utf8Of(const QByteArray& document)
+// Half a surrogate pair has no UTF-8 of its own: its text is not what the
+// reader reads.
+bool XmlScanner::isUnicode(const QString& text)
 {
-    QTextCodec* codec = QTextCodec::codecForUtfText(document, nullptr);
-    return codec && codec->mibEnum() != 106 ? codec->toUnicode(document).toUtf8() : document;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return false;
+    }
+    return true;
 }
 
-XmlScanner::XmlScanner(const QByteArray& document, Subset subset)
-    : text_(utf8Of(document)), begin_(text_.constData()), at_(begin_), end_(begin_ + text_.size()), subset_(subset)
+XmlScanner::XmlScanner(const QString& text, Subset subset)
+    : text_(text.toUtf8()), begin_(text_.constData()), at_(begin_), end_(begin_ + text_.size()), subset_(subset)
 {
-    if (startsWith("\xEF\xBB\xBF"))
-        at_ += 3;
+    if (!isUnicode(text))
+        problem_ = Problem::NotWellFormed;
 }
 
 std::string_view XmlScanner::localName() const
@@ -489,7 +492,7 @@ bool XmlScanner::internalSubset()
 // "<?target ...?>"; the XML declaration only at the very start.
 bool XmlScanner::processingInstruction()
 {
-    const bool atStart = at_ == begin_ || (at_ == begin_ + 3 && std::memcmp(begin_, "\xEF\xBB\xBF", 3) == 0);
+    const bool atStart = at_ == begin_;
     at_ += 2;
     std::string_view target;
     if (!readName(target))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <string>
 #include <string_view>
@@ -9,8 +10,8 @@
 
 namespace Base {
 
-// One pass over XML text in UTF-8 (or UTF-16 after its byte order mark), in
-// time linear in its length: the start
+// One pass over XML text (the characters Base::XmlText gives of a document's
+// bytes, read here as UTF-8), in time linear in its length: the start
 // and end of each element with its attributes, names taken literally (no
 // namespace processing). It checks what decides the structure a reader
 // builds (tags that match, quoted attribute values, entity references,
@@ -60,7 +61,9 @@ public:
         std::string_view rawValue;
     };
 
-    explicit XmlScanner(const QByteArray& document, Subset subset = Subset::Refused);
+    // The text's characters, as the reader that follows reads them; one
+    // that is not Unicode (half a surrogate pair) stops the scan at once.
+    explicit XmlScanner(const QString& text, Subset subset = Subset::Refused);
 
     Token next();
 
@@ -78,7 +81,7 @@ public:
     int depth() const { return static_cast<int>(open_.size()); }
 
 private:
-    static QByteArray utf8Of(const QByteArray& document);
+    static bool isUnicode(const QString& text);
     Token stop(Problem problem);
     bool atEnd() const { return at_ >= end_; }
     bool startsWith(std::string_view text) const;

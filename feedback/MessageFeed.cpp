@@ -3,6 +3,7 @@
 #include "base/Rfc2822Date.h"
 #include "base/Version.h"
 #include "base/XmlNesting.h"
+#include "base/XmlText.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -127,8 +128,11 @@ QList<Message> parseMessageFeed(
     logger.info("extracting messages");
     QList<Message> result;
     try {
+        // Read as UTF-8 whatever it declares: the DOM is handed the text the
+        // scan read, never the bytes (it would decode them as declared).
+        const QString text = Base::XmlText::utf8(body);
         QDomDocument document;
-        if (Base::XmlNesting::allows(body) && document.setContent(body, false)) {
+        if (Base::XmlNesting::allows(text) && document.setContent(text, false)) {
             for (const QDomElement& element : children(document.documentElement(), QStringLiteral("message"))) {
                 if (!passesPlatform(element, filter.platform) || !passesDate(element, now)
                     || !passesVersion(element, filter.version) || !passesLaunch(element, filter.runCount))

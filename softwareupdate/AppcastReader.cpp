@@ -3,12 +3,14 @@
 #include "base/Rfc2822Date.h"
 #include "base/Version.h"
 #include "base/XmlNesting.h"
+#include "base/XmlText.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 
 #include <exception>
+#include <optional>
 
 namespace SoftwareUpdate {
 
@@ -167,8 +169,11 @@ QString AppcastReader::exceptionText()
 bool AppcastReader::read(const QByteArray& data, const Options& options, Patch& patch, QString& errorText)
 {
     try {
+        // Decoded as Qt decodes the bytes where that is one way for every
+        // reader; the DOM is handed the text the scan read.
+        const std::optional<QString> text = Base::XmlText::declared(data);
         QDomDocument document;
-        if (!Base::XmlNesting::allows(data) || !document.setContent(data, false)) {
+        if (!text || !Base::XmlNesting::allows(*text) || !document.setContent(*text, false)) {
             errorText = notXmlText();
             return false;
         }

@@ -17,7 +17,7 @@ using Token = XmlScanner::Token;
 using Problem = XmlScanner::Problem;
 
 // "+name" for a start, "-name" for an end, then "." at the end or "!" when stopped.
-std::string tokens(const QByteArray& document, XmlScanner::Subset subset = XmlScanner::Subset::Refused)
+std::string tokens(const QString& document, XmlScanner::Subset subset = XmlScanner::Subset::Refused)
 {
     XmlScanner scanner(document, subset);
     std::string out;
@@ -37,7 +37,7 @@ std::string tokens(const QByteArray& document, XmlScanner::Subset subset = XmlSc
     }
 }
 
-Problem problemOf(const QByteArray& document, XmlScanner::Subset subset = XmlScanner::Subset::Refused)
+Problem problemOf(const QString& document, XmlScanner::Subset subset = XmlScanner::Subset::Refused)
 {
     XmlScanner scanner(document, subset);
     Token token;
@@ -48,7 +48,7 @@ Problem problemOf(const QByteArray& document, XmlScanner::Subset subset = XmlSca
 
 TEST(XmlScanner, ReadsElementsPastWhatIsNotAnElement)
 {
-    EXPECT_EQ(tokens("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE r SYSTEM \"r.dtd\">"
+    EXPECT_EQ(tokens("<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE r SYSTEM \"r.dtd\">"
                      "<r a='1'><?pi x?><e/>text &amp; &#x41;<![CDATA[<f>]]><q:g b=\"&lt;\"></q:g></r>\n<!-- end -->"),
         "+r+e-e+q:g-q:g-r.");
 }
@@ -79,19 +79,22 @@ INSTANTIATE_TEST_SUITE_P(Table, XmlScannerMalformed,
         Malformed{"CdataEndInText", "<r>]]></r>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(XmlScanner, ReadsUtf16AfterItsByteOrderMark)
+TEST(XmlScanner, ReadsCharactersBeyondAscii)
 {
-    const QString text = QString::fromUtf8("<r a=\"\xC3\xA9\"><e/></r>");
-    QByteArray utf16("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        utf16 += static_cast<char>(c.unicode() & 0xFF);
-        utf16 += static_cast<char>(c.unicode() >> 8);
-    }
-    EXPECT_EQ(tokens(utf16), "+r+e-e-r.");
-    XmlScanner scanner(utf16);
+    XmlScanner scanner(QString::fromUtf8("<r a=\"\xC3\xA9\xF0\x9F\x98\x80\"><\xC3\xA9/></r>"));
     ASSERT_EQ(scanner.next(), Token::StartElement);
-    EXPECT_EQ(scanner.value("a"), "\xC3\xA9");
-    EXPECT_EQ(problemOf(utf16.mid(2)), Problem::NotWellFormed) << "without its mark";
+    EXPECT_EQ(scanner.value("a"), "\xC3\xA9\xF0\x9F\x98\x80");
+    ASSERT_EQ(scanner.next(), Token::StartElement);
+    EXPECT_EQ(scanner.name(), "\xC3\xA9");
+}
+
+// Half a surrogate pair would reach the scan as another character than the
+// reader reads ("?" can end an instruction).
+TEST(XmlScanner, HalfASurrogatePairStopsTheScan)
+{
+    for (const QString& text : {QStringLiteral("<r/>") + QChar(0xD800), QChar(0xDC00) + QStringLiteral("<r/>"),
+             QStringLiteral("<?pi ") + QChar(0xD800) + QStringLiteral("><r/>")})
+        EXPECT_EQ(problemOf(text), Problem::NotWellFormed);
 }
 
 TEST(XmlScanner, AttributeValuesAreReadAsAReaderReportsThem)

@@ -13,6 +13,7 @@
 
 #include "ComplexityBound.h"
 #include "DtdDocuments.h"
+#include "HiddenMarkup.h"
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,63 @@ TEST(MessageFeed, AnElementOfTooManyAttributesIsNotXml)
         EXPECT_EQ(log.count("extracted 0 messages"), 1u) << attributes;
         EXPECT_EQ(log.records().size(), 2u) << attributes << ": the lines of a body that is not XML";
     }
+}
+
+// The document is read as UTF-8 whatever encoding it declares: markup that
+// only a reader of UTF-7 or HZ-GB-2312 would see in a comment (nesting that
+// overflowed the DOM reader's stack, a document type declaration whose
+// entity reached a message's text, a message of many attributes) stays in
+// its comment, and the message around it is read.
+TEST(MessageFeed, ADeclaredEncodingHidesNoMarkup)
+{
+    namespace hidden = lumora::test::hidden;
+    const QByteArray visible = "<message><id>v</id><content>Visible</content></message>";
+    for (const hidden::Encoding* encoding : {&hidden::utf7, &hidden::hz}) {
+        const auto hide = [encoding](const QByteArray& markup) { return hidden::hide(*encoding, markup); };
+        const struct {
+            const char* name;
+            QByteArray body;
+        } cases[] = {
+            {"Nesting", "<messages>" + visible + hide(hidden::nested("x", 30000)) + "</messages>"},
+            {"InternalSubset",
+                hide(hidden::internalSubset("messages", "HIDDEN-ENTITY")) + "<messages>"
+                    + QByteArray(visible).replace("Visible", "Visible" + hide("&e;")) + "</messages>"},
+            {"Attributes",
+                "<messages>" + hide(hidden::withAttributes("message", 30000, "<id>h</id><content>hidden</content>"))
+                    + visible + "</messages>"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(encoding->name) + " " + c.name);
+            const auto start = std::chrono::steady_clock::now();
+            const QList<Message> messages = parse(hidden::declaration(encoding->name) + c.body);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].id, "v");
+            EXPECT_EQ(messages[0].content, "Visible");
+        }
+    }
+}
+
+// UTF-16 and UTF-32 after their byte order mark; invalid UTF-8 is read as
+// replacement characters, as the scan read it.
+TEST(MessageFeed, ReadAsUtf8OrAsItsByteOrderMarkSays)
+{
+    const QString text = QString::fromUtf8("<messages><message><id>u</id><content>\xC3\xA9t\xC3\xA9</content>"
+                                           "</message></messages>");
+    QByteArray utf16("\xFE\xFF");
+    QByteArray utf32("\0\0\xFE\xFF", 4);
+    for (const QChar c : text) {
+        utf16 += QByteArray(1, static_cast<char>(c.unicode() >> 8)) + static_cast<char>(c.unicode() & 0xFF);
+        utf32 += QByteArray(2, '\0') + static_cast<char>(c.unicode() >> 8) + static_cast<char>(c.unicode() & 0xFF);
+    }
+    for (const QByteArray& body : {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), utf16, utf32}) {
+        const QList<Message> messages = parse(body);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0].content, QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+    }
+    const QList<Message> invalid = parse("<messages><message><id>i</id><content>\xE9</content></message></messages>");
+    ASSERT_EQ(invalid.size(), 1);
+    EXPECT_EQ(invalid[0].content, QString(QChar(0xFFFD)));
 }
 
 TEST(MessageFeed, NotXmlGivesNoMessage)

@@ -5,6 +5,9 @@
 
 #include "ComplexityBound.h"
 #include "DtdDocuments.h"
+#include "HiddenMarkup.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +341,65 @@ TEST(AppcastReader, AnElementOfTooManyAttributesCannotBeRead)
         EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3))) << attributes;
         EXPECT_FALSE(result.found) << attributes;
         EXPECT_EQ(result.error, AppcastReader::notXmlText()) << attributes;
+    }
+}
+
+// A feed that declares an encoding in which a comment, read as UTF-8, hides
+// markup from the scan (nesting that overflowed the DOM reader's stack, a
+// document type declaration, an element of many attributes) cannot be read,
+// whatever it hides; in an encoding that is read, the comment stays one.
+TEST(AppcastReader, AFeedInAnEncodingThatHidesMarkupCannotBeRead)
+{
+    namespace hidden = lumora::test::hidden;
+    const QByteArray visible = item("1.7.0.1", zipEnclosure, "<description>Visible</description>").toUtf8();
+    for (const hidden::Encoding* encoding : {&hidden::utf7, &hidden::hz}) {
+        const auto hide = [encoding](const QByteArray& markup) { return hidden::hide(*encoding, markup); };
+        const struct {
+            const char* name;
+            QByteArray data;
+        } cases[] = {
+            {"Nesting", "<rss><channel>" + visible + hide(hidden::nested("x", 30000)) + "</channel></rss>"},
+            {"InternalSubset",
+                hide(hidden::internalSubset("rss", "HIDDEN-ENTITY")) + "<rss><channel>"
+                    + QByteArray(visible).replace("Visible", "Visible" + hide("&e;")) + "</channel></rss>"},
+            {"Attributes",
+                "<rss><channel>"
+                    + hide(hidden::withAttributes("item", 30000, "<sparkle:version>1.9</sparkle:version>"
+                            + zipEnclosure.toUtf8()))
+                    + visible + "</channel></rss>"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(encoding->name) + " " + c.name);
+            const auto start = std::chrono::steady_clock::now();
+            const Result result = read(hidden::declaration(encoding->name) + c.data);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
+            EXPECT_FALSE(result.found);
+            EXPECT_EQ(result.error, AppcastReader::notXmlText());
+            const Result latin1 = read(hidden::declaration("ISO-8859-1") + c.data);
+            ASSERT_TRUE(latin1.found) << latin1.error.toStdString();
+            EXPECT_EQ(latin1.patch.version, "1.7.0.1");
+            EXPECT_EQ(latin1.patch.descriptions, QStringList{QStringLiteral("Visible")});
+        }
+    }
+}
+
+// UTF-16 after its byte order mark is read; a declaration that names
+// another encoding than the mark is not.
+TEST(AppcastReader, Utf16IsReadAfterItsMarkAndAsDeclared)
+{
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : text)
+            bytes += QByteArray(1, static_cast<char>(c.unicode() & 0xFF)) + static_cast<char>(c.unicode() >> 8);
+        return bytes;
+    };
+    const QString text = QString::fromUtf8(feed(item("1.7.0.1", zipEnclosure)));
+    EXPECT_EQ(read(utf16(QString(text).replace("utf-8", "UTF-16"))).patch.version, "1.7.0.1");
+    EXPECT_EQ(read(utf16(QString(text).remove(QRegularExpression(" encoding=\"[^\"]*\"")))).patch.version, "1.7.0.1");
+    for (const char* declared : {"utf-8", "ISO-8859-1", "UTF-7"}) {
+        const Result result = read(utf16(QString(text).replace("utf-8", declared)));
+        EXPECT_FALSE(result.found) << declared;
+        EXPECT_EQ(result.error, AppcastReader::notXmlText()) << declared;
     }
 }
 
