@@ -557,6 +557,8 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
     switch (work.fault) {
     case SvgWork::Fault::None:
         break;
+    case SvgWork::Fault::Encoding:
+        return refused(QStringLiteral("the svg's encoding is not read: %1").arg(path));
     case SvgWork::Fault::NotWellFormed:
         return refused(QStringLiteral("the svg is not well-formed XML, not read: %1").arg(path));
     case SvgWork::Fault::TooManyAttributes:

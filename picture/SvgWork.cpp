@@ -1,8 +1,10 @@
 #include "picture/SvgWork.h"
 
 #include "base/XmlScanner.h"
+#include "base/XmlText.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,9 +93,9 @@ SvgWork::Fault faultOf(Base::XmlScanner::Problem problem)
 
 // Reads the elements; false with the work's fault set when the reader
 // would stop or the nesting is too deep.
-bool readElements(const QByteArray& document, Drawing& drawing, SvgWork& work)
+bool readElements(const QString& text, Drawing& drawing, SvgWork& work)
 {
-    Base::XmlScanner scanner(document, Base::XmlScanner::Subset::TextEntities);
+    Base::XmlScanner scanner(text, Base::XmlScanner::Subset::TextEntities);
     std::vector<int> open;
     while (true) {
         const Base::XmlScanner::Token token = scanner.next();
@@ -246,8 +248,13 @@ void countDrawn(const Drawing& drawing, SvgWork& work)
 SvgWork SvgWork::of(const QByteArray& document)
 {
     SvgWork work;
+    const std::optional<QString> text = Base::XmlText::declared(document);
+    if (!text) {
+        work.fault = Fault::Encoding;
+        return work;
+    }
     Drawing drawing;
-    if (readElements(document, drawing, work))
+    if (readElements(*text, drawing, work))
         countDrawn(drawing, work);
     return work;
 }

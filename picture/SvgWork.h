@@ -8,7 +8,7 @@
 namespace ViewModel {
 
 // What Qt's SVG renderer will do with a document, read the way its reader
-// reads it: names without namespace processing (an element's prefix is
+// reads it: the characters it decodes (Base::XmlText::declared), names without namespace processing (an element's prefix is
 // dropped, an attribute's kept), the whole document or nothing (a reader
 // error leaves no picture), a <use> resolved by its "xlink:href" (else its
 // "href") without the first character, an <image> by its "xlink:href".
@@ -17,6 +17,10 @@ namespace ViewModel {
 struct SvgWork {
     enum class Fault {
         None,
+        // Declared in an encoding other than UTF-8, US-ASCII or ISO-8859-n
+        // (UTF-16 or UTF-32 after their byte order mark): Qt's reader
+        // decodes it as declared, where markup can hide from a scan.
+        Encoding,
         NotWellFormed,
         TooManyAttributes,
         // A document type declaration that declares more than plain text

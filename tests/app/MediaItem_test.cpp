@@ -1919,6 +1919,25 @@ QByteArray svgImageFromAnotherFile()
     return lumora::test::svg::withImage("other.png");
 }
 
+// An <image> of a file on this machine, a fan of 469,129 drawn elements on
+// 512 x 512 and a rectangle of 30,000 attributes, each where only a reader
+// of UTF-7 sees it.
+QByteArray svgHidingAnImage()
+{
+    return lumora::test::svg::hiding(lumora::test::hidden::utf7, 40, lumora::test::svg::imageOf("/etc/photo.png"));
+}
+
+QByteArray svgHidingAFan()
+{
+    return lumora::test::svg::hiding(lumora::test::hidden::utf7, 512, lumora::test::svg::smallFan(5));
+}
+
+QByteArray svgHidingAttributes()
+{
+    return lumora::test::svg::hiding(
+        lumora::test::hidden::hz, 40, lumora::test::svg::rectangleOfManyAttributes(30000));
+}
+
 QByteArray svgCompressed()
 {
     return lumora::test::svg::compressed(uint64_t(600) << 20);
@@ -1952,7 +1971,11 @@ INSTANTIATE_TEST_SUITE_P(MediaItemSvg, MediaItemLyingHeader,
         // Honest ones, decoded within their shares.
         ReaderCase{"SvgEmbeddingATransparentPicture", "transparent.svg", &svgEmbeddingATransparentPicture, "svg",
             nullptr},
-        ReaderCase{"SvgEmbeddingAPhotoSizedPng", "photo.svg", &svgEmbeddingAPhotoSizedPng, "svg", nullptr}),
+        ReaderCase{"SvgEmbeddingAPhotoSizedPng", "photo.svg", &svgEmbeddingAPhotoSizedPng, "svg", nullptr},
+        ReaderCase{"SvgHidingAnImageInUtf7", "image7.svg", &svgHidingAnImage, "svg", "the svg's encoding is not read"},
+        ReaderCase{"SvgHidingAFanInUtf7", "fan7.svg", &svgHidingAFan, "svg", "the svg's encoding is not read"},
+        ReaderCase{"SvgHidingAttributesInHz", "attributes.svg", &svgHidingAttributes, "svg",
+            "the svg's encoding is not read"}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 namespace {

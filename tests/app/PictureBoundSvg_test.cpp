@@ -172,6 +172,38 @@ INSTANTIATE_TEST_SUITE_P(Table, PictureBoundSvg,
             "the svgz reader cannot tell the size before decoding, not read:"}),
     [](const ::testing::TestParamInfo<SvgCase>& info) { return std::string(info.param.name); });
 
+namespace hidden = lumora::test::hidden;
+
+const char* const encodingNotRead = "the svg's encoding is not read:";
+
+// Declared in an encoding whose reader (Qt's) sees markup where a reader of
+// UTF-8 sees a comment: not read, whatever it hides. In an encoding that is
+// read the comment hides nothing.
+INSTANTIATE_TEST_SUITE_P(Encoding, PictureBoundSvg,
+    ::testing::Values(
+        SvgCase{"Utf7HiddenImageFromAnotherFile", svg::hiding(hidden::utf7, 40, svg::imageOf("other.png")),
+            encodingNotRead},
+        SvgCase{"HzHiddenImageFromAnotherFile", svg::hiding(hidden::hz, 40, svg::imageOf("other.png")),
+            encodingNotRead},
+        SvgCase{"Utf7HiddenFan", svg::hiding(hidden::utf7, 512, svg::smallFan(5)), encodingNotRead},
+        SvgCase{"HzHiddenFan", svg::hiding(hidden::hz, 512, svg::smallFan(5)), encodingNotRead},
+        SvgCase{"Utf7HiddenAttributes", svg::hiding(hidden::utf7, 40, svg::rectangleOfManyAttributes(30000)),
+            encodingNotRead},
+        SvgCase{"HzHiddenAttributes", svg::hiding(hidden::hz, 40, svg::rectangleOfManyAttributes(30000)),
+            encodingNotRead},
+        SvgCase{"FanInTheOpen", svg::head(512, 512) + svg::smallFan(5) + "</svg>",
+            "the svg draws 469129 elements once its references are expanded, too many for 512 x 512"},
+        SvgCase{"ImageInTheOpenDeclaredLatin1",
+            hidden::declaration("ISO-8859-1") + svg::head(40, 30) + svg::imageOf("other.png") + "</svg>",
+            "the svg draws a picture from another file, not read:"},
+        SvgCase{"CommentInLatin1", svg::hiding(hidden::utf7, "ISO-8859-1", 512, svg::smallFan(5)), nullptr},
+        SvgCase{"Latin1",
+            hidden::declaration("iso-8859-1") + svg::head(40, 30) + "<title>caf\xE9</title><rect width=\"4\" height=\"4\"/></svg>",
+            nullptr},
+        SvgCase{"Utf16DeclaredWithoutItsMark", hidden::declaration("UTF-16") + svg::head(40, 30) + "</svg>",
+            encodingNotRead}),
+    [](const ::testing::TestParamInfo<SvgCase>& info) { return std::string(info.param.name); });
+
 TEST(PictureBoundSvgFixtures, MeanWhatTheyClaim)
 {
     QBuffer buffer;

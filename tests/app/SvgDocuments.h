@@ -4,6 +4,8 @@
 // or that cost it far more than their size: made here for the header rule's
 // tests through PictureBound and through the media item.
 
+#include "HiddenMarkup.h"
+
 #include <QByteArray>
 
 #include <zlib.h>
@@ -72,6 +74,48 @@ inline QByteArray withImage(const QByteArray& address)
 inline QByteArray twoMarkers(const QByteArray& first, const QByteArray& second)
 {
     return withImage("data:image/png;base64," + first.toBase64() + "base64," + second.toBase64());
+}
+
+// A fan of 1 x 1 rectangles: `levels` groups, each of ten <use> of the one
+// below, all drawn (five levels draw 469,129 elements).
+inline QByteArray smallFan(int levels)
+{
+    QByteArray fan = "<rect id=\"l0\" width=\"1\" height=\"1\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        fan += "<g id=\"l" + QByteArray::number(level) + "\">";
+        for (int i = 0; i < 10; ++i)
+            fan += "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
+        fan += "</g>";
+    }
+    return fan + "<use xlink:href=\"#l" + QByteArray::number(levels) + "\"/>";
+}
+
+// A side x side document declaring `encoding` whose `markup` only a reader
+// of that encoding sees (lumora::test::hidden); read as UTF-8 or in an
+// encoding that is read, it is a comment.
+inline QByteArray hiding(const lumora::test::hidden::Encoding& encoding, const char* declared, int side,
+    const QByteArray& markup)
+{
+    return lumora::test::hidden::declaration(declared) + head(side, side)
+        + lumora::test::hidden::hide(encoding, markup) + "</svg>";
+}
+
+inline QByteArray hiding(const lumora::test::hidden::Encoding& encoding, int side, const QByteArray& markup)
+{
+    return hiding(encoding, encoding.name, side, markup);
+}
+
+inline QByteArray imageOf(const QByteArray& address)
+{
+    return "<image width=\"40\" height=\"30\" xlink:href=\"" + address + "\"/>";
+}
+
+inline QByteArray rectangleOfManyAttributes(int count)
+{
+    QByteArray rectangle = "<rect width=\"4\" height=\"4\"";
+    for (int i = 0; i < count; ++i)
+        rectangle += " a" + QByteArray::number(i) + "=\"\"";
+    return rectangle + "/>";
 }
 
 // A gzip-compressed SVG that inflates to `inflated` bytes (a comment of
