@@ -566,6 +566,57 @@ def svg_reading_seeds():
         (svg + "<!--" + " " * 100000 + '--><rect width="40" height="30"/></svg>').encode(), 9, mtime=0))
 
 
+def hidden_markup_seeds():
+    """XML documents declaring an encoding (UTF-7, HZ-GB-2312) in which a
+    comment, read as UTF-8, hides markup that a reader decoding as declared
+    sees: deep nesting, an internal subset, an element of many attributes;
+    and documents in the encodings that are read (a byte order mark,
+    ISO-8859-1)."""
+    hiding = {"utf7": ("UTF-7", "<!-- -+AC0-+AD4-", "<!-+AC0- -->"),
+              "hz": ("HZ-GB-2312", "<!-- -~\n->", "<!-~\n- -->")}
+    nesting = "<x>" * 25000 + "</x>" * 25000
+    subset = '<!DOCTYPE %s [<!ENTITY e "HIDDEN-ENTITY">]>'
+
+    def attributes(name, count, content):
+        return "<" + name + "".join(' a%d=""' % i for i in range(count)) + ">" + content + "</" + name + ">"
+    for key, (encoding, opening, closing) in hiding.items():
+        def hide(markup):
+            return opening + markup + closing
+        head = '<?xml version="1.0" encoding="%s"?>\n' % encoding
+        message = "<message><id>v</id><content>Visible</content></message>"
+        write("message_feed", key + "-hidden-nesting.xml", head + "<messages>" + message + hide(nesting)
+              + "</messages>")
+        write("message_feed", key + "-hidden-subset.xml", head + hide(subset % "messages")
+              + "<messages><message><id>v</id><content>Visible" + hide("&e;") + "</content></message></messages>")
+        write("message_feed", key + "-hidden-attributes.xml", head + "<messages>" + message
+              + hide(attributes("message", 1000, "<id>h</id><content>hidden</content>")) + "</messages>")
+        item = ("<item><sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/v.zip\"/>"
+                "<description>Visible</description></item>")
+        write("appcast", key + "-hidden-nesting.xml", head + "<rss><channel>" + item + hide(nesting)
+              + "</channel></rss>")
+        write("appcast", key + "-hidden-subset.xml", head + hide(subset % "rss") + "<rss><channel>"
+              + item.replace("Visible", "Visible" + hide("&e;")) + "</channel></rss>")
+        write("appcast", key + "-hidden-attributes.xml", head + "<rss><channel>" + item
+              + hide(attributes("item", 1000, "<sparkle:version>9</sparkle:version>")) + "</channel></rss>")
+        write("advertisement_feed", key + "-hidden-nesting.xml", head + '<feed><group region="*"><ad><context id="x">'
+              + hide(nesting) + "</context></ad></group></feed>")
+        svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="40" '
+               'height="30">')
+        write("picture_bound", "svg-%s-image-file.bin" % key, head + svg
+              + hide('<image width="40" height="30" xlink:href="/nonexistent/photo.png"/>') + "</svg>")
+        fan = '<rect id="l0" width="1" height="1"/>'
+        for level in range(1, 4):
+            fan += '<g id="l%d">' % level + ('<use xlink:href="#l%d"/>' % (level - 1)) * 10 + "</g>"
+        write("picture_bound", "svg-%s-fan.bin" % key, head + svg + hide(fan + '<use xlink:href="#l3"/>') + "</svg>")
+        write("picture_bound", "svg-%s-attributes.bin" % key, head + svg
+              + hide(attributes("rect", 1000, "")) + "</svg>")
+    latin1 = ('<?xml version="1.0" encoding="ISO-8859-1"?>\n<svg xmlns="http://www.w3.org/2000/svg" width="40" '
+              'height="30"><title>caf\xe9</title><rect width="40" height="30" fill="#3a7"/></svg>')
+    write("picture_bound", "svg-latin1.bin", latin1.encode("latin-1"))
+    write("message_feed", "utf16-mark.xml", "<messages><message><id>u</id><content>\u00e9t\u00e9</content>"
+          "</message></messages>".encode("utf-16"))
+
+
 def main():
     url_seeds()
     header_seeds()
@@ -575,6 +626,7 @@ def main():
     pdf_seeds(jpeg)
     picture_bound_seeds()
     svg_reading_seeds()
+    hidden_markup_seeds()
 
 
 if __name__ == "__main__":
