@@ -2,6 +2,7 @@
 
 #include "http/ControllerImpl.h"
 
+#include <boost/exception/diagnostic_information.hpp>
 #include <boost/system/error_code.hpp>
 #include <boost/thread/locks.hpp>
 
@@ -59,9 +60,10 @@ HttpRequestsPerformerQueue::Impl::add(HttpSimpleRequest request, Callback callba
         return nullptr;
     }
 
+    auto completion = std::make_shared<Completion>(std::move(callback));
     Queue::ElementDescription description;
     description.create = makeCreator(std::move(request), performFlag);
-    description.notify = makeNotifier(std::move(callback));
+    description.notify = makeNotifier(completion);
     description.preChecks.emplace_back();
     description.postChecks.emplace_back();
 
@@ -70,6 +72,8 @@ HttpRequestsPerformerQueue::Impl::add(HttpSimpleRequest request, Callback callba
     std::shared_ptr<ExecutionController> controller;
     outstanding_.insertWith([&] {
         controller = queue_->add(std::move(description));
+        std::lock_guard<std::mutex> completionsLock(completionsMutex_);
+        completions_.emplace(controller->id(), completion);
         return controller->id();
     });
     return std::make_unique<ControllerImpl>(std::move(controller));
@@ -94,6 +98,30 @@ void HttpRequestsPerformerQueue::Impl::stop(boost::optional<std::chrono::millise
     }
 
     queue_->stopThreads(BaseExecutionQueue::StopMode::DiscardPending);
+    cancelUnanswered();
+}
+
+// The threads have ended, with the notices they had not run yet; an answer
+// that comes later finds them gone. Every request not answered by then is
+// answered here, so that none of them leaves its caller waiting.
+void HttpRequestsPerformerQueue::Impl::cancelUnanswered()
+{
+    std::unordered_map<std::uint64_t, std::shared_ptr<Completion>> left;
+    {
+        std::lock_guard<std::mutex> lock(completionsMutex_);
+        left.swap(completions_);
+    }
+    for (auto& [id, completion] : left) {
+        outstanding_.erase(id);
+        if (!completion->claim() || completion->callback.empty())
+            continue;
+        try {
+            completion->callback(errorResponse(boost::system::errc::operation_canceled));
+        } catch (...) {
+            logger_.warningFormat("stop: the callback of element:%1% failed. Error: %2%", id,
+                                  boost::current_exception_diagnostic_information(true));
+        }
+    }
 }
 
 HttpRequestsPerformerQueue::Impl::Queue::CreateFunction HttpRequestsPerformerQueue::Impl::makeCreator(HttpSimpleRequest request, bool performFlag)
@@ -122,26 +150,30 @@ std::shared_ptr<RequestPerformerEntity> HttpRequestsPerformerQueue::Impl::create
     return entity;
 }
 
-ExecutionQueueNotifier HttpRequestsPerformerQueue::Impl::makeNotifier(Callback callback)
+ExecutionQueueNotifier HttpRequestsPerformerQueue::Impl::makeNotifier(std::shared_ptr<Completion> completion)
 {
     std::weak_ptr<Impl> weak = weak_from_this();
-    return [weak, callback = std::move(callback)](ExecutionOperationResult result) {
+    return [weak, completion = std::move(completion)](ExecutionOperationResult result) {
         // The id is released also when the callback throws, so that stop
         // never waits for a request that has been answered.
         ScopeExit release([&] {
             if (auto self = weak.lock())
                 self->answered(result);
         });
-        if (!callback.empty())
-            callback(toResponse(result));
+        if (completion->claim() && !completion->callback.empty())
+            completion->callback(toResponse(result));
     };
 }
 
 void HttpRequestsPerformerQueue::Impl::answered(const ExecutionOperationResult& result)
 {
-    if (result.id)
+    if (result.id) {
+        {
+            std::lock_guard<std::mutex> lock(completionsMutex_);
+            completions_.erase(*result.id);
+        }
         outstanding_.erase(*result.id);
-    else
+    } else
         logger_.warning("makeNotifier::ExecutionQueueNotifier(): result id is undefined");
 }
 

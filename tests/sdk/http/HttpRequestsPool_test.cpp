@@ -383,6 +383,37 @@ TEST(HttpRequestsPool, StopOnTheIoThreadDoesNotWaitForTheTimeout)
     expectEmptyCanceled(queued[0].response);
 }
 
+// A stop that does not wait still answers every request it accepted, once:
+// the stalled one that ignores its cancel as well as the queued one.
+TEST(HttpRequestsPool, StopOnTheIoThreadAnswersEveryRequestOnce)
+{
+    Stage stage(Stage::OnCancel::Ignore);
+    auto pool = HttpRequestsPool::create(stage.context, 1);
+    pool->request(Stage::request("http://127.0.0.1/stalled"), true, stage.record("stalled"));
+    pool->request(Stage::request("http://127.0.0.1/queued"), true, stage.record("queued"));
+    ASSERT_TRUE(eventually([&] { return stage.startedCount() == 1; }));
+
+    std::promise<void> stopped;
+    boost::asio::post(stage.io, [&] {
+        pool->stop();
+        stopped.set_value();
+    });
+    ASSERT_EQ(stopped.get_future().wait_for(15s), std::future_status::ready);
+    ASSERT_TRUE(stage.waitForAnswer("stalled"));
+    ASSERT_TRUE(stage.waitForAnswer("queued"));
+
+    // A late answer of the stalled performer goes nowhere.
+    stage.performer(0).answer(HttpSimpleResponse());
+    stage.drainIo();
+    for (const char* name : {"stalled", "queued"}) {
+        const auto answers = stage.answers(name);
+        ASSERT_EQ(answers.size(), 1u) << name;
+        EXPECT_EQ(answers[0].thread, stage.ioThread) << name;
+        expectEmptyCanceled(answers[0].response);
+    }
+    EXPECT_EQ(stage.startedCount(), 1u);
+}
+
 TEST(HttpRequestsPool, StopWithAStalledRequestEndsAfterItsTimeoutAndReleasesTheSynchronousCaller)
 {
     Stage stage(Stage::OnCancel::Ignore);
@@ -393,6 +424,8 @@ TEST(HttpRequestsPool, StopWithAStalledRequestEndsAfterItsTimeoutAndReleasesTheS
         pool->request(Stage::request("http://127.0.0.1/stalled"), false, stage.record("sync"));
     });
     ASSERT_TRUE(eventually([&] { return stage.startedCount() == 1; }));
+    pool->request(Stage::request("http://127.0.0.1/stalled-async"), true, stage.record("async"));
+    ASSERT_TRUE(eventually([&] { return stage.startedCount() == 2; }));
 
     lumora::test::LogCapture capture;
     const auto start = std::chrono::steady_clock::now();
@@ -409,11 +442,17 @@ TEST(HttpRequestsPool, StopWithAStalledRequestEndsAfterItsTimeoutAndReleasesTheS
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].thread, caller);
     expectEmptyCanceled(answers[0].response);
+    ASSERT_TRUE(stage.waitForAnswer("async"));
 
-    // A late answer of the stalled performer goes nowhere.
+    // A late answer of a stalled performer goes nowhere.
     stage.performer(0).answer(HttpSimpleResponse());
+    stage.performer(1).answer(HttpSimpleResponse());
     stage.drainIo();
     EXPECT_EQ(stage.answers("sync").size(), 1u);
+    const auto async = stage.answers("async");
+    ASSERT_EQ(async.size(), 1u);
+    EXPECT_EQ(async[0].thread, stage.ioThread);
+    expectEmptyCanceled(async[0].response);
 }
 
 TEST(HttpRequestsPool, ReleasingTheLastPointerDropsTheCallbackOfARunningRequest)

@@ -14,8 +14,10 @@
 namespace lumora::http {
 
 // Runs simple requests with at most a given number active at once, each on a
-// performer of its own. Every callback runs on the queue's notification
-// thread, except for a request added after stop, which is answered at once.
+// performer of its own. Every request is answered exactly once, on the
+// queue's notification thread, except for a request added after stop, which
+// is answered at once, and one still unanswered when stop has ended the
+// queue's threads, which stop answers operation_canceled.
 class HttpRequestsPerformerQueue {
 public:
     using Callback = boost::function<void(HttpSimpleResponse&&)>;

@@ -45,9 +45,9 @@ public:
     // The callback posted to the context's executor while the pool lives;
     // dropped once the pool is gone.
     Callback wrapCallback(Callback callback);
-    // Cancels every request and waits at most 5000 ms for their answers; a
-    // synchronous request still waiting then gets operation_canceled. A
-    // second call returns at once.
+    // Cancels every request and waits at most 5000 ms for their answers (on
+    // the context's executor not at all); a request still unanswered then
+    // gets operation_canceled. A second call returns at once.
     void stop();
 
     bool isStopped() const { return stopped_.load(); }
