@@ -97,13 +97,15 @@ void HttpRequestsPerformerQueue::Impl::stop(boost::optional<std::chrono::millise
         outstanding_.waitEmpty();
     }
 
-    queue_->stopThreads(BaseExecutionQueue::StopMode::DiscardPending);
+    // The cancels posted above still run, so that no performer is left
+    // running: stopping without waiting, they may not have run yet.
+    queue_->stopThreads(BaseExecutionQueue::StopMode::FinishPending);
     cancelUnanswered();
 }
 
-// The threads have ended, with the notices they had not run yet; an answer
-// that comes later finds them gone. Every request not answered by then is
-// answered here, so that none of them leaves its caller waiting.
+// The threads have ended; an answer that comes later finds them gone. Every
+// request not answered by then is answered here, so that none of them
+// leaves its caller waiting.
 void HttpRequestsPerformerQueue::Impl::cancelUnanswered()
 {
     std::unordered_map<std::uint64_t, std::shared_ptr<Completion>> left;
