@@ -290,6 +290,37 @@ void Main::clearItems()
     clearItems(false);
 }
 
+QVariant Main::listedItems() const
+{
+    ListedItems listed;
+    for (const Base::NotifyList::Item& entry : itemList_)
+        listed.items << entry.toWeakRef();
+    return QVariant::fromValue(listed);
+}
+
+void Main::removeItems(QVariant listed, bool deleteFiles)
+{
+    if (!listed.canConvert<ListedItems>())
+        return;
+    QList<Base::NotifyList::Item> asked;
+    for (const QWeakPointer<QObject>& weak : listed.value<ListedItems>().items) {
+        const Base::NotifyList::Item item = weak.toStrongRef();
+        if (item && itemList_.indexOf(item) >= 0)
+            asked << item;
+    }
+    if (asked.isEmpty())
+        return;
+    if (asked.size() == itemList_.count()) {
+        clearItems(deleteFiles);
+        return;
+    }
+    for (const Base::NotifyList::Item& item : asked) {
+        if (auto* media = qobject_cast<MediaItem*>(item.data()); media && deleteFiles)
+            media->removeOutputFile();
+        itemList_.removeAt(itemList_.indexOf(item));
+    }
+}
+
 void Main::removeOutputFiles()
 {
     for (const Base::NotifyList::Item& entry : itemList_) {

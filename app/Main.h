@@ -29,6 +29,12 @@ class ApplicationContext;
 
 namespace ViewModel {
 
+// The items listed when a question was asked, held weakly, so that its
+// answer covers only them and keeps none of them alive.
+struct ListedItems {
+    QList<QWeakPointer<QObject>> items;
+};
+
 class Settings;
 class AdvancedCompressingSettings;
 class MediaFilter;
@@ -105,6 +111,11 @@ public:
     // Adds files and the matching files of folders; false when some path
     // counted as a candidate did not become an item or the other way round.
     Q_INVOKABLE bool addItems(QStringList paths, QString source);
+    // The items listed now, as a ListedItems, for a question about them.
+    Q_INVOKABLE QVariant listedItems() const;
+    // Removes those of the ListedItems still listed, with deleteFiles also
+    // their outputs; items added since are kept.
+    Q_INVOKABLE void removeItems(QVariant listed, bool deleteFiles);
     Q_INVOKABLE void pasteFromClipboard();
     Q_INVOKABLE void showSite();
     Q_INVOKABLE void showHelpCenter();
@@ -132,3 +143,5 @@ private:
 };
 
 } // namespace ViewModel
+
+Q_DECLARE_METATYPE(ViewModel::ListedItems)

@@ -32,17 +32,20 @@ FocusScope {
     function askClearItems() {
         var dialog = QuillaGui.MessageDialog
         var viewModel = root.viewModel
+        // The answer covers the items listed now, not those dropped while
+        // the question is open.
+        var listed = viewModel ? viewModel.listedItems() : null
         dialog.title = qsTr("Are you sure that you want to remove all items from the list?")
         dialog.text = qsTr("You can also delete files permanently.")
         dialog.iconType = QuillaGui.MessageDialog.WarningIcon
         dialog.buttons = [
             { text: qsTr("Remove"), role: Gui.MessageDialog.AcceptButton, callback: function() {
                 if (viewModel)
-                    viewModel.clearItems()
+                    viewModel.removeItems(listed, false)
             } },
             { text: qsTr("Delete Files"), role: Gui.MessageDialog.CriticalButton, callback: function() {
                 if (viewModel)
-                    viewModel.clearItems(true)
+                    viewModel.removeItems(listed, true)
             } },
             { text: qsTr("Cancel"), role: Gui.MessageDialog.RejectButton }
         ]

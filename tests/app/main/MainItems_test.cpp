@@ -45,6 +45,7 @@ protected:
         }
         FAIL() << "no task for " << item->outputFilePath().toStdString();
     }
+    void expectAnswerCoversOnlyTheListed(bool deleteFiles);
 };
 
 TEST_F(MainItemsTest, CompressCountFollowsStatesAndRemovals)
@@ -209,6 +210,62 @@ TEST_F(MainItemsTest, DeleteRequestRemovesTheSenderAndOnlyAskedForItsOutput)
     list.at(0)->deleteItem(false);
     EXPECT_EQ(items(), QList<QSharedPointer<MediaItem>>{list.at(2)});
     EXPECT_TRUE(QFileInfo::exists(list.at(0)->outputFilePath()));
+}
+
+// The remove question's answer: items listed when it was asked go, with their
+// outputs when asked so; an item added or removed since is left alone.
+void MainItemsTest::expectAnswerCoversOnlyTheListed(bool deleteFiles)
+{
+    makeMain();
+    engine->hold = false;
+    addPictures({"a.png", "b.png", "c.png"});
+    ASSERT_TRUE(waitAllFinal());
+    const auto asked = items();
+    const QVariant listed = main->listedItems();
+
+    addPictures({"dropped.png"});
+    ASSERT_TRUE(waitAllFinal());
+    const auto dropped = items().at(0);
+    ASSERT_TRUE(wroteOutput(dropped));
+    asked.at(2)->deleteItem(false);
+
+    main->removeItems(listed, deleteFiles);
+    EXPECT_EQ(items(), QList<QSharedPointer<MediaItem>>{dropped});
+    EXPECT_TRUE(QFileInfo::exists(dropped->outputFilePath()));
+    EXPECT_TRUE(QFileInfo::exists(asked.at(2)->outputFilePath()));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(QFileInfo::exists(asked.at(i)->outputFilePath()), !deleteFiles) << i;
+
+    // Nothing listed any more, or no snapshot at all: nothing changes.
+    main->removeItems(listed, true);
+    main->removeItems(QVariant(), true);
+    main->removeItems(QVariant(QStringLiteral("x")), true);
+    EXPECT_EQ(items(), QList<QSharedPointer<MediaItem>>{dropped});
+    EXPECT_TRUE(QFileInfo::exists(dropped->outputFilePath()));
+}
+
+TEST_F(MainItemsTest, RemoveAnswerCoversOnlyTheItemsListedWhenAsked)
+{
+    expectAnswerCoversOnlyTheListed(false);
+}
+
+TEST_F(MainItemsTest, DeleteFilesAnswerCoversOnlyTheItemsListedWhenAsked)
+{
+    expectAnswerCoversOnlyTheListed(true);
+}
+
+TEST_F(MainItemsTest, RemoveAnswerOverTheWholeListEmptiesIt)
+{
+    makeMain();
+    engine->hold = false;
+    addPictures({"a.png", "b.png"});
+    ASSERT_TRUE(waitAllFinal());
+    const auto asked = items();
+    main->removeItems(main->listedItems(), true);
+    EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_FALSE(main->clearItemsAction()->enabled());
+    for (const auto& item : asked)
+        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
 }
 
 TEST_F(MainItemsTest, RemovedItemIsDisconnectedAndReleased)

@@ -204,6 +204,8 @@ TEST_F(MainLifecycleTest, QmlInterfaceHasTheMethodsInOrder)
         "onMessageReceived(Feedback::Message)",
         "addItemsFromUrls(QVariant,QString)",
         "addItems(QStringList,QString)",
+        "listedItems()",
+        "removeItems(QVariant,bool)",
         "pasteFromClipboard()",
         "showSite()",
         "showHelpCenter()",

@@ -34,6 +34,9 @@ QtObject {
         return true
     }
     function clearItems(deleteFiles) { record(["clearItems", !!deleteFiles]) }
+    // A snapshot that tells how many items were listed when it was taken.
+    function listedItems() { return { count: itemsCount } }
+    function removeItems(listed, deleteFiles) { record(["removeItems", listed.count, !!deleteFiles]) }
     function pasteFromClipboard() { record(["pasteFromClipboard"]) }
     function showHelpCenter() { record(["showHelpCenter"]) }
     function showTwitter() { record(["showTwitter"]) }

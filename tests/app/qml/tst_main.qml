@@ -163,8 +163,8 @@ TestCase {
 
     function test_removeQuestionChoices_data() {
         return [
-            { tag: "remove", button: 0, calls: [["clearItems", false]] },
-            { tag: "delete files", button: 1, calls: [["clearItems", true]] },
+            { tag: "remove", button: 0, calls: [["removeItems", 1, false]] },
+            { tag: "delete files", button: 1, calls: [["removeItems", 1, true]] },
             { tag: "cancel", button: 2, calls: [] }
         ]
     }
@@ -189,6 +189,9 @@ TestCase {
         var buttons = dialog.content.buttonsRowModel
         compare(buttons.map(function(b) { return b.text }), ["Remove", "Delete Files", "Cancel"])
         compare(buttons[1].role, Gui.MessageDialog.CriticalButton)
+        // Dropped behind the open question: the answer does not cover it.
+        addStubItem({ title: "dropped" })
+        compare(dataContext.itemsCount, 2)
         dialog.content.pressButton(buttons[data.button])
         compare(dataContext.calls, data.calls)
     }
