@@ -25,6 +25,15 @@ TestCase {
         return loader ? loader.item : null
     }
 
+    function fadeAt(list, index) {
+        return findChild(findChild(list, "listView").itemAtIndex(index), "fadeOut")
+    }
+
+    // True once none of the fades runs: each ended, was stopped or is gone.
+    function fadesOver(fades) {
+        return fades.every(function(fade) { return !fade || !fade.running })
+    }
+
     // The card once the list's add transition (which reloads it) is over.
     function settledCardAt(list, index) {
         tryVerify(function() { return cardAt(list, index) !== null })
@@ -89,8 +98,12 @@ TestCase {
     function test_otherReasonsLeaveTheFullList() {
         var list = createTemporaryObject(fullList, testCase)
         var n = notifications.push(1, "closed", "")
+        tryVerify(function() { return fadeAt(list, 0) !== null })
+        var fade = fadeAt(list, 0)
         n.close()
-        wait(300)
+        // A fade would be started by the next turn of the event loop.
+        wait(0)
+        verify(!fade.running)
         compare(list.count, 1)
         tryVerify(function() { return cardAt(list, 0) !== null })
         // Its opening transition may still run on a slow machine; a card
@@ -122,27 +135,39 @@ TestCase {
                        notifications.push(1, "third", "")]
         notifications.push(1, "kept", "")
         settledCardAt(list, 3)
+        var fades = [0, 1, 2].map(function(i) { return fadeAt(list, i) })
         for (var i = 0; i < removed.length; ++i)
             removed[i].remove()
         tryCompare(list, "count", 1)
-        wait(300)
+        tryVerify(function() { return fadesOver(fades) })
+        // The kept card moved up into the first place.
+        tryCompare(findChild(list, "listView").itemAtIndex(0), "y", 0)
         compare(cardAt(list, 0).viewModel.title, "kept")
     }
 
     // Cards cleared while they fade out: their rows and notifications go at
-    // once, and the end of their fade calls nothing gone.
+    // once, and the end of their fade calls nothing gone. Cleared before the
+    // fades start, then once they are under way at several depths.
     function test_cardsClearedWhileTheyFadeLeaveNothingBehind() {
-        for (var delay = 0; delay <= 200; delay += 50) {
+        var depths = [1, 0.99, 0.75, 0.5, 0.25]
+        for (var d = 0; d < depths.length; ++d) {
             var list = fullList.createObject(testCase)
             var first = notifications.push(1, "first", "")
             var second = notifications.push(1, "second", "")
             settledCardAt(list, 1)
+            var fades = [fadeAt(list, 0), fadeAt(list, 1)]
+            var faded = findChild(list, "listView").itemAtIndex(0)
             first.remove()
             second.remove()
-            wait(delay)
+            if (depths[d] < 1)
+                tryVerify(function() { return faded.opacity <= depths[d] }, 5000, "fade at " + depths[d])
+            else
+                verify(!fades[0].running && !fades[1].running, "cleared before the fades start")
             Notification.Center.clearNotifications()
             tryCompare(list, "count", 0)
-            wait(300)
+            // A fade asked for by then starts with the next turn of the loop.
+            wait(0)
+            tryVerify(function() { return fadesOver(fades) })
             list.destroy()
             notifications.reset()
         }

@@ -55,6 +55,7 @@ Item {
             Component.onDestruction: fadeOut.stop()
             SequentialAnimation {
                 id: fadeOut
+                objectName: "fadeOut"
                 NumberAnimation { target: card; property: "opacity"; to: 0; duration: 150 }
                 // The row goes once this animation's step is over, not from
                 // inside it; a notification deleted meanwhile is not called.
