@@ -2418,9 +2418,9 @@ TEST_F(MediaItemTest, DecoderKilledFromOutsideFailsItsItemAndTheNextDecodes)
     auto settings = realSettings();
     select(ViewModel::Jpeg);
     auto slow = make(writeBytes("slow.jpg", lumora::test::slowPicture()), settings);
+    // At work: past its header rules, decoding.
     const pid_t decoder = lumora::test::awaitDecoderProcess();
     ASSERT_NE(decoder, 0);
-    QThread::msleep(500);
     ::kill(decoder, SIGKILL);
     waitFinal(slow);
     EXPECT_EQ(slow->state(), MediaItem::ErrorState);

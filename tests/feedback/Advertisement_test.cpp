@@ -5,6 +5,7 @@
 #include "feedback/RunLogger.h"
 
 #include "AdFeedServer.h"
+#include "DecoderProcesses.h"
 #include "FeedPictureFixtures.h"
 #include "HostilePictures.h"
 #include "LogCapture.h"
@@ -759,7 +760,7 @@ TEST_F(AdvertisementTest, DeletedWhileABannerDecodesFreesThePoolAtOnce)
     ASSERT_TRUE(waitLoaded());
     service->retreiveIgnoringRestrictions();
     ASSERT_TRUE(server.waitForRequest("/banner.png"));
-    QTest::qWait(1500);
+    ASSERT_NE(lumora::test::awaitDecoderProcess(), 0) << "the banner's decode did not start";
     QElapsedTimer clock;
     clock.start();
     Advertisement::destroyInstance();

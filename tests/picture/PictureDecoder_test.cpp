@@ -401,8 +401,8 @@ TEST(PictureDecoder, CancelKillsTheDecodeAtOnce)
     auto decoding = std::async(std::launch::async, [&] {
         return decoder.decode(bytesRequest(lumora::test::slowPicture()), nullptr, cancel);
     });
+    // At work: past its header rules, decoding.
     ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
-    QThread::msleep(300);
     QElapsedTimer timer;
     timer.start();
     cancel.cancel();
@@ -446,7 +446,6 @@ TEST(PictureDecoder, DecoderKilledFromOutsideFailsThatPictureOnly)
     });
     const pid_t child = lumora::test::awaitDecoderProcess();
     ASSERT_NE(child, 0);
-    QThread::msleep(300);
     ::kill(child, SIGKILL);
     ASSERT_EQ(decoding.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     const DecodeResult result = decoding.get();
