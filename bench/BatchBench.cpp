@@ -2,17 +2,23 @@
 // created at once on the main thread with the real engine, and the time until
 // every item is final and the process's peak resident size.
 //
-//   lumora_batch_bench FOLDER [--generate N | --largest SIDE] [--only-generate | --decode-times] [--size WxH]
-//       [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]
+//   lumora_batch_bench FOLDER [--generate N [--as jpeg|png] | --largest SIDE] [--only-generate | --decode-times]
+//       [--size WxH] [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]
 //
-// --generate writes N photo-like JPEG pictures into FOLDER first (a few
-// distinct ones, repeated under other names), unless FOLDER already holds N.
+// --generate writes N photo-like JPEG (or, with --as png, PNG) pictures into
+// FOLDER first (a few distinct ones, repeated under other names), unless
+// FOLDER already holds N.
 // --largest writes one picture of each of twelve formats, SIDE x SIDE (an
 // icon 256 x 256), and the batch is those twelve. With --only-generate
 // nothing else is done.
-// --decode-times decodes each picture alone in a picture decoder process,
-// as a media item does but without the engine, and prints the time each
-// takes: what the media items' decode time limit must leave room for.
+// --decode-times decodes each picture alone in a picture decoder process
+// (kept for the next as the program keeps its spares), as a media item does
+// but without the engine, and prints the time each takes: what the media
+// items' decode time limit must leave room for. A batch of more than 16
+// pictures prints only the processor time they took.
+// Processor time: of the program and of its decoders (those still running
+// and those ended), each a picture, beside Qt's reader decoding the same
+// files in this process. On a shared machine compare these, not the time.
 // Memory is the program's peak resident size and the peak of the program
 // and its picture decoders together (sampled every 50 ms). A batch of at most
 // 16 pictures also lists each item's final state and sizes.
@@ -39,6 +45,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -46,9 +53,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +69,7 @@ struct Options {
     int largest = 0;
     bool onlyGenerate = false;
     bool decodeTimes = false;
+    bool png = false;
     int width = 6000;
     int height = 4000;
     int preset = ViewModel::Settings::Hard;
@@ -104,6 +115,8 @@ bool parse(int argc, char** argv, Options& options)
             options.onlyGenerate = true;
         } else if (arg == "--decode-times") {
             options.decodeTimes = true;
+        } else if (arg == "--as" && hasValue && (argv[i + 1] == std::string("png") || argv[i + 1] == std::string("jpeg"))) {
+            options.png = argv[++i] == std::string("png");
         } else if (arg == "--generate" && hasValue) {
             options.generate = std::atoi(argv[++i]);
         } else if (arg == "--largest" && hasValue) {
@@ -150,9 +163,10 @@ bool generate(const Options& options)
         return true;
     constexpr int distinct = 8;
     std::vector<QByteArray> encoded;
+    const QString suffix = options.png ? QStringLiteral("png") : QStringLiteral("jpg");
     for (int i = 0; i < distinct && i < options.generate; ++i) {
-        const QString path = folder + QStringLiteral("/picture-%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (!bench::photoLike(options.width, options.height, 11 + i).save(path, "JPEG", 90))
+        const QString path = folder + QStringLiteral("/picture-%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(suffix);
+        if (!bench::photoLike(options.width, options.height, 11 + i).save(path, options.png ? "PNG" : "JPEG", 90))
             return false;
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -162,17 +176,103 @@ bool generate(const Options& options)
         std::fflush(stdout);
     }
     for (int i = distinct; i < options.generate; ++i) {
-        QFile file(folder + QStringLiteral("/picture-%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+        QFile file(folder + QStringLiteral("/picture-%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(suffix));
         if (!file.open(QIODevice::WriteOnly) || file.write(encoded[i % distinct]) != encoded[i % distinct].size())
             return false;
     }
     return true;
 }
 
+double toSeconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+}
+
+// Processor time, user and kernel, in seconds.
+struct Cpu {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+    Cpu operator-(const Cpu& other) const { return {user - other.user, system - other.system}; }
+};
+
+Cpu usage(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return {toSeconds(usage.ru_utime), toSeconds(usage.ru_stime)};
+}
+
+// This process's children: those ended and waited for, and those still
+// running (read from /proc).
+Cpu childrenCpu()
+{
+    Cpu cpu = usage(RUSAGE_CHILDREN);
+    const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const long self = ::getpid();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number)
+            continue;
+        std::ifstream stat("/proc/" + entry.toStdString() + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // After "pid (comm) ": state ppid ... utime (14th field) stime.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        long parent = 0;
+        double user = 0, system = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4)
+                parent = std::atol(field.c_str());
+            else if (i == 14)
+                user = std::atof(field.c_str()) / tick;
+            else if (i == 15)
+                system = std::atof(field.c_str()) / tick;
+        }
+        if (parent == self) {
+            cpu.user += user;
+            cpu.system += system;
+        }
+    }
+    return cpu;
+}
+
+// Qt's reader decoding each file in this thread: processor time a picture.
+double qtReaderCpuPerPicture(const QStringList& inputs)
+{
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    for (const QString& input : inputs) {
+        QImageReader reader(input);
+        reader.setAutoTransform(true);
+        reader.read();
+    }
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double spent = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+    return spent / std::max(1, static_cast<int>(inputs.size()));
+}
+
+void printCpu(const char* what, const Cpu& program, const Cpu& decoders, int pictures, double qtReader)
+{
+    const double count = std::max(1, pictures);
+    std::printf("%s CPU: program %.2f s (kernel %.2f), decoders %.2f s (kernel %.2f)\n", what, program.total(),
+        program.system, decoders.total(), decoders.system);
+    std::printf("%s CPU a picture: program+decoders %.3f ms, decoders %.3f ms (kernel %.3f); "
+                "Qt's reader in-process %.3f ms\n",
+        what, (program.total() + decoders.total()) * 1000 / count, decoders.total() * 1000 / count,
+        decoders.system * 1000 / count, qtReader * 1000);
+}
+
 // Each picture decoded alone, one process at a time, without the engine.
 int decodeTimes(const QStringList& inputs)
 {
-    Picture::PictureDecoder decoder(1);
+    const Cpu programBefore = usage(RUSAGE_SELF);
+    const Cpu decodersBefore = childrenCpu();
+    // As the program's decoder: a process kept for the next picture.
+    Picture::PictureDecoder decoder(1, 1);
     const Picture::PictureDecoder::Admit admitAll = [](uint64_t, Picture::PictureDecoder::Grant grant) {
         grant(std::make_shared<int>(0));
     };
@@ -191,11 +291,16 @@ int decodeTimes(const QStringList& inputs)
         const auto result = decoder.decode(request, admitAll, cancel);
         const double seconds = timer.elapsed() / 1000.0;
         const QSize size = result.frames.isEmpty() ? QSize() : result.frames.front().size();
-        std::printf("%-14s %6.1f s  outcome %d  %dx%d  share %.0f MiB %s\n",
-            qPrintable(QFileInfo(input).fileName()), seconds, static_cast<int>(result.outcome), size.width(),
-            size.height(), result.share / 1048576.0, qPrintable(result.message));
-        std::fflush(stdout);
+        if (inputs.size() <= 16 || result.outcome != Picture::DecodeResult::Outcome::Decoded) {
+            std::printf("%-14s %6.1f s  outcome %d  %dx%d  share %.0f MiB %s\n",
+                qPrintable(QFileInfo(input).fileName()), seconds, static_cast<int>(result.outcome), size.width(),
+                size.height(), result.share / 1048576.0, qPrintable(result.message));
+            std::fflush(stdout);
+        }
     }
+    const Cpu program = usage(RUSAGE_SELF) - programBefore;
+    const Cpu decoders = childrenCpu() - decodersBefore;
+    printCpu("decode", program, decoders, inputs.size(), qtReaderCpuPerPicture(inputs));
     return 0;
 }
 
@@ -206,8 +311,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-            "usage: %s FOLDER [--generate N [--only-generate]] [--size WxH] [--preset soft|medium|hard] "
-            "[--format same|png|jpeg|webp|heic]\n",
+            "usage: %s FOLDER [--generate N [--as jpeg|png] [--only-generate]] [--decode-times] [--size WxH] "
+            "[--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]\n",
             argv[0]);
         return 2;
     }
@@ -266,6 +371,8 @@ int main(int argc, char** argv)
     advanced->optimizationList()->setIndex(0);
 
     const long startKiB = statusKiB("VmRSS:");
+    const Cpu programBefore = usage(RUSAGE_SELF);
+    const Cpu decodersBefore = childrenCpu();
     QElapsedTimer timer;
     timer.start();
     std::vector<QSharedPointer<ViewModel::MediaItem>> items;
@@ -296,6 +403,8 @@ int main(int argc, char** argv)
         }
     }
     const double elapsed = timer.elapsed() / 1000.0;
+    const Cpu program = usage(RUSAGE_SELF) - programBefore;
+    const Cpu decoders = childrenCpu() - decodersBefore;
 
     std::map<int, int> states;
     uint64_t inputBytes = 0, outputBytes = 0;
@@ -316,6 +425,7 @@ int main(int argc, char** argv)
     std::printf("done %d, warning %d, error %d; input %.1f MiB, output %.1f MiB\n",
         states[ViewModel::MediaItem::DoneState], states[ViewModel::MediaItem::WarningState],
         states[ViewModel::MediaItem::ErrorState], inputBytes / 1048576.0, outputBytes / 1048576.0);
+    printCpu("batch", program, decoders, items.size(), qtReaderCpuPerPicture(inputs));
     items.clear();
     settings.reset();
     return 0;
