@@ -257,8 +257,8 @@ QSize shownSize(const QImageReader& reader)
 // when it tells no count and the program asks for the count.
 void describe(int fd, const Measure& request, const ViewModel::PictureBound& bound, Measured& measured)
 {
-    QFile device;
-    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0))
+    ViewModel::PictureFile device;
+    if (!device.openAt(fd, request.name))
         return;
     QImageReader reader(&device);
     reader.setAutoTransform(request.autoTransform);
@@ -278,8 +278,8 @@ void describe(int fd, const Measure& request, const ViewModel::PictureBound& bou
 Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& bound, Platform::OwnedFd& given)
 {
     Frames frames;
-    QFile device;
-    if (!device.open(fd, QIODevice::ReadOnly) || !device.seek(0)) {
+    ViewModel::PictureFile device;
+    if (!device.openAt(fd, request.name)) {
         frames.failure = QStringLiteral("the file cannot be read again");
         return frames;
     }
@@ -379,13 +379,12 @@ bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd
 
 // SVG text needs fonts, which need an application object of Qt Gui: made
 // for SVG only, since it reads the font configuration (nothing is shown).
-void needsFontsFor(int fd)
+void needsFontsFor(int fd, const QString& picture)
 {
-    QFile device;
-    if (QGuiApplication::instance() || !device.open(fd, QIODevice::ReadOnly))
+    ViewModel::PictureFile device;
+    if (QGuiApplication::instance() || !device.openAt(fd, picture))
         return;
     const QByteArray format = QImageReader::imageFormat(&device).toLower();
-    device.seek(0);
     if (format != "svg" && format != "svgz")
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -439,7 +438,7 @@ bool DecodeSession::serve()
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(::dup(picture.get()), "rb"), &std::fclose);
     if (!file)
         return false;
-    needsFontsFor(picture.get());
+    needsFontsFor(picture.get(), request.name);
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
         file.get(), request.inputType, request.name, request.engineOutput, request.lossless);
     Measured measured;
@@ -476,7 +475,9 @@ bool DecodeSession::serve()
         whole = !allocationFailed && handBack(channel_, std::move(frames), std::move(given), keeper_->take());
     }
     Platform::HelperSide::limitAddressSpace(RLIM_INFINITY, false);
-    ::malloc_trim(0);
+    // Free pages inside the heap go back only when there are many.
+    if (::mallinfo2().fordblks > keptHeapBytes)
+        ::malloc_trim(0);
     if (!whole)
         channel_.send(outOfMemory());
     return whole;

@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <cstddef>
 
 namespace Platform {
 class HelperChannel;
@@ -31,6 +32,10 @@ public:
     // Called with every message of Qt's readers, which the decoder does not
     // print: the last warning of a decode that gives nothing tells why.
     static void readerSaid(const QString& message);
+    // Free heap kept between pictures; more is given back after a picture.
+    // Pictures' buffers of 1 MiB and more are mapped of their own and go
+    // back when freed.
+    static constexpr std::size_t keptHeapBytes = std::size_t(16) << 20;
 
     // The size a picture of that size is decoded at to be drawn over target
     // (cover: the target covered, else the picture fits in it), never larger

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -337,6 +338,13 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 
 } // namespace
 
+bool PictureFile::openAt(int fd, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    name_ = suffix.isEmpty() ? QString() : QStringLiteral("/dev/null/picture.") + suffix;
+    return open(fd, QIODevice::ReadOnly) && seek(0);
+}
+
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless)
 {
     PictureBound bound = measure(file, inputType, path);
@@ -356,8 +364,8 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
 {
     if (inputType == Heic)
         return heif(file);
-    QFile device;
-    if (!device.open(::fileno(file), QIODevice::ReadOnly) || !device.seek(0))
+    PictureFile device;
+    if (!device.openAt(::fileno(file), path))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
     QImageReader reader(&device);
     const QByteArray format = reader.format().toLower();

@@ -30,6 +30,14 @@ constexpr uint64_t MiB = uint64_t(1) << 20;
 // a larger one is a decoder's fault, not a picture's.
 constexpr uint64_t kMaxShare = uint64_t(1) << 47;
 
+// A process's heap and mappings grow with what it decoded: a fresh one after
+// 64 pictures, or after 4096 small ones (a share under 1 MiB), which grow it
+// little and would otherwise pay for a start (some 100 ms of processor time,
+// loading every image plugin) many times over their decodes.
+constexpr int kMaxWear = 4096;
+constexpr int kPictureWear = kMaxWear / 64;
+constexpr uint64_t kSmallShare = MiB;
+
 // The share, admitted or not: granted, dropped unrun, or still waited for.
 class Admission {
 public:
@@ -127,7 +135,7 @@ public:
     {
         Spare spare;
         if (clean_)
-            spare = {std::move(process_), decoded_ + 1};
+            spare = {std::move(process_), worn_ + (share_ < kSmallShare ? 1 : kPictureWear)};
         return spare;
     }
 
@@ -152,7 +160,9 @@ private:
     // Until the decode is sent: the header rules' phase.
     bool measuring_ = true;
     bool clean_ = false;
-    int decoded_ = 0;
+    // Wear of the process before this picture, and the picture's share.
+    int worn_ = 0;
+    uint64_t share_ = 0;
 };
 
 Platform::OwnedFd PictureDecoder::Session::pictureDescriptor() const
@@ -177,7 +187,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     if (picture) {
         Spare taken = decoder_.takeProcess(error);
         process_ = std::move(taken.process);
-        decoded_ = taken.decoded;
+        worn_ = taken.worn;
     }
     Measure measure;
     measure.name = request_.name;
@@ -443,6 +453,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
         return result;
     }
     result.share = measured.footprint;
+    share_ = result.share;
     result.size = measured.size;
     result.frameCount = measured.frameCount;
     // The header rules and the decode share one limit; the wait for the
@@ -534,10 +545,7 @@ PictureDecoder::Spare PictureDecoder::takeProcess(QString& error)
 
 void PictureDecoder::giveBack(Spare spare)
 {
-    // A process's heap and mappings grow with what it decoded: a fresh one
-    // now and then.
-    constexpr int kMaxDecodes = 64;
-    if (!spare.process || spare.decoded >= kMaxDecodes)
+    if (!spare.process || spare.worn >= kMaxWear)
         return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!stopped_ && static_cast<int>(spares_.size()) < wantedSpares_)

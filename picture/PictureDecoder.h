@@ -159,7 +159,8 @@ private:
     // Started and waiting, or done with a picture and waiting for the next.
     struct Spare {
         std::unique_ptr<Platform::HelperProcess> process;
-        int decoded = 0;
+        // What it decoded: a picture wears it more than a small one.
+        int worn = 0;
     };
 
     bool takePlace(const DecodeCancel& cancel);

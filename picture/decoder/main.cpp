@@ -124,6 +124,10 @@ int main(int argc, char* argv[])
     // Pictures' buffers mapped of their own, so that freeing one gives its
     // address space back before the next picture's limit is set.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // The heap's top kept between pictures: given back and taken again for
+    // each small picture, it cost more than decoding it (page faults, and
+    // the kernel's flush of every processor's mappings).
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(Picture::DecodeSession::keptHeapBytes));
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
         std::signal(signal, reportAndEnd);
     std::set_terminate([] { reportAndEnd(SIGABRT); });
