@@ -381,8 +381,19 @@ bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd
 // for SVG only, since it reads the font configuration (nothing is shown).
 void needsFontsFor(int fd, const QString& picture)
 {
+    if (QGuiApplication::instance())
+        return;
+    // Qt's SVG reader takes only a file whose first 64 bytes (all it peeks)
+    // hold a '<' (of "<?xml", "<svg", "<!--") or that is compressed; no
+    // other is asked of every plugin again here.
+    char head[64];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got <= 0
+        || (std::memchr(head, '<', static_cast<size_t>(got)) == nullptr
+            && !(got >= 2 && head[0] == '\x1f' && head[1] == '\x8b')))
+        return;
     ViewModel::PictureFile device;
-    if (QGuiApplication::instance() || !device.openAt(fd, picture))
+    if (!device.openAt(fd, picture))
         return;
     const QByteArray format = QImageReader::imageFormat(&device).toLower();
     if (format != "svg" && format != "svgz")
