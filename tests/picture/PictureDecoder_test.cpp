@@ -337,6 +337,32 @@ TEST(PictureDecoder, AllocationPastTheAddressLimitFailsTheDecode)
     EXPECT_EQ(decoder.decode(bytesRequest(encoded(big, "PNG")), nullptr, cancel).outcome, Outcome::Decoded);
 }
 
+// The name's suffix picks the reader tried first; content it does not take
+// goes to the reader that takes it, for the rules and the decode alike.
+TEST(PictureDecoder, ASuffixIsOnlyAHintForTheReader)
+{
+    PictureDecoder decoder(1, 1);
+    DecodeCancel cancel;
+    const QImage picture = pattern(40, 30, QImage::Format_RGB32);
+    const struct {
+        const char* format;
+        const char* name;
+    } cases[] = {
+        {"PNG", "a.png"}, {"PNG", "a.jpg"}, {"JPEG", "a.png"}, {"PNG", "a.svg"}, {"BMP", "a.tif"}, {"PNG", "a"},
+    };
+    for (const auto& c : cases) {
+        DecodeRequest request = bytesRequest(encoded(picture, c.format));
+        const DecodeResult unnamed = decoder.decode(request, nullptr, cancel);
+        request.name = QString::fromLatin1(c.name);
+        const DecodeResult result = decoder.decode(request, nullptr, cancel);
+        ASSERT_EQ(result.outcome, Outcome::Decoded) << c.format << " " << c.name << " " << result.message.toStdString();
+        ASSERT_EQ(result.frames.size(), 1) << c.name;
+        EXPECT_EQ(result.frames.front().size(), picture.size()) << c.format << " " << c.name;
+        EXPECT_EQ(result.share, unnamed.share) << c.format << " " << c.name;
+        EXPECT_EQ(result.frames.front().format(), unnamed.frames.front().format()) << c.format << " " << c.name;
+    }
+}
+
 TEST(PictureDecoder, DecodePastItsTimeIsKilled)
 {
     PictureDecoder decoder(1);
