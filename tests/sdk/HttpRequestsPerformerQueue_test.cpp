@@ -239,11 +239,15 @@ TEST(HttpRequestsPerformerQueueTest, StopWithAPerformerThatNeverAnswersGivesUpAf
     EXPECT_EQ(lines[0].className, "HttpRequestsPerformerQueue");
     EXPECT_EQ(recorder.performer(0)->cancels.load(), 1);
 
-    // A late answer finds the threads stopped and is dropped.
+    // The request is answered once, as cancelled; a late answer finds the
+    // threads stopped and is dropped.
+    ASSERT_TRUE(eventually([&] { return recorder.answerCount() == 1; }));
     recorder.performer(0)->answerOk();
     recorder.io.join();
     std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(recorder.answerCount(), 0u);
+    const auto answers = recorder.answersFor(urlOf(1));
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].response.error, canceled);
 }
 
 TEST(HttpRequestsPerformerQueueTest, RequestAddedAfterStopIsAnsweredBeforeAddReturns)
