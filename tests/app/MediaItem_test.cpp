@@ -1776,7 +1776,10 @@ TEST_P(MediaItemLyingHeader, RefusedFromItsOwnHeadersOrDecoded)
         return;
     }
     auto settings = realSettings();
-    select(ViewModel::Png);
+    // JPEG: what is checked is the decode; a lossless PNG of the deep JPEG XL
+    // took the engine four fifths of the item's time, past the wait on a
+    // loaded machine.
+    select(ViewModel::Jpeg);
     const uint64_t peakBefore = peakResidentBytes();
     auto item = make(writeBytes(c.file, bytes), settings);
     waitFinal(item);
