@@ -146,7 +146,8 @@ QStringList pictures(const QString& folder)
         QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.webp"),
                                    QStringLiteral("*.bmp"), QStringLiteral("*.tif"), QStringLiteral("*.gif"),
                                    QStringLiteral("*.heic"), QStringLiteral("*.avif"), QStringLiteral("*.psd"),
-                                   QStringLiteral("*.xcf"), QStringLiteral("*.ico"), QStringLiteral("*.svg")},
+                                   QStringLiteral("*.jxl"), QStringLiteral("*.xcf"), QStringLiteral("*.ico"),
+                                   QStringLiteral("*.svg")},
             QDir::Files, QDir::Name);
     for (const QString& name : names)
         paths << folder + QLatin1Char('/') + name;
