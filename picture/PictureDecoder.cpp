@@ -169,11 +169,9 @@ Platform::OwnedFd PictureDecoder::Session::pictureDescriptor() const
 {
     if (request_.fd >= 0)
         return Platform::OwnedFd(::fcntl(request_.fd, F_DUPFD_CLOEXEC, 0));
-    Platform::OwnedFd bytes =
-        Platform::SharedMemory::create("picture bytes", static_cast<uint64_t>(std::max(1, request_.bytes.size())));
-    if (bytes && !request_.bytes.isEmpty()
-        && ::pwrite(bytes.get(), request_.bytes.constData(), static_cast<size_t>(request_.bytes.size()), 0)
-            != request_.bytes.size())
+    const int size = request_.bytes.size();
+    Platform::OwnedFd bytes = Platform::SharedMemory::create("picture bytes", static_cast<uint64_t>(std::max(1, size)));
+    if (bytes && size > 0 && ::pwrite(bytes.get(), request_.bytes.constData(), static_cast<size_t>(size), 0) != size)
         return Platform::OwnedFd();
     if (bytes)
         ::ftruncate(bytes.get(), request_.bytes.size());

@@ -53,8 +53,9 @@ TEST(SharedMemory, FileIsFilledAgainOnlyWithTheShrinkSealAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OwnedFd fd = segment(4096);
-        if (c.seals)
+        if (c.seals) {
             ASSERT_EQ(::fcntl(fd.get(), F_ADD_SEALS, c.seals), 0);
+        }
         EXPECT_EQ(SharedMemory::reuse(fd.get(), 4096), c.reused);
         EXPECT_EQ(SharedMemory::reuse(fd.get(), 100), c.reused);
     }
