@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -337,13 +336,6 @@ constexpr uint64_t kMinSvgDrawPixels = uint64_t(1) << 18;
 constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 
 } // namespace
-
-bool PictureFile::openAt(int fd, const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix();
-    name_ = suffix.isEmpty() ? QString() : QStringLiteral("/dev/null/picture.") + suffix;
-    return open(fd, QIODevice::ReadOnly) && seek(0);
-}
 
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless)
 {

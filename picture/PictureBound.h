@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QSize>
 #include <QString>
+
+#include "PictureFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,23 +14,6 @@ class QIODevice;
 class QImageReader;
 
 namespace ViewModel {
-
-// A picture's descriptor as every reader of it opens it, the rules' and the
-// decode's: named by a path that cannot exist but ends in the suffix of the
-// picture's path, so that Qt's reader tries the reader of that suffix first
-// and keeps it only when the content is its format, as for a file opened by
-// its name, rather than having every plugin probe the content (the RAW
-// plugin alone took milliseconds a probe). Without a suffix every plugin
-// probes. No reader gets the picture's path.
-class PictureFile : public QFile {
-public:
-    // The descriptor read from its start; false when it cannot be.
-    bool openAt(int fd, const QString& path);
-    QString fileName() const override { return name_; }
-
-private:
-    QString name_;
-};
 
 // What decoding a picture will take, read from the file's own headers before
 // anything is decoded. Qt 5's readers know no limit of their own, and the
