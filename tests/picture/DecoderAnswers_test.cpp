@@ -23,9 +23,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <thread>
 
 using Picture::DecodeCancel;
 using Picture::DecodeRequest;
@@ -177,6 +179,10 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
             EXPECT_TRUE(result.frames.isEmpty());
             EXPECT_EQ(largestPictureMapping(), 0u);
         }
+        // The killed decoder's channel may still be closing on another thread.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (openDescriptors() != before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(openDescriptors(), before);
     }
 }
