@@ -260,7 +260,8 @@ void describe(int fd, const Measure& request, const ViewModel::PictureBound& bou
     ViewModel::PictureFile device;
     if (!device.openAt(fd, request.name))
         return;
-    QImageReader reader(&device);
+    QImageReader reader;
+    device.readWith(reader);
     reader.setAutoTransform(request.autoTransform);
     if (!bound.aim(reader))
         return;
@@ -284,7 +285,8 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
         return frames;
     }
     takeReaderWords();
-    QImageReader reader(&device);
+    QImageReader reader;
+    device.readWith(reader);
     reader.setAutoTransform(request.autoTransform);
     // An icon's largest entry, the one its share counts.
     if (!bound.aim(reader)) {

@@ -359,7 +359,8 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     PictureFile device;
     if (!device.openAt(::fileno(file), path))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
-    QImageReader reader(&device);
+    QImageReader reader;
+    device.readWith(reader);
     const QByteArray format = reader.format().toLower();
     if (format == "heif" || format == "heic")
         return heif(file);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+
+class QImageReader;
 
 namespace ViewModel {
 
@@ -18,8 +21,15 @@ public:
     bool openAt(int fd, const QString& path);
     QString fileName() const override { return name_; }
 
+    // Gives reader this file with the reader of its suffix alone when that
+    // one takes the content, else as Qt's reader would pick one. Qt asks
+    // every image plugin about a suffix first, which loads them all (with
+    // their codecs' libraries) in each new decoder process.
+    void readWith(QImageReader& reader);
+
 private:
     QString name_;
+    QByteArray suffix_;
 };
 
 } // namespace ViewModel

@@ -349,6 +349,8 @@ TEST(PictureDecoder, ASuffixIsOnlyAHintForTheReader)
         const char* name;
     } cases[] = {
         {"PNG", "a.png"}, {"PNG", "a.jpg"}, {"JPEG", "a.png"}, {"PNG", "a.svg"}, {"BMP", "a.tif"}, {"PNG", "a"},
+        {"JPEG", "a.JPG"}, {"PNG", "A.PNG"}, {"JPEG", "a.jpeg"}, {"PNG", "a.xyz"},
+        {"TIFF", "a.tiff"}, {"BMP", "a.png"},
     };
     for (const auto& c : cases) {
         DecodeRequest request = bytesRequest(encoded(picture, c.format));
