@@ -522,13 +522,16 @@ void PictureDecoder::stop()
     }
     segments_->close();
     placeFreed_.notify_all();
+    spareStarted_.notify_all();
 }
 
 PictureDecoder::Spare PictureDecoder::takeProcess(QString& error)
 {
     Spare spare;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        // A spare on its way is taken rather than a process of its own started.
+        std::unique_lock<std::mutex> lock(mutex_);
+        spareStarted_.wait(lock, [this] { return !spares_.empty() || startingSpares_ == 0 || stopped_; });
         if (!spares_.empty()) {
             spare = std::move(spares_.back());
             spares_.pop_back();
@@ -556,16 +559,17 @@ void PictureDecoder::topUpSpares()
         {
             std::lock_guard<std::mutex> lock(mutex_);
             // The processes at work come back to the spares when done.
-            if (stopped_ || static_cast<int>(spares_.size()) + running_ >= wantedSpares_)
+            if (stopped_ || static_cast<int>(spares_.size()) + running_ + startingSpares_ >= wantedSpares_)
                 return;
+            ++startingSpares_;
         }
         QString error;
         auto spare = Platform::HelperProcess::start(programPath(),
             {QStringLiteral("--parent"), QString::number(::getpid())}, error);
-        if (!spare)
-            return;
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stopped_)
+        --startingSpares_;
+        spareStarted_.notify_all();
+        if (!spare || stopped_)
             return;
         spares_.push_back({std::move(spare), 0});
     }

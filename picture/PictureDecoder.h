@@ -180,6 +180,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable placeFreed_;
     int running_ = 0;
+    // Spares being started: counted so that decodes starting together do
+    // not each start the spares still missing.
+    int startingSpares_ = 0;
+    std::condition_variable spareStarted_;
     std::vector<Spare> spares_;
     std::atomic<bool> stopped_{false};
     std::atomic<uint64_t> addressBytesForTesting_{0};

@@ -465,6 +465,36 @@ TEST(PictureDecoder, StopEndsEveryDecodeAndLaterOnes)
         Outcome::Cancelled);
 }
 
+// Decodes that start together start no more processes than the decoder
+// keeps: each start costs more than many small pictures.
+TEST(PictureDecoder, DecodesStartingTogetherStartOnlyTheProcessesKept)
+{
+    lumora::test::TempDir dir;
+    const QString starts = QString::fromStdString((dir / "starts").string());
+    QFile program(QString::fromStdString((dir / "picture_decoder").string()));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    const QByteArray saved = qgetenv("PICTURE_DECODER_PATH");
+    program.write("#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\nexec '" + saved
+        + "/picture_decoder' \"$@\"\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    qputenv("PICTURE_DECODER_PATH", QByteArray::fromStdString(dir.str()));
+    const QByteArray png = encoded(pattern(8, 8, QImage::Format_RGB32), "PNG");
+    {
+        PictureDecoder decoder(4, 4);
+        DecodeCancel cancel;
+        std::vector<std::future<DecodeResult>> decodes;
+        for (int i = 0; i < 12; ++i)
+            decodes.push_back(std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, cancel); }));
+        for (auto& decode : decodes)
+            EXPECT_EQ(decode.get().outcome, Outcome::Decoded);
+    }
+    qputenv("PICTURE_DECODER_PATH", saved);
+    QFile started(starts);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll().count("started"), 4);
+}
+
 TEST(PictureDecoder, DecoderKilledFromOutsideFailsThatPictureOnly)
 {
     PictureDecoder decoder(1);
