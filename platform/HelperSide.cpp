@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -79,24 +80,37 @@ bool followParent(int parentPid)
 
 uint64_t addressSpaceInUse()
 {
-    std::FILE* statm = std::fopen("/proc/self/statm", "re");
-    if (!statm)
+    // Kept open: read again from its start, the kernel tells the sizes anew.
+    static const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t got = statm >= 0 ? ::pread(statm, text, sizeof text - 1, 0) : -1;
+    if (got <= 0)
         return 0;
-    unsigned long long pages = 0;
-    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
-    std::fclose(statm);
-    return read ? pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
+    text[got] = '\0';
+    char* end = nullptr;
+    const unsigned long long pages = std::strtoull(text, &end, 10);
+    return end != text ? pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
 bool limitAddressSpace(uint64_t bytes, bool hardToo)
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0)
+    // Only this process changes its limits: the hard one is read once.
+    static rlimit known = [] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_AS, &limit) != 0)
+            limit.rlim_max = 0;
+        return limit;
+    }();
+    if (known.rlim_max == 0)
         return false;
+    rlimit limit = known;
     limit.rlim_cur = bytes;
     if (hardToo)
         limit.rlim_max = bytes;
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    known = limit;
+    return true;
 }
 
 } // namespace Platform::HelperSide
