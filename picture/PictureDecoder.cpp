@@ -32,8 +32,8 @@ constexpr uint64_t kMaxShare = uint64_t(1) << 47;
 
 // A process's heap and mappings grow with what it decoded: a fresh one after
 // 64 pictures, or after 4096 small ones (a share under 1 MiB), which grow it
-// little and would otherwise pay for a start (some 100 ms of processor time,
-// loading every image plugin) many times over their decodes.
+// little and would otherwise pay for a start (some 25 ms of processor time,
+// most of it linking the decoder's libraries) many times over their decodes.
 constexpr int kMaxWear = 4096;
 constexpr int kPictureWear = kMaxWear / 64;
 constexpr uint64_t kSmallShare = MiB;
