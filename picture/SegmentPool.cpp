@@ -10,19 +10,41 @@
 
 namespace Picture {
 
+namespace {
+
+std::mutex expiryHookMutex;
+std::function<void()> expiryHook;
+
+void runExpiryHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(expiryHookMutex);
+        hook = expiryHook;
+    }
+    if (hook)
+        hook();
+}
+
+} // namespace
+
 SegmentPool::SegmentPool(uint64_t capacity, uint64_t largest, std::chrono::milliseconds idle)
     : capacity_(capacity)
     , largest_(std::min(largest, capacity))
     , idle_(idle)
     , expiry_([this] {
-        // Nothing thrown leaves the thread: what is kept then goes with the pool.
+        // Nothing thrown leaves the thread. Without it nothing kept would
+        // expire: what is kept goes now, and nothing is kept from now on.
         try {
             expire();
         } catch (const std::exception& error) {
-            lumora::globalLogger().log(
-                lumora::severity_level::error, "Picture", std::string("kept picture memory no longer expires: ") + error.what());
+            lumora::globalLogger().log(lumora::severity_level::error, "Picture",
+                std::string("kept picture memory no longer expires, none is kept: ") + error.what());
+            close();
         } catch (...) {
-            lumora::globalLogger().log(lumora::severity_level::error, "Picture", "kept picture memory no longer expires");
+            lumora::globalLogger().log(
+                lumora::severity_level::error, "Picture", "kept picture memory no longer expires, none is kept");
+            close();
         }
     })
 {
@@ -109,6 +131,12 @@ uint64_t SegmentPool::bytes() const
     return bytes_;
 }
 
+void SegmentPool::setExpiryHookForTesting(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(expiryHookMutex);
+    expiryHook = std::move(hook);
+}
+
 void SegmentPool::letGo(Segment segment)
 {
     segment.mapping.reset();
@@ -131,6 +159,7 @@ void SegmentPool::expire()
             changed_.wait_until(lock, due);
             continue;
         }
+        runExpiryHook();
         std::vector<Kept> gone;
         const auto now = std::chrono::steady_clock::now();
         while (!kept_.empty() && kept_.front().since + idle_ <= now) {

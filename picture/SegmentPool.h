@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,6 +45,10 @@ public:
 
     // Frees a file's pages and closes it.
     static void letGo(Segment segment);
+
+    // Tests: called on the expiry thread before due files go (a hook that
+    // throws stands for a failing expiry); empty for none.
+    static void setExpiryHookForTesting(std::function<void()> hook);
 
 private:
     struct Kept {

@@ -4,12 +4,15 @@
 
 #include "platform/SharedMemory.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 using Picture::SegmentPool;
@@ -155,6 +158,25 @@ TEST(SegmentPool, ClosedPoolKeepsNothing)
     pool.put(segment(10));
     pool.close();
     EXPECT_EQ(pool.bytes(), 0u);
+    pool.put(segment(10));
+    EXPECT_EQ(pool.bytes(), 0u);
+    EXPECT_FALSE(pool.take(100).file);
+}
+
+// An expiry that throws ends neither the program nor leaves the kept files
+// held for good: they go at once, with a line, and nothing is kept after.
+TEST(SegmentPool, AnExpiryThatThrowsLetsEveryKeptFileGo)
+{
+    lumora::test::LogCapture log;
+    SegmentPool::setExpiryHookForTesting([] { throw std::runtime_error("thrown for the test"); });
+    SegmentPool pool(100, 100, std::chrono::milliseconds(10));
+    pool.put(segment(10));
+    // A bound against a hang, not a timing.
+    for (int i = 0; i < 600 && pool.bytes() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SegmentPool::setExpiryHookForTesting({});
+    EXPECT_EQ(pool.bytes(), 0u);
+    EXPECT_EQ(log.count("kept picture memory no longer expires, none is kept: thrown for the test"), 1u);
     pool.put(segment(10));
     EXPECT_EQ(pool.bytes(), 0u);
     EXPECT_FALSE(pool.take(100).file);
