@@ -6,9 +6,24 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <mutex>
 
 namespace Base::Qml {
 namespace {
+
+std::mutex readHookMutex;
+std::function<void(const QString&)> readHook;
+
+void runReadHook(const QString& name)
+{
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(readHookMutex);
+        hook = readHook;
+    }
+    if (hook)
+        hook(name);
+}
 
 // Two threads: the GUI thread and the program's own workers keep the rest.
 constexpr int decodeThreads = 2;
@@ -70,6 +85,7 @@ quint64 FeedPictureDecoder::decode(
             // Nothing thrown leaves the pool's thread: the picture fails.
             FeedPictureReader::Measure measure;
             try {
+                runReadHook(reading.name);
                 measure = FeedPictureReader::measure(bytes, target, fit, reading);
             } catch (...) {
                 measure = FeedPictureReader::Measure();
@@ -154,6 +170,12 @@ qint64 FeedPictureDecoder::peakWorkingBytes() const
     return peakWorking_;
 }
 
+void FeedPictureDecoder::setReadHookForTesting(std::function<void(const QString& name)> hook)
+{
+    std::lock_guard<std::mutex> lock(readHookMutex);
+    readHook = std::move(hook);
+}
+
 QThreadPool& FeedPictureDecoder::pool()
 {
     return pool_;
@@ -216,6 +238,7 @@ void FeedPictureDecoder::start(Job job)
                     total = job.measure.frameCount, reading = reading(job)] {
         Frames frames;
         try {
+            runReadHook(reading.name);
             frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step, reading);
         } catch (...) {
             frames = Frames();

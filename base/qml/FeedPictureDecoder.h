@@ -77,6 +77,11 @@ public:
     qint64 peakWorkingBytes() const;
     QThreadPool& pool();
 
+    // Tests: called with the picture's name on the pool's thread before it
+    // is measured, and again before it is decoded (a hook that throws stands
+    // for a failing reader); empty for none.
+    static void setReadHookForTesting(std::function<void(const QString& name)> hook);
+
 signals:
     // Frames were given back: cut pictures may hold more of theirs now.
     void heldBytesReturned();

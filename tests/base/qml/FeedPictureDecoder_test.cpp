@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <sys/resource.h>
@@ -479,3 +481,53 @@ TEST_F(FeedPictureDecoderTest, ADecodePastTheTimeLimitGivesNoFrames)
 }
 
 } // namespace
+
+struct ThrowCase {
+    const char* name;
+    int throwingCall; // 1: the measure, 2: the decode
+};
+
+void PrintTo(const ThrowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureThrowTest : public FeedPictureDecoderTest, public testing::WithParamInterface<ThrowCase> {
+protected:
+    ~FeedPictureThrowTest() override { FeedPictureDecoder::setReadHookForTesting({}); }
+};
+
+// A read that throws on the decoder's thread fails only its own picture, with
+// the reason, and gives back what was reserved for it; the next one decodes.
+TEST_P(FeedPictureThrowTest, FailsOnlyItsPicture)
+{
+    const int throwingCall = GetParam().throwingCall;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    FeedPictureDecoder::setReadHookForTesting([throwingCall, calls](const QString& name) {
+        if (name == QLatin1String("thrown.png") && ++*calls == throwingCall)
+            throw std::length_error("thrown for the test");
+    });
+    FeedPictureDecoder decoder(128 * mebibyte, 32 * mebibyte);
+    const QByteArray png = filledPng(64, 48, Qt::red);
+    std::optional<Frames> thrown;
+    std::optional<Frames> next;
+    decoder.decode(png, {90, 160}, Fit::contain, [&thrown](Frames frames) { thrown = std::move(frames); }, 0,
+        QStringLiteral("thrown.png"));
+    ASSERT_TRUE(processUntil([&] { return thrown.has_value(); }));
+    EXPECT_EQ(calls->load(), throwingCall);
+    EXPECT_TRUE(thrown->images.isEmpty());
+    EXPECT_EQ(thrown->failure.toStdString(), "not read (thrown for the test): thrown.png");
+    EXPECT_EQ(decoder.workingBytes(), 0);
+    EXPECT_EQ(decoder.heldBytes(), 0);
+    decoder.decode(png, {90, 160}, Fit::contain, [&next](Frames frames) { next = std::move(frames); }, 0,
+        QStringLiteral("next.png"));
+    ASSERT_TRUE(processUntil([&] { return next.has_value(); }));
+    ASSERT_EQ(next->images.size(), 1) << next->failure.toStdString();
+    decoder.release(next->bytes());
+    EXPECT_EQ(decoder.heldBytes(), 0);
+    EXPECT_EQ(decoder.workingBytes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FeedPictureThrowTest,
+    testing::Values(ThrowCase{"measure", 1}, ThrowCase{"decode", 2}),
+    [](const testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
