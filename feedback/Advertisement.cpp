@@ -60,6 +60,20 @@ namespace {
 using Logger = Base::Logger<FeedbackChannel, Advertisement>;
 using Instance = boost::shared_ptr<lumora::advertisement::instance>;
 
+std::mutex bannerHookMutex;
+std::function<void(const std::string&)> bannerHook;
+
+void runBannerHook(const std::string& url)
+{
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(bannerHookMutex);
+        hook = bannerHook;
+    }
+    if (hook)
+        hook(url);
+}
+
 // The result of one banner download.
 struct InternalAd {
     bool valid = false;
@@ -347,6 +361,12 @@ void Advertisement::retreive()
     retreive(QString());
 }
 
+void Advertisement::setBannerHookForTesting(std::function<void(const std::string& url)> hook)
+{
+    std::lock_guard<std::mutex> lock(bannerHookMutex);
+    bannerHook = std::move(hook);
+}
+
 void Advertisement::retreiveIgnoringRestrictions(const QString& context)
 {
     if (!provider_ || !context_)
@@ -373,13 +393,15 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
                                              decodeLimit = bannerDecodeTimeLimit_, cancel = downloads_] {
         // Nothing thrown leaves the pool's thread: the banner is not shown.
         try {
+            runBannerHook(instance->bannerUrl());
             InternalAd result = downloadBanner(context, instance, limit, cancel);
             if (result.banner)
                 result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);
             return result;
         } catch (...) {
-            Logger().warning("Banner not decoded: ",
-                lumora::boundedForLog(Base::caughtException().toStdString(), lumora::http::maxRedactedLength));
+            Logger().warning("Banner not decoded (",
+                lumora::boundedForLog(Base::caughtException().toStdString(), lumora::http::maxRedactedLength),
+                "): ", lumora::http::RedactUrl(instance->bannerUrl()));
             return InternalAd();
         }
     }));

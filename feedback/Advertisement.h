@@ -79,6 +79,10 @@ public:
     void setBannerTimeLimit(std::chrono::milliseconds limit);
     // The bound on each later banner decode, bannerDecodeTimeLimit by default.
     void setBannerDecodeTimeLimit(std::chrono::milliseconds limit);
+    // Tests: called with the banner's address on the pool's thread before it
+    // is downloaded (a hook that throws stands for a failing download or
+    // decode); empty for none.
+    static void setBannerHookForTesting(std::function<void(const std::string& url)> hook);
 
 signals:
     void adEnabledChanged();

@@ -3,6 +3,7 @@
 // requests are still out.
 #include "feedback/Advertisement.h"
 #include "feedback/RunLogger.h"
+#include "lumora/http/HttpUtils.h"
 
 #include "AdFeedServer.h"
 #include "DecoderProcesses.h"
@@ -29,6 +30,8 @@
 
 #include <cstdint>
 #include <future>
+#include <memory>
+#include <stdexcept>
 #include <zlib.h>
 
 using Feedback::Advertisement;
@@ -357,6 +360,31 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementNullBanner,
         NullBannerCase{"whole1x4097", lumora::test::pngBytes(QSize(1, 4097), Qt::red),
             "Banner not decoded: picture of 1 x 4097 pixels refused: http://127.0.0.1:"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A banner whose work throws on the pool's thread fails alone, with its
+// line, and is not cached: the next request loads it.
+TEST_F(AdvertisementTest, ABannerWhoseWorkThrowsFailsOnlyThatRequest)
+{
+    AdFeedServer server;
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    auto thrownUrl = std::make_shared<std::string>();
+    Advertisement::setBannerHookForTesting([thrownUrl](const std::string& url) {
+        *thrownUrl = url;
+        throw std::length_error("thrown for the test");
+    });
+    service->retreiveIgnoringRestrictions();
+    settleBanners();
+    Advertisement::setBannerHookForTesting({});
+    EXPECT_EQ(received.count(), 0);
+    ASSERT_FALSE(thrownUrl->empty());
+    EXPECT_EQ(log.count("Banner not decoded (thrown for the test): " + lumora::http::RedactUrl(*thrownUrl)), 1u);
+
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+    EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
+}
 
 TEST_F(AdvertisementTest, BannerAtTheSideLimitIsDecoded)
 {
