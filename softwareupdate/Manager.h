@@ -16,7 +16,9 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace lumora::http {
 class HttpDownloaderMulti;
@@ -105,6 +107,10 @@ public:
     // The folder a downloaded update is kept in, removed by every reset;
     // empty when there is no application-data location.
     static QString updateFolder();
+    // Tests: called with the archive's path on the extraction's thread before
+    // it is unpacked (a hook that throws stands for a failing extraction);
+    // empty for none.
+    static void setExtractionHookForTesting(std::function<void(const std::string& archive)> hook);
 
     // One appcast pass; true with the patch replaced when a release applies.
     bool parseAppcast(const QByteArray& data, bool silent, bool beta, QString& errorText);

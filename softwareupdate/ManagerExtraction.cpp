@@ -18,6 +18,8 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <mutex>
+
 namespace SoftwareUpdate {
 
 namespace {
@@ -25,7 +27,27 @@ namespace {
 // The result of an extraction that threw: no code of either extractor.
 constexpr int extractionThrew = -1;
 
+std::mutex extractionHookMutex;
+std::function<void(const std::string&)> extractionHook;
+
+void runExtractionHook(const std::string& archive)
+{
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard<std::mutex> lock(extractionHookMutex);
+        hook = extractionHook;
+    }
+    if (hook)
+        hook(archive);
+}
+
 } // namespace
+
+void Manager::setExtractionHookForTesting(std::function<void(const std::string& archive)> hook)
+{
+    std::lock_guard<std::mutex> lock(extractionHookMutex);
+    extractionHook = std::move(hook);
+}
 
 void Manager::startExtraction(bool silent)
 {
@@ -56,6 +78,7 @@ void Manager::startExtraction(bool silent)
     extraction_ = QtConcurrent::run(QThreadPool::globalInstance(), [receiver, cancelled, archiveUtf8, targetUtf8, lzma, silent, logger]() mutable {
         // Nothing thrown leaves the pool's thread: the extraction fails.
         try {
+            runExtractionHook(archiveUtf8);
             if (lzma) {
                 LzmaDecompressDelegate delegate(receiver, cancelled, silent);
                 return lumora::lzmacxx::extract(delegate, archiveUtf8, targetUtf8);
@@ -63,7 +86,7 @@ void Manager::startExtraction(bool silent)
             ZipDecompressDelegate delegate(receiver, cancelled, silent);
             return lumora::minizipcxx::unzip(delegate, archiveUtf8, targetUtf8);
         } catch (...) {
-            logger.error("extraction failed: ", Base::caughtException().toStdString());
+            logger.error("extraction of ", archiveUtf8, " failed: ", Base::caughtException().toStdString());
             return extractionThrew;
         }
     });
@@ -102,7 +125,9 @@ void Manager::onExtractionFinished(
         return;
     const bool lzma = compression == QLatin1String("lzma");
     if (result != 0) {
-        if (result == (lzma ? 1 : 5))
+        if (result == extractionThrew)
+            fail(DecompressError, QStringLiteral("extraction failed"));
+        else if (result == (lzma ? 1 : 5))
             fail(CancelError, QString());
         else
             fail(DecompressError, (lzma ? QStringLiteral("lzma code %1") : QStringLiteral("zip code %1")).arg(result));

@@ -37,6 +37,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -373,6 +375,38 @@ TEST_P(ManagerDownloadTest, UnsafeEntryIsReportedOnceAndNothingLeavesTheTarget)
         (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "unsafe entry name '../evil.txt'" } }));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(Manager::updateFolder()).path() + "/evil.txt"));
     EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+}
+
+// An extraction that throws on the pool's thread fails that update alone,
+// with its line, and the folder it unpacked into goes; the next update is
+// unpacked.
+TEST_P(ManagerDownloadTest, AnExtractionThatThrowsFailsOnlyThatUpdate)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    LogCapture capture;
+    auto thrownArchive = std::make_shared<std::string>();
+    Manager::setExtractionHookForTesting([thrownArchive](const std::string& archive) {
+        *thrownArchive = archive;
+        throw std::runtime_error("thrown for the test");
+    });
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    Manager::setExtractionHookForTesting({});
+    EXPECT_EQ(reports.failures,
+        (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "extraction failed" } }));
+    ASSERT_FALSE(thrownArchive->empty());
+    EXPECT_EQ(capture.count("extraction of " + *thrownArchive + " failed: thrown for the test"), 1u);
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_FALSE(QFileInfo::exists(Manager::updateFolder()));
+
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || reports.failures.size() > 1; }));
+    EXPECT_EQ(reports.failures.size(), 1);
+    EXPECT_EQ(manager->state(), Manager::ReadyState);
 }
 
 TEST_P(ManagerDownloadTest, CancelRightAfterTheDownloadStopsTheExtractionAfterItsFirstEntry)
