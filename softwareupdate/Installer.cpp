@@ -39,7 +39,22 @@ void sendEvent(const QString& action, const QString& label, bool async)
     Feedback::Analytics::addEvent(QStringLiteral("Update"), action, label, boost::none, QVariantMap(), async);
 }
 
+std::mutex copyStepMutex;
+std::function<void()> copyStepForTesting;
+
+RollbackCopy::Step copyStep()
+{
+    std::lock_guard<std::mutex> lock(copyStepMutex);
+    return copyStepForTesting;
+}
+
 } // namespace
+
+void Installer::setCopyStepForTesting(std::function<void()> step)
+{
+    std::lock_guard<std::mutex> lock(copyStepMutex);
+    copyStepForTesting = std::move(step);
+}
 
 Installer::Installer(QSharedPointer<Parameters> parameters, QString upgradeCode, QObject* parent)
     : QObject(parent)
@@ -115,7 +130,7 @@ void Installer::install()
             const QString to = QFileInfo(destination).absoluteFilePath();
             logger.info(QStringLiteral("copying from %1 to %2").arg(from, to).toStdString());
             QString error;
-            if (!RollbackCopy::copy(from, to, &error)) {
+            if (!RollbackCopy::copy(from, to, &error, copyStep())) {
                 logger.error("copy failed: ", error.toStdString());
                 return CopyResult(false, CopyDirectoryError);
             }
@@ -123,7 +138,15 @@ void Installer::install()
                 logger.warning(error.toStdString());
             return CopyResult(true, CancelError);
         } catch (...) {
-            logger.error("copy failed: ", Base::caughtException().toStdString());
+            // What the copy changed before it threw is put back, as after a kill.
+            const std::string reason = Base::caughtException().toStdString();
+            bool restored = false;
+            try {
+                restored = RollbackCopy::restoreInterrupted(QFileInfo(destination).absoluteFilePath());
+            } catch (...) {
+            }
+            logger.error("copy failed: ", reason,
+                restored ? ", the installation was restored" : "; restoring the installation failed");
             return CopyResult(false, CopyDirectoryError);
         }
     });

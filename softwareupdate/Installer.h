@@ -11,6 +11,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace SoftwareUpdate {
@@ -49,6 +50,11 @@ public:
     // The unpacked update and the program's file name: the running
     // program's unless set (for tests in this process).
     void setSource(const QString& folder, const QString& programFileName);
+
+    // Tests: called on the copy's thread after each change the copy makes on
+    // disk (a hook that throws stands for a copy failing part-way); empty for
+    // none.
+    static void setCopyStepForTesting(std::function<void()> step);
 
 signals:
     void started();

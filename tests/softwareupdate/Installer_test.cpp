@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -244,6 +247,45 @@ TEST_F(InstallerTest, ACopyFailingPartWayLeavesTheInstallationAsItWas)
                     .isEmpty());
     installer.reset();
     EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+// A copy that throws part-way, with entries of the installation already
+// replaced, fails with its line and puts the installation back; the next
+// install copies.
+TEST_F(InstallerTest, ACopyThatThrowsPartWayFailsAndRestores)
+{
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    const QString destination = folders.destination;
+    auto thrown = std::make_shared<std::atomic<bool>>(false);
+    Installer::setCopyStepForTesting([destination, thrown] {
+        if (QFileInfo::exists(destination + "/data/new.txt") || fileText(destination + "/release-note.txt") == "new notes") {
+            *thrown = true;
+            throw std::runtime_error("thrown for the test");
+        }
+    });
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    QList<Installer::Error> failures;
+    SignalCounter completed(installer.get(), &Installer::completed);
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installUntilQuit(*installer);
+    Installer::setCopyStepForTesting({});
+    EXPECT_TRUE(*thrown);
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CopyDirectoryError });
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_EQ(installerLines("copy failed: thrown for the test, the installation was restored"), 1u);
+    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+    EXPECT_TRUE(QDir(folders.destination)
+                    .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+    installer.reset();
+    EXPECT_TRUE(launcher->launches.isEmpty());
+
+    auto next = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+    SignalCounter nextCompleted(next.get(), &Installer::completed);
+    installUntilQuit(*next);
+    EXPECT_EQ(nextCompleted.count, 1);
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
 }
 
 // A release holding a name that is not UTF-8, which Qt cannot carry: the
