@@ -5,6 +5,7 @@
 #include "base/Platform.h"
 #include "base/RedirectRule.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/TestHook.h"
 #include "base/qml/OutsidePictureReader.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/RunLogger.h"
@@ -60,19 +61,7 @@ namespace {
 using Logger = Base::Logger<FeedbackChannel, Advertisement>;
 using Instance = boost::shared_ptr<lumora::advertisement::instance>;
 
-std::mutex bannerHookMutex;
-std::function<void(const std::string&)> bannerHook;
-
-void runBannerHook(const std::string& url)
-{
-    std::function<void(const std::string&)> hook;
-    {
-        std::lock_guard<std::mutex> lock(bannerHookMutex);
-        hook = bannerHook;
-    }
-    if (hook)
-        hook(url);
-}
+Base::TestHook<const std::string&> bannerHook;
 
 // The result of one banner download.
 struct InternalAd {
@@ -363,8 +352,7 @@ void Advertisement::retreive()
 
 void Advertisement::setBannerHookForTesting(std::function<void(const std::string& url)> hook)
 {
-    std::lock_guard<std::mutex> lock(bannerHookMutex);
-    bannerHook = std::move(hook);
+    bannerHook.set(std::move(hook));
 }
 
 void Advertisement::retreiveIgnoringRestrictions(const QString& context)
@@ -393,7 +381,7 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
                                              decodeLimit = bannerDecodeTimeLimit_, cancel = downloads_] {
         // Nothing thrown leaves the pool's thread: the banner is not shown.
         try {
-            runBannerHook(instance->bannerUrl());
+            bannerHook(instance->bannerUrl());
             InternalAd result = downloadBanner(context, instance, limit, cancel);
             if (result.banner)
                 result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);

@@ -1,5 +1,6 @@
 #include "picture/SegmentPool.h"
 
+#include "base/TestHook.h"
 #include "platform/SharedMemory.h"
 #include "lumora/ChannelLogger.h"
 
@@ -12,19 +13,7 @@ namespace Picture {
 
 namespace {
 
-std::mutex expiryHookMutex;
-std::function<void()> expiryHook;
-
-void runExpiryHook()
-{
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(expiryHookMutex);
-        hook = expiryHook;
-    }
-    if (hook)
-        hook();
-}
+Base::TestHook<> expiryHook;
 
 } // namespace
 
@@ -133,8 +122,7 @@ uint64_t SegmentPool::bytes() const
 
 void SegmentPool::setExpiryHookForTesting(std::function<void()> hook)
 {
-    std::lock_guard<std::mutex> lock(expiryHookMutex);
-    expiryHook = std::move(hook);
+    expiryHook.set(std::move(hook));
 }
 
 void SegmentPool::letGo(Segment segment)
@@ -159,7 +147,7 @@ void SegmentPool::expire()
             changed_.wait_until(lock, due);
             continue;
         }
-        runExpiryHook();
+        expiryHook();
         std::vector<Kept> gone;
         const auto now = std::chrono::steady_clock::now();
         while (!kept_.empty() && kept_.front().since + idle_ <= now) {

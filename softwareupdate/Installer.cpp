@@ -6,6 +6,7 @@
 #include "softwareupdate/UninstallRecord.h"
 
 #include "base/Process.h"
+#include "base/TestHook.h"
 #include "feedback/Analytics.h"
 #include "platform/PlatformServices.h"
 
@@ -39,21 +40,13 @@ void sendEvent(const QString& action, const QString& label, bool async)
     Feedback::Analytics::addEvent(QStringLiteral("Update"), action, label, boost::none, QVariantMap(), async);
 }
 
-std::mutex copyStepMutex;
-std::function<void()> copyStepForTesting;
-
-RollbackCopy::Step copyStep()
-{
-    std::lock_guard<std::mutex> lock(copyStepMutex);
-    return copyStepForTesting;
-}
+Base::TestHook<> copyStep;
 
 } // namespace
 
 void Installer::setCopyStepForTesting(std::function<void()> step)
 {
-    std::lock_guard<std::mutex> lock(copyStepMutex);
-    copyStepForTesting = std::move(step);
+    copyStep.set(std::move(step));
 }
 
 Installer::Installer(QSharedPointer<Parameters> parameters, QString upgradeCode, QObject* parent)
@@ -130,7 +123,7 @@ void Installer::install()
             const QString to = QFileInfo(destination).absoluteFilePath();
             logger.info(QStringLiteral("copying from %1 to %2").arg(from, to).toStdString());
             QString error;
-            if (!RollbackCopy::copy(from, to, &error, copyStep())) {
+            if (!RollbackCopy::copy(from, to, &error, copyStep.get())) {
                 logger.error("copy failed: ", error.toStdString());
                 return CopyResult(false, CopyDirectoryError);
             }

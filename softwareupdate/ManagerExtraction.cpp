@@ -8,6 +8,7 @@
 #include "base/CaughtException.h"
 #include "base/FileSystem.h"
 #include "base/Process.h"
+#include "base/TestHook.h"
 
 #include "lumora/archive/LzmaExtract.h"
 #include "lumora/archive/Unzip.h"
@@ -18,8 +19,6 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <mutex>
-
 namespace SoftwareUpdate {
 
 namespace {
@@ -27,26 +26,13 @@ namespace {
 // The result of an extraction that threw: no code of either extractor.
 constexpr int extractionThrew = -1;
 
-std::mutex extractionHookMutex;
-std::function<void(const std::string&)> extractionHook;
-
-void runExtractionHook(const std::string& archive)
-{
-    std::function<void(const std::string&)> hook;
-    {
-        std::lock_guard<std::mutex> lock(extractionHookMutex);
-        hook = extractionHook;
-    }
-    if (hook)
-        hook(archive);
-}
+Base::TestHook<const std::string&> extractionHook;
 
 } // namespace
 
 void Manager::setExtractionHookForTesting(std::function<void(const std::string& archive)> hook)
 {
-    std::lock_guard<std::mutex> lock(extractionHookMutex);
-    extractionHook = std::move(hook);
+    extractionHook.set(std::move(hook));
 }
 
 void Manager::startExtraction(bool silent)
@@ -78,7 +64,7 @@ void Manager::startExtraction(bool silent)
     extraction_ = QtConcurrent::run(QThreadPool::globalInstance(), [receiver, cancelled, archiveUtf8, targetUtf8, lzma, silent, logger]() mutable {
         // Nothing thrown leaves the pool's thread: the extraction fails.
         try {
-            runExtractionHook(archiveUtf8);
+            extractionHook(archiveUtf8);
             if (lzma) {
                 LzmaDecompressDelegate delegate(receiver, cancelled, silent);
                 return lumora::lzmacxx::extract(delegate, archiveUtf8, targetUtf8);

@@ -1,29 +1,17 @@
 #include "base/qml/FeedPictureDecoder.h"
 
 #include "base/CaughtException.h"
+#include "base/TestHook.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
-#include <mutex>
 
 namespace Base::Qml {
 namespace {
 
-std::mutex readHookMutex;
-std::function<void(const QString&)> readHook;
-
-void runReadHook(const QString& name)
-{
-    std::function<void(const QString&)> hook;
-    {
-        std::lock_guard<std::mutex> lock(readHookMutex);
-        hook = readHook;
-    }
-    if (hook)
-        hook(name);
-}
+Base::TestHook<const QString&> readHook;
 
 // Two threads: the GUI thread and the program's own workers keep the rest.
 constexpr int decodeThreads = 2;
@@ -85,7 +73,7 @@ quint64 FeedPictureDecoder::decode(
             // Nothing thrown leaves the pool's thread: the picture fails.
             FeedPictureReader::Measure measure;
             try {
-                runReadHook(reading.name);
+                readHook(reading.name);
                 measure = FeedPictureReader::measure(bytes, target, fit, reading);
             } catch (...) {
                 measure = FeedPictureReader::Measure();
@@ -172,8 +160,7 @@ qint64 FeedPictureDecoder::peakWorkingBytes() const
 
 void FeedPictureDecoder::setReadHookForTesting(std::function<void(const QString& name)> hook)
 {
-    std::lock_guard<std::mutex> lock(readHookMutex);
-    readHook = std::move(hook);
+    readHook.set(std::move(hook));
 }
 
 QThreadPool& FeedPictureDecoder::pool()
@@ -238,7 +225,7 @@ void FeedPictureDecoder::start(Job job)
                     total = job.measure.frameCount, reading = reading(job)] {
         Frames frames;
         try {
-            runReadHook(reading.name);
+            readHook(reading.name);
             frames = FeedPictureReader::decode(bytes, target, fit, kept.count, kept.step, reading);
         } catch (...) {
             frames = Frames();
