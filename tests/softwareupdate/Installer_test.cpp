@@ -94,6 +94,15 @@ protected:
         return count;
     }
 
+    // The installation is as the copy of it made before, and no backup is left.
+    void expectAsBefore(const QString& before) const
+    {
+        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+        EXPECT_TRUE(QDir(folders.destination)
+                        .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)
+                        .isEmpty());
+    }
+
     static bool contains(const std::vector<std::string>& hits, const std::string& hit)
     {
         return std::find(hits.begin(), hits.end(), hit) != hits.end();
@@ -241,10 +250,7 @@ TEST_F(InstallerTest, ACopyFailingPartWayLeavesTheInstallationAsItWas)
     EXPECT_EQ(installerLines("failed, code: 2"), 1u);
     // The cause is the failed call's errno text.
     EXPECT_EQ(installerLines("copy failed: copy failed (File too large), the installation was restored"), 1u);
-    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-    EXPECT_TRUE(QDir(folders.destination)
-                    .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)
-                    .isEmpty());
+    expectAsBefore(before);
     installer.reset();
     EXPECT_TRUE(launcher->launches.isEmpty());
 }
@@ -274,10 +280,7 @@ TEST_F(InstallerTest, ACopyThatThrowsPartWayFailsAndRestores)
     EXPECT_EQ(failures, QList<Installer::Error> { Installer::CopyDirectoryError });
     EXPECT_EQ(completed.count, 0);
     EXPECT_EQ(installerLines("copy failed: thrown for the test, the installation was restored"), 1u);
-    EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-    EXPECT_TRUE(QDir(folders.destination)
-                    .entryList({ SoftwareUpdate::RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden)
-                    .isEmpty());
+    expectAsBefore(before);
     installer.reset();
     EXPECT_TRUE(launcher->launches.isEmpty());
 
