@@ -175,6 +175,9 @@ bool read(const QByteArray& bytes, Measured& m)
         in >> m.decoder >> m.footprint >> m.refusal;
         readVector(in, m.log, maxLogRecords);
         in >> m.size >> m.frameCount;
+        // A size is known and has pixels, or is not known at all.
+        if (m.size != QSize() && m.size.isEmpty())
+            in.setStatus(QDataStream::ReadCorruptData);
     });
 }
 

@@ -64,8 +64,11 @@ struct Measured {
     QString refusal;
     QVector<LogRecord> log;
     // What the reader tells of a picture the rules let through: its size
-    // (invalid when it tells none) and its frames (counted when the
-    // program asks for more than one and the reader tells no count).
+    // and its frames (counted when the program asks for more than one and
+    // the reader tells no count). Undescribed, the size the header rules
+    // counted, turned as the decode turns it. Every frame comes at that
+    // size (scaled for the target); invalid when none is known (the
+    // engine's HEIF decoder), else positive.
     QSize size;
     qint32 frameCount = 0;
 };

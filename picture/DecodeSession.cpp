@@ -265,7 +265,10 @@ void describe(int fd, const Measure& request, const ViewModel::PictureBound& bou
     reader.setAutoTransform(request.autoTransform);
     if (!bound.aim(reader))
         return;
-    measured.size = shownSize(reader);
+    // A size without pixels (an icon's entry of 256 lists 0) is none.
+    const QSize shown = shownSize(reader);
+    if (!shown.isEmpty())
+        measured.size = shown;
     measured.frameCount = reader.supportsAnimation() ? reader.imageCount() : 1;
     if (measured.frameCount <= 0 && request.countFrames) {
         measured.frameCount = 0;
@@ -460,6 +463,8 @@ bool DecodeSession::serve()
     measured.refusal = bound.refusal();
     if (request.describe && bound.decoder() != ViewModel::PictureBound::Decoder::None)
         describe(::fileno(file.get()), request, bound, measured);
+    else
+        measured.size = bound.decodedSize(request.autoTransform);
     measured.log = keeper_->take();
     if (!channel_.send(write(measured)))
         return false;

@@ -208,11 +208,20 @@ uint64_t tiffBufferBytes(QIODevice& device)
     return std::max<uint64_t>(times(rowBytes, rows), 1);
 }
 
+// Sides as Qt's pictures take them; empty when a side does not fit one.
+QSize sidesOf(int64_t width, int64_t height)
+{
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
+        return QSize(0, 0);
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
 // An icon entry's picture: an embedded PNG decodes at its own header's size
 // (a 16-bit one to 8 bytes a pixel), a BMP entry at its directory size or,
-// where that says 0, at its info header's; both sizes are counted, the info
-// header's height whole (it counts the mask too).
-uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& width, uint64_t& height)
+// where that says 0, at its info header's (whose height counts the mask
+// too: half of it is the picture's); both sizes are counted, the info
+// header's height whole. decodes: the size Qt's reader decodes it at.
+uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& width, uint64_t& height, QSize& decodes)
 {
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
     const qint64 offset = littleEndian32(entry, 12);
@@ -224,6 +233,7 @@ uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& wi
             return 0; // Qt's PNG reader refuses it unread
         width = bigEndian32(head, 16);
         height = bigEndian32(head, 20);
+        decodes = sidesOf(static_cast<int64_t>(width), static_cast<int64_t>(height));
         const uint64_t bytesPerPixel = static_cast<uint8_t>(head[24]) > 8 ? 8 : 4;
         return times(times(width, height), bytesPerPixel);
     }
@@ -232,6 +242,10 @@ uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& wi
         return 0;
     width = std::max<uint64_t>(listedWidth, littleEndian32(info, 4));
     height = std::max<uint64_t>(listedHeight, littleEndian32(info, 8));
+    const auto infoWidth = static_cast<int32_t>(littleEndian32(info, 4));
+    const auto infoHeight = static_cast<int32_t>(littleEndian32(info, 8));
+    decodes = sidesOf(static_cast<uint8_t>(entry[0]) ? static_cast<uint8_t>(entry[0]) : infoWidth,
+        static_cast<uint8_t>(entry[1]) ? static_cast<uint8_t>(entry[1]) : infoHeight / 2);
     return times(times(width, height), 4);
 }
 
@@ -416,6 +430,8 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     const QSize size = toldSize(reader);
     if (!size.isValid() || size.isEmpty())
         return unknownSize(format, path);
+    // Asked of what the reader read for its size, before the device moves.
+    const bool turns = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QImage::Format told = reader.imageFormat();
     uint64_t bytesPerPixel = kWidestBytesPerPixel;
     if (told != QImage::Format_Invalid)
@@ -429,6 +445,7 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     decoded.width = static_cast<uint64_t>(size.width());
     decoded.height = static_cast<uint64_t>(size.height());
     decoded.format = told;
+    decoded.turns = turns;
     decoded.alpha = told == QImage::Format_Invalid
         || QImage::toPixelFormat(told).alphaUsage() == QPixelFormat::UsesAlpha;
     QIODevice& device = *reader.device();
@@ -440,8 +457,11 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         const QByteArray screen = readAt(device, 0, 10);
         if (screen.isEmpty())
             return unknownSize(format, path);
-        decoded.width = std::max<uint64_t>(decoded.width, qFromLittleEndian<quint16>(screen.constData() + 6));
-        decoded.height = std::max<uint64_t>(decoded.height, qFromLittleEndian<quint16>(screen.constData() + 8));
+        const int screenWidth = qFromLittleEndian<quint16>(screen.constData() + 6);
+        const int screenHeight = qFromLittleEndian<quint16>(screen.constData() + 8);
+        decoded.width = std::max<uint64_t>(decoded.width, screenWidth);
+        decoded.height = std::max<uint64_t>(decoded.height, screenHeight);
+        decoded.decodes = QSize(screenWidth ? screenWidth : size.width(), screenHeight ? screenHeight : size.height());
     }
     decoded.readerBytes = times(times(decoded.width, decoded.height), bytesPerPixel);
     if (format == "tiff") {
@@ -480,10 +500,12 @@ PictureBound PictureBound::icon(QIODevice& device, const QString& path)
             break;
         uint64_t width = 0;
         uint64_t height = 0;
-        const uint64_t bytes = iconEntryBytes(device, entry, width, height);
+        QSize decodes(0, 0);
+        const uint64_t bytes = iconEntryBytes(device, entry, width, height, decodes);
         if (bytes > largest.readerBytes) {
             largest.width = width;
             largest.height = height;
+            largest.decodes = decodes;
             largest.readerBytes = bytes;
             largest.image = i;
         }
@@ -522,6 +544,7 @@ PictureBound PictureBound::photoshop(QIODevice& device, QImageReader& reader, co
     Decoded decoded;
     decoded.width = std::max<uint64_t>(static_cast<uint64_t>(size.width()), bigEndian32(head, 18));
     decoded.height = std::max<uint64_t>(static_cast<uint64_t>(size.height()), bigEndian32(head, 14));
+    decoded.decodes = size;
     const uint16_t depth = qFromBigEndian<quint16>(head.constData() + 22);
     decoded.readerBytes = times(times(decoded.width, decoded.height), depth > 8 ? 8 : 4);
     // The reader allocates the colour mode data and the image resources as
@@ -652,6 +675,12 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     bound.image_ = decoded.image;
     bound.width_ = decoded.width;
     bound.height_ = decoded.height;
+    // Where the rule counted the very size decoded, that size.
+    bound.decodes_ = decoded.decodes.isValid()
+        ? decoded.decodes
+        : sidesOf(static_cast<int64_t>(std::min<uint64_t>(decoded.width, INT64_MAX)),
+            static_cast<int64_t>(std::min<uint64_t>(decoded.height, INT64_MAX)));
+    bound.turns_ = decoded.turns;
     // The picture stays while its pixels are converted for the engine and
     // then copied into the engine's image; the thumbnail is then scaled from
     // a copy of it in the scaler's format.
@@ -663,6 +692,13 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     const uint64_t afterReading = times(pixels, engineBytesPerPixel + std::max(engineBytesPerPixel, scalingCopy));
     bound.footprint_ = plus(decoded.readerBytes, std::max(decoded.workBytes, afterReading));
     return bound;
+}
+
+QSize PictureBound::decodedSize(bool autoTransform) const
+{
+    if (decoder_ != Decoder::Qt || decodes_.isEmpty())
+        return QSize();
+    return autoTransform && turns_ ? decodes_.transposed() : decodes_;
 }
 
 bool PictureBound::aim(QImageReader& reader) const

@@ -59,6 +59,11 @@ public:
     // a top-down BMP tells a negative height and decodes at its magnitude.
     // Invalid when the reader tells none.
     static QSize toldSize(const QImageReader& reader);
+    // The size the reader's picture comes at, turned when autoTransform asks
+    // for its turn: what the decode's frame is checked against. Invalid
+    // where the rule does not know it (the engine's HEIF decoder, whose
+    // boxes may turn and crop the sizes they declare).
+    QSize decodedSize(bool autoTransform) const;
 
 private:
     // What a reader will allocate for one picture of width x height.
@@ -76,6 +81,11 @@ private:
         bool alpha = true;
         // The image of the file the reader is to decode; -1: its first.
         int image = -1;
+        // The size it decodes at, where the sides counted are only its
+        // bound (an icon's entry, a GIF's screen); and whether the reader
+        // turns it a quarter when asked to.
+        QSize decodes;
+        bool turns = false;
     };
 
     static PictureBound heif(FILE* file);
@@ -106,6 +116,8 @@ private:
     // The size decoded, 0 where the rule does not tell it (HEIF).
     uint64_t width_ = 0;
     uint64_t height_ = 0;
+    QSize decodes_;
+    bool turns_ = false;
 };
 
 } // namespace ViewModel

@@ -160,6 +160,8 @@ private:
     // Until the decode is sent: the header rules' phase.
     bool measuring_ = true;
     bool clean_ = false;
+    // Decoded by Qt's readers, whose rules always report the size.
+    bool qtReaders_ = false;
     // Wear of the process before this picture, and the picture's share.
     int worn_ = 0;
     uint64_t share_ = 0;
@@ -336,21 +338,29 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
                            .arg((result.share + MiB - 1) / MiB));
         return;
     }
-    // The frames as the rules told the picture, where they told it: a
-    // picture described without a size has nothing to be checked against.
-    if (request_.describe && !result.size.isValid()) {
+    // The frames come at the size reported before the decode: as the reader
+    // told it for a described picture (scaled for its target), else as the
+    // header rules counted it, which a file rewritten since no longer
+    // decodes at. Only the engine's HEIF decoder reports none (its boxes may
+    // turn and crop the sizes they declare): its share bounds its frame.
+    const bool sized = result.size.isValid();
+    if (request_.describe && !sized) {
         result.outcome = DecodeResult::Outcome::Failed;
         result.message = QStringLiteral("picture without a declared size refused: %1").arg(request_.name);
         return;
     }
-    const QSize told = request_.describe ? DecodeSession::scaledSize(result.size, request_.target, request_.cover) : QSize();
+    if (!sized && qtReaders_) {
+        reject(result, QStringLiteral("frames without the size their rules counted"));
+        return;
+    }
+    const QSize told = sized ? DecodeSession::scaledSize(result.size, request_.target, request_.cover) : QSize();
     uint64_t extent = 0;
     for (const Frame& frame : decoded.frames) {
         if (!validFrame(frame, decoded.bytes)) {
             reject(result, QStringLiteral("an invalid frame of %1 x %2 pixels").arg(frame.width).arg(frame.height));
             return;
         }
-        if (request_.describe && QSize(frame.width, frame.height) != told) {
+        if (sized && QSize(frame.width, frame.height) != told) {
             reject(result, QStringLiteral("a frame of %1 x %2 pixels for %3 x %4")
                                .arg(frame.width)
                                .arg(frame.height)
@@ -452,6 +462,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     }
     result.share = measured.footprint;
     share_ = result.share;
+    qtReaders_ = measured.decoder == 1;
     result.size = measured.size;
     result.frameCount = measured.frameCount;
     // The header rules and the decode share one limit; the wait for the

@@ -95,8 +95,10 @@ struct DecodeResult {
     // The share the header rules counted, and what admitted it.
     uint64_t share = 0;
     std::shared_ptr<void> slot;
-    // As the reader told them once the rules let the picture through (see
+    // As reported once the rules let the picture through (see
     // DecodeProtocol::Measured); also when the decode was not admitted.
+    // Every frame comes at that size (scaled for the target), where there
+    // is one.
     QSize size;
     int frameCount = 0;
 };

@@ -25,6 +25,7 @@
 #include "ImageTestSupport.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
+#include "OpenFiles.h"
 #include "RunTool.h"
 #include "SettingsStore.h"
 #include "StreamedPng.h"
@@ -2386,6 +2387,60 @@ TEST_F(MediaItemTest, PictureStuckInItsHeaderRulesHoldsUpNoOther)
     EXPECT_EQ(stuck->state(), MediaItem::InitState);
     stuck.reset();
     photos.clear();
+    settings.reset();
+}
+
+namespace {
+
+// This process's descriptors of decoders' shared memory.
+int pictureMemoryDescriptors()
+{
+    int count = 0;
+    const QDir folder(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+        count += entry.symLinkTarget().contains(QLatin1String("/memfd:picture")) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A file rewritten in place between its header rules and its decode (a
+// stand-in holds the rules' answer meanwhile) decodes at another size than
+// they counted: the item fails with its line, holding nothing of the frame.
+TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecodeFailsWithItsLine)
+{
+    select(ViewModel::Jpeg);
+    QImage counted(64, 48, QImage::Format_RGB32);
+    counted.fill(QColor(40, 120, 200));
+    const QString path = writeImage("rewritten.png", counted);
+    const QString release = QString::fromStdString(dir.str()) + "/release";
+    const lumora::test::AnswerHoldingDecoder standIn(std::chrono::milliseconds(0), path, release);
+    auto settings = realSettings();
+    const int before = pictureMemoryDescriptors();
+    auto item = make(path, settings);
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(release + ".held") && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(QFile::exists(release + ".held"));
+    // The same file, another picture.
+    QImage larger(96, 64, QImage::Format_RGB32);
+    larger.fill(QColor(200, 90, 30));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(larger.save(&file, "PNG"));
+    file.close();
+    QFile(release).open(QIODevice::WriteOnly);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("the picture reader gave a wrong answer (a frame of 96 x 64 pixels for 64 x 48): "
+                  + path.toStdString()),
+        1u);
+    EXPECT_EQ(log.containing(path.toStdString()).size(), 1u);
+    EXPECT_EQ(pictureMemoryDescriptors(), before);
+    EXPECT_EQ(lumora::test::openDescriptorsOf(path.toStdString()), 0);
+    item.reset();
     settings.reset();
 }
 

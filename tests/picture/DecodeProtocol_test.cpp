@@ -79,3 +79,30 @@ TEST(DecodeProtocol, AnswerOfMoreFramesThanTheLimitIsRefused)
     out << static_cast<quint8>(Kind::Decoded) << qint32(0) << quint32(INT32_MAX);
     EXPECT_NO_THROW(EXPECT_FALSE(Picture::DecodeProtocol::read(bytes, read)));
 }
+
+// The size reported before the decode is known and has pixels, or is not
+// known: a size of no pixels would match no frame's check.
+TEST(DecodeProtocol, MeasuredSizeIsUnknownOrHasPixels)
+{
+    const struct {
+        QSize size;
+        bool readable;
+    } cases[] = {
+        {QSize(), true},
+        {QSize(64, 48), true},
+        {QSize(0, 0), false},
+        {QSize(0, 48), false},
+        {QSize(64, -5), false},
+    };
+    for (const auto& c : cases) {
+        Measured measured;
+        measured.decoder = 1;
+        measured.size = c.size;
+        Measured read;
+        EXPECT_EQ(Picture::DecodeProtocol::read(write(measured), read), c.readable)
+            << c.size.width() << " x " << c.size.height();
+        if (c.readable) {
+            EXPECT_EQ(read.size, c.size);
+        }
+    }
+}

@@ -161,6 +161,10 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         {"wideFrame", false, "an invalid frame of 33554432 x 1 pixels"},
         {"manyFrames", false, "1024 frames for 1"},
         {"otherSize", true, "a frame of 32 x 48 pixels for 64 x 48"},
+        // The size the header rules counted, for a file's picture too.
+        {"otherSize", false, "a frame of 32 x 48 pixels for 64 x 48"},
+        // Qt's readers' rules always count a size.
+        {"unsized", false, "frames without the size their rules counted"},
     };
     {
         // The first decoder killed starts what reaps the next ones.
@@ -185,6 +189,16 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(openDescriptors(), before);
     }
+}
+
+// The engine's HEIF decoder reports no size (its boxes may turn and crop
+// what they declare): its frame, within its share, is taken as it comes.
+TEST_F(StandInDecoder, HeifFrameWithinItsShareIsTakenAtTheSizeItComes)
+{
+    PictureDecoder decoder(1);
+    const DecodeResult result = decode(decoder, "heifOtherSize");
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    EXPECT_EQ(result.frames.front().size(), QSize(32, 48));
 }
 
 // Only the frames' bytes are mapped (and read in), however large the memory

@@ -129,6 +129,8 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         {"colour jpeg", encoded(pattern(33, 7, QImage::Format_RGB32), "JPEG")},
         {"one-bit png", encoded(pattern(13, 6, QImage::Format_Mono), "PNG")},
         {"turned jpeg", turnedJpeg(pattern(24, 8, QImage::Format_RGB32))},
+        // Its entry's header counts the mask's lines too.
+        {"icon", encoded(pattern(20, 12, QImage::Format_ARGB32), "ICO")},
     };
     PictureDecoder decoder(2);
     for (const Case& test : cases) {
@@ -147,6 +149,8 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         EXPECT_EQ(result.frames.front().colorTable(), expected.colorTable());
         EXPECT_EQ(result.frames.front(), expected);
         EXPECT_GT(result.share, 0u);
+        // The size reported before the decode, which the frame is held to.
+        EXPECT_EQ(result.size, expected.size());
     }
 }
 

@@ -4,7 +4,9 @@
 behind it and passes every message on as it is, descriptors included, but
 holds each answer of the real decoder back: LUMORA_TEST_ANSWER_DELAY_MS
 before passing it on, and for ever once the program has handed it the file
-LUMORA_TEST_HOLD_PATH (a decoder that stays in its header rules).
+LUMORA_TEST_HOLD_PATH (a decoder that stays in its header rules), or, when
+LUMORA_TEST_RELEASE_PATH is set, until a file is there (a file beside it
+named with ".held" added says that one waits).
 LUMORA_TEST_REAL_DECODER names the real decoder."""
 
 import os
@@ -27,6 +29,7 @@ def main():
     real = os.environ["LUMORA_TEST_REAL_DECODER"]
     delay = int(os.environ.get("LUMORA_TEST_ANSWER_DELAY_MS", "0")) / 1000.0
     held_path = os.environ.get("LUMORA_TEST_HOLD_PATH", "")
+    release_path = os.environ.get("LUMORA_TEST_RELEASE_PATH", "")
     program = socket.socket(fileno=3)
     ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
     child = os.fork()
@@ -36,8 +39,16 @@ def main():
         os.execv(real, [real, "--parent", str(os.getppid())])
     theirs.close()
     holding = False
+    held = []
     while True:
-        ready, _, _ = select.select([program, ours], [], [])
+        ready, _, _ = select.select([program, ours], [], [], 0.02 if held else None)
+        if held and os.path.exists(release_path):
+            holding = False
+            for message, descriptors in held:
+                send(program, message, descriptors)
+                for descriptor in descriptors:
+                    os.close(descriptor)
+            held = []
         if program in ready:
             message, descriptors, _, _ = socket.recv_fds(program, MAX_MESSAGE, MAX_DESCRIPTORS)
             if not message and not descriptors:
@@ -52,6 +63,10 @@ def main():
             message, descriptors, _, _ = socket.recv_fds(ours, MAX_MESSAGE, MAX_DESCRIPTORS)
             if not message and not descriptors:
                 return
+            if holding and release_path:
+                held.append((message, descriptors))
+                open(release_path + ".held", "w").close()
+                continue
             if not holding:
                 time.sleep(delay)
                 send(program, message, descriptors)

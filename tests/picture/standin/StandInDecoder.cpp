@@ -111,10 +111,15 @@ int main(int, char*[])
     Measured measured;
     measured.decoder = 1;
     measured.footprint = kFrameBytes;
-    if (request.describe) {
-        measured.size = QSize(kWidth, kHeight);
+    // As the real decoder reports it: the size described, or counted.
+    measured.size = QSize(kWidth, kHeight);
+    if (request.describe)
         measured.frameCount = 1;
-    }
+    // The engine's HEIF decoder reports no size.
+    if (mode == "heifOtherSize" || mode == "unsized")
+        measured.size = QSize();
+    if (mode == "heifOtherSize")
+        measured.decoder = 2;
     if (mode == "hugeFootprint")
         measured.footprint = UINT64_MAX;
     if (mode == "wideFrame")
@@ -154,7 +159,7 @@ int main(int, char*[])
         frame.bytesPerLine = 1 << 28;
         decoded.bytes = quint64(1) << 28;
         fileBytes = decoded.bytes;
-    } else if (mode == "otherSize") {
+    } else if (mode == "otherSize" || mode == "heifOtherSize" || mode == "unsized") {
         frame.width = kWidth / 2;
         frame.bytesPerLine = kWidth * 2;
     }
