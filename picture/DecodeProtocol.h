@@ -63,12 +63,13 @@ struct Measured {
     quint64 footprint = 0;
     QString refusal;
     QVector<LogRecord> log;
-    // What the reader tells of a picture the rules let through: its size
-    // and its frames (counted when the program asks for more than one and
-    // the reader tells no count). Undescribed, the size the header rules
-    // counted, turned as the decode turns it. Every frame comes at that
-    // size (scaled for the target); invalid when none is known (the
-    // engine's HEIF decoder), else positive.
+    // Of a picture the rules let through: the size its frames come at
+    // (scaled for the target), as its header rule counted it, turned as the
+    // decode turns it; where no rule counts one (the engine's HEIF decoder)
+    // as Qt's reader tells it when described, else invalid. Invalid or
+    // positive. Its frames as the reader tells them when described (counted
+    // when the program asks for more than one and the reader tells no
+    // count).
     QSize size;
     qint32 frameCount = 0;
 };

@@ -298,7 +298,10 @@ Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& b
     }
     QSize size;
     if (request.target.isValid()) {
-        const QSize shown = shownSize(reader);
+        // Scaled from the size reported to the program, which checks it.
+        QSize shown = bound.decodedSize(request.autoTransform);
+        if (!shown.isValid())
+            shown = shownSize(reader);
         size = DecodeSession::scaledSize(shown, request.target, request.cover);
         if (size.isValid() && size != shown)
             reader.setScaledSize(turnsAQuarter(reader) ? size.transposed() : size);
@@ -463,7 +466,8 @@ bool DecodeSession::serve()
     measured.refusal = bound.refusal();
     if (request.describe && bound.decoder() != ViewModel::PictureBound::Decoder::None)
         describe(::fileno(file.get()), request, bound, measured);
-    else
+    // The size the frames come at, where the rules know it.
+    if (bound.decodedSize(request.autoTransform).isValid())
         measured.size = bound.decodedSize(request.autoTransform);
     measured.log = keeper_->take();
     if (!channel_.send(write(measured)))

@@ -112,6 +112,26 @@ QByteArray animatedGif(int count, int side)
     return gif;
 }
 
+// A GIF of one frame of frameWidth x frameHeight on a screen of width x
+// height: Qt's reader tells the frame's side where the screen's is ten
+// times longer or 0, and decodes on the screen's sides but 0.
+QByteArray gifOnAScreen(int width, int height, int frameWidth, int frameHeight)
+{
+    QByteArray gif("GIF89a", 6);
+    auto put16 = [&gif](int value) {
+        gif.append(char(value & 0xFF));
+        gif.append(char(value >> 8));
+    };
+    put16(width);
+    put16(height);
+    gif.append("\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF", 9); // two colours
+    gif.append(',');
+    for (const int value : {0, 0, frameWidth, frameHeight})
+        put16(value);
+    gif.append("\x00\x02\x02\x44\x01\x00;", 7);
+    return gif;
+}
+
 TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
 {
     struct Case {
@@ -131,6 +151,8 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
         {"turned jpeg", turnedJpeg(pattern(24, 8, QImage::Format_RGB32))},
         // Its entry's header counts the mask's lines too.
         {"icon", encoded(pattern(20, 12, QImage::Format_ARGB32), "ICO")},
+        {"gif on a larger screen", gifOnAScreen(2500, 2500, 1, 1)},
+        {"gif on a screen of no height", gifOnAScreen(2500, 0, 1, 40)},
     };
     PictureDecoder decoder(2);
     for (const Case& test : cases) {
