@@ -758,11 +758,33 @@ void MediaItem::enterError(Error error, const QString& why)
     enterError(error);
 }
 
+namespace {
+
+// The item's line says in words what the analytics event names by its code.
+QString validationWords(const QString& code, const QString& extension)
+{
+    if (code == QLatin1String("undefined"))
+        return QStringLiteral("%1 files cannot be written, so \"Same as Input\" has no output for them")
+            .arg(extension.isEmpty() ? QStringLiteral("such") : extension.toUpper());
+    if (code == QLatin1String("lossless-is-not-supported"))
+        return QStringLiteral("lossless compression is not offered for JPEG or PDF output");
+    if (code == QLatin1String("file-size-is-not-supported"))
+        return QStringLiteral("a target file size is not offered for PDF output");
+    if (code == QLatin1String("imposible-convert-to-pdf"))
+        return QStringLiteral("a picture cannot be written as PDF");
+    if (code == QLatin1String("imposible-convert-from-pdf"))
+        return QStringLiteral("a PDF can only be written as PDF");
+    return code;
+}
+
+} // namespace
+
 void MediaItem::fail(Error error, const QString& message)
 {
     // The first reason is the item's line.
     if (state_ != ErrorState)
-        enterError(error, QStringLiteral("the output chosen cannot be made (%1)").arg(message));
+        enterError(error,
+            QStringLiteral("the output chosen cannot be made (%1)").arg(validationWords(message, inputExtension_)));
     else
         enterError(error);
     Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Finish"), reportCompression(message),

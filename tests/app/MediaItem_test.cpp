@@ -349,23 +349,35 @@ TEST_F(MediaItemTest, ValidationTable)
         int optimization;
         MediaItem::Error error;
         std::vector<const char*> messages;
+        const char* line; // the item's one line, in words
     };
     const std::vector<Case> cases{
-        {"a.jfif", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"}},
-        {"a.bmp", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"}},
-        {"a.png", ViewModel::Jpeg, 1, MediaItem::LosslessIsNotSupportedError, {"lossless-is-not-supported"}},
+        {"a.jfif", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
+            "JFIF files cannot be written, so \"Same as Input\" has no output for them"},
+        {"a.bmp", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
+            "BMP files cannot be written, so \"Same as Input\" has no output for them"},
+        {"a.png", ViewModel::Jpeg, 1, MediaItem::LosslessIsNotSupportedError, {"lossless-is-not-supported"},
+            "lossless compression is not offered for JPEG or PDF output"},
         {"a.png", ViewModel::Pdf, 1, MediaItem::ImposibleConvertToPdf,
-            {"lossless-is-not-supported", "imposible-convert-to-pdf"}},
-        {"a.pdf", ViewModel::Png, 0, MediaItem::ImposibleConvertFromPdf, {"imposible-convert-from-pdf"}},
-        {"a.pdf", ViewModel::Pdf, 2, MediaItem::FileSizeIsNotSupportedError, {"file-size-is-not-supported"}},
+            {"lossless-is-not-supported", "imposible-convert-to-pdf"},
+            "lossless compression is not offered for JPEG or PDF output"},
+        {"a.pdf", ViewModel::Png, 0, MediaItem::ImposibleConvertFromPdf, {"imposible-convert-from-pdf"},
+            "a PDF can only be written as PDF"},
+        {"a.pdf", ViewModel::Pdf, 2, MediaItem::FileSizeIsNotSupportedError, {"file-size-is-not-supported"},
+            "a target file size is not offered for PDF output"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.type) + " " + std::to_string(c.optimization));
         select(c.type, c.optimization);
         lumora::test::LogCapture events;
-        auto item = make(writeBytes(c.file, "0123"), settings);
+        const QString path = writeBytes(c.file, "0123");
+        auto item = make(path, settings);
         EXPECT_EQ(item->state(), MediaItem::ErrorState);
         EXPECT_EQ(item->error(), c.error);
+        const auto lines = events.containing(path.toStdString());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].message,
+            "the output chosen cannot be made (" + std::string(c.line) + "): " + path.toStdString());
         const auto records = events.containing("category=Compression action=Finish");
         ASSERT_EQ(records.size(), c.messages.size());
         for (size_t i = 0; i < records.size(); ++i)
@@ -2618,7 +2630,10 @@ TEST_F(MediaItemTest, ThrowOnADecodeThreadFailsOnlyItsItem)
     EXPECT_EQ(thrown->state(), MediaItem::ErrorState);
     EXPECT_EQ(thrown->error(), MediaItem::InvalidFormatError);
     EXPECT_EQ(log.count("not decoded (thrown for the test): " + thrown->inputFilePath().toStdString()), 1u);
-    EXPECT_EQ(next->state(), MediaItem::DoneState);
+    std::string nextLines;
+    for (const auto& record : log.containing(next->inputFilePath().toStdString()))
+        nextLines += record.message + "\n";
+    EXPECT_EQ(next->state(), MediaItem::DoneState) << "error " << next->error() << "\n" << nextLines;
     EXPECT_EQ(settings->decodeQueue()->running(), 0u) << "the thrown item's slot is given back";
 }
 
