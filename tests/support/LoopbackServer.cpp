@@ -41,10 +41,13 @@ boost::system::error_code LoopbackServer::Peer::await(Start start, std::size_t* 
     io.restart();
     io.run_for(wait);
     if (!done) {
+        // The handler refers to this frame: it must have run before the
+        // frame goes. A cancelled operation ends at once, whatever the load.
         boost::system::error_code ignored;
         socket_->cancel(ignored);
         io.restart();
-        io.run_for(std::chrono::seconds(1));
+        while (!done && io.run_one() != 0) {
+        }
     }
     return result;
 }
@@ -253,10 +256,14 @@ LoopbackServer::~LoopbackServer()
 void LoopbackServer::serve()
 {
     while (!stop_) {
+        bool finished = false;
         bool accepted = false;
         tcp::socket socket(io_);
-        acceptor_.async_accept(socket, [&](const boost::system::error_code& ec) { accepted = !ec; });
-        while (!accepted && !stop_) {
+        acceptor_.async_accept(socket, [&](const boost::system::error_code& ec) {
+            finished = true;
+            accepted = !ec;
+        });
+        while (!finished && !stop_) {
             io_.restart();
             io_.run_for(std::chrono::milliseconds(20));
         }
@@ -265,7 +272,8 @@ void LoopbackServer::serve()
             boost::system::error_code ignored;
             acceptor_.close(ignored);
             io_.restart();
-            io_.run_for(std::chrono::seconds(1));
+            while (!finished && io_.run_one() != 0) {
+            }
             break;
         }
         if (mode_ == Mode::concurrent) {

@@ -57,10 +57,18 @@ TestCase {
     function verifyPixelForPixel(picture, margin, name) {
         tryCompare(picture, "status", Image.Ready, 60000, name)
         tryCompare(picture, "opacity", 1, 2000, name)
-        // The frame drawn after the last change reached the X server.
+        // The frame drawn after the last change reached the X server. With
+        // OpenGL the frame goes to the X server on a connection of its own,
+        // which may lag behind the grab: the screen is read again, a while.
         waitForRendering(picture)
-        var result = drawnPicture.compare(picture, Math.ceil(margin * Screen.devicePixelRatio), testScreenshotDir,
+        var result
+        for (var waited = 0; ; waited += 100) {
+            result = drawnPicture.compare(picture, Math.ceil(margin * Screen.devicePixelRatio), testScreenshotDir,
                                           "news-pixels-" + name + suffix)
+            if (result.difference < 1 || waited >= 5000)
+                break
+            wait(100)
+        }
         console.log(name + " at ratio " + result.ratio + ": " + result.size.width + " x " + result.size.height
                     + " compared, difference " + result.difference.toFixed(2) + " (least "
                     + result.bestDifference.toFixed(2) + " shifted by " + result.bestShift + ")")
