@@ -2,7 +2,8 @@
 // created at once on the main thread with the real engine, and the time until
 // every item is final and the process's peak resident size.
 //
-//   lumora_batch_bench FOLDER [--generate N [--as jpeg|png] | --largest SIDE] [--only-generate | --decode-times]
+//   lumora_batch_bench FOLDER [--generate N [--as jpeg|png] | --largest SIDE]
+//       [--only-generate | --decode-times [--threads N]]
 //       [--size WxH] [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]
 //
 // --generate writes N photo-like JPEG (or, with --as png, PNG) pictures into
@@ -15,7 +16,9 @@
 // (kept for the next as the program keeps its spares), as a media item does
 // but without the engine, and prints the time each takes: what the media
 // items' decode time limit must leave room for. A batch of more than 16
-// pictures prints only the processor time they took.
+// pictures prints only the processor time they took. With --threads N, N
+// pictures are decoded at once, as the program's decode threads do (and
+// Qt's reader is timed in N threads).
 // Processor time: of the program and of its decoders (those still running
 // and those ended), each a picture, beside Qt's reader decoding the same
 // files in this process. On a shared machine compare these, not the time.
@@ -48,13 +51,16 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -69,6 +75,7 @@ struct Options {
     int largest = 0;
     bool onlyGenerate = false;
     bool decodeTimes = false;
+    int threads = 1;
     bool png = false;
     int width = 6000;
     int height = 4000;
@@ -115,6 +122,10 @@ bool parse(int argc, char** argv, Options& options)
             options.onlyGenerate = true;
         } else if (arg == "--decode-times") {
             options.decodeTimes = true;
+        } else if (arg == "--threads" && hasValue) {
+            options.threads = std::atoi(argv[++i]);
+            if (options.threads <= 0 || options.threads > 64)
+                return false;
         } else if (arg == "--as" && hasValue && (argv[i + 1] == std::string("png") || argv[i + 1] == std::string("jpeg"))) {
             options.png = argv[++i] == std::string("png");
         } else if (arg == "--generate" && hasValue) {
@@ -241,18 +252,45 @@ Cpu childrenCpu()
     return cpu;
 }
 
-// Qt's reader decoding each file in this thread: processor time a picture.
-double qtReaderCpuPerPicture(const QStringList& inputs)
+double threadSeconds()
 {
-    timespec start{}, end{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    for (const QString& input : inputs) {
-        QImageReader reader(input);
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// Runs work(index) for every index below count on threads threads, each
+// taking the next index; the processor time of those threads in seconds.
+template <typename Work>
+double onThreads(int threads, int count, Work work)
+{
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    double spent = 0;
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&] {
+            const double start = threadSeconds();
+            for (int index = next++; index < count; index = next++)
+                work(index);
+            const double own = threadSeconds() - start;
+            const std::lock_guard<std::mutex> lock(mutex);
+            spent += own;
+        });
+    for (std::thread& thread : running)
+        thread.join();
+    return spent;
+}
+
+// Qt's reader decoding each file in this process, on threads threads:
+// processor time a picture.
+double qtReaderCpuPerPicture(const QStringList& inputs, int threads = 1)
+{
+    const double spent = onThreads(threads, inputs.size(), [&inputs](int index) {
+        QImageReader reader(inputs[index]);
         reader.setAutoTransform(true);
         reader.read();
-    }
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    const double spent = static_cast<double>(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+    });
     return spent / std::max(1, static_cast<int>(inputs.size()));
 }
 
@@ -267,20 +305,25 @@ void printCpu(const char* what, const Cpu& program, const Cpu& decoders, int pic
         decoders.system * 1000 / count, qtReader * 1000);
 }
 
-// Each picture decoded alone, one process at a time, without the engine.
-int decodeTimes(const QStringList& inputs)
+// Each picture decoded alone, threads processes at a time, without the engine.
+int decodeTimes(const QStringList& inputs, int threads)
 {
     const Cpu programBefore = usage(RUSAGE_SELF);
     const Cpu decodersBefore = childrenCpu();
     // As the program's decoder: a process kept for the next picture.
-    Picture::PictureDecoder decoder(1, 1);
+    Picture::PictureDecoder decoder(threads, threads);
     const Picture::PictureDecoder::Admit admitAll = [](uint64_t, Picture::PictureDecoder::Grant grant) {
         grant(std::make_shared<int>(0));
     };
-    for (const QString& input : inputs) {
+    std::mutex printing;
+    std::atomic<bool> unreadable{false};
+    onThreads(threads, inputs.size(), [&](int index) {
+        const QString& input = inputs[index];
         QFile file(input);
-        if (!file.open(QIODevice::ReadOnly))
-            return 1;
+        if (!file.open(QIODevice::ReadOnly)) {
+            unreadable = true;
+            return;
+        }
         Picture::DecodeRequest request;
         request.fd = file.handle();
         request.name = input;
@@ -293,15 +336,18 @@ int decodeTimes(const QStringList& inputs)
         const double seconds = timer.elapsed() / 1000.0;
         const QSize size = result.frames.isEmpty() ? QSize() : result.frames.front().size();
         if (inputs.size() <= 16 || result.outcome != Picture::DecodeResult::Outcome::Decoded) {
+            const std::lock_guard<std::mutex> lock(printing);
             std::printf("%-14s %6.1f s  outcome %d  %dx%d  share %.0f MiB %s\n",
                 qPrintable(QFileInfo(input).fileName()), seconds, static_cast<int>(result.outcome), size.width(),
                 size.height(), result.share / 1048576.0, qPrintable(result.message));
             std::fflush(stdout);
         }
-    }
+    });
+    if (unreadable)
+        return 1;
     const Cpu program = usage(RUSAGE_SELF) - programBefore;
     const Cpu decoders = childrenCpu() - decodersBefore;
-    printCpu("decode", program, decoders, inputs.size(), qtReaderCpuPerPicture(inputs));
+    printCpu("decode", program, decoders, inputs.size(), qtReaderCpuPerPicture(inputs, threads));
     return 0;
 }
 
@@ -312,8 +358,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-            "usage: %s FOLDER [--generate N [--as jpeg|png] [--only-generate]] [--decode-times] [--size WxH] "
-            "[--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]\n",
+            "usage: %s FOLDER [--generate N [--as jpeg|png] [--only-generate]] [--decode-times [--threads N]] "
+            "[--size WxH] [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]\n",
             argv[0]);
         return 2;
     }
@@ -356,7 +402,7 @@ int main(int argc, char** argv)
     if (options.onlyGenerate)
         return 0;
     if (options.decodeTimes)
-        return decodeTimes(inputs);
+        return decodeTimes(inputs, options.threads);
     if (inputs.isEmpty()) {
         std::fprintf(stderr, "no pictures in %s\n", options.folder.c_str());
         return 1;
