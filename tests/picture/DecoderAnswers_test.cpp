@@ -72,7 +72,11 @@ std::vector<std::string> descriptorTargets(const std::string& process = "self")
             continue;
         char target[4096];
         const ssize_t length = ::readlink((folder + '/' + entry->d_name).c_str(), target, sizeof target);
-        targets.emplace_back(target, length > 0 ? static_cast<size_t>(length) : 0);
+        // Closed since it was listed (a killed decoder's process descriptor
+        // let go on the reaping thread): not open any more.
+        if (length <= 0)
+            continue;
+        targets.emplace_back(target, static_cast<size_t>(length));
     }
     ::closedir(listing);
     return targets;
