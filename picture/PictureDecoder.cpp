@@ -185,7 +185,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     const Platform::OwnedFd picture = pictureDescriptor();
     QString error;
     if (picture) {
-        Spare taken = decoder_.takeProcess(error);
+        Spare taken = decoder_.takeProcess(error, cancel_);
         process_ = std::move(taken.process);
         worn_ = taken.worn;
     }
@@ -208,8 +208,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     bool sent = process_ && process_->channel().send(message, {picture.get()});
     // A spare may have ended meanwhile: a new one is started once.
     if (process_ && !sent) {
-        process_ = Platform::HelperProcess::start(programPath(),
-            {QStringLiteral("--parent"), QString::number(::getpid())}, error);
+        process_ = decoder_.startProcess(error, &cancel_);
         sent = process_ && process_->channel().send(message, {picture.get()});
     }
     // The next decodes' processes start while this one works.
@@ -536,7 +535,7 @@ void PictureDecoder::stop()
     spareStarted_.notify_all();
 }
 
-PictureDecoder::Spare PictureDecoder::takeProcess(QString& error)
+PictureDecoder::Spare PictureDecoder::takeProcess(QString& error, const DecodeCancel& cancel)
 {
     Spare spare;
     {
@@ -548,11 +547,16 @@ PictureDecoder::Spare PictureDecoder::takeProcess(QString& error)
             spares_.pop_back();
         }
     }
-    if (!spare.process) {
-        spare.process = Platform::HelperProcess::start(programPath(),
-            {QStringLiteral("--parent"), QString::number(::getpid())}, error);
-    }
+    if (!spare.process)
+        spare.process = startProcess(error, &cancel);
     return spare;
+}
+
+std::unique_ptr<Platform::HelperProcess> PictureDecoder::startProcess(QString& error, const DecodeCancel* cancel)
+{
+    const std::lock_guard<std::mutex> lock(starting_);
+    return Platform::HelperProcess::start(programPath(), {QStringLiteral("--parent"), QString::number(::getpid())},
+        error, [this, cancel] { return stopped_ || (cancel && cancel->cancelled()); });
 }
 
 void PictureDecoder::giveBack(Spare spare)
@@ -575,8 +579,7 @@ void PictureDecoder::topUpSpares()
             ++startingSpares_;
         }
         QString error;
-        auto spare = Platform::HelperProcess::start(programPath(),
-            {QStringLiteral("--parent"), QString::number(::getpid())}, error);
+        auto spare = startProcess(error, nullptr);
         std::lock_guard<std::mutex> lock(mutex_);
         --startingSpares_;
         spareStarted_.notify_all();

@@ -169,7 +169,11 @@ private:
     void givePlace();
     bool stopping(const DecodeCancel& cancel) const;
     // A decoder started ahead of need, else a new one.
-    Spare takeProcess(QString& error);
+    Spare takeProcess(QString& error, const DecodeCancel& cancel);
+    // Starts a decoder once the one started last runs: decoders linking
+    // their libraries at once each cost several times what one alone does,
+    // and come up hardly sooner.
+    std::unique_ptr<Platform::HelperProcess> startProcess(QString& error, const DecodeCancel* cancel);
     // Keeps a decoder that ended its picture as the protocol says, for the
     // next one, while it has decoded few and there is room among the spares.
     void giveBack(Spare spare);
@@ -187,6 +191,8 @@ private:
     int startingSpares_ = 0;
     std::condition_variable spareStarted_;
     std::vector<Spare> spares_;
+    // Held while a decoder starts.
+    std::mutex starting_;
     std::atomic<bool> stopped_{false};
     std::atomic<uint64_t> addressBytesForTesting_{0};
     // Outlives the decoder while pictures over its segments do.

@@ -29,6 +29,39 @@ namespace Platform {
 namespace {
 
 constexpr int childSocket = 3;
+// The write end of a pipe the child closes once it runs its own code, with
+// every other descriptor it did not ask for.
+constexpr int childStarted = childSocket + 1;
+constexpr auto kStartWait = std::chrono::seconds(2);
+
+// Above the child's numbers: a dup2 onto itself would keep close-on-exec.
+OwnedFd aboveChildNumbers(int fd)
+{
+    OwnedFd moved(::fcntl(fd, F_DUPFD_CLOEXEC, childStarted + 1));
+    const int failed = errno;
+    ::close(fd);
+    errno = failed;
+    return moved;
+}
+
+QString lastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Until the pipe's write end is closed by the child (or the child ended),
+// at most kStartWait or until giveUp says so.
+void awaitStart(const OwnedFd& started, const std::function<bool()>& giveUp)
+{
+    constexpr int kSliceMs = 50;
+    const auto until = std::chrono::steady_clock::now() + kStartWait;
+    while (std::chrono::steady_clock::now() < until && !(giveUp && giveUp())) {
+        pollfd closed{started.get(), POLLIN, 0};
+        const int polled = ::poll(&closed, 1, kSliceMs);
+        if (polled > 0 || (polled < 0 && errno != EINTR))
+            return;
+    }
+}
 
 // Reaps the children killed that had not ended yet, so that whoever kills one
 // never waits for it: a child under a tracer, or one the kernel is slow to
@@ -122,19 +155,28 @@ private:
 } // namespace
 
 std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, const QStringList& arguments,
-    QString& error)
+    QString& error, const std::function<bool()>& giveUp)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        error = QStringLiteral("no socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        error = QStringLiteral("no socket: %1").arg(lastError());
         return nullptr;
     }
     OwnedFd ours(ends[0]);
-    // Above the child's number: a dup2 onto itself would keep close-on-exec.
-    OwnedFd theirs(::fcntl(ends[1], F_DUPFD_CLOEXEC, childSocket + 1));
-    ::close(ends[1]);
+    OwnedFd theirs = aboveChildNumbers(ends[1]);
     if (!theirs) {
-        error = QStringLiteral("no socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        error = QStringLiteral("no socket: %1").arg(lastError());
+        return nullptr;
+    }
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        error = QStringLiteral("no pipe: %1").arg(lastError());
+        return nullptr;
+    }
+    OwnedFd started(pipeEnds[0]);
+    OwnedFd startedEnd = aboveChildNumbers(pipeEnds[1]);
+    if (!startedEnd) {
+        error = QStringLiteral("no pipe: %1").arg(lastError());
         return nullptr;
     }
     const QByteArray path = QFile::encodeName(program);
@@ -155,8 +197,9 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
     // of its writes to standard output or error goes nowhere.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // dup2 drops close-on-exec from the copy; the socket's own end keeps it.
+    // dup2 drops close-on-exec from the copies; the parent's ends keep it.
     posix_spawn_file_actions_adddup2(&actions, theirs.get(), childSocket);
+    posix_spawn_file_actions_adddup2(&actions, startedEnd.get(), childStarted);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
@@ -176,6 +219,8 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
     }
     // The child is not reaped yet: its pid is still its own.
     OwnedFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    startedEnd.reset();
+    awaitStart(started, giveUp);
     return std::unique_ptr<HelperProcess>(new HelperProcess(pid, std::move(pidfd), std::move(ours)));
 }
 

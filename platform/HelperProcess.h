@@ -19,7 +19,15 @@ class HelperProcess {
 public:
     // Starts program (a full path) with arguments; the child's descriptor 3
     // is the other end of channel(). Null, with error set, when it cannot.
-    static std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments, QString& error);
+    // Returns once the child runs its own code: it closes its descriptor 4,
+    // as it closes every descriptor it did not ask for. Linking a helper's
+    // libraries is most of what its start costs, and helpers linking at once
+    // each cost several times as much as one alone, so a caller that starts
+    // one after the other has them linked one at a time. A child that has
+    // not closed it after two seconds, or once giveUp says so, is not waited
+    // for any longer.
+    static std::unique_ptr<HelperProcess> start(const QString& program, const QStringList& arguments, QString& error,
+        const std::function<bool()>& giveUp = {});
 
     // Kills the child.
     ~HelperProcess();

@@ -491,34 +491,96 @@ TEST(PictureDecoder, StopEndsEveryDecodeAndLaterOnes)
         Outcome::Cancelled);
 }
 
+namespace {
+
+// While one lives, the decoders started are a shell script, body: $LOG names
+// a file it may write to, $DECODER the real decoder.
+class ScriptedDecoder {
+public:
+    explicit ScriptedDecoder(const QByteArray& body)
+        : saved_(qgetenv("PICTURE_DECODER_PATH"))
+        , log_(QString::fromStdString((dir_ / "log").string()))
+    {
+        QFile program(QString::fromStdString((dir_ / "picture_decoder").string()));
+        if (program.open(QIODevice::WriteOnly)) {
+            program.write("#!/bin/sh\nLOG='" + QFile::encodeName(log_) + "'\nDECODER='" + saved_
+                + "/picture_decoder'\n" + body);
+            program.close();
+            program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PICTURE_DECODER_PATH", QByteArray::fromStdString(dir_.str()));
+    }
+    ~ScriptedDecoder() { qputenv("PICTURE_DECODER_PATH", saved_); }
+    ScriptedDecoder(const ScriptedDecoder&) = delete;
+    ScriptedDecoder& operator=(const ScriptedDecoder&) = delete;
+
+    QByteArray log() const
+    {
+        QFile file(log_);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    lumora::test::TempDir dir_;
+    QByteArray saved_;
+    QString log_;
+};
+
+// count small pictures decoded at once, by a decoder of four processes.
+void decodeTogether(int count)
+{
+    const QByteArray png = encoded(pattern(8, 8, QImage::Format_RGB32), "PNG");
+    PictureDecoder decoder(4, 4);
+    DecodeCancel cancel;
+    std::vector<std::future<DecodeResult>> decodes;
+    for (int i = 0; i < count; ++i)
+        decodes.push_back(std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, cancel); }));
+    for (auto& decode : decodes)
+        EXPECT_EQ(decode.get().outcome, Outcome::Decoded);
+}
+
+} // namespace
+
 // Decodes that start together start no more processes than the decoder
 // keeps: each start costs more than many small pictures.
 TEST(PictureDecoder, DecodesStartingTogetherStartOnlyTheProcessesKept)
 {
-    lumora::test::TempDir dir;
-    const QString starts = QString::fromStdString((dir / "starts").string());
-    QFile program(QString::fromStdString((dir / "picture_decoder").string()));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    const QByteArray saved = qgetenv("PICTURE_DECODER_PATH");
-    program.write("#!/bin/sh\necho started >> '" + starts.toUtf8() + "'\nexec '" + saved
-        + "/picture_decoder' \"$@\"\n");
-    program.close();
-    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    qputenv("PICTURE_DECODER_PATH", QByteArray::fromStdString(dir.str()));
+    const ScriptedDecoder scripted("echo started >> \"$LOG\"\nexec \"$DECODER\" \"$@\"\n");
+    decodeTogether(12);
+    EXPECT_EQ(scripted.log().count("started"), 4);
+}
+
+// Decoders are started one after the other, each once the one before runs
+// its own code: linking their libraries at once costs each several times
+// as much.
+TEST(PictureDecoder, DecodersStartOneAtATime)
+{
+    const ScriptedDecoder scripted(
+        "echo begin >> \"$LOG\"\nsleep 0.1\necho linked >> \"$LOG\"\nexec \"$DECODER\" \"$@\"\n");
+    decodeTogether(4);
+    const QList<QByteArray> lines = scripted.log().split('\n');
+    ASSERT_GE(lines.size(), 9); // four starts at least, and the last line's end
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], i % 2 == 0 ? QByteArray("begin") : QByteArray("linked")) << "line " << i;
+}
+
+// A decoder that never comes up holds neither a cancel nor the stop.
+TEST(PictureDecoder, CancelAndStopDoNotWaitForADecoderThatNeverComesUp)
+{
+    const ScriptedDecoder scripted("exec sleep 30\n");
     const QByteArray png = encoded(pattern(8, 8, QImage::Format_RGB32), "PNG");
-    {
-        PictureDecoder decoder(4, 4);
-        DecodeCancel cancel;
-        std::vector<std::future<DecodeResult>> decodes;
-        for (int i = 0; i < 12; ++i)
-            decodes.push_back(std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, cancel); }));
-        for (auto& decode : decodes)
-            EXPECT_EQ(decode.get().outcome, Outcome::Decoded);
-    }
-    qputenv("PICTURE_DECODER_PATH", saved);
-    QFile started(starts);
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    EXPECT_EQ(started.readAll().count("started"), 4);
+    PictureDecoder decoder(2);
+    DecodeCancel cancel;
+    DecodeCancel kept;
+    auto cancelled = std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, cancel); });
+    auto stopped = std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, kept); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel.cancel();
+    ASSERT_EQ(cancelled.wait_for(std::chrono::milliseconds(1500)), std::future_status::ready);
+    EXPECT_EQ(cancelled.get().outcome, Outcome::Cancelled);
+    decoder.stop();
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(1500)), std::future_status::ready);
+    EXPECT_EQ(stopped.get().outcome, Outcome::Cancelled);
 }
 
 TEST(PictureDecoder, DecoderKilledFromOutsideFailsThatPictureOnly)

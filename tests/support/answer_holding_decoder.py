@@ -38,6 +38,12 @@ def main():
         os.dup2(theirs.fileno(), 3)
         os.execv(real, [real, "--parent", str(os.getppid())])
     theirs.close()
+    # The program's wait for a start (descriptor 4) ends once the real
+    # decoder, which inherited it, closes it.
+    try:
+        os.close(4)
+    except OSError:
+        pass
     holding = False
     held = []
     while True:

@@ -4,6 +4,7 @@
 // PICTURE_DECODER_PATH.
 #include "picture/DecodeProtocol.h"
 #include "platform/HelperChannel.h"
+#include "platform/HelperSide.h"
 #include "platform/SharedMemory.h"
 
 #include <QByteArray>
@@ -87,7 +88,10 @@ bool traceByAChild()
 
 int main(int, char*[])
 {
-    const HelperChannel channel{OwnedFd(3)};
+    // As a helper does: the program waits for this before it starts another.
+    if (!Platform::HelperSide::closeDescriptorsFrom(Platform::HelperSide::socket + 1))
+        return 2;
+    const HelperChannel channel{OwnedFd(Platform::HelperSide::socket)};
     HelperChannel::Message message;
     Measure request;
     if (channel.receive(message, -1) != HelperChannel::Status::Received || !read(message.bytes, request))
