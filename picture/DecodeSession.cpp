@@ -255,10 +255,11 @@ QSize shownSize(const QImageReader& reader)
 
 // The size the reader tells and the frames it has: counted by reading them
 // when it tells no count and the program asks for the count.
-void describe(int fd, const Measure& request, const ViewModel::PictureBound& bound, Measured& measured)
+void describe(int fd, const QByteArray& bytes, const Measure& request, const ViewModel::PictureBound& bound,
+    Measured& measured)
 {
     ViewModel::PictureFile device;
-    if (!device.openAt(fd, request.name))
+    if (!device.openAt(fd, request.name, bytes))
         return;
     QImageReader reader;
     device.readWith(reader);
@@ -279,11 +280,12 @@ void describe(int fd, const Measure& request, const ViewModel::PictureBound& bou
 }
 
 // Every step-th frame, each showing as long as the frames it stands for.
-Frames decodeQt(int fd, const Measure& request, const ViewModel::PictureBound& bound, Platform::OwnedFd& given)
+Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const ViewModel::PictureBound& bound,
+    Platform::OwnedFd& given)
 {
     Frames frames;
     ViewModel::PictureFile device;
-    if (!device.openAt(fd, request.name)) {
+    if (!device.openAt(fd, request.name, bytes)) {
         frames.failure = QStringLiteral("the file cannot be read again");
         return frames;
     }
@@ -387,7 +389,7 @@ bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd
 
 // SVG text needs fonts, which need an application object of Qt Gui: made
 // for SVG only, since it reads the font configuration (nothing is shown).
-void needsFontsFor(int fd, const QString& picture)
+void needsFontsFor(int fd, const QByteArray& bytes, const QString& picture)
 {
     if (QGuiApplication::instance())
         return;
@@ -395,15 +397,17 @@ void needsFontsFor(int fd, const QString& picture)
     // hold a '<' (of "<?xml", "<svg", "<!--") or that is compressed; no
     // other is asked of every plugin again here.
     char head[64];
-    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    const ssize_t got = bytes.isNull() ? ::pread(fd, head, sizeof head, 0) : std::min<ssize_t>(bytes.size(), sizeof head);
+    if (!bytes.isNull())
+        std::memcpy(head, bytes.constData(), static_cast<size_t>(got));
     if (got <= 0
         || (std::memchr(head, '<', static_cast<size_t>(got)) == nullptr
             && !(got >= 2 && head[0] == '\x1f' && head[1] == '\x8b')))
         return;
     ViewModel::PictureFile device;
-    if (!device.openAt(fd, picture))
+    if (!device.openAt(fd, picture, bytes))
         return;
-    const QByteArray format = QImageReader::imageFormat(&device).toLower();
+    const QByteArray format = QImageReader::imageFormat(&device.device()).toLower();
     if (format != "svg" && format != "svgz")
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -454,18 +458,24 @@ bool DecodeSession::serve()
         request.measureBytes > 0 ? Platform::HelperSide::addressSpaceInUse() + request.measureBytes : RLIM_INFINITY,
         false);
     const Platform::OwnedFd picture = std::move(message.fds.front());
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(::dup(picture.get()), "rb"), &std::fclose);
+    // Every reader of a small picture, the rules' and the decode's, reads
+    // the same bytes, read once; of a larger one, the file.
+    QByteArray bytes = ViewModel::PictureFile::readSmall(picture.get());
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(bytes.isNull()
+            ? ::fdopen(::dup(picture.get()), "rb")
+            : ::fmemopen(bytes.data(), static_cast<size_t>(bytes.size()), "r"),
+        &std::fclose);
     if (!file)
         return false;
-    needsFontsFor(picture.get(), request.name);
+    needsFontsFor(picture.get(), bytes, request.name);
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
-        file.get(), request.inputType, request.name, request.engineOutput, request.lossless);
+        file.get(), request.inputType, request.name, request.engineOutput, request.lossless, bytes);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
     measured.refusal = bound.refusal();
     if (request.describe && bound.decoder() != ViewModel::PictureBound::Decoder::None)
-        describe(::fileno(file.get()), request, bound, measured);
+        describe(picture.get(), bytes, request, bound, measured);
     // The size the frames come at, where the rules know it.
     if (bound.decodedSize(request.autoTransform).isValid())
         measured.size = bound.decodedSize(request.autoTransform);
@@ -491,7 +501,7 @@ bool DecodeSession::serve()
     {
         Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
             ? decodeHeif(file.get())
-            : decodeQt(::fileno(file.get()), request, bound, given);
+            : decodeQt(picture.get(), bytes, request, bound, given);
         // A part that could not be allocated (an SVG's embedded picture)
         // leaves the rest drawn: the picture is not whole.
         whole = !allocationFailed && handBack(channel_, std::move(frames), std::move(given), keeper_->take());

@@ -322,9 +322,12 @@ uint64_t gimpBytes(QIODevice& device, uint64_t& width, uint64_t& height)
     return plus(bytes, times(gimpTiled(width, height), channels.size()));
 }
 
-// The whole of a file, mapped rather than copied; other devices read whole.
+// The whole of a file, mapped rather than copied; bytes read whole as they
+// are; other devices read whole.
 QByteArray documentOf(QIODevice& device)
 {
+    if (auto* buffer = qobject_cast<QBuffer*>(&device))
+        return buffer->data();
     auto* file = qobject_cast<QFileDevice*>(&device);
     const qint64 size = file ? file->size() : 0;
     if (size > 0 && size < INT_MAX) {
@@ -351,9 +354,10 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 
 } // namespace
 
-PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless)
+PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless,
+    const QByteArray& bytes)
 {
-    PictureBound bound = measure(file, inputType, path);
+    PictureBound bound = measure(file, inputType, path, bytes);
     // Checked at the fewest bytes a pixel the output may take: whether the
     // picture is gray or has alpha is read from its pixels once decoded,
     // and checked again then.
@@ -366,19 +370,19 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
     return bound;
 }
 
-PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path)
+PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes)
 {
     if (inputType == Heic)
         return heif(file);
-    PictureFile device;
-    if (!device.openAt(::fileno(file), path))
+    PictureFile picture;
+    if (!picture.openAt(::fileno(file), path, bytes))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
     QImageReader reader;
-    device.readWith(reader);
+    picture.readWith(reader);
     const QByteArray format = reader.format().toLower();
     if (format == "heif" || format == "heic")
         return heif(file);
-    return byFormat(device, reader, format, path);
+    return byFormat(picture.device(), reader, format, path);
 }
 
 PictureBound PictureBound::byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,

@@ -39,9 +39,10 @@ public:
     // file in the refusal. engineOutput: the output type the picture is
     // converted for and handed to the engine in (0: none), lossless for a
     // PNG kept lossless; a picture the engine cannot take converted so,
-    // whatever its colours, is refused.
+    // whatever its colours, is refused. bytes, when not null, are the
+    // file's, read whole (PictureFile::readSmall): the readers read them.
     static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
-        bool lossless = false);
+        bool lossless = false, const QByteArray& bytes = QByteArray());
 
     Decoder decoder() const { return decoder_; }
     // The log line of a refused picture; empty otherwise.
@@ -89,7 +90,7 @@ private:
     };
 
     static PictureBound heif(FILE* file);
-    static PictureBound measure(FILE* file, int inputType, const QString& path);
+    static PictureBound measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes);
     static PictureBound byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
         const QString& path);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -8,18 +9,30 @@ class QImageReader;
 
 namespace ViewModel {
 
-// A picture's descriptor as every reader of it opens it, the rules' and the
+// A picture's file as every reader of it opens it, the rules' and the
 // decode's: named by a path that cannot exist but ends in the suffix of the
 // picture's path, so that Qt's reader tries the reader of that suffix first
 // and keeps it only when the content is its format, as for a file opened by
 // its name, rather than having every plugin probe the content (the RAW
 // plugin alone took milliseconds a probe). Without a suffix every plugin
 // probes. No reader gets the picture's path.
-class PictureFile : public QFile {
+//
+// A small picture is read whole once (readSmall) and its readers read those
+// bytes: the rules and the decode read the same picture, and a reader makes
+// no system calls (a file's reader made seven, which cost more than
+// decoding a small picture).
+class PictureFile {
 public:
-    // The descriptor read from its start; false when it cannot be.
-    bool openAt(int fd, const QString& path);
-    QString fileName() const override { return name_; }
+    // Files up to this size are read whole.
+    static constexpr qint64 readWholeBytes = qint64(1) << 20;
+    // The bytes of fd, a file of at most readWholeBytes; null when it is
+    // larger or empty, or cannot be read.
+    static QByteArray readSmall(int fd);
+
+    // The bytes when they are not null, else the descriptor read from its
+    // start; false when it cannot be.
+    bool openAt(int fd, const QString& path, const QByteArray& bytes = QByteArray());
+    QIODevice& device() { return *device_; }
 
     // Gives reader this file with the reader of its suffix alone when that
     // one takes the content, else as Qt's reader would pick one. Qt asks
@@ -28,7 +41,15 @@ public:
     void readWith(QImageReader& reader);
 
 private:
-    QString name_;
+    class NamedFile : public QFile {
+    public:
+        QString fileName() const override { return name; }
+        QString name;
+    };
+
+    NamedFile file_;
+    QBuffer buffer_;
+    QIODevice* device_ = &file_;
     QByteArray suffix_;
 };
 

@@ -21,6 +21,7 @@
 #include "FakeShellLauncher.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
+#include "picture/PictureFile.h"
 #include "HostilePictures.h"
 #include "ImageTestSupport.h"
 #include "ScriptedEngine.h"
@@ -36,6 +37,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -2419,41 +2421,94 @@ int pictureMemoryDescriptors()
 // A file rewritten in place between its header rules and its decode (a
 // stand-in holds the rules' answer meanwhile) decodes at another size than
 // they counted: the item fails with its line, holding nothing of the frame.
-TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecodeFailsWithItsLine)
+namespace {
+
+QByteArray heifOf(const QImage& image)
 {
-    select(ViewModel::Jpeg);
-    QImage counted(64, 48, QImage::Format_RGB32);
-    counted.fill(QColor(40, 120, 200));
-    const QString path = writeImage("rewritten.png", counted);
-    const QString release = QString::fromStdString(dir.str()) + "/release";
-    const lumora::test::AnswerHoldingDecoder standIn(std::chrono::milliseconds(0), path, release);
-    auto settings = realSettings();
-    const int before = pictureMemoryDescriptors();
-    auto item = make(path, settings);
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(release + ".held") && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(QFile::exists(release + ".held"));
-    // The same file, another picture.
-    QImage larger(96, 64, QImage::Format_RGB32);
-    larger.fill(QColor(200, 90, 30));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_TRUE(larger.save(&file, "PNG"));
-    file.close();
-    QFile(release).open(QIODevice::WriteOnly);
-    waitFinal(item);
-    EXPECT_EQ(item->state(), MediaItem::ErrorState);
-    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
-    EXPECT_EQ(log.count("the picture reader gave a wrong answer (a frame of 96 x 64 pixels for 64 x 48): "
-                  + path.toStdString()),
-        1u);
-    EXPECT_EQ(log.containing(path.toStdString()).size(), 1u);
-    EXPECT_EQ(pictureMemoryDescriptors(), before);
-    EXPECT_EQ(lumora::test::openDescriptorsOf(path.toStdString()), 0);
-    item.reset();
-    settings.reset();
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.insert(pixels.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
+    lumora::image::lumheif::Codec codec;
+    const auto encoded =
+        codec.encode(lumora::image::Image(std::move(pixels), rgb.width(), rgb.height(), rgb.width() * 3, 3), 80);
+    return QByteArray(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+}
+
+} // namespace
+
+// A file rewritten between its rules and its decode: a small one is read
+// once, and the picture its rules counted is compressed, also by the
+// engine's HEIF decoder, which tells no size to check; a larger one is read
+// again, and a frame of another size fails the item with its line.
+TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecode)
+{
+    struct Case {
+        const char* name;
+        QSize counted;
+        bool noise; // larger than the reader's buffer of the file
+        bool large; // past the size read whole
+    };
+    for (const Case& c : {Case{"small.png", QSize(64, 48), false, false},
+             Case{"small.heic", QSize(256, 192), true, false}, Case{"large.png", QSize(1024, 768), true, true}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        select(ViewModel::Jpeg);
+        const bool heif = QByteArray(c.name).endsWith(".heic");
+        QImage counted(c.counted, QImage::Format_RGB32);
+        counted.fill(QColor(40, 120, 200));
+        if (c.noise) {
+            QRandomGenerator noise(7);
+            for (int y = 0; y < counted.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(counted.scanLine(y));
+                for (int x = 0; x < counted.width(); ++x)
+                    line[x] = 0xff000000u | (noise.generate() & 0xffffffu);
+            }
+        }
+        const QString path = heif ? writeBytes(c.name, heifOf(counted)) : writeImage(c.name, counted);
+        ASSERT_EQ(QFileInfo(path).size() > ViewModel::PictureFile::readWholeBytes, c.large);
+        ASSERT_GT(QFileInfo(path).size(), c.noise ? 16384 : 0);
+        const QString release = QString::fromStdString(dir.str()) + "/release-" + c.name;
+        const lumora::test::AnswerHoldingDecoder standIn(std::chrono::milliseconds(0), path, release);
+        auto settings = realSettings();
+        const int before = pictureMemoryDescriptors();
+        auto item = make(path, settings);
+        QElapsedTimer timer;
+        timer.start();
+        while (!QFile::exists(release + ".held") && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(QFile::exists(release + ".held"));
+        // The same file, another picture.
+        QImage other(96, 64, QImage::Format_RGB32);
+        other.fill(QColor(200, 90, 30));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (heif)
+            ASSERT_GT(file.write(heifOf(other)), 0);
+        else
+            ASSERT_TRUE(other.save(&file, "PNG"));
+        file.close();
+        QFile(release).open(QIODevice::WriteOnly);
+        waitFinal(item);
+        if (c.large) {
+            EXPECT_EQ(item->state(), MediaItem::ErrorState);
+            EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+            EXPECT_EQ(log.count("the picture reader gave a wrong answer (a frame of 96 x 64 pixels for 1024 x 768): "
+                          + path.toStdString()),
+                1u);
+            EXPECT_EQ(log.containing(path.toStdString()).size(), 1u);
+        } else {
+            EXPECT_EQ(item->state(), MediaItem::DoneState);
+            const QImage output(item->outputFilePath());
+            EXPECT_EQ(output.size(), c.counted);
+            if (!c.noise)
+                EXPECT_LT(std::abs(qBlue(output.pixel(10, 10)) - 200), 8);
+        }
+        EXPECT_EQ(pictureMemoryDescriptors(), before);
+        EXPECT_EQ(lumora::test::openDescriptorsOf(path.toStdString()), 0);
+        item.reset();
+        settings.reset();
+    }
 }
 
 TEST_F(MediaItemTest, PictureThatDrawsPastTheTimeLimitFailsWithItsLine)
