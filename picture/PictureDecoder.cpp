@@ -533,6 +533,7 @@ void PictureDecoder::stop()
     segments_->close();
     placeFreed_.notify_all();
     spareStarted_.notify_all();
+    startEnded_.notify_all();
 }
 
 PictureDecoder::Spare PictureDecoder::takeProcess(QString& error, const DecodeCancel& cancel)
@@ -554,9 +555,24 @@ PictureDecoder::Spare PictureDecoder::takeProcess(QString& error, const DecodeCa
 
 std::unique_ptr<Platform::HelperProcess> PictureDecoder::startProcess(QString& error, const DecodeCancel* cancel)
 {
-    const std::lock_guard<std::mutex> lock(starting_);
-    return Platform::HelperProcess::start(programPath(), {QStringLiteral("--parent"), QString::number(::getpid())},
-        error, [this, cancel] { return stopped_ || (cancel && cancel->cancelled()); });
+    const auto giveUp = [this, cancel] { return stopped_ || (cancel && cancel->cancelled()); };
+    bool turn = false;
+    {
+        // A decode given up no longer waits for its turn.
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (starting_ && !giveUp())
+            startEnded_.wait_for(lock, kPollSlice);
+        turn = !starting_;
+        starting_ = starting_ || turn;
+    }
+    auto process = Platform::HelperProcess::start(programPath(),
+        {QStringLiteral("--parent"), QString::number(::getpid())}, error, giveUp);
+    if (turn) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        starting_ = false;
+        startEnded_.notify_one();
+    }
+    return process;
 }
 
 void PictureDecoder::giveBack(Spare spare)

@@ -191,8 +191,9 @@ private:
     int startingSpares_ = 0;
     std::condition_variable spareStarted_;
     std::vector<Spare> spares_;
-    // Held while a decoder starts.
-    std::mutex starting_;
+    // A decoder is starting; the next start waits for startEnded_.
+    bool starting_ = false;
+    std::condition_variable startEnded_;
     std::atomic<bool> stopped_{false};
     std::atomic<uint64_t> addressBytesForTesting_{0};
     // Outlives the decoder while pictures over its segments do.

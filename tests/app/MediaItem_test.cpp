@@ -2501,8 +2501,9 @@ TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecode)
             EXPECT_EQ(item->state(), MediaItem::DoneState);
             const QImage output(item->outputFilePath());
             EXPECT_EQ(output.size(), c.counted);
-            if (!c.noise)
+            if (!c.noise) {
                 EXPECT_LT(std::abs(qBlue(output.pixel(10, 10)) - 200), 8);
+            }
         }
         EXPECT_EQ(pictureMemoryDescriptors(), before);
         EXPECT_EQ(lumora::test::openDescriptorsOf(path.toStdString()), 0);

@@ -564,7 +564,8 @@ TEST(PictureDecoder, DecodersStartOneAtATime)
         EXPECT_EQ(lines[i], i % 2 == 0 ? QByteArray("begin") : QByteArray("linked")) << "line " << i;
 }
 
-// A decoder that never comes up holds neither a cancel nor the stop.
+// A decoder that never comes up holds neither a cancel (of a decode waiting
+// for its turn to start one) nor the stop.
 TEST(PictureDecoder, CancelAndStopDoNotWaitForADecoderThatNeverComesUp)
 {
     const ScriptedDecoder scripted("exec sleep 30\n");
@@ -572,8 +573,9 @@ TEST(PictureDecoder, CancelAndStopDoNotWaitForADecoderThatNeverComesUp)
     PictureDecoder decoder(2);
     DecodeCancel cancel;
     DecodeCancel kept;
-    auto cancelled = std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, cancel); });
     auto stopped = std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, kept); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto cancelled = std::async(std::launch::async, [&] { return decoder.decode(bytesRequest(png), nullptr, cancel); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     cancel.cancel();
     ASSERT_EQ(cancelled.wait_for(std::chrono::milliseconds(1500)), std::future_status::ready);
