@@ -397,9 +397,13 @@ void needsFontsFor(int fd, const QByteArray& bytes, const QString& picture)
     // hold a '<' (of "<?xml", "<svg", "<!--") or that is compressed; no
     // other is asked of every plugin again here.
     char head[64];
-    const ssize_t got = bytes.isNull() ? ::pread(fd, head, sizeof head, 0) : std::min<ssize_t>(bytes.size(), sizeof head);
-    if (!bytes.isNull())
+    ssize_t got = 0;
+    if (bytes.isNull()) {
+        got = ::pread(fd, head, sizeof head, 0);
+    } else {
+        got = std::min<ssize_t>(bytes.size(), sizeof head);
         std::memcpy(head, bytes.constData(), static_cast<size_t>(got));
+    }
     if (got <= 0
         || (std::memchr(head, '<', static_cast<size_t>(got)) == nullptr
             && !(got >= 2 && head[0] == '\x1f' && head[1] == '\x8b')))

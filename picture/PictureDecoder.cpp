@@ -563,7 +563,8 @@ std::unique_ptr<Platform::HelperProcess> PictureDecoder::startProcess(QString& e
         while (starting_ && !giveUp())
             startEnded_.wait_for(lock, kPollSlice);
         turn = !starting_;
-        starting_ = starting_ || turn;
+        if (turn)
+            starting_ = true;
     }
     auto process = Platform::HelperProcess::start(programPath(),
         {QStringLiteral("--parent"), QString::number(::getpid())}, error, giveUp);

@@ -2425,14 +2425,8 @@ namespace {
 
 QByteArray heifOf(const QImage& image)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<uint8_t> pixels;
-    for (int y = 0; y < rgb.height(); ++y)
-        pixels.insert(pixels.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
     lumora::image::lumheif::Codec codec;
-    const auto encoded =
-        codec.encode(lumora::image::Image(std::move(pixels), rgb.width(), rgb.height(), rgb.width() * 3, 3), 80);
-    return QByteArray(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+    return bytesOf(codec.encode(ViewModel::toEngineImage(image, ViewModel::Heic, boost::none), 80));
 }
 
 } // namespace
