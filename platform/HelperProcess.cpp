@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -75,23 +76,36 @@ public:
         return *reaper;
     }
 
+    // Reaped on a thread that runs while there is a child to reap.
     void adopt(int pid, OwnedFd pidfd)
     {
-        if (!pidfd || !wake_) {
-            // No process descriptors: a thread of its own waits for it.
+        if (pidfd && wake_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            adopted_.push_back({pid, std::move(pidfd), false});
+            if (running_) {
+                const uint64_t one = 1;
+                while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+                }
+                return;
+            }
+            try {
+                std::thread([this] { run(); }).detach();
+                running_ = true;
+                return;
+            } catch (const std::system_error&) {
+                pidfd = std::move(adopted_.back().pidfd);
+                adopted_.pop_back();
+            }
+        }
+        // No process descriptors: a thread of its own waits for it.
+        try {
             std::thread([pid] {
                 int status = 0;
                 while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
                 }
             }).detach();
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            adopted_.push_back({pid, std::move(pidfd), false});
-        }
-        const uint64_t one = 1;
-        while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+        } catch (const std::system_error&) {
+            // No thread either: the child stays a zombie until the program ends.
         }
     }
 
@@ -99,8 +113,6 @@ private:
     Reaper()
         : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
-        if (wake_)
-            std::thread([this] { run(); }).detach();
     }
 
     void run()
@@ -138,6 +150,10 @@ private:
                     child->ended = true;
                 ++child;
             }
+            if (adopted_.empty()) {
+                running_ = false;
+                return;
+            }
         }
     }
 
@@ -150,6 +166,7 @@ private:
     const OwnedFd wake_;
     std::mutex mutex_;
     std::vector<Child> adopted_;
+    bool running_ = false;
 };
 
 } // namespace

@@ -253,9 +253,11 @@ TEST_F(StandInDecoder, KillingADecoderThatCannotBeReapedDoesNotWaitForIt)
     EXPECT_EQ(state(), QByteArray("Z"));
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_TRUE(result.message.contains(QLatin1String("an unreadable answer"))) << result.message.toStdString();
-    // Reaped once the tracer ends.
+    // Reaped once the tracer ends, and the thread that waited for it ends too.
+    const int threads = lumora::test::threadCount();
     QFile(standInFile("release")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(lumora::test::processGoneWithin(pid, 20000));
+    EXPECT_TRUE(lumora::test::threadsBackWithin(threads - 1, 5000)) << lumora::test::threadCount() << " threads";
 }
 
 TEST_F(StandInDecoder, DecodersLogRecordsAreLoggedOneLineEach)

@@ -1,5 +1,6 @@
 // Construction and destruction of the main view model, its QML interface,
 // the links, mails and messages, and its thumbnails outliving it in a window.
+#include "DecoderProcesses.h"
 #include "MainFixture.h"
 #include "NewsFeedServer.h"
 #include "UrlRecorder.h"
@@ -28,14 +29,11 @@
 #include <thread>
 
 using lumora::test::MainFixture;
+using lumora::test::threadCount;
+using lumora::test::threadsBackWithin;
 using ViewModel::MediaItem;
 
 namespace {
-
-int threadCount()
-{
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 class MainLifecycleTest : public MainFixture {
 protected:
@@ -314,7 +312,7 @@ TEST_F(MainLifecycleTest, DestructionEmptiesTheListAndJoinsTheEngine)
     EXPECT_EQ(itemsChanges, 1);
     EXPECT_EQ(lastCount, 0);
     EXPECT_TRUE(item.isNull());
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackWithin(before, 5000)) << threadCount() << " threads, " << before << " before";
 }
 
 TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
@@ -352,7 +350,7 @@ TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
     main.reset();
     EXPECT_TRUE(proxy->requestPixmap(id, &size, QSize()).isNull());
     EXPECT_EQ(size, QSize(0, 0));
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_TRUE(threadsBackWithin(before, 5000)) << threadCount() << " threads, " << before << " before";
 }
 
 } // namespace
