@@ -408,10 +408,15 @@ void needsFontsFor(int fd, const QByteArray& bytes, const QString& picture)
         || (std::memchr(head, '<', static_cast<size_t>(got)) == nullptr
             && !(got >= 2 && head[0] == '\x1f' && head[1] == '\x8b')))
         return;
+    // The reader the rules and the decode take: probing the content alone
+    // may find another format (a leading newline reads as a PCX header)
+    // where the name picks Qt's SVG reader.
     ViewModel::PictureFile device;
     if (!device.openAt(fd, picture, bytes))
         return;
-    const QByteArray format = QImageReader::imageFormat(&device.device()).toLower();
+    QImageReader reader;
+    device.readWith(reader);
+    const QByteArray format = reader.format().toLower();
     if (format != "svg" && format != "svgz")
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");

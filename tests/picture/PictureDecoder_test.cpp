@@ -176,6 +176,46 @@ TEST(PictureDecoder, PicturesComeBackAsQtsReaderReadsThem)
     }
 }
 
+// An SVG named as one whose content alone probes as another format (a
+// leading newline reads as a PCX header) is drawn by the SVG reader its name
+// picks, text and all: the decoder readies fonts for the reader the decode
+// takes, of a small file's bytes and of a larger file alike.
+TEST(PictureDecoder, SvgWhoseContentProbesAsAnotherFormatDrawsItsText)
+{
+    const QByteArray head = "\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
+                            "<text x=\"2\" y=\"15\" font-size=\"12\">Hi</text>";
+    const struct {
+        const char* name;
+        QByteArray svg;
+    } cases[] = {
+        {"small", head + "</svg>"},
+        {"larger than read whole", head + "<!--" + QByteArray(1200 * 1024, ' ') + "--></svg>"},
+    };
+    PictureDecoder decoder(1);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        QBuffer probed;
+        probed.setData(test.svg);
+        probed.open(QIODevice::ReadOnly);
+        ASSERT_NE(QImageReader::imageFormat(&probed), QByteArray("svg"));
+        DecodeRequest request = bytesRequest(test.svg);
+        request.name = QStringLiteral("drawing.svg");
+        DecodeCancel cancel;
+        const DecodeResult result = decoder.decode(request, nullptr, cancel);
+        ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+        ASSERT_EQ(result.frames.size(), 1);
+        QBuffer buffer;
+        buffer.setData(test.svg);
+        QImageReader reader(&buffer, "svg");
+        const QImage expected = reader.read();
+        ASSERT_EQ(expected.size(), QSize(60, 20));
+        QImage blank(expected.size(), expected.format());
+        blank.fill(Qt::transparent);
+        EXPECT_NE(expected, blank) << "no text drawn";
+        EXPECT_EQ(result.frames.front().convertToFormat(expected.format()), expected);
+    }
+}
+
 // A photo turned a quarter by its EXIF orientation is told and drawn at the
 // size it shows at, not squeezed into its stored shape.
 TEST(PictureDecoder, TurnedPictureFitsItsTargetAsItShows)
