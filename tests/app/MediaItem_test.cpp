@@ -2432,9 +2432,10 @@ QByteArray heifOf(const QImage& image)
 } // namespace
 
 // A file rewritten between its rules and its decode: a small one is read
-// once, and the picture its rules counted is compressed, also by the
-// engine's HEIF decoder, which tells no size to check; a larger one is read
-// again, and a frame of another size fails the item with its line.
+// once, and the picture its rules counted is compressed; a larger one is
+// read again, and the decoder, seeing the file written, decodes nothing:
+// the item fails with its line, also for the engine's HEIF decoder, which
+// tells no size that the program could check.
 TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecode)
 {
     struct Case {
@@ -2444,7 +2445,8 @@ TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecode)
         bool large; // past the size read whole
     };
     for (const Case& c : {Case{"small.png", QSize(64, 48), false, false},
-             Case{"small.heic", QSize(256, 192), true, false}, Case{"large.png", QSize(1024, 768), true, true}}) {
+             Case{"small.heic", QSize(256, 192), true, false}, Case{"large.png", QSize(1024, 768), true, true},
+             Case{"large.heic", QSize(1600, 1200), true, true}}) {
         SCOPED_TRACE(c.name);
         log.clear();
         select(ViewModel::Jpeg);
@@ -2487,7 +2489,7 @@ TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecode)
         if (c.large) {
             EXPECT_EQ(item->state(), MediaItem::ErrorState);
             EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
-            EXPECT_EQ(log.count("the picture reader gave a wrong answer (a frame of 96 x 64 pixels for 1024 x 768): "
+            EXPECT_EQ(log.count("the reader gave no picture (the file was written after its rules read it): "
                           + path.toStdString()),
                 1u);
             EXPECT_EQ(log.containing(path.toStdString()).size(), 1u);
