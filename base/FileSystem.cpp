@@ -12,10 +12,12 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Base {
@@ -51,9 +53,28 @@ bool isRealFolder(const QFileInfo& info)
     return info.isDir() && !info.isSymLink();
 }
 
+// Whether two paths of one name name one entry: the same folder, however
+// it is spelled (a link to it, or a path through "..").
+bool sameFolder(const QFileInfo& a, const QFileInfo& b)
+{
+    const QString first = QDir::cleanPath(a.absolutePath());
+    const QString second = QDir::cleanPath(b.absolutePath());
+    if (first == second)
+        return true;
+    struct stat x {};
+    struct stat y {};
+    return ::stat(QFile::encodeName(first).constData(), &x) == 0
+        && ::stat(QFile::encodeName(second).constData(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
 bool isTaken(const QString& candidate, const QStringList& excludePaths)
 {
-    return entryExists(QFileInfo(candidate)) || excludePaths.contains(candidate, Qt::CaseSensitive);
+    const QFileInfo info(candidate);
+    const QString name = QLatin1Char('/') + info.fileName();
+    return entryExists(info)
+        || std::any_of(excludePaths.cbegin(), excludePaths.cend(), [&](const QString& excluded) {
+               return excluded.endsWith(name) && sameFolder(info, QFileInfo(excluded));
+           });
 }
 
 // The entries of a folder in the order the folder lists them; real subfolders

@@ -184,6 +184,24 @@ TEST_F(FileSystemNamesTest, UniquePathCountsPastExistingAndExcluded)
     EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), "photo", ".jpg", {first}), folder() + "/photo (2).jpg");
 }
 
+// A path excluded by another name of its folder (a link to it, a path
+// through "..") names the same file, and is taken too.
+TEST_F(FileSystemNamesTest, UniquePathKnowsAnExcludedPathByItsFolderNotItsSpelling)
+{
+    QDir(folder()).mkdir("out");
+    QDir(folder()).mkdir("other");
+    ASSERT_TRUE(QFile::link(folder() + "/out", folder() + "/link"));
+    const QString listed = folder() + "/out/photo.jpg";
+    for (const QString& spelling : {folder() + "/link", folder() + "/other/../out", folder() + "/out/"}) {
+        SCOPED_TRACE(spelling.toStdString());
+        const QString chosen = FileSystem::generateUniqueFilePath(spelling, "photo", ".jpg", {listed});
+        EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("photo (1).jpg")) << chosen.toStdString();
+    }
+    // Another folder's file of that name is not taken.
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder() + "/other", "photo", ".jpg", {listed}),
+        folder() + "/other/photo.jpg");
+}
+
 TEST_F(FileSystemNamesTest, UniquePathTreatsFolderAndDanglingLinkAsTaken)
 {
     QDir(folder()).mkdir("photo.jpg");
