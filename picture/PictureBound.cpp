@@ -388,6 +388,11 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
 PictureBound PictureBound::byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
     const QString& path)
 {
+    // Qt's PostScript reader runs an interpreter (Ghostscript) on the file;
+    // it takes any whose first line holds "%!PS-Adobe", wherever the file
+    // came from and whatever its name.
+    if (format == "eps" || format == "epsf" || format == "epsi")
+        return refused(QStringLiteral("PostScript is not read: %1").arg(path));
     if (format == "ico" || format == "cur")
         return icon(device, path);
     if (format == "xcf")

@@ -216,6 +216,35 @@ TEST(PictureDecoder, SvgWhoseContentProbesAsAnotherFormatDrawsItsText)
     }
 }
 
+// PostScript goes to an interpreter in Qt's reader: refused as the reader
+// the decode would take finds it, which the program's check of the first
+// bytes does not see. Qt offers that reader only once the decoder has Qt's
+// application object, which an SVG brings.
+TEST(PictureDecoder, PostScriptIsRefusedAsItsReaderFindsIt)
+{
+    // One process, kept between pictures.
+    PictureDecoder decoder(1, 1);
+    DecodeRequest svg = bytesRequest("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\">"
+                                     "<text x=\"2\" y=\"15\" font-size=\"12\">Hi</text></svg>");
+    svg.name = QStringLiteral("first.svg");
+    DecodeCancel first;
+    ASSERT_EQ(decoder.decode(svg, nullptr, first).outcome, Outcome::Decoded);
+    const QByteArray body = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nnewpath 0 0 moveto 10 10 lineto stroke\n";
+    for (const QByteArray& bytes : {body, " " + body, "drawing: " + body}) {
+        SCOPED_TRACE(bytes.left(12).toStdString());
+        QBuffer probed;
+        probed.setData(bytes);
+        probed.open(QIODevice::ReadOnly);
+        ASSERT_EQ(QImageReader::imageFormat(&probed), QByteArray("eps")) << "Qt's PostScript reader is installed";
+        DecodeRequest request = bytesRequest(bytes);
+        request.name = QStringLiteral("drawing.png");
+        DecodeCancel cancel;
+        const DecodeResult result = decoder.decode(request, nullptr, cancel);
+        EXPECT_EQ(result.outcome, Outcome::Refused);
+        EXPECT_EQ(result.message, QStringLiteral("PostScript is not read: drawing.png"));
+    }
+}
+
 // A photo turned a quarter by its EXIF orientation is told and drawn at the
 // size it shows at, not squeezed into its stored shape.
 TEST(PictureDecoder, TurnedPictureFitsItsTargetAsItShows)
