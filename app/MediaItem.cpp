@@ -83,10 +83,13 @@ bool isPostScript(const QString& path, const QString& extension)
 {
     if (extension == QLatin1String("eps") || extension == QLatin1String("epsf") || extension == QLatin1String("epsi"))
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened as the decode opens it: a path turned into a FIFO meanwhile
+    // does not block the window's thread.
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
+    char bytes[4];
+    if (!file || std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes)
         return false;
-    const QByteArray head = file.read(4);
+    const QByteArray head(bytes, sizeof bytes);
     return head == QByteArrayLiteral("%!PS") || head == QByteArray("\xC5\xD0\xD3\xC6", 4);
 }
 

@@ -60,12 +60,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <signal.h>
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -452,6 +454,52 @@ TEST_F(MediaItemTest, PostScriptIsRefusedBySuffixAndContent)
     EXPECT_EQ(binary->error(), MediaItem::InvalidFormatError);
     drain();
     EXPECT_TRUE(engine->tasks.empty());
+}
+
+// A path turned into a FIFO between a new item's checks (another program
+// swaps it) never holds the window's thread in an open that waits for a
+// writer. A watcher releases such an open after 3 s and counts it.
+TEST_F(MediaItemTest, InputTurnedIntoAFifoMeanwhileDoesNotBlockTheItem)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Png);
+    const QByteArray regular = QFile::encodeName(writeBytes("regular.png", "%!PS-Adobe-3.0 EPSF-3.0\n"));
+    const QByteArray fifo = QFile::encodeName(inputs() + "/fifo");
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QString path = inputs() + "/flipping.png";
+    const QByteArray flipping = QFile::encodeName(path);
+    const QByteArray staged = QFile::encodeName(inputs() + "/staged");
+    std::atomic<bool> done{false};
+    std::atomic<qint64> makingSince{0};
+    std::atomic<int> blocked{0};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread flipper([&] {
+        while (!done) {
+            for (const QByteArray& target : {regular, fifo}) {
+                ::unlink(staged.constData());
+                if (::symlink(target.constData(), staged.constData()) == 0)
+                    ::rename(staged.constData(), flipping.constData());
+            }
+            const qint64 since = makingSince;
+            if (since > 0 && clock.elapsed() - since > 3000) {
+                const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer >= 0) {
+                    ++blocked;
+                    ::close(writer);
+                }
+            }
+        }
+    });
+    for (int i = 0; i < 300 && blocked == 0; ++i) {
+        makingSince = std::max<qint64>(1, clock.elapsed());
+        auto item = make(path, settings);
+        makingSince = 0;
+    }
+    done = true;
+    flipper.join();
+    EXPECT_EQ(blocked, 0);
+    drain();
 }
 
 TEST_F(MediaItemTest, OutputNamesAreUnique)
