@@ -393,27 +393,18 @@ void needsFontsFor(int fd, const QByteArray& bytes, const QString& picture)
 {
     if (QGuiApplication::instance())
         return;
+    ViewModel::PictureFile device;
+    if (!device.openAt(fd, picture, bytes))
+        return;
     // Qt's SVG reader takes only a file whose first 64 bytes (all it peeks)
     // hold a '<' (of "<?xml", "<svg", "<!--") or that is compressed; no
     // other is asked of every plugin again here.
-    char head[64];
-    ssize_t got = 0;
-    if (bytes.isNull()) {
-        got = ::pread(fd, head, sizeof head, 0);
-    } else {
-        got = std::min<ssize_t>(bytes.size(), sizeof head);
-        std::memcpy(head, bytes.constData(), static_cast<size_t>(got));
-    }
-    if (got <= 0
-        || (std::memchr(head, '<', static_cast<size_t>(got)) == nullptr
-            && !(got >= 2 && head[0] == '\x1f' && head[1] == '\x8b')))
+    const QByteArray head = device.device().peek(64);
+    if (!head.contains('<') && !head.startsWith("\x1f\x8b"))
         return;
     // The reader the rules and the decode take: probing the content alone
     // may find another format (a leading newline reads as a PCX header)
     // where the name picks Qt's SVG reader.
-    ViewModel::PictureFile device;
-    if (!device.openAt(fd, picture, bytes))
-        return;
     QImageReader reader;
     device.readWith(reader);
     const QByteArray format = reader.format().toLower();

@@ -93,7 +93,6 @@ public:
                 running_ = true;
                 return;
             } catch (const std::system_error&) {
-                pidfd = std::move(adopted_.back().pidfd);
                 adopted_.pop_back();
             }
         }

@@ -7,6 +7,7 @@
 #include "DecoderProcesses.h"
 #include "LogCapture.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -254,10 +255,10 @@ TEST_F(StandInDecoder, KillingADecoderThatCannotBeReapedDoesNotWaitForIt)
     EXPECT_EQ(result.outcome, Outcome::Failed);
     EXPECT_TRUE(result.message.contains(QLatin1String("an unreadable answer"))) << result.message.toStdString();
     // Reaped once the tracer ends, and the thread that waited for it ends too.
-    const int threads = lumora::test::threadCount();
+    const auto threads = lumora::test::threadCount();
     QFile(standInFile("release")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(lumora::test::processGoneWithin(pid, 20000));
-    EXPECT_TRUE(lumora::test::threadsBackWithin(threads - 1, 5000)) << lumora::test::threadCount() << " threads";
+    EXPECT_TRUE(lumora::test::threadsBackWithin(threads - 1, std::chrono::seconds(5))) << lumora::test::threadCount() << " threads";
 }
 
 TEST_F(StandInDecoder, DecodersLogRecordsAreLoggedOneLineEach)

@@ -2,13 +2,13 @@
 
 // Bounded synchronisation helpers for the tests of the asynchronous layer.
 
+#include "ThreadCount.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -70,13 +70,6 @@ inline bool waitUntil(const std::function<bool()>& condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
-}
-
-// Threads of this process, as the kernel lists them.
-inline std::size_t threadCount()
-{
-    return static_cast<std::size_t>(std::distance(
-        std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
 }
 
 } // namespace lumora::test

@@ -1,7 +1,7 @@
 #pragma once
 
-// The picture decoder processes a process has started, seen from /proc, the
-// threads left behind, and pictures that keep one busy.
+// The picture decoder processes a process has started, seen from /proc, and
+// pictures that keep one busy.
 
 #include "HostilePictures.h"
 
@@ -68,25 +68,6 @@ inline bool processGoneWithin(pid_t pid, int timeoutMs)
     QElapsedTimer timer;
     timer.start();
     while (QFile::exists(QStringLiteral("/proc/%1").arg(pid))) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-inline int threadCount()
-{
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-// True once this process runs at most count threads, waited for up to
-// timeoutMs: a killed decoder is reaped on a thread that ends after it.
-inline bool threadsBackWithin(int count, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (threadCount() > count) {
         if (timer.elapsed() > timeoutMs)
             return false;
         QThread::msleep(20);

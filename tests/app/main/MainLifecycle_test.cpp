@@ -1,8 +1,8 @@
 // Construction and destruction of the main view model, its QML interface,
 // the links, mails and messages, and its thumbnails outliving it in a window.
-#include "DecoderProcesses.h"
 #include "MainFixture.h"
 #include "NewsFeedServer.h"
+#include "ThreadCount.h"
 #include "UrlRecorder.h"
 
 #include "base/qml/ImageProvider.h"
@@ -132,7 +132,7 @@ TEST_F(MainLifecycleTest, UnusableDataFolderFailsConstructionAndJoinsTheEngine)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker));
-    const int before = threadCount();
+    const auto before = threadCount();
     try {
         makeMain(true);
         FAIL() << "constructed";
@@ -297,7 +297,7 @@ TEST_F(MainLifecycleTest, AlertFromASecondInstanceAddsNothing)
 
 TEST_F(MainLifecycleTest, DestructionEmptiesTheListAndJoinsTheEngine)
 {
-    const int before = threadCount();
+    const auto before = threadCount();
     makeMain(true);
     ASSERT_TRUE(main->addItems({writeImage("a.png", 1), writeImage("b.png", 2)}, QStringLiteral("ctrlo")));
     QPointer<MediaItem> item = items().at(0).data();
@@ -312,13 +312,13 @@ TEST_F(MainLifecycleTest, DestructionEmptiesTheListAndJoinsTheEngine)
     EXPECT_EQ(itemsChanges, 1);
     EXPECT_EQ(lastCount, 0);
     EXPECT_TRUE(item.isNull());
-    EXPECT_TRUE(threadsBackWithin(before, 5000)) << threadCount() << " threads, " << before << " before";
+    EXPECT_TRUE(threadsBackWithin(before, std::chrono::seconds(5))) << threadCount() << " threads, " << before << " before";
 }
 
 TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
 {
     QQmlEngine window;
-    const int before = threadCount();
+    const auto before = threadCount();
     makeMain(true);
 
     // What the window layer does for every provider property of its view model.
@@ -350,7 +350,7 @@ TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
     main.reset();
     EXPECT_TRUE(proxy->requestPixmap(id, &size, QSize()).isNull());
     EXPECT_EQ(size, QSize(0, 0));
-    EXPECT_TRUE(threadsBackWithin(before, 5000)) << threadCount() << " threads, " << before << " before";
+    EXPECT_TRUE(threadsBackWithin(before, std::chrono::seconds(5))) << threadCount() << " threads, " << before << " before";
 }
 
 } // namespace
