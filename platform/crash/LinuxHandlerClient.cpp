@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -128,7 +129,13 @@ void LinuxHandlerClient::releaseHandler()
     input_ = -1;
     // The handler ends after its last pass; its exit status is collected
     // without holding up the caller.
-    std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+    try {
+        std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: reaped now if it has ended already, else it
+        // stays a zombie until this process ends.
+        ::waitpid(pid_, nullptr, WNOHANG);
+    }
     pid_ = 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "DecoderProcesses.h"
 #include "LogCapture.h"
+#include "RefusedCalls.h"
 #include "TempDir.h"
 #include "ThreadCount.h"
 
@@ -259,6 +260,36 @@ TEST_F(StandInDecoder, KillingADecoderThatCannotBeReapedDoesNotWaitForIt)
     QFile(standInFile("release")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(lumora::test::processGoneWithin(pid, 20000));
     EXPECT_TRUE(lumora::test::threadsBackWithin(threads - 1, std::chrono::seconds(5))) << lumora::test::threadCount() << " threads";
+}
+
+// With no thread to be had, a killed decoder that cannot be reaped yet is
+// left unreaped: the kill neither waits nor throws, and decodes go on.
+TEST_F(StandInDecoder, KillingADecoderWithoutThreadsLeftNeitherWaitsNorThrows)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Its segments' expiry thread runs from the start.
+            PictureDecoder decoder(1);
+            if (!lumora::test::refuseNewThreads())
+                ::_exit(1);
+            int failed = 0;
+            for (int i = 0; i < 2 && failed == 0; ++i) {
+                QElapsedTimer waited;
+                waited.start();
+                const DecodeResult result = decode(decoder, "traced");
+                if (result.outcome != Outcome::Failed || waited.elapsed() > 5000)
+                    failed = 2 + i;
+            }
+            if (failed == 0 && decode(decoder, "honest").outcome != Outcome::Decoded)
+                failed = 4;
+            // Untraceable here: the kill reaped its decoder at once.
+            if (QFile::exists(standInFile("untraceable")))
+                failed = 0;
+            QFile(standInFile("release")).open(QIODevice::WriteOnly);
+            ::_exit(failed);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StandInDecoder, DecodersLogRecordsAreLoggedOneLineEach)

@@ -1,37 +1,16 @@
 #include "platform/HelperSide.h"
 
+#include "RefusedCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstddef>
-#include <initializer_list>
 
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
-
-// close_range refused as a kernel before 5.9 refuses it.
-bool refuseCloseRange()
-{
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
 
 bool isOpen(int fd)
 {
@@ -42,7 +21,9 @@ bool isOpen(int fd)
 // first, some past a gap; true when exactly those from first on are closed.
 bool closesFromFirst(bool withoutCloseRange)
 {
-    if (withoutCloseRange && (!refuseCloseRange() || ::syscall(SYS_close_range, 3, ~0U, 0) == 0 || errno != ENOSYS))
+    if (withoutCloseRange
+        && (!lumora::test::refuseCalls({{SYS_close_range, ENOSYS}}) || ::syscall(SYS_close_range, 3, ~0U, 0) == 0
+            || errno != ENOSYS))
         return false;
     const int first = 200;
     for (const int fd : {first - 2, first - 1, first, first + 1, first + 40, 1000}) {

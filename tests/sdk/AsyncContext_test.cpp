@@ -2,6 +2,7 @@
 
 #include "AsyncTestSupport.h"
 #include "LogCapture.h"
+#include "RefusedCalls.h"
 
 #include <boost/asio/detail/scheduler.hpp>
 #include <boost/asio/post.hpp>
@@ -325,4 +326,33 @@ TEST(AsyncContext, ReleasedOnItsOwnThreadIsLoggedAndStoppedElsewhere)
     auto records = capture.containing("AsyncContext released on one of its own threads");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].severity, severity_level::error);
+}
+
+// With no thread to be had, the context released on its own thread is
+// stopped where it is and left unjoined, and says so.
+TEST(AsyncContext, ReleasedOnItsOwnThreadWithoutThreadsLeftIsLoggedAndStopped)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogCapture capture;
+            auto owner = std::make_shared<AsyncContext>([](boost::exception_ptr) {});
+            if (!test::refuseNewThreads())
+                ::_exit(1);
+            AsyncContext* raw = owner.get();
+            Gate posted;
+            Gate released;
+            raw->post([&] {
+                posted.wait();
+                owner.reset();
+                released.open();
+            });
+            posted.open();
+            if (!released.wait())
+                ::_exit(2);
+            const auto said
+                = capture.containing("can't start a thread to stop AsyncContext; its threads are left running");
+            ::_exit(said.size() == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -5,6 +5,7 @@
 
 #include "ImageTestSupport.h"
 #include "LogCapture.h"
+#include "RefusedCalls.h"
 #include "TempDir.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -124,6 +125,19 @@ std::set<std::thread::id> asyncContextThreads(const std::shared_ptr<ApplicationC
         });
     done.waitFor(40);
     return ids;
+}
+
+// Compresses a small picture whose completion lets the owner's last
+// reference go, on the engine's side.
+void compressReleasingTheOwner(std::shared_ptr<ApplicationContext> context, const std::string& output, Answers& answers)
+{
+    auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(std::move(context));
+    Completion record = answers.completion();
+    (*holder)->compress(imageTask(test::drawPicture(64, 48, 3), pixshrink::ImageFormat::Jpeg, 80), output,
+        [holder, record](std::error_code code, std::string path) {
+            holder->reset();
+            record(code, std::move(path));
+        });
 }
 
 } // namespace
@@ -340,17 +354,42 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
     const std::size_t threadsBefore = threadBaseline();
     auto context = ApplicationContext::create();
     std::weak_ptr<AsyncContext> async = context->asyncContext();
-    auto holder = std::make_shared<std::shared_ptr<ApplicationContext>>(context);
-    context.reset();
     Answers answers;
-    Completion record = answers.completion();
-    (*holder)->compress(imageTask(test::drawPicture(64, 48, 3), pixshrink::ImageFormat::Jpeg, 80),
-        (dir / "own.jpg").string(), [holder, record](std::error_code code, std::string path) {
-            holder->reset();
-            record(code, std::move(path));
-        });
+    compressReleasingTheOwner(std::move(context), (dir / "own.jpg").string(), answers);
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_TRUE(waitUntil([&] { return processThreads() == threadsBefore && async.expired(); }, 60s));
+}
+
+// With no thread to be had, the owner's last release in a completion leaves
+// the engine running and says so, instead of ending the program.
+TEST(CompressorContext, OwnersLastReleaseInACompletionWithoutThreadsLeftIsLogged)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::TempDir dir;
+            test::LogCapture capture;
+            auto context = ApplicationContext::create();
+            // The engine's threads and its completions' run from a first picture on.
+            Answers first;
+            context->compress(imageTask(test::drawPicture(64, 48, 3), pixshrink::ImageFormat::Jpeg, 80),
+                (dir / "first.jpg").string(), first.completion());
+            if (!first.waitFor(1))
+                ::_exit(1);
+            if (!test::refuseNewThreads())
+                ::_exit(2);
+            Answers answers;
+            compressReleasingTheOwner(std::move(context), (dir / "own.jpg").string(), answers);
+            if (!answers.waitFor(1) || answers.all().front().code)
+                ::_exit(3);
+            const auto said = [&] {
+                return !capture.containing("can't start a thread to stop the compressor context").empty();
+            };
+            if (!waitUntil(said, 5s))
+                ::_exit(4);
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The stop paths, many times over with small pictures: a stop at once or

@@ -1,5 +1,6 @@
 #include "CrashTestSupport.h"
 #include "FakeCrashHandler.h"
+#include "RefusedCalls.h"
 
 #include "platform/crash/CrashCapture.h"
 #include "platform/crash/LinuxHandlerClient.h"
@@ -69,6 +70,36 @@ TEST_F(LinuxHandlerClientTest, HandlerKeepsRunningUntilALaterStartClosesItsInput
     ASSERT_TRUE(start(client, writeFakeCrashHandler(second, FakeHandlerMode::answers)));
     EXPECT_TRUE(waitForFile(first + "/crashpad_handler.ended", 5s));
     EXPECT_FALSE(waitForFile(second + "/crashpad_handler.ended", 300ms));
+}
+
+// The handler a later start replaces is reaped on a thread of its own; with
+// no thread to be had, the new handler is still the one held.
+TEST_F(LinuxHandlerClientTest, ALaterStartWithoutThreadsLeftStillHoldsTheNewHandler)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string first = (dir_ / "first").string();
+    const std::string second = (dir_ / "second").string();
+    mkdir(first.c_str(), 0700);
+    mkdir(second.c_str(), 0700);
+    const std::string firstExe = writeFakeCrashHandler(first, FakeHandlerMode::answers);
+    const std::string secondExe = writeFakeCrashHandler(second, FakeHandlerMode::answers);
+    EXPECT_EXIT(
+        {
+            LinuxHandlerClient client;
+            if (!start(client, firstExe))
+                ::_exit(1);
+            if (!refuseNewThreads())
+                ::_exit(2);
+            const pid_t replaced = client.handlerPid();
+            if (!start(client, secondExe))
+                ::_exit(3);
+            if (client.handlerPid() <= 0 || client.handlerPid() == replaced)
+                ::_exit(4);
+            if (!waitForFile(first + "/crashpad_handler.ended", 5s))
+                ::_exit(5);
+            ::_exit(waitForFile(second + "/crashpad_handler.ended", 300ms) ? 6 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LinuxHandlerClientTest, OtherChildrenDoNotHoldTheHandlersInput)

@@ -2,10 +2,12 @@
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "RefusedCalls.h"
 #include "TempDir.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/thread/exceptions.hpp>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,25 @@ TEST_F(FetchTest, RefusedPortFailsTheDownloadOnTheFetchThreadWithoutOutput)
     EXPECT_EQ(calls[0].state, provider::DownloadFailed);
     EXPECT_FALSE(calls[0].ads);
     EXPECT_NE(calls[0].thread, std::this_thread::get_id());
+}
+
+// With no thread to be had, start throws the error its callers catch, and
+// the callback is never called.
+TEST_F(FetchTest, StartWithoutThreadsLeftThrowsAThreadResourceError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (!refuseNewThreads())
+                ::_exit(1);
+            try {
+                startFetch("http://127.0.0.1:" + std::to_string(refusedPort()) + "/ads.xml", recorder.callback());
+                ::_exit(2);
+            } catch (const boost::thread_resource_error&) {
+            }
+            ::_exit(recorder.wait(0).empty() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FetchTest, MalformedBodyWritesTheLineThenFailsTheParse)

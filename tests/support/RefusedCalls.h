@@ -1,0 +1,75 @@
+#pragma once
+
+// System calls refused by a seccomp filter, as an old kernel or an exhausted
+// system refuses them. Set in a child process of its own (a death test):
+// the filter cannot be taken back.
+
+#include <cerrno>
+#include <cstddef>
+#include <initializer_list>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace lumora::test {
+
+struct RefusedCall {
+    long call = 0;
+    int error = 0;
+    // When set, refused only when the first argument holds these bits.
+    unsigned flags = 0;
+};
+
+// Every thread of this process, and every process it starts from now on,
+// gets error for each call listed. False when the filter cannot be set.
+inline bool refuseCalls(std::initializer_list<RefusedCall> calls)
+{
+    std::vector<sock_filter> filter{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    for (const RefusedCall& refused : calls) {
+        const sock_filter refusal = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (refused.error & SECCOMP_RET_DATA));
+        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
+        if (refused.flags == 0) {
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(refused.call), 0, 1));
+            filter.push_back(refusal);
+            continue;
+        }
+        // The low half of the first argument (little endian).
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(refused.call), 0, 3));
+        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, refused.flags, 0, 1));
+        filter.push_back(refusal);
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
+
+// No thread can be made any more, as when the system has run out of them:
+// glibc tries clone3 and, told it is missing, clone, which fails for a
+// thread. Processes can still be started. True once a thread start throws.
+inline bool refuseNewThreads()
+{
+    if (!refuseCalls({{SYS_clone3, ENOSYS}, {SYS_clone, EAGAIN, CLONE_THREAD}}))
+        return false;
+    try {
+        std::thread([] {}).join();
+        return false;
+    } catch (const std::system_error&) {
+        return true;
+    }
+}
+
+} // namespace lumora::test
