@@ -679,8 +679,12 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
         preview.scaled(40, 40, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
     const int t = outputType();
     setState(CompressState);
+    lumora::pixshrink::Parameters parameters = compressionParameters(t);
+    // The output's name was free when the item was made: whatever took it
+    // since is not the item's to replace.
+    parameters.keepExisting = true;
     lumora::compressor::Task task;
-    task.imageTask = lumora::compressor::ImageTask{std::move(engineImage), compressionParameters(t),
+    task.imageTask = lumora::compressor::ImageTask{std::move(engineImage), parameters,
         static_cast<lumora::pixshrink::ImageFormat>(imageFormatFor(t, QString()))};
     submit(std::move(task), std::move(slot));
 }
@@ -691,7 +695,7 @@ void MediaItem::compressPdf()
     setState(CompressState);
     lumora::compressor::Task task;
     const std::string resultPath = outputFilePath_.toUtf8().toStdString();
-    task.pdfTask = lumora::compressor::PdfTask{quality, inputFilePath_.toUtf8().toStdString()};
+    task.pdfTask = lumora::compressor::PdfTask{quality, inputFilePath_.toUtf8().toStdString(), true};
     // The PDF writer needs its folder, which a fresh profile does not have
     // yet; the image road makes it as it writes. A folder that cannot be made
     // is logged there and fails the writer.
@@ -726,7 +730,13 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
 void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
 {
     const QFileInfo info(outputFilePath_);
-    if (errorCode.value() != 0) {
+    if (errorCode.value() != 0 && (info.exists() || info.isSymLink())) {
+        // The engine replaces nothing: a file at the output now was made by
+        // someone else after the item chose the name.
+        enterError(CompressError,
+            QStringLiteral("the output %1 was made meanwhile by another program and is kept, not compressed")
+                .arg(outputFilePath_));
+    } else if (errorCode.value() != 0) {
         enterError(CompressError,
             QStringLiteral("the engine failed (%1), not compressed").arg(QString::fromStdString(errorCode.message())));
     } else if (!info.exists()) {

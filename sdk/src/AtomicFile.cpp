@@ -7,6 +7,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -131,8 +132,36 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
     return removed;
 }
 
-AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath))
+AtomicFile::AtomicFile(std::string targetPath, Existing existing)
+    : target_(std::move(targetPath))
+    , existing_(existing)
 {
+}
+
+// Gives the temporary the target's name; errno tells why not.
+bool AtomicFile::placeAtTarget()
+{
+    if (existing_ == Existing::Replace)
+        return ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing (NFS) can still
+    // link: a link never takes a name that is there.
+    if (::link(temporary_.c_str(), target_.c_str()) == 0) {
+        ::unlink(temporary_.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return false;
+    // Neither (FAT): the name is looked at just before the rename.
+    struct stat status {};
+    if (::lstat(target_.c_str(), &status) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(temporary_.c_str(), target_.c_str()) == 0;
 }
 
 AtomicFile::~AtomicFile()
@@ -210,8 +239,8 @@ bool AtomicFile::commit(int* errorOut)
         error = errno != 0 ? errno : EIO;
     if (error == 0)
         error = targetRefusal(target_);
-    if (error == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0)
-        error = errno;
+    if (error == 0 && !placeAtTarget())
+        error = errno != 0 ? errno : EIO;
     if (error != 0)
         discard();
     else

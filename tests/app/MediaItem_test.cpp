@@ -805,6 +805,53 @@ TEST_F(MediaItemTest, UnwritableFolderStopsImagesButNotPdf)
     EXPECT_EQ(engine->tasks, std::vector<std::string>{"pdf"});
 }
 
+// The output's name was free when the item was made. A file that another
+// program makes there before the engine writes is kept, on both roads, and
+// the item fails saying so; "Delete Files" leaves it too.
+TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
+{
+    auto scripted = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Jpeg);
+    auto image = make(writeImage("asked.png", transparentCorner()), scripted);
+    QElapsedTimer decoding;
+    decoding.start();
+    while (engine->tasks.empty() && decoding.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    select(ViewModel::SameAsInput);
+    auto pdf = make(writeBytes("asked.pdf", "%PDF-1.4\n"), scripted);
+    EXPECT_EQ(engine->tasks, (std::vector<std::string>{"image", "pdf"}));
+    EXPECT_EQ(engine->keepExisting, (std::vector<bool>{true, true}));
+
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    const QString output = settings->path() + QStringLiteral("/meanwhile.jpeg");
+    MediaItem::setDecodeHookForTesting([output](const QString& path) {
+        if (!path.endsWith(QLatin1String("meanwhile.png")))
+            return;
+        QFile theirs(output);
+        if (theirs.open(QIODevice::WriteOnly))
+            theirs.write("theirs");
+    });
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(200, 90, 30));
+    auto item = make(writeImage("meanwhile.png", photo), settings);
+    waitFinal(item);
+    MediaItem::setDecodeHookForTesting({});
+    EXPECT_EQ(item->outputFilePath(), output);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(log.count("the output " + output.toStdString()
+                  + " was made meanwhile by another program and is kept, not compressed: "
+                  + item->inputFilePath().toStdString()),
+        1u);
+    item->deleteItem(true);
+    QFile kept(output);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+    EXPECT_EQ(QDir(settings->path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QStringLiteral("meanwhile.jpeg")});
+}
+
 TEST_F(MediaItemTest, DeletedWhileCompressing)
 {
     auto settings = fakeSettings();

@@ -33,6 +33,7 @@ public:
         lumora::compressor::Completion completion) override
     {
         tasks.push_back(task.pdfTask ? "pdf" : "image");
+        keepExisting.push_back(task.pdfTask ? task.pdfTask->keepExisting : task.imageTask->parameters.keepExisting);
         if (task.imageTask)
             channels = task.imageTask->image.channels();
         if (hold) {
@@ -63,6 +64,7 @@ public:
     std::vector<lumora::compressor::Completion> heldCompletions;
     std::vector<std::string> heldPaths;
     std::vector<std::string> tasks;
+    std::vector<bool> keepExisting; // what each task asked of a file at its result path
     int channels = -1;
 
 private:

@@ -1,6 +1,7 @@
 #include "lumora/AtomicFile.h"
 
 #include "FileSizeLimit.h"
+#include "RefusedCalls.h"
 #include "TempDir.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -11,12 +12,14 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
 #include <csignal>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +71,63 @@ TEST(AtomicFile, CommitReplacesAnExistingFileWhole)
     EXPECT_EQ(contentOf(target), "new");
     EXPECT_EQ(entriesOf(dir.path()).size(), 1u);
 }
+
+// How the file system lets a name be taken without replacing what is there:
+// a rename that does not replace, else a link (NFS), else neither (FAT).
+enum class Placing { NoReplaceRename, Link, Neither };
+
+class AtomicFileKeeping : public ::testing::TestWithParam<Placing> {};
+
+// A name taken after open, by a file or a link, is kept and the commit fails;
+// a free one takes the data. Nothing of the temporary stays either way.
+TEST_P(AtomicFileKeeping, ACommitNeverReplacesWhatWasMadeMeanwhile)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Placing placing = GetParam();
+    EXPECT_EXIT(
+        {
+            if (placing != Placing::NoReplaceRename && !test::refuseCalls({{SYS_renameat2, EINVAL}}))
+                ::_exit(1);
+            if (placing == Placing::Neither && !test::refuseCalls({{SYS_link, EPERM}, {SYS_linkat, EPERM}}))
+                ::_exit(1);
+            test::TempDir dir;
+            writeText(dir / "elsewhere.txt", "elsewhere");
+            const auto commitOver = [&](const char* name, const std::function<void(const fs::path&)>& meanwhile) {
+                AtomicFile file((dir / name).string(), AtomicFile::Existing::Keep);
+                int error = 0;
+                if (!file.open(false) || !put(file, "new"))
+                    return -1;
+                meanwhile(dir / name);
+                return file.commit(&error) ? 0 : error;
+            };
+            if (commitOver("fresh.bin", [](const fs::path&) {}) != 0 || contentOf(dir / "fresh.bin") != "new")
+                ::_exit(2);
+            const int overFile = commitOver("file.bin", [](const fs::path& path) { writeText(path, "theirs"); });
+            if (overFile != EEXIST || contentOf(dir / "file.bin") != "theirs")
+                ::_exit(3);
+            const int overLink = commitOver(
+                "link.bin", [&](const fs::path& path) { fs::create_symlink(dir / "elsewhere.txt", path); });
+            if (overLink != EEXIST || !fs::is_symlink(dir / "link.bin") || contentOf(dir / "elsewhere.txt") != "elsewhere")
+                ::_exit(4);
+            const std::set<std::string> left = entriesOf(dir.path());
+            ::_exit(left == std::set<std::string>{"elsewhere.txt", "fresh.bin", "file.bin", "link.bin"} ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(AtomicFile, AtomicFileKeeping,
+    ::testing::Values(Placing::NoReplaceRename, Placing::Link, Placing::Neither),
+    [](const ::testing::TestParamInfo<Placing>& info) {
+        switch (info.param) {
+        case Placing::NoReplaceRename:
+            return "NoReplaceRename";
+        case Placing::Link:
+            return "Link";
+        case Placing::Neither:
+            return "Neither";
+        }
+        return "";
+    });
 
 TEST(AtomicFile, WithoutCommitNothingChanges)
 {

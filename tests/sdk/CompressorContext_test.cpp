@@ -3,6 +3,7 @@
 #include "lumora/docshrink/ErrorCategory.h"
 #include "lumora/pixshrink/ErrorCategory.h"
 
+#include "FileSizeLimit.h"
 #include "ImageTestSupport.h"
 #include "LogCapture.h"
 #include "RefusedCalls.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <condition_variable>
@@ -390,6 +392,41 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionWithoutThreadsLeftIsLogged
             ::_exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A file that stands at the result path by the time the result is written
+// is kept when the task says so, and replaced otherwise: on both roads.
+TEST(CompressorContext, AResultPathTakenMeanwhileIsKeptWhenTheTaskSaysSo)
+{
+    test::TempDir dir;
+    const fs::path pdf = dir / "in.pdf";
+    std::ofstream(pdf.string(), std::ios::binary)
+        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    auto context = ApplicationContext::create();
+    Answers answers;
+    std::size_t asked = 0;
+    for (const bool image : {true, false}) {
+        for (const bool keep : {true, false}) {
+            const std::string name = std::string(image ? "image" : "pdf") + (keep ? "-kept" : "-replaced");
+            const fs::path result = dir / name;
+            std::ofstream(result.string(), std::ios::binary) << "theirs";
+            Task task = image ? imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 50)
+                              : pdfTask(pdf.string());
+            if (image)
+                task.imageTask->parameters.keepExisting = keep;
+            else
+                task.pdfTask->keepExisting = keep;
+            context->compress(std::move(task), result.string(), answers.completion());
+            ASSERT_TRUE(answers.waitFor(++asked)) << name;
+            const Answer answer = answers.all().back();
+            EXPECT_EQ(answer.code.value(), keep ? 1 : 0) << name << ": " << answer.code.message();
+            EXPECT_EQ(test::contentOf(result) == "theirs", keep) << name;
+        }
+    }
+    // Nothing of the results that were not placed stays behind.
+    EXPECT_EQ(test::entriesOf(dir.path()).size(), 5u);
+    context->stop();
 }
 
 // The stop paths, many times over with small pictures: a stop at once or

@@ -13,8 +13,13 @@ namespace lumora {
 // the target is left as it was and the temporary file is removed.
 class AtomicFile {
 public:
-    // targetPath holds the file system's bytes, used unchanged.
-    explicit AtomicFile(std::string targetPath);
+    // What a commit does to a file that stands at the target by then.
+    enum class Existing { Replace, Keep };
+
+    // targetPath holds the file system's bytes, used unchanged. With Keep,
+    // a commit never replaces anything: a name taken by then (even by a file
+    // made after open) fails the commit with EEXIST and is left as it is.
+    explicit AtomicFile(std::string targetPath, Existing existing = Existing::Replace);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -56,7 +61,10 @@ public:
     static constexpr std::chrono::seconds lockGrace{10};
 
 private:
+    bool placeAtTarget();
+
     std::string target_;
+    Existing existing_;
     std::string temporary_;
     FILE* file_ = nullptr;
 };

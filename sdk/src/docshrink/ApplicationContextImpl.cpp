@@ -12,9 +12,9 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create()
 }
 
 std::pair<std::error_code, std::string> ApplicationContextImpl::compress(
-    int64_t quality, std::string&& inputPath, std::string&& resultPath)
+    int64_t quality, std::string&& inputPath, std::string&& resultPath, bool keepExisting)
 {
-    auto routine = std::make_shared<Docshrink>(quality, std::move(inputPath), resultPath);
+    auto routine = std::make_shared<Docshrink>(quality, std::move(inputPath), resultPath, keepExisting);
     std::string path = std::move(resultPath);
     int value = 5;
     try {

@@ -6,8 +6,9 @@ namespace lumora::docshrink {
 
 class ApplicationContextImpl : public ApplicationContext, public std::enable_shared_from_this<ApplicationContextImpl> {
 public:
+    using ApplicationContext::compress;
     std::pair<std::error_code, std::string> compress(
-        int64_t quality, std::string&& inputPath, std::string&& resultPath) override;
+        int64_t quality, std::string&& inputPath, std::string&& resultPath, bool keepExisting) override;
 
 protected:
     ApplicationContextImpl() = default;

@@ -77,8 +77,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath)
-    : quality(quality), inputPath(std::move(inputPath)), resultPath(std::move(resultPath))
+Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting)
+    : quality(quality), inputPath(std::move(inputPath)), resultPath(std::move(resultPath)), keepExisting(keepExisting)
 {
 }
 
@@ -123,7 +123,8 @@ int Docshrink::start()
 {
     // The result is written next to the result path and takes its name only
     // when complete; the folder must exist.
-    writer = std::make_unique<AtomicFile>(resultPath);
+    writer = std::make_unique<AtomicFile>(
+        resultPath, keepExisting ? AtomicFile::Existing::Keep : AtomicFile::Existing::Replace);
     if (!writer->open(false))
         return 2;
     return openInput();

@@ -175,7 +175,7 @@ void Pixshrink::writeToFile(const image::RawData& data)
     if (data.empty())
         throw std::runtime_error("Pixshrink::writeToFile: image is empty");
     // Nothing appears at the result path unless the whole file was written.
-    AtomicFile file(resultPath);
+    AtomicFile file(resultPath, parameters.keepExisting ? AtomicFile::Existing::Keep : AtomicFile::Existing::Replace);
     if (!file.open(true))
         throw std::runtime_error("Pixshrink::writeToFile: file opening error");
     if (std::fwrite(data.data(), 1, data.size(), file.file()) != data.size() || !file.commit())

@@ -15,9 +15,17 @@ public:
     virtual ~ApplicationContext() = default;
 
     // Returns the "docshrink_error" code and the result path, unchanged.
-    // The result path must name another file than the input.
+    // The result path must name another file than the input. With
+    // keepExisting, a file that stands at the result path by the time it is
+    // written is kept, and the request fails (code 1).
     virtual std::pair<std::error_code, std::string> compress(
-        int64_t quality, std::string&& inputPath, std::string&& resultPath) = 0;
+        int64_t quality, std::string&& inputPath, std::string&& resultPath, bool keepExisting) = 0;
+
+    std::pair<std::error_code, std::string> compress(
+        int64_t quality, std::string&& inputPath, std::string&& resultPath)
+    {
+        return compress(quality, std::move(inputPath), std::move(resultPath), false);
+    }
 
     static std::shared_ptr<ApplicationContext> create();
 };

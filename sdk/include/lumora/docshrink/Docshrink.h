@@ -23,7 +23,9 @@ namespace lumora::docshrink {
 // JPEG in memory and writes the result. Built, run once, destroyed.
 class Docshrink {
 public:
-    Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath);
+    // With keepExisting, a file at the result path by the time it is
+    // written is kept and the copy fails.
+    Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting = false);
     ~Docshrink();
     Docshrink(const Docshrink&) = delete;
     Docshrink& operator=(const Docshrink&) = delete;
@@ -56,6 +58,7 @@ private:
     int64_t quality;
     std::string inputPath;
     std::string resultPath;
+    bool keepExisting;
     std::map<uint32_t, uint32_t> replacedObjects;
     std::vector<QPDFObjectHandle> newImages;
     std::vector<QPDFObjectHandle> imageReferences;

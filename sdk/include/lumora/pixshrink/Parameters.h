@@ -14,6 +14,9 @@ struct Parameters {
     boost::optional<uint64_t> quality;
     boost::optional<uint64_t> desiredWeight; // bytes
     CompressionType compressionType = CompressionType::Lossy;
+    // A file that stands at the result path by the time it is written is
+    // kept, and the request fails (code 1).
+    bool keepExisting = false;
 };
 
 } // namespace lumora::pixshrink
