@@ -17,6 +17,8 @@
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/docshrink/ErrorCategory.h"
+#include "lumora/pixshrink/ErrorCategory.h"
 #include "picture/PictureDecoder.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,16 @@ namespace {
 
 std::mutex folderTestMutex;
 MediaItem::FolderWritableTest folderTest;
+
+// The code both of the engine's writers give when their result was not
+// written (an output name taken meanwhile among the causes). Another code
+// may come with the result written all the same (a target size not reached).
+bool resultNotWritten(const std::error_code& code)
+{
+    return code.value() == 1
+        && (code.category() == lumora::pixshrink::errorCategory()
+            || code.category() == lumora::docshrink::errorCategory());
+}
 
 // The largest honest picture of every input format decodes well within it
 // on a loaded two-core machine; one that does not is not a picture to wait for.
@@ -730,7 +742,7 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
 void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
 {
     const QFileInfo info(outputFilePath_);
-    if (errorCode.value() != 0 && (info.exists() || info.isSymLink())) {
+    if (resultNotWritten(errorCode) && (info.exists() || info.isSymLink())) {
         // The engine replaces nothing: a file at the output now was made by
         // someone else after the item chose the name.
         enterError(CompressError,

@@ -822,6 +822,17 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     auto pdf = make(writeBytes("asked.pdf", "%PDF-1.4\n"), scripted);
     EXPECT_EQ(engine->tasks, (std::vector<std::string>{"image", "pdf"}));
     EXPECT_EQ(engine->keepExisting, (std::vector<bool>{true, true}));
+    // A target size not reached still writes the item's own output: that
+    // is no file of another program.
+    engine->hold = false;
+    engine->writeBytes = 10;
+    engine->answer = lumora::pixshrink::makeErrorCode(2);
+    select(ViewModel::Jpeg);
+    auto short_ = make(writeImage("short.png", transparentCorner()), scripted);
+    waitFinal(short_);
+    EXPECT_EQ(log.count("the engine failed (" + engine->answer.message() + "), not compressed: "
+                  + short_->inputFilePath().toStdString()),
+        1u);
 
     auto settings = realSettings();
     select(ViewModel::Jpeg);
@@ -848,8 +859,8 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     QFile kept(output);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
-    EXPECT_EQ(QDir(settings->path()).entryList(QDir::Files | QDir::Hidden),
-        QStringList{QStringLiteral("meanwhile.jpeg")});
+    // Nor does anything of the result that was not placed.
+    EXPECT_EQ(QDir(settings->path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(MediaItemTest, DeletedWhileCompressing)
