@@ -64,6 +64,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <signal.h>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -167,14 +168,20 @@ protected:
         return image;
     }
 
-    // Runs the event loop until the item is final, at most 30 s.
-    static void waitFinal(const QSharedPointer<MediaItem>& item)
+    // Runs the event loop while the condition holds, at most limitMs.
+    static void processEventsWhile(const std::function<bool()>& condition, qint64 limitMs = 30000)
     {
         QElapsedTimer timer;
         timer.start();
-        while ((item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState)
-            && timer.elapsed() < 30000)
+        while (condition() && timer.elapsed() < limitMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // Runs the event loop until the item is final, at most 30 s.
+    static void waitFinal(const QSharedPointer<MediaItem>& item)
+    {
+        processEventsWhile([&] {
+            return item->state() == MediaItem::InitState || item->state() == MediaItem::CompressState;
+        });
     }
     static void drain()
     {
@@ -609,10 +616,7 @@ TEST_F(MediaItemTest, GrayPngToPngTakesOneChannelOnlyWhenLossless)
     select(ViewModel::Png, 0);
     settings->setPngIsLossless(false);
     auto lossy = make(input, settings);
-    QElapsedTimer timer;
-    timer.start();
-    while (lossy->state() == MediaItem::InitState && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return lossy->state() == MediaItem::InitState; });
     EXPECT_EQ(engine->channels, 3);
 }
 
@@ -814,10 +818,7 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     engine->hold = true;
     select(ViewModel::Jpeg);
     auto image = make(writeImage("asked.png", transparentCorner()), scripted);
-    QElapsedTimer decoding;
-    decoding.start();
-    while (engine->tasks.empty() && decoding.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return engine->tasks.empty(); });
     select(ViewModel::SameAsInput);
     auto pdf = make(writeBytes("asked.pdf", "%PDF-1.4\n"), scripted);
     EXPECT_EQ(engine->tasks, (std::vector<std::string>{"image", "pdf"}));
@@ -869,10 +870,7 @@ TEST_F(MediaItemTest, DeletedWhileCompressing)
     engine->hold = true;
     select(ViewModel::Png);
     auto item = make(writeImage("d.png", transparentCorner()), settings);
-    QElapsedTimer timer;
-    timer.start();
-    while (item->state() != MediaItem::CompressState && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return item->state() != MediaItem::CompressState; });
     ASSERT_EQ(item->state(), MediaItem::CompressState);
     const QString thumbnail = item->thumbnail();
     EXPECT_TRUE(provider->contains(thumbnail));
@@ -902,10 +900,7 @@ TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
     for (int i = 0; i < 10; ++i)
         items.push_back(make(writeImage(QStringLiteral("batch%1.png").arg(i), transparentCorner()), settings));
     auto waitTasks = [this](size_t count) {
-        QElapsedTimer timer;
-        timer.start();
-        while (engine->heldPaths.size() < count && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        processEventsWhile([&] { return engine->heldPaths.size() < count; });
         drain();
     };
     waitTasks(6);
@@ -920,10 +915,7 @@ TEST_F(MediaItemTest, BatchDecodesOnlyAFewAheadOfTheEngine)
     }
     ASSERT_EQ(waiting.size(), 4u);
     // Once their shares are known, they go in the order they were added.
-    QElapsedTimer timer;
-    timer.start();
-    while (settings->decodeQueue()->waiting() < waiting.size() && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return settings->decodeQueue()->waiting() < waiting.size(); });
     ASSERT_EQ(settings->decodeQueue()->waiting(), waiting.size());
 
     const QString removedOutput = items[waiting[0]]->outputFilePath();
@@ -964,10 +956,7 @@ TEST_F(MediaItemTest, UndecodablePicturesDoNotHoldUpTheBatch)
     for (int i = 0; i < 8; ++i)
         broken.push_back(make(writeBytes(QStringLiteral("broken%1.png").arg(i), "not a picture"), settings));
     auto good = make(writeImage("good.png", transparentCorner()), settings);
-    QElapsedTimer timer;
-    timer.start();
-    while (good->state() == MediaItem::InitState && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return good->state() == MediaItem::InitState; });
     EXPECT_EQ(good->state(), MediaItem::CompressState);
     for (const auto& item : broken) {
         waitFinal(item);
@@ -2225,10 +2214,7 @@ TEST_P(MediaItemShare, ShareCountsWhatIsDecoded)
     queue->setBudget(c.budget);
     auto item = make(writeBytes(c.file, c.bytes()), settings);
     // Its share comes from the decoder's header rules.
-    QElapsedTimer timer;
-    timer.start();
-    while (queue->waiting() == 0 && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return queue->waiting() == 0; });
     drain();
     EXPECT_EQ(queue->waiting(), 1u);
     EXPECT_EQ(item->state(), MediaItem::InitState);
@@ -2498,10 +2484,7 @@ TEST_F(MediaItemTest, PictureStuckInItsHeaderRulesHoldsUpNoOther)
             return photo->state() == MediaItem::InitState || photo->state() == MediaItem::CompressState;
         });
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (!allFinal() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsWhile([&] { return !allFinal(); }, 60000);
     for (const auto& photo : photos)
         EXPECT_EQ(photo->state(), MediaItem::DoneState) << photo->inputFilePath().toStdString();
     EXPECT_EQ(stuck->state(), MediaItem::InitState);
@@ -2575,10 +2558,7 @@ TEST_F(MediaItemTest, FileRewrittenBetweenItsRulesAndItsDecode)
         auto settings = realSettings();
         const int before = pictureMemoryDescriptors();
         auto item = make(path, settings);
-        QElapsedTimer timer;
-        timer.start();
-        while (!QFile::exists(release + ".held") && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        processEventsWhile([&] { return !QFile::exists(release + ".held"); });
         ASSERT_TRUE(QFile::exists(release + ".held"));
         // The same file, another picture.
         QImage other(96, 64, QImage::Format_RGB32);

@@ -7,6 +7,7 @@
 #include "lumora/compressor/ApplicationContext.h"
 
 #include "SettingsStore.h"
+#include "ThreadCount.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -108,11 +109,6 @@ protected:
     lumora::test::SettingsStore store;
     std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
 };
-
-int taskCount()
-{
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 } // namespace
 
@@ -274,13 +270,13 @@ TEST_F(SettingsTest, EngineIsStoppedOnceBeforeItIsReleased)
 
 TEST_F(SettingsTest, RealEngineThreadsEndWithTheSettings)
 {
-    const int before = taskCount();
+    const auto before = lumora::test::threadCount();
     {
         Settings settings(nullptr);
         ASSERT_NE(settings.compressorContext(), nullptr);
-        EXPECT_GT(taskCount(), before);
+        EXPECT_GT(lumora::test::threadCount(), before);
     }
-    EXPECT_EQ(taskCount(), before);
+    EXPECT_EQ(lumora::test::threadCount(), before);
 }
 
 // A killed run leaves its hidden temporaries in the output folder: the stale

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "RefusedCalls.h"
 #include "TempDir.h"
+#include "ThreadCount.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -85,18 +86,12 @@ Task pdfTask(const std::string& input)
     return task;
 }
 
-// Threads of this process.
-std::size_t processThreads()
-{
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
-}
-
 // The threads of this process once a first thread has come and gone: a
 // sanitizer may start a thread of its own with the process's first one.
 std::size_t threadBaseline()
 {
     std::thread([] {}).join();
-    return processThreads();
+    return test::threadCount();
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -312,8 +307,8 @@ TEST(CompressorContext, DestroyWithoutStopJoinsTheWorkers)
         }
         // The context may be destroyed on a thread of its own: wait until every
         // thread it started has ended.
-        ASSERT_TRUE(waitUntil([&] { return processThreads() == threadsBefore; }, 60s))
-            << "threads left: " << processThreads() - threadsBefore << " after " << answeredFirst << " answers";
+        ASSERT_TRUE(waitUntil([&] { return test::threadCount() == threadsBefore; }, 60s))
+            << "threads left: " << test::threadCount() - threadsBefore << " after " << answeredFirst << " answers";
         destroyed->store(true);
         EXPECT_TRUE(async.expired());
         EXPECT_LE(answers->all().size(), 5u);
@@ -340,7 +335,7 @@ TEST(CompressorContext, OwnersLastReleaseJoinsEveryEngineThreadBeforeReturning)
                 ASSERT_TRUE(answers->waitFor(answeredFirst));
             }
         }
-        EXPECT_EQ(processThreads(), threadsBefore) << "after " << answeredFirst << " answers";
+        EXPECT_EQ(test::threadCount(), threadsBefore) << "after " << answeredFirst << " answers";
         EXPECT_TRUE(async.expired());
         const std::size_t answered = answers->all().size();
         std::this_thread::sleep_for(50ms);
@@ -359,7 +354,7 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionStopsTheEngineElsewhere)
     Answers answers;
     compressReleasingTheOwner(std::move(context), (dir / "own.jpg").string(), answers);
     ASSERT_TRUE(answers.waitFor(1));
-    EXPECT_TRUE(waitUntil([&] { return processThreads() == threadsBefore && async.expired(); }, 60s));
+    EXPECT_TRUE(waitUntil([&] { return test::threadCount() == threadsBefore && async.expired(); }, 60s));
 }
 
 // With no thread to be had, the owner's last release in a completion leaves
@@ -489,8 +484,8 @@ TEST(CompressorContext, StopPathsUnderStress)
         }
         }
         context.reset();
-        ASSERT_TRUE(waitUntil([&] { return async.expired() && processThreads() == threadsBefore; }, 60s))
-            << "round " << round << ": threads left: " << processThreads() - threadsBefore;
+        ASSERT_TRUE(waitUntil([&] { return async.expired() && test::threadCount() == threadsBefore; }, 60s))
+            << "round " << round << ": threads left: " << test::threadCount() - threadsBefore;
         const std::size_t answered = answers->all().size();
         EXPECT_LE(answered, static_cast<std::size_t>(tasks + 1)) << round;
     }
