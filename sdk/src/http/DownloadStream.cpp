@@ -152,6 +152,15 @@ struct IsOpenVisitor : boost::static_visitor<bool> {
     }
 };
 
+struct BodyEndsAtCloseVisitor : boost::static_visitor<bool> {
+    bool operator()(const boost::shared_ptr<detail::FileStream>&) const { return false; }
+    template <class Http>
+    bool operator()(const boost::shared_ptr<Http>& stream) const
+    {
+        return stream && stream->bodyEndsAtClose();
+    }
+};
+
 struct HeadersVisitor : boost::static_visitor<const boost::beast::http::fields&> {
     const boost::beast::http::fields& operator()(const boost::shared_ptr<detail::FileStream>&) const
     {
@@ -373,6 +382,11 @@ void DownloadStream::close(boost::system::error_code& ec)
 const boost::beast::http::fields& DownloadStream::headers() const
 {
     return boost::apply_visitor(HeadersVisitor(), stream_);
+}
+
+bool DownloadStream::bodyEndsAtClose() const
+{
+    return boost::apply_visitor(BodyEndsAtCloseVisitor(), stream_);
 }
 
 bool DownloadStream::isOpen() const

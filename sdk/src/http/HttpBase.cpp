@@ -46,6 +46,12 @@ unsigned HttpBase::version()
     return headerDone() ? parser_->get().version() : 0;
 }
 
+bool HttpBase::bodyEndsAtClose()
+{
+    boost::lock_guard<boost::mutex> guard(mutex_);
+    return headerDone() && parser_->need_eof();
+}
+
 Resolver& HttpBase::startOpening(Lock&, const Socket::executor_type& executor)
 {
     if (!resolver_)

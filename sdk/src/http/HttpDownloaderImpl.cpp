@@ -308,7 +308,7 @@ void HttpDownloaderImpl::processChunk(const error_code& ec, std::size_t length)
     if (!ec)
         return continueReading(length);
     const bool bodyComplete = ec == transport_error::eof
-        || (ec == asio::ssl::error::stream_truncated && isCloseDelimited());
+        || (ec == asio::ssl::error::stream_truncated && stream_->bodyEndsAtClose());
     if (bodyComplete) {
         bytesReceived_ += static_cast<std::int64_t>(length);
         completeBody(length);
@@ -341,17 +341,6 @@ void HttpDownloaderImpl::completeBody(std::size_t length)
         pipeline_->close();
     if (output_)
         output_->flush();
-}
-
-bool HttpDownloaderImpl::isCloseDelimited() const
-{
-    const auto& fields = stream_->headers();
-    if (fields.find(boost::beast::http::field::content_length) != fields.end())
-        return false;
-    const auto coding = fields.find(boost::beast::http::field::transfer_encoding);
-    if (coding == fields.end())
-        return true;
-    return !boost::beast::http::token_list(coding->value()).exists("chunked");
 }
 
 void HttpDownloaderImpl::continueReading(std::size_t length)

@@ -613,6 +613,56 @@ TEST_F(HttpDownloaderMultiTest, NotSatisfiableOnTheThirdRequestWithoutProgressIs
     EXPECT_EQ(server.requestLog().size(), 3u);
 }
 
+// A 416 to a resumed request says the resource ends at or before the byte
+// asked for; what is held is whole only against a size read from an answer.
+TEST_F(HttpDownloaderMultiTest, NotSatisfiableAfterABreakFinishesOnlyAtAKnownSize)
+{
+    const std::uint64_t chunk = 4 * lumora::http::HttpDownloaderImpl::bufferSize;
+    const auto notSatisfiable = [](std::uint64_t size) {
+        return "HTTP/1.1 416 X\r\nContent-Range: bytes */" + std::to_string(size)
+            + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::string resumed; // the raw answer to the resumed request; empty: 416 without Content-Range
+        Event end;
+    };
+    const std::vector<Case> cases{
+        {"no size in either answer", "", HttpDownloaderMulti::ErrorDownload},
+        {"a larger size in the 416", notSatisfiable(2 * chunk), HttpDownloaderMulti::ErrorDownload},
+        {"the size held in the 416", notSatisfiable(chunk), HttpDownloaderMulti::Finish},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer = std::make_shared<Observer>();
+        fs::remove(file);
+        chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+        // The first answer is chunked, so it gives no size; its end chunk
+        // never comes, and the read in progress at the break is lost.
+        const std::string body = randomBytes(chunk + lumora::http::HttpDownloaderImpl::bufferSize / 2, 9);
+        auto resource = RangedResource::create(body);
+        std::ostringstream size;
+        size << std::hex << body.size();
+        resource->answerRawWith(1, "HTTP/1.1 200 X\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                + size.str() + "\r\n" + body + "\r\n");
+        resource->cutAfter(1, 0, Cut::Close);
+        if (c.resumed.empty())
+            resource->answerWith(2, 416);
+        else
+            resource->answerRawWith(2, c.resumed);
+        LoopbackServer server(resource->script());
+
+        auto downloader = start(server);
+        ASSERT_TRUE(observer->waitForFinal());
+        drain();
+
+        EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, c.end}));
+        EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(chunk)}));
+        chain->close();
+        EXPECT_TRUE(readAll(file) == body.substr(0, chunk));
+    }
+}
+
 TEST_F(HttpDownloaderMultiTest, CancelDuringTheTransferSendsOneCancelAndWritesNothingMore)
 {
     Latch canceled;

@@ -127,9 +127,17 @@ TEST_F(BlockingRequestTest, TlsBodyEndsByItsCloseOrFailsWhenCutShort)
     };
     const std::string closeDelimited = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nwhole body";
     const std::string sized = httpResponse(200, "twenty bytes of body");
+    // The parser takes the last Transfer-Encoding field's last coding: the
+    // body is chunked, and its end chunk never came.
+    const std::string chunkedLast = "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n"
+                                    "Transfer-Encoding: chunked\r\n\r\na\r\nwhole body\r\n";
+    // Chunked not last: the body runs to the close.
+    const std::string chunkedFirst = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, identity\r\n\r\nwhole body";
     const std::vector<Case> cases{
         {"close-delimited, no close_notify", closeDelimited, closeDelimited.size(), true},
         {"Content-Length cut short", sized, sized.size() - 5, false},
+        {"chunked in a second Transfer-Encoding field, cut before its end", chunkedLast, chunkedLast.size(), false},
+        {"chunked before another coding, no close_notify", chunkedFirst, chunkedFirst.size(), true},
     };
     TestCa ca;
     for (const auto& c : cases) {

@@ -106,6 +106,9 @@ public:
     void asyncRead(boost::asio::mutable_buffer buffer, Handler&& handler);
     void close(boost::system::error_code& ec);
     const boost::beast::http::fields& headers() const;
+    // Whether the response's body ends only with the connection; false for a
+    // file or before a header was read.
+    bool bodyEndsAtClose() const;
     bool isOpen() const;
     boost::beast::http::status status() const;
     boost::system::error_code statusAsErrorCode() const;

@@ -108,7 +108,6 @@ private:
     // Ends a body that arrived whole: the last write, a pipeline we made
     // closed (it throws for a compressed stream cut short), one flush.
     void completeBody(std::size_t length);
-    bool isCloseDelimited() const;
     std::size_t chunkSize() const;
 
     template <class Handler>

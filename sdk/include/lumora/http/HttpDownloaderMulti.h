@@ -127,6 +127,8 @@ private:
     std::uint64_t contentSize_ = openEnd;
     std::atomic<bool> canceled_{false};
     boost::optional<ContentRange> lastRange_;
+    // The resource's size as the last 416 gave it.
+    boost::optional<std::uint64_t> unsatisfiedSize_;
     std::uint64_t rangeFirst_ = 0;
     std::uint64_t rangeLast_ = 0;
     std::uint64_t id_;

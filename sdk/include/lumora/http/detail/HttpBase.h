@@ -46,6 +46,10 @@ public:
     // The response header's version (11 for HTTP/1.1); 0 before a header was
     // read, which the empty header cannot say: a beast header holds 1 to 99.
     unsigned version();
+    // Whether the body runs to the connection's close, as the parser reads
+    // the header (neither a length nor a last chunked coding); false before
+    // a header was read.
+    bool bodyEndsAtClose();
 
     // Starts a body read; the caller holds the stream's mutex in lock.
     template <class Transport, class Handler>
