@@ -133,13 +133,42 @@ std::string field(uint64_t value, int bytes)
     return out;
 }
 
-// A one-page document written by hand, since no writer makes a bomb: the page
-// (object 3) lies in an object stream (object 4) whose /FlateDecode data is
-// `objectStream`; a cross-reference stream (object 5) lists it. The page's
-// contents (object 6) are `contents` with the filter `contentsFilter`.
-std::string pdfWithObjectStream(const std::string& objectStream, const std::string& contents = "q Q",
-    const std::string& contentsFilter = "")
+// Run-length data of `prefix` followed by `mebibytes` MiB of spaces, 128 to a
+// run, compressed with Flate: the chain [/FlateDecode /RunLengthDecode].
+std::string runLengthInFlate(const std::string& prefix, uint64_t mebibytes)
 {
+    std::string runs;
+    for (size_t i = 0; i < prefix.size(); i += 128) {
+        const std::string literal = prefix.substr(i, 128);
+        runs += static_cast<char>(literal.size() - 1) + literal;
+    }
+    for (uint64_t i = 0; i < mebibytes * 8192; ++i)
+        runs += "\x81 ";
+    runs += '\x80';
+    uLongf size = compressBound(static_cast<uLong>(runs.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(runs.data()),
+        static_cast<uLong>(runs.size()), Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// The parts of a document written by hand, since no writer makes a bomb: the
+// page (object 3) lies in an object stream (object 4) holding `objectStream`
+// with the filter `objectStreamFilter`; a cross-reference stream (object 5)
+// lists it. The page's contents (object 6) are `contents`, their dictionary
+// holding `contentsEntries` besides its length.
+struct ObjectStreamPdf {
+    std::string objectStream;
+    std::string objectStreamFilter = "/FlateDecode";
+    std::string contents = "q Q";
+    std::string contentsEntries;
+};
+
+std::string pdfWithObjectStream(const ObjectStreamPdf& parts)
+{
+    const std::string& objectStream = parts.objectStream;
+    const std::string& contents = parts.contents;
     std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     std::vector<size_t> offsets(7, 0);
     const auto add = [&](int number, const std::string& body) {
@@ -149,10 +178,10 @@ std::string pdfWithObjectStream(const std::string& objectStream, const std::stri
     add(1, "<< /Type /Catalog /Pages 2 0 R >>");
     add(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     add(4, "<< /Type /ObjStm /N 1 /First " + std::to_string(objectStreamHeader.size())
-            + " /Filter /FlateDecode /Length " + std::to_string(objectStream.size()) + " >>\nstream\n" + objectStream
+            + " /Filter " + parts.objectStreamFilter + " /Length " + std::to_string(objectStream.size())
+            + " >>\nstream\n" + objectStream
             + "\nendstream");
-    add(6, "<< /Length " + std::to_string(contents.size())
-            + (contentsFilter.empty() ? "" : " /Filter " + contentsFilter) + " >>\nstream\n" + contents
+    add(6, "<< /Length " + std::to_string(contents.size()) + " " + parts.contentsEntries + " >>\nstream\n" + contents
             + "\nendstream");
     offsets[5] = pdf.size();
     std::string rows = field(0, 1) + field(0, 4) + field(65535, 2);
@@ -265,6 +294,7 @@ struct ObjectStreamCase {
     uint64_t limit;
     uint64_t inflatedMebibytes;
     bool fits;
+    const char* filter = "/FlateDecode";
 };
 
 void PrintTo(const ObjectStreamCase& c, std::ostream* os)
@@ -275,6 +305,8 @@ void PrintTo(const ObjectStreamCase& c, std::ostream* os)
 class ObjectStreamBound : public ::testing::TestWithParam<ObjectStreamCase> {
 };
 
+// An object stream is measured as qpdf reads it, run-length runs included; one
+// that qpdf cannot decode is refused like one past the limit.
 TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
 {
     const ObjectStreamCase& c = GetParam();
@@ -282,7 +314,13 @@ TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
     lumora::test::TempDir dir;
     const std::string input = (dir / "objects.pdf").string();
     const std::string result = (dir / "out.pdf").string();
-    writeFile(input, pdfWithObjectStream(inflatesToGigabytes(objectStreamHeader + pageObject, c.inflatedMebibytes)));
+    const std::string objects = objectStreamHeader + pageObject;
+    ObjectStreamPdf parts;
+    parts.objectStreamFilter = c.filter;
+    parts.objectStream = parts.objectStreamFilter == "[/FlateDecode /RunLengthDecode]"
+        ? runLengthInFlate(objects, c.inflatedMebibytes)
+        : inflatesToGigabytes(objects, c.inflatedMebibytes);
+    writeFile(input, pdfWithObjectStream(parts));
 
     auto [code, path] =
         lumora::docshrink::ApplicationContext::create()->compress(60, std::string(input), std::string(result));
@@ -304,21 +342,61 @@ TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
 INSTANTIATE_TEST_SUITE_P(Docshrink, ObjectStreamBound,
     ::testing::Values(ObjectStreamCase{"Small", lumora::image::kDefaultMaxDecodedBytes, 1, true},
         ObjectStreamCase{"PastALoweredLimit", uint64_t(8) << 20, 64, false},
-        ObjectStreamCase{"TwoGibibytes", lumora::image::kDefaultMaxDecodedBytes, 2048, false}),
+        ObjectStreamCase{"TwoGibibytes", lumora::image::kDefaultMaxDecodedBytes, 2048, false},
+        ObjectStreamCase{"RunLengthSmall", lumora::image::kDefaultMaxDecodedBytes, 1, true,
+            "[/FlateDecode /RunLengthDecode]"},
+        ObjectStreamCase{"RunLengthPastALoweredLimit", uint64_t(8) << 20, 64, false,
+            "[/FlateDecode /RunLengthDecode]"},
+        ObjectStreamCase{"FilterQpdfCannotDecode", lumora::image::kDefaultMaxDecodedBytes, 1, false,
+            "[/FlateDecode /JBIG2Decode]"}),
     [](const ::testing::TestParamInfo<ObjectStreamCase>& info) { return std::string(info.param.name); });
 
-TEST(BoundedPipeline, StreamTheWriterWouldDecodePastTheLimitFailsTheCopy)
+struct WrittenStreamCase {
+    const char* name;
+    const char* contentsEntries;
+    bool runLength;
+    int code;
+};
+
+void PrintTo(const WrittenStreamCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class WrittenStreamBound : public ::testing::TestWithParam<WrittenStreamCase> {
+};
+
+// Page contents that decode to 64 MiB past a limit of 8 MiB: the copy fails
+// when the writer would decode them, at the level it decodes them at, and goes
+// on when it copies them as stored.
+TEST_P(WrittenStreamBound, StreamTheWriterWouldDecodePastTheLimitFailsTheCopy)
+{
+    const WrittenStreamCase& c = GetParam();
     DecodeLimitScope limit(uint64_t(8) << 20);
     lumora::test::TempDir dir;
     const std::string input = (dir / "contents.pdf").string();
     const std::string result = (dir / "out.pdf").string();
-    // A one-element filter array is decoded and compressed again by the writer.
-    writeFile(input, pdfWithObjectStream(inflatesToGigabytes(objectStreamHeader + pageObject, 0),
-                         inflatesToGigabytes("q Q ", 64), "[/FlateDecode]"));
+    ObjectStreamPdf parts;
+    parts.objectStream = inflatesToGigabytes(objectStreamHeader + pageObject, 0);
+    parts.contents = c.runLength ? runLengthInFlate("q Q ", 64) : inflatesToGigabytes("q Q ", 64);
+    parts.contentsEntries = c.contentsEntries;
+    writeFile(input, pdfWithObjectStream(parts));
 
     auto [code, path] =
         lumora::docshrink::ApplicationContext::create()->compress(60, std::string(input), std::string(result));
-    EXPECT_EQ(code, lumora::docshrink::makeErrorCode(1));
-    EXPECT_FALSE(boost::filesystem::exists(result));
+    EXPECT_EQ(code, lumora::docshrink::makeErrorCode(c.code)) << code.message();
+    EXPECT_EQ(boost::filesystem::exists(result), c.code == 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, WrittenStreamBound,
+    ::testing::Values(
+        // a one-element filter array is decoded and compressed again
+        WrittenStreamCase{"FlateInAnArray", "/Filter [/FlateDecode]", false, 1},
+        WrittenStreamCase{"CryptThenFlate", "/Filter [/Crypt /FlateDecode]", false, 1},
+        // a metadata stream is written decoded, whatever its filter
+        WrittenStreamCase{"MetadataInPlainFlate", "/Type /Metadata /Subtype /XML /Filter /FlateDecode", false, 1},
+        WrittenStreamCase{"MetadataInRunLength", "/Type /Metadata /Subtype /XML /Filter [/FlateDecode /RunLengthDecode]",
+            true, 1},
+        WrittenStreamCase{"PlainFlateIsKeptAsStored", "/Filter /FlateDecode", false, 0},
+        WrittenStreamCase{"RunLengthIsKeptAsStored", "/Filter [/FlateDecode /RunLengthDecode]", true, 0}),
+    [](const ::testing::TestParamInfo<WrittenStreamCase>& info) { return std::string(info.param.name); });

@@ -158,10 +158,26 @@ int Docshrink::openInput()
 
 namespace {
 
-// Decodes the stream only to count its bytes; false past the decode limit or
-// when its data is damaged.
+// Whether qpdf can apply every filter of the stream at the level, asked
+// without reading its data.
+bool decodableAt(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
+{
+    bool filtered = false;
+    try {
+        stream.pipeStreamData(nullptr, &filtered, 0, level, true, false);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return filtered;
+}
+
+// Decodes the stream at the level only to count its bytes; false past the
+// decode limit, when its data is damaged or when qpdf cannot decode it at
+// that level (it would pass the stored bytes on instead).
 bool decodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
 {
+    if (!decodableAt(stream, level))
+        return false;
     std::vector<uint8_t> nothingKept;
     BoundedPipeline counter(image::maxDecodedBytes(), 0, nothingKept);
     bool filtered = false;
@@ -170,28 +186,25 @@ bool decodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e leve
     } catch (const std::exception&) {
         return false;
     }
-    return !counter.exceeded();
+    return filtered && !counter.exceeded();
 }
 
-bool isGeneralFilter(const std::string& name)
+// The level the writer decodes the stream at before writing it, or none when
+// it copies the stream as stored. Metadata streams are written decoded through
+// every filter; plain Flate data is kept; any other stream is decoded at the
+// general level. A stream qpdf cannot decode at its level is copied as stored.
+boost::optional<qpdf_stream_decode_level_e> writerDecodeLevel(QPDFObjectHandle stream)
 {
-    static const std::set<std::string> general{
-        "/FlateDecode", "/Fl", "/LZWDecode", "/LZW", "/ASCIIHexDecode", "/AHx", "/ASCII85Decode", "/A85"};
-    return general.count(name) != 0;
-}
-
-// Whether the writer decodes the stream to compress it again: it leaves plain
-// Flate data as it is, and copies a chain with any other filter unchanged.
-bool writerDecodes(QPDFObjectHandle filter)
-{
-    if (filter.isName())
-        return isGeneralFilter(filter.getName()) && filter.getName() != "/FlateDecode" && filter.getName() != "/Fl";
-    if (!filter.isArray() || filter.getArrayNItems() == 0)
-        return false;
-    for (auto& item : filter.aitems())
-        if (!item.isName() || !isGeneralFilter(item.getName()))
-            return false;
-    return true;
+    QPDFObjectHandle dictionary = stream.getDict();
+    QPDFObjectHandle filter = dictionary.getKey("/Filter");
+    qpdf_stream_decode_level_e level = qpdf_dl_generalized;
+    if (dictionary.getKey("/Type").isNameAndEquals("/Metadata"))
+        level = qpdf_dl_all;
+    else if (filter.isNameAndEquals("/FlateDecode") || filter.isNameAndEquals("/Fl"))
+        return boost::none;
+    if (!decodableAt(stream, level))
+        return boost::none;
+    return level;
 }
 
 } // namespace
@@ -199,16 +212,17 @@ bool writerDecodes(QPDFObjectHandle filter)
 bool Docshrink::objectStreamsFit()
 {
     // qpdf reads a whole object stream into memory the first time one of its
-    // objects is resolved: each is measured first, before any object is.
+    // objects is resolved, through every filter but the lossy ones: each is
+    // measured so first, before any object is.
     std::set<int> objectStreams;
     for (const auto& entry : parser->getXRefTable())
         if (entry.second.getType() == 2)
             objectStreams.insert(entry.second.getObjStreamNumber());
     for (int number : objectStreams) {
         QPDFObjectHandle stream = parser->getObjectByID(number, 0);
-        if (stream.isStream() && !decodesWithinLimit(stream, qpdf_dl_generalized)) {
+        if (stream.isStream() && !decodesWithinLimit(stream, qpdf_dl_specialized)) {
             globalLogger().log(severity_level::error, logChannel, "object stream ", number,
-                " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
+                " cannot be decoded within the limit of ", image::maxDecodedBytes(), " bytes");
             return false;
         }
     }
@@ -217,15 +231,16 @@ bool Docshrink::objectStreamsFit()
 
 bool Docshrink::writtenStreamsFit()
 {
-    // The writer decodes and compresses again every stream that is not plain
-    // Flate data (the images replaced here are JPEG, which it leaves as is).
+    // The writer holds every stream it decodes in memory (the images replaced
+    // here are JPEG, which it leaves as is).
     for (auto& object : parser->getAllObjects()) {
         if (!object.isStream() || newImages.end() != std::find_if(newImages.begin(), newImages.end(),
                 [&object](const QPDFObjectHandle& image) { return image.getObjGen() == object.getObjGen(); }))
             continue;
-        if (!writerDecodes(object.getDict().getKey("/Filter")))
+        const boost::optional<qpdf_stream_decode_level_e> level = writerDecodeLevel(object);
+        if (!level)
             continue;
-        if (!decodesWithinLimit(object, qpdf_dl_generalized)) {
+        if (!decodesWithinLimit(object, *level)) {
             globalLogger().log(severity_level::error, logChannel, "stream ", object.getObjectID(),
                 " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
             return false;
