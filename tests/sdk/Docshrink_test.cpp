@@ -62,6 +62,7 @@ struct ImageSpec {
     bool softMask = false;
     bool indirectWidth = false;
     bool dct = false;
+    bool explicitMask = false; // a one-bit stencil mask stream as /Mask
     std::string extra; // further dictionary entries as PDF text
     long sampleBytes = -1; // -1: exactly what the image needs
 };
@@ -91,6 +92,13 @@ public:
             mask.getDict().replaceKey("/Width", Handle::newInteger(spec.width));
             mask.getDict().replaceKey("/Height", Handle::newInteger(spec.height));
             d.replaceKey("/SMask", mask);
+        }
+        if (spec.explicitMask) {
+            Handle mask = Handle::newStream(&pdf, std::string(static_cast<std::size_t>((spec.width + 7) / 8) * spec.height, '\x0F'));
+            mask.replaceDict(Handle::parse("<< /Type /XObject /Subtype /Image /ImageMask true /BitsPerComponent 1 >>"));
+            mask.getDict().replaceKey("/Width", Handle::newInteger(spec.width));
+            mask.getDict().replaceKey("/Height", Handle::newInteger(spec.height));
+            d.replaceKey("/Mask", mask);
         }
         stream.replaceDict(d);
         stream.replaceStreamData(data, Handle::newNull(), Handle::newNull());
@@ -255,8 +263,97 @@ INSTANTIATE_TEST_SUITE_P(Cases, Keep,
         keep("OneBit", [](ImageSpec& s) { s.bitsPerComponent = 1; s.components = 1; s.colorSpace = "/DeviceGray"; }),
         keep("SoftMask", [](ImageSpec& s) { s.softMask = true; }),
         keep("IndirectWidth", [](ImageSpec& s) { s.indirectWidth = true; }),
-        keep("ShortData", [](ImageSpec& s) { s.sampleBytes = 64 * 48 * 3 - 1; })),
+        keep("ShortData", [](ImageSpec& s) { s.sampleBytes = 64 * 48 * 3 - 1; }),
+        // samples a viewer reads through a decode mapping or a mask
+        keep("GrayDecodeInverted", [](ImageSpec& s) { s.colorSpace = "/DeviceGray"; s.components = 1; s.extra = "/Decode [1 0]"; }),
+        keep("CmykDecodeInverted", [](ImageSpec& s) { s.colorSpace = "/DeviceCMYK"; s.components = 4; s.extra = "/Decode [1 0 1 0 1 0 1 0]"; }),
+        keep("RgbDecodeHalfRange", [](ImageSpec& s) { s.extra = "/Decode [0 0.5 0 1 0 1]"; }),
+        keep("DecodeOfTheWrongLength", [](ImageSpec& s) { s.extra = "/Decode [0 1]"; }),
+        keep("ColourKeyMask", [](ImageSpec& s) { s.extra = "/Mask [0 0 0 0 0 0]"; }),
+        keep("StencilMask", [](ImageSpec& s) { s.explicitMask = true; }),
+        keep("ImageMaskFlag", [](ImageSpec& s) { s.colorSpace = "/DeviceGray"; s.components = 1; s.extra = "/ImageMask true"; })),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Docshrink, IdentityDecodeIsReencoded)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec gray;
+    gray.colorSpace = "/DeviceGray";
+    gray.components = 1;
+    gray.extra = "/Decode [0.0 1.0]";
+    ImageSpec cmyk;
+    cmyk.colorSpace = "/DeviceCMYK";
+    cmyk.components = 4;
+    cmyk.extra = "/Decode [0 1 0 1 0 1 0 1]";
+    b.page({{"Gray", b.image(gray)}, {"Cmyk", b.image(cmyk)}});
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    for (const char* name : {"Gray", "Cmyk"}) {
+        Handle im = out.xobject(0, name);
+        EXPECT_EQ(filterOf(im), "/DCTDecode") << name;
+        // the identity of the old colour space would not fit the new one
+        EXPECT_FALSE(im.getDict().hasKey("/Decode")) << name;
+    }
+}
+
+// What a value says, whatever object number it has: a stream by its data.
+std::string described(Handle value)
+{
+    if (value.isStream()) {
+        auto data = value.getStreamData(qpdf_dl_all);
+        return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    return value.unparseResolved();
+}
+
+struct CarriedCase {
+    const char* key;
+    Handle (*value)(QPDF& pdf);
+};
+
+class Carried : public ::testing::TestWithParam<CarriedCase> {
+};
+
+TEST_P(Carried, ReencodedImageKeepsTheEntry)
+{
+    const auto& c = GetParam();
+    test::TempDir dir;
+    PdfBuilder b;
+    Handle image = b.image({});
+    image.getDict().replaceKey(c.key, c.value(b.pdf));
+    const std::string expected = described(image.getDict().getKey(c.key));
+    b.page({{"Im1", image}});
+    b.write(dir / "in.pdf");
+
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    ASSERT_EQ(filterOf(im), "/DCTDecode");
+    ASSERT_TRUE(im.getDict().hasKey(c.key));
+    EXPECT_EQ(described(im.getDict().getKey(c.key)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Carried,
+    ::testing::Values(
+        // an image on a layer the viewer hides
+        CarriedCase{"/OC", [](QPDF& pdf) { return pdf.makeIndirectObject(Handle::parse("<< /Type /OCG /Name (Hidden layer) >>")); }},
+        CarriedCase{"/Metadata", [](QPDF& pdf) {
+            Handle xml = Handle::newStream(&pdf, "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
+            xml.getDict().replaceKey("/Type", Handle::newName("/Metadata"));
+            xml.getDict().replaceKey("/Subtype", Handle::newName("/XML"));
+            return xml;
+        }},
+        CarriedCase{"/StructParent", [](QPDF&) { return Handle::newInteger(7); }},
+        CarriedCase{"/Alternates", [](QPDF&) { return Handle::parse("[]"); }},
+        CarriedCase{"/ID", [](QPDF&) { return Handle::newString("opi-id"); }},
+        CarriedCase{"/OPI", [](QPDF&) { return Handle::parse("<< /2.0 << /Type /OPI /Version 2.0 /F (hi.tif) /Inks /full_color >> >>"); }},
+        CarriedCase{"/AF", [](QPDF&) { return Handle::parse("[<< /Type /Filespec /F (data.csv) /AFRelationship /Data >>]"); }},
+        CarriedCase{"/Measure", [](QPDF&) { return Handle::parse("<< /Type /Measure /Subtype /GEO >>"); }},
+        CarriedCase{"/PtData", [](QPDF&) { return Handle::parse("<< /Type /PtData /Subtype /Cloud /Names [/LAT /LON] /XPTS [] >>"); }},
+        CarriedCase{"/Name", [](QPDF&) { return Handle::newName("/Im1"); }}),
+    [](const auto& info) { return std::string(info.param.key + 1); });
 
 TEST(Docshrink, LongerDataIsUsedAndTheRestIgnored)
 {

@@ -53,6 +53,40 @@ bool isGrey(const ImageInfo& info)
     return info.colorSpace == "DeviceGray";
 }
 
+// Components of each stored sample: every name but the gray and CMYK ones is
+// read as RGB.
+uint64_t sourceComponents(const ImageInfo& info)
+{
+    return isCmyk(info) ? 4 : isGrey(info) ? 1 : 3;
+}
+
+// A stencil mask paints its samples in the current colour, whatever else the
+// dictionary says of them.
+bool isImageMask(QPDFObjectHandle dictionary)
+{
+    QPDFObjectHandle flag = dictionary.getKey("/ImageMask");
+    return !flag.isNull() && !(flag.isBool() && !flag.getBoolValue());
+}
+
+// Whether a /Decode array maps each component onto itself, [0 1] once for
+// each; a value of another length or kind is not.
+bool isIdentityDecode(QPDFObjectHandle decode, uint64_t components)
+{
+    if (!decode.isArray() || static_cast<uint64_t>(decode.getArrayNItems()) != 2 * components)
+        return false;
+    for (int i = 0; i < decode.getArrayNItems(); ++i) {
+        QPDFObjectHandle value = decode.getArrayItem(i);
+        if (!value.isNumber() || value.getNumericValue() != (i % 2 == 0 ? 0.0 : 1.0))
+            return false;
+    }
+    return true;
+}
+
+// Entries that say what an image is in the document rather than how its
+// samples are stored: a re-encoded image keeps them.
+const char* const carriedKeys[] = {"/OC", "/Metadata", "/StructParent", "/Alternates", "/AF", "/Measure", "/PtData",
+    "/OPI", "/ID", "/Name"};
+
 // The bytes of samples the image needs; nothing when its size cannot be held
 // (the Image keeps 32-bit numbers) or exceeds the decoding limit.
 boost::optional<uint64_t> sampleByteCount(const ImageInfo& info)
@@ -60,14 +94,14 @@ boost::optional<uint64_t> sampleByteCount(const ImageInfo& info)
     constexpr int64_t maxSide = std::numeric_limits<int32_t>::max();
     if (info.width <= 0 || info.height <= 0 || info.width > maxSide || info.height > maxSide)
         return boost::none;
-    const uint64_t sourceComponents = isCmyk(info) ? 4 : isGrey(info) ? 1 : 3;
+    const uint64_t components = sourceComponents(info);
     const uint64_t channels = isGrey(info) ? 1 : 3;
     const uint64_t pixels = static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height);
     if (pixels > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) / 4
         || static_cast<uint64_t>(info.width) * channels > static_cast<uint64_t>(maxSide)
-        || !image::fitsDecodedBytes(static_cast<uint64_t>(info.width), static_cast<uint64_t>(info.height), sourceComponents))
+        || !image::fitsDecodedBytes(static_cast<uint64_t>(info.width), static_cast<uint64_t>(info.height), components))
         return boost::none;
-    return pixels * sourceComponents;
+    return pixels * components;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -331,7 +365,9 @@ ImageInfo Docshrink::readImageInfo(QPDFObjectHandle dictionary)
         info.valid = false;
         return info;
     }
-    if (dictionary.hasKey("/SMask")) {
+    // A viewer reads masked samples, or those of a stencil mask, otherwise
+    // than as colours: such an image is kept as it is.
+    if (dictionary.hasKey("/SMask") || dictionary.hasKey("/Mask") || isImageMask(dictionary)) {
         info.valid = false;
         return info;
     }
@@ -341,6 +377,11 @@ ImageInfo Docshrink::readImageInfo(QPDFObjectHandle dictionary)
     QPDFObjectHandle colorSpace = dictionary.getKey("/ColorSpace");
     if (colorSpace.isName())
         info.colorSpace = nameText(colorSpace.getName());
+    // The samples are re-encoded as they are stored: any other mapping of
+    // them would be lost.
+    if (!info.colorSpace.empty() && dictionary.hasKey("/Decode")
+        && !isIdentityDecode(dictionary.getKey("/Decode"), sourceComponents(info)))
+        info.valid = false;
     return info;
 }
 
@@ -377,8 +418,13 @@ bool Docshrink::replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& pi
     image::RawData jpeg = image::jpeg::Codec().encode(picture, static_cast<int32_t>(quality));
     if (jpeg.empty())
         return false;
-    // The new image carries only what a JPEG file says of itself.
+    // The new image says what a JPEG file says of itself, and keeps the
+    // entries that place it in the document.
+    QPDFObjectHandle previous = stream.getDict();
     QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    for (const char* key : carriedKeys)
+        if (previous.hasKey(key))
+            dictionary.replaceKey(key, previous.getKey(key));
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
     dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(picture.width()));
