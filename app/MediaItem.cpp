@@ -57,6 +57,14 @@ bool resultNotWritten(const std::error_code& code)
             || code.category() == lumora::docshrink::errorCategory());
 }
 
+// Whether two suffixes name one format: "jpg" and "jpeg" do, as do "heif"
+// and "heic".
+bool sameFormat(const QString& input, const QString& output)
+{
+    const int type = extensionTypeFromName(input);
+    return input == output || (type != Unknown && type == extensionTypeFromName(output));
+}
+
 // The largest honest picture of every input format decodes well within it
 // on a loaded two-core machine; one that does not is not a picture to wait for.
 constexpr std::chrono::milliseconds defaultDecodeTimeLimit{120000};
@@ -759,7 +767,7 @@ void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
         writtenModified_ = modifiedMs(info);
         emit outputSizeChanged();
         emit savingsChanged();
-        if (outputBytes_ >= inputBytes_ && inputExtension_ == outputExtension_) {
+        if (outputBytes_ >= inputBytes_ && sameFormat(inputExtension_, outputExtension_)) {
             setState(WarningState);
             setError(CompressError);
         } else {

@@ -83,6 +83,13 @@ using lumora::test::ScriptedEngine;
 
 namespace {
 
+// Compressed, its result written: a result larger than its input in the
+// input's format ends as a warning.
+bool endedCompressed(const MediaItem& item)
+{
+    return item.state() == MediaItem::DoneState || item.state() == MediaItem::WarningState;
+}
+
 class MediaItemTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -769,6 +776,32 @@ TEST_F(MediaItemTest, ScriptedOutcomes)
     EXPECT_EQ(other->savings(), 0);
 }
 
+// A result no smaller than its input is suboptimal when it has the input's
+// format, whichever of the format's suffixes each file bears.
+TEST_F(MediaItemTest, ALargerResultInTheInputsFormatIsAWarningWhateverTheSuffix)
+{
+    auto settings = fakeSettings();
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString input = writeImage("s.jpg", picture);
+    engine->writeBytes = static_cast<int>(QFileInfo(input).size()) + 100;
+    const struct {
+        int output;
+        MediaItem::State state;
+    } cases[] = {
+        {ViewModel::Jpeg, MediaItem::WarningState},
+        {ViewModel::SameAsInput, MediaItem::WarningState},
+        {ViewModel::Webp, MediaItem::DoneState},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        select(c.output);
+        auto item = make(input, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), c.state) << item->outputExtension().toStdString();
+    }
+}
+
 TEST_F(MediaItemTest, StoppedEngineFailsAtOnce)
 {
     auto settings = fakeSettings();
@@ -1424,8 +1457,9 @@ TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
     for (int i = 0; i < 3; ++i)
         items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
     const auto most = waitBatch(items, settings);
+    // A result larger than its few-hundred-byte input is a warning.
     for (const auto& item : items)
-        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_TRUE(endedCompressed(*item)) << item->error();
     EXPECT_EQ(most.second, 1u);
     EXPECT_LT(peakResidentBytes(), peakBefore + uint64_t(1100) * 1000 * 1000);
 }
@@ -2448,7 +2482,7 @@ TEST_F(MediaItemTest, PictureThatDrawsForMinutesHoldsUpNoOther)
     }
     for (const auto& jpeg : jpegs) {
         waitFinal(jpeg);
-        EXPECT_EQ(jpeg->state(), MediaItem::DoneState);
+        EXPECT_TRUE(endedCompressed(*jpeg)) << jpeg->state();
     }
     EXPECT_EQ(slow->state(), MediaItem::InitState);
     ASSERT_NE(lumora::test::awaitDecoderProcess(), 0);
@@ -2486,7 +2520,7 @@ TEST_F(MediaItemTest, PictureStuckInItsHeaderRulesHoldsUpNoOther)
     };
     processEventsWhile([&] { return !allFinal(); }, 60000);
     for (const auto& photo : photos)
-        EXPECT_EQ(photo->state(), MediaItem::DoneState) << photo->inputFilePath().toStdString();
+        EXPECT_TRUE(endedCompressed(*photo)) << photo->inputFilePath().toStdString();
     EXPECT_EQ(stuck->state(), MediaItem::InitState);
     stuck.reset();
     photos.clear();
