@@ -5,7 +5,9 @@
 #include "platform/PlatformServices.h"
 #include "platform/ProcessCommandLine.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 #include <QApplicationStateChangeEvent>
 
@@ -18,6 +20,10 @@ namespace {
 
 constexpr int segmentSize = 1024;
 constexpr int pollInterval = 1000;
+// How long a later start waits for the lock holder's segment: longer than the
+// holder's start-up, which may pause 2 seconds after an update.
+constexpr int segmentWait = 5000;
+constexpr int segmentRetryInterval = 20;
 constexpr char idle = '0';
 constexpr char pending = '1';
 
@@ -124,20 +130,58 @@ void Application::setSingleInstance(const QString& key, bool installMessageHandl
     key_ = key;
     Platform::InstanceLock& lock = Platform::PlatformServices::instanceLock();
     const auto held = lock.acquire(key);
-    if (held == Platform::InstanceLock::Result::Unavailable)
-        logWriter().warning(QStringLiteral("No instance lock for \"%1\": only the shared memory tells instances apart").arg(key));
-
     sharedMemory.setNativeKey(lock.segmentKey(key));
-    if (held != Platform::InstanceLock::Result::Acquired && sharedMemory.attach(QSharedMemory::ReadWrite)) {
-        anotherInstance = true;
+    switch (held) {
+    case Platform::InstanceLock::Result::Acquired:
+        startAsFirst(replaceSegment());
+        return;
+    case Platform::InstanceLock::Result::HeldElsewhere:
+        joinLockHolder();
+        return;
+    case Platform::InstanceLock::Result::Unavailable:
+        logWriter().warning(QStringLiteral("No instance lock for \"%1\": only the shared memory tells instances apart").arg(key));
+        if (sharedMemory.attach(QSharedMemory::ReadWrite))
+            anotherInstance = true;
+        else
+            startAsFirst(createSegment());
         return;
     }
+}
+
+void Application::startAsFirst(bool segmentMade)
+{
     anotherInstance = false;
-    const bool created = held == Platform::InstanceLock::Result::Acquired ? replaceSegment() : createSegment();
-    if (!created) {
+    if (!segmentMade) {
         // No file, line or function, whatever the build type.
         QMessageLogger(nullptr, 0, nullptr).debug("Unable to create single instance.");
     }
+}
+
+void Application::joinLockHolder()
+{
+    // The holder makes its segment only some time after it took the lock (the
+    // entry point takes it before the start-up), so a segment not found means
+    // "not yet", never "no first instance". Only a process that holds the
+    // lock makes a segment: this one when the holder ends meanwhile, and then
+    // any segment found is one the holder left.
+    anotherInstance = true;
+    if (sharedMemory.attach(QSharedMemory::ReadWrite))
+        return;
+    logWriter().info(QStringLiteral("Waiting for the segment of the instance that holds the lock for \"%1\"").arg(key_));
+    Platform::InstanceLock& lock = Platform::PlatformServices::instanceLock();
+    const QDeadlineTimer deadline(segmentWait);
+    do {
+        QThread::msleep(segmentRetryInterval);
+        if (lock.acquire(key_) == Platform::InstanceLock::Result::Acquired) {
+            logWriter().info(QStringLiteral("The instance that held the lock for \"%1\" ended before it made its segment").arg(key_));
+            startAsFirst(replaceSegment());
+            return;
+        }
+        if (sharedMemory.attach(QSharedMemory::ReadWrite))
+            return;
+    } while (!deadline.hasExpired());
+    logWriter().warning(QStringLiteral("The instance that holds the lock for \"%1\" has no segment to reach (%2); this start hands nothing over")
+                            .arg(key_, sharedMemory.errorString()));
 }
 
 bool Application::replaceSegment()
@@ -183,6 +227,10 @@ bool Application::sendMessage(const QString& message)
 {
     if (!anotherInstance)
         return false;
+    if (!sharedMemory.isAttached()) {
+        logWriter().warning(QStringLiteral("The first instance's segment was not reached; the message is not sent"));
+        return false;
+    }
     const QByteArray text = message.toUtf8();
     const bool written = withSegment([&text](char* data, int size) {
         if (size <= 0)

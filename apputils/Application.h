@@ -48,6 +48,12 @@ public slots:
     void checkForMessage();
 
 private:
+    // Settles this process as the first instance; segmentMade says whether it
+    // has the segment (the protocol) or goes on without.
+    void startAsFirst(bool segmentMade);
+    // Another process holds the lock: waits a bounded time for its segment.
+    // Without one this is still a later instance, one that cannot hand over.
+    void joinLockHolder();
     bool createSegment();
     bool replaceSegment();
     // Runs access on the segment's bytes under the lock shared with the

@@ -2,6 +2,8 @@
 
 #include "platform/InstanceLock.h"
 
+#include <atomic>
+
 namespace Platform {
 
 // Answers as told and records what is asked of it, for tests.
@@ -26,7 +28,8 @@ public:
     }
     void unlockSegment(const QString&) override { ++segmentUnlocks; }
 
-    Result result = Result::Acquired;
+    // A test may change it from another thread while the code under test waits.
+    std::atomic<Result> result{Result::Acquired};
     bool held = false;
     // The folder of the segment's key file; empty gives no key.
     QString segmentFolder;

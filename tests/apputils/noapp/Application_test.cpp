@@ -11,6 +11,7 @@
 
 #include <QApplicationStateChangeEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QSharedMemory>
@@ -20,14 +21,34 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using lumora::severity_level;
 using Result = Platform::InstanceLock::Result;
+
+// Whether done() came true within a few seconds.
+bool eventually(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Logged when a later start looks for its lock holder's segment in vain.
+const std::string waitingLine = "Waiting for the segment of the instance that holds the lock for \"key\"";
 
 class Application : public ::testing::Test {
 protected:
@@ -261,6 +282,91 @@ TEST_F(Application, WithoutTheLockOrASegmentTheProcessStartsAsTheFirstInstance)
     EXPECT_FALSE(app->isAnotherInstanceRunning());
     EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
     EXPECT_EQ(capture.count("No instance lock for \"key\""), 1u);
+}
+
+struct LateSegmentCase {
+    const char* name;
+    // The holder finds a key file without a segment and makes a new file
+    // (another inode, so another System V key) for its segment.
+    bool replacesKeyFile;
+};
+
+class ApplicationLateSegment : public Application, public ::testing::WithParamInterface<LateSegmentCase> {};
+
+TEST_P(ApplicationLateSegment, ALaterInstanceWaitsForTheLockHoldersSegmentAndHandsOver)
+{
+    const LateSegmentCase& c = GetParam();
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::HeldElsewhere);
+    const QString nativeKey = lock.segmentKey(QStringLiteral("key"));
+    const std::string keyFile = nativeKey.toStdString();
+    if (c.replacesKeyFile) {
+        std::ofstream(keyFile).close();
+        // The old inode stays taken, so the new file cannot reuse it.
+        ASSERT_EQ(::link(keyFile.c_str(), (folder / "old-key-file").c_str()), 0);
+    }
+    lumora::test::LogCapture capture;
+    QSharedMemory holders;
+    holders.setNativeKey(nativeKey);
+    std::thread holder([&] {
+        if (!eventually([&] { return capture.count(waitingLine) > 0; }))
+            return;
+        if (c.replacesKeyFile)
+            ::unlink(keyFile.c_str());
+        if (holders.create(1024))
+            static_cast<char*>(holders.data())[0] = '0';
+    });
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+    holder.join();
+
+    ASSERT_TRUE(holders.isAttached());
+    EXPECT_TRUE(app->isAnotherInstanceRunning());
+    EXPECT_TRUE(app->findChildren<QTimer*>().isEmpty());
+    ASSERT_TRUE(app->sendMessage(QStringLiteral("hello")));
+    EXPECT_EQ(QByteArray(static_cast<const char*>(holders.constData()), 7), QByteArray("1hello\0", 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ApplicationLateSegment,
+    ::testing::Values(LateSegmentCase{"MakesItsSegment", false}, LateSegmentCase{"ReplacesAStaleKeyFile", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Application, ALaterInstanceWhoseLockHolderMakesNoSegmentMakesNoneAndSendsNothing)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::HeldElsewhere);
+    lumora::test::LogCapture capture;
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+
+    EXPECT_TRUE(app->isAnotherInstanceRunning());
+    EXPECT_TRUE(app->findChildren<QTimer*>().isEmpty());
+    // A segment made here would have made its key file.
+    EXPECT_FALSE(QFileInfo::exists(lock.segmentKey(QStringLiteral("key"))));
+    EXPECT_EQ(capture.count("Unable to create single instance."), 0u);
+    EXPECT_EQ(capture.count(waitingLine), 1u);
+    const auto gaveUp = capture.containing("has no segment to reach");
+    ASSERT_EQ(gaveUp.size(), 1u);
+    EXPECT_EQ(gaveUp[0].severity, severity_level::warning);
+
+    EXPECT_FALSE(app->sendMessage(QStringLiteral("hello")));
+    EXPECT_EQ(capture.count("The first instance's segment was not reached; the message is not sent"), 1u);
+}
+
+TEST_F(Application, ALockThatComesFreeWhileWaitingMakesThisTheFirstInstance)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::HeldElsewhere);
+    lumora::test::LogCapture capture;
+    std::thread holderEnds([&] {
+        if (eventually([&] { return capture.count(waitingLine) > 0; }))
+            lock.result = Result::Acquired;
+    });
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+    holderEnds.join();
+
+    EXPECT_TRUE(lock.isHeld(QStringLiteral("key")));
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(lock.segmentKey(QStringLiteral("key"))));
 }
 
 TEST_F(Application, AMessageThatCannotGetTheSegmentLockIsNotSent)

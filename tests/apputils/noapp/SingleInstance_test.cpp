@@ -238,7 +238,9 @@ TEST_F(InProcessFirst, DestroyingTheApplicationRemovesTheSegment)
     ASSERT_TRUE(boost::filesystem::exists(segmentKeyFile()));
     app.reset();
     EXPECT_FALSE(boost::filesystem::exists(segmentKeyFile()));
-    // The next start is a first instance again.
+    // Once the lock goes too, as at the process's end, the next start is a
+    // first instance again.
+    Platform::PlatformServices::setInstanceLock(nullptr);
     ChildProcess next(serve());
     EXPECT_EQ(next.readLine(lineTimeout), "FIRST");
 }
