@@ -2,6 +2,9 @@
 //   --serve <key>        prints "FIRST" or "LATER", then every message it
 //                        receives on a line of its own, until its standard
 //                        input closes
+//   --serve-on-cue <key> prints "READY" and waits for a byte on its standard
+//                        input before it does what --serve does, so that
+//                        several probes can decide at one moment
 //   --send <key> <text>  exits with 0 when the text was handed to a first
 //                        instance, 1 otherwise
 //   anything else        prints its arguments as the application object reads
@@ -26,6 +29,13 @@ void printLine(const QString& text)
     std::fflush(stdout);
 }
 
+bool waitForCue()
+{
+    printLine(QStringLiteral("READY"));
+    char cue = 0;
+    return ::read(STDIN_FILENO, &cue, 1) == 1;
+}
+
 int serve(Base::Application& app, const QString& key)
 {
     app.setSingleInstance(key, false);
@@ -48,7 +58,8 @@ int main(int argc, char** argv)
     boost::log::core::get()->set_logging_enabled(false);
     const QStringList arguments = Base::Application::commandLineArguments(argc);
     const QString mode = arguments.value(1);
-    if (mode != QLatin1String("--serve") && mode != QLatin1String("--send")) {
+    const bool onCue = mode == QLatin1String("--serve-on-cue");
+    if (mode != QLatin1String("--serve") && mode != QLatin1String("--send") && !onCue) {
         for (const QString& argument : arguments)
             printLine(argument);
         return 0;
@@ -56,7 +67,9 @@ int main(int argc, char** argv)
     if (arguments.size() < 3 || (mode == QLatin1String("--send") && arguments.size() < 4))
         return 2;
     Base::Application app(argc, argv);
-    if (mode == QLatin1String("--serve"))
+    if (onCue && !waitForCue())
+        return 2;
+    if (mode == QLatin1String("--serve") || onCue)
         return serve(app, arguments.at(2));
     app.setSingleInstance(arguments.at(2), false);
     return app.sendMessage(arguments.at(3)) ? 0 : 1;

@@ -111,6 +111,21 @@ public:
         }
     }
 
+    // False when not all of text went to the child's input.
+    bool writeInput(const std::string& text)
+    {
+        std::size_t done = 0;
+        while (stdin_ >= 0 && done < text.size()) {
+            const ssize_t wrote = ::write(stdin_, text.data() + done, text.size() - done);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return false;
+            done += static_cast<std::size_t>(wrote);
+        }
+        return done == text.size();
+    }
+
     void closeInput()
     {
         if (stdin_ >= 0)

@@ -14,6 +14,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +109,40 @@ TEST_F(SingleInstance, ASecondServerIsALaterInstance)
     ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
     ChildProcess second(serve());
     EXPECT_EQ(second.readLine(lineTimeout), "LATER");
+}
+
+TEST_F(SingleInstance, TwoStartsAtOnceNeverAreBothFirst)
+{
+    // The lock goes to one of them a moment before its segment exists; the
+    // other must wait for that segment rather than make one of its own. The
+    // probes are cued together once both are up; a few pairs go at a time,
+    // each pair on a key of its own.
+    constexpr int pairsAtOnce = 4;
+    constexpr int batches = 5;
+    for (int batch = 0; batch < batches; ++batch) {
+        std::vector<std::unique_ptr<ChildProcess>> probes;
+        for (int pair = 0; pair < pairsAtOnce; ++pair) {
+            const std::vector<std::string> args{probe, "--serve-on-cue", key + "-" + std::to_string(pair)};
+            probes.push_back(std::make_unique<ChildProcess>(args));
+            probes.push_back(std::make_unique<ChildProcess>(args));
+        }
+        for (auto& child : probes)
+            ASSERT_EQ(child->readLine(lineTimeout), "READY");
+        for (auto& child : probes)
+            ASSERT_TRUE(child->writeInput("go"));
+        for (int pair = 0; pair < pairsAtOnce; ++pair) {
+            const auto one = probes[2 * pair]->readLine(lineTimeout);
+            const auto other = probes[2 * pair + 1]->readLine(lineTimeout);
+            ASSERT_TRUE(one && other) << "batch " << batch << ", pair " << pair;
+            std::vector<std::string> answers{*one, *other};
+            std::sort(answers.begin(), answers.end());
+            EXPECT_EQ(answers, (std::vector<std::string>{"FIRST", "LATER"})) << "batch " << batch << ", pair " << pair;
+        }
+        for (auto& child : probes)
+            child->closeInput();
+        for (auto& child : probes)
+            EXPECT_EQ(child->wait(exitTimeout), 0);
+    }
 }
 
 TEST_F(SingleInstance, SendingWithoutAFirstInstanceFails)
