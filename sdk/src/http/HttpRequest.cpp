@@ -64,6 +64,8 @@ public:
         if (!content_.empty())
             downloader->setContent(content_);
         downloader->setRedirectCheck(redirectCheck_);
+        downloader_ = downloader;
+        responseUrl_ = url_;
         // The downloader is stopped on this thread, which owns its stream
         // and timers; the context lives while the exchange is attached.
         const boost::weak_ptr<HttpDownloaderImpl> weak = downloader;
@@ -102,14 +104,32 @@ public:
     {
         if (event == HttpDownloaderEvent::Finished)
             error_ = ec;
+        if (event == HttpDownloaderEvent::Redirect)
+            followRedirect();
         return !(ec && stopOnOpenError_);
     }
 
     const HeaderList& responseHeaders() const { return responseHeaders_; }
     const std::string& body() const { return body_; }
     const std::string& url() const { return url_; }
+    // The address the last response came from, after every redirect.
+    const std::string& responseUrl() const { return responseUrl_; }
 
 private:
+    // Resolves the redirect's Location as the downloader does to follow it.
+    void followRedirect()
+    {
+        const auto downloader = downloader_.lock();
+        if (!downloader)
+            return;
+        const std::string location = getHeaderValue(downloader->responseHeaders(), "location");
+        try {
+            responseUrl_ = BuildUrlFromHrefEscaped(responseUrl_, location);
+        } catch (...) {
+            responseUrl_ = location;
+        }
+    }
+
     // The settings' bound on a body kept in memory.
     void limitBody()
     {
@@ -123,6 +143,8 @@ private:
     HeaderList responseHeaders_;
     std::shared_ptr<HttpConnectionSettings> settings_;
     std::string url_;
+    std::string responseUrl_;
+    boost::weak_ptr<HttpDownloaderImpl> downloader_;
     int method_ = static_cast<int>(boost::beast::http::verb::get);
     boost::shared_ptr<CookieStorage> cookieStorage_;
     boost::shared_ptr<std::stringstream> bodyStream_ = boost::make_shared<std::stringstream>();
@@ -200,7 +222,8 @@ bool HttpRequest::perform(const std::string& url, const CookieMap& cookies, cons
 
     error_ = impl->perform();
     responseHeaders_ = impl->responseHeaders();
-    storeResponseCookies(cookieStorage_, url, responseHeaders_);
+    // The cookies are those of the last response, kept for its own address.
+    storeResponseCookies(cookieStorage_, impl->responseUrl(), responseHeaders_);
     url_ = impl->url();
     body_ = impl->body();
     cookies_ = CookieMap();

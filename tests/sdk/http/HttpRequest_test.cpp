@@ -204,6 +204,24 @@ TEST_F(BlockingRequestTest, SetCookiesReachTheMapAndTheStorage)
     EXPECT_NE(cookieFields[0].find("kept=1"), std::string::npos);
 }
 
+// A redirected request's cookies come from the last response: they are kept
+// for the address that sent them, not for the one first asked.
+TEST_F(BlockingRequestTest, CookiesAfterARedirectAreKeptForTheAddressThatSentThem)
+{
+    auto storage = boost::make_shared<MemoryStorage>();
+    LoopbackServer server(LoopbackServer::answerByTarget({
+        {"/a", Answer{302, "", {{"Location", "/b/c?x=1"}}}},
+        {"/b/c?x=1", Answer{200, "ok", {{"Set-Cookie", "session=2; Path=/b"}}}},
+    }));
+    HttpRequest request(context.connectionSettings(), {}, storage);
+    EXPECT_TRUE(request.perform(base(server) + "/a", false));
+    EXPECT_EQ(request.url(), base(server) + "/a");
+    ASSERT_EQ(storage->stored.size(), 1u);
+    EXPECT_EQ(storage->stored[0].url, base(server) + "/b/c?x=1");
+    EXPECT_EQ(storage->stored[0].headers, request.responseHeaders());
+    EXPECT_EQ(request.cookies(), (CookieMap{{"session", "2"}}));
+}
+
 TEST_F(BlockingRequestTest, TwoRequestsOnTwoThreadsRunAtOnce)
 {
     auto gate = std::make_shared<AnswerGate>();
