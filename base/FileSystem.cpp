@@ -139,32 +139,68 @@ bool isInside(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
-// The target text of the copy of a link. A link into the tree being copied
-// keeps a relative target, so that it points into the copy and not back into
-// the source; any other link gets its absolute target with the absolute
-// folder of the link taken off.
-QString copiedLinkTarget(const QFileInfo& link, const QString& tree)
+// The part of an absolute link text below the tree, as the link spells it.
+// False when the text does not lie inside the tree: it leads elsewhere, or
+// its ".." climb out of the tree on the way.
+bool textBelowTree(const QString& text, const QString& tree, QString* below)
 {
-    // Qt's target is the link's text made absolute against its folder, cleaned.
-    QString linkTarget = link.symLinkTarget();
-    const QString folder = QDir::cleanPath(link.absolutePath());
-    if (!tree.isEmpty() && !linkTarget.isEmpty() && isInside(QDir::cleanPath(linkTarget), tree)) {
-        // Qt writes the way up to a folder as "../"; a link to its own folder is ".".
-        const QString relative = QDir::cleanPath(QDir(folder).relativeFilePath(QDir::cleanPath(linkTarget)));
-        return relative.isEmpty() ? QStringLiteral(".") : relative;
+    const QString prefix = tree.endsWith(QLatin1Char('/')) ? tree : tree + QLatin1Char('/');
+    if (text != tree && !text.startsWith(prefix))
+        return false;
+    const QStringList parts = text.mid(tree.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int depth = 0;
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".."))
+            --depth;
+        else if (part != QLatin1String("."))
+            ++depth;
+        if (depth < 0)
+            return false;
     }
-    linkTarget.remove(link.absolutePath() + QDir::separator(), Qt::CaseSensitive);
-    return linkTarget;
+    *below = parts.join(QLatin1Char('/'));
+    return true;
 }
 
-// Qt reads a link's target text into a QString: a text that does not survive
-// that (EILSEQ) would be copied as another one.
-bool linkTextDecodes(const QString& link)
+// The target text of the copy of a link. In a copy of a tree the link keeps
+// its own text, which the kernel reads at the link's place: a relative text
+// stands in the copy where it stood in the source and is kept as it is; an
+// absolute text into the tree is made relative to the link's folder, so that
+// it points into the copy and not back into the source; any other absolute
+// text is kept. Outside a tree copy, the link gets its absolute target with
+// the absolute folder of the link taken off.
+QString copiedLinkTarget(const QFileInfo& link, const QString& text, const QString& tree)
 {
-    QByteArray text;
-    if (!FileSystem::linkText(link, &text))
+    if (tree.isEmpty()) {
+        // Qt's target is the link's text made absolute against its folder, cleaned.
+        QString linkTarget = link.symLinkTarget();
+        linkTarget.remove(link.absolutePath() + QDir::separator(), Qt::CaseSensitive);
+        return linkTarget;
+    }
+    const QString folder = QDir::cleanPath(link.absolutePath());
+    if (QDir::isRelativePath(text) || !isInside(folder, tree))
+        return text;
+    QString below;
+    if (!textBelowTree(text, tree, &below))
+        return text;
+    // The link's folder and those above it up to the tree are real folders.
+    const int depth = folder.mid(tree.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+    QStringList parts;
+    for (int i = 0; i < depth; ++i)
+        parts << QStringLiteral("..");
+    if (!below.isEmpty())
+        parts << below;
+    return parts.isEmpty() ? QStringLiteral(".") : parts.join(QLatin1Char('/'));
+}
+
+// A link's target text, read once. Qt reads it into a QString: a text that
+// does not survive that (EILSEQ) would be copied as another one.
+bool readLinkText(const QString& link, QString* text)
+{
+    QByteArray bytes;
+    if (!FileSystem::linkText(link, &bytes))
         return false;
-    if (QFile::encodeName(QFile::decodeName(text)) == text)
+    *text = QFile::decodeName(bytes);
+    if (QFile::encodeName(*text) == bytes)
         return true;
     errno = EILSEQ;
     return false;
@@ -172,8 +208,16 @@ bool linkTextDecodes(const QString& link)
 
 bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwrite, const QString& tree)
 {
-    if (source.isSymLink() && !linkTextDecodes(source.filePath()))
-        return false;
+    // The new link's text is taken before anything at the target goes: that
+    // may be the source itself, reached by another path.
+    const bool link = source.isSymLink();
+    QString linkTarget;
+    if (link) {
+        QString text;
+        if (!readLinkText(source.filePath(), &text))
+            return false;
+        linkTarget = copiedLinkTarget(source, text, tree);
+    }
     const QFileInfo existing(target);
     if (overwrite && entryExists(existing)) {
         // Permissions of a link are those of what it points to: leave them alone.
@@ -182,8 +226,9 @@ bool copyFileOrLink(const QFileInfo& source, const QString& target, bool overwri
         if (!QFile::remove(target))
             return false;
     }
-    if (source.isSymLink())
-        return QFile::link(copiedLinkTarget(source, tree), target);
+    // The text exactly: QFile would take one starting with ":" for a resource.
+    if (link)
+        return ::symlink(QFile::encodeName(linkTarget).constData(), QFile::encodeName(target).constData()) == 0;
     return QFile::copy(source.filePath(), target);
 }
 

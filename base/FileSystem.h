@@ -44,8 +44,9 @@ public:
     Q_INVOKABLE static bool copy(const QString& source, const QString& target, bool overwrite = false,
         bool recursive = true);
     // copy of source as one part of a copy of the folder tree: a symbolic
-    // link whose target lies inside tree keeps a relative target, so that it
-    // points into the copy. The copy above takes a folder source as the tree.
+    // link keeps its own target text, except that an absolute one into tree
+    // is made relative, so that it points into the copy. The copy above
+    // takes a folder source as the tree.
     static bool copy(const QString& source, const QString& target, bool overwrite, bool recursive,
         const QString& tree);
     Q_INVOKABLE static bool remove(const QString& path, bool contentOnly = false, bool recursive = true);

@@ -224,11 +224,16 @@ TEST_F(FileSystemFilesTest, CopyKeepsLinkInsideTreeRelative)
 }
 
 // Links of a release that point elsewhere inside it still do so in the copy
-// once the source is gone; links out of the tree get their absolute target.
+// once the source is gone. A relative link keeps its own text, which the
+// kernel reads through the links on its way ("alias/.." is "deep"); an
+// absolute one into the tree becomes relative, one out of it stays.
 TEST_F(FileSystemFilesTest, CopyKeepsLinksIntoTheTreeRelativeWhereverTheyPoint)
 {
     writeBytes(path("src/marker.txt"), "marker");
     writeBytes(path("src/links/sibling.txt"), "sibling");
+    writeBytes(path("src/links/deep/y.txt"), "deep y");
+    writeBytes(path("src/links/y.txt"), "top y");
+    QDir().mkpath(path("src/links/deep/sub"));
     writeBytes(path("outside.txt"), "outside");
     const struct {
         const char* link;
@@ -238,12 +243,15 @@ TEST_F(FileSystemFilesTest, CopyKeepsLinksIntoTheTreeRelativeWhereverTheyPoint)
     } cases[] = {
         { "links/up", "../marker.txt", "../marker.txt", "marker" },
         { "links/here", "sibling.txt", "sibling.txt", "sibling" },
-        { "links/dotted", "./../links/sibling.txt", "sibling.txt", "sibling" },
+        { "links/dotted", "./../links/sibling.txt", "./../links/sibling.txt", "sibling" },
         { "links/absolute", path("src/marker.txt"), "../marker.txt", "marker" },
         { "links/top", "..", "..", "" },
         { "links/self", ".", ".", "" },
         { "links/dangling", "../gone.txt", "../gone.txt", "<unreadable>" },
-        { "links/out", "../../outside.txt", path("outside.txt"), "outside" },
+        { "links/alias", "deep/sub", "deep/sub", "" },
+        { "links/through", "alias/../y.txt", "alias/../y.txt", "deep y" },
+        { "links/absoluteThrough", path("src/links/alias/../y.txt"), "../links/alias/../y.txt", "deep y" },
+        { "links/out", "../../outside.txt", "../../outside.txt", "outside" },
         { "links/outAbsolute", path("outside.txt"), path("outside.txt"), "outside" },
     };
     for (const auto& row : cases)

@@ -803,10 +803,23 @@ void addLinks(UpdateFolders& folders)
     QFile::link("../../outside.txt", folders.destination + "/links/absolute");
 }
 
+// Release links keep their own texts, which the kernel reads at their places
+// in the installation: "doc" leads to a folder beside the installation, as
+// the installation's own "doc" does, and "x" goes through "alias" to the
+// "y.txt" of "deep", not to the one that "alias/.." spelled out would name.
 TEST(RollbackCopy, ReleaseLinksPointIntoTheInstallationOnceTheUpdateIsGone)
 {
     UpdateFolders folders;
     addLinks(folders);
+    const QString beside = QString::fromStdString((folders.dir / "share/doc/app").string());
+    writeTextFile(beside + "/README", "system doc");
+    QFile::link("../../share/doc/app", folders.source + "/links/doc");
+    QFile::link("../../share/doc/app", folders.destination + "/links/doc");
+    writeTextFile(folders.source + "/tools/deep/y.txt", "deep y");
+    writeTextFile(folders.source + "/tools/y.txt", "top y");
+    QDir().mkpath(folders.source + "/tools/deep/sub");
+    QFile::link("deep/sub", folders.source + "/tools/alias");
+    QFile::link("alias/../y.txt", folders.source + "/tools/x");
     QString error;
     ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
     ASSERT_TRUE(QDir(QFileInfo(folders.source).path()).removeRecursively());
@@ -816,19 +829,25 @@ TEST(RollbackCopy, ReleaseLinksPointIntoTheInstallationOnceTheUpdateIsGone)
         const char* link;
         const char* target;
         QByteArray content;
+        QString outside = QString(); // where a link out of the installation leads
     } cases[] = {
         { "links/up", "../marker.txt", "new marker" },
         { "links/notes", "../release-note.txt", "new notes" },
         { "links/absolute", "../data/new.txt", "new data" },
         { "links/top", "..", "" },
+        { "links/doc", "../../share/doc/app", "", QFileInfo(beside).canonicalFilePath() },
         { "tools/program", "../vexapixshrink", "#!/bin/sh\n" },
+        { "tools/x", "alias/../y.txt", "deep y" },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.link);
         const QString link = folders.destination + '/' + row.link;
         EXPECT_EQ(linkText(link).toStdString(), row.target);
         const QString resolved = QFileInfo(link).canonicalFilePath();
-        EXPECT_TRUE(resolved == installation || resolved.startsWith(installation + '/')) << resolved.toStdString();
+        if (!row.outside.isEmpty())
+            EXPECT_EQ(resolved.toStdString(), row.outside.toStdString());
+        else
+            EXPECT_TRUE(resolved == installation || resolved.startsWith(installation + '/')) << resolved.toStdString();
         if (!row.content.isEmpty()) {
             EXPECT_EQ(fileText(link).toStdString(), row.content.toStdString());
         }
