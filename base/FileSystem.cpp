@@ -124,8 +124,11 @@ QString resolvedPath(const QString& path)
 // True when target is the source itself or, for a folder, lies inside it.
 bool targetIsSourceOrInside(const QFileInfo& source, const QString& target)
 {
-    if (source.isSymLink())
-        return QDir::cleanPath(source.absoluteFilePath()) == QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    if (source.isSymLink()) {
+        // A link is not followed, but the folders on the way to it are.
+        const QFileInfo to(target);
+        return source.fileName() == to.fileName() && sameFolder(source, to);
+    }
     const QString from = source.canonicalFilePath();
     const QString to = resolvedPath(target);
     if (to == from)

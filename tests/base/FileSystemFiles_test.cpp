@@ -291,6 +291,18 @@ TEST_F(FileSystemFilesTest, CopyOfDanglingLinkCopiesTheLink)
     EXPECT_FALSE(QFileInfo::exists(path("nowhere")));
 }
 
+// Through a link to its folder, the target is the source link itself: with
+// overwrite it would be deleted before it was copied.
+TEST_F(FileSystemFilesTest, CopyOfALinkOntoItselfThroughALinkToItsFolderIsRefused)
+{
+    writeBytes(path("src/x.txt"), "x");
+    ASSERT_TRUE(QFile::link("x.txt", path("src/link")));
+    ASSERT_TRUE(QFile::link(path("src"), path("alias")));
+    EXPECT_FALSE(FileSystem::copy(path("src/link"), path("alias/link"), true));
+    EXPECT_EQ(capture.records().size(), 1u);
+    EXPECT_EQ(linkText(path("src/link")), "x.txt");
+}
+
 TEST_F(FileSystemFilesTest, CopyWithOverwriteReplacesLinkNotItsTarget)
 {
     writeBytes(path("victim.txt"), "keep");
