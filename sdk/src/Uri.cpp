@@ -1,5 +1,6 @@
 #include "lumora/Uri.h"
 
+#include <boost/url/grammar/error.hpp>
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
 
@@ -34,6 +35,36 @@ Reference toReference(const boost::urls::url_view_base& url)
     return ref;
 }
 
+// RFC 3986: after an authority the path is empty or starts with "/".
+// Boost.URL 1.81 ends a host at a leading IPv4 address and takes the rest of
+// the name for the path ("http://127.0.0.1.example.com/" has the host
+// 127.0.0.1 there), where every other reader sees one host name: such a text
+// is refused rather than read as another host.
+template <class Parsed>
+bool wellFormed(const Parsed& parsed)
+{
+    if (!parsed)
+        return false;
+    const auto path = parsed->encoded_path();
+    return !parsed->has_authority() || path.empty() || path.front() == '/';
+}
+
+auto parsedUri(std::string_view text)
+{
+    auto parsed = boost::urls::parse_uri(view(text));
+    if (!wellFormed(parsed))
+        parsed = boost::system::error_code(boost::urls::grammar::error::invalid);
+    return parsed;
+}
+
+auto parsedReference(std::string_view text)
+{
+    auto parsed = boost::urls::parse_uri_reference(view(text));
+    if (!wellFormed(parsed))
+        parsed = boost::system::error_code(boost::urls::grammar::error::invalid);
+    return parsed;
+}
+
 bool isHexDigit(char c)
 {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -53,12 +84,12 @@ bool isUriCharacter(unsigned char c)
 bool isValid(std::string_view text)
 {
     // parse_uri fails unless the grammar consumes every character.
-    return boost::urls::parse_uri(view(text)).has_value();
+    return parsedUri(text).has_value();
 }
 
 std::optional<Parts> parse(std::string_view text)
 {
-    const auto parsed = boost::urls::parse_uri(view(text));
+    const auto parsed = parsedUri(text);
     if (!parsed)
         return std::nullopt;
     Parts parts;
@@ -108,7 +139,7 @@ std::string encodeDisallowed(std::string_view text)
 
 std::optional<Reference> parseReference(std::string_view text)
 {
-    const auto parsed = boost::urls::parse_uri_reference(view(text));
+    const auto parsed = parsedReference(text);
     if (!parsed)
         return std::nullopt;
     return toReference(*parsed);
@@ -116,16 +147,16 @@ std::optional<Reference> parseReference(std::string_view text)
 
 std::optional<Reference> resolve(std::string_view base, std::string_view reference)
 {
-    const auto parsedBase = boost::urls::parse_uri(view(base));
-    const auto parsedReference = boost::urls::parse_uri_reference(view(reference));
-    if (!parsedBase || !parsedReference)
+    const auto parsedBase = parsedUri(base);
+    const auto parsedRef = parsedReference(reference);
+    if (!parsedBase || !parsedRef)
         return std::nullopt;
     // Boost.URL 1.81 carries the base's fragment into the result and keeps
     // ".." segments above the root; RFC 3986 drops both.
     boost::urls::url baseUrl(*parsedBase);
     baseUrl.remove_fragment();
     boost::urls::url result;
-    if (!boost::urls::resolve(baseUrl, *parsedReference, result))
+    if (!boost::urls::resolve(baseUrl, *parsedRef, result))
         return std::nullopt;
     auto resolved = toReference(result);
     auto& path = resolved.path;

@@ -36,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UriIsValid,
         UriCase{"/relative/path", false},
         UriCase{"", false},
         UriCase{"http://[::1", false},
-        UriCase{"https://example.com/%zz", false}),
+        UriCase{"https://example.com/%zz", false},
+        UriCase{"http://127.0.0.1%2eexample.com/x", false},
+        UriCase{"http://10.0.0.1x:8080/", false},
+        UriCase{"http://127.0.0.1:8080/x", true},
+        UriCase{"http://127.0.0.1.example.com/x", false}),
     [](const ::testing::TestParamInfo<UriCase>& info) {
         return std::string(info.param.valid ? "Valid" : "Invalid") + std::to_string(info.index);
     });
@@ -89,6 +93,25 @@ TEST(UriParse, AbsentAndEmptyPartsDiffer)
 
 TEST(UriParse, RefusesRelativeAndMalformedTexts)
 {
-    for (const char* text : {"", "/path", "not a url", "http://h/a b", "http://[::1/"})
+    for (const char* text : {"", "/path", "not a url", "http://h/a b", "http://[::1/", "http://127.0.0.1%2eexample.com/"})
         EXPECT_FALSE(lumora::uri::parse(text)) << text;
+}
+
+// After an authority a path is empty or starts with "/": a host name that
+// begins with an IPv4 address is never split into the address and a path.
+TEST(UriParse, AHostNameBeginningWithAnAddressIsNotSplit)
+{
+    EXPECT_FALSE(lumora::uri::parseReference("//127.0.0.1%2eexample.com/x"));
+    EXPECT_FALSE(lumora::uri::resolve("http://127.0.0.1/a", "//127.0.0.1%2eexample.com/x"));
+    EXPECT_FALSE(lumora::uri::resolve("http://127.0.0.1%2eexample.com/a", "b"));
+    // The parser cannot read such a name as one: it is refused, never taken
+    // for the address it begins with.
+    EXPECT_FALSE(lumora::uri::parse("http://127.0.0.1.example.com/x"));
+    const auto parts = lumora::uri::parse("http://127.0.0.1:8080/x");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->host, "127.0.0.1");
+    EXPECT_EQ(parts->path, "/x");
+    const auto reference = lumora::uri::parseReference("//h/x");
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->path, "/x");
 }
