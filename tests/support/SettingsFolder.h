@@ -3,6 +3,9 @@
 #include "TempDir.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 
@@ -23,6 +26,39 @@ public:
         qputenv("XDG_CONFIG_HOME", path.toLocal8Bit());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    }
+
+    // Ways to make the application's settings unreadable that hold for root
+    // too: a folder where the file should be gives QSettings::AccessError;
+    // a file that ends in a lone "[" gives FormatError, yet the lines before
+    // it are still read.
+    enum class Unreadable { Folder, BrokenFormat };
+
+    // Puts the unreadable settings in place of the application's settings
+    // file (organisation and application names set); BrokenFormat keeps
+    // `content` before the broken line. Returns the file's path.
+    static QString makeUnreadable(Unreadable how, const QByteArray& content = QByteArray())
+    {
+        const QString path = QSettings().fileName();
+        QFile::remove(path);
+        if (how == Unreadable::Folder) {
+            QDir().mkpath(path);
+        } else {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(content + "\n[\n");
+        }
+        return path;
+    }
+
+    // The settings file's bytes, or the marker "<folder>" for a folder.
+    static QByteArray settingsFileState(const QString& path)
+    {
+        if (QFileInfo(path).isDir())
+            return QByteArrayLiteral("<folder>");
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<missing>");
     }
 
     const TempDir& dir() const { return dir_; }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace Base {
+
+// The application's default settings, opened with a check that they could be
+// read. Settings that cannot be read (no read access, a folder where the file
+// should be, a file QSettings cannot parse) show every key as absent, so an
+// answer drawn from them is unknown rather than "never done"; and a write
+// would go nowhere or replace the file with the part that was understood.
+// Settings found unreadable stay so for the rest of the process. The first
+// such open in a process logs why.
+class StoredSettings {
+public:
+    StoredSettings();
+
+    bool readable() const { return readable_; }
+
+    // The stored value, or the default when the key is absent; none when the
+    // settings cannot be read.
+    std::optional<QVariant> value(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    std::optional<bool> contains(const QString& key) const;
+    // Writes only into settings that could be read; false when nothing was written.
+    bool setValue(const QString& key, const QVariant& value);
+
+    // For tests that share a process: the next unreadable open logs again.
+    static void forgetLoggedForTesting();
+
+private:
+    QSettings settings_;
+    bool readable_ = false;
+};
+
+} // namespace Base
