@@ -4,10 +4,10 @@
 
 #include "base/Log.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/StoredSettings.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSettings>
 #include <QWindow>
 
 #include <optional>
@@ -51,7 +51,7 @@ QString Manager::settingsKey() const
 
 bool Manager::isAccepted() const
 {
-    return QSettings().value(settingsKey(), false).toBool();
+    return Base::StoredSettings().value(settingsKey(), false).value_or(false).toBool();
 }
 
 void Manager::setSearchFolders(const QStringList& folders)
@@ -95,8 +95,14 @@ bool Manager::requestAcceptance()
     if (!dialog.parentWidget())
         placeOverFocusWindow(dialog);
     if (dialog.exec() == QDialog::Accepted) {
-        QSettings().setValue(settingsKey(), true);
+        // Settings that cannot be read keep nothing: the acceptance holds for
+        // this run and is asked for again at the next start.
+        const bool stored = Base::StoredSettings().setValue(settingsKey(), true);
         Base::Log().info(QStringLiteral("Agreement accepted"));
+        if (!stored) {
+            Base::Log().warning(QStringLiteral("Agreement acceptance not stored: the settings cannot be read"));
+            return true;
+        }
         emit acceptedChanged();
         return true;
     }

@@ -19,10 +19,13 @@ public:
     QString version() const { return version_; }
 
     QString settingsKey() const;
+    // True only when an acceptance is stored and the settings can be read.
     bool isAccepted() const;
 
     // True when accepted before or now, or when there is no agreement text
     // to show; false when the user refused. Shows the text modally when needed.
+    // With settings that cannot be read it asks, and an acceptance holds for
+    // this run only: nothing is stored and acceptedChanged is not emitted.
     bool requestAcceptance();
 
     // The folders searched for the text, in order; the application's folder

@@ -4,6 +4,7 @@
 
 #include "base/CrashSettingsDocument.h"
 #include "base/Log.h"
+#include "base/StoredSettings.h"
 
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
@@ -88,18 +89,27 @@ void logSettingsFailure(const QString& reason)
 
 CrashDump::SendAttachments CrashDump::sendCrashAttachments()
 {
-    QSettings settings;
-    if (!settings.contains(sendAttachmentsKey))
+    // A consent that cannot be read is no consent; and not a question
+    // either, as the answer could not be kept.
+    const StoredSettings settings;
+    if (!settings.readable())
+        return DoNotSend;
+    if (!*settings.contains(sendAttachmentsKey))
         return Uninitialized;
-    return settings.value(sendAttachmentsKey).toBool() ? Send : DoNotSend;
+    return settings.value(sendAttachmentsKey)->toBool() ? Send : DoNotSend;
 }
 
 void CrashDump::setSendCrashAttachments(SendAttachments value)
 {
     if (value == sendCrashAttachments())
         return;
+    StoredSettings settings;
+    if (!settings.readable()) {
+        Log().warning(context, QStringLiteral("crash report consent not changed: the settings cannot be read"));
+        return;
+    }
     if (value != Uninitialized)
-        QSettings().setValue(sendAttachmentsKey, value == Send);
+        settings.setValue(sendAttachmentsKey, value == Send);
     setUploadSwitch(value);
     if (const auto crashDump = instance())
         emit crashDump->sendCrashAttachmentsChanged();

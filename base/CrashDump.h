@@ -36,10 +36,12 @@ public:
     CrashDump();
 
     // The user's consent to send crash reports with the log files, read from
-    // "Crash/SendCrashAttachments" each time (absent: Uninitialized).
+    // "Crash/SendCrashAttachments" each time (absent: Uninitialized; settings
+    // that cannot be read: DoNotSend).
     static SendAttachments sendCrashAttachments();
     // Send stores true, DoNotSend false, Uninitialized nothing; the report
     // database's upload switch follows. A change is announced on the instance.
+    // Settings that cannot be read change nothing.
     static void setSendCrashAttachments(SendAttachments value);
 
     // The reports that earlier runs left in the database at the first start.

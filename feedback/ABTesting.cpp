@@ -1,8 +1,7 @@
 #include "feedback/ABTesting.h"
 
 #include "base/SafeSingletonImpl.h"
-
-#include <QSettings>
+#include "base/StoredSettings.h"
 
 #include <random>
 
@@ -21,14 +20,19 @@ ABTesting::ABTesting(boost::optional<std::uint32_t> forcedId)
         id_ = *forcedId;
         return;
     }
-    QSettings settings;
-    if (settings.contains(versionKey) && settings.contains(idKey)) {
-        id_ = settings.value(idKey).toUInt();
+    // Settings that cannot be read may hold an id already: a new one would
+    // move the installation to other variants. It takes part in no
+    // experiment this run.
+    Base::StoredSettings settings;
+    if (!settings.readable())
+        return;
+    if (*settings.contains(versionKey) && *settings.contains(idKey)) {
+        id_ = settings.value(idKey)->toUInt();
     } else {
         std::random_device device;
         std::mt19937 generator(device());
         id_ = static_cast<std::uint32_t>(generator());
-        settings.setValue(idKey, id_);
+        settings.setValue(idKey, *id_);
     }
     settings.setValue(versionKey, 1);
 }
@@ -54,7 +58,7 @@ bool ABTesting::addExperiment(const QString& name, const QList<Variant>& variant
 int ABTesting::variantIndex(const QString& name)
 {
     const ABTesting* self = instance();
-    if (!self)
+    if (!self || !self->id_)
         return -1;
     const auto found = self->experiments_.constFind(name);
     if (found == self->experiments_.constEnd())
@@ -66,7 +70,7 @@ int ABTesting::variantIndex(const QString& name)
         const std::uint32_t upper = i == variants.size() - 1
             ? 4294967295u
             : static_cast<std::uint32_t>(variants.at(i).percent / 100.0 * 4294967295.0 + lower);
-        if (lower <= self->id_ && self->id_ <= upper)
+        if (lower <= *self->id_ && *self->id_ <= upper)
             return i;
         lower = upper;
     }

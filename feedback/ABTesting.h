@@ -25,19 +25,20 @@ public:
     // With a forced id nothing is read or written.
     explicit ABTesting(boost::optional<std::uint32_t> forcedId = boost::none);
 
-    std::uint32_t id() const { return id_; }
+    // None when the settings could not be read: then no variant is chosen.
+    boost::optional<std::uint32_t> id() const { return id_; }
 
     // Registers or replaces an experiment; false, changing nothing, when the
     // list is empty, a percentage is outside 0..100 or they do not add up to 100.
     static bool addExperiment(const QString& name, const QList<Variant>& variants);
     // The installation's variant of the experiment; -1 or "" when it is not
-    // registered (or no instance lives).
+    // registered, the installation has no id or no instance lives.
     static int variantIndex(const QString& name);
     static QString variantName(const QString& name);
     static void removeExperiment(const QString& name);
 
 private:
-    std::uint32_t id_ = 0;
+    boost::optional<std::uint32_t> id_;
     QHash<QString, QList<Variant>> experiments_;
 };
 

@@ -1,6 +1,7 @@
 #include "feedback/Analytics.h"
 
 #include "base/SafeSingletonImpl.h"
+#include "base/StoredSettings.h"
 #include "feedback/CollectHosts.h"
 
 #include "lumora/http/HttpRequestsPool.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QUrl>
 #include <QUuid>
 #include <QtGlobal>
@@ -93,8 +93,12 @@ Analytics::~Analytics() = default;
 QString Analytics::clientId()
 {
     static const QString id = [] {
-        QSettings settings;
-        QString stored = settings.value(QStringLiteral("Analytics/clientId")).toString();
+        // Settings that cannot be read may hold an id already: a new one
+        // would count this installation as a new client on every such run.
+        Base::StoredSettings settings;
+        if (!settings.readable())
+            return QString();
+        QString stored = settings.value(QStringLiteral("Analytics/clientId"))->toString();
         if (stored.isEmpty()) {
             stored = QUuid::createUuid().toString(QUuid::WithoutBraces);
             settings.setValue(QStringLiteral("Analytics/clientId"), stored);
@@ -122,6 +126,10 @@ void Analytics::addEvent(const QString& category, const QString& action, const Q
         return;
     self->logger_.debug("event category=", category, " action=", action, " label=", label,
         " value=", value ? QString::number(*value) : QString(), " properties=", propertiesText(userProperties));
+    if (self->clientId_.isEmpty()) {
+        self->logger_.debug("no client id, hit not sent");
+        return;
+    }
     const QString protocol = self->protocolPart(self->clientId_);
     const QString query = self->eventQuery(protocol, category, action, label, value, userProperties);
     // The client id identifies the installation, and the log is a crash

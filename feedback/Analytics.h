@@ -36,8 +36,9 @@ public:
         QString applicationName, QString applicationVersion, QStringList endpoints);
     ~Analytics() override;
 
-    // One hit of the live instance; ignored while none is alive. The default
-    // arguments give the four shorter invokable forms.
+    // One hit of the live instance; ignored while none is alive, and not sent
+    // without a client id. The default arguments give the four shorter
+    // invokable forms.
     Q_INVOKABLE static void addEvent(const QString& category, const QString& action, const QString& label = QString(),
         boost::optional<int> value = boost::none, const QVariantMap& userProperties = QVariantMap(), bool async = true);
     // Merged into the properties that ride along with the next hit, a new
@@ -46,6 +47,7 @@ public:
 
     // The installation's client id, from "Analytics/clientId"; made and
     // stored on the first call when the setting is empty. Read once per process.
+    // Empty when the settings cannot be read.
     static QString clientId();
     // The collect endpoints the flags give, the maker's first.
     static QStringList endpointsForFlags(int flags);

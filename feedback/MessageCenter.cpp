@@ -2,6 +2,8 @@
 
 #include "feedback/MessageFeed.h"
 
+#include "base/StoredSettings.h"
+
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
@@ -10,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSettings>
 #include <QUrl>
 
 namespace Feedback {
@@ -118,11 +119,18 @@ QList<Message> MessageCenter::parseMessages(const QByteArray& body, const QDateT
 
 bool MessageCenter::emitMessages(const QList<Message>& messages)
 {
-    QSettings settings;
+    // Settings that cannot be read do not say which messages were shown:
+    // none is shown this round, rather than every one again.
+    Base::StoredSettings settings;
+    if (!settings.readable()) {
+        if (!messages.isEmpty())
+            logger_.warning("messages not shown: the settings cannot be read");
+        return true;
+    }
     for (int i = 0; i < messages.size(); ++i) {
         const Message& message = messages.at(i);
         const QString key = shownKey(message.id);
-        const bool shown = settings.value(key, false).toBool();
+        const bool shown = settings.value(key, false)->toBool();
         if (!shown || message.permanent) {
             settings.setValue(key, true);
             emit messageReceived(message);

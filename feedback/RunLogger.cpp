@@ -9,13 +9,13 @@
 #include "base/Logger.h"
 #include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/StoredSettings.h"
 #include "base/Version.h"
 #include "gui/Screen.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <QUrl>
@@ -36,9 +36,9 @@ const QString application = QStringLiteral("Application");
 
 using Logger = Base::Logger<FeedbackChannel, RunLogger>;
 
-int storedRunCount()
+int storedRunCount(const Base::StoredSettings& settings)
 {
-    return std::max(0, QSettings().value(runCountKey, 0).toInt());
+    return std::max(0, settings.value(runCountKey, 0).value_or(0).toInt());
 }
 
 // The count runCount() read; empty until its first call.
@@ -74,17 +74,23 @@ void RunLogger::logRun(bool openThanksPage, bool sendAnalytics)
 {
     Logger().info("logRun: openThanksPage = ", openThanksPage ? "true" : "false",
         ", sendAnalytics = ", sendAnalytics ? "true" : "false");
-    const int previous = storedRunCount();
+    // Settings that cannot be read do not tell a first run from the
+    // hundredth: the run is neither reported nor counted.
+    Base::StoredSettings settings;
+    if (!settings.readable()) {
+        Logger().warning("run not recorded: the settings cannot be read");
+        return;
+    }
+    const int previous = storedRunCount(settings);
     if (sendAnalytics && Analytics::instance())
-        sendRunEvents(previous);
+        sendRunEvents(previous, settings);
     if (openThanksPage)
-        checkThanksPage(previous);
-    QSettings settings;
+        checkThanksPage(previous, settings.value(lastVersionKey, QStringLiteral("0.0.0.0"))->toString());
     settings.setValue(runCountKey, previous + 1);
     settings.setValue(lastVersionKey, QCoreApplication::applicationVersion());
 }
 
-void RunLogger::sendRunEvents(int previousRuns)
+void RunLogger::sendRunEvents(int previousRuns, Base::StoredSettings& settings)
 {
     const QString affiliate = affiliateId();
     if (!affiliate.isEmpty())
@@ -97,7 +103,7 @@ void RunLogger::sendRunEvents(int previousRuns)
         Analytics::addEvent(application, run, runBucket(0), 0,
             {{QStringLiteral("start_day"), now.date().dayOfYear()}, {QStringLiteral("start_year"), now.date().year()}},
             true);
-        QSettings().setValue(startDayTimeKey, now);
+        settings.setValue(startDayTimeKey, now);
     }
     const QString platform = Base::Platform::buildPlatform();
     const QString version = Base::Platform::version();
@@ -109,9 +115,8 @@ void RunLogger::sendRunEvents(int previousRuns)
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, instance(), &RunLogger::onFocusWindowChanged);
 }
 
-void RunLogger::checkThanksPage(int previousRuns)
+void RunLogger::checkThanksPage(int previousRuns, const QString& lastVersion)
 {
-    const QString lastVersion = QSettings().value(lastVersionKey, QStringLiteral("0.0.0.0")).toString();
     Agreement::Manager* manager = Agreement::Manager::instance();
     if (manager && !manager->isAccepted()) {
         QObject::connect(manager, &Agreement::Manager::acceptedChanged, manager,
@@ -157,7 +162,7 @@ int RunLogger::runCount()
 {
     std::optional<int>& cached = cachedRunCount();
     if (!cached)
-        cached = storedRunCount();
+        cached = storedRunCount(Base::StoredSettings());
     return *cached;
 }
 
@@ -168,7 +173,7 @@ void RunLogger::forgetRunCountForTesting()
 
 QDateTime RunLogger::startDayTime()
 {
-    return QSettings().value(startDayTimeKey).toDateTime();
+    return Base::StoredSettings().value(startDayTimeKey).value_or(QVariant()).toDateTime();
 }
 
 } // namespace Feedback

@@ -5,6 +5,10 @@
 #include <QDateTime>
 #include <QString>
 
+namespace Base {
+class StoredSettings;
+}
+
 namespace Feedback {
 
 // Counts the application's runs in the settings ("Notification/runCount"),
@@ -18,8 +22,10 @@ public:
     // Records one run: analytics events (with sendAnalytics and a live
     // analytics service), the thank-you page (with openThanksPage), then the
     // count grows by one and the current application version is stored.
+    // Settings that cannot be read record nothing: no events, no page, no count.
     static void logRun(bool openThanksPage, bool sendAnalytics);
-    // The stored number of runs, read once per process; never below 0.
+    // The stored number of runs, read once per process; never below 0, and 0
+    // when the settings cannot be read.
     Q_INVOKABLE static int runCount();
     // For tests that share a process: the next runCount() reads the store again.
     static void forgetRunCountForTesting();
@@ -34,8 +40,8 @@ public slots:
     void onFocusWindowChanged();
 
 private:
-    static void sendRunEvents(int previousRuns);
-    static void checkThanksPage(int previousRuns);
+    static void sendRunEvents(int previousRuns, Base::StoredSettings& settings);
+    static void checkThanksPage(int previousRuns, const QString& lastVersion);
     static void scheduleThanksPage(int previousRuns);
 };
 

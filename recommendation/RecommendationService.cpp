@@ -35,7 +35,9 @@ bool& initializedFlag()
 RecommendationService::RecommendationService(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool,
     const QString& clientId, const QString& applicationName, const QString& applicationVersion)
 {
-    if (pool) {
+    // An empty client id is one the settings could not give: events without
+    // it would be unattributable, and the switch-off may be unreadable too.
+    if (pool && !clientId.isEmpty()) {
         std::string url =
             buildServerUrl(clientId.toStdString(), applicationName.toStdString(), applicationVersion.toStdString());
         if (!url.empty())

@@ -24,7 +24,7 @@ namespace Recommendation {
 class RecommendationService {
 public:
     // Creates the process-wide service on the first call; every call marks
-    // it initialized.
+    // it initialized. Without a pool or a client id it sends nothing.
     static void initialize(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool, const QString& clientId,
         const QString& applicationName, const QString& applicationVersion);
     // Throws std::runtime_error before initialize.

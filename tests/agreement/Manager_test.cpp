@@ -2,6 +2,7 @@
 #include "agreement/Manager.h"
 
 #include "LogCapture.h"
+#include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
 
@@ -153,5 +154,46 @@ TEST_F(AgreementManager, AnEntryThatCannotBeReadShowsNothingAndCanBeAccepted)
     EXPECT_TRUE(shownText.isEmpty());
     EXPECT_TRUE(manager.isAccepted());
 }
+
+struct UnreadableCase {
+    const char* name;
+    lumora::test::SettingsFolder::Unreadable how;
+};
+
+class AgreementUnreadableSettings : public AgreementManager, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// An acceptance that cannot be read is asked for again; the answer holds for
+// this run and is not stored.
+TEST_P(AgreementUnreadableSettings, AsksAndKeepsTheAnswerForThisRunOnly)
+{
+    using lumora::test::SettingsFolder;
+    SettingsFolder::use(QString::fromStdString(config.str()));
+    const QString path = SettingsFolder::makeUnreadable(GetParam().how, "[Agreement]\neula_v1=true\n");
+    const QByteArray before = SettingsFolder::settingsFileState(path);
+    writeFile("eula.txt", "terms");
+    Manager manager("vexapixshrink", "eula", 1);
+    EXPECT_FALSE(manager.isAccepted());
+    lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
+    lumora::test::LogCapture capture;
+
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
+    EXPECT_TRUE(manager.requestAcceptance());
+    EXPECT_EQ(shownText, "terms");
+    EXPECT_EQ(capture.count("Agreement acceptance not stored: the settings cannot be read"), 1u);
+    EXPECT_EQ(accepted.count, 0);
+    EXPECT_FALSE(manager.isAccepted());
+
+    // Asked again, a refusal still refuses.
+    shownText.clear();
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().cancelButton; });
+    EXPECT_FALSE(manager.requestAcceptance());
+    EXPECT_EQ(shownText, "terms");
+    EXPECT_EQ(SettingsFolder::settingsFileState(path).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AgreementUnreadableSettings,
+    ::testing::Values(UnreadableCase{"Folder", lumora::test::SettingsFolder::Unreadable::Folder},
+        UnreadableCase{"BrokenFormat", lumora::test::SettingsFolder::Unreadable::BrokenFormat}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

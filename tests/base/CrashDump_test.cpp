@@ -3,6 +3,7 @@
 #include "FakeCrashHandler.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
 
@@ -304,6 +305,18 @@ TEST_F(CrashDumpTest, EachStartSetsTheUploadSwitchToTheConsent)
 TEST_F(CrashDumpTest, WithoutAnAnswerUploadsStayOff)
 {
     startRecorded();
+    Platform::Crash::ReportDatabase reports;
+    ASSERT_TRUE(reports.open(utf8(database())));
+    EXPECT_FALSE(reports.settings().uploadsEnabled);
+}
+
+// A consent read from a damaged file is no consent: QSettings still shows the
+// "true" before the broken line.
+TEST_F(CrashDumpTest, AConsentInAFileThatCannotBeReadSendsNothing)
+{
+    SettingsFolder::makeUnreadable(SettingsFolder::Unreadable::BrokenFormat, "[Crash]\nSendCrashAttachments=true\n");
+    const StartCall call = startRecorded();
+    EXPECT_TRUE(call.attachments.empty());
     Platform::Crash::ReportDatabase reports;
     ASSERT_TRUE(reports.open(utf8(database())));
     EXPECT_FALSE(reports.settings().uploadsEnabled);

@@ -57,6 +57,12 @@ std::string pngHeader(std::uint32_t width, std::uint32_t height)
 
 class AdvertisementTest : public ::testing::Test {
 protected:
+    // Without these names there is no settings file to read the run count from.
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
+        QCoreApplication::setApplicationName(QStringLiteral("Advertisement Test"));
+    }
     void TearDown() override { Advertisement::destroyInstance(); }
 
     // Stores the run count; the service reads it once per process, so the

@@ -53,27 +53,29 @@ TEST_F(RunLogger, RunCountIsReadOnceAndNeverNegative)
 TEST_F(ABTesting, FirstRunDrawsAndLaterRunsReadTheSameId)
 {
     const Feedback::ABTesting first;
+    ASSERT_TRUE(first.id().has_value());
     QSettings settings;
     EXPECT_EQ(settings.value("AB Tesing/Version").toInt(), 1);
-    EXPECT_EQ(settings.value("AB Tesing/id").toUInt(), first.id());
+    EXPECT_EQ(settings.value("AB Tesing/id").toUInt(), *first.id());
     const Feedback::ABTesting second;
-    EXPECT_EQ(second.id(), first.id());
+    EXPECT_EQ(second.id().value_or(0), *first.id());
 }
 
 TEST_F(ABTesting, IdWithoutVersionIsDrawnAgain)
 {
     QSettings().setValue("AB Tesing/id", 7u);
     const Feedback::ABTesting testing;
+    ASSERT_TRUE(testing.id().has_value());
     // A fresh draw gives 7 again once in 2^32 runs.
-    EXPECT_NE(testing.id(), 7u);
+    EXPECT_NE(*testing.id(), 7u);
     EXPECT_EQ(QSettings().value("AB Tesing/Version").toInt(), 1);
-    EXPECT_EQ(QSettings().value("AB Tesing/id").toUInt(), testing.id());
+    EXPECT_EQ(QSettings().value("AB Tesing/id").toUInt(), *testing.id());
 }
 
 TEST_F(ABTesting, ForcedIdTouchesNoSetting)
 {
     const Feedback::ABTesting testing(42u);
-    EXPECT_EQ(testing.id(), 42u);
+    EXPECT_EQ(testing.id().value_or(0), 42u);
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
 }
 

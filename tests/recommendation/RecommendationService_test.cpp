@@ -173,6 +173,12 @@ TEST_F(RecommendationTest, InitializeKeepsTheFirstService)
     EXPECT_NE(first->serverUrl().find("cid=first"), std::string::npos);
 }
 
+TEST_F(RecommendationTest, WithoutAClientIdThereIsNoSender)
+{
+    initialize(QString());
+    EXPECT_TRUE(RecommendationService::instance().serverUrl().empty());
+}
+
 TEST(RecommendationWithoutPool, NoSenderNothingSent)
 {
     RecommendationService::initialize(nullptr, QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("v"));

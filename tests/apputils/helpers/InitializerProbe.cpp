@@ -196,8 +196,10 @@ protected:
                            analytics->eventClientId(),
                            analytics->applicationName(), analytics->applicationVersion())
                        .arg(analytics->endpointFlags()));
-        if (const auto* testing = Feedback::ABTesting::instance())
-            record(QStringLiteral("abtesting id=%1").arg(testing->id()));
+        if (const auto* testing = Feedback::ABTesting::instance()) {
+            const auto id = testing->id();
+            record(QStringLiteral("abtesting id=%1").arg(id ? QString::number(*id) : QStringLiteral("none")));
+        }
         if (const auto* agreement = Agreement::Manager::instance())
             record(QStringLiteral("agreement %1|%2|%3")
                        .arg(agreement->productId(), agreement->name(), agreement->version()));
