@@ -74,10 +74,28 @@ void countReports(const Platform::Crash::ReportDatabase& reports)
         crashCount += static_cast<int>(completed.reports.size());
 }
 
-void setUploadSwitch(CrashDump::SendAttachments consent)
+// The handler reads only the database's switch, and sends what it finds
+// when it is on. A switch that cannot be turned off is removed, which reads
+// as off. False when uploads may stay on against the consent.
+bool setUploadSwitch(CrashDump::SendAttachments consent)
 {
-    if (database && consent != CrashDump::Uninitialized)
-        database->setUploadsEnabled(consent == CrashDump::Send);
+    if (!database || consent == CrashDump::Uninitialized)
+        return true;
+    const bool enabled = consent == CrashDump::Send;
+    if (database->setUploadsEnabled(enabled))
+        return true;
+    if (enabled) {
+        Log().warning(context, QStringLiteral("the crash report upload switch could not be turned on; reports stay"));
+        return true;
+    }
+    if (database->removeSettings()) {
+        Log().warning(context, QStringLiteral("the crash report upload switch could not be written; it was removed, "
+                                              "so uploads are off"));
+        return true;
+    }
+    Log().error(context, QStringLiteral("the crash report upload switch can be neither turned off nor removed: "
+                                        "reports may still be sent"));
+    return false;
 }
 
 void logSettingsFailure(const QString& reason)
@@ -135,9 +153,12 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
             countReports(*database);
         }
     }
-    // Reports go out only with the user's consent.
-    if (database)
-        database->setUploadsEnabled(sendCrashAttachments() == Send);
+    // Reports go out only with the user's consent: a handler that might send
+    // them without it is not started.
+    if (!setUploadSwitch(sendCrashAttachments() == Send ? Send : DoNotSend)) {
+        Log().error(context, QStringLiteral("Crash handler not started: crash reports could be sent without consent"));
+        return;
+    }
 
     const QString folder = handlerFolder();
     Log().info(context, QStringLiteral("Starting handler at ") + folder);

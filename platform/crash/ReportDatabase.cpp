@@ -211,6 +211,11 @@ bool ReportDatabase::setUploadsEnabled(bool enabled)
     return writeSettings(current);
 }
 
+bool ReportDatabase::removeSettings()
+{
+    return isOpen() && (::unlink((folder_ + "/settings.json").c_str()) == 0 || errno == ENOENT);
+}
+
 bool ReportDatabase::setLastUploadAttempt(std::int64_t seconds)
 {
     Settings current = settings();

@@ -59,6 +59,9 @@ public:
     bool writeSettings(const Settings& settings);
     bool setUploadsEnabled(bool enabled);
     bool setLastUploadAttempt(std::int64_t seconds);
+    // Removes settings.json, whose defaults (uploads off) then hold; true when
+    // it is gone.
+    bool removeSettings();
 
     // Moves the report's .dmp and, when there is one, its .meta to completed/.
     bool moveToCompleted(const std::string& id);

@@ -3,6 +3,7 @@
 #include "FakeCrashHandler.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "RefusedCalls.h"
 #include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
@@ -320,6 +321,60 @@ TEST_F(CrashDumpTest, AConsentInAFileThatCannotBeReadSendsNothing)
     Platform::Crash::ReportDatabase reports;
     ASSERT_TRUE(reports.open(utf8(database())));
     EXPECT_FALSE(reports.settings().uploadsEnabled);
+}
+
+// The handler sends what it finds while the switch is on. A consent withdrawn
+// where the switch cannot be written still turns uploads off, by removing the
+// switch; where it can be neither written nor removed, no handler is started.
+TEST_F(CrashDumpTest, AWithdrawnConsentTheSwitchCannotTakeStopsUploadsOrTheHandler)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool removable : {true, false}) {
+        SCOPED_TRACE(removable);
+        EXPECT_EXIT(
+            {
+                auto calls = std::make_shared<std::vector<StartCall>>();
+                CrashDump::setHandlerClientForTesting(std::make_unique<RecordingClient>(calls, true, false));
+                store(QStringLiteral("Crash/SendCrashAttachments"), true);
+                CrashDump::start(database(), defaultUrl, {});
+                Platform::Crash::ReportDatabase reports;
+                if (!reports.open(utf8(database())) || !reports.settings().uploadsEnabled || calls->size() != 1)
+                    ::_exit(1);
+                // Stored first: the settings' own lock file goes by unlink.
+                store(QStringLiteral("Crash/SendCrashAttachments"), false);
+                if (!lumora::test::refuseCalls({{SYS_rename, ENOSPC}, {SYS_renameat, ENOSPC}, {SYS_renameat2, ENOSPC}}))
+                    ::_exit(1);
+                if (!removable && !lumora::test::refuseCalls({{SYS_unlink, EPERM}, {SYS_unlinkat, EPERM}}))
+                    ::_exit(1);
+                CrashDump::start(database(), defaultUrl, {});
+                if (calls->size() != (removable ? 2u : 1u))
+                    ::_exit(2);
+                if (reports.settings().uploadsEnabled != !removable)
+                    ::_exit(3);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// Withdrawn while the handler runs: the switch it reads goes off even where
+// it cannot be written.
+TEST_F(CrashDumpTest, AConsentWithdrawnWhileRunningTurnsOffASwitchThatCannotBeWritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            store(QStringLiteral("Crash/SendCrashAttachments"), true);
+            startRecorded();
+            Platform::Crash::ReportDatabase reports;
+            if (!reports.open(utf8(database())) || !reports.settings().uploadsEnabled)
+                ::_exit(1);
+            if (!lumora::test::refuseCalls({{SYS_rename, ENOSPC}, {SYS_renameat, ENOSPC}, {SYS_renameat2, ENOSPC}}))
+                ::_exit(1);
+            CrashDump::setSendCrashAttachments(CrashDump::DoNotSend);
+            ::_exit(reports.settings().uploadsEnabled ? 2 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CrashDumpTest, SetSendCrashAttachmentsStoresAnnouncesAndSwitchesUploads)
