@@ -6,6 +6,7 @@
 #include "platform/PlatformServices.h"
 
 #include "BlankLinks.h"
+#include "UrlRecorder.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -23,14 +24,6 @@ public:
     QString feedbackUrl() const override { return QStringLiteral("https://feedback.example.org/?source=pixshrink"); }
 };
 
-class PageRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> pages;
-public slots:
-    void open(const QUrl& url) { pages.append(url); }
-};
-
 class CommunicationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,11 +35,9 @@ protected:
         fake->handler = QStringLiteral("mail-client.desktop");
         mail = fake.get();
         Platform::PlatformServices::setMailHandler(std::move(fake));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         Platform::PlatformServices::setMailHandler(nullptr);
     }
 
@@ -59,7 +50,7 @@ protected:
     }
 
     Platform::FakeMailHandler* mail = nullptr;
-    PageRecorder recorder;
+    lumora::test::UrlRecorder recorder;
 };
 
 TEST_F(CommunicationTest, AProblemReportGoesToTheMailProgram)
@@ -68,7 +59,7 @@ TEST_F(CommunicationTest, AProblemReportGoesToTheMailProgram)
     ASSERT_EQ(mail->opened.size(), 1);
     EXPECT_EQ(mail->opened[0],
         "mailto:support@example.org?subject=%28Problem%29%20Crash%20on%20start&body=d" + footer());
-    EXPECT_TRUE(recorder.pages.isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 TEST_F(CommunicationTest, SubjectsOfQuestionAndFeedback)
@@ -96,7 +87,7 @@ TEST_F(CommunicationTest, NoKnownHandlerStillTriesTheMailProgram)
     mail->handler.clear();
     Communication::askQuestion();
     EXPECT_EQ(mail->opened.size(), 1);
-    EXPECT_TRUE(recorder.pages.isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 TEST_F(CommunicationTest, ABrowserOrAFailedOpenGivesTheFeedbackPage)
@@ -108,10 +99,9 @@ TEST_F(CommunicationTest, ABrowserOrAFailedOpenGivesTheFeedbackPage)
     mail->opens = false;
     Communication::askQuestion();
     EXPECT_EQ(mail->opened.size(), 1);
-    ASSERT_EQ(recorder.pages.size(), 2);
-    EXPECT_EQ(recorder.pages[0].toString(), "https://feedback.example.org/?source=pixshrink");
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0].toString(), "https://feedback.example.org/?source=pixshrink");
 }
 
 } // namespace
 
-#include "Communication_test.moc"

@@ -9,6 +9,7 @@
 #include "AnalyticsHarness.h"
 #include "BlankLinks.h"
 #include "SettingsFolder.h"
+#include "UrlRecorder.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -40,15 +41,6 @@ public:
     }
 };
 
-// Records the pages the program asks the desktop to open.
-class PageRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> pages;
-public slots:
-    void open(const QUrl& url) { pages.append(url); }
-};
-
 class RunLoggerTest : public ::testing::Test, protected lumora::test::AnalyticsHarness {
 protected:
     void SetUp() override
@@ -59,15 +51,11 @@ protected:
         QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
         Feedback::Links::setInstance(std::make_unique<ThanksLinks>());
         Feedback::UrlParams::create(QStringLiteral("pixshrink"), QStringLiteral("de"), QString());
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
         // The affiliate is read once a process, by whichever test comes first.
         QSettings().setValue(QStringLiteral("Analytics/affiliateId"), QStringLiteral("partner"));
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         Agreement::Manager::destroyInstance();
         Feedback::UrlParams::destroyInstance();
     }
@@ -88,7 +76,7 @@ protected:
     void acceptedAgreement() { QSettings().setValue(QStringLiteral("Agreement/eula_v1"), true); }
 
     lumora::test::SettingsFolder config;
-    PageRecorder recorder;
+    lumora::test::UrlRecorder recorder;
 };
 
 struct CountCase {
@@ -192,14 +180,14 @@ TEST_P(RunLoggerThanksPage, OpensAfterANewerVersionOnly)
     QCoreApplication::setApplicationVersion(QString::fromLatin1(c.currentVersion));
     RunLogger::logRun(c.openThanksPage, false);
     processEventsFor(700ms);
-    EXPECT_TRUE(recorder.pages.isEmpty()) << "not before one second";
+    EXPECT_TRUE(recorder.opened.isEmpty()) << "not before one second";
     processEventsFor(600ms);
     if (c.opens) {
-        ASSERT_EQ(recorder.pages.size(), 1);
-        EXPECT_EQ(recorder.pages[0].toString(),
+        ASSERT_EQ(recorder.opened.size(), 1);
+        EXPECT_EQ(recorder.opened[0].toString(),
             QStringLiteral("https://www.example.org/thanks-for-installing?source=pixshrink&redirect-locale=de&install=update"));
     } else {
-        EXPECT_TRUE(recorder.pages.isEmpty()) << recorder.pages.value(0).toString().toStdString();
+        EXPECT_TRUE(recorder.opened.isEmpty()) << recorder.opened.value(0).toString().toStdString();
     }
     EXPECT_EQ(QSettings().value(QStringLiteral("Notification/runCount")).toInt(), c.count + 1);
     EXPECT_EQ(QSettings().value(QStringLiteral("Notification/lastVersion")).toString(), QString::fromLatin1(c.currentVersion));
@@ -219,19 +207,19 @@ TEST_F(RunLoggerTest, ThePageWaitsForTheAgreementOnAFirstRun)
     QSettings().setValue(QStringLiteral("Notification/lastVersion"), QStringLiteral("1.5.0.0280"));
     RunLogger::logRun(true, false);
     processEventsFor(1300ms);
-    EXPECT_TRUE(recorder.pages.isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
 
     emit manager->acceptedChanged(); // not yet accepted: nothing
     processEventsFor(1300ms);
-    EXPECT_TRUE(recorder.pages.isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
 
     acceptedAgreement();
     emit manager->acceptedChanged();
-    ASSERT_TRUE(eventually([&] { return !recorder.pages.isEmpty(); }, 3s));
+    ASSERT_TRUE(eventually([&] { return !recorder.opened.isEmpty(); }, 3s));
     processEventsFor(300ms);
-    ASSERT_EQ(recorder.pages.size(), 1);
-    EXPECT_TRUE(recorder.pages[0].toString().endsWith(QStringLiteral("&install=first")))
-        << recorder.pages[0].toString().toStdString();
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_TRUE(recorder.opened[0].toString().endsWith(QStringLiteral("&install=first")))
+        << recorder.opened[0].toString().toStdString();
 }
 
 TEST_F(RunLoggerTest, ARefusedAgreementOpensNoPage)
@@ -240,7 +228,7 @@ TEST_F(RunLoggerTest, ARefusedAgreementOpensNoPage)
     QSettings().setValue(QStringLiteral("Notification/lastVersion"), QStringLiteral("1.0.0.0"));
     RunLogger::logRun(true, false);
     processEventsFor(1500ms);
-    EXPECT_TRUE(recorder.pages.isEmpty());
+    EXPECT_TRUE(recorder.opened.isEmpty());
 }
 
 TEST(RunLoggerBuckets, Boundaries)
@@ -300,4 +288,3 @@ TEST_F(RunLoggerTest, TheFirstFocusedWindowReportsTheScreenOnce)
 
 } // namespace
 
-#include "RunLogger_test.moc"

@@ -13,6 +13,7 @@
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SettingsFolder.h"
+#include "UrlRecorder.h"
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -43,34 +44,24 @@ public:
     QString thanksPageUrl() const override { return QStringLiteral("https://www.example.org/thanks?source=test"); }
 };
 
-class PageRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> pages;
-public slots:
-    void open(const QUrl& url) { pages.append(url); }
-};
-
 class GuardTest : public lumora::test::AnalyticsHarness {
 public:
     lumora::test::LogCapture log;
-    PageRecorder recorder;
+    lumora::test::UrlRecorder recorder;
 };
 
 void runIsNeitherReportedNorCounted(GuardTest& test)
 {
     Feedback::Links::setInstance(std::make_unique<ThanksLinks>());
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &test.recorder, "open");
     test.start();
     Feedback::RunLogger::logRun(true, true);
     // A page would be due one second after the run; this fires after it.
     bool pageWasDue = false;
     QTimer::singleShot(1000, [&] { pageWasDue = true; });
     ASSERT_TRUE(eventually([&] { return pageWasDue; }));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     EXPECT_EQ(test.log.count("category=Application action=Run"), 0u);
     EXPECT_EQ(test.log.count("category=Application action=Platform"), 0u);
-    EXPECT_TRUE(test.recorder.pages.isEmpty()) << test.recorder.pages.value(0).toString().toStdString();
+    EXPECT_TRUE(test.recorder.opened.isEmpty()) << test.recorder.opened.value(0).toString().toStdString();
     EXPECT_EQ(Feedback::RunLogger::runCount(), 0);
 }
 
@@ -172,4 +163,3 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadableSettings, ::testing::Combine(::testing
 
 } // namespace
 
-#include "UnreadableSettings_test.moc"
