@@ -139,6 +139,7 @@ void HttpDownloaderImpl::start()
     {
         Guard guard(mutex_);
         responseHeaders_.clear();
+        responseUrl_ = url_;
     }
     finishRange_ = static_cast<std::int64_t>(stream_->getOption<std::uint64_t>("interruptOnFinishRange", 0));
     if (finishRange_ < 0)
@@ -192,6 +193,12 @@ HeaderList HttpDownloaderImpl::responseHeaders()
 {
     Guard guard(mutex_);
     return responseHeaders_;
+}
+
+std::string HttpDownloaderImpl::responseUrl() const
+{
+    Guard guard(mutex_);
+    return responseUrl_;
 }
 
 void HttpDownloaderImpl::keepResponseHeaders()
@@ -445,6 +452,10 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& current, const std::s
         return false;
     }
     const bool follow = notify(HttpDownloaderEvent::Redirect, error_code());
+    if (follow) {
+        Guard guard(mutex_);
+        responseUrl_ = next;
+    }
     if (cookieStorage_) {
         for (const auto& [name, value] : loadCookieHeaders(cookieStorage_, next, {}))
             stream_->addHeader(name, value);

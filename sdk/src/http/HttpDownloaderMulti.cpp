@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace lumora::http {
 
@@ -53,26 +52,6 @@ bool isFinal(HttpDownloaderMulti::Event event)
 const char* withOrWithout(const boost::shared_ptr<HttpDownloaderImpl>& downloader)
 {
     return downloader ? "with" : "without";
-}
-
-// The size a 416 gives as "Content-Range: bytes */N", when it gives one.
-boost::optional<std::uint64_t> unsatisfiedRangeSize(const HeaderList& headers)
-{
-    const auto value = boost::algorithm::trim_copy(getHeaderValue(headers, "Content-Range"));
-    const std::string unit = "bytes";
-    if (!boost::algorithm::istarts_with(value, unit))
-        return boost::none;
-    const auto rest = boost::algorithm::trim_left_copy(value.substr(unit.size()));
-    if (rest.size() < 3 || rest.compare(0, 2, "*/") != 0)
-        return boost::none;
-    std::uint64_t size = 0;
-    for (const char c : rest.substr(2)) {
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (c < '0' || c > '9' || size > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-            return boost::none;
-        size = size * 10 + digit;
-    }
-    return size;
 }
 
 const char* trueOrFalse(bool value)
@@ -277,7 +256,7 @@ bool HttpDownloaderMulti::onDownloadEvent(const boost::system::error_code& ec)
     const auto headers = current_->responseHeaders();
     lastRange_ = ParseContentRange(headers);
     contentSize_ = GetContentLength(headers, openEnd);
-    unsatisfiedSize_ = unsatisfiedRangeSize(headers);
+    unsatisfiedSize_ = ParseUnsatisfiedRange(headers);
     logger_.traceFormat("onDownloadEvent: <range: %1%-%2%(total: %3%, %4%) content size: %5%>", lastRange_->first,
         lastRange_->last, lastRange_->total, lastRange_->valid ? "valid" : "not valid", contentSize_);
     if (!lastRange_->valid)

@@ -64,8 +64,6 @@ public:
         if (!content_.empty())
             downloader->setContent(content_);
         downloader->setRedirectCheck(redirectCheck_);
-        downloader_ = downloader;
-        responseUrl_ = url_;
         // The downloader is stopped on this thread, which owns its stream
         // and timers; the context lives while the exchange is attached.
         const boost::weak_ptr<HttpDownloaderImpl> weak = downloader;
@@ -92,6 +90,7 @@ public:
         }
 
         responseHeaders_ = downloader->responseHeaders();
+        responseUrl_ = downloader->responseUrl();
         body_ = bodyStream_->str();
         // Only the end of the stream completes a body; a truncated TLS
         // stream stays an error.
@@ -104,8 +103,6 @@ public:
     {
         if (event == HttpDownloaderEvent::Finished)
             error_ = ec;
-        if (event == HttpDownloaderEvent::Redirect)
-            followRedirect();
         return !(ec && stopOnOpenError_);
     }
 
@@ -116,19 +113,6 @@ public:
     const std::string& responseUrl() const { return responseUrl_; }
 
 private:
-    // Resolves the redirect's Location as the downloader does to follow it.
-    void followRedirect()
-    {
-        const auto downloader = downloader_.lock();
-        if (!downloader)
-            return;
-        const std::string location = getHeaderValue(downloader->responseHeaders(), "location");
-        try {
-            responseUrl_ = BuildUrlFromHrefEscaped(responseUrl_, location);
-        } catch (...) {
-            responseUrl_ = location;
-        }
-    }
 
     // The settings' bound on a body kept in memory.
     void limitBody()
@@ -144,7 +128,6 @@ private:
     std::shared_ptr<HttpConnectionSettings> settings_;
     std::string url_;
     std::string responseUrl_;
-    boost::weak_ptr<HttpDownloaderImpl> downloader_;
     int method_ = static_cast<int>(boost::beast::http::verb::get);
     boost::shared_ptr<CookieStorage> cookieStorage_;
     boost::shared_ptr<std::stringstream> bodyStream_ = boost::make_shared<std::stringstream>();

@@ -4,6 +4,8 @@
 #include "lumora/Uri.h"
 #include "lumora/http/UrlBuilder.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
@@ -222,6 +224,26 @@ ContentRange ParseContentRange(const HeaderList& headers)
     if (!first || !last || !total)
         return {};
     return {*first, *last, *total, true};
+}
+
+boost::optional<std::uint64_t> ParseUnsatisfiedRange(const HeaderList& headers)
+{
+    const auto header = findHeader(headers, "Content-Range");
+    if (header == headers.end())
+        return boost::none;
+    const std::string value = boost::algorithm::trim_copy(header->second);
+    static const std::string unit = "bytes";
+    if (!boost::algorithm::istarts_with(value, unit))
+        return boost::none;
+    std::size_t pos = unit.size();
+    while (pos < value.size() && isRegexSpace(value[pos]))
+        ++pos;
+    if (value.compare(pos, 2, "*/") != 0)
+        return boost::none;
+    pos += 2;
+    if (digitsEnd(value, pos) != value.size() || pos == value.size())
+        return boost::none;
+    return readUnsigned(value.substr(pos));
 }
 
 boost::optional<std::uint64_t> GetHeaderNumber(const HeaderList& headers, const std::string& name)

@@ -72,6 +72,9 @@ public:
     void resume() override;
     void cancel() override;
     HeaderList responseHeaders() override;
+    // The address the last response came from: the URL at each start, then
+    // the target of every redirect followed.
+    std::string responseUrl() const;
 
 private:
     using Timer = boost::asio::steady_timer;
@@ -142,6 +145,7 @@ private:
     // target's), copied on the executor: the stream's own change while it
     // reads a response or follows a redirect.
     HeaderList responseHeaders_;
+    std::string responseUrl_;
     std::mutex notificationMutex_;
     bool paused_ = false;
     bool canceled_ = false;

@@ -31,6 +31,9 @@ bool IsHttpTooManyRequests(const boost::system::error_code& error);
 std::string FormatRequestError(const HttpSimpleResponse& response);
 
 ContentRange ParseContentRange(const HeaderList& headers);
+// The complete length a 416 gives as "Content-Range: bytes */N"; none when
+// the first Content-Range is not of that form.
+boost::optional<std::uint64_t> ParseUnsatisfiedRange(const HeaderList& headers);
 // The first header of that name whose whole value is an unsigned decimal
 // number.
 boost::optional<std::uint64_t> GetHeaderNumber(const HeaderList& headers, const std::string& name);
