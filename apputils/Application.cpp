@@ -4,6 +4,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessCommandLine.h"
+#include "platform/SystemVSegment.h"
 
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -140,7 +141,9 @@ void Application::setSingleInstance(const QString& key, bool installMessageHandl
         return;
     case Platform::InstanceLock::Result::Unavailable:
         logWriter().warning(QStringLiteral("No instance lock for \"%1\": only the shared memory tells instances apart").arg(key));
-        if (sharedMemory.attach(QSharedMemory::ReadWrite))
+        if (Platform::systemVSegmentCreator(sharedMemory.nativeKey()) == Platform::SegmentCreator::Ended)
+            startAsFirst(replaceSegment());
+        else if (sharedMemory.attach(QSharedMemory::ReadWrite))
             anotherInstance = true;
         else
             startAsFirst(createSegment());
@@ -165,7 +168,7 @@ void Application::joinLockHolder()
     // lock makes a segment: this one when the holder ends meanwhile, and then
     // any segment found is one the holder left.
     anotherInstance = true;
-    if (sharedMemory.attach(QSharedMemory::ReadWrite))
+    if (attachToLiveSegment())
         return;
     logWriter().info(QStringLiteral("Waiting for the segment of the instance that holds the lock for \"%1\"").arg(key_));
     Platform::InstanceLock& lock = Platform::PlatformServices::instanceLock();
@@ -177,11 +180,26 @@ void Application::joinLockHolder()
             startAsFirst(replaceSegment());
             return;
         }
-        if (sharedMemory.attach(QSharedMemory::ReadWrite))
+        if (attachToLiveSegment())
             return;
     } while (!deadline.hasExpired());
     logWriter().warning(QStringLiteral("The instance that holds the lock for \"%1\" has no segment to reach (%2); this start hands nothing over")
                             .arg(key_, sharedMemory.errorString()));
+}
+
+bool Application::attachToLiveSegment()
+{
+    // A segment whose maker has ended was left by a killed run: the holder
+    // replaces it, and a message put there would reach nobody. It is not
+    // attached either, which would keep it from being removed.
+    if (Platform::systemVSegmentCreator(sharedMemory.nativeKey()) == Platform::SegmentCreator::Ended) {
+        if (!staleSegmentSeen) {
+            staleSegmentSeen = true;
+            logWriter().info(QStringLiteral("The single-instance segment for \"%1\" was left by an ended run; waiting for the lock holder's own").arg(key_));
+        }
+        return false;
+    }
+    return sharedMemory.attach(QSharedMemory::ReadWrite);
 }
 
 bool Application::replaceSegment()

@@ -54,6 +54,7 @@ private:
     // Another process holds the lock: waits a bounded time for its segment.
     // Without one this is still a later instance, one that cannot hand over.
     void joinLockHolder();
+    bool attachToLiveSegment();
     bool createSegment();
     bool replaceSegment();
     // Runs access on the segment's bytes under the lock shared with the
@@ -63,6 +64,7 @@ private:
 
     bool singleInstanceSet = false;
     bool anotherInstance = false;
+    bool staleSegmentSeen = false;
     QSharedMemory sharedMemory;
     QString key_;
 };

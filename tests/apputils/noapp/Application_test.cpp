@@ -27,7 +27,10 @@
 #include <memory>
 #include <thread>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +52,34 @@ bool eventually(const std::function<bool()>& done)
 
 // Logged when a later start looks for its lock holder's segment in vain.
 const std::string waitingLine = "Waiting for the segment of the instance that holds the lock for \"key\"";
+
+// A segment under the native key made by a process that has ended since, as a
+// killed first instance leaves it: its idle state byte is set. Answers the
+// segment's id, or -1.
+int segmentOfAnEndedProcess(const QString& nativeKey)
+{
+    const QByteArray path = nativeKey.toLocal8Bit();
+    std::ofstream(path.constData()).close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int id = ::shmget(::ftok(path.constData(), 'Q'), 1024, IPC_CREAT | IPC_EXCL | 0600);
+        void* data = id == -1 ? reinterpret_cast<void*>(-1) : ::shmat(id, nullptr, 0);
+        if (data == reinterpret_cast<void*>(-1))
+            ::_exit(1);
+        static_cast<char*>(data)[0] = '0';
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child == -1 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return ::shmget(::ftok(path.constData(), 'Q'), 0, 0);
+}
+
+bool segmentRemoved(int id)
+{
+    shmid_ds record{};
+    return ::shmctl(id, IPC_STAT, &record) == -1;
+}
 
 class Application : public ::testing::Test {
 protected:
@@ -329,6 +360,75 @@ TEST_P(ApplicationLateSegment, ALaterInstanceWaitsForTheLockHoldersSegmentAndHan
 INSTANTIATE_TEST_SUITE_P(Holders, ApplicationLateSegment,
     ::testing::Values(LateSegmentCase{"MakesItsSegment", false}, LateSegmentCase{"ReplacesAStaleKeyFile", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A killed first instance leaves its segment (System V segments outlive their
+// processes); a later start must not take it for the live holder's.
+struct LeftSegmentCase {
+    const char* name;
+    Result lock;
+    // The lock comes free while the start waits.
+    bool holderEnds;
+};
+
+class ApplicationLeftSegment : public Application, public ::testing::WithParamInterface<LeftSegmentCase> {};
+
+TEST_P(ApplicationLeftSegment, ASegmentLeftByAnEndedRunIsReplacedNotJoined)
+{
+    const LeftSegmentCase& c = GetParam();
+    Platform::FakeInstanceLock& lock = useFakeLock(c.lock);
+    const int left = segmentOfAnEndedProcess(lock.segmentKey(QStringLiteral("key")));
+    ASSERT_NE(left, -1);
+    lumora::test::LogCapture capture;
+    std::thread holderEnds([&] {
+        if (c.holderEnds && eventually([&] { return capture.count(waitingLine) > 0; }))
+            lock.result = Result::Acquired;
+    });
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+    holderEnds.join();
+
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    EXPECT_EQ(app->findChildren<QTimer*>().size(), 1);
+    EXPECT_TRUE(segmentRemoved(left));
+    if (!segmentRemoved(left))
+        ::shmctl(left, IPC_RMID, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, ApplicationLeftSegment,
+    ::testing::Values(LeftSegmentCase{"HolderEndsWhileWaiting", Result::HeldElsewhere, true},
+        LeftSegmentCase{"NoLock", Result::Unavailable, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Application, ALaterInstanceHandsOverToTheSegmentTheHolderMakesInPlaceOfALeftOne)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::HeldElsewhere);
+    const QString nativeKey = lock.segmentKey(QStringLiteral("key"));
+    const int left = segmentOfAnEndedProcess(nativeKey);
+    ASSERT_NE(left, -1);
+    lumora::test::LogCapture capture;
+    QSharedMemory holders;
+    holders.setNativeKey(nativeKey);
+    std::thread holder([&] {
+        if (!eventually([&] { return capture.count(waitingLine) > 0; }))
+            return;
+        // As the holder does: the last detach removes the left segment.
+        if (holders.attach())
+            holders.detach();
+        if (holders.create(1024))
+            static_cast<char*>(holders.data())[0] = '0';
+    });
+
+    app->setSingleInstance(QStringLiteral("key"), false);
+    holder.join();
+
+    if (!segmentRemoved(left))
+        ::shmctl(left, IPC_RMID, nullptr);
+    ASSERT_TRUE(holders.isAttached());
+    EXPECT_TRUE(app->isAnotherInstanceRunning());
+    EXPECT_EQ(capture.count("The single-instance segment for \"key\" was left by an ended run; waiting for the lock holder's own"), 1u);
+    ASSERT_TRUE(app->sendMessage(QStringLiteral("hello")));
+    EXPECT_EQ(QByteArray(static_cast<const char*>(holders.constData()), 7), QByteArray("1hello\0", 7));
+}
 
 TEST_F(Application, ALaterInstanceWhoseLockHolderMakesNoSegmentMakesNoneAndSendsNothing)
 {
