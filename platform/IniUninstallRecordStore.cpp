@@ -2,10 +2,31 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace Platform {
+
+namespace {
+
+// QSettings keeps a file it has parsed for the process and reports a format
+// error only on its first open: a file found unreadable stays so.
+bool seenUnreadable(const QString& path, bool unreadableNow)
+{
+    static QMutex mutex;
+    static QSet<QString> paths;
+    const QMutexLocker lock(&mutex);
+    if (unreadableNow)
+        paths.insert(path);
+    return paths.contains(path);
+}
+
+} // namespace
 
 IniUninstallRecordStore::IniUninstallRecordStore(QString path)
     : path_(std::move(path))
@@ -18,6 +39,27 @@ QString IniUninstallRecordStore::path() const
         return path_;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QDir(config).filePath(QCoreApplication::organizationName() + QStringLiteral("/UninstallRecords.ini"));
+}
+
+bool IniUninstallRecordStore::isReadable(QString* reason) const
+{
+    const QString file = path();
+    const QSettings settings(file, QSettings::IniFormat);
+    if (!seenUnreadable(file, settings.status() != QSettings::NoError))
+        return true;
+    if (reason) {
+        QFile opened(file);
+        if (settings.status() == QSettings::FormatError)
+            *reason = QStringLiteral("it is not in the settings format");
+        else if (QFileInfo::exists(file) && !opened.open(QIODevice::ReadOnly))
+            *reason = opened.errorString();
+        else if (settings.status() == QSettings::AccessError)
+            *reason = QStringLiteral("access error");
+        else
+            *reason = QStringLiteral("it could not be read earlier in this run");
+        *reason = file + QStringLiteral(" (") + *reason + QLatin1Char(')');
+    }
+    return false;
 }
 
 QStringList IniUninstallRecordStore::childGroups(const QString& group) const

@@ -13,6 +13,7 @@ public:
 
     QString path() const;
 
+    bool isReadable(QString* reason = nullptr) const override;
     QStringList childGroups(const QString& group) const override;
     QStringList childKeys(const QString& group) const override;
     QVariant value(const QString& key) const override;

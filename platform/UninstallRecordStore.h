@@ -15,6 +15,9 @@ class UninstallRecordStore {
 public:
     virtual ~UninstallRecordStore() = default;
 
+    // False, with the reason, when the records cannot be read: then every
+    // group reads as empty, which says nothing about what is recorded.
+    virtual bool isReadable(QString* reason = nullptr) const = 0;
     // The names of the subgroups of a group.
     virtual QStringList childGroups(const QString& group) const = 0;
     // The value names directly in a group.

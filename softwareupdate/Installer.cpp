@@ -2,13 +2,17 @@
 
 #include "base/CaughtException.h"
 
+#include "softwareupdate/Manager.h"
 #include "softwareupdate/RollbackCopy.h"
+#include "softwareupdate/TreeRemoval.h"
 #include "softwareupdate/UninstallRecord.h"
 
 #include "base/Process.h"
 #include "base/TestHook.h"
+#include "base/Version.h"
 #include "feedback/Analytics.h"
 #include "platform/PlatformServices.h"
+#include "platform/UninstallRecordStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +45,45 @@ void sendEvent(const QString& action, const QString& label, bool async)
 }
 
 Base::TestHook<> copyStep;
+
+// The entry of the update folder that holds the source (the unpacked update
+// the manager staged), or empty when the source is not inside it.
+QString stagedEntry(const QString& source, const QString& updateFolder)
+{
+    if (updateFolder.isEmpty())
+        return QString();
+    const QString folder = QFileInfo(updateFolder).canonicalFilePath();
+    const QString from = QFileInfo(source).canonicalFilePath();
+    if (folder.isEmpty() || from.isEmpty() || !from.startsWith(folder + QLatin1Char('/')))
+        return QString();
+    return folder + QLatin1Char('/') + from.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0);
+}
+
+// Whether the update may replace what is installed now: only a version newer
+// than the one recorded for the installation, and nothing over a version that
+// cannot be read. Otherwise one line says why.
+bool replacesOlder(const Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
+    const QString& version, Base::Logger<SoftwareUpdateChannel, Installer>& logger)
+{
+    const UninstallRecord::InstalledVersion installed = UninstallRecord::installedVersion(store, upgradeCode, appName);
+    switch (installed.state) {
+    case UninstallRecord::InstalledVersion::NotRegistered:
+        return true;
+    case UninstallRecord::InstalledVersion::Recorded:
+        if (Base::Version::isLess(installed.version, version))
+            return true;
+        logger.warning(QStringLiteral("not installed: version %1 is not newer than the installed version %2")
+                           .arg(version, installed.version)
+                           .toStdString());
+        return false;
+    case UninstallRecord::InstalledVersion::Unknown:
+        break;
+    }
+    logger.error(QStringLiteral("not installed over version %1: the installed version cannot be read: %2")
+                     .arg(version, installed.reason)
+                     .toStdString());
+    return false;
+}
 
 } // namespace
 
@@ -107,8 +150,21 @@ void Installer::install()
     const QString source = sourceFolder();
     const std::shared_ptr<CopyState> state = copyState_;
     Base::Logger<SoftwareUpdateChannel, Installer> logger = logger_;
+    // A start of the program meanwhile keeps the update folder while this
+    // copies from it.
+    const QString staged = stagedEntry(source, Manager::updateFolder());
+    QString lockError;
+    if (!staged.isEmpty() && !updateFolderLock_.share(QFileInfo(staged).path(), &lockError))
+        logger_.warning("the update folder cannot be locked: ", lockError.toStdString());
+    // The store is read on the copy's thread; this thread leaves it alone
+    // until the copy has finished.
+    const Platform::UninstallRecordStore* store = &::Platform::PlatformServices::uninstallRecordStore();
+    const QString upgradeCode = upgradeCode_;
+    const QString appName = QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion();
 
-    copy_ = QtConcurrent::run(QThreadPool::globalInstance(), [state, logger, source, destination]() mutable {
+    copy_ = QtConcurrent::run(QThreadPool::globalInstance(),
+        [state, logger, source, destination, staged, store, upgradeCode, appName, version]() mutable {
         // Nothing thrown leaves the pool's thread: the copy fails.
         try {
             {
@@ -117,6 +173,13 @@ void Installer::install()
                 state->changed.wait_for(lock, std::chrono::seconds(2), [&state] { return !state->alive; });
                 if (!state->alive)
                     return CopyResult(false, CancelError);
+            }
+            // What is installed now, right before it is replaced: the user may
+            // have installed a newer release since this update was staged.
+            if (!replacesOlder(*store, upgradeCode, appName, version, logger)) {
+                if (!staged.isEmpty() && !TreeRemoval::remove(staged))
+                    logger.warning("the update could not be removed: ", staged.toStdString());
+                return CopyResult(false, CancelError);
             }
             logger.info("starting");
             const QString from = QFileInfo(source).absoluteFilePath();
@@ -154,6 +217,7 @@ void Installer::install()
 
 void Installer::onCopyFinished(const CopyResult& result, const QString& destination, bool noLaunch)
 {
+    updateFolderLock_.release();
     if (!result.first) {
         fail(result.second);
         return;

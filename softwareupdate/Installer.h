@@ -2,6 +2,7 @@
 
 #include "softwareupdate/Parameters.h"
 #include "softwareupdate/SoftwareUpdateChannel.h"
+#include "softwareupdate/UpdateFolderLock.h"
 
 #include "base/Logger.h"
 
@@ -90,6 +91,8 @@ private:
     QString programFileName_;
     std::shared_ptr<CopyState> copyState_;
     QFuture<CopyResult> copy_;
+    // Shared on the update folder while the copy reads from it.
+    UpdateFolderLock updateFolderLock_;
 };
 
 } // namespace SoftwareUpdate

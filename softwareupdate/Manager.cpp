@@ -2,6 +2,7 @@
 
 #include "softwareupdate/ManagerRules.h"
 #include "softwareupdate/TreeRemoval.h"
+#include "softwareupdate/UpdateFolderLock.h"
 
 #include "base/FileSystem.h"
 #include "base/Platform.h"
@@ -179,8 +180,14 @@ void Manager::reset()
     installArgumentList_.clear();
     setState(NoUpdateState);
     const QString folder = updateFolder();
-    if (!folder.isEmpty())
+    if (folder.isEmpty())
+        return;
+    UpdateFolderLock lock;
+    QString reason;
+    if (lock.takeForRemoval(folder, &reason))
         TreeRemoval::remove(folder);
+    else
+        logger_.warning("update folder kept, ", reason.toStdString());
 }
 
 void Manager::setState(State state)

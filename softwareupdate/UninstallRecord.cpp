@@ -71,51 +71,113 @@ quint32 UninstallRecord::versionValue(quint32 major, quint32 minor)
     return (major << 24) + (minor << 16);
 }
 
-void UninstallRecord::update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
-    const QString& version, Logger& logger)
+UninstallRecord::Lookup UninstallRecord::findRecord(
+    const Platform::UninstallRecordStore& store, const QString& upgradeCode, QString& record, QString& warning)
 {
     const QString upgradeDigits = normalizedGuid(upgradeCode);
     if (upgradeDigits.isEmpty()) {
-        logger.warning("Upgrade GUID is empty");
-        return;
+        warning = QStringLiteral("Upgrade GUID is empty");
+        return Lookup::Problem;
     }
     const QString packedUpgrade = packedGuid(upgradeDigits);
     if (packedUpgrade.isEmpty() || !store.childGroups(upgradeCodesGroup).contains(packedUpgrade, Qt::CaseSensitive)) {
-        logger.warning("Can not find Upgrade GUID in registry");
-        return;
+        warning = QStringLiteral("Can not find Upgrade GUID in registry");
+        return packedUpgrade.isEmpty() ? Lookup::Problem : Lookup::NotRegistered;
     }
     const QStringList products = store.childKeys(upgradeCodesGroup + QLatin1Char('/') + packedUpgrade);
     if (products.size() != 1) {
-        logger.warning("Can not find Product GUID by Upgrade GUID");
-        return;
+        warning = QStringLiteral("Can not find Product GUID by Upgrade GUID");
+        return Lookup::Problem;
     }
     const QString productDigits = unpackedGuid(products.front());
     if (productDigits.isEmpty()) {
-        logger.warning("Product GUID is empty");
-        return;
+        warning = QStringLiteral("Product GUID is empty");
+        return Lookup::Problem;
     }
     const QString product = productCode(productDigits);
     if (!store.childGroups(uninstallGroup).contains(product, Qt::CaseSensitive)) {
-        logger.warning("Can not find Uninstall record by Product GUID");
+        warning = QStringLiteral("Can not find Uninstall record by Product GUID");
+        return Lookup::Problem;
+    }
+    record = uninstallGroup + QLatin1Char('/') + product + QLatin1Char('/');
+    return Lookup::Found;
+}
+
+bool UninstallRecord::isRecordOf(
+    const Platform::UninstallRecordStore& store, const QString& record, const QString& appName, QString& warning)
+{
+    if (appName.isEmpty()) {
+        warning = QStringLiteral("Application name is empty");
+        return false;
+    }
+    const QString displayName = store.value(record + QStringLiteral("DisplayName")).toString();
+    if (!displayName.contains(appName, Qt::CaseSensitive)) {
+        warning = QStringLiteral("Found registry record has incorrect name: '%1' ApplicationName:'%2'")
+                      .arg(displayName, appName);
+        return false;
+    }
+    return true;
+}
+
+UninstallRecord::InstalledVersion UninstallRecord::installedVersion(
+    const Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName)
+{
+    InstalledVersion installed;
+    QString reason;
+    if (!store.isReadable(&reason)) {
+        installed.reason = QStringLiteral("the uninstall records cannot be read: ") + reason;
+        return installed;
+    }
+    QString record;
+    switch (findRecord(store, upgradeCode, record, installed.reason)) {
+    case Lookup::NotRegistered:
+        installed.state = InstalledVersion::NotRegistered;
+        installed.reason.clear();
+        return installed;
+    case Lookup::Problem:
+        return installed;
+    case Lookup::Found:
+        break;
+    }
+    if (!isRecordOf(store, record, appName, installed.reason))
+        return installed;
+    const QString version = store.value(record + QStringLiteral("DisplayVersion")).toString();
+    // Every part is compared, so every part has to read as a number.
+    quint32 major = 0;
+    quint32 minor = 0;
+    if (!versionParts(version, major, minor, installed.reason))
+        return installed;
+    for (const QString& part : version.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        part.toUInt(&ok);
+        if (!ok) {
+            installed.reason = QStringLiteral("Failed to extract the version from ") + version;
+            return installed;
+        }
+    }
+    installed.state = InstalledVersion::Recorded;
+    installed.version = version;
+    installed.reason.clear();
+    return installed;
+}
+
+void UninstallRecord::update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
+    const QString& version, Logger& logger)
+{
+    QString record;
+    QString warning;
+    if (findRecord(store, upgradeCode, record, warning) != Lookup::Found) {
+        logger.warning(warning.toStdString());
         return;
     }
     quint32 major = 0;
     quint32 minor = 0;
-    QString warning;
     if (!versionParts(version, major, minor, warning)) {
         logger.warning(warning.toStdString());
         return;
     }
-    const QString record = uninstallGroup + QLatin1Char('/') + product + QLatin1Char('/');
-    if (appName.isEmpty()) {
-        logger.warning("Application name is empty");
-        return;
-    }
-    const QString displayName = store.value(record + QStringLiteral("DisplayName")).toString();
-    if (!displayName.contains(appName, Qt::CaseSensitive)) {
-        logger.warning(QStringLiteral("Found registry record has incorrect name: '%1' ApplicationName:'%2'")
-                           .arg(displayName, appName)
-                           .toStdString());
+    if (!isRecordOf(store, record, appName, warning)) {
+        logger.warning(warning.toStdString());
         return;
     }
     const quint32 value = versionValue(major, minor);

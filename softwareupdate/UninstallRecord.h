@@ -36,11 +36,34 @@ public:
     // Major in the top byte, minor in the next, the low 16 bits zero.
     static quint32 versionValue(quint32 major, quint32 minor);
 
+    // The version the record holds for the installed product, as the
+    // refresh finds the record. Unknown (with the reason) whenever the
+    // records cannot be read, the record cannot be told, or its
+    // "DisplayVersion" does not read as a version; NotRegistered only when
+    // the records can be read and hold nothing under the upgrade code.
+    struct InstalledVersion {
+        enum State { Unknown, NotRegistered, Recorded };
+        State state = Unknown;
+        QString version;
+        QString reason;
+    };
+    static InstalledVersion installedVersion(
+        const Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName);
+
     // Refreshes the name and the version values of the product registered
     // under the upgrade code. Every problem is a warning that ends the update;
     // nothing fails.
     static void update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
         const QString& version, Logger& logger);
+
+private:
+    enum class Lookup { Found, NotRegistered, Problem };
+    // The product's record key ("Uninstall/<product code>/"), or the warning.
+    static Lookup findRecord(
+        const Platform::UninstallRecordStore& store, const QString& upgradeCode, QString& record, QString& warning);
+    // False with the warning unless the record names the application.
+    static bool isRecordOf(
+        const Platform::UninstallRecordStore& store, const QString& record, const QString& appName, QString& warning);
 };
 
 } // namespace SoftwareUpdate

@@ -1,6 +1,7 @@
 // The installer mode in this process: the source folder is set on the
 // installer, the installation is a temporary folder.
 #include "softwareupdate/Installer.h"
+#include "softwareupdate/Manager.h"
 #include "softwareupdate/RollbackCopy.h"
 
 #include "CollectServer.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <boost/asio/thread_pool.hpp>
 
@@ -29,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -340,6 +343,137 @@ TEST_F(InstallerTest, AnInstallerDeletedDuringTheWaitCopiesNothing)
     EXPECT_EQ(installerLines("starting"), 0u);
     EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "old notes");
     EXPECT_TRUE(launcher->launches.isEmpty());
+}
+
+// The update staged in the manager's update folder, as the manager unpacks
+// it: <update folder>/<unpacked>/vexapixshrink.
+QString stageInUpdateFolder(const QString& source)
+{
+    const QString staged = SoftwareUpdate::Manager::updateFolder() + "/unpacked/vexapixshrink";
+    QDir().mkpath(QFileInfo(staged).path());
+    EXPECT_TRUE(lumora::test::copyTree(source, staged));
+    return staged;
+}
+
+const QString recordedProduct = QStringLiteral("Uninstall/{01234567-89AB-CDEF-0123-456789ABCDEF}/");
+
+// The uninstall record of the installed product with this version; nothing
+// registered for an empty version.
+void writeUninstallRecord(const QString& path, const QString& displayVersion)
+{
+    QSettings record(path, QSettings::IniFormat);
+    record.setValue("Installer/UpgradeCodes/B3C2D1F6E5A406F4B8A7C9D0E1F2A3B4/76543210BA98FEDC1032547698BADCFE", "");
+    record.setValue(recordedProduct + "DisplayName", "UpdateTest");
+    record.setValue(recordedProduct + "DisplayVersion", displayVersion);
+}
+
+// The update replaces only an installation older than itself, as its record
+// tells at the moment of the copy: a release installed by hand since the
+// update was staged stays, and so does one whose version cannot be read. The
+// staged update is then removed.
+TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
+{
+    const QString records = QString::fromStdString((settings.dir / "UninstallRecords.ini").string());
+    const struct {
+        const char* name;
+        QString recorded; // the record's "DisplayVersion"; null: no record
+        QByteArray recordText; // written as the record file instead, when set
+        bool replaced;
+        std::string line;
+    } cases[] = {
+        { "older", "1.5.0.0280", {}, true, "" },
+        { "no record", {}, {}, true, "" },
+        { "newer, installed by hand", "1.7.0.0001", {}, false,
+            "not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001" },
+        { "the same", "1.6.0.0001", {}, false,
+            "not installed: version 1.6.0.0001 is not newer than the installed version 1.6.0.0001" },
+        { "not a version", "1.7.beta", {}, false,
+            "not installed over version 1.6.0.0001: the installed version cannot be read: Failed to extract the "
+            "version from 1.7.beta" },
+        { "no version", "", {}, false,
+            "not installed over version 1.6.0.0001: the installed version cannot be read: Application version has "
+            "invalid format: " },
+        { "records not in the settings format", {}, "[Installer]\nUpgradeCodes\\x=\n[\n", false,
+            "not installed over version 1.6.0.0001: the installed version cannot be read: the uninstall records "
+            "cannot be read: " + records.toStdString() + " (it is not in the settings format)" },
+    };
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        capture.clear();
+        ASSERT_TRUE(QDir(folders.destination).removeRecursively());
+        ASSERT_TRUE(lumora::test::copyTree(before, folders.destination));
+        QFile::remove(records);
+        if (!row.recordText.isEmpty())
+            lumora::test::writeTextFile(records, row.recordText);
+        else if (!row.recorded.isNull())
+            writeUninstallRecord(records, row.recorded);
+        QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
+        const QString staged = stageInUpdateFolder(folders.source);
+        auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+        installer->setSource(staged, QStringLiteral("vexapixshrink"));
+        SignalCounter completed(installer.get(), &Installer::completed);
+        QList<Installer::Error> failures;
+        QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+        installUntilQuit(*installer);
+        installer.reset();
+        if (row.replaced) {
+            EXPECT_EQ(completed.count, 1);
+            EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+            continue;
+        }
+        EXPECT_EQ(completed.count, 0);
+        EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+        expectAsBefore(before);
+        EXPECT_EQ(installerLines(row.line), 1u);
+        EXPECT_EQ(installerLines("starting"), 0u);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
+        EXPECT_TRUE(launcher->launches.isEmpty());
+    }
+}
+
+// A start of the program while the installer copies: its manager keeps the
+// update folder the copy reads from, and the copy completes.
+TEST_F(InstallerTest, AStartDuringTheCopyKeepsTheUpdateItCopiesFrom)
+{
+    for (int i = 0; i < 5; ++i)
+        lumora::test::writeTextFile(folders.source + QStringLiteral("/data/f%1.txt").arg(i), "new");
+    const QString staged = stageInUpdateFolder(folders.source);
+    std::atomic<bool> copying { false };
+    std::atomic<bool> started { false };
+    Installer::setCopyStepForTesting([&] {
+        if (copying.exchange(true))
+            return;
+        while (!started)
+            std::this_thread::yield();
+    });
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+    installer->setSource(staged, QStringLiteral("vexapixshrink"));
+    SignalCounter completed(installer.get(), &Installer::completed);
+    bool quit = false;
+    QObject::connect(installer.get(), &Installer::quitRequested, [&] { quit = true; });
+    installer->install();
+    ASSERT_TRUE(waitFor([&] { return copying.load(); }, 15000));
+    {
+        // The start's manager resets at once.
+        SoftwareUpdate::Manager start(QStringLiteral("vexapixshrink"), QStringLiteral("UpdateTest"),
+            QStringLiteral("1.5.0.0280"), QStringLiteral("https://example.org/appcast.xml"), context, pool);
+        EXPECT_TRUE(QFileInfo::exists(staged + "/release-note.txt"));
+        EXPECT_EQ(capture.count("update folder kept, an installer is copying from it"), 1u);
+    }
+    started = true;
+    ASSERT_TRUE(waitFor([&] { return quit; }, 15000));
+    Installer::setCopyStepForTesting({});
+    EXPECT_EQ(completed.count, 1);
+    EXPECT_EQ(fileText(folders.destination + "/data/f4.txt"), "new");
+    installer.reset();
+
+    // With the installer gone the folder goes at the next start.
+    SoftwareUpdate::Manager next(QStringLiteral("vexapixshrink"), QStringLiteral("UpdateTest"),
+        QStringLiteral("1.5.0.0280"), QStringLiteral("https://example.org/appcast.xml"), context, pool);
+    EXPECT_FALSE(QFileInfo::exists(SoftwareUpdate::Manager::updateFolder()));
 }
 
 } // namespace

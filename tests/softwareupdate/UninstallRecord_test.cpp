@@ -8,7 +8,9 @@
 #include "LogCapture.h"
 #include "TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -192,6 +194,7 @@ TEST_F(UninstallRecordStoreTest, RecordsThatDoNotFitAreLeftByteForByte)
 // A store that refuses every write.
 class RefusingStore : public Platform::UninstallRecordStore {
 public:
+    bool isReadable(QString*) const override { return true; }
     QStringList childGroups(const QString& group) const override
     {
         if (group == "Installer/UpgradeCodes")
@@ -218,6 +221,54 @@ TEST_F(UninstallRecordStoreTest, ARefusedWriteIsAWarning)
     EXPECT_EQ(store.asked.value(productGroup + "DisplayVersion").toString(), "1.5.0.0280");
     EXPECT_EQ(capture.count("Registry version info could not be written"), 1u);
     EXPECT_EQ(capture.count("Registry version info updated"), 0u);
+}
+
+// The installed version is read as the refresh finds the record; whatever
+// cannot be told is unknown, and only readable records without the upgrade
+// code mean that nothing is registered.
+TEST_F(UninstallRecordStoreTest, TheInstalledVersionIsRecordedNotRegisteredOrUnknown)
+{
+    using Installed = UninstallRecord::InstalledVersion;
+    const std::string oneProduct
+        = "UpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=";
+    const struct {
+        const char* name;
+        std::string ini; // "<folder>": a folder at the file's path; "<none>": no file
+        Installed::State state;
+        QString version;
+        QString reason;
+    } cases[] = {
+        { "recorded", seededIni(oneProduct, "Vexa Pixshrink"), Installed::Recorded, "1.4.0.0100", "" },
+        { "no file", "<none>", Installed::NotRegistered, "", "" },
+        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"), Installed::NotRegistered, "", "" },
+        { "two product codes",
+            seededIni(oneProduct + "\nUpgradeCodes\\" + packedUpgrade.toStdString()
+                    + "\\00000000000000000000000000000000=",
+                "Vexa Pixshrink"),
+            Installed::Unknown, "", "Can not find Product GUID by Upgrade GUID" },
+        { "no uninstall record",
+            "[Installer]\nUpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=\n",
+            Installed::Unknown, "", "Can not find Uninstall record by Product GUID" },
+        { "another program's name", seededIni(oneProduct, "Other Program"), Installed::Unknown, "",
+            "Found registry record has incorrect name: 'Other Program' ApplicationName:'Vexa Pixshrink'" },
+        { "a folder at the file's path", "<folder>", Installed::Unknown, "", "the uninstall records cannot be read: " },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = QString::fromStdString((dir / row.name / "UninstallRecords.ini").string());
+        QDir().mkpath(row.ini == "<folder>" ? path : QFileInfo(path).path());
+        if (row.ini != "<folder>" && row.ini != "<none>") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(row.ini));
+        }
+        Platform::IniUninstallRecordStore store(path);
+        const Installed installed = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+        EXPECT_EQ(installed.state, row.state);
+        EXPECT_EQ(installed.version, row.version);
+        EXPECT_TRUE(row.reason.isEmpty() || installed.reason.startsWith(row.reason)) << installed.reason.toStdString();
+        EXPECT_EQ(installed.reason.isEmpty(), row.reason.isEmpty());
+    }
 }
 
 } // namespace
