@@ -21,6 +21,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,6 +34,8 @@ struct Installer::CopyState {
     std::mutex mutex;
     std::condition_variable changed;
     bool alive = true;
+    // The installation was left as it is: it is not older than the update.
+    std::atomic<bool> refused{false};
 };
 
 namespace {
@@ -179,6 +182,7 @@ void Installer::install()
             if (!replacesOlder(*store, upgradeCode, appName, version, logger)) {
                 if (!staged.isEmpty() && !TreeRemoval::remove(staged))
                     logger.warning("the update could not be removed: ", staged.toStdString());
+                state->refused = true;
                 return CopyResult(false, CancelError);
             }
             logger.info("starting");
@@ -219,6 +223,9 @@ void Installer::onCopyFinished(const CopyResult& result, const QString& destinat
 {
     updateFolderLock_.release();
     if (!result.first) {
+        // A relaunch asked for brings back the program as it is installed.
+        if (copyState_->refused && !noLaunch)
+            setRelaunch(destination, QStringList());
         fail(result.second);
         return;
     }
@@ -227,17 +234,22 @@ void Installer::onCopyFinished(const CopyResult& result, const QString& destinat
         QCoreApplication::applicationName(), QCoreApplication::applicationVersion(), logger_);
     sendEvent(QStringLiteral("Completed"), QString(), false);
     emit completed();
-    if (!noLaunch) {
-        relaunchProgram_ = QDir(destination).absoluteFilePath(programFileName());
-        relaunchArguments_ = QStringList { QStringLiteral("--suupdated=true") };
-        shellCommand_ = QStringLiteral("\"%1\"").arg(relaunchProgram_);
-        shellArguments_ = QStringLiteral("--suupdated=\"true\"");
-        logger_.info(QStringLiteral("shell command init: path %1, absoluteFilePath %2")
-                         .arg(destination, relaunchProgram_)
-                         .toStdString());
-        logger_.info(QStringLiteral("shell command: %1 %2").arg(shellCommand_, shellArguments_).toStdString());
-    }
+    if (!noLaunch)
+        setRelaunch(destination, QStringList { QStringLiteral("--suupdated=true") });
     emit quitRequested();
+}
+
+void Installer::setRelaunch(const QString& destination, const QStringList& arguments)
+{
+    relaunchProgram_ = QDir(destination).absoluteFilePath(programFileName());
+    relaunchArguments_ = arguments;
+    shellCommand_ = QStringLiteral("\"%1\"").arg(relaunchProgram_);
+    shellArguments_ = arguments.isEmpty() ? QString() : QStringLiteral("--suupdated=\"true\"");
+    logger_.info(QStringLiteral("shell command init: path %1, absoluteFilePath %2")
+                     .arg(destination, relaunchProgram_)
+                     .toStdString());
+    logger_.info(QStringLiteral("shell command: %1").arg(
+        shellArguments_.isEmpty() ? shellCommand_ : shellCommand_ + QLatin1Char(' ') + shellArguments_).toStdString());
 }
 
 void Installer::fail(Error error)

@@ -74,6 +74,7 @@ private:
     void onCopyFinished(const CopyResult& result, const QString& destination, bool noLaunch);
     void fail(Error error);
     void relaunch();
+    void setRelaunch(const QString& destination, const QStringList& arguments);
     QString sourceFolder() const;
     QString programFileName() const;
 

@@ -434,6 +434,28 @@ TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
     }
 }
 
+// "Install and Relaunch" over a newer installation brings back the program
+// as it is installed, not told it was updated.
+TEST_F(InstallerTest, AnUpdateNotInstalledRelaunchesTheInstalledProgramWhenAsked)
+{
+    const QString records = QString::fromStdString((settings.dir / "UninstallRecords.ini").string());
+    writeUninstallRecord(records, "1.7.0.0001");
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
+    const QString staged = stageInUpdateFolder(folders.source);
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination });
+    installer->setSource(staged, QStringLiteral("vexapixshrink"));
+    QList<Installer::Error> failures;
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installUntilQuit(*installer);
+    installer.reset();
+
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "old notes");
+    ASSERT_EQ(launcher->launches.size(), 1);
+    EXPECT_EQ(launcher->launches.front().program, folders.destination + "/vexapixshrink");
+    EXPECT_TRUE(launcher->launches.front().arguments.isEmpty());
+}
+
 // A start of the program while the installer copies: its manager keeps the
 // update folder the copy reads from, and the copy completes.
 TEST_F(InstallerTest, AStartDuringTheCopyKeepsTheUpdateItCopiesFrom)
