@@ -391,6 +391,66 @@ def pdf_seeds(jpeg):
     write("pdf_route", "not-a-pdf.pdf", b"GIF89a\x01\x00\x01\x00")
 
 
+def jpeg_segments(jpeg):
+    """The (offset, marker, length) of each segment before the first scan."""
+    at, found = 2, []
+    while at + 4 <= len(jpeg):
+        marker = jpeg[at + 1]
+        length = struct.unpack(">H", jpeg[at + 2:at + 4])[0]
+        found.append((at, marker, length))
+        if marker == 0xDA:
+            break
+        at += 2 + length
+    return found
+
+
+def with_frame(jpeg, marker=None, precision=None, width=None, height=None):
+    data = bytearray(jpeg)
+    at = next(offset for offset, code, _ in jpeg_segments(jpeg) if code == 0xC0)
+    if marker is not None:
+        data[at + 1] = marker
+    if precision is not None:
+        data[at + 4] = precision
+    if height is not None:
+        data[at + 5:at + 7] = struct.pack(">H", height)
+    if width is not None:
+        data[at + 7:at + 9] = struct.pack(">H", width)
+    return bytes(data)
+
+
+def progressive(jpeg, width, height):
+    """A DC-first progressive frame of the size: libjpeg holds the whole image."""
+    data = bytearray(with_frame(jpeg, marker=0xC2, width=width, height=height))
+    at = next(offset for offset, code, _ in jpeg_segments(bytes(data)) if code == 0xDA)
+    data[at + 5 + 2 * data[at + 4] + 1] = 0
+    return bytes(data)
+
+
+def jpeg_frame_seeds(jpeg):
+    """The JPEG frame header reader's seeds, and PDF images whose JPEG frame
+    says otherwise than their dictionary."""
+    write("jpeg_frame_header", "baseline.jpg", jpeg)
+    write("jpeg_frame_header", "progressive-far-larger.jpg", progressive(jpeg, 60000, 60000))
+    write("jpeg_frame_header", "twelve-bits.jpg", with_frame(jpeg, precision=12))
+    write("jpeg_frame_header", "height-left-to-dnl.jpg", with_frame(jpeg, height=0))
+    write("jpeg_frame_header", "lossless.jpg", with_frame(jpeg, marker=0xC3))
+    frame = next((offset, length) for offset, code, length in jpeg_segments(jpeg) if code == 0xC0)
+    write("jpeg_frame_header", "no-frame.jpg", jpeg[:frame[0]] + jpeg[frame[0] + 2 + frame[1]:])
+    # fill bytes, stray bytes, a stuffed zero, a restart marker and short
+    # segments before the frame
+    noise = b"\xff\xff\xff" + b"junk\xff\x00" + b"\xff\xd3" + b"\xff\xfe\x00\x01" + b"\xff\xe1\x00\x04ab"
+    write("jpeg_frame_header", "noise-before-frame.jpg", jpeg[:2] + noise + jpeg[2:])
+    write("jpeg_frame_header", "cut-in-frame.jpg", jpeg[:frame[0] + 6])
+    dct = progressive(jpeg, 4000, 4000)
+    write("pdf_route", "dct-frame-far-larger.pdf", pdf(image_page(
+        b"<< /Type /XObject /Subtype /Image /Width 16 /Height 12 /ColorSpace /DeviceRGB /BitsPerComponent 8"
+        b" /Filter /DCTDecode /Length %d >>\nstream\n" % len(dct) + dct + b"\nendstream")))
+    chained = zlib.compress(with_frame(jpeg, width=17))
+    write("pdf_route", "dct-frame-wider-after-flate.pdf", pdf(image_page(
+        b"<< /Type /XObject /Subtype /Image /Width 16 /Height 12 /ColorSpace /DeviceRGB /BitsPerComponent 8"
+        b" /Filter [/FlateDecode /DCTDecode] /Length %d >>\nstream\n" % len(chained) + chained + b"\nendstream")))
+
+
 def picture_bound_seeds():
     """Small pictures of the formats whose readers tell less than they decode."""
     def rgba_png(width, height, depth=8):
@@ -624,6 +684,7 @@ def main():
     emoji_seeds()
     jpeg = image_seeds()
     pdf_seeds(jpeg)
+    jpeg_frame_seeds(jpeg)
     picture_bound_seeds()
     svg_reading_seeds()
     hidden_markup_seeds()

@@ -16,6 +16,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -400,3 +401,18 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, WrittenStreamBound,
         WrittenStreamCase{"PlainFlateIsKeptAsStored", "/Filter /FlateDecode", false, 0},
         WrittenStreamCase{"RunLengthIsKeptAsStored", "/Filter [/FlateDecode /RunLengthDecode]", true, 0}),
     [](const ::testing::TestParamInfo<WrittenStreamCase>& info) { return std::string(info.param.name); });
+
+// What is kept is the data's first bytes, those of the write that runs past
+// the bound too: a reader of the beginning sees all of it.
+TEST(BoundedPipeline, KeepsTheBeginningOfTheWritePastTheBound)
+{
+    BoundedPipeline prefix(10);
+    const std::string data = "0123456789abcdef";
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    prefix.write(bytes, 6);
+    EXPECT_THROW(prefix.write(bytes + 6, 6), std::length_error);
+    EXPECT_THROW(prefix.write(bytes + 12, 4), std::length_error);
+    EXPECT_TRUE(prefix.exceeded());
+    EXPECT_EQ(std::string(prefix.data().begin(), prefix.data().end()), data.substr(0, 10));
+    EXPECT_EQ(prefix.bytesOffered(), 16u);
+}

@@ -1,6 +1,7 @@
 #include "lumora/docshrink/ApplicationContext.h"
 #include "lumora/docshrink/Docshrink.h"
 #include "lumora/docshrink/ErrorCategory.h"
+#include "lumora/image/DecodeLimit.h"
 #include "lumora/image/jpeg/Codec.h"
 
 #include "FileSizeLimit.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace lumora;
@@ -61,7 +65,9 @@ struct ImageSpec {
     int components = 3;
     bool softMask = false;
     bool indirectWidth = false;
-    bool dct = false;
+    std::string stored; // data as stored under `filter`, in place of the samples
+    std::string filter = "null";
+    std::string decodeParms = "null";
     bool explicitMask = false; // a one-bit stencil mask stream as /Mask
     std::string extra; // further dictionary entries as PDF text
     long sampleBytes = -1; // -1: exactly what the image needs
@@ -101,7 +107,10 @@ public:
             d.replaceKey("/Mask", mask);
         }
         stream.replaceDict(d);
-        stream.replaceStreamData(data, Handle::newNull(), Handle::newNull());
+        if (!spec.stored.empty())
+            stream.replaceStreamData(spec.stored, Handle::parse(spec.filter), Handle::parse(spec.decodeParms));
+        else
+            stream.replaceStreamData(data, Handle::newNull(), Handle::newNull());
         return stream;
     }
 
@@ -354,6 +363,267 @@ INSTANTIATE_TEST_SUITE_P(Entries, Carried,
         CarriedCase{"/PtData", [](QPDF&) { return Handle::parse("<< /Type /PtData /Subtype /Cloud /Names [/LAT /LON] /XPTS [] >>"); }},
         CarriedCase{"/Name", [](QPDF&) { return Handle::newName("/Im1"); }}),
     [](const auto& info) { return std::string(info.param.key + 1); });
+
+namespace {
+
+// A JPEG file of the codec with photo-like samples.
+std::string jpegOf(int width, int height, int channels)
+{
+    const std::string pixels = samples(width * channels, height, 1);
+    const image::RawData jpeg = image::jpeg::Codec().encode(
+        image::Image(std::vector<uint8_t>(pixels.begin(), pixels.end()), width, height, width * channels, channels), 90);
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+// The offset of the segment with the marker, found segment by segment.
+std::size_t segmentOffset(const std::string& jpeg, uint8_t marker)
+{
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at + 1]) != marker)
+        at += 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+    EXPECT_LT(at + 4, jpeg.size()) << "no marker " << int(marker);
+    return at;
+}
+
+void putBigEndian16(std::string& bytes, std::size_t at, int value)
+{
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value & 0xFF);
+}
+
+// The codec's 16 x 16 JPEG with its frame header saying otherwise.
+std::string jpegSaying(int width, int height, int precision = 8, int channels = 3)
+{
+    std::string jpeg = jpegOf(16, 16, channels);
+    const std::size_t frame = segmentOffset(jpeg, 0xC0);
+    jpeg[frame + 4] = static_cast<char>(precision);
+    putBigEndian16(jpeg, frame + 5, height);
+    putBigEndian16(jpeg, frame + 7, width);
+    return jpeg;
+}
+
+// A progressive frame whose first scan holds DC coefficients: libjpeg holds
+// the coefficients of the whole image before it hands out any row.
+std::string progressiveJpegSaying(int width, int height)
+{
+    std::string jpeg = jpegSaying(width, height);
+    jpeg[segmentOffset(jpeg, 0xC0) + 1] = static_cast<char>(0xC2);
+    const std::size_t scan = segmentOffset(jpeg, 0xDA);
+    const std::size_t components = static_cast<uint8_t>(jpeg[scan + 4]);
+    jpeg[scan + 5 + 2 * components + 1] = 0; // spectral selection 0..0
+    return jpeg;
+}
+
+std::string jpegWithoutFrame()
+{
+    std::string jpeg = jpegOf(16, 16, 3);
+    const std::size_t frame = segmentOffset(jpeg, 0xC0);
+    const std::size_t length = static_cast<uint8_t>(jpeg[frame + 2]) << 8 | static_cast<uint8_t>(jpeg[frame + 3]);
+    return jpeg.erase(frame, 2 + length);
+}
+
+// An agreeing JPEG whose frame header stands behind 1 MiB of application data.
+std::string jpegWithFrameFarIn()
+{
+    std::string jpeg = jpegOf(16, 16, 3);
+    std::string segment = "\xFF\xEF";
+    segment += std::string("\xFF\xFF", 2);
+    segment += std::string(65533, 'x');
+    std::string padding;
+    for (int i = 0; i < 17; ++i)
+        padding += segment;
+    return jpeg.insert(2, padding);
+}
+
+std::string deflated(const std::string& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+        static_cast<uLong>(bytes.size()), 9);
+    out.resize(size);
+    return out;
+}
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 0xF];
+    }
+    return out + ">";
+}
+
+std::string rawOf(Handle stream)
+{
+    const auto data = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+uint64_t peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+struct JpegFrameCase {
+    const char* name;
+    std::string (*stored)();
+    void (*dictionary)(ImageSpec&); // the image is 16 x 16 DeviceRGB otherwise
+    const char* filter;
+    bool reencoded;
+    const char* logged; // the warning that says why the image is kept
+    const char* decodeParms = "null";
+};
+
+void PrintTo(const JpegFrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class JpegFrame : public ::testing::TestWithParam<JpegFrameCase> {
+};
+
+void rgb16(ImageSpec&)
+{
+}
+
+// JPEG data is decoded by the size its frame header says, whatever the
+// dictionary says: only data that says what the dictionary does is decoded
+// and re-encoded; other data, and data whose frame header cannot be read, is
+// kept as stored.
+TEST_P(JpegFrame, ImageIsReencodedOnlyWhenTheFrameHeaderAgrees)
+{
+    const JpegFrameCase& c = GetParam();
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec spec;
+    spec.width = spec.height = 16;
+    c.dictionary(spec);
+    spec.stored = c.stored();
+    spec.filter = c.filter;
+    spec.decodeParms = c.decodeParms;
+    b.page({{"Im1", b.image(spec)}});
+    b.write(dir / "in.pdf");
+    const std::string stored = rawOf(Output(dir / "in.pdf").xobject(0, "Im1"));
+
+    test::LogCapture capture;
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    const bool unchanged = rawOf(im) == stored;
+    std::vector<std::string> warnings;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity == severity_level::warning)
+            warnings.push_back(record.message);
+    if (c.reencoded) {
+        EXPECT_FALSE(unchanged);
+        EXPECT_EQ(filterOf(im), "/DCTDecode");
+        EXPECT_EQ(im.getStreamData(qpdf_dl_all)->getSize(), 16u * 16u * (spec.components == 1 ? 1u : 3u));
+        EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+    } else {
+        EXPECT_TRUE(unchanged);
+        EXPECT_EQ(warnings, std::vector<std::string>{"image " + std::to_string(im.getObjectID()) + " kept: " + c.logged});
+    }
+    // no image-sized buffer was taken for what the header claims
+    EXPECT_LT(peakResidentBytes(), uint64_t(100) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, JpegFrame,
+    ::testing::Values(JpegFrameCase{"Agrees", [] { return jpegOf(16, 16, 3); }, rgb16, "/DCTDecode", true, ""},
+        JpegFrameCase{"AgreesGray", [] { return jpegOf(16, 16, 1); },
+            [](ImageSpec& s) { s.colorSpace = "/DeviceGray"; s.components = 1; }, "/DCTDecode", true, ""},
+        JpegFrameCase{"OneColumnMore", [] { return jpegSaying(17, 16); }, rgb16, "/DCTDecode", false,
+            "its JPEG frame header says 17 x 16, 3 components of 8 bits"},
+        JpegFrameCase{"ProgressiveFarLarger", [] { return progressiveJpegSaying(8000, 8000); }, rgb16, "/DCTDecode",
+            false, "its JPEG frame header says 8000 x 8000, 3 components of 8 bits"},
+        JpegFrameCase{"Smaller", [] { return jpegSaying(8, 8); }, rgb16, "/DCTDecode", false,
+            "its JPEG frame header says 8 x 8, 3 components of 8 bits"},
+        // as many bytes as the gray image of the dictionary needs
+        JpegFrameCase{"ColourInAGrayImage", [] { return jpegOf(16, 16, 3); },
+            [](ImageSpec& s) { s.width = 48; s.colorSpace = "/DeviceGray"; s.components = 1; }, "/DCTDecode", false,
+            "its JPEG frame header says 16 x 16, 3 components of 8 bits"},
+        JpegFrameCase{"GrayInAColourImage", [] { return jpegOf(16, 16, 1); }, rgb16, "/DCTDecode", false,
+            "its JPEG frame header says 16 x 16, 1 components of 8 bits"},
+        JpegFrameCase{"TwelveBits", [] { return jpegSaying(16, 16, 12); }, rgb16, "/DCTDecode", false,
+            "its JPEG frame header says 16 x 16, 3 components of 12 bits"},
+        JpegFrameCase{"NoFrameHeader", jpegWithoutFrame, rgb16, "/DCTDecode", false,
+            "its JPEG frame header cannot be read"},
+        JpegFrameCase{"HeightLeftToDnl", [] { return jpegSaying(16, 0); }, rgb16, "/DCTDecode", false,
+            "its JPEG frame header cannot be read"},
+        JpegFrameCase{"FrameHeaderPastTheFirstMebibyte", jpegWithFrameFarIn, rgb16, "/DCTDecode", false,
+            "its JPEG frame header cannot be read"},
+        // the header is read after the filters before the DCT filter
+        JpegFrameCase{"AgreesAfterFlate", [] { return deflated(jpegOf(16, 16, 3)); }, rgb16,
+            "[/FlateDecode /DCTDecode]", true, "", "[<< /Predictor 1 >> null]"},
+        JpegFrameCase{"OneColumnMoreAfterFlate", [] { return deflated(jpegSaying(17, 16)); }, rgb16,
+            "[/FlateDecode /DCTDecode]", false, "its JPEG frame header says 17 x 16, 3 components of 8 bits",
+            "[<< /Predictor 1 >> null]"},
+        JpegFrameCase{"OneColumnMoreAfterAbbreviatedHex", [] { return hex(jpegSaying(17, 16)); }, rgb16,
+            "[/AHx /DCT]", false, "its JPEG frame header says 17 x 16, 3 components of 8 bits"},
+        JpegFrameCase{"TwoDctFilters", [] { return jpegOf(16, 16, 3); }, rgb16, "[/DCTDecode /DCTDecode]", false,
+            "its JPEG frame header cannot be read"}),
+    [](const ::testing::TestParamInfo<JpegFrameCase>& info) { return std::string(info.param.name); });
+
+struct MetadataJpegCase {
+    const char* name;
+    std::string (*stored)();
+    int code;
+    const char* logged; // the error that says why the copy failed
+};
+
+void PrintTo(const MetadataJpegCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MetadataJpeg : public ::testing::TestWithParam<MetadataJpegCase> {
+};
+
+// The writer decodes a metadata stream through every filter, JPEG data too:
+// the copy fails before any of it is decoded when the data's frame header
+// says more than the decode limit, or cannot be read.
+TEST_P(MetadataJpeg, MetadataInJpegIsWrittenOnlyWhenItsFrameHeaderFits)
+{
+    const MetadataJpegCase& c = GetParam();
+    const uint64_t previousLimit = image::setMaxDecodedBytes(uint64_t(1) << 20);
+    test::TempDir dir;
+    PdfBuilder b;
+    Handle metadata = Handle::newStream(&b.pdf);
+    metadata.replaceDict(Handle::parse("<< /Type /Metadata /Subtype /XML >>"));
+    metadata.replaceStreamData(c.stored(), Handle::newName("/DCTDecode"), Handle::newNull());
+    metadata.setFilterOnWrite(false); // written as stored, not decoded
+    b.pdf.getRoot().replaceKey("/Metadata", metadata);
+    b.page({});
+    b.write(dir / "in.pdf");
+    const int id = Output(dir / "in.pdf").pdf->getRoot().getKey("/Metadata").getObjectID();
+
+    test::LogCapture capture;
+    const int code = compress(dir / "in.pdf", dir / "out.pdf").first.value();
+    image::setMaxDecodedBytes(previousLimit);
+    EXPECT_EQ(code, c.code);
+    std::vector<std::string> errors;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity == severity_level::error)
+            errors.push_back(record.message);
+    if (c.code == 0)
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    else
+        EXPECT_EQ(errors, std::vector<std::string>{"stream " + std::to_string(id) + c.logged});
+    EXPECT_LT(peakResidentBytes(), uint64_t(100) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, MetadataJpeg,
+    ::testing::Values(MetadataJpegCase{"WithinTheLimit", [] { return jpegOf(16, 16, 3); }, 0, ""},
+        MetadataJpegCase{"ProgressivePastTheLimit", [] { return progressiveJpegSaying(8000, 8000); }, 1,
+            " has a JPEG frame header of 8000 x 8000, 3 components of 8 bits past the limit of 1048576 bytes"},
+        MetadataJpegCase{"NoFrameHeader", jpegWithoutFrame, 1, " has JPEG data whose frame header cannot be read"}),
+    [](const ::testing::TestParamInfo<MetadataJpegCase>& info) { return std::string(info.param.name); });
 
 TEST(Docshrink, LongerDataIsUsedAndTheRestIgnored)
 {

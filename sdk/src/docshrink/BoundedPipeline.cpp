@@ -33,16 +33,17 @@ bool BoundedPipeline::decodeStream(QPDFObjectHandle stream)
 
 void BoundedPipeline::write(unsigned char const* data, size_t length)
 {
-    if (exceeded_ || offered_ + length > bound_) {
-        offered_ += length;
+    // The write that runs past the bound still leaves its first bytes, so
+    // that what is kept is always the data's beginning.
+    const bool past = exceeded_ || offered_ + length > bound_;
+    const uint64_t room = exceeded_ ? 0 : kept_ - buffer_->size();
+    offered_ += length;
+    if (room > 0)
+        buffer_->insert(buffer_->end(), data, data + std::min<uint64_t>(room, length));
+    if (past) {
         exceeded_ = true;
         throw std::length_error("stream data longer than its image needs");
     }
-    offered_ += length;
-    const uint64_t room = kept_ - buffer_->size();
-    if (room == 0)
-        return;
-    buffer_->insert(buffer_->end(), data, data + std::min<uint64_t>(room, length));
 }
 
 void BoundedPipeline::finish()

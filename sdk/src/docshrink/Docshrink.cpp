@@ -1,5 +1,7 @@
 #include "lumora/docshrink/Docshrink.h"
 
+#include "JpegFrameHeader.h"
+
 #include "lumora/ChannelLogger.h"
 #include "lumora/Files.h"
 #include "lumora/docshrink/BoundedPipeline.h"
@@ -27,6 +29,10 @@ const char* const logChannel = "Docshrink";
 // Decoded image data may run this far past what the image needs (padding
 // some producers add); anything longer leaves the image as it is.
 constexpr uint64_t streamSlackBytes = 64 * 1024;
+
+// JPEG data whose frame header stands further in than this, behind its
+// metadata segments, is not decoded.
+constexpr uint64_t jpegHeaderBytes = 1024 * 1024;
 
 // PDF names without their leading solidus, as the log and the checks use them.
 std::string nameText(const std::string& name)
@@ -241,6 +247,89 @@ boost::optional<qpdf_stream_decode_level_e> writerDecodeLevel(QPDFObjectHandle s
     return level;
 }
 
+bool isDctName(QPDFObjectHandle name)
+{
+    return name.isNameAndEquals("/DCTDecode") || name.isNameAndEquals("/DCT");
+}
+
+// Where qpdf runs a JPEG decoder in the stream's chain of filters when it
+// decodes it through every filter.
+struct DctPlace {
+    size_t count = 0; // DCT filters in the chain
+    size_t index = 0; // the place of the first
+};
+
+DctPlace dctPlace(QPDFObjectHandle stream)
+{
+    DctPlace place;
+    if (!decodableAt(stream, qpdf_dl_all))
+        return place; // nothing is decoded
+    QPDFObjectHandle filter = stream.getDict().getKey("/Filter");
+    const std::vector<QPDFObjectHandle> names
+        = filter.isArray() ? filter.getArrayAsVector() : std::vector<QPDFObjectHandle>{filter};
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (isDctName(names[i]) && place.count++ == 0)
+            place.index = i;
+    }
+    return place;
+}
+
+// Pipes the stream's data through the filters before `count` in its chain,
+// which is what qpdf hands the filter at `count`. While they run, the
+// dictionary names only those filters and their parameters, so that qpdf
+// decrypts and decodes the data itself, as it does for the whole chain.
+void pipeLeadingFilters(QPDFObjectHandle stream, size_t count, Pipeline& pipeline)
+{
+    if (count == 0) {
+        try {
+            stream.pipeStreamData(&pipeline, nullptr, 0, qpdf_dl_none, true, false);
+        } catch (const std::exception&) {
+        }
+        return;
+    }
+    QPDFObjectHandle dictionary = stream.getDict();
+    QPDFObjectHandle filter = dictionary.getKey("/Filter");
+    QPDFObjectHandle parameters = dictionary.getKey("/DecodeParms");
+    QPDFObjectHandle leadingFilters = QPDFObjectHandle::newArray();
+    QPDFObjectHandle leadingParameters = QPDFObjectHandle::newArray();
+    for (size_t i = 0; i < count; ++i) {
+        leadingFilters.appendItem(filter.getArrayItem(static_cast<int>(i)));
+        if (parameters.isArray() && static_cast<size_t>(parameters.getArrayNItems()) > i)
+            leadingParameters.appendItem(parameters.getArrayItem(static_cast<int>(i)));
+    }
+    // qpdf reads an empty array as no parameters, and one dictionary as those of every filter
+    const bool parametersByFilter = parameters.isArray() && parameters.getArrayNItems() > 0;
+    dictionary.replaceKey("/Filter", leadingFilters);
+    if (parametersByFilter)
+        dictionary.replaceKey("/DecodeParms", leadingParameters);
+    try {
+        stream.pipeStreamData(&pipeline, nullptr, 0, qpdf_dl_all, true, false);
+    } catch (const std::exception&) {
+    }
+    dictionary.replaceKey("/Filter", filter);
+    if (parametersByFilter)
+        dictionary.replaceKey("/DecodeParms", parameters);
+}
+
+// The frame header of the data qpdf's DCT filter decodes; none when the
+// chain holds more than one, or the header is not within the first bytes of
+// that data or cannot be read. Data that breaks off early is read as far as
+// it goes: qpdf hands the DCT filter what came before the break.
+boost::optional<JpegFrameHeader> dctFrameHeader(QPDFObjectHandle stream, const DctPlace& place)
+{
+    if (place.count != 1)
+        return boost::none;
+    BoundedPipeline leading(jpegHeaderBytes);
+    pipeLeadingFilters(stream, place.index, leading);
+    return JpegFrameHeader::read(leading.data().data(), leading.data().size());
+}
+
+std::string frameText(const JpegFrameHeader& frame)
+{
+    return std::to_string(frame.width) + " x " + std::to_string(frame.height) + ", " + std::to_string(frame.components)
+        + " components of " + std::to_string(frame.precision) + " bits";
+}
+
 } // namespace
 
 bool Docshrink::objectStreamsFit()
@@ -274,11 +363,57 @@ bool Docshrink::writtenStreamsFit()
         const boost::optional<qpdf_stream_decode_level_e> level = writerDecodeLevel(object);
         if (!level)
             continue;
+        if (*level == qpdf_dl_all && !dctFrameFits(object))
+            return false;
         if (!decodesWithinLimit(object, *level)) {
             globalLogger().log(severity_level::error, logChannel, "stream ", object.getObjectID(),
                 " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
             return false;
         }
+    }
+    return true;
+}
+
+bool Docshrink::dctFrameFits(QPDFObjectHandle stream)
+{
+    // The JPEG decoder sizes its buffers from the frame header, before the
+    // bounded output could stop it.
+    const DctPlace place = dctPlace(stream);
+    if (place.count == 0)
+        return true;
+    const boost::optional<JpegFrameHeader> frame = dctFrameHeader(stream, place);
+    if (!frame) {
+        globalLogger().log(severity_level::error, logChannel, "stream ", stream.getObjectID(),
+            " has JPEG data whose frame header cannot be read");
+        return false;
+    }
+    if (!image::fitsDecodedBytes(frame->width, frame->height, frame->components)) {
+        globalLogger().log(severity_level::error, logChannel, "stream ", stream.getObjectID(),
+            " has a JPEG frame header of ", frameText(*frame), " past the limit of ", image::maxDecodedBytes(),
+            " bytes");
+        return false;
+    }
+    return true;
+}
+
+bool Docshrink::dctFrameAgrees(QPDFObjectHandle stream, const ImageInfo& info)
+{
+    // The JPEG decoder sizes its buffers from the frame header alone: only
+    // data that describes the image of the dictionary is decoded.
+    const DctPlace place = dctPlace(stream);
+    if (place.count == 0)
+        return true;
+    const boost::optional<JpegFrameHeader> frame = dctFrameHeader(stream, place);
+    if (!frame) {
+        globalLogger().log(severity_level::warning, logChannel, "image ", stream.getObjectID(),
+            " kept: its JPEG frame header cannot be read");
+        return false;
+    }
+    if (frame->width != info.width || frame->height != info.height || frame->components != sourceComponents(info)
+        || frame->precision != 8) {
+        globalLogger().log(severity_level::warning, logChannel, "image ", stream.getObjectID(),
+            " kept: its JPEG frame header says ", frameText(*frame));
+        return false;
     }
     return true;
 }
@@ -313,7 +448,7 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
         return;
 
     const boost::optional<uint64_t> needed = sampleByteCount(info);
-    if (!needed)
+    if (!needed || !dctFrameAgrees(stream, info))
         return;
     // Decoding stops once the data runs past what the image can use; only
     // the samples it uses are kept.

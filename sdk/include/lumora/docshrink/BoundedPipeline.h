@@ -11,7 +11,8 @@ namespace lumora::docshrink {
 
 // Collects the decoded data of one stream, at most `bound` bytes. The first
 // write past the bound throws, which stops the decoder that feeds it: a small
-// stream that inflates to gigabytes is never decoded in full.
+// stream that inflates to gigabytes is never decoded in full. The bytes kept
+// are always the data's first ones, those of that write up to the bound too.
 class BoundedPipeline : public Pipeline {
 public:
     // Keeps every byte up to the bound.

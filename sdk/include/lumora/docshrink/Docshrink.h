@@ -43,6 +43,10 @@ private:
     // Whether every stream qpdf would decode on its own fits the decode limit.
     bool objectStreamsFit();
     bool writtenStreamsFit();
+    // Whether JPEG data the writer decodes says of itself a size within the limit.
+    bool dctFrameFits(QPDFObjectHandle stream);
+    // Whether JPEG data of the image, if it has any, says what the dictionary does.
+    bool dctFrameAgrees(QPDFObjectHandle stream, const ImageInfo& info);
     void collectPageImages(QPDFPageObjectHelper& page);
     void recompressImage(QPDFObjectHandle reference);
     void logImageDictionary(QPDFObjectHandle dictionary);
