@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 template class Base::SafeSingletonWithArgs<Feedback::UrlParams>;
 
@@ -50,10 +51,18 @@ QString UrlParams::addParams(const QString& url)
 
 QString UrlParams::decorate(const QString& url, Options options) const
 {
+    // The server reads the parameters by name from the query alone: a name
+    // inside a value, the path or the fragment is not one of them, and what
+    // follows the '#' never reaches the server. An address QUrl cannot read
+    // gains nothing, since where its query lies is not known.
+    const QUrl parsed(url);
+    if (!parsed.isValid())
+        return url;
+    const QUrlQuery query(parsed);
     QStringList added;
-    if (!url.contains(QLatin1String("source=")))
+    if (!query.hasQueryItem(QStringLiteral("source")))
         added << QStringLiteral("source=") + encoded(source_);
-    if (!affiliateId_.isEmpty() && !url.contains(QLatin1String("affiliate=")))
+    if (!affiliateId_.isEmpty() && !query.hasQueryItem(QStringLiteral("affiliate")))
         added << QStringLiteral("affiliate=") + encoded(affiliateId_);
     if (options.testFlag(LocaleOption) && !locale_.isEmpty() && locale_ != QLatin1String("en"))
         added << QStringLiteral("redirect-locale=") + encoded(locale_);
@@ -61,8 +70,15 @@ QString UrlParams::decorate(const QString& url, Options options) const
         added << QStringLiteral("download=true");
     if (added.isEmpty())
         return url;
-    const QChar first = url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return url + first + added.join(QLatin1Char('&'));
+    // QUrl starts the fragment at the first '#', as every URL reader does.
+    const int end = parsed.hasFragment() ? url.indexOf(QLatin1Char('#')) : url.size();
+    const QString head = url.left(end);
+    QString joint;
+    if (!parsed.hasQuery())
+        joint = QStringLiteral("?");
+    else if (!head.endsWith(QLatin1Char('?')) && !head.endsWith(QLatin1Char('&')))
+        joint = QStringLiteral("&");
+    return head + joint + added.join(QLatin1Char('&')) + url.mid(end);
 }
 
 QString affiliateId()

@@ -23,8 +23,10 @@ public:
     UrlParams(QString source, QString locale, QString affiliateId);
     ~UrlParams() override;
 
-    // The address with the parameters appended; every value is
-    // percent-encoded. Empty while no instance is alive.
+    // The address with the parameters added to its query, before any
+    // fragment; a parameter the query already names is not added. Every
+    // value is percent-encoded. An address QUrl cannot read comes back
+    // unchanged; empty while no instance is alive.
     Q_INVOKABLE static QString addParams(const QString& url, Feedback::UrlParams::Options options);
     Q_INVOKABLE static QString addParams(const QString& url);
 

@@ -529,7 +529,7 @@ TEST_F(NewsCenterTest, ARefusedAddressIsLoggedRedacted)
     EXPECT_EQ(log.count("not opened, not a web address: "
                         "ftp://<redacted>@files.example/get?token=<redacted>&source=<redacted>"),
         1u);
-    EXPECT_EQ(log.count("not opened, not a web address: file:///home/ann/notes#<redacted>"), 1u);
+    EXPECT_EQ(log.count("not opened, not a web address: file:///home/ann/notes?source=<redacted>#<redacted>"), 1u);
 }
 
 } // namespace

@@ -47,6 +47,11 @@ const Decoration decorations[] = {
         "https://www.example.org?source=pixshrink&redirect-locale=zh-TW"},
 };
 
+void PrintTo(const Decoration& c, std::ostream* os)
+{
+    *os << c.url;
+}
+
 class UrlParamsDecoration : public ::testing::TestWithParam<Decoration> {
 protected:
     void TearDown() override { UrlParams::destroyInstance(); }
@@ -60,6 +65,57 @@ TEST_P(UrlParamsDecoration, AppendsTheParametersInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UrlParamsDecoration, ::testing::ValuesIn(decorations),
+    [](const ::testing::TestParamInfo<Decoration>& info) { return std::string(info.param.name); });
+
+// The server reads parameters by exact name from the query, which ends at
+// the first '#'; a name anywhere else is no parameter.
+const Decoration queries[] = {
+    {"FragmentStaysLast", "https://www.example.org/p#top", "de", "", UrlParams::LocaleOption,
+        "https://www.example.org/p?source=pixshrink&redirect-locale=de#top"},
+    {"FragmentAfterAQuery", "https://www.example.org/p?x=1#top", "en", "", {},
+        "https://www.example.org/p?x=1&source=pixshrink#top"},
+    {"QuestionMarkInTheFragment", "https://www.example.org/p#a?b=1", "en", "", {},
+        "https://www.example.org/p?source=pixshrink#a?b=1"},
+    {"SourceInTheFragment", "https://www.example.org/p#source=x", "en", "", {},
+        "https://www.example.org/p?source=pixshrink#source=x"},
+    {"SourceInThePath", "https://www.example.org/source=x/p", "en", "", {},
+        "https://www.example.org/source=x/p?source=pixshrink"},
+    {"ResourceIsAnotherName", "https://www.example.org/p?resource=1", "en", "", {},
+        "https://www.example.org/p?resource=1&source=pixshrink"},
+    {"SourceInsideAValue", "https://www.example.org/p?q=opensource=x", "en", "", {},
+        "https://www.example.org/p?q=opensource=x&source=pixshrink"},
+    {"AffiliateInsideAValue", "https://www.example.org/p?q=affiliate=x", "en", "partner", {},
+        "https://www.example.org/p?q=affiliate=x&source=pixshrink&affiliate=partner"},
+    {"EncodedSeparatorsStayInTheirValue", "https://www.example.org/p?q=a%26source%3Dx", "en", "", {},
+        "https://www.example.org/p?q=a%26source%3Dx&source=pixshrink"},
+    {"NamesAreExact", "https://www.example.org/p?SOURCE=x", "en", "", {},
+        "https://www.example.org/p?SOURCE=x&source=pixshrink"},
+    {"SourceBeforeAFragmentKept", "https://www.example.org/p?a=1&source=mail#top", "de", "", {},
+        "https://www.example.org/p?a=1&source=mail#top"},
+    {"EncodedSourceNameKept", "https://www.example.org/p?sourc%65=mail", "en", "", {},
+        "https://www.example.org/p?sourc%65=mail"},
+    {"SourceWithoutAValueKept", "https://www.example.org/p?source", "en", "", {},
+        "https://www.example.org/p?source"},
+    {"EmptyQuery", "https://www.example.org/p?", "en", "", {}, "https://www.example.org/p?source=pixshrink"},
+    {"EmptyQueryBeforeAFragment", "https://www.example.org/p?#top", "en", "", {},
+        "https://www.example.org/p?source=pixshrink#top"},
+    {"QueryEndingInAnAmpersand", "https://www.example.org/p?x=1&", "en", "", {},
+        "https://www.example.org/p?x=1&source=pixshrink"},
+    {"UnreadableAddressGainsNothing", "https://exa mple.org/p", "de", "partner", UrlParams::LocaleOption,
+        "https://exa mple.org/p"},
+};
+
+class UrlParamsQuery : public UrlParamsDecoration {
+};
+
+TEST_P(UrlParamsQuery, AddsWhatTheQueryLacksBeforeTheFragment)
+{
+    const Decoration& c = GetParam();
+    UrlParams::create(QStringLiteral("pixshrink"), QString::fromUtf8(c.locale), QString::fromUtf8(c.affiliate));
+    EXPECT_EQ(UrlParams::addParams(QString::fromUtf8(c.url), c.options), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UrlParamsQuery, ::testing::ValuesIn(queries),
     [](const ::testing::TestParamInfo<Decoration>& info) { return std::string(info.param.name); });
 
 TEST(UrlParams, AnAddressThatGainsNothingIsUnchanged)
