@@ -62,6 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(redacted.compare(0, kept, parts->scheme, 0, kept) == 0);
     }
     FUZZ_CHECK(redacted.size() <= bounded);
+
+    // The Host field comes from the same reading: there exactly when the URL
+    // parses, a valid field value, and it names the host the parse found.
+    const auto hostField = lumora::uri::hostField(text);
+    FUZZ_CHECK(hostField.has_value() == parts.has_value());
+    if (hostField) {
+        FUZZ_CHECK(hostField->find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
+        FUZZ_CHECK(hostField->find(parts->host) == (hostField->rfind('[', 0) == 0 ? 1u : 0u));
+    }
     FUZZ_CHECK(lumora::http::RedactTarget(text).size() <= bounded);
     return 0;
 }

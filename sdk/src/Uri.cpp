@@ -79,6 +79,23 @@ bool isUriCharacter(unsigned char c)
     return others.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// A port text naming the number 80 for http or 443 for https; "080" is 80.
+// The text is compared, not Boost.URL's 16-bit number, which wraps "65616"
+// to 80.
+bool isDefaultPort(const boost::urls::url_view& url)
+{
+    const char* standard = nullptr;
+    if (url.scheme_id() == boost::urls::scheme::http)
+        standard = "80";
+    else if (url.scheme_id() == boost::urls::scheme::https)
+        standard = "443";
+    if (!standard)
+        return false;
+    const auto port = url.port();
+    const auto digits = port.find_first_not_of('0');
+    return digits != boost::core::string_view::npos && port.substr(digits) == standard;
+}
+
 } // namespace
 
 bool isValid(std::string_view text)
@@ -105,6 +122,18 @@ std::optional<Parts> parse(std::string_view text)
     if (parsed->has_fragment())
         parts.fragment = str(parsed->encoded_fragment());
     return parts;
+}
+
+std::optional<std::string> hostField(std::string_view text)
+{
+    const auto parsed = parsedUri(text);
+    if (!parsed)
+        return std::nullopt;
+    // encoded_host keeps the brackets of an IPv6 or future IP literal.
+    std::string field = str(parsed->encoded_host());
+    if (parsed->has_port() && !parsed->port().empty() && !isDefaultPort(*parsed))
+        field += ":" + str(parsed->port());
+    return field;
 }
 
 bool isWebAddress(std::string_view text)

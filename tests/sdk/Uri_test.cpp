@@ -115,3 +115,39 @@ TEST(UriParse, AHostNameBeginningWithAnAddressIsNotSplit)
     ASSERT_TRUE(reference);
     EXPECT_EQ(reference->path, "/x");
 }
+
+// The Host field of a request for the URL: the port only where it is not the
+// scheme's default, an IP literal in its brackets.
+TEST(UriHostField, NamesThePortUnlessItIsTheSchemesDefault)
+{
+    const struct {
+        const char* url;
+        const char* field;
+    } cases[] = {
+        {"http://h/x", "h"},
+        {"http://h:80/x", "h"},
+        {"HTTP://h:080/x", "h"},
+        {"http://h:/x", "h"},
+        {"http://h:8080/x?q=1#f", "h:8080"},
+        {"http://h:443/x", "h:443"},
+        {"https://h", "h"},
+        {"HTTPS://h:443", "h"},
+        {"https://h:80/", "h:80"},
+        {"https://h:8443/", "h:8443"},
+        // Boost.URL's 16-bit port number of 65616 is 80.
+        {"http://h:65616/", "h:65616"},
+        {"ftp://h:21/", "h:21"},
+        {"http://u:p@Example.ORG:81/", "Example.ORG:81"},
+        {"http://127.0.0.1:8080/", "127.0.0.1:8080"},
+        {"http://[::1]/", "[::1]"},
+        {"http://[::1]:80/", "[::1]"},
+        {"http://[::1]:8080/", "[::1]:8080"},
+        {"https://[2001:db8::1]:8443/", "[2001:db8::1]:8443"},
+        {"http://[v1.x]:81/", "[v1.x]:81"},
+        {"file:///tmp/x", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lumora::uri::hostField(c.url), std::optional<std::string>(c.field)) << c.url;
+    for (const char* text : {"", "/path", "http://h/a b", "http://[::1/"})
+        EXPECT_FALSE(lumora::uri::hostField(text)) << text;
+}

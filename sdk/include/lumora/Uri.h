@@ -38,6 +38,13 @@ struct Parts {
 // The parts of an absolute URI; empty when the grammar refuses the text.
 std::optional<Parts> parse(std::string_view text);
 
+// The host and port of an absolute URI as an HTTP Host field carries them
+// (RFC 9110 section 7.2): the host as written, an IP literal in its
+// brackets, then ":" and the port unless the port is absent, empty or the
+// scheme's default (80 for http, 443 for https, any letter case). Empty when
+// the grammar refuses the text.
+std::optional<std::string> hostField(std::string_view text);
+
 // True for an absolute URI with the scheme http or https (any letter case)
 // and a host: an address that may be fetched as, or opened in a browser as,
 // a web page.

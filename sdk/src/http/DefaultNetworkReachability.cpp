@@ -242,6 +242,8 @@ private:
                     ec = transport_error::host_not_found;
                     continue;
                 }
+                // parseProbeUrl took the text, so hostField takes it too.
+                hostField_ = *uri::hostField(s.urls_[url_]);
                 logger_.traceFormat("resolving %1%@%2%", service_, host_);
                 BOOST_ASIO_CORO_YIELD startLookup();
                 if (ec) {
@@ -330,7 +332,7 @@ private:
     {
         logger_.traceFormat("connect completed, host = %1%, target = %2%, secure = %3%, ec = %4%, %5%", host_,
             RedactTarget(target_), secure_, ec, ec.message());
-        this->complete_now(ec, std::move(lock), host_, target_, secure_);
+        this->complete_now(ec, std::move(lock), hostField_, target_, secure_);
     }
 
     std::shared_ptr<State> state_;
@@ -338,6 +340,8 @@ private:
     logger_t<0> logger_;
     std::size_t url_ = 0;
     std::string host_;
+    // The Host field: the host with a port other than the scheme's default.
+    std::string hostField_;
     std::string target_;
     std::string service_;
     bool secure_ = false;
@@ -377,7 +381,7 @@ class DefaultNetworkReachability::TransactOp : public beast::stable_async_base<H
 
 public:
     TransactOp(Handler handler, std::shared_ptr<State> state, std::uint64_t generation, Lock lock,
-        const std::string& host, const std::string& target, bool secure)
+        const std::string& hostField, const std::string& target, bool secure)
         : beast::stable_async_base<Handler, Executor>(std::move(handler), state->executor_),
           state_(std::move(state)),
           generation_(generation),
@@ -393,7 +397,7 @@ public:
         request_.version(11);
         request_.insert("Accept", "*/*");
         request_.insert("Accept-Encoding", "gzip, deflate");
-        request_.insert("Host", host);
+        request_.insert("Host", hostField);
         request_.insert("User-Agent", state_->context_.userAgent());
         parser_.header_limit(headerLimit);
         resume(std::move(lock), {});
@@ -480,9 +484,9 @@ public:
     LoopOp(LoopOp&&) = default;
 
     // The connect step ended.
-    void operator()(error_code ec, Lock lock, std::string host, std::string target, bool secure)
+    void operator()(error_code ec, Lock lock, std::string hostField, std::string target, bool secure)
     {
-        host_ = std::move(host);
+        hostField_ = std::move(hostField);
         target_ = std::move(target);
         secure_ = secure;
         (*this)(ec, std::move(lock));
@@ -512,10 +516,10 @@ public:
                     BOOST_ASIO_CORO_YIELD
                     {
                         auto state = state_;
-                        const std::string host = host_;
+                        const std::string hostField = hostField_;
                         const std::string target = target_;
-                        TransactOp<LoopOp>(
-                            std::move(*this), std::move(state), generation_, std::move(lock), host, target, secure_);
+                        TransactOp<LoopOp>(std::move(*this), std::move(state), generation_, std::move(lock), hostField,
+                            target, secure_);
                     }
                     if (ec && state_->urls_.size() >= 2) {
                         logger_.traceFormat("rotate urls, ec = %1%, %2%", ec, ec.message());
@@ -557,7 +561,7 @@ private:
     std::shared_ptr<State> state_;
     std::uint64_t generation_;
     logger_t<0> logger_;
-    std::string host_;
+    std::string hostField_;
     std::string target_;
     bool secure_ = false;
 };

@@ -270,8 +270,11 @@ void DownloadStream::setUrl(const std::string& url)
     if (parts && parts->query && !parts->query->empty())
         target += "?" + *parts->query;
     options_.put("scheme", scheme);
-    if (parts && !parts->host.empty())
+    if (parts && !parts->host.empty()) {
         options_.put("host", parts->host);
+        // parse took the text, so hostField takes it too.
+        hostField_ = *uri::hostField(url);
+    }
     options_.put("service", parts && parts->port && !parts->port->empty() ? *parts->port : scheme);
     options_.put("target", target);
     options_.put("original_url", url);
@@ -312,12 +315,20 @@ bool DownloadStream::reopen(const std::string& url)
     if (boost::algorithm::iequals(scheme, "file"))
         stream_ = boost::make_shared<detail::FileStream>(executor_);
     else if (boost::algorithm::iequals(scheme, "http"))
-        stream_ = detail::HttpStream::create(executor_, options_, id_);
+        stream_ = detail::HttpStream::create(executor_, transportOptions(), id_);
     else if (boost::algorithm::iequals(scheme, "https"))
-        stream_ = detail::HttpSStream::create(executor_, options_, id_);
+        stream_ = detail::HttpSStream::create(executor_, transportOptions(), id_);
     else
         return false;
     return id() != nullptr;
+}
+
+OptionTree DownloadStream::transportOptions() const
+{
+    OptionTree options = options_;
+    if (!hostField_.empty())
+        options.put("host", hostField_);
+    return options;
 }
 
 void DownloadStream::dropCredentialHeaders()

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 #include <condition_variable>
 #include <mutex>
@@ -56,11 +57,13 @@ std::string closedUrl()
 
 // Names the tests use, answered without the system: "localhost" is
 // 127.0.0.1, "refused.invalid" does not exist, "stalled.invalid" never
-// answers, an address stands for itself.
+// answers, an address stands for itself. The services "http" and "https"
+// are ports 80 and 443; a port in ports goes to the one it maps to.
 struct TestResolver {
     std::mutex mutex;
     std::vector<std::string> hosts;
     std::vector<ProbeSettings::ResolveHandler> held;
+    std::map<unsigned short, unsigned short> ports;
 
     ProbeSettings::Resolve function()
     {
@@ -77,7 +80,10 @@ struct TestResolver {
                 return;
             }
             const std::string address = host == "localhost" ? "127.0.0.1" : host;
-            const auto port = static_cast<unsigned short>(service == "http" ? 80 : std::stoi(service));
+            auto port = static_cast<unsigned short>(
+                service == "http" ? 80 : service == "https" ? 443 : std::stoi(service));
+            if (const auto standIn = ports.find(port); standIn != ports.end())
+                port = standIn->second;
             handler({}, Results::create(asio::ip::tcp::endpoint(asio::ip::make_address(address), port), host, service));
         };
     }
@@ -200,14 +206,11 @@ TEST_F(Probe, SendsOneHeadRequestWithTheFieldsInOrder)
     struct Case {
         std::string userAgent;
         std::string path;
-        std::string expected;
+        std::string requestLine;
+        std::string userAgentLine;
     } cases[] = {
-        {"ProbeTest/1.0", "",
-            "HEAD / HTTP/1.1\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\nHost: 127.0.0.1\r\n"
-            "User-Agent: ProbeTest/1.0\r\n\r\n"},
-        {"", "/generate_204?a=b",
-            "HEAD /generate_204?a=b HTTP/1.1\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\nHost: 127.0.0.1\r\n"
-            "User-Agent: \r\n\r\n"},
+        {"ProbeTest/1.0", "", "HEAD / HTTP/1.1", "User-Agent: ProbeTest/1.0"},
+        {"", "/generate_204?a=b", "HEAD /generate_204?a=b HTTP/1.1", "User-Agent: "},
     };
     for (const Case& c : cases) {
         LoopbackServer server(LoopbackServer::replyWith(noContent));
@@ -218,7 +221,9 @@ TEST_F(Probe, SendsOneHeadRequestWithTheFieldsInOrder)
         EXPECT_TRUE(engine->reachable());
         EXPECT_EQ(recorded(), Events{"updated"});
         ASSERT_EQ(server.requests().size(), 1u);
-        EXPECT_EQ(server.requests()[0], c.expected);
+        EXPECT_EQ(server.requests()[0],
+            c.requestLine + "\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\nHost: 127.0.0.1:"
+                + server.portText() + "\r\n" + c.userAgentLine + "\r\n\r\n");
         engine.reset();
     }
 }
@@ -332,7 +337,58 @@ TEST_F(Probe, HttpsThroughTheTestAuthority)
     ASSERT_EQ(server.requests().size(), 1u);
     const std::string request = server.requests()[0];
     EXPECT_EQ(request.substr(0, request.find("\r\n")), "HEAD /path?x=1 HTTP/1.1");
-    EXPECT_NE(request.find("\r\nHost: localhost\r\n"), std::string::npos);
+    EXPECT_NE(request.find("\r\nHost: localhost:" + server.portText() + "\r\n"), std::string::npos);
+}
+
+// The Host field names the URL's port where it is not the scheme's default;
+// the resolver sends the port the URL names to the loopback server's.
+TEST_F(Probe, HostFieldCarriesAPortOtherThanTheDefault)
+{
+    TestCa ca;
+    const struct {
+        const char* url;
+        unsigned short port;
+        const char* host;
+    } cases[] = {
+        {"http://localhost/", 80, "localhost"},
+        {"HTTP://localhost:080/", 80, "localhost"},
+        {"http://localhost:8080/", 8080, "localhost:8080"},
+        {"http://localhost:443/", 443, "localhost:443"},
+        {"https://localhost/", 443, "localhost"},
+        {"https://localhost:443/", 443, "localhost"},
+        {"https://localhost:8443/", 8443, "localhost:8443"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const bool secure = std::string(c.url).rfind("https", 0) == 0;
+        LoopbackServer server(
+            LoopbackServer::replyWith(noContent), secure ? ca.serverContext({"DNS:localhost"}) : nullptr);
+        resolver.ports = {{c.port, server.port()}};
+        events.clear();
+        start(settings(c.url));
+        ASSERT_TRUE(waitUpdates(1));
+        EXPECT_TRUE(engine->reachable());
+        ASSERT_EQ(server.requests().size(), 1u);
+        const std::string request = server.requests()[0];
+        EXPECT_NE(request.find(std::string("\r\nHost: ") + c.host + "\r\n"), std::string::npos) << request;
+        engine.reset();
+    }
+}
+
+TEST_F(Probe, HostFieldOfAnIpv6LiteralIsInBrackets)
+{
+    std::unique_ptr<LoopbackServer> server;
+    try {
+        server = std::make_unique<LoopbackServer>(LoopbackServer::replyWith(noContent), nullptr, "::1");
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "no IPv6 loopback address on this machine";
+    }
+    start(settings("http://[::1]:" + server->portText() + "/"));
+    ASSERT_TRUE(waitUpdates(1));
+    EXPECT_TRUE(engine->reachable());
+    ASSERT_EQ(server->requests().size(), 1u);
+    const std::string request = server->requests()[0];
+    EXPECT_NE(request.find("\r\nHost: [::1]:" + server->portText() + "\r\n"), std::string::npos) << request;
 }
 
 TEST_F(Probe, HttpsTlsOnePointThreeOnlyServerIsReachable)

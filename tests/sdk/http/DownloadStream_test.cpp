@@ -1,3 +1,4 @@
+#include "FakeProxy.h"
 #include "HexBytes.h"
 #include "StreamDriver.h"
 
@@ -373,7 +374,7 @@ TEST(DownloadStreamHttp, ExtraHeadersArriveInOrderAndCase)
     const std::vector<std::pair<std::string, std::string>> expected{{"Cookie", "a=1"}, {"cookie", "b=2"},
         {"X-Custom", "v"}};
     EXPECT_EQ(extra, expected);
-    EXPECT_EQ(fieldValue(log[0], "Host"), "127.0.0.1");
+    EXPECT_EQ(fieldValue(log[0], "Host"), "127.0.0.1:" + server.portText());
 }
 
 TEST(DownloadStreamHttp, FinalStatusBecomesTheOpensResult)
@@ -542,7 +543,7 @@ TEST(DownloadStreamHttp, CredentialsStayWithTheirOrigin)
     EXPECT_EQ(fieldValue(last[0], "Authorization"), "(absent)");
     EXPECT_EQ(fieldValue(last[0], "Proxy-Authorization"), "(absent)");
     EXPECT_EQ(fieldValue(last[0], "X-Keep"), "k");
-    EXPECT_EQ(fieldValue(last[0], "Host"), "localhost");
+    EXPECT_EQ(fieldValue(last[0], "Host"), "localhost:" + other.portText());
 }
 
 TEST(DownloadStreamHttp, ReopenOfAnOpenStreamWarnsAndCloses)
@@ -679,6 +680,77 @@ TEST(DownloadStreamProxy, Socks5ReachesTheOriginByNameAndReadsTheBody)
     const auto log = proxy.requestLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].target, "/s");
+}
+
+// The Host field names the URL's port where it is not the scheme's default,
+// and an IPv6 literal in brackets. The proxy in front answers as the origin,
+// so any host and port reaches the loopback server.
+struct HostCase {
+    const char* name;
+    const char* url;
+    ProxyKind proxy;
+    const char* host;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os)
+{
+    *os << c.url;
+}
+
+class DownloadStreamHost : public ::testing::TestWithParam<HostCase> {
+protected:
+    TestCa ca;
+};
+
+TEST_P(DownloadStreamHost, HostFieldCarriesAPortOtherThanTheDefault)
+{
+    const HostCase& c = GetParam();
+    IoThread io;
+    const bool secure = boost::algorithm::starts_with(c.url, "https:");
+    LoopbackServer proxy(proxyThenOrigin(c.proxy, secure ? ca.serverContext({"DNS:origin.test"}) : nullptr,
+        [](LoopbackServer::Peer& peer, const std::string&) {
+            peer.write(httpResponse(200, "", "Connection: close\r\n"));
+        }));
+    const auto stream = makeStream(io);
+    stream->applyProxySettings(proxySettings(c.proxy, proxy));
+    ASSERT_FALSE(openAndWait(stream, c.url));
+    const auto log = proxy.requestLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(fieldValue(log.back(), "Host"), c.host);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadStreamHost,
+    ::testing::Values(HostCase{"HttpDefault", "http://origin.test/a", ProxyKind::socks5, "origin.test"},
+        HostCase{"HttpNamedDefault", "http://origin.test:80/a", ProxyKind::socks5, "origin.test"},
+        HostCase{"HttpOtherPort", "http://origin.test:8080/a", ProxyKind::socks5, "origin.test:8080"},
+        HostCase{"HttpOnPort443", "http://origin.test:443/a", ProxyKind::socks5, "origin.test:443"},
+        HostCase{"HttpsDefault", "https://origin.test/a", ProxyKind::socks5, "origin.test"},
+        HostCase{"HttpsNamedDefault", "https://origin.test:443/a", ProxyKind::socks5, "origin.test"},
+        HostCase{"HttpsOtherPort", "https://origin.test:8443/a", ProxyKind::socks5, "origin.test:8443"},
+        HostCase{"Ipv6Default", "http://[::1]/a", ProxyKind::socks5, "[::1]"},
+        HostCase{"Ipv6OtherPort", "http://[::1]:8080/a", ProxyKind::socks5, "[::1]:8080"},
+        HostCase{"HttpProxyDefault", "http://origin.test/a", ProxyKind::httpProxy, "origin.test"},
+        HostCase{"HttpProxyOtherPort", "http://origin.test:8080/a", ProxyKind::httpProxy, "origin.test:8080"},
+        HostCase{"HttpProxyIpv6OtherPort", "http://[::1]:8080/a", ProxyKind::httpProxy, "[::1]:8080"},
+        HostCase{"TunnelOtherPort", "https://origin.test:8443/a", ProxyKind::httpProxy, "origin.test:8443"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Straight to a server on the IPv6 loopback address.
+TEST(DownloadStreamHostDirect, Ipv6LiteralWithItsPortInBrackets)
+{
+    IoThread io;
+    std::unique_ptr<LoopbackServer> server;
+    try {
+        server = std::make_unique<LoopbackServer>(
+            LoopbackServer::answerByTarget({{"/a", Answer{200, "", {}}}}), nullptr, "::1");
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "no IPv6 loopback address on this machine";
+    }
+    const auto stream = makeStream(io);
+    ASSERT_FALSE(openAndWait(stream, "http://[::1]:" + server->portText() + "/a"));
+    const auto log = server->requestLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(fieldValue(log[0], "Host"), "[::1]:" + server->portText());
 }
 
 // TLS

@@ -130,10 +130,15 @@ private:
     void openHeld(const std::string& host, const std::string& service, const std::string& target,
         OpenHandler handler);
     void closeHeld(OpenHandler handler);
+    // The options a new transport stream gets: "host" there is the Host
+    // field, the URL's host with the port it names.
+    OptionTree transportOptions() const;
 
     boost::asio::executor executor_;
     Stream stream_;
     OptionTree options_;
+    // The Host field of the URL whose host is in "host".
+    std::string hostField_;
     RedirectHandler redirectHandler_;
     std::uint64_t id_;
 };
