@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/AdvancedCompressingSettings.h"
+#include "app/ComparePictureProvider.h"
 #include "app/CompanyName.h"
 #include "app/MediaFilter.h"
 #include "app/Settings.h"
@@ -152,6 +153,7 @@ Main::Main(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext)
     : MainViewModelWithDefaultAppDb(updateManager, std::move(requestsPool), &messageCenter, QString()),
       thumbnailProvider_(QSharedPointer<Base::Qml::ImageProvider>::create(Qt::IgnoreAspectRatio)),
+      comparePictureProvider_(QSharedPointer<ComparePictureProvider>::create()),
       settings_(compressorContext ? QSharedPointer<Settings>::create(updateManager, std::move(compressorContext))
                                   : QSharedPointer<Settings>::create(updateManager)),
       advancedSettings_(QSharedPointer<AdvancedCompressingSettings>::create()),
@@ -231,6 +233,11 @@ QQuickImageProvider* Main::thumbnailProvider() const
 QQuickImageProvider* Main::bannerProvider() const
 {
     return adReceiver_.bannerProvider().data();
+}
+
+QQuickImageProvider* Main::comparePictureProvider() const
+{
+    return comparePictureProvider_.data();
 }
 
 Settings* Main::settingsViewModel() const

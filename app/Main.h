@@ -29,6 +29,8 @@ class ApplicationContext;
 
 namespace ViewModel {
 
+class ComparePictureProvider;
+
 // The items listed when a question was asked, held weakly, so that its
 // answer covers only them and keeps none of them alive.
 struct ListedItems {
@@ -49,6 +51,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb {
     Q_OBJECT
     Q_PROPERTY(QQuickImageProvider* thumbnailProvider READ thumbnailProvider CONSTANT)
     Q_PROPERTY(QQuickImageProvider* bannerProvider READ bannerProvider CONSTANT)
+    Q_PROPERTY(QQuickImageProvider* comparePictureProvider READ comparePictureProvider CONSTANT)
     Q_PROPERTY(Settings* settingsViewModel READ settingsViewModel CONSTANT)
     Q_PROPERTY(AdvancedCompressingSettings* advancedCompressingSettings READ advancedCompressingSettings CONSTANT)
     Q_PROPERTY(MediaFilter* mediaItems READ mediaItems CONSTANT)
@@ -77,6 +80,8 @@ public:
 
     QQuickImageProvider* thumbnailProvider() const;
     QQuickImageProvider* bannerProvider() const;
+    // The compare view's pictures, decoded as inputs are (ComparePictureProvider).
+    QQuickImageProvider* comparePictureProvider() const;
     Settings* settingsViewModel() const;
     AdvancedCompressingSettings* advancedCompressingSettings() const;
     MediaFilter* mediaItems() const;
@@ -133,6 +138,7 @@ private:
 
     AppUtils::Qml::AdReceiver adReceiver_;
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider_;
+    QSharedPointer<ComparePictureProvider> comparePictureProvider_;
     QSharedPointer<Settings> settings_;
     QSharedPointer<AdvancedCompressingSettings> advancedSettings_;
     Base::NotifyList itemList_;

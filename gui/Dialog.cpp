@@ -144,9 +144,9 @@ void registerImageProviders(QQuickView* view, const QVariant& viewModel)
         if (!property.isReadable() || qstrcmp(property.typeName(), "QQuickImageProvider*") != 0)
             continue;
         auto* provider = property.read(model).value<QQuickImageProvider*>();
-        if (provider)
-            view->engine()->addImageProvider(
-                QString::fromLatin1(property.name()), new Base::Qml::ProxyImageProvider(provider));
+        QQmlImageProviderBase* proxy = provider ? Base::Qml::ProxyImageProvider::forTarget(provider) : nullptr;
+        if (proxy)
+            view->engine()->addImageProvider(QString::fromLatin1(property.name()), proxy);
     }
 }
 

@@ -35,6 +35,10 @@ FocusScope {
     readonly property real areaHeight: fullScreen ? height - 125 : 413
     readonly property string inputPath: currentItem ? currentItem.inputPath : ""
     readonly property string outputPath: currentItem ? currentItem.outputPath : ""
+    // The pictures come decoded by the program's picture decoder, under the
+    // rules an input's decode keeps; none is read by Qt in this process.
+    readonly property string inputSource: pictureSource(inputPath)
+    readonly property string outputSource: pictureSource(outputPath)
     readonly property alias modalWindow: modalWindow
     readonly property alias scaleBox: scaleBox
     readonly property alias originalSwitch: originalSwitch
@@ -58,6 +62,10 @@ FocusScope {
     }
 
     signal closeRequested()
+
+    function pictureSource(path) {
+        return path !== "" ? "image://comparePictureProvider/" + path : ""
+    }
 
     function description() {
         if (!currentItem)
@@ -226,6 +234,14 @@ FocusScope {
             source: picture.reduced ? whole.source : ""
             visible: picture.reduced && status === Image.Ready
         }
+        // A picture that failed hides what lies beneath (the split view's
+        // output), so that it is not taken for the picture that failed.
+        Rectangle {
+            objectName: "failedCover"
+            anchors.fill: parent
+            color: pictureArea.color
+            visible: whole.status === Image.Error
+        }
     }
 
     Rectangle {
@@ -247,7 +263,7 @@ FocusScope {
             PictureImage {
                 id: splitOutput
                 objectName: "splitOutput"
-                source: splitView.visible && root.outputPath !== "" ? root.outputPath : ""
+                source: splitView.visible ? root.outputSource : ""
                 onStatusChanged: {
                     if (status === Image.Ready && root.screenState === PostViewWindow.ScreenState.SplitScreen)
                         root.inputImageSourceWidth = implicitWidth
@@ -260,7 +276,7 @@ FocusScope {
                 PictureImage {
                     id: splitInput
                     objectName: "splitInput"
-                    source: splitView.visible && root.inputPath !== "" ? root.inputPath : ""
+                    source: splitView.visible ? root.inputSource : ""
                 }
             }
         }
@@ -278,7 +294,7 @@ FocusScope {
                     id: twoInput
                     objectName: "twoInput"
                     width: parent.width
-                    source: twoView.visible && root.inputPath !== "" ? root.inputPath : ""
+                    source: twoView.visible ? root.inputSource : ""
                 }
             }
             Item {
@@ -290,7 +306,7 @@ FocusScope {
                     id: twoOutput
                     objectName: "twoOutput"
                     width: parent.width
-                    source: twoView.visible && root.outputPath !== "" ? root.outputPath : ""
+                    source: twoView.visible ? root.outputSource : ""
                 }
             }
             Rectangle {
@@ -310,13 +326,13 @@ FocusScope {
                 id: oneOutput
                 objectName: "oneOutput"
                 visible: !originalSwitch.checked
-                source: oneView.visible && root.outputPath !== "" ? root.outputPath : ""
+                source: oneView.visible ? root.outputSource : ""
             }
             PictureImage {
                 id: oneInput
                 objectName: "oneInput"
                 visible: originalSwitch.checked
-                source: oneView.visible && originalSwitch.checked && root.inputPath !== "" ? root.inputPath : ""
+                source: oneView.visible && originalSwitch.checked ? root.inputSource : ""
             }
         }
 

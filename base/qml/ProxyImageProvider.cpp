@@ -1,5 +1,9 @@
 #include "base/qml/ProxyImageProvider.h"
 
+#include "base/qml/ProxyAsyncImageProvider.h"
+
+#include <QQuickAsyncImageProvider>
+
 namespace Base::Qml {
 namespace {
 
@@ -17,6 +21,18 @@ ProxyImageProvider::ProxyImageProvider(QQuickImageProvider* target)
 }
 
 ProxyImageProvider::~ProxyImageProvider() = default;
+
+QQmlImageProviderBase* ProxyImageProvider::forTarget(QQuickImageProvider* target)
+{
+    // Qt casts a provider of type ImageResponse to QQuickAsyncImageProvider
+    // without checking: only a proxy of that class may claim the type.
+    if (target->imageType() == QQmlImageProviderBase::ImageResponse) {
+        if (auto* async = dynamic_cast<QQuickAsyncImageProvider*>(target))
+            return new ProxyAsyncImageProvider(async);
+        return nullptr;
+    }
+    return new ProxyImageProvider(target);
+}
 
 QImage ProxyImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {

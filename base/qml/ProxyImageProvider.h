@@ -18,6 +18,11 @@ public:
     explicit ProxyImageProvider(QQuickImageProvider* target);
     ~ProxyImageProvider() override;
 
+    // A new proxy of the target's kind for an engine to own: an asynchronous
+    // provider (type ImageResponse) gets a ProxyAsyncImageProvider, any other
+    // this class. The target must not be null.
+    static QQmlImageProviderBase* forTarget(QQuickImageProvider* target);
+
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
     QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
 

@@ -19,6 +19,8 @@
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QQmlEngine>
+#include <QQuickAsyncImageProvider>
+#include <QQuickTextureFactory>
 #include <QTimer>
 #include <QUrl>
 
@@ -154,6 +156,7 @@ TEST_F(MainLifecycleTest, QmlInterfaceHasThePropertiesAndTypeNames)
     } properties[] = {
         {"thumbnailProvider", "QQuickImageProvider*", true},
         {"bannerProvider", "QQuickImageProvider*", true},
+        {"comparePictureProvider", "QQuickImageProvider*", true},
         {"settingsViewModel", "Settings*", true},
         {"advancedCompressingSettings", "AdvancedCompressingSettings*", true},
         {"mediaItems", "MediaFilter*", true},
@@ -330,10 +333,10 @@ TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
             continue;
         auto* provider = property.read(main.get()).value<QQuickImageProvider*>();
         ASSERT_NE(provider, nullptr) << property.name();
-        window.addImageProvider(QString::fromLatin1(property.name()), new Base::Qml::ProxyImageProvider(provider));
+        window.addImageProvider(QString::fromLatin1(property.name()), Base::Qml::ProxyImageProvider::forTarget(provider));
         registered << QString::fromLatin1(property.name());
     }
-    EXPECT_EQ(registered, (QStringList{"thumbnailProvider", "bannerProvider"}));
+    EXPECT_EQ(registered, (QStringList{"thumbnailProvider", "bannerProvider", "comparePictureProvider"}));
 
     ASSERT_TRUE(main->addItems({writeImage("a.png", 1)}, QStringLiteral("ctrlo")));
     QString id;
@@ -351,6 +354,31 @@ TEST_F(MainLifecycleTest, ThumbnailAskedThroughAWindowAfterDestructionIsNull)
     EXPECT_TRUE(proxy->requestPixmap(id, &size, QSize()).isNull());
     EXPECT_EQ(size, QSize(0, 0));
     EXPECT_TRUE(threadsBackWithin(before, std::chrono::seconds(5))) << threadCount() << " threads, " << before << " before";
+}
+
+TEST_F(MainLifecycleTest, ComparePictureAskedThroughAWindowAfterDestructionIsStillDecoded)
+{
+    QQmlEngine window;
+    makeMain(true);
+    auto* provider = main->property("comparePictureProvider").value<QQuickImageProvider*>();
+    ASSERT_NE(provider, nullptr);
+    ASSERT_EQ(provider->imageType(), QQmlImageProviderBase::ImageResponse);
+    window.addImageProvider(QStringLiteral("comparePictureProvider"), Base::Qml::ProxyImageProvider::forTarget(provider));
+    auto* proxy = dynamic_cast<QQuickAsyncImageProvider*>(window.imageProvider(QStringLiteral("comparePictureProvider")));
+    ASSERT_NE(proxy, nullptr);
+    const QString picture = writeImage("a.png", 1);
+
+    // The window's engine holds the provider: it answers once the view model is gone.
+    main.reset();
+    std::unique_ptr<QQuickImageResponse> response(
+        proxy->requestImageResponse(QUrl::fromLocalFile(picture).toString(), QSize()));
+    bool finished = false;
+    QObject::connect(response.get(), &QQuickImageResponse::finished, [&finished] { finished = true; });
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(response->errorString(), QString());
+    std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory->image().size(), QImage(picture).size());
 }
 
 } // namespace

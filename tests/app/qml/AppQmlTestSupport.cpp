@@ -7,6 +7,7 @@
 #include "gui/Translator.h"
 #include "lumora/compressor/ApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
+#include "lumora/image/DecodeLimit.h"
 #include "softwareupdate/Manager.h"
 
 #include <QColor>
@@ -137,6 +138,11 @@ QString AppQmlTestSupport::writeStripes(const QString& name, int width, int heig
     if (!image.save(path))
         return {};
     return QUrl::fromLocalFile(path).toString();
+}
+
+void AppQmlTestSupport::setDecodeLimit(double bytes)
+{
+    lumora::image::setMaxDecodedBytes(bytes > 0 ? static_cast<uint64_t>(bytes) : lumora::image::kDefaultMaxDecodedBytes);
 }
 
 void AppQmlTestSupport::answerFileDialog(const QStringList& paths)

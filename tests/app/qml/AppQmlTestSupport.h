@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE QString writePicture(const QString& name, int width, int height, const QString& colour) const;
     // Columns of one pixel, black and white in turn, as a PNG; its file URL.
     Q_INVOKABLE QString writeStripes(const QString& name, int width, int height) const;
+    // The decode limit the picture decoder's rules keep to; 0 restores the default.
+    Q_INVOKABLE void setDecodeLimit(double bytes);
 
     // Answers the next open or folder dialog with paths, or cancels it.
     Q_INVOKABLE void answerFileDialog(const QStringList& paths);

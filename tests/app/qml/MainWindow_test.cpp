@@ -54,6 +54,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -74,6 +75,8 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <functional>
 #include <memory>
@@ -403,6 +406,78 @@ TEST_F(MainWindowTest, PastedFileIsCompressedIntoTheOutputFolderAndItsRowShowsTh
     }));
     EXPECT_EQ(log.count("event category=PostView action=Show"), 1u);
     screenshot(QStringLiteral("compare-view.png"));
+}
+
+// An input replaced, once its item is done, by a small PNG whose header says
+// 23000 x 23000 pixels: the compare view has it from the picture decoder,
+// whose rules refuse it; the view shows the output beside the failed input,
+// logs the refusal once, and the window goes on.
+TEST_F(MainWindowTest, ComparedInputReplacedPastTheRulesFailsAloneAndTheWindowGoesOn)
+{
+    const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/replaced.jpg"));
+    openWindow();
+    ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+    ViewModel::MediaItem* item = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        item = firstItem();
+        return item && item->state() == ViewModel::MediaItem::DoneState;
+    }, 60000));
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    QByteArray bomb;
+    QBuffer buffer(&bomb);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+    const auto putBigEndian = [&bomb](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bomb[at + i] = static_cast<char>((value >> (8 * (3 - i))) & 0xFF);
+    };
+    putBigEndian(16, 23000);
+    putBigEndian(20, 23000);
+    putBigEndian(29, static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(bomb.constData() + 12), 17)));
+    QFile replaced(input);
+    ASSERT_TRUE(replaced.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(replaced.write(bomb), bomb.size());
+    replaced.close();
+
+    QQuickItem* row = findItem(contentItem(), QStringLiteral("title"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseMove(view, centreOf(row));
+    QQuickItem* compareButton = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (compareButton = findItem(contentItem(), QStringLiteral("compareButton"))); }));
+    ASSERT_TRUE(waitFor([&] {
+        QQuickItem* folder = findItem(contentItem(), QStringLiteral("folderButton"));
+        return folder && folder->x() > compareButton->x();
+    }));
+    click(compareButton);
+    const auto statusOf = [this](const char* name) {
+        QQuickItem* picture = findItem(contentItem(), QString::fromLatin1(name));
+        return picture ? picture->property("status").toInt() : -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return statusOf("splitOutput") == 1 && statusOf("splitInput") == 3; }))
+        << "output " << statusOf("splitOutput") << ", input " << statusOf("splitInput");
+    const QImage shot = screenshot(QStringLiteral("compare-view-refused-input.png"));
+    // Left of the divider the failed input hides the output beneath it.
+    QQuickItem* area = findItem(contentItem(), QStringLiteral("pictureArea"));
+    ASSERT_NE(area, nullptr);
+    const QPoint left = area->mapToScene(QPointF(area->width() / 4, area->height() / 2)).toPoint();
+    EXPECT_EQ(shot.pixelColor(left * view->devicePixelRatio()).rgb(), area->property("color").value<QColor>().rgb());
+    ASSERT_EQ(qmlWarnings().size(), 1) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(qmlWarnings().constFirst().endsWith(
+        QStringLiteral("QML Image: 23000 x 23000 pixels exceed the decode limit, not read: ") + input))
+        << qmlWarnings().constFirst().toStdString();
+    qmlWarnings().clear();
+
+    // Side by side the output still shows; closing the view leaves the row.
+    click(findItem(contentItem(), QStringLiteral("modeButton1")));
+    ASSERT_TRUE(waitFor([&] { return statusOf("twoOutput") == 1 && statusOf("twoInput") == 3; }))
+        << "output " << statusOf("twoOutput") << ", input " << statusOf("twoInput");
+    EXPECT_EQ(qmlWarnings().size(), 1);
+    qmlWarnings().clear();
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return findItem(contentItem(), QStringLiteral("pictureArea")) == nullptr; }));
+    EXPECT_EQ(main->itemsCount(), 1);
+    EXPECT_EQ(item->state(), ViewModel::MediaItem::DoneState);
 }
 
 TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)

@@ -1,8 +1,10 @@
 // QuickTest main for the product's window documents: the modules and bundles
 // registered as the program has them, the product's theme as themeContext,
 // recording fakes as "windowContext" and "dataContext" (none for the files
-// named *noviewmodel*), a thumbnail provider and "testSupport".
+// named *noviewmodel*), a thumbnail provider, the compare view's picture
+// provider and "testSupport".
 #include "AppQmlTestSupport.h"
+#include "app/ComparePictureProvider.h"
 #include "app/QmlTypes.h"
 
 #include "Quilla/Qml/QuillaResources.h"
@@ -68,6 +70,8 @@ public slots:
         thumbnail.fill(QColor(QStringLiteral("#2E9E6B")));
         thumbnails->addImage(QStringLiteral("green"), thumbnail);
         engine->addImageProvider(QStringLiteral("thumbnailProvider"), thumbnails);
+        // The compare view's pictures, from the picture decoder as in the program.
+        engine->addImageProvider(QStringLiteral("comparePictureProvider"), new ViewModel::ComparePictureProvider);
         if (withViewModel)
             context->setContextProperty(QStringLiteral("dataContext"),
                 lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeMainViewModel.qml"))));

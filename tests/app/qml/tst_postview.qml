@@ -42,6 +42,30 @@ TestCase {
                                   .map(function(entry) { return entry.text.replace(/<[^>]*>/g, "") })
     }
 
+    function test_picturesComeFromTheDecoderWhoseRefusalFailsThem() {
+        // Qt reads both pictures at once; decoded they take 2.75 MB each.
+        testSupport.setDecodeLimit(1048576)
+        // Each failing picture's one line names its file and says why.
+        ignoreWarning(new RegExp("QML Image: 1000 x 688 pixels exceed the decode limit, not read: .*/compressed\\.png$"))
+        ignoreWarning(new RegExp("QML Image: 1000 x 688 pixels exceed the decode limit, not read: .*/original\\.png$"))
+        try {
+            var window = makeView()
+            tryCompare(findChild(window, "splitOutput"), "status", Image.Error, 20000)
+            tryCompare(findChild(window, "splitInput"), "status", Image.Error, 20000)
+            compare(window.inputImageSourceWidth, 0)
+            compare(window.paintedWidth, 0)
+        } finally {
+            testSupport.setDecodeLimit(0)
+        }
+    }
+
+    function test_pictureNamedWithUrlCharactersShows() {
+        var odd = testSupport.writePicture("a #b%41 c?.png", 1000, 688, "#3366AA")
+        var window = makeView({ inputPath: odd, outputPath: odd })
+        tryCompare(findChild(window, "splitInput"), "status", Image.Ready, 20000)
+        tryCompare(window, "inputImageSourceWidth", 1000)
+    }
+
     function test_titleAndDescription() {
         var window = makeView({ title: "holiday", inputPath: inputUrl, outputPath: outputUrl })
         compare(window.modalWindow.title, "holiday")
