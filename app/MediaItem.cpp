@@ -579,8 +579,8 @@ lumora::pixshrink::Parameters MediaItem::compressionParameters(int outputType) c
 bool MediaItem::removeOutputFile()
 {
     const QFileInfo info(outputFilePath_);
-    const bool ours = (state_ == DoneState || state_ == WarningState) && isRegularFile(outputFilePath_)
-        && info.size() == writtenSize_ && modifiedMs(info) == writtenModified_;
+    const bool ours = writtenSize_ >= 0 && isRegularFile(outputFilePath_) && info.size() == writtenSize_
+        && modifiedMs(info) == writtenModified_;
     if (!ours) {
         qInfo().noquote() << "MediaItem: output not written by this item or changed since, kept:" << outputFilePath_;
         return false;
@@ -732,25 +732,38 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
         return;
     }
     QPointer<MediaItem> guard(this);
+    // Whether the image engine placed its result, also when it answers a
+    // failure; the PDF engine writes nothing when it fails.
+    std::shared_ptr<std::atomic<bool>> written;
+    if (task.imageTask)
+        written = task.imageTask->parameters.written = std::make_shared<std::atomic<bool>>(false);
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
         // The slot goes with the completion, once the engine has let go of the pixels.
-        [guard, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
+        [guard, written, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
             if (guard.isNull())
                 return;
+            const bool placed = written && *written;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [guard, errorCode, resultPath] {
+                [guard, errorCode, resultPath, placed] {
                     if (!guard.isNull())
-                        guard->onCompressed(errorCode, resultPath);
+                        guard->onCompressed(errorCode, resultPath, placed);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
+void MediaItem::onCompressed(std::error_code errorCode, const std::string&, bool written)
 {
     const QFileInfo info(outputFilePath_);
-    if (resultNotWritten(errorCode) && (info.exists() || info.isSymLink())) {
+    if (errorCode.value() != 0 && written) {
+        // A target size missed even at the lowest quality: the item fails,
+        // but the file is its own, for "Delete Files" to remove.
+        keepAsWritten(info);
+        enterError(CompressError,
+            QStringLiteral("the engine failed (%1) and wrote its result all the same to %2")
+                .arg(QString::fromStdString(errorCode.message()), outputFilePath_));
+    } else if (resultNotWritten(errorCode) && (info.exists() || info.isSymLink())) {
         // The engine replaces nothing: a file at the output now was made by
         // someone else after the item chose the name.
         enterError(CompressError,
@@ -763,8 +776,7 @@ void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
         enterError(InvalidOutputError, QStringLiteral("the engine wrote no %1, not compressed").arg(outputFilePath_));
     } else {
         outputBytes_ = static_cast<uint64_t>(info.size());
-        writtenSize_ = info.size();
-        writtenModified_ = modifiedMs(info);
+        keepAsWritten(info);
         emit outputSizeChanged();
         emit savingsChanged();
         if (outputBytes_ >= inputBytes_ && sameFormat(inputExtension_, outputExtension_)) {
@@ -776,6 +788,12 @@ void MediaItem::onCompressed(std::error_code errorCode, const std::string&)
     }
     Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Finish"),
         reportCompression(QString::fromStdString(errorCode.message())), boost::none, QVariantMap(), true);
+}
+
+void MediaItem::keepAsWritten(const QFileInfo& output)
+{
+    writtenSize_ = output.size();
+    writtenModified_ = modifiedMs(output);
 }
 
 void MediaItem::enterError(Error error)

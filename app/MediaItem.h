@@ -4,6 +4,7 @@
 #include "lumora/pixshrink/Parameters.h"
 
 #include <QEnableSharedFromThis>
+#include <QFileInfo>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -166,7 +167,9 @@ public:
     QString reportCompression(const QString& message) const;
     lumora::pixshrink::Parameters compressionParameters(int outputType) const;
 
-    // Deletes the output only when this item wrote it and it is unchanged since.
+    // Deletes the output only when this item wrote it and it is unchanged
+    // since: a finished one, or the result of a target size missed even at
+    // the lowest quality.
     bool removeOutputFile();
 
     static int savingsPercent(uint64_t inputBytes, uint64_t outputBytes);
@@ -200,7 +203,10 @@ private:
     void compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot = {});
     void compressPdf();
     void submit(lumora::compressor::Task task, std::shared_ptr<void> slot = {});
-    void onCompressed(std::error_code errorCode, const std::string& resultPath);
+    // written: the engine placed its result, whatever the code.
+    void onCompressed(std::error_code errorCode, const std::string& resultPath, bool written);
+    // Remembers the output as the item wrote it.
+    void keepAsWritten(const QFileInfo& output);
     void enterError(Error error);
     // With a line that says why and names the input.
     void enterError(Error error, const QString& why);
@@ -222,7 +228,8 @@ private:
     Error error_ = NoError;
     // Kills the decoding of the input when the item goes.
     std::shared_ptr<Picture::DecodeCancel> decodeCancel_;
-    // What the finished output looked like, to recognise it when deleting.
+    // What the output the item wrote looked like, to recognise it when
+    // deleting; -1 while it wrote none.
     int64_t writtenSize_ = -1;
     int64_t writtenModified_ = -1;
 };

@@ -864,8 +864,8 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     select(ViewModel::Jpeg);
     auto short_ = make(writeImage("short.png", transparentCorner()), scripted);
     waitFinal(short_);
-    EXPECT_EQ(log.count("the engine failed (" + engine->answer.message() + "), not compressed: "
-                  + short_->inputFilePath().toStdString()),
+    EXPECT_EQ(log.count("the engine failed (" + engine->answer.message() + ") and wrote its result all the same to "
+                  + short_->outputFilePath().toStdString() + ": " + short_->inputFilePath().toStdString()),
         1u);
 
     auto settings = realSettings();
@@ -895,6 +895,66 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
     // Nor does anything of the result that was not placed.
     EXPECT_EQ(QDir(settings->path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A target size that even the lowest quality misses: the engine writes that
+// result all the same and the item fails with the engine's text, but the
+// file is the item's own and "Delete Files" removes it.
+TEST_F(MediaItemTest, ATargetMissedAtTheLowestQualityLeavesTheItemsOwnOutput)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg, 2);
+    advanced->unitList()->setIndex(0);
+    advanced->setFileSize(100);
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(200, 90, 30));
+    auto item = make(writeImage("tiny.png", photo), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::CompressError);
+    EXPECT_EQ(log.count("| error-message Unreachable desired weight value="), 1u);
+    EXPECT_EQ(log.count("the engine failed (Unreachable desired weight) and wrote its result all the same to "
+                  + item->outputFilePath().toStdString() + ": " + item->inputFilePath().toStdString()),
+        1u);
+    ASSERT_FALSE(QImage(item->outputFilePath()).isNull()) << "the result of quality 0 is written";
+    EXPECT_FALSE(item->outputAvailable());
+    EXPECT_EQ(item->outputBytes(), 0u);
+    EXPECT_TRUE(item->removeOutputFile());
+    EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+}
+
+// A target size the search cannot reach writes nothing: a file another
+// program made at the output meanwhile is not the item's and stays.
+TEST_F(MediaItemTest, ATargetTheSearchCannotReachKeepsAFileMadeMeanwhile)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg, 2);
+    advanced->unitList()->setIndex(2);
+    advanced->setFileSize(50);
+    const QString output = settings->path() + QStringLiteral("/huge.jpeg");
+    MediaItem::setDecodeHookForTesting([output](const QString& path) {
+        if (!path.endsWith(QLatin1String("huge.png")))
+            return;
+        QFile theirs(output);
+        if (theirs.open(QIODevice::WriteOnly))
+            theirs.write("theirs");
+    });
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(200, 90, 30));
+    auto item = make(writeImage("huge.png", photo), settings);
+    waitFinal(item);
+    MediaItem::setDecodeHookForTesting({});
+    ASSERT_EQ(item->outputFilePath(), output);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::CompressError);
+    EXPECT_EQ(log.count("| error-message Unreachable desired weight value="), 1u);
+    EXPECT_EQ(log.count("the engine failed (Unreachable desired weight), not compressed: "
+                  + item->inputFilePath().toStdString()),
+        1u);
+    EXPECT_FALSE(item->removeOutputFile());
+    QFile kept(output);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
 }
 
 TEST_F(MediaItemTest, DeletedWhileCompressing)

@@ -2,11 +2,13 @@
 
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
+#include "lumora/pixshrink/ErrorCategory.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -34,22 +36,26 @@ public:
     {
         tasks.push_back(task.pdfTask ? "pdf" : "image");
         keepExisting.push_back(task.pdfTask ? task.pdfTask->keepExisting : task.imageTask->parameters.keepExisting);
-        if (task.imageTask)
+        std::shared_ptr<std::atomic<bool>> written;
+        if (task.imageTask) {
             channels = task.imageTask->image.channels();
+            written = task.imageTask->parameters.written;
+        }
         if (hold) {
             held = completion;
             heldPath = resultPath;
             heldCompletions.push_back(std::move(completion));
             heldPaths.push_back(resultPath);
+            heldWritten.push_back(written);
             return;
         }
-        write(resultPath, writeBytes);
+        write(resultPath, writeBytes, reported(written));
         completion(answer, resultPath);
     }
     // Answers the index-th held task as scripted, writing its output first.
     void release(std::size_t index)
     {
-        write(heldPaths.at(index), writeBytes);
+        write(heldPaths.at(index), writeBytes, reported(heldWritten.at(index)));
         lumora::compressor::Completion completion = std::move(heldCompletions.at(index));
         completion(answer, heldPaths.at(index));
     }
@@ -68,14 +74,23 @@ public:
     int channels = -1;
 
 private:
-    static void write(const std::string& path, int bytes)
+    // The image engine writes its result on success and when even quality 0
+    // misses the target (code 2); a file written with another answer stands
+    // for one that another program made.
+    std::shared_ptr<std::atomic<bool>> reported(std::shared_ptr<std::atomic<bool>> written) const
+    {
+        return !answer || answer == lumora::pixshrink::makeErrorCode(2) ? written : nullptr;
+    }
+    static void write(const std::string& path, int bytes, const std::shared_ptr<std::atomic<bool>>& written)
     {
         if (bytes <= 0)
             return;
         QFile file(QString::fromStdString(path));
-        file.open(QIODevice::WriteOnly);
-        file.write(QByteArray(bytes, 'x'));
+        if (file.open(QIODevice::WriteOnly) && file.write(QByteArray(bytes, 'x')) == bytes && written)
+            *written = true;
     }
+
+    std::vector<std::shared_ptr<std::atomic<bool>>> heldWritten;
 
     std::shared_ptr<lumora::AsyncContext> async_;
 };

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -396,6 +398,51 @@ TEST(PixshrinkRoutes, FailedEncodeLeavesAnExistingResultUntouched)
     EXPECT_EQ(test::contentOf(existing), "old");
     EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"kept.jpg"}));
 }
+
+// The report of a written result follows the file at the result path on
+// every route, whatever the code: both searches that miss their target give
+// code 2, only the one that reached quality 0 wrote.
+struct WrittenCase {
+    const char* name;
+    uint64_t desired;
+    std::function<std::size_t(int)> size;
+    bool taken; // a file stands at the result path before
+    int code;
+    bool written;
+};
+
+void PrintTo(const WrittenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PixshrinkWritten : public ::testing::TestWithParam<WrittenCase> {
+};
+
+TEST_P(PixshrinkWritten, ReportsWhetherTheResultIsInPlace)
+{
+    const auto& c = GetParam();
+    test::TempDir dir;
+    const std::string path = (dir / "out.bin").string();
+    if (c.taken)
+        test::writeFile(path, image::RawData{'o', 'l', 'd'});
+    Parameters parameters = lossy(boost::none, c.desired);
+    parameters.keepExisting = true;
+    parameters.written = std::make_shared<std::atomic<bool>>(false);
+    std::vector<int> qualities;
+    Pixshrink routine(smallPicture(), parameters, ImageFormat::Jpeg, std::string(path));
+    EXPECT_EQ(routine.perform(std::make_unique<SizedCodec>(c.size, qualities)), makeErrorCode(c.code));
+    EXPECT_EQ(parameters.written->load(), c.written);
+    EXPECT_EQ(fs::exists(path) && test::contentOf(path) != "old", c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, PixshrinkWritten,
+    ::testing::Values(WrittenCase{"missedAtZero", 1000, [](int) { return 5000; }, false, 2, true},
+        WrittenCase{"searchGivesUp", 100000, [](int) { return 10; }, false, 2, false},
+        WrittenCase{"reached", 100000, [](int) { return 95000; }, false, 0, true},
+        WrittenCase{"missedAtZeroNameTaken", 1000, [](int) { return 5000; }, true, 1, false},
+        WrittenCase{"emptyEncoding", 0, [](int) { return 0; }, false, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PixshrinkRoutes, DeviceAtTheResultPathIsNotReplaced)
 {

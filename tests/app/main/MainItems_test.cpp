@@ -5,6 +5,7 @@
 #include "picture/ExtensionType.h"
 #include "base/ListChangedSignalArgs.h"
 #include "gui/ListModelWithIndex.h"
+#include "lumora/pixshrink/ErrorCategory.h"
 
 #include "SignalCounter.h"
 
@@ -388,6 +389,38 @@ TEST_F(MainItemsTest, ClearWithFilesDeletesOnlyOutputsTheItemsWroteUnchanged)
     EXPECT_TRUE(QFileInfo::exists(errored->outputFilePath()));
     for (const QString& input : inputs)
         EXPECT_EQ(hash(input), hashes[input]) << input.toStdString();
+}
+
+// Both answers of a target size not reached fail their items. "Delete Files"
+// takes the result written at the lowest quality, which is the item's own,
+// and keeps the file another program made where the search wrote nothing.
+TEST_F(MainItemsTest, DeleteFilesTakesAMissedTargetsResultButNotAFileMadeMeanwhile)
+{
+    makeMain();
+    addPictures({"written.png", "unwritten.png"});
+    ASSERT_TRUE(waitHeld(2));
+    const auto unwritten = items().at(0);
+    const auto written = items().at(1);
+    engine->answer = lumora::pixshrink::makeErrorCode(2);
+    finish(written);
+    {
+        QFile theirs(unwritten->outputFilePath());
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        theirs.write("theirs");
+    }
+    engine->writeBytes = 0;
+    finish(unwritten);
+    for (const auto& item : {written, unwritten}) {
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::CompressError);
+    }
+    ASSERT_TRUE(QFileInfo::exists(written->outputFilePath()));
+
+    main->clearItems(true);
+    EXPECT_FALSE(QFileInfo::exists(written->outputFilePath()));
+    QFile kept(unwritten->outputFilePath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
 }
 
 TEST_F(MainItemsTest, SameNamesInOneCallGetTheirOwnOutputsBothWritten)

@@ -4,7 +4,9 @@
 
 #include <boost/optional.hpp>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace lumora::pixshrink {
 
@@ -17,6 +19,10 @@ struct Parameters {
     // A file that stands at the result path by the time it is written is
     // kept, and the request fails (code 1).
     bool keepExisting = false;
+    // When set, turned true once the result stands at the result path,
+    // whatever the code: a desired weight missed even at quality 0 (code 2)
+    // is written, one the search gives up on (code 2 too) is not.
+    std::shared_ptr<std::atomic<bool>> written;
 };
 
 } // namespace lumora::pixshrink
