@@ -2900,3 +2900,28 @@ TEST_F(MediaItemTest, EveryFailedItemSaysWhy)
     EXPECT_EQ(log.count("the engine failed (" + engine->answer.message() + "), not compressed: " + good.toStdString()),
         1u);
 }
+
+// A lossy PNG of more colours than its quality lets the quantiser keep is
+// refused by the engine: the engine's line, which gives the reason, names
+// the item's output, and the item's line names its input.
+TEST_F(MediaItemTest, ALossyPngTheQuantiserRefusesIsNamedInTheEnginesLine)
+{
+    auto settings = realSettings();
+    settings->setPngIsLossless(false);
+    settings->setPngQuality(100);
+    select(ViewModel::Png);
+    QImage noise(64, 64, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xff000000u);
+    auto item = make(writeImage("noise.png", noise), settings);
+    waitFinal(item);
+    EXPECT_EQ(item->error(), MediaItem::CompressError);
+    EXPECT_EQ(log.count("the engine failed (Unexpected error), not compressed: " + item->inputFilePath().toStdString()),
+        1u);
+    const auto lines = log.containing("pnglossy::Codec::quantizeImage: error ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find(", not written: " + item->outputFilePath().toStdString()), std::string::npos)
+        << lines[0].message;
+}

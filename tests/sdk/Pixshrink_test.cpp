@@ -360,6 +360,26 @@ TEST(PixshrinkRoutes, UnwritablePathGivesCodeOneAndTheReason)
     EXPECT_EQ(lines[0].severity, severity_level::error);
 }
 
+// A lossy PNG whose colours cannot reach the quality asked among them is
+// refused by the quantiser; the line that says so names the file.
+TEST(PixshrinkRoutes, LossyPngRefusalNamesTheFile)
+{
+    test::TempDir dir;
+    test::LogCapture capture;
+    const std::string path = (dir / "noise.png").string();
+    auto [code, returned] =
+        ApplicationContext::create()->compress(test::drawNoise(64, 64, 3), lossy(100), ImageFormat::Png, path);
+    EXPECT_EQ(code, makeErrorCode(1));
+    EXPECT_FALSE(fs::exists(path));
+    auto lines = capture.containing("perform: encode exception: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines[0].message;
+    EXPECT_NE(line.find("pnglossy::Codec::quantizeImage: error "), std::string::npos) << line;
+    const std::string tail = ", not written: " + path;
+    ASSERT_GE(line.size(), tail.size());
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+}
+
 TEST(PixshrinkRoutes, FullOutputLeavesNothingAndKeepsAnExistingResult)
 {
     test::TempDir dir;

@@ -120,8 +120,14 @@ std::error_code Pixshrink::perform(std::unique_ptr<image::CodecBase> codec)
         writeToFile(codec->encode(image, boost::none));
         return makeErrorCode(0);
     } catch (...) {
+        // The line names the file, as the items' lines do; the reason
+        // (a lossy PNG's colours that cannot reach the quality asked among
+        // them) is only here.
+        std::string diagnostic = boost::current_exception_diagnostic_information(true);
+        while (!diagnostic.empty() && diagnostic.back() == '\n')
+            diagnostic.pop_back();
         logger.log(severity_level::error, logChannel,
-            boost::format("perform: encode exception: %1%") % boost::current_exception_diagnostic_information(true));
+            boost::format("perform: encode exception: %1%, not written: %2%") % diagnostic % resultPath);
         return makeErrorCode(1);
     }
 }
