@@ -51,7 +51,7 @@ QString Manager::settingsKey() const
 
 bool Manager::isAccepted() const
 {
-    return Base::StoredSettings().value(settingsKey(), false).value_or(false).toBool();
+    return Base::StoredSettings().flag(settingsKey()).value_or(false);
 }
 
 void Manager::setSearchFolders(const QStringList& folders)

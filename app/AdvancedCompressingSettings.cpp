@@ -1,5 +1,6 @@
 #include "app/AdvancedCompressingSettings.h"
 
+#include "base/StoredSettings.h"
 #include "picture/ExtensionType.h"
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
@@ -8,7 +9,6 @@
 #include "notification/Notification.h"
 
 #include <QDateTime>
-#include <QSettings>
 #include <QSharedPointer>
 
 #include <algorithm>
@@ -59,7 +59,7 @@ QString currentText(const Gui::ListModelWithIndex* list)
 
 AdvancedCompressingSettings::AdvancedCompressingSettings()
 {
-    QSettings settings;
+    Base::StoredSettings settings;
 
     extensionTypeList_ = new Gui::ListModelWithIndex(QStringList{
         QObject::tr("Same as Input"),
@@ -71,28 +71,28 @@ AdvancedCompressingSettings::AdvancedCompressingSettings()
     });
     connect(extensionTypeList_, &Gui::ListModelWithIndex::indexChanged, this,
         &AdvancedCompressingSettings::onExtensionTypeChanged, Qt::DirectConnection);
-    extensionTypeList_->setIndex(settings.value(QLatin1String(extensionTypeKey), 0).toInt());
+    extensionTypeList_->setIndex(settings.preference(QLatin1String(extensionTypeKey), 0).toInt());
 
     optimizationList_ = new Gui::ListModelWithIndex(QStringList{QObject::tr("Auto"), QObject::tr("Lossless"), QObject::tr("File Size")});
     connect(optimizationList_, &Gui::ListModelWithIndex::indexChanged, this,
         &AdvancedCompressingSettings::onOptimizationChanged, Qt::DirectConnection);
-    optimizationList_->setIndex(settings.value(QLatin1String(optimizationKey), 0).toInt());
+    optimizationList_->setIndex(settings.preference(QLatin1String(optimizationKey), 0).toInt());
 
     unitList_ = new Gui::ListModelWithIndex(
         QStringList{QStringLiteral("B"), QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("%")});
     connect(unitList_, &Gui::ListModelWithIndex::indexChanged, this, &AdvancedCompressingSettings::onUnitChanged,
         Qt::DirectConnection);
-    unitList_->setIndex(settings.value(QLatin1String(unitSizeKey), 3).toInt());
+    unitList_->setIndex(settings.preference(QLatin1String(unitSizeKey), 3).toInt());
 
     bool isNumber = false;
-    const double storedSize = settings.value(QLatin1String(fileSizeKey), defaultFileSize).toDouble(&isNumber);
+    const double storedSize = settings.preference(QLatin1String(fileSizeKey), defaultFileSize).toDouble(&isNumber);
     if (isNumber && isUsableSize(storedSize))
         fileSize_ = storedSize;
-    const double storedPercent = settings.value(QLatin1String(fileSizePercentKey), 50).toDouble(&isNumber);
+    const double storedPercent = settings.preference(QLatin1String(fileSizePercentKey), 50).toDouble(&isNumber);
     if (isNumber && !std::isnan(storedPercent))
         fileSizePercent_ = static_cast<int>(std::clamp(storedPercent, 0.0, 100.0));
 
-    settings.setValue(QLatin1String(fileSizeKey), fileSize_);
+    settings.setPreference(QLatin1String(fileSizeKey), fileSize_);
     if (isUsableSize(fileSize_)) {
         updateFileSizeInBytes(fileSize_);
         emit fileSizeChanged();
@@ -198,7 +198,7 @@ Gui::ListModelWithIndex* AdvancedCompressingSettings::unitList() const
 
 void AdvancedCompressingSettings::setFileSize(double size)
 {
-    QSettings().setValue(QLatin1String(fileSizeKey), size);
+    Base::StoredSettings().setPreference(QLatin1String(fileSizeKey), size);
     if (!isUsableSize(size))
         return;
     fileSize_ = size;
@@ -209,7 +209,7 @@ void AdvancedCompressingSettings::setFileSize(double size)
 void AdvancedCompressingSettings::setFileSizePercent(int percent)
 {
     percent = std::clamp(percent, 0, 100);
-    QSettings().setValue(QLatin1String(fileSizePercentKey), percent);
+    Base::StoredSettings().setPreference(QLatin1String(fileSizePercentKey), percent);
     fileSizePercent_ = percent;
     emit fileSizeChanged();
 }
@@ -219,7 +219,7 @@ void AdvancedCompressingSettings::onExtensionTypeChanged()
     const int type = extensionType();
     if (type == Unknown) {
         reportUnsupportedType();
-        extensionTypeList_->setIndex(QSettings().value(QLatin1String(extensionTypeKey), 0).toInt());
+        extensionTypeList_->setIndex(Base::StoredSettings().preference(QLatin1String(extensionTypeKey), 0).toInt());
         return;
     }
     emit extensionTypeChanged();
@@ -228,18 +228,18 @@ void AdvancedCompressingSettings::onExtensionTypeChanged()
             || (!isFileSizeSupported() && fileSizeOptimizationEnabled()))
             optimizationList_->setIndex(autoIndex);
     }
-    QSettings().setValue(QLatin1String(extensionTypeKey), extensionTypeList_->index());
+    Base::StoredSettings().setPreference(QLatin1String(extensionTypeKey), extensionTypeList_->index());
 }
 
 void AdvancedCompressingSettings::onOptimizationChanged()
 {
-    QSettings().setValue(QLatin1String(optimizationKey), optimizationList_->index());
+    Base::StoredSettings().setPreference(QLatin1String(optimizationKey), optimizationList_->index());
     emit optimizationChanged();
 }
 
 void AdvancedCompressingSettings::onUnitChanged()
 {
-    QSettings().setValue(QLatin1String(unitSizeKey), unitList_->index());
+    Base::StoredSettings().setPreference(QLatin1String(unitSizeKey), unitList_->index());
     updateFileSizeInBytes(fileSize_);
     emit fileSizeChanged();
 }

@@ -3,6 +3,7 @@
 #include "app/DecodeQueue.h"
 #include "picture/ExtensionType.h"
 #include "base/FileSystem.h"
+#include "base/StoredSettings.h"
 #include "gui/ComboBoxItemData.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/AtomicFile.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QThreadPool>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -75,14 +75,14 @@ QVariant presetItem(const QString& label, Settings::QualityPreset preset)
 
 } // namespace
 
-Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
+Settings::Restorer::Restorer(Base::StoredSettings& settings, Settings& viewModel)
     : SettingsViewModel::Restorer(settings, viewModel)
 {
-    viewModel.path_ = settings.value(QLatin1String(pathKey), QString()).toString();
+    viewModel.path_ = settings.preference(QLatin1String(pathKey), QString()).toString();
     if (viewModel.path_.isEmpty())
         viewModel.path_ = defaultPath();
     emit viewModel.pathChanged();
-    settings.setValue(QLatin1String(pathKey), viewModel.path_);
+    settings.setPreference(QLatin1String(pathKey), viewModel.path_);
 }
 
 Settings::Restorer::~Restorer() = default;
@@ -127,7 +127,7 @@ void Settings::buildPresets()
     });
     connect(qualityPresetsListModel_, &Gui::ListModelWithIndex::indexChanged, this,
         &Settings::onQualityPresetChanged, Qt::DirectConnection);
-    qualityPresetsListModel_->setIndex(QSettings().value(QLatin1String(presetIndexKey), 0).toInt());
+    qualityPresetsListModel_->setIndex(Base::StoredSettings().preference(QLatin1String(presetIndexKey), 0).toInt());
 }
 
 Settings::~Settings()
@@ -145,7 +145,7 @@ Settings::~Settings()
     qualityPresetsListModel_ = nullptr;
 }
 
-std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(QSettings& settings)
+std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(Base::StoredSettings& settings)
 {
     return std::make_unique<Restorer>(settings, *this);
 }
@@ -159,7 +159,7 @@ void Settings::setPath(const QString& path)
 {
     path_ = path.isEmpty() ? defaultPath() : path;
     emit pathChanged();
-    QSettings().setValue(QLatin1String(pathKey), path_);
+    Base::StoredSettings().setPreference(QLatin1String(pathKey), path_);
 }
 
 Gui::ListModelWithIndex* Settings::qualityPresetsListModel() const
@@ -204,7 +204,7 @@ int Settings::quality(int format) const
 {
     const QualityPreset preset = presetInForce();
     if (preset == Manual)
-        return QSettings().value(qualityKeys.at(format), 0).toInt();
+        return Base::StoredSettings().preference(qualityKeys.at(format), 0).toInt();
     return presetQualities.at(preset).at(format);
 }
 
@@ -212,7 +212,7 @@ bool Settings::isLossless(int format) const
 {
     const QualityPreset preset = presetInForce();
     if (preset == Manual)
-        return QSettings().value(losslessKeys.at(format), false).toBool();
+        return Base::StoredSettings().preferenceFlag(losslessKeys.at(format), false);
     return presetLossless.at(preset).at(format);
 }
 
@@ -221,7 +221,7 @@ void Settings::setQuality(int format, double value, bool switchToManual)
     const QString& key = qualityKeys.at(format);
     if (switchToManual && presetInForce() != Manual)
         qualityPresetsListModel_->setIndex(Manual);
-    QSettings().setValue(key, value);
+    Base::StoredSettings().setPreference(key, value);
     emitQualityChanged(format);
 }
 
@@ -230,24 +230,24 @@ void Settings::setIsLossless(int format, bool value, bool switchToManual)
     const QString& key = losslessKeys.at(format);
     if (switchToManual && presetInForce() != Manual)
         qualityPresetsListModel_->setIndex(Manual);
-    QSettings().setValue(key, value);
+    Base::StoredSettings().setPreference(key, value);
     emitLosslessChanged(format);
 }
 
 void Settings::onQualityPresetChanged(int previousPresetIndex)
 {
-    QSettings().setValue(QLatin1String(presetIndexKey), qualityPresetsListModel_->index());
+    Base::StoredSettings().setPreference(QLatin1String(presetIndexKey), qualityPresetsListModel_->index());
     if (presetInForce() == Manual) {
         // Absent Manual values start from the preset that was left; at start,
         // or after an unknown stored index, that is Soft, the preset in force.
         const int source = previousPresetIndex >= Soft && previousPresetIndex < Manual ? previousPresetIndex : Soft;
         if (previousPresetIndex != Manual) {
             for (const auto& [format, value] : presetQualities.at(source)) {
-                if (!QSettings().contains(qualityKeys.at(format)))
+                if (!Base::StoredSettings().hasPreference(qualityKeys.at(format)))
                     setQuality(format, value, false);
             }
             for (const auto& [format, value] : presetLossless.at(source)) {
-                if (!QSettings().contains(losslessKeys.at(format)))
+                if (!Base::StoredSettings().hasPreference(losslessKeys.at(format)))
                     setIsLossless(format, value, false);
             }
         }

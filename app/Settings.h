@@ -52,7 +52,7 @@ public:
     // Reads the output folder after the base's settings and stores it.
     class Restorer : public SettingsViewModel::Restorer {
     public:
-        Restorer(QSettings& settings, Settings& viewModel);
+        Restorer(Base::StoredSettings& settings, Settings& viewModel);
         ~Restorer() override;
     };
 
@@ -64,7 +64,7 @@ public:
     // Stops the engine first; returns when its threads have ended.
     ~Settings() override;
 
-    std::unique_ptr<SettingsViewModel::Restorer> createRestorer(QSettings& settings) override;
+    std::unique_ptr<SettingsViewModel::Restorer> createRestorer(Base::StoredSettings& settings) override;
 
     QString path() const;
     // An empty text selects the default folder; always signalled and stored.

@@ -1,8 +1,7 @@
 #include "apputils/SettingsViewModel.h"
 
+#include "base/StoredSettings.h"
 #include "softwareupdate/Manager.h"
-
-#include <QSettings>
 
 #include <utility>
 
@@ -14,10 +13,10 @@ const char* const betaAccessKey = "Settings/betaAccessEnabled";
 
 } // namespace
 
-SettingsViewModel::Restorer::Restorer(QSettings& settings, SettingsViewModel& viewModel)
+SettingsViewModel::Restorer::Restorer(Base::StoredSettings& settings, SettingsViewModel& viewModel)
 {
     if (SoftwareUpdate::Manager* manager = viewModel.softwareUpdateManager())
-        manager->setBetaAccessEnabled(settings.value(QLatin1String(betaAccessKey), false).toBool());
+        manager->setBetaAccessEnabled(settings.preferenceFlag(QLatin1String(betaAccessKey), false));
 }
 
 SettingsViewModel::Restorer::~Restorer() = default;
@@ -29,14 +28,14 @@ SettingsViewModel::SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> upd
 
 SettingsViewModel::~SettingsViewModel() = default;
 
-std::unique_ptr<SettingsViewModel::Restorer> SettingsViewModel::createRestorer(QSettings& settings)
+std::unique_ptr<SettingsViewModel::Restorer> SettingsViewModel::createRestorer(Base::StoredSettings& settings)
 {
     return std::make_unique<Restorer>(settings, *this);
 }
 
 void SettingsViewModel::restoreSettings()
 {
-    QSettings settings;
+    Base::StoredSettings settings;
     createRestorer(settings).reset();
 }
 
@@ -51,7 +50,7 @@ void SettingsViewModel::setBetaAccessEnabled(bool enabled)
         return;
     updateManager_->setBetaAccessEnabled(enabled);
     emit betaAccessEnabledChanged();
-    QSettings().setValue(QLatin1String(betaAccessKey), updateManager_->betaAccessEnabled());
+    Base::StoredSettings().setPreference(QLatin1String(betaAccessKey), updateManager_->betaAccessEnabled());
 }
 
 SoftwareUpdate::Manager* SettingsViewModel::softwareUpdateManager() const

@@ -5,7 +5,9 @@
 
 #include <memory>
 
-class QSettings;
+namespace Base {
+class StoredSettings;
+}
 
 namespace SoftwareUpdate {
 class Manager;
@@ -25,14 +27,14 @@ public:
     // the constructor. Derived restorers read their own keys after this one.
     class Restorer {
     public:
-        Restorer(QSettings& settings, SettingsViewModel& viewModel);
+        Restorer(Base::StoredSettings& settings, SettingsViewModel& viewModel);
         virtual ~Restorer();
     };
 
     explicit SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager);
     ~SettingsViewModel() override;
 
-    virtual std::unique_ptr<Restorer> createRestorer(QSettings& settings);
+    virtual std::unique_ptr<Restorer> createRestorer(Base::StoredSettings& settings);
     void restoreSettings();
 
     bool betaAccessEnabled() const;

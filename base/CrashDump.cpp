@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QSettings>
 
 #include <boost/exception/diagnostic_information.hpp>
 
@@ -112,9 +111,11 @@ CrashDump::SendAttachments CrashDump::sendCrashAttachments()
     const StoredSettings settings;
     if (!settings.readable())
         return DoNotSend;
-    if (!*settings.contains(sendAttachmentsKey))
+    // A value that is neither true nor false is asked for again.
+    const std::optional<bool> send = settings.flag(sendAttachmentsKey);
+    if (!send)
         return Uninitialized;
-    return settings.value(sendAttachmentsKey)->toBool() ? Send : DoNotSend;
+    return *send ? Send : DoNotSend;
 }
 
 void CrashDump::setSendCrashAttachments(SendAttachments value)
@@ -163,11 +164,11 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
     const QString folder = handlerFolder();
     Log().info(context, QStringLiteral("Starting handler at ") + folder);
 
-    QSettings settings;
+    const StoredSettings settings;
     std::map<std::string, std::string> annotations{{"format", "minidump"}};
-    annotations[utf8(settings.value(appVersionKey, QStringLiteral("sentry[release]")).toString())]
+    annotations[utf8(settings.preference(appVersionKey, QStringLiteral("sentry[release]")).toString())]
         = utf8(QCoreApplication::applicationVersion());
-    const QString url = settings.value(serverUrlKey, defaultServerUrl).toString();
+    const QString url = settings.preference(serverUrlKey, defaultServerUrl).toString();
     std::vector<std::string> attachments;
     if (sendCrashAttachments() == Send) {
         for (const QString& path : attachmentPaths)
@@ -246,10 +247,10 @@ void CrashDump::applySettings(const lumora::http::HttpSimpleResponse& response)
     }
     if (!document)
         return;
-    QSettings settings;
-    settings.setValue(serverUrlKey, QString::fromStdString(document->serverUrl));
+    StoredSettings settings;
+    settings.setPreference(serverUrlKey, QString::fromStdString(document->serverUrl));
     if (document->versionKey)
-        settings.setValue(appVersionKey, QString::fromStdString(*document->versionKey));
+        settings.setPreference(appVersionKey, QString::fromStdString(*document->versionKey));
 }
 
 } // namespace Base

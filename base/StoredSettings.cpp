@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QVariantMap>
 
 #include <atomic>
 
@@ -32,6 +34,65 @@ bool seenUnreadable(const QString& fileName, bool unreadableNow)
     if (unreadableNow)
         names.insert(fileName);
     return names.contains(fileName);
+}
+
+// Preferences set during this run over unreadable settings, by file name.
+class RunValues {
+public:
+    std::optional<QVariant> value(const QString& fileName, const QString& key) const
+    {
+        const QMutexLocker lock(&mutex_);
+        const auto values = byFile_.constFind(fileName);
+        if (values == byFile_.constEnd() || !values->contains(key))
+            return std::nullopt;
+        return values->value(key);
+    }
+
+    void setValue(const QString& fileName, const QString& key, const QVariant& value)
+    {
+        const QMutexLocker lock(&mutex_);
+        byFile_[fileName].insert(key, value);
+    }
+
+private:
+    mutable QMutex mutex_;
+    QHash<QString, QVariantMap> byFile_;
+};
+
+RunValues& runValues()
+{
+    static RunValues values;
+    return values;
+}
+
+// A text that is not a boolean is logged once a key and file.
+void logNotBoolean(const QString& fileName, const QString& key, const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> logged;
+    const QString id = fileName + QLatin1Char('\n') + key;
+    {
+        const QMutexLocker lock(&mutex);
+        if (logged.contains(id))
+            return;
+        logged.insert(id);
+    }
+    Log().warning(QStringLiteral("Settings"),
+        QStringLiteral("%1 in %2 holds \"%3\", which is neither true nor false: it is taken as unknown")
+            .arg(key, fileName, text));
+}
+
+// True and false as QSettings writes them, or as a value set in this run holds them.
+std::optional<bool> strictBool(const QVariant& value)
+{
+    if (value.userType() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString();
+    if (text == QLatin1String("true") || text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("false") || text == QLatin1String("0"))
+        return false;
+    return std::nullopt;
 }
 
 QString reason(const QSettings& settings)
@@ -79,6 +140,47 @@ bool StoredSettings::setValue(const QString& key, const QVariant& value)
         return false;
     settings_.setValue(key, value);
     return true;
+}
+
+std::optional<bool> StoredSettings::flag(const QString& key) const
+{
+    if (!readable_ || !settings_.contains(key))
+        return std::nullopt;
+    const QVariant value = settings_.value(key);
+    const std::optional<bool> result = strictBool(value);
+    if (!result)
+        logNotBoolean(settings_.fileName(), key, value.toString());
+    return result;
+}
+
+QVariant StoredSettings::preference(const QString& key, const QVariant& defaultValue) const
+{
+    if (readable_)
+        return settings_.value(key, defaultValue);
+    return runValues().value(settings_.fileName(), key).value_or(defaultValue);
+}
+
+bool StoredSettings::preferenceFlag(const QString& key, bool defaultValue) const
+{
+    if (readable_)
+        return flag(key).value_or(defaultValue);
+    const std::optional<QVariant> value = runValues().value(settings_.fileName(), key);
+    return value ? strictBool(*value).value_or(defaultValue) : defaultValue;
+}
+
+bool StoredSettings::hasPreference(const QString& key) const
+{
+    if (readable_)
+        return settings_.contains(key);
+    return runValues().value(settings_.fileName(), key).has_value();
+}
+
+bool StoredSettings::setPreference(const QString& key, const QVariant& value)
+{
+    if (setValue(key, value))
+        return true;
+    runValues().setValue(settings_.fileName(), key, value);
+    return false;
 }
 
 void StoredSettings::forgetLoggedForTesting()

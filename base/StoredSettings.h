@@ -15,6 +15,10 @@ namespace Base {
 // would go nowhere or replace the file with the part that was understood.
 // Settings found unreadable stay so for the rest of the process. The first
 // such open in a process logs why.
+//
+// Preferences the user sets (a language, a folder, a switch) go through the
+// preference calls: over unreadable settings they read the default, and a
+// value set is kept in memory for the rest of the run only.
 class StoredSettings {
 public:
     StoredSettings();
@@ -27,6 +31,20 @@ public:
     std::optional<bool> contains(const QString& key) const;
     // Writes only into settings that could be read; false when nothing was written.
     bool setValue(const QString& key, const QVariant& value);
+    // A stored boolean as QSettings writes one ("true", "false", "1", "0");
+    // none when the settings cannot be read, the key is absent or it holds
+    // other text (a hand-edited "no" is not taken for true).
+    std::optional<bool> flag(const QString& key) const;
+
+    // The stored value or the default; over unreadable settings the value
+    // set earlier in this run, or the default.
+    QVariant preference(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    // As preference, a boolean read as flag reads it; other text gives the default.
+    bool preferenceFlag(const QString& key, bool defaultValue) const;
+    bool hasPreference(const QString& key) const;
+    // Writes into readable settings; otherwise keeps the value for this run
+    // only. False when nothing was written.
+    bool setPreference(const QString& key, const QVariant& value);
 
     // For tests that share a process: the next unreadable open logs again.
     static void forgetLoggedForTesting();

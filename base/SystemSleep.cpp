@@ -1,12 +1,12 @@
 #include "base/SystemSleep.h"
 
 #include "base/SafeSingletonImpl.h"
+#include "base/StoredSettings.h"
 
 #include "platform/PlatformServices.h"
 #include "platform/SleepInhibitor.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 namespace Base {
 namespace {
@@ -22,7 +22,7 @@ void load()
 {
     if (loaded)
         return;
-    permitted = QSettings().value(settingKey, false).toBool();
+    permitted = StoredSettings().preferenceFlag(settingKey, false);
     loaded = true;
 }
 
@@ -51,7 +51,7 @@ void SystemSleep::setEnabled(bool value)
     permitted = value;
     if (SystemSleep* object = instance())
         emit object->preventingEnabledChanged();
-    QSettings().setValue(settingKey, value);
+    StoredSettings().setPreference(settingKey, value);
 }
 
 void SystemSleep::setPreventing(bool on)
@@ -79,7 +79,7 @@ bool SystemSleep::isPreventing()
 
 bool SystemSleep::hasStoredSetting()
 {
-    return QSettings().contains(settingKey);
+    return StoredSettings().hasPreference(settingKey);
 }
 
 } // namespace Base

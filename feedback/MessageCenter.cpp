@@ -130,7 +130,7 @@ bool MessageCenter::emitMessages(const QList<Message>& messages)
     for (int i = 0; i < messages.size(); ++i) {
         const Message& message = messages.at(i);
         const QString key = shownKey(message.id);
-        const bool shown = settings.value(key, false)->toBool();
+        const bool shown = settings.flag(key).value_or(false);
         if (!shown || message.permanent) {
             settings.setValue(key, true);
             emit messageReceived(message);

@@ -1,11 +1,11 @@
 #include "gui/BaseTranslator.h"
 
+#include "base/StoredSettings.h"
 #include "base/SystemLocale.h"
 #include "gui/CountryFromGeoNation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace Gui {
 namespace {
@@ -32,7 +32,7 @@ BaseTranslator::BaseTranslator(const QString& prefix, const QString& locale)
         m_families << QFileInfo(file).baseName().remove(QStringLiteral("_en"));
     m_translators.reserve(m_families.size());
 
-    setLanguage(locale.isEmpty() ? QSettings().value(localeKey).toString() : locale, true);
+    setLanguage(locale.isEmpty() ? Base::StoredSettings().preference(localeKey).toString() : locale, true);
 }
 
 BaseTranslator::~BaseTranslator() = default;
@@ -73,7 +73,7 @@ void BaseTranslator::setLanguage(const QString& language, bool force)
     }
 
     removeInstalledTranslators();
-    QSettings().setValue(localeKey, language);
+    Base::StoredSettings().setPreference(localeKey, language);
 
     const QLocale locale = localeFor(language);
     QLocale::setDefault(QLocale(locale.language(), locale.script(), countryFromGeoNation(false)));

@@ -1,6 +1,7 @@
 #include "gui/Dialog.h"
 
 #include "base/FileSystem.h"
+#include "base/StoredSettings.h"
 #include "base/qml/ImageProvider.h"
 #include "base/qml/PictureNetworkAccessManagerFactory.h"
 #include "base/qml/ProxyImageProvider.h"
@@ -25,7 +26,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -303,11 +303,11 @@ Dialog::Dialog(const QString& defaultDirectory, const QString& settingsSuffix)
     if (defaultDir.isEmpty())
         defaultDir = Base::FileSystem::location(QStandardPaths::DocumentsLocation);
 
-    const QSettings settings;
-    openDialogDirectory_ = settings.value(openKey + settingsSuffix_, defaultDir).toString();
-    saveDialogDirectory_ = settings.value(saveKey + settingsSuffix_, defaultDir).toString();
-    dirDialogDirectory_ = settings.value(dirKey + settingsSuffix_, defaultDir).toString();
-    layer().mainWindowRect = settings.value(mainWindowRectKey).toRect();
+    const Base::StoredSettings settings;
+    openDialogDirectory_ = settings.preference(openKey + settingsSuffix_, defaultDir).toString();
+    saveDialogDirectory_ = settings.preference(saveKey + settingsSuffix_, defaultDir).toString();
+    dirDialogDirectory_ = settings.preference(dirKey + settingsSuffix_, defaultDir).toString();
+    layer().mainWindowRect = settings.preference(mainWindowRectKey).toRect();
 
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installNativeEventFilter(nativeEventFilter_.get());
@@ -320,7 +320,7 @@ Dialog::Dialog(const QString& defaultDirectory, const QString& settingsSuffix)
 
 Dialog::~Dialog()
 {
-    QSettings settings;
+    Base::StoredSettings settings;
     const std::pair<const QString*, const QString*> folders[] = {
         {&openKey, &openDialogDirectory_},
         {&saveKey, &saveDialogDirectory_},
@@ -328,11 +328,10 @@ Dialog::~Dialog()
     };
     for (const auto& [key, folder] : folders) {
         if (!folder->isEmpty())
-            settings.setValue(*key + settingsSuffix_, *folder);
+            settings.setPreference(*key + settingsSuffix_, *folder);
     }
     if (!layer().mainWindowRect.isEmpty())
-        settings.setValue(mainWindowRectKey, layer().mainWindowRect);
-    settings.sync();
+        settings.setPreference(mainWindowRectKey, layer().mainWindowRect);
 
     if (QCoreApplication* app = QCoreApplication::instance())
         app->removeNativeEventFilter(nativeEventFilter_.get());

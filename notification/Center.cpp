@@ -4,6 +4,7 @@
 #include "base/NotifyList.h"
 #include "base/NotifyListModel.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/StoredSettings.h"
 #include "feedback/Analytics.h"
 #include "gui/SystemNotificationCenter.h"
 #include "notification/Action.h"
@@ -17,7 +18,6 @@
 
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QSound>
 #include <QTimer>
 
@@ -58,10 +58,10 @@ Center::Center()
     userNotificationList_->sort(0, Qt::AscendingOrder);
     newNotifications_->setSourceModel(listModel_.get());
 
-    QSettings settings;
+    const Base::StoredSettings settings;
     systemNotificationsEnabled_ =
-        settings.value(QLatin1String(systemNotificationsKey), systemNotificationsAvailable()).toBool();
-    notificationSoundEnabled_ = settings.value(QLatin1String(notificationSoundKey), false).toBool();
+        settings.preferenceFlag(QLatin1String(systemNotificationsKey), systemNotificationsAvailable());
+    notificationSoundEnabled_ = settings.preferenceFlag(QLatin1String(notificationSoundKey), false);
 
     // States announce no change, so the popup list is filtered again on every list change.
     connect(notificationList_.get(), &Base::NotifyList::listChanged, newNotifications_.get(),
@@ -229,7 +229,7 @@ void Center::setNotificationSoundEnabled(bool enabled)
         return;
     notificationSoundEnabled_ = enabled;
     emit notificationSoundEnabledChanged();
-    QSettings().setValue(QLatin1String(notificationSoundKey), enabled);
+    Base::StoredSettings().setPreference(QLatin1String(notificationSoundKey), enabled);
 }
 
 bool Center::systemNotificationsAvailable()
@@ -243,7 +243,7 @@ void Center::setSystemNotificationsEnabled(bool enabled)
         return;
     systemNotificationsEnabled_ = enabled;
     emit systemNotificationsEnabledChanged();
-    QSettings().setValue(QLatin1String(systemNotificationsKey), enabled);
+    Base::StoredSettings().setPreference(QLatin1String(systemNotificationsKey), enabled);
 }
 
 boost::shared_ptr<Storage> Center::storage() const

@@ -3,12 +3,11 @@
 #include "recommendation/StatisticsHost.h"
 
 #include "base/Platform.h"
+#include "base/StoredSettings.h"
 #include "feedback/Analytics.h"
 
 #include "lumora/http/HttpSimpleResponse.h"
 #include "lumora/http/HttpUtils.h"
-
-#include <QSettings>
 
 #include <stdexcept>
 
@@ -43,7 +42,7 @@ RecommendationService::RecommendationService(const std::shared_ptr<lumora::http:
         if (!url.empty())
             sender_ = std::make_unique<EventSender>(std::move(url), pool);
     }
-    enabled_ = QSettings().value(enabledKey, true).toBool();
+    enabled_ = Base::StoredSettings().preferenceFlag(enabledKey, true);
 }
 
 void RecommendationService::initialize(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool,
@@ -82,7 +81,7 @@ void RecommendationService::setEnabled(bool value)
     if (enabled_.load() == value)
         return;
     enabled_ = value;
-    QSettings().setValue(enabledKey, value);
+    Base::StoredSettings().setPreference(enabledKey, value);
     Feedback::Analytics::scheduleUserProperties({{QStringLiteral("recommendations-enabled"), value}});
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/FileSystem.h"
 #include "base/Platform.h"
+#include "base/StoredSettings.h"
 #include "feedback/Analytics.h"
 
 #include "lumora/http/HttpDownloaderMulti.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -42,7 +42,7 @@ Manager::Manager(QString appId, QString appName, QString appVersion, QString app
     logger_.info(QStringLiteral("appId=%1, appName=%2, appVersion=%3, appCast=%4")
                      .arg(appId_, appName_, appVersion_, appcastUrl_)
                      .toStdString());
-    autoUpdateEnabled_ = QSettings().value(QLatin1String(autoUpdateKey), false).toBool();
+    autoUpdateEnabled_ = Base::StoredSettings().preferenceFlag(QLatin1String(autoUpdateKey), false);
     if (QCoreApplication* application = QCoreApplication::instance())
         connect(application, &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
     reset();
@@ -71,7 +71,7 @@ void Manager::setAutoUpdateEnabled(bool enabled)
     if (autoUpdateEnabled_ == enabled)
         return;
     autoUpdateEnabled_ = enabled;
-    QSettings().setValue(QLatin1String(autoUpdateKey), enabled);
+    Base::StoredSettings().setPreference(QLatin1String(autoUpdateKey), enabled);
     emit autoUpdateEnabledChanged();
 }
 
@@ -123,7 +123,7 @@ void Manager::skip()
     if (state_ != UpdateAvailableState || patch_.version.isEmpty())
         return;
     logger_.info("skipping");
-    QSettings().setValue(QLatin1String(skipVersionKey), patch_.version);
+    Base::StoredSettings().setPreference(QLatin1String(skipVersionKey), patch_.version);
     reset();
 }
 
@@ -132,7 +132,7 @@ void Manager::later()
     if (state_ != UpdateAvailableState)
         return;
     logger_.info("later selected");
-    QSettings().setValue(QLatin1String(skipVersionKey), QString());
+    Base::StoredSettings().setPreference(QLatin1String(skipVersionKey), QString());
 }
 
 QString Manager::requestedLabel() const

@@ -6,6 +6,7 @@
 #include "softwareupdate/ManagerRules.h"
 
 #include "base/Process.h"
+#include "base/StoredSettings.h"
 
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSettings>
 #include <QUrl>
 
 #include <atomic>
@@ -29,7 +29,7 @@ bool Manager::parseAppcast(const QByteArray& data, bool silent, bool beta, QStri
     options.appVersion = appVersion_;
     options.platform = platform_;
     options.runPlatform = runPlatform_;
-    options.skipVersion = QSettings().value(QLatin1String(skipVersionKey), QString()).toString();
+    options.skipVersion = Base::StoredSettings().preference(QLatin1String(skipVersionKey), QString()).toString();
     options.silent = silent;
     options.beta = beta;
     options.installsByHand = [this] { return needsAdminRights() && !Base::Process::isElevationAvailable(); };

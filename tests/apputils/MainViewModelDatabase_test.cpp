@@ -111,6 +111,8 @@ protected:
         const QString root = QString::fromStdString(dir.str());
         qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+        // As the program names them: without an organisation QSettings reports an access error.
+        QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
         QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));
         QCoreApplication::setApplicationVersion(kVersion);
         Feedback::Analytics::create(nullptr, QStringLiteral("tracking"), QStringLiteral("client"),
@@ -173,7 +175,7 @@ protected:
 TEST_F(MainViewModelDatabaseTest, DatabasePathIsAppDbInTheWritableDataFolder)
 {
     ViewModel viewModel;
-    const QString expected = QString::fromStdString(dir.str()) + "/data/LumoraTest/LumoraTest/app.db";
+    const QString expected = QString::fromStdString(dir.str()) + "/data/LumoraTest/LumoraTest/LumoraTest/app.db";
     EXPECT_EQ(viewModel.databasePath(), expected);
     EXPECT_TRUE(QFileInfo(QFileInfo(expected).path()).isDir());
     EXPECT_FALSE(QFileInfo::exists(expected));

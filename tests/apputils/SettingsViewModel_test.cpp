@@ -1,5 +1,6 @@
 // The settings view model's beta-access switch and its restorer.
 #include "apputils/SettingsViewModel.h"
+#include "base/StoredSettings.h"
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "softwareupdate/Manager.h"
@@ -36,6 +37,8 @@ protected:
     bool isolate() const
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder()));
+        // As the program names them: without an organisation QSettings reports an access error.
+        QCoreApplication::setOrganizationName(QStringLiteral("LumoraOrg"));
         QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));
         return true;
     }
@@ -56,15 +59,15 @@ public:
 
     class Restorer : public SettingsViewModel::Restorer {
     public:
-        Restorer(QSettings& settings, ProductViewModel& viewModel)
+        Restorer(Base::StoredSettings& settings, ProductViewModel& viewModel)
             : SettingsViewModel::Restorer(settings, viewModel)
         {
             viewModel.betaSeenByProduct = viewModel.betaAccessEnabled();
-            viewModel.productValue = settings.value(QStringLiteral("Settings/quality")).toInt();
+            viewModel.productValue = settings.preference(QStringLiteral("Settings/quality")).toInt();
         }
     };
 
-    std::unique_ptr<SettingsViewModel::Restorer> createRestorer(QSettings& settings) override
+    std::unique_ptr<SettingsViewModel::Restorer> createRestorer(Base::StoredSettings& settings) override
     {
         return std::make_unique<Restorer>(settings, *this);
     }

@@ -6,6 +6,8 @@
 #include "SettingsFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSettings>
 
@@ -76,5 +78,60 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnreadable,
     ::testing::Values(UnreadableCase{"Folder", Unreadable::Folder, "(file to open is a directory)"},
         UnreadableCase{"BrokenFormat", Unreadable::BrokenFormat, "(it is not in the settings format)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoredSettingsTest, APreferenceSetOverUnreadableSettingsHoldsForTheRunOnly)
+{
+    const QString path =
+        SettingsFolder::makeUnreadable(Unreadable::BrokenFormat, QByteArrayLiteral("[Settings]\npath=/stored\n"));
+    const QByteArray before = SettingsFolder::settingsFileState(path);
+    const QString key = QStringLiteral("Settings/path");
+    EXPECT_EQ(StoredSettings().preference(key, QStringLiteral("/default")), QVariant(QStringLiteral("/default")));
+    EXPECT_FALSE(StoredSettings().hasPreference(key));
+
+    EXPECT_FALSE(StoredSettings().setPreference(key, QStringLiteral("/chosen")));
+    EXPECT_EQ(StoredSettings().preference(key, QStringLiteral("/default")), QVariant(QStringLiteral("/chosen")));
+    EXPECT_TRUE(StoredSettings().hasPreference(key));
+    EXPECT_FALSE(StoredSettings().value(key).has_value());
+    EXPECT_EQ(SettingsFolder::settingsFileState(path), before);
+}
+
+struct FlagCase {
+    const char* name;
+    const char* stored;
+    std::optional<bool> flag;
+};
+
+class StoredSettingsFlag : public StoredSettingsTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(StoredSettingsFlag, ReadsOnlyTheBooleansQSettingsWrites)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Settings]\nswitch=") + GetParam().stored + "\n");
+    }
+    const StoredSettings settings;
+    const QString key = QStringLiteral("Settings/switch");
+    EXPECT_EQ(settings.flag(key), GetParam().flag);
+    EXPECT_EQ(settings.preferenceFlag(key, true), GetParam().flag.value_or(true));
+    EXPECT_EQ(settings.preferenceFlag(key, false), GetParam().flag.value_or(false));
+    EXPECT_EQ(log.count("which is neither true nor false"), GetParam().flag ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFlag,
+    ::testing::Values(FlagCase{"True", "true", true}, FlagCase{"False", "false", false}, FlagCase{"One", "1", true},
+        FlagCase{"Zero", "0", false}, FlagCase{"No", "no", std::nullopt}, FlagCase{"Off", "off", std::nullopt},
+        FlagCase{"Yes", "yes", std::nullopt}, FlagCase{"Empty", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoredSettingsTest, AnAbsentFlagIsUnknownWithoutALogLine)
+{
+    const StoredSettings settings;
+    EXPECT_FALSE(settings.flag(QStringLiteral("Settings/switch")).has_value());
+    EXPECT_TRUE(settings.preferenceFlag(QStringLiteral("Settings/switch"), true));
+    EXPECT_EQ(log.count("which is neither true nor false"), 0u);
+}
 
 } // namespace
