@@ -96,13 +96,7 @@ QByteArray honestHeif()
 QByteArray heifGridBomb()
 {
     lumora::image::lumheif::Codec codec;
-    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
-    lumora::test::HeifGrid grid;
-    grid.gridWidth = 26482;
-    grid.gridHeight = 26980;
-    grid.width = grid.tileWidth = 16;
-    grid.height = grid.tileHeight = 12;
-    return bytesOf(lumora::test::heifGridFile(tile, grid));
+    return bytesOf(lumora::test::heifGridBombFile(codec.encode(lumora::test::drawPicture(16, 12, 3), 60)));
 }
 
 class ComparePictureProviderTest : public ::testing::Test {

@@ -210,6 +210,22 @@ protected:
     QSharedPointer<Base::Qml::ImageProvider> provider;
 };
 
+namespace {
+
+// Another program makes the output, "theirs", while the named input decodes.
+void makeOutputWhenDecoding(const QString& inputName, const QString& output)
+{
+    MediaItem::setDecodeHookForTesting([inputName, output](const QString& path) {
+        if (!path.endsWith(inputName))
+            return;
+        QFile theirs(output);
+        if (theirs.open(QIODevice::WriteOnly))
+            theirs.write("theirs");
+    });
+}
+
+} // namespace
+
 TEST_F(MediaItemTest, PngWithTransparentCornerToJpegWithTheRealEngine)
 {
     auto settings = realSettings();
@@ -871,13 +887,7 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     auto settings = realSettings();
     select(ViewModel::Jpeg);
     const QString output = settings->path() + QStringLiteral("/meanwhile.jpeg");
-    MediaItem::setDecodeHookForTesting([output](const QString& path) {
-        if (!path.endsWith(QLatin1String("meanwhile.png")))
-            return;
-        QFile theirs(output);
-        if (theirs.open(QIODevice::WriteOnly))
-            theirs.write("theirs");
-    });
+    makeOutputWhenDecoding(QStringLiteral("meanwhile.png"), output);
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(QColor(200, 90, 30));
     auto item = make(writeImage("meanwhile.png", photo), settings);
@@ -932,13 +942,7 @@ TEST_F(MediaItemTest, ATargetTheSearchCannotReachKeepsAFileMadeMeanwhile)
     advanced->unitList()->setIndex(2);
     advanced->setFileSize(50);
     const QString output = settings->path() + QStringLiteral("/huge.jpeg");
-    MediaItem::setDecodeHookForTesting([output](const QString& path) {
-        if (!path.endsWith(QLatin1String("huge.png")))
-            return;
-        QFile theirs(output);
-        if (theirs.open(QIODevice::WriteOnly))
-            theirs.write("theirs");
-    });
+    makeOutputWhenDecoding(QStringLiteral("huge.png"), output);
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(QColor(200, 90, 30));
     auto item = make(writeImage("huge.png", photo), settings);
@@ -1328,13 +1332,7 @@ QByteArray sunRasterHeader()
 QByteArray heifGridBomb()
 {
     lumora::image::lumheif::Codec codec;
-    const auto tile = codec.encode(lumora::test::drawPicture(16, 12, 3), 60);
-    lumora::test::HeifGrid grid;
-    grid.gridWidth = 26482;
-    grid.gridHeight = 26980;
-    grid.width = grid.tileWidth = 16;
-    grid.height = grid.tileHeight = 12;
-    const auto file = lumora::test::heifGridFile(tile, grid);
+    const auto file = lumora::test::heifGridBombFile(codec.encode(lumora::test::drawPicture(16, 12, 3), 60));
     return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
 }
 

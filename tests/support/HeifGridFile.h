@@ -234,4 +234,16 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
     return fileOf(meta, media);
 }
 
+// A HEIF whose picture is a grid of 26482 x 26980 pixels (2 GB decoded)
+// made of one coded tile of 16 x 12.
+inline std::vector<uint8_t> heifGridBombFile(const std::vector<uint8_t>& tileFile)
+{
+    HeifGrid grid;
+    grid.gridWidth = 26482;
+    grid.gridHeight = 26980;
+    grid.width = grid.tileWidth = 16;
+    grid.height = grid.tileHeight = 12;
+    return heifGridFile(tileFile, grid);
+}
+
 } // namespace lumora::test
