@@ -7,6 +7,7 @@
 #include "base/CrashDump.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "platform/SettingsFileState.h"
 #include "base/MetaTypes.h"
 #include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
@@ -364,6 +365,14 @@ boost::shared_ptr<FILE> AppInitializer::openCrashAttachment(const std::wstring& 
 void AppInitializer::saveApplicationDirectory()
 {
     QSettings record = directoryRecord();
+    // Written over a file it cannot read, QSettings would keep only the
+    // lines it understood.
+    if (Platform::settingsFileUnreadable(record)) {
+        Base::Log().warning(QStringLiteral("AppInitializer"),
+            QStringLiteral("the folder of this version is not recorded: cannot read %1 (%2)")
+                .arg(record.fileName(), Platform::settingsFileProblem(record)));
+        return;
+    }
     record.setValue(QStringLiteral("%1/%2/%3")
                         .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                             QStringLiteral("Directory")),

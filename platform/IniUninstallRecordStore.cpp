@@ -1,32 +1,13 @@
 #include "platform/IniUninstallRecordStore.h"
 
+#include "platform/SettingsFileState.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace Platform {
-
-namespace {
-
-// QSettings keeps a file it has parsed for the process and reports a format
-// error only on its first open: a file found unreadable stays so.
-bool seenUnreadable(const QString& path, bool unreadableNow)
-{
-    static QMutex mutex;
-    static QSet<QString> paths;
-    const QMutexLocker lock(&mutex);
-    if (unreadableNow)
-        paths.insert(path);
-    return paths.contains(path);
-}
-
-} // namespace
 
 IniUninstallRecordStore::IniUninstallRecordStore(QString path)
     : path_(std::move(path))
@@ -45,19 +26,10 @@ bool IniUninstallRecordStore::isReadable(QString* reason) const
 {
     const QString file = path();
     const QSettings settings(file, QSettings::IniFormat);
-    if (!seenUnreadable(file, settings.status() != QSettings::NoError))
+    if (!settingsFileUnreadable(settings))
         return true;
     if (reason) {
-        QFile opened(file);
-        if (settings.status() == QSettings::FormatError)
-            *reason = QStringLiteral("it is not in the settings format");
-        else if (QFileInfo::exists(file) && !opened.open(QIODevice::ReadOnly))
-            *reason = opened.errorString();
-        else if (settings.status() == QSettings::AccessError)
-            *reason = QStringLiteral("access error");
-        else
-            *reason = QStringLiteral("it could not be read earlier in this run");
-        *reason = file + QStringLiteral(" (") + *reason + QLatin1Char(')');
+        *reason = file + QStringLiteral(" (") + settingsFileProblem(settings) + QLatin1Char(')');
     }
     return false;
 }
@@ -84,7 +56,9 @@ QVariant IniUninstallRecordStore::value(const QString& key) const
 bool IniUninstallRecordStore::write(const QVariantMap& values)
 {
     QSettings settings(path(), QSettings::IniFormat);
-    if (!settings.isWritable())
+    // Written over a file it cannot read, QSettings would drop the lines it
+    // did not understand.
+    if (!settings.isWritable() || settingsFileUnreadable(settings))
         return false;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         settings.setValue(it.key(), it.value());

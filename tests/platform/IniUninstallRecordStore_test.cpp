@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,28 @@ TEST(IniUninstallRecordStore, AWriteTheFileRefusesIsReported)
     ASSERT_TRUE(QDir().mkdir(path));
     Platform::IniUninstallRecordStore store(path);
     EXPECT_FALSE(store.write({ { "Uninstall/{A}/DisplayName", "x" } }));
+}
+
+// QSettings writes back only the lines it understood: over a file it cannot
+// parse, a write is refused and the file stays as it is.
+TEST(IniUninstallRecordStore, AFileNotInTheSettingsFormatIsNeitherRewrittenNorReadable)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString((dir / "records.ini").string());
+    const QByteArray text("[Uninstall]\n{A}\\DisplayName=kept\n[\nhand-edited line\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    Platform::IniUninstallRecordStore store(path);
+    QString reason;
+    EXPECT_FALSE(store.isReadable(&reason));
+    EXPECT_EQ(reason, path + " (it is not in the settings format)");
+    EXPECT_FALSE(store.write({ { "Uninstall/{A}/DisplayVersion", "1.0" } }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
 }
 
 } // namespace

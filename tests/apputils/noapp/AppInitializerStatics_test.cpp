@@ -5,10 +5,13 @@
 #include "platform/FakeColorSchemeSource.h"
 #include "platform/PlatformServices.h"
 
+#include "LogCapture.h"
 #include "TempDir.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPalette>
 #include <QSettings>
 #include <QStyle>
@@ -99,6 +102,32 @@ TEST_F(DirectoryRecord, SaveWritesTheExecutablesFolderUnderNameAndVersion)
                   .value(QStringLiteral("Vexa Pixshrink/1.5.0.0280/Directory"))
                   .toString(),
         QCoreApplication::applicationDirPath());
+}
+
+TEST_F(DirectoryRecord, SaveLeavesARecordNotInTheSettingsFormatAsItIs)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vexa Pixshrink"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+    const QString path = QString::fromStdString((config / "example.org" / "ApplicationDirectories.conf").string());
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray text("[Vexa%20Pixshrink]\n1.4.0\\Directory=/opt/old\n[\nhand-edited line\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    lumora::test::LogCapture capture;
+    AppInitializer::saveApplicationDirectory();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+    EXPECT_EQ(capture.count("the folder of this version is not recorded: cannot read " + path.toStdString()
+                  + " (it is not in the settings format)"),
+        1u);
 }
 
 std::unique_ptr<QApplication> makeApplication(int scheme)
