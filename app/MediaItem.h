@@ -4,7 +4,6 @@
 #include "lumora/pixshrink/Parameters.h"
 
 #include <QEnableSharedFromThis>
-#include <QFileInfo>
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -20,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+
+class QFileInfo;
 
 namespace Base::Qml {
 class ImageProvider;

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace SoftwareUpdate {
 
@@ -36,53 +35,24 @@ QString errorText(int error)
 
 } // namespace
 
-UpdateFolderLock::~UpdateFolderLock()
-{
-    release();
-}
-
-UpdateFolderLock::UpdateFolderLock(UpdateFolderLock&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1))
-{
-}
-
-UpdateFolderLock& UpdateFolderLock::operator=(UpdateFolderLock&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-void UpdateFolderLock::release()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-}
-
 bool UpdateFolderLock::share(const QString& folder, QString* error)
 {
     release();
-    const int fd = openFolder(folder);
-    if (fd < 0 || lockFolder(fd, LOCK_SH) != 0) {
-        const int cause = errno;
-        if (fd >= 0)
-            ::close(fd);
+    Platform::OwnedFd fd(openFolder(folder));
+    if (!fd || lockFolder(fd.get(), LOCK_SH) != 0) {
         if (error)
-            *error = errorText(cause);
+            *error = errorText(errno);
         return false;
     }
-    fd_ = fd;
+    fd_ = std::move(fd);
     return true;
 }
 
 bool UpdateFolderLock::takeForRemoval(const QString& folder, QString* reason)
 {
     release();
-    const int fd = openFolder(folder);
-    if (fd < 0) {
+    Platform::OwnedFd fd(openFolder(folder));
+    if (!fd) {
         const int cause = errno;
         if (cause == ENOENT || cause == ELOOP || cause == ENOTDIR)
             return true;
@@ -90,15 +60,14 @@ bool UpdateFolderLock::takeForRemoval(const QString& folder, QString* reason)
             *reason = QStringLiteral("it cannot be opened (%1)").arg(errorText(cause));
         return false;
     }
-    if (lockFolder(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (lockFolder(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int cause = errno;
-        ::close(fd);
         if (reason)
             *reason = cause == EWOULDBLOCK ? QStringLiteral("an installer is copying from it")
                                            : QStringLiteral("it cannot be locked (%1)").arg(errorText(cause));
         return false;
     }
-    fd_ = fd;
+    fd_ = std::move(fd);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/OwnedFd.h"
+
 #include <QString>
 
 namespace SoftwareUpdate {
@@ -9,13 +11,6 @@ namespace SoftwareUpdate {
 // lock, so that a start of the program during the copy keeps its source.
 class UpdateFolderLock {
 public:
-    UpdateFolderLock() = default;
-    ~UpdateFolderLock();
-    UpdateFolderLock(UpdateFolderLock&& other) noexcept;
-    UpdateFolderLock& operator=(UpdateFolderLock&& other) noexcept;
-    UpdateFolderLock(const UpdateFolderLock&) = delete;
-    UpdateFolderLock& operator=(const UpdateFolderLock&) = delete;
-
     // Held while copying from the folder; false when it cannot be held.
     bool share(const QString& folder, QString* error = nullptr);
     // Held while removing the folder: true when nobody shares it, or when
@@ -23,10 +18,10 @@ public:
     // takes as such). False with the reason when an installer shares it or
     // when that cannot be told.
     bool takeForRemoval(const QString& folder, QString* reason = nullptr);
-    void release();
+    void release() { fd_.reset(); }
 
 private:
-    int fd_ = -1;
+    Platform::OwnedFd fd_;
 };
 
 } // namespace SoftwareUpdate

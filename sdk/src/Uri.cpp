@@ -49,20 +49,22 @@ bool wellFormed(const Parsed& parsed)
     return !parsed->has_authority() || path.empty() || path.front() == '/';
 }
 
-auto parsedUri(std::string_view text)
+template <class Parsed>
+Parsed wellFormedOnly(Parsed parsed)
 {
-    auto parsed = boost::urls::parse_uri(view(text));
     if (!wellFormed(parsed))
         parsed = boost::system::error_code(boost::urls::grammar::error::invalid);
     return parsed;
 }
 
+auto parsedUri(std::string_view text)
+{
+    return wellFormedOnly(boost::urls::parse_uri(view(text)));
+}
+
 auto parsedReference(std::string_view text)
 {
-    auto parsed = boost::urls::parse_uri_reference(view(text));
-    if (!wellFormed(parsed))
-        parsed = boost::system::error_code(boost::urls::grammar::error::invalid);
-    return parsed;
+    return wellFormedOnly(boost::urls::parse_uri_reference(view(text)));
 }
 
 bool isHexDigit(char c)
