@@ -143,6 +143,9 @@ TestCase {
             outputPath: testSupport.writePicture("compressed.png", 800, 550, "#AA6633")
         })
         verify(compare_.descriptionLabel.text.indexOf(data.saved) > 0, compare_.descriptionLabel.text)
+        // The pictures are decoded apart: shot once both show.
+        tryCompare(findChild(compare_, "splitInput"), "status", Image.Ready, 20000)
+        tryCompare(findChild(compare_, "splitOutput"), "status", Image.Ready, 20000)
         shoot(compare_, "translated-" + data.tag + "-compare-view.png")
         compare_.visible = false
 
