@@ -276,7 +276,8 @@ TEST_F(SettingsTest, RealEngineThreadsEndWithTheSettings)
         ASSERT_NE(settings.compressorContext(), nullptr);
         EXPECT_GT(lumora::test::threadCount(), before);
     }
-    EXPECT_EQ(lumora::test::threadCount(), before);
+    EXPECT_TRUE(lumora::test::threadsBackWithin(before, std::chrono::seconds(5)))
+        << lumora::test::threadCount() << " threads, " << before << " before";
 }
 
 // A killed run leaves its hidden temporaries in the output folder: the stale

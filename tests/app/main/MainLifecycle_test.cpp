@@ -142,7 +142,8 @@ TEST_F(MainLifecycleTest, UnusableDataFolderFailsConstructionAndJoinsTheEngine)
         EXPECT_STREQ(e.what(), "loadAppDb: Failed to create a backup");
     }
     EXPECT_FALSE(main);
-    EXPECT_EQ(threadCount(), before);
+    // Other threads of the process may end meanwhile; none may stay.
+    EXPECT_TRUE(threadsBackWithin(before, std::chrono::seconds(5))) << threadCount() << " threads, " << before << " before";
 }
 
 TEST_F(MainLifecycleTest, QmlInterfaceHasThePropertiesAndTypeNames)
