@@ -1,5 +1,7 @@
 #include "platform/SettingsFileState.h"
 
+#include "platform/IniOpenQuote.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -7,14 +9,34 @@
 #include <QSet>
 #include <QSettings>
 
+#include <optional>
+
 namespace Platform {
+
+namespace {
+
+// The line of a quote that QSettings, reading the file as INI, never saw
+// closed. On Linux the native format is that INI format too.
+std::optional<int> openQuoteLine(const QSettings& settings)
+{
+    if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
+        return std::nullopt;
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return iniOpenQuoteLine(file.readAll());
+}
+
+} // namespace
 
 bool settingsFileUnreadable(const QSettings& settings)
 {
     static QMutex mutex;
     static QSet<QString> names;
     const QMutexLocker lock(&mutex);
-    if (settings.status() != QSettings::NoError)
+    if (names.contains(settings.fileName()))
+        return true;
+    if (settings.status() != QSettings::NoError || openQuoteLine(settings))
         names.insert(settings.fileName());
     return names.contains(settings.fileName());
 }
@@ -30,6 +52,10 @@ QString settingsFileProblem(const QSettings& settings)
         return file.errorString();
     if (settings.status() == QSettings::AccessError)
         return QStringLiteral("access error");
+    if (const std::optional<int> line = openQuoteLine(settings)) {
+        return QStringLiteral("the quote on line %1 is never closed, so everything after it would be one value")
+            .arg(*line);
+    }
     return QStringLiteral("it could not be read earlier in this run");
 }
 

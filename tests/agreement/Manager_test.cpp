@@ -193,7 +193,8 @@ TEST_P(AgreementUnreadableSettings, AsksAndKeepsTheAnswerForThisRunOnly)
 
 INSTANTIATE_TEST_SUITE_P(Table, AgreementUnreadableSettings,
     ::testing::Values(UnreadableCase{"Folder", lumora::test::SettingsFolder::Unreadable::Folder},
-        UnreadableCase{"BrokenFormat", lumora::test::SettingsFolder::Unreadable::BrokenFormat}),
+        UnreadableCase{"BrokenFormat", lumora::test::SettingsFolder::Unreadable::BrokenFormat},
+        UnreadableCase{"OpenQuote", lumora::test::SettingsFolder::Unreadable::OpenQuote}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -167,6 +167,16 @@ TEST_P(SettingsWritersTest, LeavesAFileItCannotParseAsItWas)
     EXPECT_EQ(SettingsFolder::settingsFileState(path), before);
 }
 
+// QSettings reads such a file without an error, the lines after the quote
+// taken into one value; written, they would be lost as lines.
+TEST_P(SettingsWritersTest, LeavesAFileWithAQuoteNeverClosedAsItWas)
+{
+    const QString path = SettingsFolder::makeUnreadable(SettingsFolder::Unreadable::OpenQuote, storedLines);
+    const QByteArray before = SettingsFolder::settingsFileState(path);
+    GetParam().write(*this);
+    EXPECT_EQ(SettingsFolder::settingsFileState(path), before);
+}
+
 TEST_P(SettingsWritersTest, WritesItsKeyIntoAReadableFile)
 {
     const QString path = QSettings().fileName();

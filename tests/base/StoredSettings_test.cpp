@@ -76,7 +76,9 @@ TEST_P(StoredSettingsUnreadable, AnswersNothingWritesNothingAndLogsWhyOnce)
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnreadable,
     ::testing::Values(UnreadableCase{"Folder", Unreadable::Folder, "(file to open is a directory)"},
-        UnreadableCase{"BrokenFormat", Unreadable::BrokenFormat, "(it is not in the settings format)"}),
+        UnreadableCase{"BrokenFormat", Unreadable::BrokenFormat, "(it is not in the settings format)"},
+        UnreadableCase{"OpenQuote", Unreadable::OpenQuote,
+            "(the quote on line 5 is never closed, so everything after it would be one value)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoredSettingsTest, APreferenceSetOverUnreadableSettingsHoldsForTheRunOnly)

@@ -129,7 +129,8 @@ struct UnreadableKind {
     Unreadable how;
 };
 
-const UnreadableKind kinds[] = {{"Folder", Unreadable::Folder}, {"BrokenFormat", Unreadable::BrokenFormat}};
+const UnreadableKind kinds[] = {{"Folder", Unreadable::Folder}, {"BrokenFormat", Unreadable::BrokenFormat},
+    {"OpenQuote", Unreadable::OpenQuote}};
 
 class UnreadableSettings : public ::testing::TestWithParam<std::tuple<UnreadableKind, Guard>> {
 protected:

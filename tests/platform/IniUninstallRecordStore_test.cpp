@@ -39,12 +39,21 @@ TEST(IniUninstallRecordStore, AWriteTheFileRefusesIsReported)
 }
 
 // QSettings writes back only the lines it understood: over a file it cannot
-// parse, a write is refused and the file stays as it is.
-TEST(IniUninstallRecordStore, AFileNotInTheSettingsFormatIsNeitherRewrittenNorReadable)
+// parse, or one where a quote takes the lines after it into one value, a
+// write is refused and the file stays as it is.
+struct UnreadableRecords {
+    const char* name;
+    const char* text;
+    const char* reason;
+};
+
+class IniUninstallRecordStoreUnreadable : public ::testing::TestWithParam<UnreadableRecords> {};
+
+TEST_P(IniUninstallRecordStoreUnreadable, IsNeitherRewrittenNorReadable)
 {
     TempDir dir;
     const QString path = QString::fromStdString((dir / "records.ini").string());
-    const QByteArray text("[Uninstall]\n{A}\\DisplayName=kept\n[\nhand-edited line\n");
+    const QByteArray text(GetParam().text);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -53,11 +62,20 @@ TEST(IniUninstallRecordStore, AFileNotInTheSettingsFormatIsNeitherRewrittenNorRe
     Platform::IniUninstallRecordStore store(path);
     QString reason;
     EXPECT_FALSE(store.isReadable(&reason));
-    EXPECT_EQ(reason, path + " (it is not in the settings format)");
+    EXPECT_EQ(reason, path + " (" + GetParam().reason + ")");
     EXPECT_FALSE(store.write({ { "Uninstall/{A}/DisplayVersion", "1.0" } }));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, IniUninstallRecordStoreUnreadable,
+    ::testing::Values(UnreadableRecords{"NotInTheSettingsFormat",
+                          "[Uninstall]\n{A}\\DisplayName=kept\n[\nhand-edited line\n",
+                          "it is not in the settings format"},
+        UnreadableRecords{"QuoteNeverClosed",
+            "[Uninstall]\n{A}\\DisplayName=\"kept\n{A}\\DisplayVersion=2.0\n",
+            "the quote on line 2 is never closed, so everything after it would be one value"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

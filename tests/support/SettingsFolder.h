@@ -31,12 +31,13 @@ public:
     // Ways to make the application's settings unreadable that hold for root
     // too: a folder where the file should be gives QSettings::AccessError;
     // a file that ends in a lone "[" gives FormatError, yet the lines before
-    // it are still read.
-    enum class Unreadable { Folder, BrokenFormat };
+    // it are still read; a quote never closed makes QSettings take the rest
+    // of the file for one value with no error at all.
+    enum class Unreadable { Folder, BrokenFormat, OpenQuote };
 
     // Puts the unreadable settings in place of the application's settings
-    // file (organisation and application names set); BrokenFormat keeps
-    // `content` before the broken line. Returns the file's path.
+    // file (organisation and application names set); BrokenFormat and
+    // OpenQuote keep `content` before the broken line. Returns the file's path.
     static QString makeUnreadable(Unreadable how, const QByteArray& content = QByteArray())
     {
         const QString path = QSettings().fileName();
@@ -47,7 +48,9 @@ public:
             QDir().mkpath(QFileInfo(path).path());
             QFile file(path);
             if (file.open(QIODevice::WriteOnly))
-                file.write(content + "\n[\n");
+                file.write(content
+                    + (how == Unreadable::OpenQuote ? QByteArrayLiteral("\n[Note]\ntext=\"never closed\n[Later]\nkey=1\n")
+                                                    : QByteArrayLiteral("\n[\n")));
         }
         return path;
     }

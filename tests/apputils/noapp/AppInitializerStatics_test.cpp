@@ -104,7 +104,15 @@ TEST_F(DirectoryRecord, SaveWritesTheExecutablesFolderUnderNameAndVersion)
         QCoreApplication::applicationDirPath());
 }
 
-TEST_F(DirectoryRecord, SaveLeavesARecordNotInTheSettingsFormatAsItIs)
+struct UnreadableRecord {
+    const char* name;
+    const char* text;
+    const char* reason;
+};
+
+class DirectoryRecordUnreadable : public DirectoryRecord, public ::testing::WithParamInterface<UnreadableRecord> {};
+
+TEST_P(DirectoryRecordUnreadable, SaveLeavesTheRecordAsItIs)
 {
     int argc = 1;
     char name[] = "test";
@@ -114,7 +122,7 @@ TEST_F(DirectoryRecord, SaveLeavesARecordNotInTheSettingsFormatAsItIs)
     QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
     const QString path = QString::fromStdString((config / "example.org" / "ApplicationDirectories.conf").string());
     QDir().mkpath(QFileInfo(path).path());
-    const QByteArray text("[Vexa%20Pixshrink]\n1.4.0\\Directory=/opt/old\n[\nhand-edited line\n");
+    const QByteArray text(GetParam().text);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -125,10 +133,19 @@ TEST_F(DirectoryRecord, SaveLeavesARecordNotInTheSettingsFormatAsItIs)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), text);
-    EXPECT_EQ(capture.count("the folder of this version is not recorded: cannot read " + path.toStdString()
-                  + " (it is not in the settings format)"),
+    EXPECT_EQ(capture.count("the folder of this version is not recorded: cannot read " + path.toStdString() + " ("
+                  + GetParam().reason + ")"),
         1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DirectoryRecordUnreadable,
+    ::testing::Values(UnreadableRecord{"NotInTheSettingsFormat",
+                          "[Vexa%20Pixshrink]\n1.4.0\\Directory=/opt/old\n[\nhand-edited line\n",
+                          "it is not in the settings format"},
+        UnreadableRecord{"QuoteNeverClosed",
+            "[Vexa%20Pixshrink]\n1.3.0\\Directory=\"/opt/older\n1.4.0\\Directory=/opt/old\n",
+            "the quote on line 2 is never closed, so everything after it would be one value"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::unique_ptr<QApplication> makeApplication(int scheme)
 {
