@@ -81,6 +81,14 @@ bool isUriCharacter(unsigned char c)
     return others.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// Schemes compare in any letter case; they are ASCII.
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // A port text naming the number 80 for http or 443 for https; "080" is 80.
 // The text is compared, not Boost.URL's 16-bit number, which wraps "65616"
 // to 80.
@@ -126,6 +134,18 @@ std::optional<Parts> parse(std::string_view text)
     return parts;
 }
 
+std::string connectionPort(const Parts& parts)
+{
+    if (parts.port && !parts.port->empty())
+        return *parts.port;
+    const std::string scheme = lowerCase(parts.scheme);
+    if (scheme == "https")
+        return "443";
+    if (scheme == "http")
+        return "80";
+    return {};
+}
+
 std::optional<std::string> hostField(std::string_view text)
 {
     const auto parsed = parsedUri(text);
@@ -143,9 +163,7 @@ bool isWebAddress(std::string_view text)
     const std::optional<Parts> parts = parse(text);
     if (!parts || parts->host.empty())
         return false;
-    std::string scheme = parts->scheme;
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string scheme = lowerCase(parts->scheme);
     return scheme == "http" || scheme == "https";
 }
 

@@ -45,6 +45,11 @@ std::optional<Parts> parse(std::string_view text);
 // the grammar refuses the text.
 std::optional<std::string> hostField(std::string_view text);
 
+// The port a connection for the parts goes to, as the resolver takes it: the
+// URI's own port when it names one, else 80 for http and 443 for https (any
+// letter case, as schemes are compared); empty for any other scheme.
+std::string connectionPort(const Parts& parts);
+
 // True for an absolute URI with the scheme http or https (any letter case)
 // and a host: an address that may be fetched as, or opened in a browser as,
 // a web page.

@@ -76,18 +76,16 @@ void systemResolve(const asio::executor& executor, const std::string& host, cons
 bool parseProbeUrl(const std::string& url, std::string& host, std::string& target, std::string& service,
     bool& secure)
 {
+    // The probe speaks HTTP, over TLS for https.
     const std::optional<uri::Parts> parts = uri::parse(url);
-    if (!parts || parts->host.empty())
-        return false;
-    const bool hasPort = parts->port && !parts->port->empty();
-    if (parts->scheme.empty() && !hasPort)
+    if (!parts || !uri::isWebAddress(url))
         return false;
     host = parts->host;
     // A request target always starts with "/", also before a query.
     target = parts->path.empty() ? "/" : parts->path;
     if (parts->query)
         target += "?" + *parts->query;
-    service = hasPort ? *parts->port : parts->scheme;
+    service = uri::connectionPort(*parts);
     secure = boost::algorithm::iequals(parts->scheme, "https", std::locale());
     return true;
 }

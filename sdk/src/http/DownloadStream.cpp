@@ -53,22 +53,10 @@ std::vector<std::string> sortedNames(std::vector<std::string> names)
     boost::throw_exception(std::logic_error(text), boost::source_location(__FILE__, line, function));
 }
 
-// The port a URL's connection goes to: its own, or the scheme's.
-std::string effectivePort(const uri::Parts& parts)
-{
-    if (parts.port && !parts.port->empty())
-        return *parts.port;
-    if (boost::algorithm::iequals(parts.scheme, "https"))
-        return "443";
-    if (boost::algorithm::iequals(parts.scheme, "http"))
-        return "80";
-    return {};
-}
-
 bool sameOrigin(const uri::Parts& a, const uri::Parts& b)
 {
     return boost::algorithm::iequals(a.scheme, b.scheme) && boost::algorithm::iequals(a.host, b.host)
-        && effectivePort(a) == effectivePort(b);
+        && uri::connectionPort(a) == uri::connectionPort(b);
 }
 
 bool followableScheme(const std::string& scheme)
@@ -275,7 +263,9 @@ void DownloadStream::setUrl(const std::string& url)
         // parse took the text, so hostField takes it too.
         hostField_ = *uri::hostField(url);
     }
-    options_.put("service", parts && parts->port && !parts->port->empty() ? *parts->port : scheme);
+    // The resolver takes a port number, or a service name in lower case only.
+    const std::string port = parts ? uri::connectionPort(*parts) : std::string();
+    options_.put("service", port.empty() ? scheme : port);
     options_.put("target", target);
     options_.put("original_url", url);
 }

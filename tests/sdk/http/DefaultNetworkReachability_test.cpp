@@ -8,6 +8,7 @@
 #include "LoopbackServer.h"
 #include "TestCa.h"
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/thread_pool.hpp>
 
@@ -57,8 +58,10 @@ std::string closedUrl()
 
 // Names the tests use, answered without the system: "localhost" is
 // 127.0.0.1, "refused.invalid" does not exist, "stalled.invalid" never
-// answers, an address stands for itself. The services "http" and "https"
-// are ports 80 and 443; a port in ports goes to the one it maps to.
+// answers, an address stands for itself. As the system's resolver, it takes
+// a decimal port or the names "http" and "https" in lower case (ports 80
+// and 443) and refuses any other service; a port in ports goes to the one
+// it maps to.
 struct TestResolver {
     std::mutex mutex;
     std::vector<std::string> hosts;
@@ -77,6 +80,12 @@ struct TestResolver {
             }
             if (host == "refused.invalid") {
                 handler(transport_error::host_not_found, {});
+                return;
+            }
+            const bool decimal = !service.empty() && service.size() <= 5
+                && service.find_first_not_of("0123456789") == std::string::npos && std::stoi(service) <= 65535;
+            if (!decimal && service != "http" && service != "https") {
+                handler(asio::error::service_not_found, {});
                 return;
             }
             const std::string address = host == "localhost" ? "127.0.0.1" : host;
@@ -176,10 +185,11 @@ TEST(ParseProbeUrl, SplitsUsableUrls)
     } cases[] = {
         {"HTTP://127.0.0.1:8080", "127.0.0.1", "/", "8080", false},
         {"https://localhost:8443/path?x=1", "localhost", "/path?x=1", "8443", true},
-        {"HTTPS://example.test", "example.test", "/", "HTTPS", true},
-        {"http://example.test/generate_204", "example.test", "/generate_204", "http", false},
-        {"http://user:pw@example.test/a/b?#frag", "example.test", "/a/b?", "http", false},
-        {"http://example.test?q", "example.test", "/?q", "http", false},
+        {"HTTPS://example.test", "example.test", "/", "443", true},
+        {"http://example.test/generate_204", "example.test", "/generate_204", "80", false},
+        {"http://user:pw@example.test/a/b?#frag", "example.test", "/a/b?", "80", false},
+        {"http://example.test?q", "example.test", "/?q", "80", false},
+        {"Http://example.test:/x", "example.test", "/x", "80", false},
     };
     for (const Case& c : cases) {
         std::string host, target, service;
@@ -194,7 +204,9 @@ TEST(ParseProbeUrl, SplitsUsableUrls)
 
 TEST(ParseProbeUrl, RefusesUnusableUrls)
 {
-    for (const char* url : {"", "not a url", "http:///path", "/generate_204", "mailto:someone"}) {
+    // The probe speaks only HTTP: another scheme's port would get a HEAD request.
+    for (const char* url : {"", "not a url", "http:///path", "/generate_204", "mailto:someone", "ftp://example.test/",
+             "gopher://example.test:70/", "file:///generate_204", "localhost:8080"}) {
         std::string host, target, service;
         bool secure = false;
         EXPECT_FALSE(parseProbeUrl(url, host, target, service, secure)) << url;
@@ -308,7 +320,7 @@ TEST_F(Probe, RefusedFirstNameReachesTheSecondWithoutRotation)
     EXPECT_EQ(hosts[1], "127.0.0.1");
     EXPECT_EQ(hosts[2], "refused.invalid");
     EXPECT_EQ(hosts[3], "127.0.0.1");
-    EXPECT_GE(log.count("can't resolve http@refused.invalid"), 2u);
+    EXPECT_GE(log.count("can't resolve 80@refused.invalid"), 2u);
 }
 
 TEST_F(Probe, NonHttpAnswerRotatesToTheNextUrl)
@@ -351,16 +363,18 @@ TEST_F(Probe, HostFieldCarriesAPortOtherThanTheDefault)
         const char* host;
     } cases[] = {
         {"http://localhost/", 80, "localhost"},
+        {"HTTP://localhost/", 80, "localhost"},
         {"HTTP://localhost:080/", 80, "localhost"},
         {"http://localhost:8080/", 8080, "localhost:8080"},
         {"http://localhost:443/", 443, "localhost:443"},
         {"https://localhost/", 443, "localhost"},
+        {"Https://localhost/", 443, "localhost"},
         {"https://localhost:443/", 443, "localhost"},
         {"https://localhost:8443/", 8443, "localhost:8443"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        const bool secure = std::string(c.url).rfind("https", 0) == 0;
+        const bool secure = boost::algorithm::istarts_with(c.url, "https");
         LoopbackServer server(
             LoopbackServer::replyWith(noContent), secure ? ca.serverContext({"DNS:localhost"}) : nullptr);
         resolver.ports = {{c.port, server.port()}};

@@ -129,11 +129,13 @@ TEST(DownloadStreamOptions, SetUrlSplitsTheUrl)
     IoThread io;
     const UrlCase cases[] = {
         {"https://h:8443/a/b?x=1#f", "https", "h", "8443", "/a/b?x=1"},
-        {"https://h/a", "https", "h", "https", "/a"},
-        {"http://h", "http", "h", "http", "/"},
-        {"http://h?x=1", "http", "h", "http", "/?x=1"},
-        {"http://h/p?", "http", "h", "http", "/p"},
-        {"http://h/a%20b?q=%2F", "http", "h", "http", "/a%20b?q=%2F"},
+        {"https://h/a", "https", "h", "443", "/a"},
+        {"HTTPS://h/a", "HTTPS", "h", "443", "/a"},
+        {"http://h", "http", "h", "80", "/"},
+        {"Http://h:/", "Http", "h", "80", "/"},
+        {"http://h?x=1", "http", "h", "80", "/?x=1"},
+        {"http://h/p?", "http", "h", "80", "/p"},
+        {"http://h/a%20b?q=%2F", "http", "h", "80", "/a%20b?q=%2F"},
         {"http://user:pw@[::1]:81/x", "http", "::1", "81", "/x"},
     };
     for (const auto& c : cases) {

@@ -39,8 +39,9 @@ struct ProbeSettings {
     Resolve resolve;
 };
 
-// Splits a probe URL into what one probe needs; false when it is unusable
-// (no URI, no host, or neither scheme nor port).
+// Splits a probe URL into what one probe needs, the service as a port number;
+// false when it is unusable (no URI, no host, a scheme other than http or
+// https).
 bool parseProbeUrl(const std::string& url, std::string& host, std::string& target, std::string& service,
     bool& secure);
 
