@@ -576,12 +576,16 @@ lumora::pixshrink::Parameters MediaItem::compressionParameters(int outputType) c
     return parameters;
 }
 
-bool MediaItem::removeOutputFile()
+bool MediaItem::outputRemovable() const
 {
     const QFileInfo info(outputFilePath_);
-    const bool ours = writtenSize_ >= 0 && isRegularFile(outputFilePath_) && info.size() == writtenSize_
+    return writtenSize_ >= 0 && isRegularFile(outputFilePath_) && info.size() == writtenSize_
         && modifiedMs(info) == writtenModified_;
-    if (!ours) {
+}
+
+bool MediaItem::removeOutputFile()
+{
+    if (!outputRemovable()) {
         qInfo().noquote() << "MediaItem: output not written by this item or changed since, kept:" << outputFilePath_;
         return false;
     }

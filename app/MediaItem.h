@@ -88,6 +88,7 @@ class MediaItem : public QObject, public QEnableSharedFromThis<MediaItem> {
     Q_PROPERTY(Error error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool showInputAvailable READ showInputAvailable CONSTANT)
     Q_PROPERTY(bool outputAvailable READ outputAvailable NOTIFY stateChanged)
+    Q_PROPERTY(bool outputRemovable READ outputRemovable NOTIFY stateChanged)
 
 public:
     enum State : int32_t {
@@ -147,6 +148,9 @@ public:
     Error error() const;
     bool showInputAvailable() const;
     bool outputAvailable() const;
+    // A file this item wrote is at the output, unchanged since: what
+    // removeOutputFile deletes. Tested at each read.
+    bool outputRemovable() const;
 
     QString inputFilePath() const { return inputFilePath_; }
     QString outputFilePath() const { return outputFilePath_; }

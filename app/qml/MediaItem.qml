@@ -138,10 +138,11 @@ Item {
         enabled: root.hasItem && root.viewModel.outputAvailable
         onTriggered: root.viewModel.viewOutput()
     }
-    // Deletes only an output the item wrote; there is nothing to delete before it exists.
+    // Deletes only an output the item wrote and nobody changed since, the
+    // result of a target size missed at the lowest quality too.
     Action {
         id: removeFileAction
-        enabled: root.hasItem && root.viewModel.outputAvailable
+        enabled: root.hasItem && root.viewModel.outputRemovable
         shortcut: root.selected ? "Shift+Delete" : ""
         onTriggered: root.askRemoveFile()
     }

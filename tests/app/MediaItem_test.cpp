@@ -928,9 +928,11 @@ TEST_F(MediaItemTest, ATargetMissedAtTheLowestQualityLeavesTheItemsOwnOutput)
         1u);
     ASSERT_FALSE(QImage(item->outputFilePath()).isNull()) << "the result of quality 0 is written";
     EXPECT_FALSE(item->outputAvailable());
+    EXPECT_TRUE(item->outputRemovable()) << "\"Remove File\" is offered for it";
     EXPECT_EQ(item->outputBytes(), 0u);
     EXPECT_TRUE(item->removeOutputFile());
     EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+    EXPECT_FALSE(item->outputRemovable());
 }
 
 // A target size the search cannot reach writes nothing: a file another
@@ -1084,6 +1086,7 @@ TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
     auto done = make(input, settings);
     waitFinal(done);
     ASSERT_EQ(done->state(), MediaItem::DoneState);
+    EXPECT_TRUE(done->outputRemovable());
     EXPECT_TRUE(done->removeOutputFile());
     EXPECT_FALSE(QFileInfo::exists(done->outputFilePath()));
 
@@ -1094,6 +1097,8 @@ TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
         file.write("more");
     }
+    EXPECT_TRUE(rewritten->outputAvailable());
+    EXPECT_FALSE(rewritten->outputRemovable());
     EXPECT_FALSE(rewritten->removeOutputFile());
     EXPECT_TRUE(QFileInfo::exists(rewritten->outputFilePath()));
 
@@ -1102,6 +1107,7 @@ TEST_F(MediaItemTest, RemoveOutputFileOnlyWhenUnchanged)
     waitFinal(failed);
     ASSERT_EQ(failed->state(), MediaItem::ErrorState);
     EXPECT_TRUE(QFileInfo::exists(failed->outputFilePath()));
+    EXPECT_FALSE(failed->outputRemovable());
     EXPECT_FALSE(failed->removeOutputFile());
     EXPECT_TRUE(QFileInfo::exists(failed->outputFilePath()));
     EXPECT_TRUE(QFileInfo::exists(input));

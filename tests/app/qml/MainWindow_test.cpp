@@ -480,6 +480,45 @@ TEST_F(MainWindowTest, ComparedInputReplacedPastTheRulesFailsAloneAndTheWindowGo
     EXPECT_EQ(item->state(), ViewModel::MediaItem::DoneState);
 }
 
+// A target size missed even at the lowest quality fails the item, but the
+// file the engine wrote is the item's own: its row's "Remove File" is offered
+// and, once confirmed, removes the file and the row.
+TEST_F(MainWindowTest, MissedTargetsOwnOutputIsRemovedFromItsRowsMenu)
+{
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(200, 90, 30));
+    const QString input = inputFolder() + QStringLiteral("/tiny.png");
+    ASSERT_TRUE(photo.save(input));
+    openWindow();
+    ViewModel::AdvancedCompressingSettings* advanced = main->advancedCompressingSettings();
+    advanced->extensionTypeList()->setIndex(ViewModel::Jpeg);
+    advanced->optimizationList()->setIndex(2);
+    advanced->unitList()->setIndex(0);
+    advanced->setFileSize(100);
+    main->addItems({input}, QStringLiteral("test"));
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() == 1 && main->compressCount() == 0; }, 30000));
+    ViewModel::MediaItem* item = firstItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->state(), ViewModel::MediaItem::ErrorState);
+    const QString output = item->outputFilePath();
+    ASSERT_TRUE(QFileInfo::exists(output));
+
+    QQuickItem* row = findItem(contentItem(), QStringLiteral("title"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseMove(view, centreOf(row));
+    QTest::qWait(50);
+    QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, centreOf(row));
+    QQuickItem* removeFile = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (removeFile = findItem(contentItem(), QStringLiteral("removeFileMenuItem"))); }));
+    EXPECT_TRUE(removeFile->isEnabled());
+    screenshot(QStringLiteral("row-menu-missed-target.png"));
+    click(removeFile);
+    pressDialogButton(QStringLiteral("Remove"));
+    EXPECT_TRUE(waitFor([&] { return main->itemsCount() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(output); }));
+    EXPECT_TRUE(QFileInfo::exists(input));
+}
+
 TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
 {
     const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/opened.jpg"));

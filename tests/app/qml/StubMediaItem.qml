@@ -20,6 +20,7 @@ QtObject {
     property int error: Application.MediaItemViewModel.NoError
     property bool showInputAvailable: true
     property bool outputAvailable: true
+    property bool outputRemovable: outputAvailable
     property var calls: []
 
     function record(entry) { calls = calls.concat([entry]) }

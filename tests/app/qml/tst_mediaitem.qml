@@ -226,7 +226,13 @@ TestCase {
             { tag: "pasted", properties: { showInputAvailable: false },
               entries: ["Show Result", "Compress Image...", "Remove", "Remove File", "Remove All (disabled)"] },
             { tag: "no output", properties: { outputAvailable: false, state: Application.MediaItemViewModel.CompressState },
-              entries: ["Show Original", "Compress Image...", "Remove", "Remove File (disabled)", "Remove All (disabled)"] }
+              entries: ["Show Original", "Compress Image...", "Remove", "Remove File (disabled)", "Remove All (disabled)"] },
+            { tag: "missed target", properties: { outputAvailable: false, outputRemovable: true,
+                                                  state: Application.MediaItemViewModel.ErrorState },
+              entries: ["Show Original", "Compress Image...", "Remove", "Remove File", "Remove All (disabled)"] },
+            { tag: "output changed since", properties: { outputRemovable: false },
+              entries: ["Compare with Original", "Show Result", "Show Original", "Compress Image...", "Remove",
+                        "Remove File (disabled)", "Remove All (disabled)"] }
         ]
     }
 
