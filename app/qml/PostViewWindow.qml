@@ -244,6 +244,18 @@ FocusScope {
         }
     }
 
+    // Said over the visible part of a picture that failed, fixed on screen
+    // whatever the zoom and pan; the reason is in the log.
+    component FailedText: QuillaGui.Label {
+        objectName: "failedText"
+        anchors.centerIn: parent
+        width: Math.max(0, parent.width - 32)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: qsTr("This picture cannot be shown")
+        color: Gui.Theme.palette.textSecondaryColor
+    }
+
     Rectangle {
         id: pictureArea
         objectName: "pictureArea"
@@ -278,6 +290,18 @@ FocusScope {
                     objectName: "splitInput"
                     source: splitView.visible ? root.inputSource : ""
                 }
+                FailedText {
+                    visible: splitInput.status === Image.Error
+                }
+            }
+            Item {
+                x: root.splitPosition
+                width: parent.width - root.splitPosition
+                height: parent.height
+                clip: true
+                FailedText {
+                    visible: splitOutput.status === Image.Error
+                }
             }
         }
 
@@ -296,6 +320,9 @@ FocusScope {
                     width: parent.width
                     source: twoView.visible ? root.inputSource : ""
                 }
+                FailedText {
+                    visible: twoInput.status === Image.Error
+                }
             }
             Item {
                 x: parent.width / 2 + 1
@@ -307,6 +334,9 @@ FocusScope {
                     objectName: "twoOutput"
                     width: parent.width
                     source: twoView.visible ? root.outputSource : ""
+                }
+                FailedText {
+                    visible: twoOutput.status === Image.Error
                 }
             }
             Rectangle {
@@ -333,6 +363,9 @@ FocusScope {
                 objectName: "oneInput"
                 visible: originalSwitch.checked
                 source: oneView.visible && originalSwitch.checked ? root.inputSource : ""
+            }
+            FailedText {
+                visible: (originalSwitch.checked ? oneInput : oneOutput).status === Image.Error
             }
         }
 

@@ -368,6 +368,10 @@
         <source>Full-Screen Mode</source>
         <translation>Režim celé obrazovky</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Tento obrázek nelze zobrazit</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

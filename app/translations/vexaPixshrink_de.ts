@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Vollbildmodus</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Dieses Bild kann nicht angezeigt werden</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Full-Screen Mode</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>This picture cannot be shown</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Modo de pantalla completa</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>No se puede mostrar esta imagen</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

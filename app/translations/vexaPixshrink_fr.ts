@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Mode plein écran</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Impossible d&apos;afficher cette image</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -364,6 +364,10 @@
         <source>Full-Screen Mode</source>
         <translation>Teljes képernyős mód</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Ez a kép nem jeleníthető meg</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Modalità a schermo intero</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Impossibile visualizzare questa immagine</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -364,6 +364,10 @@
         <source>Full-Screen Mode</source>
         <translation>フルスクリーンモード</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>この画像は表示できません</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -364,6 +364,10 @@
         <source>Full-Screen Mode</source>
         <translation>전체 화면 모드</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>이 이미지를 표시할 수 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Volledig scherm</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Deze afbeelding kan niet worden weergegeven</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

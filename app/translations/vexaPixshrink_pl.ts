@@ -368,6 +368,10 @@
         <source>Full-Screen Mode</source>
         <translation>Tryb pełnoekranowy</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Nie można wyświetlić tego obrazu</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Modo de tela cheia</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Não é possível mostrar esta imagem</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -368,6 +368,10 @@
         <source>Full-Screen Mode</source>
         <translation>Полноэкранный режим</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Не удаётся показать это изображение</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

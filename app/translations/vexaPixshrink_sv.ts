@@ -366,6 +366,10 @@
         <source>Full-Screen Mode</source>
         <translation>Helskärmsläge</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Bilden kan inte visas</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -364,6 +364,10 @@
         <source>Full-Screen Mode</source>
         <translation>Tam Ekran Modu</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>Bu resim gösterilemiyor</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

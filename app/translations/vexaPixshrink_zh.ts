@@ -364,6 +364,10 @@
         <source>Full-Screen Mode</source>
         <translation>全屏模式</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>无法显示此图片</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -364,6 +364,10 @@
         <source>Full-Screen Mode</source>
         <translation>全螢幕模式</translation>
     </message>
+    <message>
+        <source>This picture cannot be shown</source>
+        <translation>無法顯示此圖片</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

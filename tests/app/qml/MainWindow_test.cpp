@@ -457,10 +457,15 @@ TEST_F(MainWindowTest, ComparedInputReplacedPastTheRulesFailsAloneAndTheWindowGo
     ASSERT_TRUE(waitFor([&] { return statusOf("splitOutput") == 1 && statusOf("splitInput") == 3; }))
         << "output " << statusOf("splitOutput") << ", input " << statusOf("splitInput");
     const QImage shot = screenshot(QStringLiteral("compare-view-refused-input.png"));
-    // Left of the divider the failed input hides the output beneath it.
+    // Left of the divider the failed input hides the output beneath it and
+    // says it cannot be shown.
     QQuickItem* area = findItem(contentItem(), QStringLiteral("pictureArea"));
     ASSERT_NE(area, nullptr);
-    const QPoint left = area->mapToScene(QPointF(area->width() / 4, area->height() / 2)).toPoint();
+    QQuickItem* failed = findItem(area, QStringLiteral("failedText"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->property("text").toString(), QStringLiteral("This picture cannot be shown"));
+    EXPECT_LT(failed->mapToItem(area, QPointF(failed->width(), 0)).x(), area->width() / 2);
+    const QPoint left = area->mapToScene(QPointF(area->width() / 4, area->height() / 4)).toPoint();
     EXPECT_EQ(shot.pixelColor(left * view->devicePixelRatio()).rgb(), area->property("color").value<QColor>().rgb());
     ASSERT_EQ(qmlWarnings().size(), 1) << qmlWarnings().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(qmlWarnings().constFirst().endsWith(

@@ -52,8 +52,68 @@ TestCase {
             var window = makeView()
             tryCompare(findChild(window, "splitOutput"), "status", Image.Error, 20000)
             tryCompare(findChild(window, "splitInput"), "status", Image.Error, 20000)
+            compare(failedTextsAt(window).length, 2, "each side says it failed")
             compare(window.inputImageSourceWidth, 0)
             compare(window.paintedWidth, 0)
+        } finally {
+            testSupport.setDecodeLimit(0)
+        }
+    }
+
+    // The failed picture's own part of the area says so, in every mode; the
+    // other picture shows without words.
+    function failedTextsAt(window) {
+        var found = []
+        var walk = function(item) {
+            for (var i = 0; i < item.children.length; ++i) {
+                var child = item.children[i]
+                if (child.objectName === "failedText" && child.visible) {
+                    compare(child.text, "This picture cannot be shown")
+                    found.push(child.mapToItem(window.pictureArea, child.width / 2, 0).x)
+                }
+                walk(child)
+            }
+        }
+        walk(window.pictureArea)
+        return found
+    }
+
+    function test_failedPictureSaysSoOverItsOwnPart_data() {
+        return [
+            { tag: "original", big: "input", left: true },
+            { tag: "compressed", big: "output", left: false }
+        ]
+    }
+
+    function test_failedPictureSaysSoOverItsOwnPart(data) {
+        // Only the 1000 x 688 picture exceeds the limit; the small one shows.
+        var small = testSupport.writePicture("small.png", 200, 138, "#33AA66")
+        testSupport.setDecodeLimit(1048576)
+        ignoreWarning(new RegExp("QML Image: 1000 x 688 pixels exceed the decode limit, not read: .*"))
+        ignoreWarning(new RegExp("QML Image: 1000 x 688 pixels exceed the decode limit, not read: .*"))
+        ignoreWarning(new RegExp("QML Image: 1000 x 688 pixels exceed the decode limit, not read: .*"))
+        try {
+            var window = makeView(data.big === "input" ? { inputPath: inputUrl, outputPath: small }
+                                                       : { inputPath: small, outputPath: inputUrl })
+            var middle = window.pictureArea.width / 2
+            tryVerify(function() { return failedTextsAt(window).length === 1 }, 20000, "split")
+            compare(failedTextsAt(window)[0] < middle, data.left, "split")
+
+            window.screenState = 1
+            tryVerify(function() { return failedTextsAt(window).length === 1 }, 20000, "side by side")
+            compare(failedTextsAt(window)[0] < middle, data.left, "side by side")
+
+            window.screenState = 0
+            window.originalSwitch.checked = false
+            var compressed = findChild(window, "oneOutput")
+            tryVerify(function() { return compressed.status === Image.Ready || compressed.status === Image.Error },
+                      20000)
+            compare(failedTextsAt(window).length, data.big === "output" ? 1 : 0, "one: the compressed picture")
+            window.originalSwitch.checked = true
+            var original = findChild(window, "oneInput")
+            tryVerify(function() { return original.status === Image.Ready || original.status === Image.Error },
+                      20000)
+            compare(failedTextsAt(window).length, data.big === "input" ? 1 : 0, "one: the original")
         } finally {
             testSupport.setDecodeLimit(0)
         }
