@@ -42,6 +42,13 @@ StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
         version = connection_->metadata(lock)->get(lock, versionName, -1);
     }
     createTable(version);
+    if (version > currentVersion) {
+        // A newer program's layout: its mark stays, so that it does not
+        // migrate its table again; the columns named here are still there.
+        logger_.warning("NotificationsStorageVersion ", version, " is newer than ", currentVersion,
+            "; kept as it is");
+        return;
+    }
     if (version != currentVersion)
         migrate(version);
     writeVersion();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 using lumora::sqlite::Connection;
 using lumora::test::failureOf;
@@ -105,6 +106,35 @@ TEST_F(NotificationStorageTest, TableWithoutStoredVersionKeepsItsRowsAndGetsVers
     makeStore();
     EXPECT_EQ(sql("SELECT title FROM Notifications"), "old");
     EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'"), "1");
+}
+
+// A newer program's mark stays as it is, its rows too, and the store still
+// lists and adds through the columns it knows; older marks become 1.
+TEST_F(NotificationStorageTest, OnlyAnOlderMarkIsRaisedToOne)
+{
+    const struct {
+        const char* stored;
+        const char* after;
+    } cases[] = {{"-1", "1"}, {"0", "1"}, {"1", "1"}, {"2", "2"}, {"7", "7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::remove(path.c_str());
+        plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                          "INSERT INTO meta VALUES('NotificationsStorageVersion', ")
+            + c.stored
+            + ");"
+              "CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
+              "timestamp INT, attributes TEXT, later TEXT) WITHOUT ROWID;"
+              "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '', 'x')");
+        lumora::test::LogCapture log;
+        auto store = makeStore();
+        EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'"), c.after);
+        EXPECT_EQ(log.count(std::string("NotificationsStorageVersion ") + c.stored + " is newer than 1; kept as it is"),
+            std::string(c.after) == "1" ? 0u : 1u);
+        ASSERT_EQ(store->list().size(), 1u);
+        store->add(entry("new"));
+        EXPECT_EQ(sql("SELECT title FROM Notifications ORDER BY title"), "new\nold");
+    }
 }
 
 TEST_F(NotificationStorageTest, FailedTableCreationIsLoggedNotRaised)
