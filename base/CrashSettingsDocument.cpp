@@ -37,8 +37,13 @@ std::optional<CrashSettingsDocument> CrashSettingsDocument::read(const std::stri
     // crash reports go.
     if (!isHttpsUrl(settings.serverUrl))
         return std::nullopt;
-    if (crashpad.contains("keys"))
-        settings.versionKey = stringMember(crashpad.at("keys"), "release");
+    if (crashpad.contains("keys")) {
+        const std::string key = stringMember(crashpad.at("keys"), "release");
+        // The handler reads "--annotation=NAME=VALUE" up to the first "=", and
+        // an argument ends at a NUL: such a name would reach it as another.
+        if (key.find_first_of(std::string("=\0", 2)) == std::string::npos)
+            settings.versionKey = key;
+    }
     return settings;
 }
 

@@ -7,7 +7,9 @@ namespace Base {
 
 // What the crash-settings document of the maker's server may change: an
 // https upload endpoint and, when the document has "keys", the name of the
-// version annotation. Plain C++, so that it can be fuzzed on its own.
+// version annotation, unless that name holds "=" or NUL, which the crash
+// handler's arguments cannot carry. Plain C++, so that it can be fuzzed on
+// its own.
 struct CrashSettingsDocument {
     std::string serverUrl;
     std::optional<std::string> versionKey;

@@ -14,6 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             = Base::CrashSettingsDocument::read(std::string(reinterpret_cast<const char*>(data), size));
         if (document && document->serverUrl.rfind("https:", 0) != 0)
             __builtin_trap();
+        // The crash handler's arguments carry the name up to an "=" or a NUL.
+        const std::string cut("=\0", 2);
+        if (document && document->versionKey && document->versionKey->find_first_of(cut) != std::string::npos)
+            __builtin_trap();
     } catch (const nlohmann::json::exception&) {
         // Not JSON, or a number out of range: the caller logs it.
     }

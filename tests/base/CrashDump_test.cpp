@@ -528,6 +528,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashDumpSettingsTest,
         SettingsCase{"UrlAndKeys", 200, R"({"crashpad":{"url":"https://x/y","keys":{"release":"rel"}}})", false,
             "https://x/y", "rel", false},
         SettingsCase{"EmptyKeys", 200, R"({"crashpad":{"keys":{}}})", false, nullptr, nullptr, false},
+        // The handler would take "a" for the name and "b=..." for the version.
+        SettingsCase{"KeyWithEquals", 200, R"({"crashpad":{"url":"https://x/y","keys":{"release":"a=b"}}})", false,
+            "https://x/y", nullptr, false},
+        // The handler's argument would end at the NUL, and it would refuse to start.
+        SettingsCase{"KeyWithNul", 200, "{\"crashpad\":{\"url\":\"https://x/y\",\"keys\":{\"release\":\"a\\u0000b\"}}}", false,
+            "https://x/y", nullptr, false},
         SettingsCase{"PlainHttp", 200, R"({"crashpad":{"url":"http://x/y"}})", false, nullptr, nullptr, false},
         SettingsCase{"EmptyObject", 200, "{}", false, nullptr, nullptr, false},
         SettingsCase{"Array", 200, "[1,2]", false, nullptr, nullptr, false},
