@@ -4,12 +4,12 @@
 #include "base/SafeSingleton.h"
 #include "feedback/FeedbackChannel.h"
 #include "feedback/NewsContentAbstractItem.h"
+#include "feedback/NewsId.h"
 #include "feedback/NewsSlideItem.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUuid>
 
 #include <boost/shared_ptr.hpp>
 #include <nlohmann/json_fwd.hpp>
@@ -104,9 +104,9 @@ private:
     bool parse(const nlohmann::json& document);
     bool parseNewsNode(const nlohmann::json& document);
     bool parseSlideNode(
-        const nlohmann::json& slides, std::vector<QSharedPointer<NewsSlideItem>>& result, const QUuid& newsId);
-    bool parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::Items& result, const QUuid& newsId);
-    bool parseNewsContentButtonItem(const nlohmann::json& item, NewsSlideItem::Items& result, const QUuid& newsId);
+        const nlohmann::json& slides, std::vector<QSharedPointer<NewsSlideItem>>& result, const NewsId& newsId);
+    bool parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::Items& result, const NewsId& newsId);
+    bool parseNewsContentButtonItem(const nlohmann::json& item, NewsSlideItem::Items& result, const NewsId& newsId);
 
     std::unique_ptr<Base::NotifyList> stories_;
     std::unique_ptr<Base::NotifyListModel> model_;

@@ -79,11 +79,6 @@ qint64 toMilliseconds(const nlohmann::json& value)
     return static_cast<qint64>(std::trunc(number));
 }
 
-QUuid toUuid(const std::string& text)
-{
-    return QUuid::fromString(QString::fromStdString(text));
-}
-
 } // namespace
 
 void NewsCenter::logParseError(const QString& line)
@@ -119,7 +114,7 @@ bool NewsCenter::parseNewsNode(const nlohmann::json& document)
             const QString title = fromUtf8(node.at("title").get<std::string>());
             const QString previewImage = fromUtf8(node.at("preview_image").get<std::string>());
             const qint64 timestamp = toMilliseconds(node.at("timestamp"));
-            const QUuid id = toUuid(node.at("id").get<std::string>());
+            const NewsId id(fromUtf8(node.at("id").get<std::string>()));
             const std::string url = lumora::json::getString(node, "url", "");
             NewsFragment::Slides slides;
             if (lumora::json::hasValue(node, "slides") && !parseSlideNode(node.at("slides"), slides, id)
@@ -151,7 +146,7 @@ bool NewsCenter::parseNewsNode(const nlohmann::json& document)
 }
 
 bool NewsCenter::parseSlideNode(
-    const nlohmann::json& slides, std::vector<QSharedPointer<NewsSlideItem>>& result, const QUuid& newsId)
+    const nlohmann::json& slides, std::vector<QSharedPointer<NewsSlideItem>>& result, const NewsId& newsId)
 {
     if (!slides.is_array())
         return false;
@@ -179,7 +174,7 @@ bool NewsCenter::parseSlideNode(
     return true;
 }
 
-bool NewsCenter::parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::Items& result, const QUuid& newsId)
+bool NewsCenter::parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::Items& result, const NewsId& newsId)
 {
     if (!items.is_array())
         return false;
@@ -195,7 +190,7 @@ bool NewsCenter::parseSlideItemNode(const nlohmann::json& items, NewsSlideItem::
 }
 
 bool NewsCenter::parseNewsContentButtonItem(
-    const nlohmann::json& item, NewsSlideItem::Items& result, const QUuid& newsId)
+    const nlohmann::json& item, NewsSlideItem::Items& result, const NewsId& newsId)
 {
     std::string type = "undefined";
     try {

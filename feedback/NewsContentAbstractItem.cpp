@@ -2,8 +2,8 @@
 
 namespace Feedback {
 
-NewsContentAbstractItem::NewsContentAbstractItem(const QUuid& newsId, QObject* parent)
-    : QObject(parent), newsId_(newsId)
+NewsContentAbstractItem::NewsContentAbstractItem(NewsId newsId, QObject* parent)
+    : QObject(parent), newsId_(std::move(newsId))
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "feedback/NewsId.h"
+
 #include <QObject>
-#include <QUuid>
 
 namespace Feedback {
 
@@ -15,16 +16,16 @@ public:
     };
     Q_ENUM(Type)
 
-    explicit NewsContentAbstractItem(const QUuid& newsId, QObject* parent = nullptr);
+    explicit NewsContentAbstractItem(NewsId newsId, QObject* parent = nullptr);
     ~NewsContentAbstractItem() override;
 
     virtual Type type() const = 0;
 
     // The story the item belongs to.
-    QUuid newsId() const { return newsId_; }
+    const NewsId& newsId() const { return newsId_; }
 
 private:
-    QUuid newsId_;
+    NewsId newsId_;
 };
 
 } // namespace Feedback

@@ -10,8 +10,8 @@
 
 namespace Feedback {
 
-NewsContentButtonItem::NewsContentButtonItem(QString text, QString url, const QUuid& newsId)
-    : NewsContentAbstractItem(newsId), text_(std::move(text)), url_(std::move(url))
+NewsContentButtonItem::NewsContentButtonItem(QString text, QString url, NewsId newsId)
+    : NewsContentAbstractItem(std::move(newsId)), text_(std::move(text)), url_(std::move(url))
 {
 }
 
@@ -28,7 +28,7 @@ void NewsContentButtonItem::trigger()
         logger_.warning("news button address refused (only http and https open): ",
             lumora::http::RedactTarget(url_.toStdString()));
     Analytics::addEvent(QStringLiteral("NewsCenter"), QStringLiteral("NewsOpenUrl"),
-        newsId().toString(QUuid::WithoutBraces), boost::none, QVariantMap(), true);
+        newsId().label(), boost::none, QVariantMap(), true);
 }
 
 } // namespace Feedback

@@ -15,7 +15,7 @@ class NewsContentButtonItem : public NewsContentAbstractItem {
     Q_PROPERTY(QString text READ text CONSTANT)
     Q_PROPERTY(QString url READ url CONSTANT)
 public:
-    NewsContentButtonItem(QString text, QString url, const QUuid& newsId);
+    NewsContentButtonItem(QString text, QString url, NewsId newsId);
     ~NewsContentButtonItem() override;
 
     Type type() const override { return Button; }

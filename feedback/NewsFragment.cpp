@@ -6,13 +6,13 @@
 
 namespace Feedback {
 
-NewsFragment::NewsFragment(QString title, QString previewImage, QString url, QDateTime timestamp, const QUuid& id,
-    int state, Slides&& slides)
+NewsFragment::NewsFragment(QString title, QString previewImage, QString url, QDateTime timestamp, NewsId id, int state,
+    Slides&& slides)
     : title_(std::move(title))
     , previewImage_(std::move(previewImage))
     , url_(std::move(url))
     , timestamp_(std::move(timestamp))
-    , id_(id)
+    , id_(std::move(id))
     , state_(state)
     , slides_(std::move(slides))
 {
@@ -60,7 +60,7 @@ void NewsFragment::onNewsSlideItemWatchedChanged()
 
 void NewsFragment::sendNewsShowEvent()
 {
-    Analytics::addEvent(QStringLiteral("NewsCenter"), QStringLiteral("NewsShow"), id_.toString(QUuid::WithoutBraces),
+    Analytics::addEvent(QStringLiteral("NewsCenter"), QStringLiteral("NewsShow"), id_.label(),
         boost::none, QVariantMap(), true);
 }
 

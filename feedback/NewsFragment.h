@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feedback/NewsId.h"
 #include "feedback/NewsSlideItem.h"
 
 #include <QDateTime>
@@ -22,7 +23,8 @@ class NewsFragment : public QObject {
     Q_PROPERTY(QString previewImage READ previewImage CONSTANT)
     Q_PROPERTY(QString url READ url CONSTANT)
     Q_PROPERTY(QDateTime timestamp READ timestamp CONSTANT)
-    Q_PROPERTY(QUuid id READ id CONSTANT)
+    // The null UUID for a story whose id is not a UUID.
+    Q_PROPERTY(QUuid id READ uuid CONSTANT)
     Q_PROPERTY(int slideCount READ slideCount CONSTANT)
     Q_PROPERTY(QList<QObject*> slides READ slides CONSTANT)
     Q_PROPERTY(bool watched READ watched NOTIFY watchedChanged)
@@ -35,7 +37,7 @@ public:
     };
     using Slides = std::vector<QSharedPointer<NewsSlideItem>>;
 
-    NewsFragment(QString title, QString previewImage, QString url, QDateTime timestamp, const QUuid& id, int state,
+    NewsFragment(QString title, QString previewImage, QString url, QDateTime timestamp, NewsId id, int state,
         Slides&& slides);
     ~NewsFragment() override;
 
@@ -43,7 +45,8 @@ public:
     QString previewImage() const { return previewImage_; }
     QString url() const { return url_; }
     QDateTime timestamp() const { return timestamp_; }
-    QUuid id() const { return id_; }
+    const NewsId& id() const { return id_; }
+    QUuid uuid() const { return id_.uuid(); }
     int slideCount() const { return static_cast<int>(slides_.size()); }
     QList<QObject*> slides() const;
     bool watched() const { return state_ == Watched; }
@@ -67,7 +70,7 @@ private:
     QString previewImage_;
     QString url_;
     QDateTime timestamp_;
-    QUuid id_;
+    NewsId id_;
     int state_;
     int lastWatchedSlide_ = -1;
     Slides slides_;

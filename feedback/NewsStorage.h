@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QUuid>
+#include "feedback/NewsId.h"
 
 #include <optional>
 
@@ -13,8 +13,8 @@ public:
     virtual ~NewsStorage() = default;
 
     // The stored state, or none when the story's state was never written.
-    virtual std::optional<int> state(const QUuid& id) = 0;
-    virtual void setState(const QUuid& id, int state) = 0;
+    virtual std::optional<int> state(const NewsId& id) = 0;
+    virtual void setState(const NewsId& id, int state) = 0;
     // Brings the store from layout `from` to layout `to`.
     virtual void migrate(int from, int to) = 0;
 };

@@ -26,11 +26,6 @@ const char* const upsertSql = "INSERT INTO News (id,  state)VALUES           (?,
 const char* const renameSql = "ALTER TABLE News RENAME COLUMN watched to state";
 const char* const watchedSql = "UPDATE News SET state = ? WHERE state = 1";
 
-std::string idText(const QUuid& id)
-{
-    return id.toString().toUtf8().toStdString();
-}
-
 } // namespace
 
 StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
@@ -122,14 +117,14 @@ bool StorageSQLite::migrateTo(int from, int to)
     return true;
 }
 
-std::optional<int> StorageSQLite::state(const QUuid& id)
+std::optional<int> StorageSQLite::state(const NewsId& id)
 {
     // The first layout has no state column: no story has a state yet.
     if (outdatedLayout_)
         return std::nullopt;
     Connection::Lock lock(*connection_);
     boost::shared_ptr<lumora::sqlite::Statement> select = connection_->statement(lock, selectSql);
-    const std::string key = idText(id);
+    const std::string key = id.key();
     select->bind(lock, 0, key);
     boost::shared_ptr<lumora::sqlite::DataReader> reader = select->reader(lock);
     if (reader->eof())
@@ -139,10 +134,10 @@ std::optional<int> StorageSQLite::state(const QUuid& id)
     return row.state;
 }
 
-void StorageSQLite::setState(const QUuid& id, int state)
+void StorageSQLite::setState(const NewsId& id, int state)
 {
     try {
-        const NewsFragmentDatabaseEntry row{idText(id), state};
+        const NewsFragmentDatabaseEntry row{id.key(), state};
         Connection::Lock lock(*connection_);
         boost::shared_ptr<lumora::sqlite::Statement> upsert = connection_->statement(lock, upsertSql);
         row.bindTo(*upsert, lock, 0);

@@ -25,10 +25,10 @@ public:
     explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
     ~StorageSQLite() override;
 
-    // Database errors reach the caller.
-    std::optional<int> state(const QUuid& id) override;
+    // Rows are keyed by NewsId::key. Database errors reach the caller.
+    std::optional<int> state(const NewsId& id) override;
     // Never raises; errors are logged.
-    void setState(const QUuid& id, int state) override;
+    void setState(const NewsId& id, int state) override;
     // Only 1 to 2 exists. A failed step rolls the whole migration back.
     void migrate(int from, int to) override;
 

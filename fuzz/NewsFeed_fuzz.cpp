@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Feedback::NewsFragment* story : stories) {
         FUZZ_CHECK(story != nullptr);
         FUZZ_CHECK(story->state() == Feedback::NewsFragment::Received);
+        // Only a UUID's key is braced, so no other id meets a UUID's row.
+        FUZZ_CHECK(story->id().isUuid() == (story->id().key().front() == '{'));
         FUZZ_CHECK(static_cast<std::size_t>(story->slideCount()) <= Feedback::NewsCenter::maxSlides);
     }
     FUZZ_CHECK(centre.receivedCount() == static_cast<int>(stories.size()));

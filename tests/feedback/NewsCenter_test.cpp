@@ -37,6 +37,7 @@ namespace {
 using Feedback::NewsCenter;
 using Feedback::NewsCenterTestPeer;
 using Feedback::NewsFragment;
+using Feedback::NewsId;
 using lumora::test::eventually;
 using lumora::test::LoopbackServer;
 using namespace std::chrono_literals;
@@ -124,8 +125,8 @@ TEST_F(NewsCenterTest, AGoodFeedListsItsStoriesAndWaitsAnHour)
     fetch(twoStories);
     ASSERT_EQ(stories().size(), 2u);
     EXPECT_EQ(stories()[0]->title(), "A");
-    EXPECT_EQ(stories()[0]->id(), firstId);
-    EXPECT_EQ(stories()[1]->id(), QUuid(QStringLiteral("{22222222-2222-2222-2222-222222222222}")));
+    EXPECT_EQ(stories()[0]->uuid(), firstId);
+    EXPECT_EQ(stories()[1]->uuid(), QUuid(QStringLiteral("{22222222-2222-2222-2222-222222222222}")));
     EXPECT_EQ(stories()[0]->timestamp().toMSecsSinceEpoch(), 1700000000000);
     EXPECT_EQ(centre->news()->rowCount(), 2);
     EXPECT_TRUE(timer()->isActive());
@@ -328,7 +329,7 @@ TEST_F(NewsCenterTest, SlidesDurationsAndButtonsAreRead)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Go");
     EXPECT_EQ(button->url(), "https://go");
-    EXPECT_EQ(button->newsId(), news->id());
+    EXPECT_EQ(button->newsId().key(), news->id().key());
     EXPECT_EQ(qobject_cast<Feedback::NewsSlideItem*>(slides[1])->durationMs(), 4000);
     EXPECT_EQ(qobject_cast<Feedback::NewsSlideItem*>(slides[2])->durationMs(), -3);
     EXPECT_TRUE(parserLines().empty());
@@ -338,8 +339,12 @@ TEST_F(NewsCenterTest, OrderIsKeptAndDuplicateIdsGiveTwoStories)
 {
     fetch(feed({story("c", R"(, "title": "first")"), story("c", R"(, "title": "second")"), story("a")}));
     ASSERT_EQ(stories().size(), 3u);
-    EXPECT_TRUE(stories()[0]->id().isNull());
-    EXPECT_TRUE(stories()[1]->id().isNull());
+    EXPECT_EQ(stories()[0]->title(), "first");
+    EXPECT_EQ(stories()[1]->title(), "second");
+    EXPECT_EQ(stories()[0]->id().key(), "text:c");
+    EXPECT_EQ(stories()[1]->id().key(), "text:c");
+    EXPECT_EQ(stories()[2]->id().key(), "text:a");
+    EXPECT_TRUE(stories()[0]->uuid().isNull());
 }
 
 class NewsCenterStorageTest : public NewsCenterTest {
@@ -356,8 +361,8 @@ protected:
 
 TEST_F(NewsCenterStorageTest, StoredStatesAreReadAndCountedAndSeeAllStoresTheSeen)
 {
-    storage->setState(QUuid(QString::fromStdString(ids[1])), 1);
-    storage->setState(QUuid(QString::fromStdString(ids[2])), 2);
+    storage->setState(NewsId(QString::fromStdString(ids[1])), 1);
+    storage->setState(NewsId(QString::fromStdString(ids[2])), 2);
     fetch(feed({story(ids[0]), story(ids[1]), story(ids[2])}));
     ASSERT_EQ(stories().size(), 3u);
     EXPECT_EQ(stories()[2]->state(), 2);
@@ -375,7 +380,7 @@ TEST_F(NewsCenterStorageTest, StoredStatesAreReadAndCountedAndSeeAllStoresTheSee
     EXPECT_EQ(received.count(), 1);
     EXPECT_EQ(centre->receivedCount(), 0);
     EXPECT_EQ(centre->unwatchedCount(), 2);
-    EXPECT_EQ(storage->state(QUuid(QString::fromStdString(ids[0]))), std::optional<int>(1));
+    EXPECT_EQ(storage->state(NewsId(QString::fromStdString(ids[0]))), std::optional<int>(1));
     const std::string stored = lumora::test::sqliteShell(path, "SELECT count(*) FROM News WHERE state = 1").output;
     EXPECT_EQ(stored, "2");
 }
@@ -391,12 +396,36 @@ TEST_F(NewsCenterStorageTest, AStoryThatLeavesAndReturnsKeepsItsState)
     EXPECT_EQ(stories()[0]->state(), 0);
 }
 
-TEST_F(NewsCenterStorageTest, InvalidIdsShareOneStoredState)
+// A story watched yesterday and a story of today: today's is the same story
+// only when both ids are the same UUID, or the same text that is not one.
+TEST_F(NewsCenterStorageTest, ANewStoryDoesNotInheritTheStateOfAnother)
 {
-    fetch(feed({story("x"), story("y")}));
-    stories()[0]->setState(2);
-    fetch(feed({story("z")}));
-    EXPECT_EQ(stories()[0]->state(), 2);
+    const struct {
+        const char* watched;
+        const char* today;
+        int state;
+    } cases[] = {
+        {"11111111-1111-1111-1111-111111111111", "11111111-1111-1111-1111-111111111111-v2", 0},
+        {"11111111-1111-1111-1111-111111111111", "11111111-1111-1111-1111-1111111111112024", 0},
+        {"{11111111-1111-1111-1111-111111111111}", "{11111111-1111-1111-1111-111111111111", 0},
+        {"promo-2024", "autumn-sale", 0},
+        {"x", "", 0},
+        {"{00000000-0000-0000-0000-000000000000}", "spring-sale", 0},
+        {"promo-2024", "promo-2024", 2},
+        {"11111111-1111-1111-1111-111111111111", "{11111111-1111-1111-1111-111111111111}", 2},
+        {"{aaaaaaaa-1111-1111-1111-111111111111}", "AAAAAAAA-1111-1111-1111-111111111111", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.watched) + " then " + c.today);
+        ASSERT_EQ(lumora::test::sqliteShell(path, "DELETE FROM News").exitCode, 0);
+        fetch(feed({story(c.watched)}));
+        stories()[0]->setState(NewsFragment::Watched);
+        fetch(feed({story(c.today)}));
+        ASSERT_EQ(stories().size(), 1u);
+        EXPECT_EQ(stories()[0]->state(), c.state);
+        EXPECT_EQ(centre->unwatchedCount(), c.state == NewsFragment::Watched ? 0 : 1);
+        EXPECT_EQ(centre->receivedCount(), c.state == NewsFragment::Received ? 1 : 0);
+    }
 }
 
 TEST_F(NewsCenterTest, WithoutAStorageSeeAllStillSignalsTheCounts)
@@ -441,7 +470,8 @@ TEST_F(NewsCenterStorageTest, SeeAllOnThirtyTwoThousandStoriesSignalsOnceAndStay
     EXPECT_EQ(lastRead, std::make_pair(static_cast<int>(total), 0));
     EXPECT_EQ(centre->receivedCount(), 0);
     EXPECT_EQ(centre->unwatchedCount(), static_cast<int>(total));
-    EXPECT_EQ(storage->state(QUuid()), std::optional<int>(1));
+    EXPECT_EQ(storage->state(NewsId(QStringLiteral("x"))), std::optional<int>(1));
+    EXPECT_EQ(storage->state(NewsId(QUuid())), std::nullopt);
     // Generous for a loaded two-core machine (8.8 s seen there): the quadratic
     // walk took 35 s on a quiet one, 93 s on a busy one (minutes under the
     // sanitizer, which slows the linear one to seconds). The signal count

@@ -34,14 +34,15 @@
 using Feedback::NewsContentAbstractItem;
 using Feedback::NewsContentButtonItem;
 using Feedback::NewsFragment;
+using Feedback::NewsId;
 using Feedback::NewsSlideItem;
 using lumora::test::CollectServer;
 
 namespace {
 
-const QUuid storyId("{2d5a1f3c-7b4e-4c1a-9f0e-123456789abc}");
+const NewsId storyId(QStringLiteral("{2d5a1f3c-7b4e-4c1a-9f0e-123456789abc}"));
 
-QSharedPointer<NewsFragment> story(int slides, int state = NewsFragment::Received, const QUuid& id = storyId)
+QSharedPointer<NewsFragment> story(int slides, int state = NewsFragment::Received, const NewsId& id = storyId)
 {
     NewsFragment::Slides list;
     for (int i = 0; i < slides; ++i)
@@ -206,7 +207,7 @@ TEST_F(NewsModelsTest, FilterPutsWatchedStoriesLastAndKeepsTheOrderUntilInvalida
     const int states[] = {NewsFragment::Watched, NewsFragment::Received, NewsFragment::Watched, NewsFragment::Seen};
     const char* const names[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
-        auto fragment = story(1, states[i], QUuid::createUuid());
+        auto fragment = story(1, states[i], NewsId(QUuid::createUuid()));
         fragment->setObjectName(QLatin1String(names[i]));
         list.append(fragment);
     }
@@ -234,6 +235,38 @@ TEST_F(NewsModelsTest, ShowEventCarriesTheIdWithoutBraces)
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits.front().value("el"), "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc");
     EXPECT_EQ(hits.front().value("el").size(), 36u);
+}
+
+// Both events name the story: a UUID in lower case without braces, any other
+// id by its own text.
+TEST_F(NewsModelsTest, EventsCarryTheStorysOwnId)
+{
+    const struct {
+        const char* id;
+        const char* label;
+    } cases[] = {
+        {"{2D5A1F3C-7B4E-4C1A-9F0E-123456789ABC}", "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc"},
+        {"promo-2024", "promo-2024"},
+        {"2d5a1f3c-7b4e-4c1a-9f0e-123456789abc-v2", "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc-v2"},
+        {"{2d5a1f3c-7b4e-4c1a-9f0e-123456789abc", "{2d5a1f3c-7b4e-4c1a-9f0e-123456789abc"},
+    };
+    Feedback::UrlParams::create(QStringLiteral("pixshrink"), QStringLiteral("de"), QString());
+    lumora::test::UrlRecorder recorder({QStringLiteral("https")});
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const NewsId id(QString::fromUtf8(c.id));
+        ++sent;
+        story(1, NewsFragment::Received, id)->sendNewsShowEvent();
+        NewsContentButtonItem(QStringLiteral("Open"), QStringLiteral("https://news.example.org/"), id).trigger();
+        const auto shown = hitsOf("NewsShow", sent);
+        const auto opened = hitsOf("NewsOpenUrl", sent);
+        ASSERT_EQ(shown.size(), sent);
+        ASSERT_EQ(opened.size(), sent);
+        EXPECT_EQ(shown.back().value("el"), c.label);
+        EXPECT_EQ(opened.back().value("el"), c.label);
+    }
+    Feedback::UrlParams::destroyInstance();
 }
 
 // A refused button address is logged with its secrets redacted.

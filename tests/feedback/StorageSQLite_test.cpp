@@ -18,6 +18,7 @@
 
 #include <optional>
 
+using Feedback::NewsId;
 using lumora::sqlite::Connection;
 using lumora::test::failureOf;
 using lumora::test::sqliteShell;
@@ -69,8 +70,8 @@ const char* const firstLayout = "CREATE TABLE meta (name TEXT PRIMARY KEY, value
                                 "INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000a}', 1);"
                                 "INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000b}', 0)";
 
-const QUuid storyA("{00000000-0000-0000-0000-00000000000a}");
-const QUuid storyB("{00000000-0000-0000-0000-00000000000b}");
+const NewsId storyA(QStringLiteral("{00000000-0000-0000-0000-00000000000a}"));
+const NewsId storyB(QStringLiteral("{00000000-0000-0000-0000-00000000000b}"));
 
 } // namespace
 
@@ -137,15 +138,32 @@ TEST_F(NewsStorageTest, NewerVersionIsKeptAndTheStoreStillWorks)
 TEST_F(NewsStorageTest, StateIsWrittenOnceAndReadBack)
 {
     auto store = openStore();
-    const QUuid id = QUuid::createUuid();
+    const NewsId id(QUuid::createUuid());
     EXPECT_EQ(store->state(id), std::nullopt);
     store->setState(id, 1);
     EXPECT_EQ(store->state(id), 1);
     store->setState(id, 2);
     EXPECT_EQ(store->state(id), 2);
-    EXPECT_EQ(store->state(QUuid::createUuid()), std::nullopt);
+    EXPECT_EQ(store->state(NewsId(QUuid::createUuid())), std::nullopt);
     EXPECT_EQ(sqliteShell(path, "SELECT count(*), typeof(id), length(id) FROM News").output, "1|text|38");
-    EXPECT_EQ(sqliteShell(path, "SELECT id FROM News").output, id.toString().toStdString());
+    EXPECT_EQ(sqliteShell(path, "SELECT id FROM News").output, id.uuid().toString().toStdString());
+}
+
+// Ids that are not UUIDs were all kept under the null UUID; each now has a row
+// of its own, and such an old row answers none of them.
+TEST_F(NewsStorageTest, AnIdThatIsNotAUuidIsKeptUnderItsOwnText)
+{
+    auto store = openStore();
+    ASSERT_EQ(sqliteShell(path, "INSERT INTO News VALUES('{00000000-0000-0000-0000-000000000000}', 2)").exitCode, 0);
+    const NewsId promo(QStringLiteral("promo-2024"));
+    const NewsId autumn(QStringLiteral("autumn-sale"));
+    EXPECT_EQ(store->state(promo), std::nullopt);
+    store->setState(promo, 1);
+    EXPECT_EQ(store->state(promo), 1);
+    EXPECT_EQ(store->state(autumn), std::nullopt);
+    EXPECT_EQ(store->state(NewsId(QUuid())), 2);
+    EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || state FROM News ORDER BY id").output,
+        "text:promo-2024=1\n{00000000-0000-0000-0000-000000000000}=2");
 }
 
 TEST_F(NewsStorageTest, SetStateOnAReadOnlyDatabaseLogsAndDoesNotThrow)
@@ -153,7 +171,7 @@ TEST_F(NewsStorageTest, SetStateOnAReadOnlyDatabaseLogsAndDoesNotThrow)
     openStore();
     auto store = boost::make_shared<Feedback::StorageSQLite>(Connection::open(path, 0x10));
     lumora::test::LogCapture log;
-    EXPECT_FALSE(failureOf([&] { store->setState(QUuid::createUuid(), 1); }));
+    EXPECT_FALSE(failureOf([&] { store->setState(NewsId(QUuid::createUuid()), 1); }));
     const auto errors = log.containing("attempt to write a readonly database");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.front().message.rfind("Error: ", 0), 0u);
@@ -164,7 +182,7 @@ TEST_F(NewsStorageTest, StateOnAFileWithoutTheTableRaises)
 {
     auto store = openStore();
     ASSERT_EQ(sqliteShell(path, "DROP TABLE News").exitCode, 0);
-    EXPECT_TRUE(failureOf([&] { store->state(QUuid::createUuid()); }));
+    EXPECT_TRUE(failureOf([&] { store->state(NewsId(QUuid::createUuid())); }));
 }
 
 TEST_F(NewsStorageTest, FailedTableCreationIsLoggedNotRaised)
