@@ -21,10 +21,14 @@ const char* const firstLayoutVersionName = "StorageVersion";
 
 const char* const createSql = "CREATE TABLE IF NOT EXISTS News (id BLOB PRIMARY KEY, state INT) WITHOUT ROWID";
 const char* const selectSql = "SELECT id, state FROM News WHERE id = ?";
+const char* const selectWatchedSql = "SELECT watched FROM News WHERE id = ?";
 const char* const upsertSql = "INSERT INTO News (id,  state)VALUES           (?,   ?)"
                               "ON CONFLICT(id) DO UPDATE SET state=excluded.state";
 const char* const renameSql = "ALTER TABLE News RENAME COLUMN watched to state";
 const char* const watchedSql = "UPDATE News SET state = ? WHERE state = 1";
+
+// The first layout's watched flag 1 is this state.
+constexpr int watchedState = 2;
 
 } // namespace
 
@@ -99,7 +103,7 @@ bool StorageSQLite::migrateTo(int from, int to)
                 // Watched stories (1) become state 2; unwatched ones stay 0.
                 connection_->execute(lock, renameSql);
                 boost::shared_ptr<lumora::sqlite::Statement> update = connection_->statement(lock, watchedSql);
-                update->bind(lock, 0, 2);
+                update->bind(lock, 0, watchedState);
                 update->execute(lock);
             }
             transaction->commit(lock);
@@ -119,12 +123,12 @@ bool StorageSQLite::migrateTo(int from, int to)
 
 std::optional<int> StorageSQLite::state(const NewsId& id)
 {
-    // The first layout has no state column: no story has a state yet.
+    const std::string key = id.key();
+    // After a failed migration the answer is still in the first layout.
     if (outdatedLayout_)
-        return std::nullopt;
+        return firstLayoutState(key);
     Connection::Lock lock(*connection_);
     boost::shared_ptr<lumora::sqlite::Statement> select = connection_->statement(lock, selectSql);
-    const std::string key = id.key();
     select->bind(lock, 0, key);
     boost::shared_ptr<lumora::sqlite::DataReader> reader = select->reader(lock);
     if (reader->eof())
@@ -134,8 +138,25 @@ std::optional<int> StorageSQLite::state(const NewsId& id)
     return row.state;
 }
 
+std::optional<int> StorageSQLite::firstLayoutState(const std::string& key)
+{
+    Connection::Lock lock(*connection_);
+    boost::shared_ptr<lumora::sqlite::Statement> select = connection_->statement(lock, selectWatchedSql);
+    select->bind(lock, 0, key);
+    boost::shared_ptr<lumora::sqlite::DataReader> reader = select->reader(lock);
+    if (reader->eof())
+        return std::nullopt;
+    int watched = 0;
+    reader->get(lock, 0, watched);
+    // 0, not watched: as a story never stored.
+    if (watched == 1)
+        return watchedState;
+    return std::nullopt;
+}
+
 void StorageSQLite::setState(const NewsId& id, int state)
 {
+    // The first layout has no state column: the write fails and is logged.
     try {
         const NewsFragmentDatabaseEntry row{id.key(), state};
         Connection::Lock lock(*connection_);

@@ -27,13 +27,15 @@ public:
 
     // Rows are keyed by NewsId::key. Database errors reach the caller.
     std::optional<int> state(const NewsId& id) override;
-    // Never raises; errors are logged.
+    // Never raises; errors are logged. Refused while the first layout stays.
     void setState(const NewsId& id, int state) override;
     // Only 1 to 2 exists. A failed step rolls the whole migration back.
     void migrate(int from, int to) override;
 
 private:
     int storedVersion();
+    // The first layout's watched flag as the migration turns it into a state.
+    std::optional<int> firstLayoutState(const std::string& key);
     // The table when it is missing; the version then is the current one.
     void createTable(int& version);
     // False when the migration failed: the version stays as it was.

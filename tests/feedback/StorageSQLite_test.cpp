@@ -110,9 +110,18 @@ TEST_F(NewsStorageTest, FailedMigrationIsRolledBackAndTriedAgainAtTheNextStart)
         EXPECT_EQ(errors.front().severity, lumora::severity_level::error);
         EXPECT_EQ(errors.front().channel, "Feedback");
         EXPECT_EQ(errors.front().className, "StorageSQLite");
-        // Until migrated no story has a state: the centre lists them as new.
-        EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), std::nullopt); }));
+        // Until migrated the states are read from the watched flags, as the
+        // migration turns them into states; writes are refused.
+        EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), 2); }));
+        EXPECT_EQ(store->state(NewsId(QStringLiteral("00000000-0000-0000-0000-00000000000A"))), 2);
         EXPECT_EQ(store->state(storyB), std::nullopt);
+        EXPECT_EQ(store->state(NewsId(QUuid::createUuid())), std::nullopt);
+        log.clear();
+        store->setState(storyB, 2);
+        EXPECT_EQ(log.containing("Error: ").size(), 1u);
+        EXPECT_EQ(store->state(storyB), std::nullopt);
+        EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || watched FROM News ORDER BY id").output,
+            "{00000000-0000-0000-0000-00000000000a}=1\n{00000000-0000-0000-0000-00000000000b}=0");
     }
     ASSERT_EQ(sqliteShell(path, "DROP TRIGGER refuse").exitCode, 0);
     auto store = openStore();
