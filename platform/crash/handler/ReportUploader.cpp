@@ -50,22 +50,30 @@ std::string fileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The annotations and attachments of a report: its .meta, or, without a
-// readable one, the handler's own arguments.
+// The annotations and attachments of a report: those of its .meta. Without
+// a readable one the run that made the report is unknown, and it may be an
+// earlier release: the report goes with the handler's "format" alone, not
+// with this run's version and log files.
 void readMeta(const ReportDatabase::Report& report, const HandlerOptions& options,
     std::map<std::string, std::string>& annotations, std::vector<std::string>& attachments)
 {
-    annotations = options.annotations;
-    attachments = options.attachments;
+    annotations.clear();
+    attachments.clear();
+    const auto unknownRun = [&] {
+        const auto format = options.annotations.find("format");
+        if (format != options.annotations.end())
+            annotations.insert(*format);
+        complain("report " + report.id + " has no readable .meta: sent without the annotations and attachments "
+            "of its run");
+    };
     std::string text;
     if (report.metaPath.empty() || !readFile(report.metaPath, text))
-        return;
+        return unknownRun();
     const auto meta = nlohmann::json::parse(text, nullptr, false);
     if (!meta.is_object())
-        return;
+        return unknownRun();
     const auto found = meta.find("annotations");
     if (found != meta.end() && found->is_object()) {
-        annotations.clear();
         for (const auto& [key, value] : found->items()) {
             if (value.is_string())
                 annotations[key] = value.get<std::string>();
@@ -73,7 +81,6 @@ void readMeta(const ReportDatabase::Report& report, const HandlerOptions& option
     }
     const auto files = meta.find("attachments");
     if (files != meta.end() && files->is_array()) {
-        attachments.clear();
         for (const auto& path : *files) {
             if (path.is_string())
                 attachments.push_back(path.get<std::string>());

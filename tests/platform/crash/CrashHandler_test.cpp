@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include "TestPaths.h"
@@ -114,6 +115,50 @@ TEST_F(CrashHandlerTest, WithConsentSendsTheReportOnceAndMovesItToCompleted)
     const std::string received = (dir_ / "received.dmp").string();
     std::ofstream(received, std::ios::binary) << parts[2].content;
     EXPECT_NE(lldbOnDump(received, "thread backtrace", dir_).find("crashNullWrite"), std::string::npos);
+}
+
+// A report whose .meta is gone or cannot be read comes from a run that is
+// unknown, maybe of an earlier release: it is sent as a minidump without the
+// handler's own version and log files, which are this run's.
+TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionAndFiles)
+{
+    const struct {
+        const char* name;
+        const char* meta; // null: removed
+    } cases[] = {{"removed", nullptr}, {"not JSON", "{\"annotations\": "}, {"not an object", "[1, 2]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(attachment()) << "this run's log\n";
+        const std::string id = makeReport();
+        ASSERT_EQ(id.size(), 32u);
+        const std::string meta = database() + "/pending/" + id + ".meta";
+        ASSERT_TRUE(std::ifstream(meta).good());
+        if (c.meta)
+            std::ofstream(meta, std::ios::trunc) << c.meta;
+        else
+            ASSERT_EQ(std::remove(meta.c_str()), 0);
+        consent(true);
+
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/api", {200, "{}", {}}}}));
+        const ProcessResult run
+            = runHandler("http://127.0.0.1:" + server.portText() + "/api", {"--attachment=" + attachment(),
+                "--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("report " + id + " has no readable .meta: sent without the annotations and "
+                               "attachments of its run"),
+            std::string::npos)
+            << run.err;
+        const auto requests = server.requestLog();
+        ASSERT_EQ(requests.size(), 1u) << run.err;
+        const auto parts = parseMultipart(fieldOf(requests[0], "Content-Type"), requests[0].body);
+        std::vector<std::string> names;
+        for (const auto& part : parts)
+            names.push_back(part.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"format", "upload_file_minidump"}));
+        EXPECT_EQ(reportIds(true), std::vector<std::string>{id});
+        std::remove((database() + "/completed/" + id + ".dmp").c_str());
+        std::remove((database() + "/completed/" + id + ".meta").c_str());
+    }
 }
 
 TEST_F(CrashHandlerTest, WithoutConsentNothingIsSentAndTheReportStaysPending)
