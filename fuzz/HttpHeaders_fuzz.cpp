@@ -1,6 +1,6 @@
 // Header values as servers send them: Set-Cookie and the cookie map built
-// from them, Content-Range, numeric fields, Location helpers, and the URL
-// encoding of query values.
+// from them, Content-Range, numeric fields, token lists and repeated fields,
+// Location helpers, and the URL encoding of query values.
 #include "FuzzCheck.h"
 
 #include "lumora/http/HttpHeaders.h"
@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -79,6 +80,25 @@ void checkContentRange(const std::string& value)
     FUZZ_CHECK(!number || value.find_first_not_of("+0123456789") == std::string::npos);
 }
 
+// A list is read whole or not at all: its tokens are runs of token bytes of
+// the text, and the list sent as two fields reads as both lists.
+void checkTokenList(const std::string& value)
+{
+    const auto tokens = ReadTokenList(value);
+    const HeaderList twice{{"Content-Encoding", value}, {"content-encoding", value}};
+    const auto joined = GetJoinedHeaderValues(twice, "CONTENT-ENCODING");
+    const auto both = ReadTokenList(joined);
+    FUZZ_CHECK(tokens.has_value() == both.has_value());
+    if (!tokens)
+        return;
+    FUZZ_CHECK(both->size() == 2 * tokens->size());
+    for (const auto token : *tokens) {
+        FUZZ_CHECK(!token.empty());
+        FUZZ_CHECK(token.find_first_of(" \t,;\"()") == std::string_view::npos);
+        FUZZ_CHECK(token.data() >= value.data() && token.data() + token.size() <= value.data() + value.size());
+    }
+}
+
 void checkUrlText(const std::string& value)
 {
     FUZZ_CHECK(UrlDecode(UrlEncode(value)) == value);
@@ -102,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkSetCookie(text);
     checkCookieMap(text);
     checkContentRange(text);
+    checkTokenList(text);
     checkUrlText(text);
     return 0;
 }

@@ -83,6 +83,9 @@ def header_seeds():
         "set-cookie-30k.txt": "a=" + "x" * 30000 + ";",
         "content-range-30k.txt": "bytes 0-1/" + "7" * 30000,
         "location-non-ascii-30k.txt": "/next?q=" + "\u00e9" * 15000,
+        "token-list.txt": " identity, GZIP ,, chunked,",
+        "token-list-unreadable.txt": "identity;gzip",
+        "token-list-30k.txt": "gzip, " * 5000,
     }
     for name, text in seeds.items():
         write("http_headers", name, text)

@@ -241,10 +241,12 @@ void HttpDownloaderImpl::handleOpen(const error_code& ec)
         return finish(ec);
     if (interruptOnHeaders_)
         return finish(transport_error::eof);
-    const auto encoding = fields.find(boost::beast::http::field::content_encoding);
-    if (encoding != fields.end()) {
+    // Repeated Content-Encoding fields make one list, the codings applied in
+    // order over all of them.
+    if (fields.find(boost::beast::http::field::content_encoding) != fields.end()) {
         decoding_ = true;
-        pipeline_ = detail::makeDecodingPipeline(encoding->value(), output_);
+        const auto codings = GetJoinedHeaderValues(responseHeaders(), "Content-Encoding");
+        pipeline_ = detail::makeDecodingPipeline(codings, output_);
     }
     if (!writer())
         return finish(transport_error::no_protocol_option);

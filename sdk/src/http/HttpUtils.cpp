@@ -6,6 +6,7 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/trim.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/status.hpp>
 #include <boost/format.hpp>
 #include <boost/lexical_cast.hpp>
@@ -277,6 +278,31 @@ bool IsChunked(const HeaderList& headers)
     return std::any_of(headers.begin(), headers.end(), [](const auto& header) {
         return iequalsHeaderName(header.first, "Transfer-Encoding") && iequalsHeaderName(header.second, "chunked");
     });
+}
+
+std::string GetJoinedHeaderValues(const HeaderList& headers, const std::string& name)
+{
+    std::string joined;
+    bool first = true;
+    for (const auto& [headerName, value] : headers) {
+        if (!iequalsHeaderName(headerName, name))
+            continue;
+        if (!first)
+            joined += ", ";
+        joined += value;
+        first = false;
+    }
+    return joined;
+}
+
+boost::optional<std::vector<std::string_view>> ReadTokenList(std::string_view text)
+{
+    if (!boost::beast::http::validate_list(boost::beast::http::opt_token_list(text)))
+        return boost::none;
+    std::vector<std::string_view> tokens;
+    for (const auto token : boost::beast::http::token_list(text))
+        tokens.emplace_back(token.data(), token.size());
+    return tokens;
 }
 
 bool IsLocationHeader(const std::pair<std::string, std::string>& header)

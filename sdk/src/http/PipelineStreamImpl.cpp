@@ -1,7 +1,8 @@
 #include "lumora/http/detail/PipelineStreamImpl.h"
 
+#include "lumora/http/HttpUtils.h"
+
 #include <boost/beast/core/string.hpp>
-#include <boost/beast/http/rfc7230.hpp>
 #include <boost/iostreams/filter/gzip.hpp>
 #include <boost/iostreams/filter/zlib.hpp>
 #include <boost/make_shared.hpp>
@@ -110,9 +111,12 @@ void PipelineStreamImpl::close()
 boost::shared_ptr<OutputStream> makeDecodingPipeline(
     std::string_view contentEncoding, const boost::shared_ptr<OutputStream>& target)
 {
+    const auto tokens = ReadTokenList(contentEncoding);
+    if (!tokens)
+        return nullptr;
     auto pipeline = boost::make_shared<PipelineStreamImpl>();
     std::vector<PipelineStreamImpl::Stage> listed;
-    for (const auto token : boost::beast::http::token_list(contentEncoding)) {
+    for (const auto token : *tokens) {
         if (boost::beast::iequals(token, "gzip") || boost::beast::iequals(token, "x-gzip"))
             listed.push_back(PipelineStreamImpl::Stage::gzip);
         else if (boost::beast::iequals(token, "deflate"))

@@ -158,6 +158,14 @@ TEST_F(HttpDownloaderTest, ContentEncodingsAreDecodedOrRefused)
             errors::no_protocol_option, false},
         {"gzip cut short", okHeader(gz.size() / 2, "Content-Encoding: gzip\r\n") + gz.substr(0, gz.size() / 2),
             errc::make_error_code(errc::bad_address), false},
+        // Repeated fields make one list, applied in the order of the fields.
+        {"gzip in a second field", okHeader(gz.size(), "Content-Encoding: identity\r\nContent-Encoding: gzip\r\n") + gz,
+            errors::eof, true},
+        {"gzip in each of two fields",
+            okHeader(gzipBody(gz).size(), "Content-Encoding: gzip\r\ncontent-encoding: gzip\r\n") + gzipBody(gz),
+            errors::eof, true},
+        {"a list that cannot be read", okHeader(gz.size(), "Content-Encoding: gzip;q=1\r\n") + gz,
+            errors::no_protocol_option, false},
     };
     for (const auto& c : cases) {
         LoopbackServer server(LoopbackServer::replyWith(c.response));

@@ -84,6 +84,37 @@ TEST(HeaderLookups, TypeChunkedAndLocation)
     EXPECT_EQ(GetLocation({}), "");
 }
 
+TEST(HeaderLists, RepeatedFieldsJoinIntoOneList)
+{
+    const HeaderList headers{{"Content-Encoding", "identity"}, {"Host", "h"}, {"content-encoding", "gzip, x"}};
+    EXPECT_EQ(GetJoinedHeaderValues(headers, "Content-Encoding"), "identity, gzip, x");
+    const HeaderList emptyFirst{{"Content-Encoding", ""}, {"Content-Encoding", "br"}};
+    EXPECT_EQ(GetJoinedHeaderValues(emptyFirst, "content-encoding"), ", br");
+    EXPECT_EQ(GetJoinedHeaderValues(headers, "Transfer-Encoding"), "");
+}
+
+// Beast's token_list stops without a word at a byte it cannot read; such a
+// text is no list at all.
+TEST(HeaderLists, TokenListsAreReadWholeOrNotAtAll)
+{
+    using Tokens = std::vector<std::string_view>;
+    struct Case {
+        const char* text;
+        bool read;
+        Tokens tokens;
+    };
+    for (const Case& c : {Case{"", true, {}}, Case{" , ,", true, {}}, Case{"gzip", true, {"gzip"}},
+             Case{"identity, GZIP ,, chunked", true, {"identity", "GZIP", "chunked"}}, Case{"gzip,", true, {"gzip"}},
+             Case{"identity;gzip", false, {}}, Case{"identity gzip", false, {}}, Case{"gzip;q=1", false, {}},
+             Case{"\"gzip\"", false, {}}, Case{"gz\x80ip", false, {}}}) {
+        const auto tokens = ReadTokenList(c.text);
+        EXPECT_EQ(tokens.has_value(), c.read) << c.text;
+        if (tokens) {
+            EXPECT_EQ(*tokens, c.tokens) << c.text;
+        }
+    }
+}
+
 TEST(ParseSetCookie, Cases)
 {
     using Pair = std::pair<std::string, std::string>;

@@ -65,7 +65,8 @@ TEST(DecodingPipeline, CodingsSelectTheirStages)
     for (const Case& c : {Case{"", true, 0}, Case{"identity", true, 0}, Case{"GZIP", true, 1},
              Case{"X-Gzip", true, 1}, Case{"gzip, identity", true, 1}, Case{" deflate ,, gzip\t", true, 2},
              Case{"br", false, 0}, Case{"gzip, br", false, 0}, Case{"compress", false, 0},
-             Case{"gzip, gzip, gzip", false, 0}, Case{"deflate, gzip, identity, deflate", false, 0}}) {
+             Case{"gzip, gzip, gzip", false, 0}, Case{"deflate, gzip, identity, deflate", false, 0},
+             Case{"gzip;q=1", false, 0}, Case{"identity gzip", false, 0}, Case{"\"gzip\"", false, 0}}) {
         Target target;
         const auto pipeline = makeDecodingPipeline(c.value, target.stream);
         EXPECT_EQ(pipeline != nullptr, c.made) << c.value;

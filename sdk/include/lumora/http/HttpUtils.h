@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 // Shared helpers of the HTTP layer: status tests, response headers, cookies
 // and URLs.
@@ -41,6 +43,14 @@ std::uint64_t GetContentLength(const HeaderList& headers, std::uint64_t defaultV
 boost::optional<std::uint64_t> GetContentLengthOptional(const HeaderList& headers);
 std::string GetContentType(const HeaderList& headers);
 bool IsChunked(const HeaderList& headers);
+// Every value of the fields of that name, in order, joined by ", ": a list
+// sent as several fields reads as the one list they make together.
+std::string GetJoinedHeaderValues(const HeaderList& headers, const std::string& name);
+// The tokens of a comma-separated list ("gzip, chunked") as beast's
+// token_list reads them, as views into text; none when the text is not such
+// a list, where token_list stops without a word at the first byte it cannot
+// read.
+boost::optional<std::vector<std::string_view>> ReadTokenList(std::string_view text);
 bool IsLocationHeader(const std::pair<std::string, std::string>& header);
 std::string GetLocation(const HeaderList& headers);
 

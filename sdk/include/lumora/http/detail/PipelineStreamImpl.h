@@ -61,7 +61,8 @@ private:
 };
 
 // The pipeline for a Content-Encoding value in front of target; empty for a
-// coding it cannot undo or for more than two decompressors.
+// value that is not a list of tokens, a coding it cannot undo or more than
+// two decompressors.
 boost::shared_ptr<OutputStream> makeDecodingPipeline(
     std::string_view contentEncoding, const boost::shared_ptr<OutputStream>& target);
 
