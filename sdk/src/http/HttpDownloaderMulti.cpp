@@ -8,7 +8,6 @@
 #include "lumora/http/HttpUtils.h"
 
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/algorithm/string/trim.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace lumora::http {
 
@@ -57,6 +57,11 @@ const char* withOrWithout(const boost::shared_ptr<HttpDownloaderImpl>& downloade
 const char* trueOrFalse(bool value)
 {
     return value ? "true" : "false";
+}
+
+bool isIdentity(std::string_view coding)
+{
+    return boost::algorithm::iequals(coding, "identity");
 }
 
 } // namespace
@@ -296,10 +301,20 @@ bool HttpDownloaderMulti::acceptResponse(const HeaderList& headers, bool partial
         return false;
     };
     // Offsets count stored bytes: a coded body would be decoded to any size
-    // and written at offsets that are not the resource's.
-    const auto coding = boost::algorithm::trim_copy(getHeaderValue(headers, "Content-Encoding"));
-    if (!coding.empty() && !boost::algorithm::iequals(coding, "identity"))
+    // and written at offsets that are not the resource's. Every field counts,
+    // and a list that cannot be read may name any coding.
+    const auto coding = GetJoinedHeaderValues(headers, "Content-Encoding");
+    const auto codings = ReadTokenList(coding);
+    if (!codings || !std::all_of(codings->begin(), codings->end(), isIdentity))
         return refuse("a response with a content coding");
+    // The transport undoes a final chunked only; any other coding would be stored.
+    if (findHeader(headers, "Transfer-Encoding") != headers.end()) {
+        const auto transfer = GetJoinedHeaderValues(headers, "Transfer-Encoding");
+        const auto transferCodings = ReadTokenList(transfer);
+        if (!transferCodings || transferCodings->size() != 1
+            || !boost::algorithm::iequals(transferCodings->front(), "chunked"))
+            return refuse("a response with a transfer coding other than chunked");
+    }
     if (partial && !lastRange_->valid)
         return refuse("a partial response without a valid Content-Range");
     if (partial && lastRange_->first != rangeFirst_)

@@ -450,17 +450,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiRefused,
             [](RangedResource& r) { r.answerRawWith(2, codedPartialAnswer(r.body(), whole(mega))); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A body in chunked framing.
+std::string chunked(const std::string& data)
+{
+    std::ostringstream size;
+    size << std::hex << data.size();
+    return size.str() + "\r\n" + data + "\r\n0\r\n\r\n";
+}
+
 // Offsets count stored bytes: a coded body is neither decoded nor written,
-// however far it would inflate.
+// however far it would inflate, whichever field names the coding and however
+// the fields spread it.
 TEST_F(HttpDownloaderMultiTest, CodedBodyEndsWithErrorDownloadWritingNothing)
 {
-    for (const char* coding : {"gzip", "deflate", "GZIP"}) {
-        SCOPED_TRACE(coding);
+    const std::string plain(10 * mega, 'a');
+    const auto gz = gzipBody(plain);
+    const auto length
+        = [](const std::string& body) { return "Content-Length: " + std::to_string(body.size()) + "\r\n"; };
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"gzip", "Content-Encoding: gzip\r\n" + length(gz), gz},
+        {"deflate", "Content-Encoding: deflate\r\n" + length(deflateBody(plain)), deflateBody(plain)},
+        {"GZIP", "Content-Encoding: GZIP\r\n" + length(gz), gz},
+        {"gzip in a second field", "Content-Encoding: identity\r\nContent-Encoding: gzip\r\n" + length(gz), gz},
+        {"gzip after identity", "Content-Encoding: identity, gzip\r\n" + length(gz), gz},
+        {"a list that cannot be read", "Content-Encoding: identity;gzip\r\n" + length(gz), gz},
+        {"gzip before chunked", "Transfer-Encoding: gzip, chunked\r\n", chunked(gz)},
+        {"gzip in a first Transfer-Encoding field", "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+            chunked(gz)},
+        {"gzip as the only transfer coding", "Transfer-Encoding: gzip\r\n", gz},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         observer = std::make_shared<Observer>();
-        const std::string coded = std::string(coding) == "deflate" ? deflateBody(std::string(10 * mega, 'a'))
-                                                                   : gzipBody(std::string(10 * mega, 'a'));
-        LoopbackServer server(LoopbackServer::replyWith("HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(coding)
-            + "\r\nContent-Length: " + std::to_string(coded.size()) + "\r\nConnection: close\r\n\r\n" + coded));
+        fs::remove(file);
+        chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+        LoopbackServer server(
+            LoopbackServer::replyWith("HTTP/1.1 200 OK\r\n" + c.fields + "Connection: close\r\n\r\n" + c.body));
 
         auto downloader = start(server);
         ASSERT_TRUE(observer->waitForFinal());
@@ -468,6 +498,37 @@ TEST_F(HttpDownloaderMultiTest, CodedBodyEndsWithErrorDownloadWritingNothing)
         EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::ErrorDownload}));
         EXPECT_EQ(server.requestLog().size(), 1u);
         EXPECT_TRUE(readAll(file).empty());
+    }
+}
+
+// Codings that leave the bytes as sent are no reason to refuse an answer.
+TEST_F(HttpDownloaderMultiTest, IdentityCodingsAndChunkedFramingAreStoredAsSent)
+{
+    const std::string body = randomBytes(100'000, 18);
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string body;
+    };
+    const std::vector<Case> cases{
+        {"identity in two fields", "Content-Encoding: identity\r\ncontent-encoding: Identity\r\n" + length, body},
+        {"an empty list", "Content-Encoding: ,\r\n" + length, body},
+        {"chunked", "Transfer-Encoding: chunked\r\nContent-Encoding: identity\r\n", chunked(body)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer = std::make_shared<Observer>();
+        fs::remove(file);
+        chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+        LoopbackServer server(
+            LoopbackServer::replyWith("HTTP/1.1 200 OK\r\n" + c.fields + "Connection: close\r\n\r\n" + c.body));
+
+        auto downloader = start(server);
+        ASSERT_TRUE(observer->waitForFinal());
+
+        EXPECT_EQ(observer->events(), downloadThenFinish);
+        expectFileHoldsBody(body);
     }
 }
 
