@@ -375,12 +375,12 @@ bool HttpDownloaderMulti::onFinishEvent(const boost::system::error_code& ec)
         decide(ErrorDownload);
     if (isHttpStatus(ec, 416)) {
         // The resource ends at or before the requested byte. What is held is
-        // whole only against a size known from an earlier answer or from the
-        // 416 itself (the two agreeing); without one, only an empty resource
-        // asked for from its first byte is.
+        // whole only when it is exactly a size known from an earlier answer or
+        // from the 416 itself (the two agreeing); more is not the resource.
+        // Without a size, only an empty resource asked for from its first byte is.
         const bool agree = !resourceSize_ || !unsatisfiedSize_ || *resourceSize_ == *unsatisfiedSize_;
         const auto size = resourceSize_ ? resourceSize_ : unsatisfiedSize_;
-        decide(agree && (size ? position >= *size : position == 0) ? Finish : ErrorDownload);
+        decide(agree && position == size.value_or(0) ? Finish : ErrorDownload);
     }
     if (eof && !ranged_)
         decide(Finish);

@@ -675,7 +675,8 @@ TEST_F(HttpDownloaderMultiTest, NotSatisfiableOnTheThirdRequestWithoutProgressIs
 }
 
 // A 416 to a resumed request says the resource ends at or before the byte
-// asked for; what is held is whole only against a size read from an answer.
+// asked for; what is held is whole only when it is exactly a size read from
+// an answer.
 TEST_F(HttpDownloaderMultiTest, NotSatisfiableAfterABreakFinishesOnlyAtAKnownSize)
 {
     const std::uint64_t chunk = 4 * lumora::http::HttpDownloaderImpl::bufferSize;
@@ -691,6 +692,7 @@ TEST_F(HttpDownloaderMultiTest, NotSatisfiableAfterABreakFinishesOnlyAtAKnownSiz
     const std::vector<Case> cases{
         {"no size in either answer", "", HttpDownloaderMulti::ErrorDownload},
         {"a larger size in the 416", notSatisfiable(2 * chunk), HttpDownloaderMulti::ErrorDownload},
+        {"a smaller size in the 416", notSatisfiable(chunk / 2), HttpDownloaderMulti::ErrorDownload},
         {"the size held in the 416", notSatisfiable(chunk), HttpDownloaderMulti::Finish},
     };
     for (const auto& c : cases) {
