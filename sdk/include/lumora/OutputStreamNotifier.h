@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <limits>
 
 namespace lumora {
 
@@ -31,6 +32,14 @@ public:
     // The next `bytes` bytes offered are dropped uncounted: a response that
     // starts before the first byte not yet written.
     void skip(std::uint64_t bytes);
+    // A write that would take the total past `total` writes nothing of itself
+    // and throws std::length_error: a response that runs past its stated last
+    // byte. noLimit lifts it.
+    void limit(std::uint64_t total);
+    // A write was refused for passing the limit since it was last set.
+    bool overran() const;
+
+    static constexpr std::uint64_t noLimit = std::numeric_limits<std::uint64_t>::max();
 
 private:
     boost::shared_ptr<Token> token_;
@@ -38,6 +47,8 @@ private:
     Progress progress_;
     std::uint64_t total_ = 0;
     std::uint64_t skip_ = 0;
+    std::uint64_t limit_ = noLimit;
+    bool overran_ = false;
 };
 
 } // namespace lumora

@@ -177,6 +177,7 @@ void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
     rangeFirst_ = first;
     rangeLast_ = last;
     notifier_->skip(0);
+    notifier_->limit(OutputStreamNotifier::noLimit);
     refused_ = false;
     ranged_ = first != 0 || last != openEnd;
     requestRanged_ = ranged_;
@@ -277,6 +278,9 @@ bool HttpDownloaderMulti::onDownloadEvent(const boost::system::error_code& ec)
         refused_ = true;
         return false;
     }
+    // Nothing past a part's last byte is written.
+    if (partial)
+        notifier_->limit(lastRange_->last + 1 - startOffset_);
     if (firstOpen_) {
         firstOpen_ = false;
         notify(Download);
@@ -315,10 +319,17 @@ bool HttpDownloaderMulti::acceptResponse(const HeaderList& headers, bool partial
             || !boost::algorithm::iequals(transferCodings->front(), "chunked"))
             return refuse("a response with a transfer coding other than chunked");
     }
-    if (partial && !lastRange_->valid)
+    const bool rangeHolds
+        = lastRange_->valid && lastRange_->first <= lastRange_->last && lastRange_->last < lastRange_->total;
+    if (partial && !rangeHolds)
         return refuse("a partial response without a valid Content-Range");
     if (partial && lastRange_->first != rangeFirst_)
         return refuse("a partial response that does not start at the requested byte");
+    // The transport takes only Content-Length fields that agree on one
+    // number; a form not read here as a number is unknown, so refused.
+    if (partial && findHeader(headers, "Content-Length") != headers.end()
+        && GetContentLengthOptional(headers) != lastRange_->last - lastRange_->first + 1)
+        return refuse("a partial response whose Content-Length is not its range's");
 
     const bool written = notifier_ && notifier_->total() != 0;
     if (resourceKnown_ && written) {
@@ -373,6 +384,11 @@ bool HttpDownloaderMulti::onFinishEvent(const boost::system::error_code& ec)
         decide(ErrorFile);
     if (refused_)
         decide(ErrorDownload);
+    if (notifier_->overran()) {
+        logger_.warningFormat(
+            "HttpDownloaderMulti: a partial response longer than its Content-Range [%1%]", RedactUrl(url_));
+        decide(ErrorDownload);
+    }
     if (isHttpStatus(ec, 416)) {
         // The resource ends at or before the requested byte. What is held is
         // whole only when it is exactly a size known from an earlier answer or

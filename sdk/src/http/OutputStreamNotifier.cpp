@@ -1,6 +1,7 @@
 #include "lumora/OutputStreamNotifier.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace lumora {
 
@@ -30,6 +31,10 @@ std::uint64_t OutputStreamNotifier::write(std::uint64_t size, const void* data)
     skip_ -= skipped;
     if (skipped != 0 && skipped == size)
         return size;
+    if (size - skipped > limit_ - std::min(total_, limit_)) {
+        overran_ = true;
+        throw std::length_error("a write past the end of the response's range");
+    }
     const auto written = output_->write(size - skipped, static_cast<const char*>(data) + skipped);
     total_ += written;
     if (total_ != 0 && progress_)
@@ -61,6 +66,19 @@ void OutputStreamNotifier::skip(std::uint64_t bytes)
 {
     Lock lock(token_->mutex);
     skip_ = bytes;
+}
+
+void OutputStreamNotifier::limit(std::uint64_t total)
+{
+    Lock lock(token_->mutex);
+    limit_ = total;
+    overran_ = false;
+}
+
+bool OutputStreamNotifier::overran() const
+{
+    Lock lock(token_->mutex);
+    return overran_;
 }
 
 } // namespace lumora

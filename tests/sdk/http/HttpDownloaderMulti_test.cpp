@@ -532,6 +532,58 @@ TEST_F(HttpDownloaderMultiTest, IdentityCodingsAndChunkedFramingAreStoredAsSent)
     }
 }
 
+// A 206 is held to its own Content-Range: a Content-Length that is not the
+// range's, or a range past the resource's end, is refused before a byte of it
+// is written, and a body that runs on past the last byte ends the download
+// without a byte past it written.
+TEST_F(HttpDownloaderMultiTest, PartialAnswerNotMatchingItsRangeEndsWithErrorDownload)
+{
+    const std::uint64_t chunk = 4 * lumora::http::HttpDownloaderImpl::bufferSize;
+    const std::string body = randomBytes(2 * chunk, 7);
+    const std::string rest = body.substr(chunk);
+    const std::string junk(1000, 'J');
+    const auto answer = [&](std::uint64_t last, const std::string& framing, const std::string& sent) {
+        return "HTTP/1.1 206 X\r\nContent-Range: bytes " + std::to_string(chunk) + "-" + std::to_string(last) + "/"
+            + std::to_string(body.size()) + "\r\n" + framing + "Connection: close\r\n\r\n" + sent;
+    };
+    const auto length = [](std::uint64_t n) { return "Content-Length: " + std::to_string(n) + "\r\n"; };
+    const auto end = body.size() - 1;
+    struct Case {
+        const char* name;
+        std::string resumed;
+    };
+    const std::vector<Case> cases{
+        {"a longer Content-Length", answer(end, length(rest.size() + junk.size()), rest + junk)},
+        {"a shorter Content-Length", answer(end, length(rest.size() - 1000), rest.substr(0, rest.size() - 1000))},
+        {"a chunked body past the last byte", answer(end, "Transfer-Encoding: chunked\r\n", chunked(rest + junk))},
+        {"a body past the last byte up to the close", answer(end, "", rest + junk)},
+        {"a last byte past the resource's end",
+            answer(end + junk.size(), length(rest.size() + junk.size()), rest + junk)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer = std::make_shared<Observer>();
+        fs::remove(file);
+        chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+        auto resource = RangedResource::create(body);
+        resource->cutAfter(1, chunk + 100, Cut::Reset, whenClientHas(chunk));
+        resource->answerRawWith(2, c.resumed);
+        LoopbackServer server(resource->script());
+
+        auto downloader = start(server);
+        ASSERT_TRUE(observer->waitForFinal());
+        drain();
+
+        EXPECT_EQ(observer->events(),
+            (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::ErrorDownload}));
+        EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(chunk)}));
+        chain->close();
+        const auto held = readAll(file);
+        EXPECT_LE(held.size(), body.size());
+        EXPECT_TRUE(held == body.substr(0, held.size())) << "file of " << held.size() << " bytes";
+    }
+}
+
 // After a resume the size is still the whole resource's, never the rest's
 // Content-Length, so the position never passes it.
 TEST_F(HttpDownloaderMultiTest, ProgressSizeStaysTheWholeResourceAcrossResumes)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,28 @@ TEST_F(OutputStreamNotifierTest, SkipDropsTheNextBytesUncounted)
     EXPECT_EQ(inner->bytes, "0123678");
     EXPECT_EQ(notifier.total(), 7u);
     EXPECT_EQ(totals, (std::vector<std::uint64_t>{4, 7}));
+}
+
+// A write that would pass the limit writes nothing of itself and throws;
+// setting a limit again clears the record of it.
+TEST_F(OutputStreamNotifierTest, AWritePastTheLimitThrowsWritingNothing)
+{
+    put("0123");
+    notifier.limit(8);
+    EXPECT_EQ(put("45"), 2u);
+    EXPECT_FALSE(notifier.overran());
+    EXPECT_THROW(put("678"), std::length_error);
+    EXPECT_TRUE(notifier.overran());
+    EXPECT_EQ(put("67"), 2u);
+    EXPECT_THROW(put("8"), std::length_error);
+    EXPECT_EQ(inner->bytes, "01234567");
+    EXPECT_EQ(notifier.total(), 8u);
+    EXPECT_EQ(totals, (std::vector<std::uint64_t>{4, 6, 8}));
+
+    notifier.limit(OutputStreamNotifier::noLimit);
+    EXPECT_FALSE(notifier.overran());
+    EXPECT_EQ(put("89"), 2u);
+    EXPECT_EQ(notifier.total(), 10u);
 }
 
 TEST(OutputStreamNotifier, WithoutOutputWritesNothing)
