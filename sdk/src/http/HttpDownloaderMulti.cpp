@@ -278,9 +278,13 @@ bool HttpDownloaderMulti::onDownloadEvent(const boost::system::error_code& ec)
         refused_ = true;
         return false;
     }
-    // Nothing past a part's last byte is written.
-    if (partial)
+    if (partial) {
+        // A part, also when no range was asked for: its clean end is a break
+        // unless it reaches the resource's end, and nothing past its last byte
+        // is written.
+        ranged_ = true;
         notifier_->limit(lastRange_->last + 1 - startOffset_);
+    }
     if (firstOpen_) {
         firstOpen_ = false;
         notify(Download);
@@ -399,6 +403,9 @@ bool HttpDownloaderMulti::onFinishEvent(const boost::system::error_code& ec)
         decide(agree && position == size.value_or(0) ? Finish : ErrorDownload);
     }
     if (eof && !ranged_)
+        decide(Finish);
+    // A 206 to a request without a range is whole only when it ends the resource.
+    if (eof && ranged_ && !requestRanged_ && lastRange_ && position == lastRange_->total)
         decide(Finish);
     // A clean close mid-body is a break like a reset: the next request resumes.
     const auto partialMessage = boost::beast::http::make_error_code(boost::beast::http::error::partial_message);

@@ -532,6 +532,46 @@ TEST_F(HttpDownloaderMultiTest, IdentityCodingsAndChunkedFramingAreStoredAsSent)
     }
 }
 
+// A 206 to a request that asked for no range is a part like any other: the
+// download goes on from its end until the file holds the resource.
+TEST_F(HttpDownloaderMultiTest, PartialAnswerToTheWholeResourceIsResumedToTheEnd)
+{
+    const std::string body = randomBytes(1000, 5);
+    const auto partial = [&](std::uint64_t last, bool withLength) {
+        return "HTTP/1.1 206 X\r\nContent-Range: bytes 0-" + std::to_string(last) + "/1000\r\n"
+            + (withLength ? "Content-Length: " + std::to_string(last + 1) + "\r\n" : std::string())
+            + "Connection: close\r\n\r\n" + body.substr(0, last + 1);
+    };
+    struct Case {
+        const char* name;
+        std::string first;
+        std::vector<std::string> ranges;
+    };
+    const std::vector<Case> cases{
+        {"the first hundred bytes", partial(99, true), {"", "bytes=100-", "bytes=1000-"}},
+        {"the first hundred bytes up to the close", partial(99, false), {"", "bytes=100-", "bytes=1000-"}},
+        {"every byte", partial(999, true), {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        observer = std::make_shared<Observer>();
+        fs::remove(file);
+        chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+        auto resource = RangedResource::create(body);
+        resource->answerRawWith(1, c.first);
+        LoopbackServer server(resource->script());
+
+        auto downloader = start(server);
+        ASSERT_TRUE(observer->waitForFinal());
+        drain();
+
+        EXPECT_EQ(observer->events(), downloadThenFinish);
+        EXPECT_EQ(rangesOf(server), c.ranges);
+        EXPECT_EQ(observer->progress().back(), std::make_pair(std::uint64_t(1000), std::uint64_t(1000)));
+        expectFileHoldsBody(body);
+    }
+}
+
 // A 206 is held to its own Content-Range: a Content-Length that is not the
 // range's, or a range past the resource's end, is refused before a byte of it
 // is written, and a body that runs on past the last byte ends the download
