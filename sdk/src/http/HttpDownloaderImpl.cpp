@@ -241,6 +241,10 @@ void HttpDownloaderImpl::handleOpen(const error_code& ec)
         return finish(ec);
     if (interruptOnHeaders_)
         return finish(transport_error::eof);
+    // A body under a transfer coding the transport does not undo would
+    // reach the caller still coded.
+    if (!TransferCodingsAreUndone(responseHeaders()))
+        return finish(transport_error::no_protocol_option);
     // Repeated Content-Encoding fields make one list, the codings applied in
     // order over all of them.
     if (fields.find(boost::beast::http::field::content_encoding) != fields.end()) {

@@ -315,14 +315,8 @@ bool HttpDownloaderMulti::acceptResponse(const HeaderList& headers, bool partial
     const auto codings = ReadTokenList(coding);
     if (!codings || !std::all_of(codings->begin(), codings->end(), isIdentity))
         return refuse("a response with a content coding");
-    // The transport undoes a final chunked only; any other coding would be stored.
-    if (findHeader(headers, "Transfer-Encoding") != headers.end()) {
-        const auto transfer = GetJoinedHeaderValues(headers, "Transfer-Encoding");
-        const auto transferCodings = ReadTokenList(transfer);
-        if (!transferCodings || transferCodings->size() != 1
-            || !boost::algorithm::iequals(transferCodings->front(), "chunked"))
-            return refuse("a response with a transfer coding other than chunked");
-    }
+    if (!TransferCodingsAreUndone(headers))
+        return refuse("a response with a transfer coding other than chunked");
     const bool rangeHolds
         = lastRange_->valid && lastRange_->first <= lastRange_->last && lastRange_->last < lastRange_->total;
     if (partial && !rangeHolds)

@@ -305,6 +305,21 @@ boost::optional<std::vector<std::string_view>> ReadTokenList(std::string_view te
     return tokens;
 }
 
+bool TransferCodingsAreUndone(const HeaderList& headers)
+{
+    const std::string joined = GetJoinedHeaderValues(headers, "Transfer-Encoding");
+    const auto codings = ReadTokenList(joined);
+    if (!codings)
+        return false;
+    for (std::size_t i = 0; i < codings->size(); ++i) {
+        const std::string_view coding = (*codings)[i];
+        const bool last = i + 1 == codings->size();
+        if (!boost::algorithm::iequals(coding, "identity") && !(last && boost::algorithm::iequals(coding, "chunked")))
+            return false;
+    }
+    return true;
+}
+
 bool IsLocationHeader(const std::pair<std::string, std::string>& header)
 {
     return iequalsHeaderName(header.first, "location");

@@ -22,6 +22,7 @@
 
 #include <atomic>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -50,6 +51,14 @@ std::string url(const LoopbackServer& server, const std::string& path = "/", con
 std::string okHeader(std::size_t length, const std::string& fields = {})
 {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) + "\r\n" + fields + "\r\n";
+}
+
+// A 200 whose body is sent as one chunk, after the fields given.
+std::string chunkedAnswer(const std::string& fields, const std::string& body)
+{
+    std::ostringstream size;
+    size << std::hex << body.size();
+    return "HTTP/1.1 200 OK\r\n" + fields + "\r\n" + size.str() + "\r\n" + body + "\r\n0\r\n\r\n";
 }
 
 const ErrorCode aborted = boost::asio::error::operation_aborted;
@@ -165,6 +174,18 @@ TEST_F(HttpDownloaderTest, ContentEncodingsAreDecodedOrRefused)
             okHeader(gzipBody(gz).size(), "Content-Encoding: gzip\r\ncontent-encoding: gzip\r\n") + gzipBody(gz),
             errors::eof, true},
         {"a list that cannot be read", okHeader(gz.size(), "Content-Encoding: gzip;q=1\r\n") + gz,
+            errors::no_protocol_option, false},
+        // The transport undoes chunked alone; another transfer coding is no body it can hand on.
+        {"chunked", chunkedAnswer("Transfer-Encoding: chunked\r\n", body), errors::eof, true},
+        {"chunked in upper case", chunkedAnswer("Transfer-Encoding: CHUNKED\r\n", body), errors::eof, true},
+        {"identity, then chunked", chunkedAnswer("Transfer-Encoding: identity, chunked\r\n", body), errors::eof, true},
+        {"gzip as a transfer coding", chunkedAnswer("Transfer-Encoding: gzip, chunked\r\n", gz),
+            errors::no_protocol_option, false},
+        {"gzip in a second Transfer-Encoding field",
+            chunkedAnswer("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", gz), errors::no_protocol_option,
+            false},
+        {"gzip as a transfer coding without chunked",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nConnection: close\r\n\r\n" + gz,
             errors::no_protocol_option, false},
     };
     for (const auto& c : cases) {

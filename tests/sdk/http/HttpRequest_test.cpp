@@ -7,6 +7,7 @@
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpConnectionSettings.h"
+#include "lumora/http/TransportErrors.h"
 
 #include <boost/asio/ssl/error.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -124,6 +125,7 @@ TEST_F(BlockingRequestTest, TlsBodyEndsByItsCloseOrFailsWhenCutShort)
         std::string raw;
         std::size_t sent;
         bool succeeds;
+        boost::system::error_code error; // when it does not succeed
     };
     const std::string closeDelimited = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nwhole body";
     const std::string sized = httpResponse(200, "twenty bytes of body");
@@ -131,13 +133,16 @@ TEST_F(BlockingRequestTest, TlsBodyEndsByItsCloseOrFailsWhenCutShort)
     // body is chunked, and its end chunk never came.
     const std::string chunkedLast = "HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\n"
                                     "Transfer-Encoding: chunked\r\n\r\na\r\nwhole body\r\n";
-    // Chunked not last: the body runs to the close.
+    // Chunked not last: the body runs to the close still chunk-coded, which
+    // nothing undoes; it is refused.
     const std::string chunkedFirst = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, identity\r\n\r\nwhole body";
     const std::vector<Case> cases{
-        {"close-delimited, no close_notify", closeDelimited, closeDelimited.size(), true},
-        {"Content-Length cut short", sized, sized.size() - 5, false},
-        {"chunked in a second Transfer-Encoding field, cut before its end", chunkedLast, chunkedLast.size(), false},
-        {"chunked before another coding, no close_notify", chunkedFirst, chunkedFirst.size(), true},
+        {"close-delimited, no close_notify", closeDelimited, closeDelimited.size(), true, {}},
+        {"Content-Length cut short", sized, sized.size() - 5, false, boost::asio::ssl::error::stream_truncated},
+        {"chunked in a second Transfer-Encoding field, cut before its end", chunkedLast, chunkedLast.size(), false,
+            boost::asio::ssl::error::stream_truncated},
+        {"chunked before another coding", chunkedFirst, chunkedFirst.size(), false,
+            lumora::http::transport_error::no_protocol_option},
     };
     TestCa ca;
     for (const auto& c : cases) {
@@ -149,7 +154,7 @@ TEST_F(BlockingRequestTest, TlsBodyEndsByItsCloseOrFailsWhenCutShort)
             EXPECT_FALSE(request.error());
             EXPECT_EQ(request.body(), "whole body");
         } else {
-            EXPECT_EQ(request.error(), boost::asio::ssl::error::stream_truncated);
+            EXPECT_EQ(request.error(), c.error);
         }
     }
 }

@@ -115,6 +115,26 @@ TEST(HeaderLists, TokenListsAreReadWholeOrNotAtAll)
     }
 }
 
+// The parser undoes a final chunked alone: any other coding must be identity.
+TEST(HeaderLists, TransferCodingsAreUndoneOnlyForAFinalChunkedAndIdentity)
+{
+    struct Case {
+        HeaderList headers;
+        bool undone;
+    };
+    for (const Case& c : {Case{{}, true}, Case{{{"Transfer-Encoding", "chunked"}}, true},
+             Case{{{"transfer-encoding", "Chunked"}}, true}, Case{{{"Transfer-Encoding", "identity"}}, true},
+             Case{{{"Transfer-Encoding", "identity"}, {"Transfer-Encoding", "chunked"}}, true},
+             Case{{{"Transfer-Encoding", "chunked, identity"}}, false}, Case{{{"Transfer-Encoding", "gzip, chunked"}}, false},
+             Case{{{"Transfer-Encoding", "gzip"}, {"Transfer-Encoding", "chunked"}}, false},
+             Case{{{"Transfer-Encoding", "chunked;q=1"}}, false}, Case{{{"Transfer-Encoding", "chunked, chunked"}}, false}}) {
+        std::string text;
+        for (const auto& [name, value] : c.headers)
+            text += name + ": " + value + "; ";
+        EXPECT_EQ(TransferCodingsAreUndone(c.headers), c.undone) << text;
+    }
+}
+
 TEST(ParseSetCookie, Cases)
 {
     using Pair = std::pair<std::string, std::string>;

@@ -51,6 +51,10 @@ std::string GetJoinedHeaderValues(const HeaderList& headers, const std::string& 
 // a list, where token_list stops without a word at the first byte it cannot
 // read.
 boost::optional<std::vector<std::string_view>> ReadTokenList(std::string_view text);
+// True when the transport hands the body with no transfer coding left on it:
+// the parser undoes a final "chunked" only (the last coding over all
+// Transfer-Encoding fields), so every other coding must be "identity".
+bool TransferCodingsAreUndone(const HeaderList& headers);
 bool IsLocationHeader(const std::pair<std::string, std::string>& header);
 std::string GetLocation(const HeaderList& headers);
 
