@@ -2,8 +2,10 @@
 
 #include "platform/IniOpenQuote.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -31,14 +33,35 @@ std::optional<int> openQuoteLine(const QSettings& settings)
 
 bool settingsFileUnreadable(const QSettings& settings)
 {
+    // A file found readable is scanned again only once its size or time has
+    // changed, which is when QSettings parses it again too.
+    struct Stamp {
+        qint64 size;
+        QDateTime modified;
+        bool operator==(const Stamp& other) const { return size == other.size && modified == other.modified; }
+    };
     static QMutex mutex;
-    static QSet<QString> names;
+    static QSet<QString> unreadable;
+    static QHash<QString, Stamp> readable;
+    const QString name = settings.fileName();
     const QMutexLocker lock(&mutex);
-    if (names.contains(settings.fileName()))
+    if (unreadable.contains(name))
         return true;
-    if (settings.status() != QSettings::NoError || openQuoteLine(settings))
-        names.insert(settings.fileName());
-    return names.contains(settings.fileName());
+    if (settings.status() != QSettings::NoError) {
+        unreadable.insert(name);
+        return true;
+    }
+    const QFileInfo info(name);
+    const Stamp stamp{info.size(), info.lastModified()};
+    const auto seen = readable.constFind(name);
+    if (seen != readable.constEnd() && *seen == stamp)
+        return false;
+    if (openQuoteLine(settings)) {
+        unreadable.insert(name);
+        return true;
+    }
+    readable.insert(name, stamp);
+    return false;
 }
 
 QString settingsFileProblem(const QSettings& settings)
