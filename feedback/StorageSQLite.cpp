@@ -30,6 +30,15 @@ const char* const watchedSql = "UPDATE News SET state = ? WHERE state = 1";
 // The first layout's watched flag 1 is this state.
 constexpr int watchedState = 2;
 
+// The story's row of a select by its key, or the reader at its end.
+boost::shared_ptr<lumora::sqlite::DataReader> rowOf(
+    Connection& connection, const Connection::Lock& lock, const char* sql, const std::string& key)
+{
+    boost::shared_ptr<lumora::sqlite::Statement> select = connection.statement(lock, sql);
+    select->bind(lock, 0, key);
+    return select->reader(lock);
+}
+
 } // namespace
 
 StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
@@ -128,9 +137,7 @@ std::optional<int> StorageSQLite::state(const NewsId& id)
     if (outdatedLayout_)
         return firstLayoutState(key);
     Connection::Lock lock(*connection_);
-    boost::shared_ptr<lumora::sqlite::Statement> select = connection_->statement(lock, selectSql);
-    select->bind(lock, 0, key);
-    boost::shared_ptr<lumora::sqlite::DataReader> reader = select->reader(lock);
+    const auto reader = rowOf(*connection_, lock, selectSql, key);
     if (reader->eof())
         return std::nullopt;
     NewsFragmentDatabaseEntry row;
@@ -141,9 +148,7 @@ std::optional<int> StorageSQLite::state(const NewsId& id)
 std::optional<int> StorageSQLite::firstLayoutState(const std::string& key)
 {
     Connection::Lock lock(*connection_);
-    boost::shared_ptr<lumora::sqlite::Statement> select = connection_->statement(lock, selectWatchedSql);
-    select->bind(lock, 0, key);
-    boost::shared_ptr<lumora::sqlite::DataReader> reader = select->reader(lock);
+    const auto reader = rowOf(*connection_, lock, selectWatchedSql, key);
     if (reader->eof())
         return std::nullopt;
     int watched = 0;
