@@ -38,6 +38,18 @@ protected:
             .setValue(QStringLiteral("%1/%2/Directory").arg(application, version), directory);
     }
 
+    // The application whose folder is recorded, named as the program is.
+    static std::unique_ptr<QCoreApplication> application()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        auto app = std::make_unique<QCoreApplication>(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Vexa Pixshrink"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+        return app;
+    }
+
     QString folder(const std::string& name)
     {
         const QString path = QString::fromStdString((dirs / name).string());
@@ -91,12 +103,7 @@ TEST_F(DirectoryRecord, UnknownApplicationHasNoEntries)
 
 TEST_F(DirectoryRecord, SaveWritesTheExecutablesFolderUnderNameAndVersion)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vexa Pixshrink"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+    const auto app = application();
     AppInitializer::saveApplicationDirectory();
     EXPECT_EQ(QSettings(QStringLiteral("example.org"), QStringLiteral("ApplicationDirectories"))
                   .value(QStringLiteral("Vexa Pixshrink/1.5.0.0280/Directory"))
@@ -114,12 +121,7 @@ class DirectoryRecordUnreadable : public DirectoryRecord, public ::testing::With
 
 TEST_P(DirectoryRecordUnreadable, SaveLeavesTheRecordAsItIs)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Vexa Pixshrink"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.5.0.0280"));
+    const auto app = application();
     const QString path = QString::fromStdString((config / "example.org" / "ApplicationDirectories.conf").string());
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray text(GetParam().text);
