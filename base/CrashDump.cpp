@@ -75,25 +75,35 @@ void countReports(const Platform::Crash::ReportDatabase& reports)
 
 // The handler reads only the database's switch, and sends what it finds
 // when it is on. A switch that cannot be turned off is removed, which reads
-// as off. False when uploads may stay on against the consent.
+// as off: over settings that cannot be read this also drops the time of the
+// last upload attempt, which only counts while uploads are on. False when
+// uploads may stay on against the consent.
 bool setUploadSwitch(CrashDump::SendAttachments consent)
 {
     if (!database || consent == CrashDump::Uninitialized)
         return true;
     const bool enabled = consent == CrashDump::Send;
-    if (database->setUploadsEnabled(enabled))
+    std::string failure;
+    if (database->setUploadsEnabled(enabled, &failure))
         return true;
+    const QString why = QString::fromStdString(failure);
     if (enabled) {
-        Log().warning(context, QStringLiteral("the crash report upload switch could not be turned on; reports stay"));
+        Log().warning(context,
+            QStringLiteral("the crash report upload switch could not be turned on (%1); reports stay").arg(why));
         return true;
     }
-    if (database->removeSettings()) {
-        Log().warning(context, QStringLiteral("the crash report upload switch could not be written; it was removed, "
-                                              "so uploads are off"));
+    std::string removal;
+    if (database->removeSettings(&removal)) {
+        Log().warning(context,
+            QStringLiteral("the crash report upload switch could not be written (%1); it was removed, so uploads "
+                           "are off")
+                .arg(why));
         return true;
     }
-    Log().error(context, QStringLiteral("the crash report upload switch can be neither turned off nor removed: "
-                                        "reports may still be sent"));
+    Log().error(context,
+        QStringLiteral("the crash report upload switch can be neither turned off (%1) nor removed (%2): reports may "
+                       "still be sent")
+            .arg(why, QString::fromStdString(removal)));
     return false;
 }
 

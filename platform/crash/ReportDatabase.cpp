@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <tuple>
 
 namespace Platform::Crash {
@@ -57,40 +59,112 @@ bool isPlainName(const std::string& id)
     return !id.empty() && id != "." && id != ".." && id.find('/') == std::string::npos;
 }
 
-std::string readSmallFile(const std::string& path)
+enum class FileRead { Absent, Read, Failed };
+
+// The whole text of a small regular file; Failed, with why, when there is a
+// file but it cannot be read whole.
+FileRead readSmallFile(const std::string& path, std::string& text, std::string& why)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return {};
-    std::string text;
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return FileRead::Absent;
+        why = std::strerror(errno);
+        return FileRead::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        why = "not a regular file";
     char chunk[4096];
-    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0 && text.size() <= maxSettingsSize;)
+    while (why.empty()) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            why = std::strerror(errno);
+        if (n <= 0)
+            break;
         text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > maxSettingsSize)
+            why = "larger than " + std::to_string(maxSettingsSize) + " bytes";
+    }
     ::close(fd);
-    return text.size() <= maxSettingsSize ? text : std::string();
+    return why.empty() ? FileRead::Read : FileRead::Failed;
 }
 
-// Writes a new file beside path and renames it over path.
-bool replaceFile(const std::string& path, const std::string& content)
+// Writes a new file beside path and renames it over path; why says what
+// failed.
+bool replaceFile(const std::string& path, const std::string& content, std::string& why)
 {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        why = std::strerror(errno);
         return false;
+    }
+    const auto failed = [&why](bool ok) {
+        if (!ok && why.empty())
+            why = std::strerror(errno);
+        return !ok;
+    };
     bool ok = true;
     for (std::size_t done = 0; ok && done < content.size();) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
+        ok = !failed(n > 0);
         done += ok ? static_cast<std::size_t>(n) : 0;
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    ok = !failed(::fsync(fd) == 0) && ok;
+    ok = !failed(::close(fd) == 0) && ok;
+    ok = ok && !failed(::rename(temporary.c_str(), path.c_str()) == 0);
     if (!ok)
         ::unlink(temporary.c_str());
     return ok;
+}
+
+// An exclusive flock on a file for as long as it lives: blocks while another
+// process, or another open of the file, holds it.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        if (fd_ < 0) {
+            why_ = "cannot open " + path + ": " + std::strerror(errno);
+            return;
+        }
+        int result;
+        while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (result != 0) {
+            why_ = "cannot lock " + path + ": " + std::strerror(errno);
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+    const std::string& failure() const { return why_; }
+
+private:
+    int fd_;
+    std::string why_;
+};
+
+bool fail(std::string* failure, std::string why)
+{
+    if (failure)
+        *failure = std::move(why);
+    return false;
 }
 
 } // namespace
@@ -114,8 +188,17 @@ bool ReportDatabase::open(const std::string& folder)
     if (!makeFolders(path) || !makeFolders(path + "/pending") || !makeFolders(path + "/completed"))
         return false;
     folder_ = path;
-    struct stat info {};
-    if (lstat((folder_ + "/settings.json").c_str(), &info) != 0 && !writeSettings(Settings{})) {
+    // Only a missing file gets the defaults: one that is there, readable or
+    // not, is left as it is. Looked at again under the lock, since another
+    // process may make it and change it in between.
+    const auto missing = [this] {
+        struct stat info {};
+        return lstat(settingsPath().c_str(), &info) != 0 && errno == ENOENT;
+    };
+    if (!missing())
+        return true;
+    const FileLock lock(settingsLockPath());
+    if (!lock.held() || (missing() && !writeSettings(Settings{}, nullptr))) {
         folder_.clear();
         return false;
     }
@@ -178,49 +261,101 @@ ReportDatabase::Listing ReportDatabase::list(const std::string& folder) const
     return listing;
 }
 
+std::string ReportDatabase::settingsPath() const
+{
+    return folder_ + "/settings.json";
+}
+
+std::string ReportDatabase::settingsLockPath() const
+{
+    return folder_ + "/settings.lock";
+}
+
 ReportDatabase::Settings ReportDatabase::settings() const
 {
-    Settings settings;
+    // A field of another type is unknown like the whole file: a change of
+    // the other field could not write it back.
+    const auto unknown = [](std::string why) {
+        Settings settings;
+        settings.problem = std::move(why);
+        return settings;
+    };
     if (!isOpen())
-        return settings;
-    const auto document = nlohmann::json::parse(readSmallFile(folder_ + "/settings.json"), nullptr, false);
+        return unknown("the report database is not open");
+    const std::string path = settingsPath();
+    std::string text;
+    std::string why;
+    const FileRead read = readSmallFile(path, text, why);
+    if (read == FileRead::Absent)
+        return Settings{};
+    if (read == FileRead::Failed)
+        return unknown(path + " cannot be read: " + why);
+    const auto document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object())
-        return settings;
+        return unknown(path + " is not a JSON object");
+    Settings settings;
     const auto enabled = document.find("uploads_enabled");
-    if (enabled != document.end() && enabled->is_boolean())
+    if (enabled != document.end()) {
+        if (!enabled->is_boolean())
+            return unknown(path + ": uploads_enabled is not true or false");
         settings.uploadsEnabled = enabled->get<bool>();
+    }
     const auto attempt = document.find("last_upload_attempt");
-    if (attempt != document.end() && attempt->is_number_integer())
+    if (attempt != document.end()) {
+        if (!attempt->is_number_integer()
+            || (attempt->is_number_unsigned()
+                && attempt->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())))
+            return unknown(path + ": last_upload_attempt is not a whole number of seconds");
         settings.lastUploadAttempt = attempt->get<std::int64_t>();
+    }
     return settings;
 }
 
-bool ReportDatabase::writeSettings(const Settings& settings)
+bool ReportDatabase::writeSettings(const Settings& settings, std::string* failure)
 {
-    if (!isOpen())
-        return false;
     const nlohmann::json document
         = {{"uploads_enabled", settings.uploadsEnabled}, {"last_upload_attempt", settings.lastUploadAttempt}};
-    return replaceFile(folder_ + "/settings.json", document.dump() + "\n");
+    std::string why;
+    if (replaceFile(settingsPath(), document.dump() + "\n", why))
+        return true;
+    return fail(failure, "cannot write " + settingsPath() + ": " + why);
 }
 
-bool ReportDatabase::setUploadsEnabled(bool enabled)
+template <typename Change>
+bool ReportDatabase::changeSettings(Change change, std::string* failure)
 {
+    if (!isOpen())
+        return fail(failure, "the report database is not open");
+    const FileLock lock(settingsLockPath());
+    if (!lock.held())
+        return fail(failure, lock.failure());
     Settings current = settings();
-    current.uploadsEnabled = enabled;
-    return writeSettings(current);
+    if (!current.known())
+        return fail(failure, current.problem);
+    change(current);
+    return writeSettings(current, failure);
 }
 
-bool ReportDatabase::removeSettings()
+bool ReportDatabase::setUploadsEnabled(bool enabled, std::string* failure)
 {
-    return isOpen() && (::unlink((folder_ + "/settings.json").c_str()) == 0 || errno == ENOENT);
+    return changeSettings([enabled](Settings& settings) { settings.uploadsEnabled = enabled; }, failure);
 }
 
-bool ReportDatabase::setLastUploadAttempt(std::int64_t seconds)
+bool ReportDatabase::setLastUploadAttempt(std::int64_t seconds, std::string* failure)
 {
-    Settings current = settings();
-    current.lastUploadAttempt = seconds;
-    return writeSettings(current);
+    return changeSettings([seconds](Settings& settings) { settings.lastUploadAttempt = seconds; }, failure);
+}
+
+bool ReportDatabase::removeSettings(std::string* failure)
+{
+    if (!isOpen())
+        return fail(failure, "the report database is not open");
+    const FileLock lock(settingsLockPath());
+    if (!lock.held())
+        return fail(failure, lock.failure());
+    if (::unlink(settingsPath().c_str()) == 0 || errno == ENOENT)
+        return true;
+    return fail(failure, "cannot remove " + settingsPath() + ": " + std::strerror(errno));
 }
 
 bool ReportDatabase::moveToCompleted(const std::string& id)

@@ -10,7 +10,9 @@ namespace Platform::Crash {
 // A folder of crash reports: pending/ and completed/, each report a pair
 // <id>.dmp and <id>.meta (the report is complete once its .dmp exists), and
 // settings.json with the upload switch and the time of the last upload
-// attempt. Folders are made with mode 0700, files with 0600.
+// attempt. Folders are made with mode 0700, files with 0600. The program and
+// the crash handler both change settings.json; each change is made under an
+// flock on settings.lock, so that neither loses the other's.
 class ReportDatabase {
 public:
     struct Report {
@@ -28,6 +30,13 @@ public:
     struct Settings {
         bool uploadsEnabled = false;
         std::int64_t lastUploadAttempt = 0; // seconds since the epoch
+        // Why settings.json is there but cannot be read, is no JSON object
+        // or holds a field of another type; empty when the values are the
+        // stored ones (or the defaults, without a settings.json). Unknown
+        // settings read as the defaults, so uploads are off.
+        std::string problem;
+
+        bool known() const { return problem.empty(); }
     };
 
     // Held for one upload pass; the kernel drops it when the process ends.
@@ -53,15 +62,18 @@ public:
     Listing pendingReports() const;
     Listing completedReports() const;
 
-    // The stored settings; the defaults where settings.json cannot be read.
+    // The stored settings; the defaults without a settings.json.
     Settings settings() const;
-    // Replaces settings.json whole (a new file renamed over it).
-    bool writeSettings(const Settings& settings);
-    bool setUploadsEnabled(bool enabled);
-    bool setLastUploadAttempt(std::int64_t seconds);
+    // Each replaces settings.json whole (a new file renamed over it) with one
+    // field changed. False, with failure saying why, when it cannot be
+    // written, or when the settings are unknown: the file is then left as it
+    // is, since its other field cannot be kept.
+    bool setUploadsEnabled(bool enabled, std::string* failure = nullptr);
+    bool setLastUploadAttempt(std::int64_t seconds, std::string* failure = nullptr);
     // Removes settings.json, whose defaults (uploads off) then hold; true when
     // it is gone.
-    bool removeSettings();
+    bool removeSettings(std::string* failure = nullptr);
+    std::string settingsPath() const;
 
     // Moves the report's .dmp and, when there is one, its .meta to completed/.
     bool moveToCompleted(const std::string& id);
@@ -71,6 +83,12 @@ public:
 
 private:
     Listing list(const std::string& folder) const;
+    std::string settingsLockPath() const;
+    // Under the settings lock: reads the settings, lets change alter them and
+    // writes them back, unless they are unknown.
+    template <typename Change>
+    bool changeSettings(Change change, std::string* failure);
+    bool writeSettings(const Settings& settings, std::string* failure);
 
     std::string folder_;
 };

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 using namespace lumora::test;
@@ -321,6 +322,43 @@ TEST_F(CrashDumpTest, AConsentInAFileThatCannotBeReadSendsNothing)
     Platform::Crash::ReportDatabase reports;
     ASSERT_TRUE(reports.open(utf8(database())));
     EXPECT_FALSE(reports.settings().uploadsEnabled);
+}
+
+// Crash settings that cannot be read keep their unknown time of the last
+// upload attempt: a consent does not write over them, and says why. A consent
+// withdrawn over them removes them, so that uploads are off.
+TEST_F(CrashDumpTest, CrashSettingsThatCannotBeReadAreNotWrittenOverByAConsent)
+{
+    const std::string path = utf8(database()) + "/settings.json";
+    const std::string unknown = "{\"uploads_enabled\": false, \"last_upload_attempt\": \"soon\"}";
+    {
+        Platform::Crash::ReportDatabase reports;
+        ASSERT_TRUE(reports.open(utf8(database())));
+        writeFile(path, unknown);
+    }
+    LogCapture log;
+    auto calls = std::make_shared<std::vector<StartCall>>();
+    CrashDump::setHandlerClientForTesting(std::make_unique<RecordingClient>(calls, true, false));
+    store(QStringLiteral("Crash/SendCrashAttachments"), true);
+    CrashDump::start(database(), defaultUrl, {});
+    EXPECT_EQ(calls->size(), 1u);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), unknown);
+    const auto notOn = log.containing("could not be turned on");
+    ASSERT_EQ(notOn.size(), 1u);
+    EXPECT_NE(notOn[0].message.find(path), std::string::npos) << notOn[0].message;
+    EXPECT_NE(notOn[0].message.find("last_upload_attempt"), std::string::npos) << notOn[0].message;
+
+    store(QStringLiteral("Crash/SendCrashAttachments"), false);
+    CrashDump::start(database(), defaultUrl, {});
+    EXPECT_EQ(calls->size(), 2u);
+    const auto removed = log.containing("it was removed, so uploads are off");
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_NE(removed[0].message.find(path), std::string::npos) << removed[0].message;
+    Platform::Crash::ReportDatabase reports;
+    ASSERT_TRUE(reports.open(utf8(database())));
+    EXPECT_FALSE(reports.settings().uploadsEnabled);
+    EXPECT_EQ(reports.settings().lastUploadAttempt, 0);
 }
 
 // The handler sends what it finds while the switch is on. A consent withdrawn

@@ -118,12 +118,9 @@ bool ReportUploader::isAllowedUrl(const std::string& url, std::string& reason)
     return true;
 }
 
-bool ReportUploader::mayAttemptNow(std::int64_t now) const
+bool ReportUploader::mayAttemptNow(std::int64_t last, std::int64_t now) const
 {
-    if (options_.noRateLimit)
-        return true;
-    const std::int64_t last = database_.settings().lastUploadAttempt;
-    return last > now || now - last >= rateLimitSeconds;
+    return options_.noRateLimit || last > now || now - last >= rateLimitSeconds;
 }
 
 void ReportUploader::pass()
@@ -138,7 +135,15 @@ void ReportUploader::pass()
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const auto pending = database_.pendingReports();
-    if (!pending.ok || pending.reports.empty() || !database_.settings().uploadsEnabled)
+    if (!pending.ok || pending.reports.empty())
+        return;
+    // Settings that cannot be read are no consent.
+    const auto settings = database_.settings();
+    if (!settings.known()) {
+        complain(settings.problem + "; uploads are off and reports stay pending");
+        return;
+    }
+    if (!settings.uploadsEnabled)
         return;
     std::string reason;
     if (!isAllowedUrl(options_.url, reason)) {
@@ -147,11 +152,23 @@ void ReportUploader::pass()
     }
     for (const auto& report : pending.reports) {
         const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
-        if (!mayAttemptNow(now)) {
+        const auto current = database_.settings();
+        if (!current.known()) {
+            complain(current.problem + "; report " + report.id + " stays pending");
+            return;
+        }
+        if (!mayAttemptNow(current.lastUploadAttempt, now)) {
             complain("upload rate limit reached; report " + report.id + " stays pending");
             return;
         }
-        database_.setLastUploadAttempt(now);
+        // An attempt that cannot be counted is not made: the rate limit would
+        // not hold.
+        std::string unrecorded;
+        if (!database_.setLastUploadAttempt(now, &unrecorded)) {
+            complain("the upload attempt cannot be recorded (" + unrecorded + "); report " + report.id
+                + " stays pending");
+            return;
+        }
         std::string failure;
         if (upload(report, failure)) {
             if (!database_.moveToCompleted(report.id))

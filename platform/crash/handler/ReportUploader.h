@@ -11,8 +11,9 @@
 namespace Platform::Crash {
 
 // One upload pass over the pending reports of a database: under the
-// database's lock, and only while uploads are switched on, the URL is https
-// (or http to a loopback address) and the rate limit allows an attempt.
+// database's lock, and only while uploads are switched on (in settings that
+// can be read), the URL is https (or http to a loopback address), and the
+// rate limit allows an attempt and its time can be recorded.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;
@@ -27,7 +28,7 @@ public:
     static bool isAllowedUrl(const std::string& url, std::string& reason);
 
 private:
-    bool mayAttemptNow(std::int64_t now) const;
+    bool mayAttemptNow(std::int64_t last, std::int64_t now) const;
     bool upload(const ReportDatabase::Report& report, std::string& failure) const;
 
     ReportDatabase& database_;

@@ -264,7 +264,7 @@ TEST_F(CrashCaptureTest, RemovedPendingFolderLeavesNoFileAndTheProbeStillDies)
     const ProcessResult probe = runCrashProbe(database(), "null-write", dir_, {"--remove-pending"});
     EXPECT_FALSE(probe.timedOut);
     EXPECT_EQ(probe.signal, SIGSEGV) << describe(probe);
-    EXPECT_EQ(folderEntries(database()), (std::vector<std::string>{"completed", "settings.json"}));
+    EXPECT_EQ(folderEntries(database()), (std::vector<std::string>{"completed", "settings.json", "settings.lock"}));
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +173,54 @@ TEST_F(CrashHandlerTest, WithoutConsentNothingIsSentAndTheReportStaysPending)
     EXPECT_FALSE(server.waitForRequests(1, 500ms));
     EXPECT_EQ(server.connections(), 0u);
     EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+}
+
+// Settings that cannot be read are no consent, and an attempt whose time
+// cannot be recorded would escape the rate limit: neither sends, and the
+// settings are left as they are.
+TEST_F(CrashHandlerTest, UnknownSettingsOrAnAttemptThatCannotBeRecordedSendNothing)
+{
+    struct Case {
+        const char* name;
+        const char* settings; // nullptr: as the consent left them
+        bool lockIsAFolder;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {"garbled", "{\"uploads_enabled\": true, \"last_up", false, "is not a JSON object"},
+        {"time of another type", "{\"uploads_enabled\": true, \"last_upload_attempt\": \"never\"}", false,
+            "last_upload_attempt is not a whole number"},
+        {"lock that cannot be taken", nullptr, true, "the upload attempt cannot be recorded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = makeReport();
+        ASSERT_FALSE(id.empty());
+        consent(true);
+        const std::string settingsPath = database() + "/settings.json";
+        if (c.settings)
+            std::ofstream(settingsPath, std::ios::binary) << c.settings;
+        if (c.lockIsAFolder) {
+            ASSERT_EQ(std::remove((database() + "/settings.lock").c_str()), 0);
+            ASSERT_EQ(mkdir((database() + "/settings.lock").c_str(), 0700), 0);
+        }
+        const std::string before = fileContent(settingsPath);
+
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+        const ProcessResult run
+            = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(server.connections(), 0u);
+        EXPECT_NE(run.err.find(c.complaint), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.lockIsAFolder ? "settings.lock" : settingsPath), std::string::npos) << run.err;
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+        EXPECT_EQ(fileContent(settingsPath), before);
+
+        std::remove((database() + "/pending/" + id + ".dmp").c_str());
+        std::remove((database() + "/pending/" + id + ".meta").c_str());
+        std::remove(settingsPath.c_str());
+        rmdir((database() + "/settings.lock").c_str());
+    }
 }
 
 TEST_F(CrashHandlerTest, ServerErrorLeavesTheReportPending)

@@ -6,9 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using namespace lumora::test;
 using Platform::Crash::ReportDatabase;
@@ -48,12 +51,15 @@ TEST_F(ReportDatabaseTest, OpenMakesPrivateFoldersAndDefaultSettings)
     ReportDatabase database;
     ASSERT_TRUE(database.open(folder() + "/"));
     EXPECT_EQ(database.folder(), folder());
-    EXPECT_EQ(folderEntries(folder()), (std::vector<std::string>{"completed", "pending", "settings.json"}));
+    EXPECT_EQ(folderEntries(folder()),
+        (std::vector<std::string>{"completed", "pending", "settings.json", "settings.lock"}));
     EXPECT_EQ(modeOf(folder()), 0700u);
     EXPECT_EQ(modeOf(database.pendingFolder()), 0700u);
     EXPECT_EQ(modeOf(database.completedFolder()), 0700u);
     EXPECT_EQ(modeOf(folder() + "/settings.json"), 0600u);
+    EXPECT_EQ(modeOf(folder() + "/settings.lock"), 0600u);
     const auto settings = database.settings();
+    EXPECT_TRUE(settings.known());
     EXPECT_FALSE(settings.uploadsEnabled);
     EXPECT_EQ(settings.lastUploadAttempt, 0);
 }
@@ -111,24 +117,132 @@ TEST_F(ReportDatabaseTest, SettingsRoundTripAndSurviveReopening)
     settings = database.settings();
     EXPECT_FALSE(settings.uploadsEnabled);
     EXPECT_EQ(settings.lastUploadAttempt, 1765700000);
-    // Only the settings file remains: the temporary files were renamed.
-    EXPECT_EQ(folderEntries(folder()), (std::vector<std::string>{"completed", "pending", "settings.json"}));
+    // Only the settings file and its lock remain: the temporary files were renamed.
+    EXPECT_EQ(folderEntries(folder()),
+        (std::vector<std::string>{"completed", "pending", "settings.json", "settings.lock"}));
 }
 
-TEST_F(ReportDatabaseTest, SettingsThatAreNotJsonReadAsDefaultsAndAreReplacedWhole)
+// A readable object gives its fields, and a missing field, like a missing
+// file, has its default. A file that cannot be read, or that holds a field of
+// another type, is unknown: it reads as uploads off, and neither a setter nor
+// opening the database again replaces it, since the field a setter does not
+// set would be lost.
+TEST_F(ReportDatabaseTest, SettingsAreUnknownWhereAFieldCannotBeReadAndAreThenLeftAsTheyAre)
 {
-    ReportDatabase database;
-    ASSERT_TRUE(database.open(folder()));
-    for (const char* text : {"not json {", "[true, 5]", "{\"uploads_enabled\": \"yes\", \"last_upload_attempt\": 1.5}"}) {
-        writeFile(folder() + "/settings.json", text);
+    const std::string consented = "{\"uploads_enabled\": true, \"last_upload_attempt\": 1765700000}";
+    enum Kind { Missing, File, Folder, Link };
+    struct Case {
+        const char* name;
+        std::string text;
+        Kind kind;
+        bool known;
+        bool uploadsEnabled = false;
+        std::int64_t lastUploadAttempt = 0;
+    };
+    const Case cases[] = {
+        {"no file", "", Missing, true},
+        {"empty object", "{}", File, true},
+        {"switch alone", "{\"uploads_enabled\": true}", File, true, true, 0},
+        {"time alone and another key", "{\"last_upload_attempt\": 1765700000, \"other\": [1]}", File, true, false,
+            1765700000},
+        {"both", consented + "\n", File, true, true, 1765700000},
+        {"garbled", "not json {", File, false},
+        {"empty", "", File, false},
+        {"truncated", consented.substr(0, 30), File, false},
+        {"not an object", "[true, 5]", File, false},
+        {"switch of another type", "{\"uploads_enabled\": \"yes\", \"last_upload_attempt\": 1765700000}", File, false},
+        {"switch null", "{\"uploads_enabled\": null, \"last_upload_attempt\": 1765700000}", File, false},
+        {"time of another type", "{\"uploads_enabled\": true, \"last_upload_attempt\": 1.5}", File, false},
+        {"time as text", "{\"uploads_enabled\": true, \"last_upload_attempt\": \"1765700000\"}", File, false},
+        {"time out of range", "{\"uploads_enabled\": true, \"last_upload_attempt\": 18446744073709551615}", File,
+            false},
+        {"over the size limit", consented + std::string(70000, ' '), File, false},
+        {"a folder", "", Folder, false},
+        {"a symbolic link", consented, Link, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string databaseFolder = (dir / "crashdb").string();
+        ReportDatabase database;
+        ASSERT_TRUE(database.open(databaseFolder));
+        const std::string path = database.settingsPath();
+        ASSERT_TRUE(database.removeSettings());
+        const std::string target = (dir / "elsewhere.json").string();
+        if (c.kind == File)
+            writeFile(path, c.text);
+        else if (c.kind == Folder)
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        else if (c.kind == Link) {
+            writeFile(target, c.text);
+            ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+        }
+
         const auto settings = database.settings();
-        EXPECT_FALSE(settings.uploadsEnabled) << text;
-        EXPECT_EQ(settings.lastUploadAttempt, 0) << text;
+        EXPECT_EQ(settings.known(), c.known) << settings.problem;
+        EXPECT_EQ(settings.uploadsEnabled, c.uploadsEnabled);
+        EXPECT_EQ(settings.lastUploadAttempt, c.lastUploadAttempt);
+        if (c.known) {
+            ASSERT_TRUE(database.setLastUploadAttempt(42));
+            EXPECT_EQ(nlohmann::json::parse(fileContent(path)),
+                (nlohmann::json{{"uploads_enabled", c.uploadsEnabled}, {"last_upload_attempt", 42}}));
+            continue;
+        }
+        EXPECT_NE(settings.problem.find(path), std::string::npos) << settings.problem;
+        std::string failure;
+        EXPECT_FALSE(database.setUploadsEnabled(true, &failure));
+        EXPECT_EQ(failure, settings.problem);
+        EXPECT_FALSE(database.setUploadsEnabled(false));
+        EXPECT_FALSE(database.setLastUploadAttempt(42));
+        ReportDatabase reopened;
+        EXPECT_TRUE(reopened.open(databaseFolder));
+
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        if (c.kind == File)
+            EXPECT_EQ(fileContent(path), c.text);
+        else if (c.kind == Folder)
+            EXPECT_TRUE(S_ISDIR(info.st_mode));
+        else
+            EXPECT_TRUE(S_ISLNK(info.st_mode));
+        EXPECT_EQ(fileContent(target), c.kind == Link ? c.text : "");
     }
-    writeFile(folder() + "/settings.json", "not json {");
-    ASSERT_TRUE(database.setLastUploadAttempt(42));
-    const auto document = nlohmann::json::parse(fileContent(folder() + "/settings.json"));
-    EXPECT_EQ(document, (nlohmann::json{{"uploads_enabled", false}, {"last_upload_attempt", 42}}));
+}
+
+// The program sets the switch while the crash handler records its attempts:
+// each writer reads back its own last value every time, which a change
+// written over the other's would lose.
+TEST_F(ReportDatabaseTest, WritersOfTheTwoFieldsLoseNoChangeOfTheOther)
+{
+    ReportDatabase program;
+    ReportDatabase handler;
+    ASSERT_TRUE(program.open(folder()));
+    ASSERT_TRUE(handler.open(folder()));
+    constexpr int rounds = 400;
+    std::atomic<int> lostSwitches{0};
+    std::atomic<int> lostTimes{0};
+    std::atomic<int> failedWrites{0};
+    std::thread consent([&] {
+        for (int i = 1; i <= rounds; ++i) {
+            if (program.settings().uploadsEnabled != (i % 2 == 0))
+                ++lostSwitches;
+            if (!program.setUploadsEnabled(i % 2 == 1))
+                ++failedWrites;
+        }
+    });
+    for (int i = 1; i <= rounds; ++i) {
+        if (handler.settings().lastUploadAttempt != i - 1)
+            ++lostTimes;
+        if (!handler.setLastUploadAttempt(i))
+            ++failedWrites;
+    }
+    consent.join();
+    EXPECT_EQ(lostSwitches, 0);
+    EXPECT_EQ(lostTimes, 0);
+    EXPECT_EQ(failedWrites, 0);
+    const auto settings = program.settings();
+    EXPECT_EQ(settings.uploadsEnabled, rounds % 2 == 1);
+    EXPECT_EQ(settings.lastUploadAttempt, rounds);
 }
 
 TEST_F(ReportDatabaseTest, MovingToCompletedKeepsThePair)
