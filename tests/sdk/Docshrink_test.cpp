@@ -57,6 +57,17 @@ std::string samples(int width, int height, int components, unsigned seed = 1)
     return out;
 }
 
+// Level 0 stores the bytes in blocks, longer than they are.
+std::string deflated(const std::string& bytes, int level = 9)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+        static_cast<uLong>(bytes.size()), level);
+    out.resize(size);
+    return out;
+}
+
 struct ImageSpec {
     int width = 64;
     int height = 48;
@@ -107,9 +118,10 @@ public:
             d.replaceKey("/Mask", mask);
         }
         stream.replaceDict(d);
-        if (!spec.stored.empty())
+        if (!spec.stored.empty()) {
             stream.replaceStreamData(spec.stored, Handle::parse(spec.filter), Handle::parse(spec.decodeParms));
-        else
+            stream.setFilterOnWrite(false); // written as stored, not decoded again
+        } else
             stream.replaceStreamData(data, Handle::newNull(), Handle::newNull());
         return stream;
     }
@@ -228,8 +240,7 @@ TEST_P(Reencode, EligibleImageBecomesDctOfTheSameSize)
 INSTANTIATE_TEST_SUITE_P(ColorSpaces, Reencode,
     ::testing::Values(ReencodeCase{"Gray", "/DeviceGray", 1, "/DeviceGray"},
         ReencodeCase{"Rgb", "/DeviceRGB", 3, "/DeviceRGB"},
-        ReencodeCase{"Cmyk", "/DeviceCMYK", 4, "/DeviceRGB"},
-        ReencodeCase{"OtherName", "/CalRGB", 3, "/DeviceRGB"}),
+        ReencodeCase{"Cmyk", "/DeviceCMYK", 4, "/DeviceRGB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KeepCase {
@@ -244,9 +255,10 @@ TEST_P(Keep, IneligibleImageIsCopiedUnchanged)
 {
     test::TempDir dir;
     PdfBuilder b;
-    Handle image = b.image(GetParam().spec);
-    const std::string raw = image.getRawStreamData()->getSize() ? std::string(
-        reinterpret_cast<const char*>(image.getRawStreamData()->getBuffer()), image.getRawStreamData()->getSize()) : "";
+    const ImageSpec& spec = GetParam().spec;
+    Handle image = b.image(spec);
+    const auto read = image.getStreamData(qpdf_dl_generalized);
+    const std::string raw = read->getSize() ? std::string(reinterpret_cast<const char*>(read->getBuffer()), read->getSize()) : "";
     b.page({{"Im1", image}});
     b.write(dir / "in.pdf");
 
@@ -257,6 +269,11 @@ TEST_P(Keep, IneligibleImageIsCopiedUnchanged)
     EXPECT_NE(filterOf(im), "/DCTDecode");
     auto data = im.getStreamData(qpdf_dl_generalized);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()), raw);
+    if (!spec.stored.empty()) {
+        const auto stored = im.getRawStreamData();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize()), spec.stored);
+        EXPECT_EQ(im.getDict().getKey("/DecodeParms").unparse(), Handle::parse(spec.decodeParms).unparse());
+    }
 }
 
 KeepCase keep(const char* name, void (*change)(ImageSpec&))
@@ -280,7 +297,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, Keep,
         keep("DecodeOfTheWrongLength", [](ImageSpec& s) { s.extra = "/Decode [0 1]"; }),
         keep("ColourKeyMask", [](ImageSpec& s) { s.extra = "/Mask [0 0 0 0 0 0]"; }),
         keep("StencilMask", [](ImageSpec& s) { s.explicitMask = true; }),
-        keep("ImageMaskFlag", [](ImageSpec& s) { s.colorSpace = "/DeviceGray"; s.components = 1; s.extra = "/ImageMask true"; })),
+        keep("ImageMaskFlag", [](ImageSpec& s) { s.colorSpace = "/DeviceGray"; s.components = 1; s.extra = "/ImageMask true"; }),
+        // viewers draw nothing for a colour-space name they do not know, or
+        // take it from the page's colour spaces
+        keep("OtherName", [](ImageSpec& s) { s.colorSpace = "/CalRGB"; }),
+        // plain samples under parameters qpdf applies and viewers ignore, or
+        // the other way round
+        keep("DecodeParmsArrayForOneFilter", [](ImageSpec& s) {
+            s.stored = deflated(samples(64 * 3, 48, 1));
+            s.filter = "/FlateDecode";
+            s.decodeParms = "[<< /Predictor 2 /Colors 3 /Columns 64 >>]";
+        }),
+        keep("DecodeParmsDictForFilterArray", [](ImageSpec& s) {
+            s.stored = deflated(samples(64 * 3, 48, 1));
+            s.filter = "[/FlateDecode]";
+            s.decodeParms = "<< /Predictor 2 /Colors 3 /Columns 64 >>";
+        }),
+        keep("DecodeParmsAbbreviated", [](ImageSpec& s) {
+            s.stored = deflated(samples(64 * 3, 48, 1));
+            s.filter = "/FlateDecode";
+            s.extra = "/DP << /Predictor 2 /Colors 3 /Columns 64 >>";
+        }),
+        // deflated data qpdf takes as the samples
+        keep("FilterAbbreviated", [](ImageSpec& s) {
+            s.stored = deflated(samples(64 * 3, 48, 1), 0);
+            s.extra = "/F /FlateDecode";
+        }),
+        // RGB data as long as CMYK samples of its size is not an RGB image
+        keep("DataOfAnExtraComponent", [](ImageSpec& s) { s.sampleBytes = 64 * 48 * 4; })),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Docshrink, IdentityDecodeIsReencoded)
@@ -305,6 +349,129 @@ TEST(Docshrink, IdentityDecodeIsReencoded)
         // the identity of the old colour space would not fit the new one
         EXPECT_FALSE(im.getDict().hasKey("/Decode")) << name;
     }
+}
+
+// A one-page document drawing one image, written byte for byte: qpdf's
+// writer would drop entries such as an empty /DecodeParms array.
+std::string imageDocument(const std::string& imageEntries, const std::string& data)
+{
+    const std::string content = "q 100 0 0 100 0 0 cm /Im1 Do Q";
+    const std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image " + imageEntries + " /Length " + std::to_string(data.size())
+            + " >>\nstream\n" + data + "\nendstream"};
+    std::string document = "%PDF-1.5\n";
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", document.size());
+        xref += entry;
+        document += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t start = document.size();
+    return document + xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + std::to_string(start) + "\n%%EOF\n";
+}
+
+struct PixelCase {
+    const char* name;
+    const char* colorSpace;
+    std::vector<uint8_t> sample; // of every pixel, as stored
+    const char* filter;
+    const char* decodeParms;
+    bool predicted; // rows stored with the TIFF predictor
+    std::vector<uint8_t> shown; // a pixel of the re-encoded image
+};
+
+void PrintTo(const PixelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReencodedPixels : public ::testing::TestWithParam<PixelCase> {
+};
+
+// A one-colour image is re-encoded with the colour a viewer shows: its
+// colour space read as viewers read it, its filters and their parameters
+// applied alike by qpdf and viewers.
+TEST_P(ReencodedPixels, ImageKeepsItsColour)
+{
+    const PixelCase& c = GetParam();
+    const int side = 16;
+    std::string data;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (uint8_t value : c.sample)
+                data += static_cast<char>(c.predicted && x > 0 ? 0 : value); // differences to the left
+    test::TempDir dir;
+    const bool filtered = std::string(c.filter) != "null";
+    const std::string entries = "/Width " + std::to_string(side) + " /Height " + std::to_string(side) + " /ColorSpace "
+        + c.colorSpace + " /BitsPerComponent 8 /Filter " + c.filter + " /DecodeParms " + c.decodeParms;
+    std::ofstream((dir / "in.pdf").string(), std::ios::binary) << imageDocument(entries, filtered ? deflated(data) : data);
+
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    ASSERT_EQ(filterOf(im), "/DCTDecode");
+    const auto pixels = im.getStreamData(qpdf_dl_all);
+    const std::size_t channels = c.shown.size();
+    ASSERT_EQ(pixels->getSize(), std::size_t(side * side) * channels);
+    for (std::size_t at : {std::size_t(0), std::size_t(side * side / 2 + side / 2), std::size_t(side * side - 1)})
+        for (std::size_t i = 0; i < channels; ++i)
+            EXPECT_NEAR(pixels->getBuffer()[at * channels + i], c.shown[i], 4) << "pixel " << at << " channel " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, ReencodedPixels,
+    ::testing::Values(PixelCase{"GrayAbbreviation", "/G", {0x80}, "null", "null", false, {0x80}},
+        PixelCase{"RgbAbbreviation", "/RGB", {200, 30, 90}, "null", "null", false, {200, 30, 90}},
+        PixelCase{"CmykAbbreviation", "/CMYK", {255, 0, 0, 0}, "null", "null", false, {0, 255, 255}},
+        PixelCase{"DecodeParmsForOneFilter", "/DeviceRGB", {200, 30, 90}, "/FlateDecode",
+            "<< /Predictor 2 /Colors 3 /Columns 16 >>", true, {200, 30, 90}},
+        PixelCase{"DecodeParmsForEachFilter", "/DeviceRGB", {200, 30, 90}, "[/FlateDecode]",
+            "[<< /Predictor 2 /Colors 3 /Columns 16 >>]", true, {200, 30, 90}},
+        PixelCase{"NullDecodeParmsInTheArray", "/DeviceRGB", {200, 30, 90}, "[/FlateDecode]", "[null]", false,
+            {200, 30, 90}},
+        PixelCase{"EmptyDecodeParmsForOneFilter", "/DeviceRGB", {200, 30, 90}, "/FlateDecode", "[]", false,
+            {200, 30, 90}},
+        PixelCase{"EmptyDecodeParmsForAFilterArray", "/DeviceRGB", {200, 30, 90}, "[/FlateDecode]", "[]", false,
+            {200, 30, 90}}),
+    [](const ::testing::TestParamInfo<PixelCase>& info) { return std::string(info.param.name); });
+
+// The JPEG encoder takes no side longer than 65500: a wider image is kept as
+// stored, and the document's other images are re-encoded as ever.
+TEST(Docshrink, WiderThanJpeg)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec wide;
+    wide.width = 65501;
+    wide.height = 2;
+    wide.colorSpace = "/DeviceGray";
+    wide.components = 1;
+    b.page({{"Wide", b.image(wide)}, {"Im1", b.image({})}});
+    b.write(dir / "in.pdf");
+    Output in(dir / "in.pdf");
+    const auto stored = in.xobject(0, "Wide").getRawStreamData();
+
+    test::LogCapture capture;
+    auto [ec, path] = compress(dir / "in.pdf", dir / "out.pdf");
+    ASSERT_EQ(ec.value(), 0) << ec.message();
+    Output out(dir / "out.pdf");
+    Handle kept = out.xobject(0, "Wide");
+    EXPECT_NE(filterOf(kept), "/DCTDecode");
+    const auto written = kept.getRawStreamData();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(written->getBuffer()), written->getSize()),
+        std::string(reinterpret_cast<const char*>(stored->getBuffer()), stored->getSize()));
+    EXPECT_EQ(filterOf(out.xobject(0, "Im1")), "/DCTDecode");
+    std::vector<std::string> warnings;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity == severity_level::warning)
+            warnings.push_back(record.message);
+    ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0].rfind("image " + std::to_string(kept.getObjectID()) + " kept: ", 0), 0u) << warnings[0];
 }
 
 // What a value says, whatever object number it has: a stream by its data.
@@ -433,16 +600,6 @@ std::string jpegWithFrameFarIn()
     for (int i = 0; i < 17; ++i)
         padding += segment;
     return jpeg.insert(2, padding);
-}
-
-std::string deflated(const std::string& bytes)
-{
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-        static_cast<uLong>(bytes.size()), 9);
-    out.resize(size);
-    return out;
 }
 
 std::string hex(const std::string& bytes)

@@ -20,6 +20,8 @@
 
 #include <sys/stat.h>
 
+#include <jpeglib.h>
+
 namespace lumora::docshrink {
 
 namespace {
@@ -49,21 +51,58 @@ int64_t directInteger(QPDFObjectHandle dictionary, const char* key)
     return value.getIntValue();
 }
 
+// Viewers take the abbreviations of the device colour spaces for them, in
+// image objects as in inline images.
 bool isCmyk(const ImageInfo& info)
 {
-    return info.colorSpace == "DeviceCMYK";
+    return info.colorSpace == "DeviceCMYK" || info.colorSpace == "CMYK";
 }
 
 bool isGrey(const ImageInfo& info)
 {
-    return info.colorSpace == "DeviceGray";
+    return info.colorSpace == "DeviceGray" || info.colorSpace == "G";
 }
 
-// Components of each stored sample: every name but the gray and CMYK ones is
-// read as RGB.
+bool isRgb(const ImageInfo& info)
+{
+    return info.colorSpace == "DeviceRGB" || info.colorSpace == "RGB";
+}
+
+// Components of each stored sample: 1 for gray, 4 for CMYK, 3 otherwise.
 uint64_t sourceComponents(const ImageInfo& info)
 {
     return isCmyk(info) ? 4 : isGrey(info) ? 1 : 3;
+}
+
+bool isNullOrDictionary(QPDFObjectHandle value)
+{
+    return value.isNull() || value.isDictionary();
+}
+
+// Whether qpdf applies the same filters and parameters to the stream as
+// viewers do. qpdf applies a one-element /DecodeParms array to a single
+// filter and one dictionary to every filter of an array, which viewers
+// ignore; viewers read /F and /DP in place of absent /Filter and
+// /DecodeParms, which qpdf ignores. An empty array is no parameters to both.
+bool filtersReadAlike(QPDFObjectHandle dictionary)
+{
+    QPDFObjectHandle filter = dictionary.getKey("/Filter");
+    QPDFObjectHandle parameters = dictionary.getKey("/DecodeParms");
+    if ((filter.isNull() && !dictionary.getKey("/F").isNull())
+        || (parameters.isNull() && !dictionary.getKey("/DP").isNull()))
+        return false;
+    if (parameters.isNull() || (parameters.isArray() && parameters.getArrayNItems() == 0))
+        return true;
+    if (filter.isNull())
+        return true; // no filter reads them
+    if (filter.isName())
+        return parameters.isDictionary();
+    if (!filter.isArray() || !parameters.isArray() || parameters.getArrayNItems() != filter.getArrayNItems())
+        return false;
+    for (auto& item : parameters.aitems())
+        if (!isNullOrDictionary(item))
+            return false;
+    return true;
 }
 
 // A stencil mask paints its samples in the current colour, whatever else the
@@ -108,6 +147,13 @@ boost::optional<uint64_t> sampleByteCount(const ImageInfo& info)
         || !image::fitsDecodedBytes(static_cast<uint64_t>(info.width), static_cast<uint64_t>(info.height), components))
         return boost::none;
     return pixels * components;
+}
+
+// Data as long as the samples of one more component than the colour space
+// has: the image is not what its dictionary says, whatever the slack.
+uint64_t extraComponentBytes(const ImageInfo& info)
+{
+    return static_cast<uint64_t>(info.width) * static_cast<uint64_t>(info.height) * (sourceComponents(info) + 1);
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -235,6 +281,8 @@ bool decodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e leve
 // general level. A stream qpdf cannot decode at its level is copied as stored.
 boost::optional<qpdf_stream_decode_level_e> writerDecodeLevel(QPDFObjectHandle stream)
 {
+    if (!stream.getFilterOnWrite())
+        return boost::none;
     QPDFObjectHandle dictionary = stream.getDict();
     QPDFObjectHandle filter = dictionary.getKey("/Filter");
     qpdf_stream_decode_level_e level = qpdf_dl_generalized;
@@ -352,6 +400,15 @@ bool Docshrink::objectStreamsFit()
     return true;
 }
 
+void Docshrink::keepStreamsReadOtherwise()
+{
+    // The writer would store such a stream as qpdf decodes it, no longer as
+    // viewers read it: it is written as stored.
+    for (auto& object : parser->getAllObjects())
+        if (object.isStream() && !filtersReadAlike(object.getDict()))
+            object.setFilterOnWrite(false);
+}
+
 bool Docshrink::writtenStreamsFit()
 {
     // The writer holds every stream it decodes in memory (the images replaced
@@ -447,6 +504,9 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
     if (!info.valid || info.bitsPerComponent != 8 || info.height == 0 || info.width == 0 || info.colorSpace.empty())
         return;
 
+    if (!imageIsReadAlike(stream, info))
+        return;
+
     const boost::optional<uint64_t> needed = sampleByteCount(info);
     if (!needed || !dctFrameAgrees(stream, info))
         return;
@@ -454,9 +514,14 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
     // the samples it uses are kept.
     boost::optional<image::Image> decoded;
     {
-        BoundedPipeline samples(*needed + streamSlackBytes, *needed, sampleBuffer);
-        if (!samples.decodeStream(stream))
+        const uint64_t extraComponent = extraComponentBytes(info);
+        BoundedPipeline samples(std::min(*needed + streamSlackBytes, extraComponent - 1), *needed, sampleBuffer);
+        if (!samples.decodeStream(stream)) {
+            if (samples.exceeded() && samples.bytesOffered() >= extraComponent)
+                globalLogger().log(severity_level::warning, logChannel, "image ", id,
+                    " kept: its data holds the samples of more than ", sourceComponents(info), " components");
             return; // a filter the library cannot decode, an unreadable or overlong stream
+        }
         decoded = readImage(info, sampleBuffer);
     }
     if (!decoded)
@@ -468,6 +533,30 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
         return;
     replacedObjects.emplace(id, id);
     newImages.push_back(stream);
+}
+
+bool Docshrink::imageIsReadAlike(QPDFObjectHandle stream, const ImageInfo& info)
+{
+    auto& logger = globalLogger();
+    const int id = stream.getObjectID();
+    // Viewers draw no image of another colour-space name, or take it from
+    // the page's colour spaces: its samples are no known colours.
+    if (!isGrey(info) && !isRgb(info) && !isCmyk(info)) {
+        logger.log(severity_level::warning, logChannel, "image ", id, " kept: its colour space ", info.colorSpace,
+            " is no device colour space");
+        return false;
+    }
+    if (info.width > JPEG_MAX_DIMENSION || info.height > JPEG_MAX_DIMENSION) {
+        logger.log(severity_level::warning, logChannel, "image ", id, " kept: its size ", info.width, " x ",
+            info.height, " is past the JPEG limit of ", JPEG_MAX_DIMENSION);
+        return false;
+    }
+    if (!filtersReadAlike(stream.getDict())) {
+        logger.log(severity_level::warning, logChannel, "image ", id,
+            " kept: viewers read its Filter and DecodeParms otherwise than qpdf");
+        return false;
+    }
+    return true;
 }
 
 void Docshrink::logImageDictionary(QPDFObjectHandle dictionary)
@@ -550,7 +639,15 @@ struct JpegStreamData {
 
 bool Docshrink::replaceWithJpeg(QPDFObjectHandle& stream, const image::Image& picture)
 {
-    image::RawData jpeg = image::jpeg::Codec().encode(picture, static_cast<int32_t>(quality));
+    // An image the encoder refuses is kept as stored; the document goes on.
+    image::RawData jpeg;
+    try {
+        jpeg = image::jpeg::Codec().encode(picture, static_cast<int32_t>(quality));
+    } catch (const std::exception& failure) {
+        globalLogger().log(severity_level::warning, logChannel, "image ", stream.getObjectID(),
+            " kept: the JPEG encoder failed: ", failure.what());
+        return false;
+    }
     if (jpeg.empty())
         return false;
     // The new image says what a JPEG file says of itself, and keeps the
@@ -578,6 +675,7 @@ int Docshrink::finish()
 {
     // The information dictionary and the identifier are not carried over; an
     // encrypted document keeps its identifier, from which its keys derive.
+    keepStreamsReadOtherwise();
     if (!writtenStreamsFit())
         return 1;
     parser->getTrailer().removeKey("/Info");

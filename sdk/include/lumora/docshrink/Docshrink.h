@@ -42,6 +42,8 @@ private:
     int openInput();
     // Whether every stream qpdf would decode on its own fits the decode limit.
     bool objectStreamsFit();
+    // Streams whose filters qpdf reads otherwise than viewers are written as stored.
+    void keepStreamsReadOtherwise();
     bool writtenStreamsFit();
     // Whether JPEG data the writer decodes says of itself a size within the limit.
     bool dctFrameFits(QPDFObjectHandle stream);
@@ -49,6 +51,9 @@ private:
     bool dctFrameAgrees(QPDFObjectHandle stream, const ImageInfo& info);
     void collectPageImages(QPDFPageObjectHelper& page);
     void recompressImage(QPDFObjectHandle reference);
+    // Whether qpdf, the JPEG encoder and viewers read the image alike;
+    // logs why not.
+    bool imageIsReadAlike(QPDFObjectHandle stream, const ImageInfo& info);
     void logImageDictionary(QPDFObjectHandle dictionary);
     ImageInfo readImageInfo(QPDFObjectHandle dictionary);
     // Takes over the samples when they fit the image.
