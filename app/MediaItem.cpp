@@ -323,6 +323,8 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
         enterError(InvalidFormatError, QStringLiteral("PostScript is not read"));
         return;
     }
+    if (!hasOutputName())
+        return;
     if (!validate())
         return;
     if (inputType() == Pdf)
@@ -342,7 +344,7 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
     outputExtension_ = this->advancedSettings->extensionName().toLower();
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), QStringLiteral("Pasted Image"),
         QStringLiteral(".") + outputExtension_, excludedOutputs);
-    if (!validate())
+    if (!hasOutputName() || !validate())
         return;
     const boost::optional<bool> hint =
         this->advancedSettings->isLosslessOptimization() || this->settings->pngIsLossless();
@@ -459,6 +461,15 @@ void MediaItem::viewOutput()
 {
     if (!outputFilePath_.isEmpty())
         Base::FileSystem::open(outputFilePath_);
+}
+
+bool MediaItem::hasOutputName()
+{
+    if (!outputFilePath_.isEmpty())
+        return true;
+    enterError(InvalidOutputError,
+        QStringLiteral("no output name in %1 is free or can be looked up, not compressed").arg(settings->path()));
+    return false;
 }
 
 bool MediaItem::validate()

@@ -202,6 +202,8 @@ protected:
         QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
 
 private:
+    // False, the item failed, when the folder gave no usable output name.
+    bool hasOutputName();
     void startImageCompression();
     // The slot, when the picture holds one of the decode queue, is given
     // back when the engine's task ends.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
+#include <QTextBoundaryFinder>
 #include <QTextStream>
 #include <QUuid>
 
@@ -29,6 +30,8 @@ constexpr int maxSelectablePath = 250;
 constexpr int recommendedMaxPath = 50;
 constexpr int maxDirBaseNameLength = 100;
 constexpr int maxUniqueCounter = 9999;
+// NAME_MAX of the usual Linux file systems, for a folder that cannot be asked.
+constexpr long fallbackNameMax = 255;
 const QChar cropMarker = QLatin1Char('~');
 
 void logFailure(const char* where, const char* pattern, const QString& path)
@@ -67,14 +70,85 @@ bool sameFolder(const QFileInfo& a, const QFileInfo& b)
         && ::stat(QFile::encodeName(second).constData(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
-bool isTaken(const QString& candidate, const QStringList& excludePaths)
+// What is known of a name. Only a look-up that finds no entry leaves it free;
+// one that fails otherwise (a file or a loop of links on the way, no search
+// permission, a name too long, an I/O error) leaves it unknown, and the
+// failure is logged.
+enum class NameState { Free, Taken, Unknown };
+
+NameState nameState(const QString& candidate, const QStringList& excludePaths)
 {
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(candidate).constData(), &entry) == 0)
+        return NameState::Taken;
+    if (errno != ENOENT) {
+        const int failure = errno;
+        lumora::log::error("FileSystem",
+            QStringLiteral("Failed to look up '%1'. %2").arg(candidate, QString::fromLocal8Bit(std::strerror(failure)))
+                .toStdString());
+        return NameState::Unknown;
+    }
     const QFileInfo info(candidate);
     const QString name = QLatin1Char('/') + info.fileName();
-    return entryExists(info)
-        || std::any_of(excludePaths.cbegin(), excludePaths.cend(), [&](const QString& excluded) {
-               return excluded.endsWith(name) && sameFolder(info, QFileInfo(excluded));
-           });
+    const bool excluded = std::any_of(excludePaths.cbegin(), excludePaths.cend(), [&](const QString& path) {
+        return path.endsWith(name) && sameFolder(info, QFileInfo(path));
+    });
+    return excluded ? NameState::Taken : NameState::Free;
+}
+
+// The longest name, in bytes, that the file system of folder takes. A folder
+// not made yet is asked through its nearest existing parent.
+long nameMax(const QString& folder)
+{
+    QString existing = QDir::cleanPath(folder);
+    for (;;) {
+        const long max = ::pathconf(QFile::encodeName(existing).constData(), _PC_NAME_MAX);
+        if (max > 0)
+            return max;
+        if (errno != ENOENT)
+            return fallbackNameMax;
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            return fallbackNameMax;
+        existing = parent;
+    }
+}
+
+// A name's length as the kernel counts it: in the bytes it is given.
+int nameBytes(const QString& name)
+{
+    return QFile::encodeName(name).size();
+}
+
+// The base of a name base + tail in folder, cut short when the name is longer
+// than the file system takes or the path longer than maxPath: the cut takes
+// whole characters (a surrogate pair or a combining sequence stays whole) off
+// the end and marks the place. The path length gives way when even one
+// character cannot meet it; the name's own limit never does, and no base is
+// left (an empty text) when no cut meets it.
+QString fittedBase(const QDir& folder, const QString& base, const QString& tail, long nameLimit)
+{
+    const bool bytesFit = nameBytes(base + tail) <= nameLimit;
+    const int pathRoom = maxPath - folder.absoluteFilePath(tail).length();
+    if (bytesFit && (base.length() <= pathRoom || pathRoom < 2))
+        return base;
+    const bool cutForPath = base.length() > pathRoom && pathRoom >= 2;
+    QString nameOnly;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, base);
+    // Every UTF-16 unit takes at least a byte: a longer start cannot fit.
+    finder.setPosition(int(std::min<long>(base.length() - 1, nameLimit)));
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    for (int end = finder.position(); end > 0; end = finder.toPreviousBoundary()) {
+        const QString cut = base.left(end) + cropMarker;
+        if (nameBytes(cut + tail) > nameLimit)
+            continue;
+        if (!cutForPath || cut.length() <= pathRoom)
+            return cut;
+        if (nameOnly.isEmpty())
+            nameOnly = cut;
+    }
+    return nameOnly;
 }
 
 // The entries of a folder in the order the folder lists them; real subfolders
@@ -293,19 +367,34 @@ QString FileSystem::generateUniqueFilePath(const QString& directory, const QStri
     const QStringList& excludePaths)
 {
     const QDir folder(directory);
-    QString base = filename.isEmpty() ? newUuidText() : filterInvalidSymbols(filename, false);
-    const QString first = validatePath(folder.absoluteFilePath(base + ext), true);
-    if (!isTaken(first, excludePaths))
-        return first;
+    // A name the filter empties (only "?", ":" or blanks) is no name: it would
+    // leave a hidden file named by its extension.
+    QString base = filterInvalidSymbols(filename, false);
+    if (base.isEmpty())
+        base = newUuidText();
+    const long nameLimit = nameMax(folder.absolutePath());
+    QString first = validatePath(folder.absoluteFilePath(base + ext), true);
+    if (nameBytes(QFileInfo(first).fileName()) > nameLimit) {
+        const QString fitted = fittedBase(folder, base, ext, nameLimit);
+        if (fitted.isEmpty())
+            return QString();
+        first = folder.absoluteFilePath(fitted + ext);
+    }
+    // A name that cannot be looked up ends the search: the folder's other
+    // names are reached the same way.
+    NameState state = nameState(first, excludePaths);
+    if (state != NameState::Taken)
+        return state == NameState::Free ? first : QString();
 
     for (int n = 1; n <= maxUniqueCounter; ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
-        const int over = suffix.length() + folder.absoluteFilePath(base + ext).length() - maxPath;
-        if (over > 0)
-            base = cropBaseName(base, over);
-        const QString candidate = folder.absoluteFilePath(base + suffix + ext);
-        if (!isTaken(candidate, excludePaths))
-            return candidate;
+        const QString tail = QStringLiteral(" (%1)").arg(n) + ext;
+        const QString fitted = fittedBase(folder, base, tail, nameLimit);
+        if (fitted.isEmpty())
+            return QString();
+        const QString candidate = folder.absoluteFilePath(fitted + tail);
+        state = nameState(candidate, excludePaths);
+        if (state != NameState::Taken)
+            return state == NameState::Free ? candidate : QString();
     }
     return QString();
 }

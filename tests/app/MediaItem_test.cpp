@@ -549,6 +549,47 @@ TEST_F(MediaItemTest, OutputNamesAreUnique)
     EXPECT_EQ(third->outputFilePath(), outputs() + "/photo (2).jpg");
 }
 
+// A name near the file system's 255 bytes: the second output, " (1)" added,
+// is cut to fit instead of failing at the engine's last step.
+TEST_F(MediaItemTest, LongChineseNameCompressedTwiceIsWrittenTwice)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    const QString base(83, QChar(0x5199));
+    const QString input = writeImage(base + ".png", transparentCorner());
+    auto first = make(input, settings);
+    waitFinal(first);
+    ASSERT_TRUE(endedCompressed(*first)) << first->error();
+    EXPECT_EQ(first->outputFilePath(), outputs() + "/" + base + ".png");
+    auto second = make(input, settings);
+    waitFinal(second);
+    ASSERT_TRUE(endedCompressed(*second)) << second->error();
+    const QString name = QFileInfo(second->outputFilePath()).fileName();
+    EXPECT_EQ(name, base.left(82) + "~ (1).png");
+    EXPECT_TRUE(QFileInfo(second->outputFilePath()).isFile());
+}
+
+// An output folder that cannot be looked in gives no name that is known to be
+// free: the item fails at once, nothing goes to the engine.
+TEST_F(MediaItemTest, OutputFolderThatCannotBeLookedInFailsAtOnce)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::Png);
+    const QString input = writeImage("photo.png", transparentCorner());
+    settings->setPath(writeBytes("file", "x") + "/out");
+    auto item = make(input, settings);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidOutputError);
+    auto pasted = MediaItem::create(transparentCorner(), settings, advanced, provider);
+    EXPECT_EQ(pasted->state(), MediaItem::ErrorState);
+    EXPECT_EQ(pasted->error(), MediaItem::InvalidOutputError);
+    drain();
+    EXPECT_TRUE(engine->tasks.empty());
+    EXPECT_EQ(log.count("no output name in " + settings->path().toStdString()), 2u);
+    EXPECT_EQ(log.count("Not a directory"), 2u);
+}
+
 TEST_F(MediaItemTest, TwoItemsForOneInputWriteTwoOutputs)
 {
     auto settings = realSettings();

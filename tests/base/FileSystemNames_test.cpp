@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
 using Base::FileSystem;
 
 namespace {
@@ -33,6 +40,19 @@ QString pathOfLength(const QString& folder, int length, const QString& ext = QSt
 {
     const int nameLength = length - folder.length() - 1 - ext.length();
     return folder + QLatin1Char('/') + QString(nameLength, QLatin1Char('n')) + ext;
+}
+
+// A name as the kernel measures it, and whether the kernel makes a file of it.
+void expectCreatable(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    EXPECT_LE(QFile::encodeName(name).size(), 255) << path.toStdString();
+    // No surrogate pair or other sequence split: the text survives the trip.
+    EXPECT_EQ(QFile::decodeName(QFile::encodeName(name)), name);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    EXPECT_GE(fd, 0) << path.toStdString() << ": " << std::strerror(errno);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 class FileSystemNamesTest : public ::testing::Test {
@@ -224,6 +244,106 @@ TEST_F(FileSystemNamesTest, UniquePathCropsLongNameBeforeCounter)
     EXPECT_EQ(result.length(), 259);
     EXPECT_TRUE(result.endsWith("n~ (1).jpg")) << result.toStdString();
 }
+
+struct LongNameCase {
+    const char* name;
+    const char* unit; // the base is this text repeated
+    int count;
+    const char* ext;
+    std::vector<const char*> existing; // extensions of files of that base already there
+    int kept; // units left before the tail; -1 when the name fits as it is
+    const char* tail;
+};
+
+class UniquePathLongNameTest : public FileSystemNamesTest, public ::testing::WithParamInterface<LongNameCase> {
+};
+
+// Names near the 255-byte limit of one name: a second compression adds " (1)",
+// a conversion a longer extension. The cut takes whole characters and marks
+// the place; a name that fits, to its last byte, is kept.
+TEST_P(UniquePathLongNameTest, NameFitsTheFileSystemInBytes)
+{
+    if (::pathconf(QFile::encodeName(folder()).constData(), _PC_NAME_MAX) != 255)
+        GTEST_SKIP() << "the temporary folder's file system does not take 255-byte names";
+    const LongNameCase& c = GetParam();
+    const QString unit = QString::fromUtf8(c.unit);
+    QString base;
+    for (int i = 0; i < c.count; ++i)
+        base += unit;
+    for (const char* ext : c.existing)
+        touch(folder() + "/" + base + QString::fromUtf8(ext));
+    const QString chosen = FileSystem::generateUniqueFilePath(folder(), base, QString::fromUtf8(c.ext));
+    QString expected = base + QString::fromUtf8(c.tail);
+    if (c.kept >= 0)
+        expected = base.left(c.kept * unit.length()) + QString::fromUtf8(c.tail);
+    EXPECT_EQ(chosen, folder() + "/" + expected);
+    expectCreatable(chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UniquePathLongNameTest,
+    ::testing::Values(LongNameCase {"ChineseSecondTime", "写", 83, ".jpg", {".jpg"}, 82, "~ (1).jpg"},
+        LongNameCase {"ChineseToWebpFits", "写", 83, ".webp", {".jpg"}, -1, ".webp"},
+        LongNameCase {"ChineseToWebpSecondTime", "写", 83, ".webp", {".jpg", ".webp"}, 81, "~ (1).webp"},
+        LongNameCase {"CyrillicToJpeg", "ж", 126, ".jpeg", {}, 124, "~.jpeg"},
+        LongNameCase {"CyrillicOfExactly255Bytes", "ж", 125, ".jpeg", {}, -1, ".jpeg"},
+        LongNameCase {"EmojiKeepsItsPairs", "\xF0\x9F\x98\x80", 63, ".jpg", {}, 62, "~.jpg"},
+        LongNameCase {"EmojiSecondTime", "\xF0\x9F\x98\x80", 62, ".jpg", {".jpg"}, 61, "~ (1).jpg"},
+        LongNameCase {"AccentStaysWithItsLetter", "e\xCC\x81", 84, ".jpg", {}, 83, "~.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only a look-up that finds nothing leaves a name free: a folder that cannot
+// be looked in gives no name at all, not one the kernel then refuses.
+TEST_F(FileSystemNamesTest, UniquePathIsEmptyWhenTheFolderCannotBeLookedIn)
+{
+    touch(folder() + "/file");
+    ASSERT_TRUE(QFile::link(folder() + "/loop", folder() + "/loop"));
+    const struct {
+        const char* why;
+        QString folder;
+    } cases[] = {
+        {"ENOTDIR", folder() + "/file/out"},
+        {"ELOOP", folder() + "/loop/out"},
+        {"ENAMETOOLONG", folder() + "/" + QString(256, QLatin1Char('f')) + "/out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(FileSystem::generateUniqueFilePath(c.folder, "photo", ".jpg"), QString());
+    }
+    // A folder not made yet is free, as its name is.
+    EXPECT_EQ(FileSystem::generateUniqueFilePath(folder() + "/new/out", "photo", ".jpg"),
+        folder() + "/new/out/photo.jpg");
+}
+
+struct FilteredNameCase {
+    const char* name;
+    const char* input;
+    const char* ext;
+    const char* expected; // a pattern; "UUID" stands for a new one
+};
+
+class UniquePathFilteredNameTest : public FileSystemNamesTest,
+                                   public ::testing::WithParamInterface<FilteredNameCase> {
+};
+
+// A base the filter empties takes a new name, like an empty one: it would
+// otherwise leave a hidden file named by its extension, with an empty title.
+TEST_P(UniquePathFilteredNameTest, NameIsNeverOnlyTheExtension)
+{
+    const FilteredNameCase& c = GetParam();
+    touch(folder() + "/" + QString::fromUtf8(c.ext));
+    const QString chosen = FileSystem::generateUniqueFilePath(folder(), QString::fromUtf8(c.input), c.ext);
+    const QString pattern = QRegularExpression::escape(QString::fromUtf8(c.expected)).replace("UUID", uuidPattern);
+    EXPECT_TRUE(matches(QFileInfo(chosen).fileName(), pattern)) << chosen.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UniquePathFilteredNameTest,
+    ::testing::Values(FilteredNameCase {"QuestionMarks", "???", ".jpg", "UUID.jpg"},
+        FilteredNameCase {"Colons", "::", ".png", "UUID.png"}, FilteredNameCase {"Blanks", "  ", ".jpg", "UUID.jpg"},
+        FilteredNameCase {"Star", "*", ".jpg", "UUID.jpg"},
+        FilteredNameCase {"AngleBrackets", "<>", ".webp", "UUID.webp"},
+        FilteredNameCase {"SomethingLeft", "a?", ".jpg", "a.jpg"},
+        FilteredNameCase {"LeadingDotKept", ".x", ".jpg", ".x.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSystemNamesTest, UniquePathIsEmptyWhenAllCountersAreTaken)
 {
