@@ -7,6 +7,13 @@
 #include <QSpacerItem>
 #include <QTextEdit>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Agreement {
 
 void AgreementView::Form::setupUi(QDialog* dialog)
@@ -64,7 +71,47 @@ void AgreementView::Form::retranslateUi(QDialog* dialog)
     acceptButton->setText(QCoreApplication::translate("AgreementView", "Accept"));
 }
 
-AgreementView::AgreementView(const QString& filePath, QWidget* parent)
+AgreementView::Text AgreementView::readText(const QString& filePath)
+{
+    Text result;
+    // The entry is opened once: its errno tells a missing entry from one that
+    // is there but cannot be read, and the bytes shown are the ones read. Only
+    // a regular file is text: a folder fails to read, and a pipe or a device
+    // would block or never end.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        result.status = error == ENOENT ? Text::Missing : Text::Unreadable;
+        result.reason = QString::fromLocal8Bit(std::strerror(error));
+        return result;
+    }
+    struct stat info;
+    const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result.status = Text::Unreadable;
+        result.reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("not a regular file");
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.status = Text::Unreadable;
+        result.reason = file.errorString();
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.status = Text::Unreadable;
+        result.reason = file.errorString();
+        return result;
+    }
+    result.status = Text::Read;
+    result.text = QString::fromUtf8(bytes);
+    return result;
+}
+
+AgreementView::AgreementView(const QString& text, QWidget* parent)
     : QDialog(parent)
     , form_(new Form)
 {
@@ -74,9 +121,7 @@ AgreementView::AgreementView(const QString& filePath, QWidget* parent)
     connect(form_->acceptButton, &QAbstractButton::clicked, this, &AgreementView::buttonClicked);
     connect(form_->cancelButton, &QAbstractButton::clicked, this, &AgreementView::buttonClicked);
 
-    QFile file(filePath);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        form_->agreementText->setText(QString::fromUtf8(file.readAll()));
+    form_->agreementText->setText(text);
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
 }
 

@@ -27,9 +27,25 @@ public:
         void retranslateUi(QDialog* dialog);
     };
 
-    // Shows the file's text read as UTF-8; an entry that cannot be opened
-    // leaves the text empty.
-    explicit AgreementView(const QString& filePath, QWidget* parent = nullptr);
+    // The agreement text of one entry, read as the dialog shows it.
+    struct Text {
+        enum Status {
+            Read,
+            // No such entry.
+            Missing,
+            // The entry is there, or may be, but could not be read.
+            Unreadable,
+        };
+        Status status = Missing;
+        // Read: the whole file in text mode as UTF-8.
+        QString text;
+        // Unreadable: why.
+        QString reason;
+    };
+    static Text readText(const QString& filePath);
+
+    // Shows the text (from readText), as rich text when it looks like HTML.
+    explicit AgreementView(const QString& text, QWidget* parent = nullptr);
     ~AgreementView() override;
 
     const Form& form() const { return *form_; }

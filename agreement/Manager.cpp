@@ -66,31 +66,42 @@ QStringList Manager::searchFolders()
     return {QCoreApplication::applicationDirPath()};
 }
 
-QString Manager::findAgreementFile() const
+AgreementView::Text Manager::readAgreementText(QString& path) const
 {
-    for (const QString& path : searchFolders()) {
-        const QDir folder(path);
-        if (!folder.exists())
-            continue;
-        const QString withExtension = name_ + QStringLiteral(".txt");
-        if (folder.exists(withExtension))
-            return folder.filePath(withExtension);
-        if (folder.exists(name_))
-            return folder.filePath(name_);
+    // The first entry that is there decides, read or not: an entry that
+    // cannot be read may be the agreement, so the search does not go past it.
+    // A folder that is missing has no entries; one that cannot be searched
+    // fails the read.
+    for (const QString& folderPath : searchFolders()) {
+        const QDir folder(folderPath);
+        for (const QString& entry : {name_ + QStringLiteral(".txt"), name_}) {
+            path = folder.filePath(entry);
+            AgreementView::Text text = AgreementView::readText(path);
+            if (text.status != AgreementView::Text::Missing)
+                return text;
+        }
     }
-    return QString();
+    path.clear();
+    return AgreementView::Text();
 }
 
 bool Manager::requestAcceptance()
 {
     if (isAccepted())
         return true;
-    const QString file = findAgreementFile();
-    if (file.isEmpty()) {
+    QString path;
+    const AgreementView::Text text = readAgreementText(path);
+    if (text.status == AgreementView::Text::Missing) {
         Base::Log().info(QStringLiteral("Agreement not found"));
         return true;
     }
-    AgreementView dialog(file, QApplication::activeWindow());
+    if (text.status == AgreementView::Text::Unreadable) {
+        // A text never shown cannot be accepted: this run goes on as without
+        // one, nothing is stored, and the next start reads it again.
+        Base::Log().warning(QStringLiteral("Agreement cannot be read: %1: %2").arg(path, text.reason));
+        return true;
+    }
+    AgreementView dialog(text.text, QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!dialog.parentWidget())
         placeOverFocusWindow(dialog);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agreement/AgreementView.h"
 #include "base/SafeSingleton.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
 
     // True when accepted before or now, or when there is no agreement text
     // to show; false when the user refused. Shows the text modally when needed.
+    // A text that is there but cannot be read is logged and not shown: the run
+    // goes on as without one and nothing is stored.
     // With settings that cannot be read it asks, and an acceptance holds for
     // this run only: nothing is stored and acceptedChanged is not emitted.
     bool requestAcceptance();
@@ -37,7 +40,8 @@ signals:
     void acceptedChanged();
 
 private:
-    QString findAgreementFile() const;
+    // The text of the first entry found; path names it (empty when none).
+    AgreementView::Text readAgreementText(QString& path) const;
 
     QString productId_;
     QString name_;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+
+#include <sys/stat.h>
 #include "TestPaths.h"
 
 namespace {
@@ -38,7 +40,7 @@ protected:
 
 TEST_F(AgreementViewTest, TheFormAsLaidOut)
 {
-    AgreementView view(writeFile("eula.txt", "terms"));
+    AgreementView view(QStringLiteral("terms"));
     const AgreementView::Form& form = view.form();
     EXPECT_EQ(view.objectName(), "AgreementView");
     EXPECT_EQ(view.windowTitle(), "Agreement");
@@ -74,7 +76,7 @@ TEST_F(AgreementViewTest, TheFormAsLaidOut)
 
 TEST_F(AgreementViewTest, TabGoesFromTheTextToCancelToAccept)
 {
-    AgreementView view(writeFile("eula.txt", "terms"));
+    AgreementView view(QStringLiteral("terms"));
     const AgreementView::Form& form = view.form();
     // The next widget in the chain that takes the focus by Tab.
     const auto next = [](QWidget* widget) {
@@ -96,7 +98,7 @@ TEST_F(AgreementViewTest, ButtonClickedAcceptsOrRejectsBySender)
     };
     for (const Case& c : {Case{&AgreementView::Form::acceptButton, QDialog::Accepted},
              Case{&AgreementView::Form::cancelButton, QDialog::Rejected}}) {
-        AgreementView view(writeFile("eula.txt", "terms"));
+        AgreementView view(QStringLiteral("terms"));
         view.setResult(-1);
         (view.form().*c.button)->click();
         EXPECT_EQ(view.result(), c.result);
@@ -112,25 +114,58 @@ TEST_F(AgreementViewTest, TextShowsAsPlainOrRichText)
     };
     for (const Case& c : {Case{"Terms \xc3\xa4\r\nsecond line", QStringLiteral("Terms \u00e4\nsecond line"), false},
              Case{"<b>Terms</b>\nmore", QStringLiteral("Terms more"), true}}) {
-        AgreementView view(writeFile("eula.txt", c.content));
+        const AgreementView::Text text = AgreementView::readText(writeFile("eula.txt", c.content));
+        ASSERT_EQ(text.status, AgreementView::Text::Read);
+        AgreementView view(text.text);
         EXPECT_EQ(view.form().agreementText->toPlainText(), c.plain);
         EXPECT_EQ(view.form().agreementText->toHtml().contains(QStringLiteral("font-weight:600")), c.rich);
     }
 }
 
-TEST_F(AgreementViewTest, AnEntryThatCannotBeOpenedLeavesTheTextEmpty)
+// Only a missing entry reads as missing; one that is there but gives no text
+// reads as unreadable with its reason, never as an empty text.
+TEST_F(AgreementViewTest, AnEntryThatCannotBeReadIsUnreadableNotEmpty)
 {
-    const QString path = QString::fromStdString(folder.str()) + QStringLiteral("/eula");
-    ASSERT_TRUE(QDir().mkdir(path));
-    AgreementView view(path);
-    EXPECT_TRUE(view.form().agreementText->toPlainText().isEmpty());
+    const QDir dir(QString::fromStdString(folder.str()));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("loop")), dir.filePath(QStringLiteral("loop"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), dir.filePath(QStringLiteral("mem"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
+    writeFile("empty", QByteArray());
+    writeFile("plain", "terms");
+    struct Case {
+        const char* entry;
+        AgreementView::Text::Status status;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"absent", AgreementView::Text::Missing, "No such file or directory"},
+             Case{"dangling", AgreementView::Text::Missing, "No such file or directory"},
+             Case{"folder", AgreementView::Text::Unreadable, "Is a directory"},
+             Case{"loop", AgreementView::Text::Unreadable, "Too many levels of symbolic links"},
+             Case{"mem", AgreementView::Text::Unreadable, "Input/output error"},
+             Case{"pipe", AgreementView::Text::Unreadable, "not a regular file"},
+             Case{"plain/eula.txt", AgreementView::Text::Unreadable, "Not a directory"},
+             Case{"empty", AgreementView::Text::Read, ""}}) {
+        SCOPED_TRACE(c.entry);
+        const AgreementView::Text text = AgreementView::readText(dir.filePath(QString::fromUtf8(c.entry)));
+        EXPECT_EQ(text.status, c.status);
+        EXPECT_TRUE(text.text.isEmpty());
+        if (c.status == AgreementView::Text::Unreadable) {
+            EXPECT_FALSE(text.reason.isEmpty());
+        }
+        EXPECT_TRUE(text.reason.contains(QString::fromUtf8(c.reason))) << text.reason.toStdString();
+    }
 }
 
 // The program's agreement text in the dialog, saved as a picture in the build
 // folder; it must not be of one colour.
 TEST_F(AgreementViewTest, ScreenshotWithTheShippedText)
 {
-    AgreementView view(QString::fromStdString(lumora::test::inBuildTree(LUMORA_SHIPPED_EULA)));
+    const AgreementView::Text text
+        = AgreementView::readText(QString::fromStdString(lumora::test::inBuildTree(LUMORA_SHIPPED_EULA)));
+    ASSERT_EQ(text.status, AgreementView::Text::Read);
+    AgreementView view(text.text);
     EXPECT_FALSE(view.form().agreementText->toPlainText().isEmpty());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -19,6 +19,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Agreement::AgreementView;
@@ -145,15 +147,154 @@ TEST_F(AgreementManager, EscapeAndTheCloseButtonRefuse)
     EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Agreement/eula_v1"));
 }
 
-TEST_F(AgreementManager, AnEntryThatCannotBeReadShowsNothingAndCanBeAccepted)
+// Calls requestAcceptance; a dialog that shows up meanwhile is refused and
+// what it showed kept, so that a test expecting none ends either way.
+struct GuardedRequest {
+    bool result = false;
+    bool dialogShown = false;
+    QString shownText;
+};
+
+GuardedRequest requestWithoutAnswering(Manager& manager)
 {
-    ASSERT_TRUE(QDir(QString::fromStdString(folder.str())).mkdir(QStringLiteral("eula")));
+    GuardedRequest request;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&request] {
+        auto* dialog = qobject_cast<AgreementView*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        request.dialogShown = true;
+        request.shownText = dialog->form().agreementText->toPlainText();
+        dialog->reject();
+    });
+    guard.start(0);
+    request.result = manager.requestAcceptance();
+    return request;
+}
+
+TEST_F(AgreementManager, AnEntryThatCannotBeReadIsNotShownNorAccepted)
+{
+    // A folder named "eula" is no text: nothing is shown or stored, and once
+    // the text can be read it is asked for.
+    const QDir dir(QString::fromStdString(folder.str()));
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("eula")));
     Manager manager("vexapixshrink", "eula", 1);
+    lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
+    const GuardedRequest unreadable = requestWithoutAnswering(manager);
+    EXPECT_TRUE(unreadable.result);
+    EXPECT_FALSE(unreadable.dialogShown) << unreadable.shownText.toStdString();
+    EXPECT_FALSE(manager.isAccepted());
+    EXPECT_EQ(accepted.count, 0);
+
+    ASSERT_TRUE(dir.rmdir(QStringLiteral("eula")));
+    writeFile("eula", "bare terms");
     answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
     EXPECT_TRUE(manager.requestAcceptance());
-    EXPECT_TRUE(shownText.isEmpty());
+    EXPECT_EQ(shownText, "bare terms");
     EXPECT_TRUE(manager.isAccepted());
+    EXPECT_EQ(accepted.count, 1);
 }
+
+struct UnreadableTextCase {
+    const char* name;
+    // Makes the entries in the search folder; returns the search folders.
+    std::function<QStringList(const QDir& folder, const QDir& other)> make;
+    // The entry named in the log line, relative to the first search folder.
+    const char* entry;
+};
+
+class AgreementUnreadableText : public AgreementManager, public ::testing::WithParamInterface<UnreadableTextCase> {};
+
+// A text that is there but cannot be read is never shown and never taken as
+// accepted; the run goes on as without one and says which entry and why.
+TEST_P(AgreementUnreadableText, IsLoggedNotShownAndNotStored)
+{
+    const QDir dir(QString::fromStdString(folder.str()));
+    lumora::test::TempDir otherFolder;
+    const QDir other(QString::fromStdString(otherFolder.str()));
+    // A readable text further on is not shown in place of one that cannot be read.
+    QFile fallback(other.filePath(QStringLiteral("eula.txt")));
+    ASSERT_TRUE(fallback.open(QIODevice::WriteOnly));
+    fallback.write("other terms");
+    fallback.close();
+    const QStringList folders = GetParam().make(dir, other);
+    ASSERT_FALSE(folders.isEmpty());
+    Manager::setSearchFolders(folders);
+
+    Manager manager("vexapixshrink", "eula", 1);
+    lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
+    lumora::test::LogCapture capture;
+    const GuardedRequest request = requestWithoutAnswering(manager);
+    EXPECT_TRUE(request.result);
+    EXPECT_FALSE(request.dialogShown) << request.shownText.toStdString();
+    EXPECT_EQ(accepted.count, 0);
+    EXPECT_FALSE(manager.isAccepted());
+    EXPECT_EQ(capture.count("Agreement not found"), 0u);
+    const QString entry = QDir(folders.first()).filePath(QString::fromUtf8(GetParam().entry));
+    EXPECT_EQ(capture.count(QStringLiteral("Agreement cannot be read: %1: ").arg(entry).toStdString()), 1u);
+    QSettings().sync();
+    EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Agreement/eula_v1"));
+}
+
+QStringList inFolder(const QDir& folder, const QDir& other)
+{
+    return {folder.path(), other.path()};
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AgreementUnreadableText,
+    ::testing::Values(
+        UnreadableTextCase{"FolderNamedTxt",
+            [](const QDir& folder, const QDir& other) {
+                folder.mkdir(QStringLiteral("eula.txt"));
+                QFile bare(folder.filePath(QStringLiteral("eula")));
+                bare.open(QIODevice::WriteOnly);
+                bare.write("bare terms");
+                return inFolder(folder, other);
+            },
+            "eula.txt"},
+        UnreadableTextCase{"FolderNamedBare",
+            [](const QDir& folder, const QDir& other) {
+                folder.mkdir(QStringLiteral("eula"));
+                return inFolder(folder, other);
+            },
+            "eula"},
+        // Fails at open, for root too.
+        UnreadableTextCase{"LinkLoop",
+            [](const QDir& folder, const QDir& other) {
+                QFile::link(folder.filePath(QStringLiteral("eula.txt")), folder.filePath(QStringLiteral("eula.txt")));
+                return inFolder(folder, other);
+            },
+            "eula.txt"},
+        // Opens, and its first read fails with EIO.
+        UnreadableTextCase{"ReadFails",
+            [](const QDir& folder, const QDir& other) {
+                QFile::link(QStringLiteral("/proc/self/mem"), folder.filePath(QStringLiteral("eula.txt")));
+                return inFolder(folder, other);
+            },
+            "eula.txt"},
+        // Would block an open for reading.
+        UnreadableTextCase{"Pipe",
+            [](const QDir& folder, const QDir& other) {
+                ::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("eula.txt"))).constData(), 0600);
+                return inFolder(folder, other);
+            },
+            "eula.txt"},
+        // Search folders that cannot be searched.
+        UnreadableTextCase{"FolderLinkLoop",
+            [](const QDir& folder, const QDir& other) {
+                const QString loop = folder.filePath(QStringLiteral("loop"));
+                QFile::link(loop, loop);
+                return QStringList{loop, other.path()};
+            },
+            "eula.txt"},
+        UnreadableTextCase{"FolderIsAFile",
+            [](const QDir& folder, const QDir& other) {
+                QFile file(folder.filePath(QStringLiteral("plain")));
+                file.open(QIODevice::WriteOnly);
+                return QStringList{file.fileName(), other.path()};
+            },
+            "eula.txt"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct UnreadableCase {
     const char* name;
