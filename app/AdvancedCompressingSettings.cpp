@@ -50,6 +50,15 @@ double truncatedBytes(double size, double factor)
     return static_cast<double>(static_cast<std::uint64_t>(bytes));
 }
 
+// A stored list index; the default when it holds no whole number, where
+// toInt() would give 0, another entry than the default.
+int storedIndex(const Base::StoredSettings& settings, const char* key, int defaultIndex)
+{
+    bool isNumber = false;
+    const int index = settings.preference(QLatin1String(key), defaultIndex).toInt(&isNumber);
+    return isNumber ? index : defaultIndex;
+}
+
 QString currentText(const Gui::ListModelWithIndex* list)
 {
     return list ? list->value().toString() : QString();
@@ -71,26 +80,28 @@ AdvancedCompressingSettings::AdvancedCompressingSettings()
     });
     connect(extensionTypeList_, &Gui::ListModelWithIndex::indexChanged, this,
         &AdvancedCompressingSettings::onExtensionTypeChanged, Qt::DirectConnection);
-    extensionTypeList_->setIndex(settings.preference(QLatin1String(extensionTypeKey), 0).toInt());
+    extensionTypeList_->setIndex(storedIndex(settings, extensionTypeKey, 0));
 
     optimizationList_ = new Gui::ListModelWithIndex(QStringList{QObject::tr("Auto"), QObject::tr("Lossless"), QObject::tr("File Size")});
     connect(optimizationList_, &Gui::ListModelWithIndex::indexChanged, this,
         &AdvancedCompressingSettings::onOptimizationChanged, Qt::DirectConnection);
-    optimizationList_->setIndex(settings.preference(QLatin1String(optimizationKey), 0).toInt());
+    optimizationList_->setIndex(storedIndex(settings, optimizationKey, 0));
 
     unitList_ = new Gui::ListModelWithIndex(
         QStringList{QStringLiteral("B"), QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("%")});
     connect(unitList_, &Gui::ListModelWithIndex::indexChanged, this, &AdvancedCompressingSettings::onUnitChanged,
         Qt::DirectConnection);
-    unitList_->setIndex(settings.preference(QLatin1String(unitSizeKey), 3).toInt());
+    unitList_->setIndex(storedIndex(settings, unitSizeKey, 3));
 
     bool isNumber = false;
     const double storedSize = settings.preference(QLatin1String(fileSizeKey), defaultFileSize).toDouble(&isNumber);
     if (isNumber && isUsableSize(storedSize))
         fileSize_ = storedSize;
+    // A percent the field cannot write (no number, or out of 0 to 100) is
+    // unknown and keeps the default.
     const double storedPercent = settings.preference(QLatin1String(fileSizePercentKey), 50).toDouble(&isNumber);
-    if (isNumber && !std::isnan(storedPercent))
-        fileSizePercent_ = static_cast<int>(std::clamp(storedPercent, 0.0, 100.0));
+    if (isNumber && storedPercent >= 0 && storedPercent <= 100)
+        fileSizePercent_ = static_cast<int>(storedPercent);
 
     settings.setPreference(QLatin1String(fileSizeKey), fileSize_);
     if (isUsableSize(fileSize_)) {
@@ -219,7 +230,7 @@ void AdvancedCompressingSettings::onExtensionTypeChanged()
     const int type = extensionType();
     if (type == Unknown) {
         reportUnsupportedType();
-        extensionTypeList_->setIndex(Base::StoredSettings().preference(QLatin1String(extensionTypeKey), 0).toInt());
+        extensionTypeList_->setIndex(storedIndex(Base::StoredSettings(), extensionTypeKey, 0));
         return;
     }
     emit extensionTypeChanged();

@@ -68,6 +68,20 @@ QString defaultPath()
     return Base::FileSystem::location(QStandardPaths::PicturesLocation, true, false);
 }
 
+// A Manual quality as stored: a number the views can write (0 to 100), the
+// nearest whole one. Absent is 0. Anything else (text that is no number, a
+// value out of range) is unknown and reads as Soft's value, the preset Manual
+// starts from, never as 0.
+int storedQuality(int format)
+{
+    const QVariant stored = Base::StoredSettings().preference(qualityKeys.at(format), 0);
+    bool isNumber = false;
+    const double value = stored.toDouble(&isNumber);
+    if (!isNumber || !(value >= 0 && value <= 100))
+        return presetQualities.at(Settings::Soft).at(format);
+    return qRound(value);
+}
+
 QVariant presetItem(const QString& label, Settings::QualityPreset preset)
 {
     return QVariant::fromValue(Gui::ComboBoxItemData(label, static_cast<int>(preset)));
@@ -204,7 +218,7 @@ int Settings::quality(int format) const
 {
     const QualityPreset preset = presetInForce();
     if (preset == Manual)
-        return Base::StoredSettings().preference(qualityKeys.at(format), 0).toInt();
+        return storedQuality(format);
     return presetQualities.at(preset).at(format);
 }
 

@@ -234,7 +234,9 @@ TEST_F(AdvancedSettingsTest, PercentIsKeptBetweenZeroAndHundred)
         EXPECT_EQ(store.value("ToolBarSettings/fileSizePercent").toInt(), c.expected);
         EXPECT_EQ(fileSizeChanged.count, 1);
     }
-    const QByteArray stored[][2] = {{"150", "100"}, {"-20", "0"}, {"42.9", "42"}, {"nan", "50"}, {"x", "50"}};
+    // A stored percent the field cannot write is unknown: the default, never 0.
+    const QByteArray stored[][2] = {{"150", "50"}, {"-20", "50"}, {"100.5", "50"}, {"42.9", "42"}, {"0", "0"},
+        {"100", "100"}, {"nan", "50"}, {"x", "50"}};
     for (const auto& c : stored) {
         store.seed("[ToolBarSettings]\nfileSizePercent=" + c[0] + "\n");
         AdvancedCompressingSettings settings;
@@ -309,6 +311,23 @@ TEST_F(AdvancedSettingsTest, NoFormatSelectedIsReportedAndTheStoredOneComesBack)
     EXPECT_EQ(center->userNotificationList()->rowCount(), 1);
     EXPECT_EQ(center->unseenNotificationsCount(), 1);
     EXPECT_EQ(log.count("category=Notification action=Show label=Coming Soon"), 1u);
+}
+
+// A stored index that is no whole number is unknown: each list takes its
+// default entry, the unit "%" too.
+TEST_F(AdvancedSettingsTest, StoredIndexesThatAreNoNumbersTakeTheDefaults)
+{
+    const QByteArray stored[] = {"abc", "", "2.5", "%", "@Invalid()"};
+    for (const QByteArray& value : stored) {
+        store.seed("[ToolBarSettings]\nextensionType=" + value + "\noptimization=" + value + "\nunitSize=" + value
+            + "\n");
+        AdvancedCompressingSettings settings;
+        EXPECT_EQ(settings.extensionTypeList()->index(), 0) << value.constData();
+        EXPECT_EQ(settings.optimizationList()->index(), 0) << value.constData();
+        EXPECT_EQ(settings.unitList()->index(), 3) << value.constData();
+        EXPECT_TRUE(settings.sizeInPercentage()) << value.constData();
+        EXPECT_EQ(store.value("ToolBarSettings/unitSize").toInt(), 3) << value.constData();
+    }
 }
 
 TEST_F(AdvancedSettingsTest, UnknownStoredIndexesLeaveTheListsEmpty)

@@ -248,6 +248,40 @@ TEST_F(SettingsTest, StoredManualWithoutValuesReadsSoftsValues)
     EXPECT_TRUE(store.value("Settings/pngIsLossless").toBool());
 }
 
+// A Manual quality is read back as the number it was stored as, rounded; one
+// the views cannot write is unknown and reads as Soft's value, never as 0.
+TEST_F(SettingsTest, StoredManualQualityIsReadAsANumber)
+{
+    struct Case {
+        const char* key;
+        QByteArray stored;
+        double (Settings::*read)() const;
+        double expected;
+    };
+    const Case cases[] = {
+        {"qualityJpeg", "62.37", &Settings::jpegQuality, 62},
+        {"qualityJpeg", "62.5", &Settings::jpegQuality, 63},
+        {"qualityJpeg", "1e1", &Settings::jpegQuality, 10},
+        {"qualityJpeg", "40", &Settings::jpegQuality, 40},
+        {"qualityJpeg", "0", &Settings::jpegQuality, 0},
+        {"qualityJpeg", "100", &Settings::jpegQuality, 100},
+        {"qualityJpeg", "abc", &Settings::jpegQuality, 75},
+        {"qualityJpeg", "", &Settings::jpegQuality, 75},
+        {"qualityJpeg", "150", &Settings::jpegQuality, 75},
+        {"qualityJpeg", "-1", &Settings::jpegQuality, 75},
+        {"qualityJpeg", "nan", &Settings::jpegQuality, 75},
+        {"qualityJpeg", "inf", &Settings::jpegQuality, 75},
+        {"qualityJpeg", "@Invalid()", &Settings::jpegQuality, 75},
+        {"qualityPng", "x", &Settings::pngQuality, 100},
+        {"qualityPdf", "80.4", &Settings::pdfQuality, 80},
+    };
+    for (const Case& c : cases) {
+        store.seed("[Settings]\nqualityPresetIndex=3\n" + QByteArray(c.key) + "=" + c.stored + "\n");
+        auto settings = make();
+        EXPECT_EQ(((*settings).*c.read)(), c.expected) << c.key << "=" << c.stored.constData();
+    }
+}
+
 TEST_F(SettingsTest, UnknownFormatIsRefused)
 {
     auto settings = make();
