@@ -27,7 +27,9 @@
 #include <QVariantMap>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -52,15 +54,6 @@ const QStringList inputNameFilters{
 
 namespace {
 
-// A file URL becomes its local path; anything else stays as it is.
-QString localForm(const QString& path)
-{
-    const QUrl url(path, QUrl::TolerantMode);
-    if (url.isValid() && url.isLocalFile())
-        return url.toLocalFile();
-    return path;
-}
-
 // A file name's bytes for a log line: anything but printable ASCII as \xNN.
 QString escapedName(const QByteArray& name)
 {
@@ -75,19 +68,36 @@ QString escapedName(const QByteArray& name)
     return text;
 }
 
-// Input files whose names Qt cannot hold (bytes that are not valid in the
-// file-name encoding do not survive decoding), by their decoded form. Qt's
-// iterator hands back names already decoded, so the folder is read again here.
-QSet<QString> undecodableEntries(const QString& folder, bool logSkipped)
+// The names in the folder whose bytes are not valid in the file-name encoding
+// (they do not survive decoding), as read from the folder itself.
+QList<QByteArray> undecodableNames(const QString& folder)
 {
-    QSet<QString> names;
+    QList<QByteArray> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
     if (!dir)
         return names;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            names << name;
+    }
+    return names;
+}
+
+void logUndecodable(const QByteArray& path)
+{
+    Base::Log().warning(QStringLiteral("Main"),
+        QStringLiteral("file name not supported (not valid UTF-8), skipped: %1").arg(escapedName(path)));
+}
+
+// Input files whose names Qt cannot hold, by their decoded form. Qt's
+// iterator hands back names already decoded, so the folder is read again here.
+QSet<QString> undecodableEntries(const QString& folder, bool logSkipped)
+{
+    QSet<QString> names;
+    for (const QByteArray& name : undecodableNames(folder)) {
         const QString decoded = QFile::decodeName(name);
-        if (QFile::encodeName(decoded) == name || name.startsWith('.') || !QDir::match(inputNameFilters, decoded))
+        if (name.startsWith('.') || !QDir::match(inputNameFilters, decoded))
             continue;
         if (logSkipped)
             Base::Log().warning(QStringLiteral("Main"),
@@ -96,6 +106,68 @@ QSet<QString> undecodableEntries(const QString& folder, bool logSkipped)
         names.insert(decoded);
     }
     return names;
+}
+
+// A path given as text holds U+FFFD where its source could not decode a name:
+// the bytes of the first name on the path that such a decoding would give,
+// empty when no folder on the path holds one.
+QByteArray undecodableTwin(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter))
+        return {};
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!parts.at(i).contains(QChar::ReplacementCharacter))
+            continue;
+        const QString prefix = QStringList(parts.mid(0, i)).join(QLatin1Char('/'));
+        const QString folder = i == 0 ? QStringLiteral(".") : (prefix.isEmpty() ? QStringLiteral("/") : prefix);
+        for (const QByteArray& name : undecodableNames(folder)) {
+            if (QFile::decodeName(name) == parts.at(i)) {
+                const QString rest = QStringList(parts.mid(i + 1)).join(QLatin1Char('/'));
+                return (i == 0 ? QByteArray() : QFile::encodeName(prefix) + '/') + name
+                    + (i + 1 < parts.size() ? '/' + QFile::encodeName(rest) : QByteArray());
+            }
+        }
+    }
+    return {};
+}
+
+// A path or file URL handed in, read as the file system reads it: its local
+// path, or an empty one when it is not added. A missing path is passed over
+// quietly; a name Qt cannot hold, or a path that cannot be looked up, is
+// logged when logSkipped is set and never stands for another file.
+QString inputPath(const QString& path, bool logSkipped)
+{
+    QString local = path;
+    const QUrl url(path, QUrl::TolerantMode);
+    if (url.isValid() && url.isLocalFile()) {
+        // The URL's percent-encoding holds the name's bytes; decoding it to
+        // text turns bytes that are not UTF-8 into U+FFFD.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (QFile::encodeName(url.path(QUrl::FullyDecoded)) != bytes) {
+            if (logSkipped)
+                logUndecodable(bytes);
+            return {};
+        }
+        local = url.toLocalFile();
+    } else if (const QByteArray twin = undecodableTwin(path); !twin.isEmpty()) {
+        if (logSkipped)
+            logUndecodable(twin);
+        return {};
+    }
+    const QByteArray name = QFile::encodeName(local);
+    struct stat status;
+    if (::stat(name.constData(), &status) == 0)
+        return local;
+    const int error = errno;
+    if (error == ENOENT && ::lstat(name.constData(), &status) != 0 && errno == ENOENT)
+        return {};
+    if (logSkipped)
+        Base::Log().warning(QStringLiteral("Main"),
+            QStringLiteral("file not reachable (%1), skipped: %2")
+                .arg(error == ENOENT ? QStringLiteral("symbolic link to nothing") : qt_error_string(error),
+                    escapedName(name)));
+    return {};
 }
 
 // The regular files of the folder that match the input patterns, in the
@@ -118,7 +190,9 @@ int candidateCount(const QStringList& paths)
 {
     int count = 0;
     for (const QString& path : paths) {
-        const QString local = localForm(path);
+        const QString local = inputPath(path, false);
+        if (local.isEmpty())
+            continue;
         const QFileInfo info(local);
         if (info.isDir())
             count += folderEntries(local).size();
@@ -426,10 +500,10 @@ bool Main::addItems(QStringList paths, QString source)
     const int counted = candidateCount(paths);
     int added = 0;
     for (int i = 0; i < paths.size(); ++i) {
-        const QString local = localForm(paths.at(i));
-        const QFileInfo info(local);
-        if (!info.exists())
+        const QString local = inputPath(paths.at(i), true);
+        if (local.isEmpty())
             continue;
+        const QFileInfo info(local);
         const bool isLast = i == paths.size() - 1;
         if (info.isDir()) {
             for (const QString& entry : folderEntries(local, true)) {

@@ -113,8 +113,11 @@ public slots:
 public:
     // Adds dropped or pasted URLs or strings.
     Q_INVOKABLE bool addItemsFromUrls(QVariant paths, QString source);
-    // Adds files and the matching files of folders; false when some path
-    // counted as a candidate did not become an item or the other way round.
+    // Adds files and the matching files of folders; a file URL is read by
+    // its bytes, and a path that names no file Qt can hold, or that cannot be
+    // looked up, is skipped with a log line (a missing one quietly). False
+    // when some path counted as a candidate did not become an item or the
+    // other way round.
     Q_INVOKABLE bool addItems(QStringList paths, QString source);
     // The items listed now, as a ListedItems, for a question about them.
     Q_INVOKABLE QVariant listedItems() const;

@@ -11,6 +11,12 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using lumora::test::MainFixture;
 using ViewModel::MediaItem;
@@ -30,6 +36,23 @@ protected:
         MainFixture::TearDown();
     }
     static void putOnClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+    // Puts a picture under the raw bytes of a name inside the folder.
+    void writeImageAtBytes(const QString& folder, const QByteArray& name, int seed) const
+    {
+        const QString staged = writeImage(QFileInfo(folder).fileName() + "/staged.png", seed);
+        ASSERT_EQ(::rename(QFile::encodeName(staged).constData(), (QFile::encodeName(folder) + "/" + name).constData()),
+            0);
+    }
+    // The lines that name a skipped input, logged after the first `since` records.
+    std::vector<std::string> skippedLines(std::size_t since) const
+    {
+        std::vector<std::string> lines;
+        const auto records = log.records();
+        for (std::size_t i = since; i < records.size(); ++i)
+            if (records[i].message.find("skipped: ") != std::string::npos)
+                lines.push_back(records[i].message);
+        return lines;
+    }
 };
 
 TEST_F(MainAddTest, EmptyListAddsNothingSendsZeroAndReturnsTrue)
@@ -302,4 +325,118 @@ TEST_F(MainAddTest, FolderEntryWhoseNameIsNotUtf8IsSkippedWithAWarning)
     EXPECT_NE(warnings.front().message.find("/names/bad\\xff\\xfe.png"), std::string::npos)
         << warnings.front().message;
     EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+}
+
+// A dropped URL carries the name's bytes: one that is not UTF-8, or a path the
+// system cannot look up, adds no item, says why, and never stands for a file
+// whose decoded name is the same.
+TEST_F(MainAddTest, DroppedUrlIsReadByItsBytesAndWhatCannotBeReadIsLogged)
+{
+    const QString folder = inputs() + "/drop";
+    const QString good = writeImage("drop/good.png", 1);
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    if (QFile::encodeName(QFile::decodeName(folderBytes + "/a\xff.png")) == folderBytes + "/a\xff.png")
+        GTEST_SKIP() << "this locale's file-name encoding holds every byte";
+    writeImageAtBytes(folder, "a\xff.png", 2);
+    writeImageAtBytes(folder, "b\xff.png", 3);
+    const QString twin = writeImage(QStringLiteral("drop/b\uFFFD.png"), 4);
+    ASSERT_EQ(::symlink("nothing.png", (folderBytes + "/dangling.png").constData()), 0);
+    ASSERT_EQ(::symlink("loop2.png", (folderBytes + "/loop1.png").constData()), 0);
+    ASSERT_EQ(::symlink("loop1.png", (folderBytes + "/loop2.png").constData()), 0);
+
+    const QByteArray base = "file://" + folderBytes.toPercentEncoding("/") + "/";
+    const struct {
+        const char* name;
+        QByteArray uri;
+        QStringList expected;
+        const char* logged; // the skipped line's text, or none
+    } cases[] = {
+        {"name not UTF-8", base + "a%FF.png", {}, "file name not supported (not valid UTF-8), skipped: "},
+        {"name not UTF-8 beside its decoded twin", base + "b%FF.png", {},
+            "file name not supported (not valid UTF-8), skipped: "},
+        {"the twin itself", base + "b%EF%BF%BD.png", {twin}, nullptr},
+        {"dangling link", base + "dangling.png", {}, "file not reachable (symbolic link to nothing), skipped: "},
+        {"file taken for a folder", base + "good.png/x.png", {},
+            "file not reachable (Not a directory), skipped: "},
+        {"link loop", base + "loop1.png", {}, "file not reachable (Too many levels of symbolic links), skipped: "},
+        {"missing", base + "missing.png", {}, nullptr},
+        {"plain file", base + "good.png", {good}, nullptr},
+    };
+    const std::map<std::string, std::string> namedAs{{"name not UTF-8", "/drop/a\\xff.png"},
+        {"name not UTF-8 beside its decoded twin", "/drop/b\\xff.png"}, {"dangling link", "/drop/dangling.png"},
+        {"file taken for a folder", "/drop/good.png/x.png"}, {"link loop", "/drop/loop1.png"}};
+    for (const auto& c : cases) {
+        main->clearItems();
+        QMimeData dropped;
+        dropped.setData(QStringLiteral("text/uri-list"), c.uri + "\r\n");
+        ASSERT_EQ(dropped.urls().size(), 1) << c.name;
+        const std::size_t before = log.records().size();
+        EXPECT_TRUE(main->addItemsFromUrls(QVariant::fromValue(dropped.urls()), QStringLiteral("drag-and-drop")))
+            << c.name;
+        EXPECT_EQ(inputPaths(), c.expected) << c.name;
+        EXPECT_EQ(addLabels().last(), QStringLiteral("source drag-and-drop | files-number %1").arg(c.expected.size()))
+            << c.name;
+        const std::vector<std::string> lines = skippedLines(before);
+        if (!c.logged) {
+            EXPECT_TRUE(lines.empty()) << c.name << ": " << (lines.empty() ? "" : lines.front());
+            continue;
+        }
+        EXPECT_EQ(lines.size(), 1u) << c.name;
+        if (lines.empty())
+            continue;
+        EXPECT_NE(lines.front().find(c.logged), std::string::npos) << c.name << ": " << lines.front();
+        EXPECT_NE(lines.front().find(namedAs.at(c.name)), std::string::npos) << c.name << ": " << lines.front();
+    }
+}
+
+// Paths handed in as text (the open dialog's, pasted text) come decoded: a
+// name holding U+FFFD where a folder on the path holds a name that is not
+// UTF-8 and decodes to it may stand for either, and is not added.
+TEST_F(MainAddTest, PathTextThatMayStandForANameNotUtf8IsNotAdded)
+{
+    const QString folder = inputs() + "/text";
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    writeImage("text/good.png", 1);
+    if (QFile::encodeName(QFile::decodeName(folderBytes + "/b\xff.png")) == folderBytes + "/b\xff.png")
+        GTEST_SKIP() << "this locale's file-name encoding holds every byte";
+    writeImageAtBytes(folder, "b\xff.png", 2);
+    const QString twin = writeImage(QStringLiteral("text/b\uFFFD.png"), 3);
+    ASSERT_EQ(::mkdir((folderBytes + "/d\xff").constData(), 0700), 0);
+    const QString nestedTwin = writeImage(QStringLiteral("text/d\uFFFD/c.png"), 4);
+    const QString alone = writeImage(QStringLiteral("text/e\uFFFD.png"), 5);
+
+    const struct {
+        const char* name;
+        QString path;
+        QStringList expected;
+        const char* logged; // the part of the skipped line that names the file, or none
+    } cases[] = {
+        {"decoded name beside its undecodable source", twin, {}, "/text/b\\xff.png"},
+        {"decoded folder beside its undecodable source", nestedTwin, {}, "/text/d\\xff/c.png"},
+        {"U+FFFD with no undecodable name beside it", alone, {alone}, nullptr},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        const std::size_t before = log.records().size();
+        EXPECT_TRUE(main->addItems({c.path}, QStringLiteral("ctrlo"))) << c.name;
+        EXPECT_EQ(inputPaths(), c.expected) << c.name;
+        const std::vector<std::string> lines = skippedLines(before);
+        if (!c.logged) {
+            EXPECT_TRUE(lines.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(lines.size(), 1u) << c.name;
+        if (lines.empty())
+            continue;
+        EXPECT_NE(lines.front().find("file name not supported (not valid UTF-8), skipped: "), std::string::npos)
+            << c.name << ": " << lines.front();
+        EXPECT_NE(lines.front().find(c.logged), std::string::npos) << c.name << ": " << lines.front();
+    }
+
+    main->clearItems();
+    auto* data = new QMimeData;
+    data->setText(twin);
+    putOnClipboard(data);
+    main->pasteFromClipboard();
+    EXPECT_EQ(main->itemsCount(), 0);
 }
