@@ -149,6 +149,15 @@ struct BodyEndsAtCloseVisitor : boost::static_visitor<bool> {
     }
 };
 
+struct ResponseReadVisitor : boost::static_visitor<bool> {
+    bool operator()(const boost::shared_ptr<detail::FileStream>&) const { return false; }
+    template <class Http>
+    bool operator()(const boost::shared_ptr<Http>& stream) const
+    {
+        return stream && stream->version() != 0;
+    }
+};
+
 struct HeadersVisitor : boost::static_visitor<const boost::beast::http::fields&> {
     const boost::beast::http::fields& operator()(const boost::shared_ptr<detail::FileStream>&) const
     {
@@ -383,6 +392,11 @@ void DownloadStream::close(boost::system::error_code& ec)
 const boost::beast::http::fields& DownloadStream::headers() const
 {
     return boost::apply_visitor(HeadersVisitor(), stream_);
+}
+
+bool DownloadStream::responseRead() const
+{
+    return boost::apply_visitor(ResponseReadVisitor(), stream_);
 }
 
 bool DownloadStream::bodyEndsAtClose() const

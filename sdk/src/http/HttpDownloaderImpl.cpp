@@ -201,13 +201,21 @@ std::string HttpDownloaderImpl::responseUrl() const
     return responseUrl_;
 }
 
+bool HttpDownloaderImpl::responseRead() const
+{
+    Guard guard(mutex_);
+    return responseRead_;
+}
+
 void HttpDownloaderImpl::keepResponseHeaders()
 {
     HeaderList headers;
     for (const auto& field : stream_->headers())
         headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    const bool read = stream_->responseRead();
     Guard guard(mutex_);
     responseHeaders_.swap(headers);
+    responseRead_ = read;
 }
 
 void HttpDownloaderImpl::handleOpen(const error_code& ec)

@@ -271,7 +271,7 @@ bool HttpDownloaderMulti::onDownloadEvent(const boost::system::error_code& ec)
         lastRead_ = true;
     opened_ = true;
 
-    const bool partial = isHttpStatus(ec, 206);
+    const bool partial = isHttpStatus(ec, 206) && current_->responseRead();
     if (ec.failed() && !partial)
         return false;
     if (!acceptResponse(headers, partial)) {
@@ -387,7 +387,12 @@ bool HttpDownloaderMulti::onFinishEvent(const boost::system::error_code& ec)
             "HttpDownloaderMulti: a partial response longer than its Content-Range [%1%]", RedactUrl(url_));
         decide(ErrorDownload);
     }
-    if (isHttpStatus(ec, 416)) {
+    // A status without a response header of the site is a proxy's refusal
+    // of the tunnel: it says nothing of the resource.
+    const bool siteStatus = ec.category() == detail::get_http_category() && current_ && current_->responseRead();
+    if (ec.category() == detail::get_http_category() && !siteStatus)
+        decide(ErrorDownload);
+    if (siteStatus && ec.value() == 416) {
         // The resource ends at or before the requested byte. What is held is
         // whole only when it is exactly a size known from an earlier answer or
         // from the 416 itself (the two agreeing); more is not the resource.

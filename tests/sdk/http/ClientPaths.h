@@ -16,6 +16,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <boost/make_shared.hpp>
+#include <boost/optional/optional.hpp>
 
 #include <pthread.h>
 
@@ -54,6 +55,7 @@ struct ClientOutcome {
     bool ended = false;
     bool success = false;
     ErrorCode error;
+    boost::optional<ErrorCode> httpError; // the pool's
     std::string body;
     std::string detail; // the resumable downloader's final event
 };
@@ -142,6 +144,7 @@ private:
             outcome.ended = true;
             outcome.success = !response.error;
             outcome.error = response.error;
+            outcome.httpError = response.httpError;
             outcome.body = response.body;
         }
         pool->stop();

@@ -1,7 +1,8 @@
 // How transport failures reach the callers: the pool's error is the cause
 // (not the read that follows a failed open), a refused certificate names
-// the check that refused it and sends no request, and truncated or malformed
-// answers each end with their own error.
+// the check that refused it and sends no request, truncated or malformed
+// answers each end with their own error, and a proxy's refusal of the tunnel
+// is never taken for the site's answer.
 
 #include "ClientPaths.h"
 #include "FakeProxy.h"
@@ -10,6 +11,7 @@
 #include "TestCa.h"
 
 #include "lumora/http/HttpCategory.h"
+#include "lumora/http/HttpDownloaderMulti.h"
 #include "lumora/http/Socks4Category.h"
 #include "lumora/http/Socks5Category.h"
 #include "lumora/http/TransportErrors.h"
@@ -269,5 +271,71 @@ TEST_P(TruncatedAnswer, EndsWithItsErrorThroughEveryPath)
 
 INSTANTIATE_TEST_SUITE_P(Answers, TruncatedAnswer, ::testing::ValuesIn(truncationCases),
     [](const ::testing::TestParamInfo<TruncationCase>& info) { return std::string(info.param.name); });
+
+// ---- A proxy's refusal of the tunnel -----------------------------------------
+
+struct TunnelRefusalCase {
+    const char* name;
+    const char* statusLine;
+    int expected; // the status the callers get, in "lumora.http"
+};
+
+void PrintTo(const TunnelRefusalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// A proxy answering CONNECT with the status line and a body of its own.
+LoopbackServer::Script proxyRefusingTunnel(std::string statusLine)
+{
+    return [statusLine](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().compare(0, 8, "CONNECT ") != 0)
+            return;
+        peer.write("HTTP/1.1 " + statusLine + "\r\nLocation: https://127.0.0.1:9/y\r\n"
+                   "Content-Range: bytes */0\r\nContent-Length: 6\r\n\r\nproxy!");
+        peer.waitForClose(std::chrono::seconds(2));
+    };
+}
+
+const TunnelRefusalCase tunnelRefusalCases[] = {
+    {"RangeNotSatisfiable", "416 Range Not Satisfiable", 416},
+    {"NotFound", "404 Not Found", 404},
+    {"MovedPermanently", "301 Moved Permanently", 301},
+    {"PartialContent", "206 Partial Content", 417},
+    {"ProxyAuthenticationRequired", "407 Proxy Authentication Required", 407},
+};
+
+class TunnelRefusal : public ::testing::TestWithParam<TunnelRefusalCase> {};
+
+// The status is the proxy's: it fails every request with that status (the
+// pool's httpError too, as callers read a 407), and the resumable download
+// ends with ErrorDownload, never Finish, whatever the status would mean from
+// the site.
+TEST_P(TunnelRefusal, FailsEveryPathWithTheProxysStatus)
+{
+    const auto& c = GetParam();
+    LoopbackServer proxy(LoopbackServer::Mode::concurrent, proxyRefusingTunnel(c.statusLine));
+    const auto settings = proxySettings(ProxyKind::httpProxy, proxy);
+    const auto expected = http::detail::make_error_code(c.expected);
+    ClientRunner runner;
+    for (const auto path : allClientPaths) {
+        SCOPED_TRACE(clientPathName(path));
+        const auto outcome = runner.run(path, "https://127.0.0.1:9/archive.tar.xz", quickSettings(&settings));
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_FALSE(outcome.success) << outcome.detail;
+        EXPECT_EQ(outcome.body, "");
+        if (path == ClientPath::resumable) {
+            EXPECT_EQ(outcome.detail, "event " + std::to_string(http::HttpDownloaderMulti::ErrorDownload));
+            continue;
+        }
+        EXPECT_EQ(outcome.error, expected) << outcome.error.message();
+        if (path == ClientPath::pool) {
+            EXPECT_EQ(outcome.httpError, boost::optional<ErrorCode>(expected));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, TunnelRefusal, ::testing::ValuesIn(tunnelRefusalCases),
+    [](const ::testing::TestParamInfo<TunnelRefusalCase>& info) { return std::string(info.param.name); });
 
 } // namespace

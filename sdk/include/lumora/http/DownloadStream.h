@@ -106,6 +106,9 @@ public:
     void asyncRead(boost::asio::mutable_buffer buffer, Handler&& handler);
     void close(boost::system::error_code& ec);
     const boost::beast::http::fields& headers() const;
+    // Whether a response header of the site was read: false for a file,
+    // before the header and when a proxy refused the tunnel to the site.
+    bool responseRead() const;
     // Whether the response's body ends only with the connection; false for a
     // file or before a header was read.
     bool bodyEndsAtClose() const;

@@ -75,6 +75,9 @@ public:
     // The address the last response came from: the URL at each start, then
     // the target of every redirect followed.
     std::string responseUrl() const;
+    // Whether the last open read a response header of the site. An HTTP
+    // status without one is a proxy's refusal of the tunnel, not the site's.
+    bool responseRead() const;
 
 private:
     using Timer = boost::asio::steady_timer;
@@ -82,7 +85,8 @@ private:
     using Self = boost::shared_ptr<HttpDownloaderImpl>;
 
     void handleOpen(const boost::system::error_code& ec);
-    // Copies the stream's response headers for responseHeaders(); on the executor.
+    // Copies the stream's response headers for responseHeaders(), and whether
+    // there was a response, for responseRead(); on the executor.
     void keepResponseHeaders();
     void handleRetry(const boost::system::error_code& ec);
     void handleRead(const boost::system::error_code& ec, std::size_t length);
@@ -145,6 +149,7 @@ private:
     // target's), copied on the executor: the stream's own change while it
     // reads a response or follows a redirect.
     HeaderList responseHeaders_;
+    bool responseRead_ = false;
     std::string responseUrl_;
     std::mutex notificationMutex_;
     bool paused_ = false;
