@@ -52,19 +52,33 @@ boost::system::error_code FileStream::open(const std::string& target)
         file_.setstate(std::ios::failbit);
         return boost::system::errc::make_error_code(transport_error::no_such_file_or_directory);
     }
-    file_.open(pathOf(target), std::ios::in | std::ios::binary);
-    if (file_.good())
+    const auto path = pathOf(target);
+    // Only a regular file has a body to read: a directory opens and reads as
+    // nothing, a FIFO would block the open.
+    boost::system::error_code ec;
+    const auto status = boost::filesystem::status(path, ec);
+    if (!ec && boost::filesystem::is_directory(status))
+        return boost::system::errc::make_error_code(transport_error::is_a_directory);
+    if (!ec && boost::filesystem::exists(status) && !boost::filesystem::is_regular_file(status))
+        return boost::system::errc::make_error_code(transport_error::no_such_device);
+    file_.open(path, std::ios::in | std::ios::binary);
+    if (!ec && file_.good())
         return {};
+    file_.close();
     return boost::system::errc::make_error_code(transport_error::no_such_file_or_directory);
 }
 
 boost::system::error_code FileStream::read(boost::asio::mutable_buffer buffer, std::size_t& bytes)
 {
     bytes = 0;
-    if (file_.fail())
+    if (!file_.is_open() || file_.fail())
         return transport_error::not_connected;
     file_.read(static_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
     bytes = static_cast<std::size_t>(file_.gcount());
+    // Only the end of the file ends the body; a read that failed (the
+    // stream's bad bit) says nothing of what follows.
+    if (file_.bad() || (bytes < buffer.size() && !file_.eof()))
+        return boost::system::errc::make_error_code(transport_error::io_error);
     if (bytes < buffer.size())
         return transport_error::eof;
     return transport_error::need_buffer;

@@ -316,6 +316,34 @@ TEST(DownloadStreamFile, MissingFileIsNoSuchFile)
         errors::no_such_file_or_directory);
 }
 
+// A target that is not a regular file has no body: the open refuses it, and
+// a read that fails is an error, never the end of the body.
+TEST(DownloadStreamFile, OnlyARegularFileReadToItsEndIsABody)
+{
+    IoThread io;
+    TempDir dir;
+    const auto refused = makeStream(io);
+    EXPECT_EQ(openAndWait(refused, "file://" + dir.str()), errors::is_a_directory);
+    std::vector<ReadResult> steps;
+    readAll(refused, steps);
+    EXPECT_EQ(steps.at(0), ReadResult(errors::not_connected, 0));
+    EXPECT_EQ(openAndWait(makeStream(io), "file:///dev/null"), errors::no_such_device);
+
+    const auto stream = makeStream(io);
+    ASSERT_FALSE(openAndWait(stream, "file:///proc/self/mem"));
+    steps.clear();
+    EXPECT_EQ(readAll(stream, steps), "");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].first, errors::io_error) << steps[0].first.message();
+
+    std::ofstream(dir / "empty.bin").close();
+    const auto empty = makeStream(io);
+    ASSERT_FALSE(openAndWait(empty, "file://" + (dir / "empty.bin").string()));
+    steps.clear();
+    EXPECT_EQ(readAll(empty, steps), "");
+    EXPECT_EQ(steps, std::vector<ReadResult>{ReadResult(errors::eof, 0)});
+}
+
 class WorkingDirectory {
 public:
     explicit WorkingDirectory(const boost::filesystem::path& path)

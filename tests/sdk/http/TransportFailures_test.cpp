@@ -1,13 +1,15 @@
 // How transport failures reach the callers: the pool's error is the cause
 // (not the read that follows a failed open), a refused certificate names
 // the check that refused it and sends no request, truncated or malformed
-// answers each end with their own error, and a proxy's refusal of the tunnel
-// is never taken for the site's answer.
+// answers each end with their own error, a proxy's refusal of the tunnel
+// is never taken for the site's answer, and a local file that cannot be read
+// is never taken for a whole body.
 
 #include "ClientPaths.h"
 #include "FakeProxy.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "TempDir.h"
 #include "TestCa.h"
 
 #include "lumora/http/HttpCategory.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -337,5 +340,68 @@ TEST_P(TunnelRefusal, FailsEveryPathWithTheProxysStatus)
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TunnelRefusal, ::testing::ValuesIn(tunnelRefusalCases),
     [](const ::testing::TestParamInfo<TunnelRefusalCase>& info) { return std::string(info.param.name); });
+
+// ---- Local files -------------------------------------------------------------
+
+struct LocalFileCase {
+    const char* name;
+    // Makes the target in the folder and gives its file URL.
+    std::function<std::string(const TempDir&)> target;
+    ErrorCode expected; // success: the file's bytes are the body
+    std::string body;
+};
+
+void PrintTo(const LocalFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string fileUrl(const TempDir& dir, const std::string& name, const std::string& bytes)
+{
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return "file://" + (dir / name).string();
+}
+
+const std::string largeBody = [] {
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    return bytes;
+}();
+
+const LocalFileCase localFileCases[] = {
+    {"Directory", [](const TempDir& dir) { return "file://" + dir.str(); },
+        boost::system::errc::make_error_code(transport_error::is_a_directory), ""},
+    {"Device", [](const TempDir&) { return std::string("file:///dev/null"); },
+        boost::system::errc::make_error_code(transport_error::no_such_device), ""},
+    {"ReadFails", [](const TempDir&) { return std::string("file:///proc/self/mem"); },
+        boost::system::errc::make_error_code(transport_error::io_error), ""},
+    {"EmptyFile", [](const TempDir& dir) { return fileUrl(dir, "empty.bin", ""); }, {}, ""},
+    {"FileOfSeveralReads", [](const TempDir& dir) { return fileUrl(dir, "large.bin", largeBody); }, {},
+        largeBody},
+};
+
+class LocalFile : public ::testing::TestWithParam<LocalFileCase> {};
+
+TEST_P(LocalFile, IsABodyOnlyWhenReadToItsEnd)
+{
+    const auto& c = GetParam();
+    TempDir dir;
+    const auto url = c.target(dir);
+    ClientRunner runner;
+    for (const auto path : allClientPaths) {
+        SCOPED_TRACE(clientPathName(path));
+        const auto outcome = runner.run(path, url);
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_EQ(outcome.success, !c.expected) << outcome.detail << " " << outcome.error.message();
+        EXPECT_EQ(outcome.body, c.body);
+        if (c.expected && path != ClientPath::resumable) {
+            EXPECT_EQ(outcome.error, c.expected) << outcome.error.message();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, LocalFile, ::testing::ValuesIn(localFileCases),
+    [](const ::testing::TestParamInfo<LocalFileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

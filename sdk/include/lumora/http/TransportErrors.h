@@ -41,6 +41,13 @@ inline constexpr auto need_buffer = boost::beast::http::error::need_buffer;
 inline constexpr auto owner_dead = boost::system::errc::owner_dead;
 // A local file that cannot be opened for reading.
 inline constexpr auto no_such_file_or_directory = boost::system::errc::no_such_file_or_directory;
+// A local target that is a directory.
+inline constexpr auto is_a_directory = boost::system::errc::is_a_directory;
+// A local target that is neither a regular file nor a directory (a device,
+// a FIFO, a socket).
+inline constexpr auto no_such_device = boost::system::errc::no_such_device;
+// A read of a local file that failed before its end.
+inline constexpr auto io_error = boost::system::errc::io_error;
 
 } // namespace lumora::http::transport_error
 

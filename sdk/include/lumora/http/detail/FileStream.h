@@ -20,8 +20,10 @@ public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    // handler(error_code): success, or no_such_file_or_directory for any
-    // failure. "/C:/x" opens "C:/x"; every other path is taken as it is.
+    // handler(error_code): success for a regular file; is_a_directory for a
+    // directory, no_such_device for any other kind that is not a regular
+    // file, no_such_file_or_directory for any other failure. "/C:/x" opens
+    // "C:/x"; every other path is taken as it is.
     template <class Handler>
     void asyncOpen(const std::string& target, Handler&& handler)
     {
@@ -29,7 +31,9 @@ public:
     }
 
     // handler(error_code, bytes): need_buffer when the buffer was filled,
-    // eof with the last short piece, not_connected on a failed stream.
+    // eof with the last short piece at the end of the file, io_error with
+    // what was read when the read failed before the end, not_connected on a
+    // stream that is not open or has failed.
     template <class Handler>
     void asyncRead(boost::asio::mutable_buffer buffer, Handler&& handler)
     {
