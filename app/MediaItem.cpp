@@ -36,7 +36,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -179,12 +181,14 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding)
 {
     // The descriptor itself is checked: a FIFO swapped in for the file is not waited for.
-    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
+    struct stat status {};
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString(), nullptr, &status);
     if (!file) {
         Base::Log().warning(QStringLiteral("MediaItem"),
             QStringLiteral("cannot be opened as a regular file, not read: %1").arg(path));
         return false;
     }
+    decoding.inputBytes = static_cast<uint64_t>(status.st_size);
     Picture::DecodeRequest request;
     request.fd = ::fileno(file.get());
     request.name = path;
@@ -672,11 +676,15 @@ void MediaItem::startImageCompression()
         auto preview = std::make_shared<QImage>();
         auto engineImage = std::make_shared<lumora::image::Image>();
         std::shared_ptr<void> slot;
+        // Unknown unless the file was opened.
+        boost::optional<uint64_t> inputBytes;
         try {
             runDecodeHook(path);
             InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
             readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
             slot = std::move(decoding.slot);
+            if (readable)
+                inputBytes = decoding.inputBytes;
         } catch (...) {
             Base::Log().warning(QStringLiteral("MediaItem"),
                 QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), path));
@@ -687,13 +695,18 @@ void MediaItem::startImageCompression()
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, readable, preview, engineImage, slot = std::move(slot)] {
+            [guard, readable, preview, engineImage, inputBytes, slot = std::move(slot)] {
                 if (guard.isNull())
                     return;
-                if (!readable)
+                if (!readable) {
                     guard->enterError(InvalidInputError);
-                else
-                    guard->compressImage(*preview, std::move(*engineImage), slot);
+                    return;
+                }
+                // The target size, the savings and the warning are of the
+                // file decoded, which may have grown since the item was made.
+                if (inputBytes)
+                    guard->takeInputBytes(*inputBytes);
+                guard->compressImage(*preview, std::move(*engineImage), slot);
             },
             Qt::QueuedConnection);
     });
@@ -705,11 +718,8 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
         enterError(InvalidFormatError);
         return;
     }
-    const QString folder = settings->path();
-    if (QFileInfo(folder).isDir() && !isFolderWritable(folder)) {
-        enterError(InvalidOutputFolderError, QStringLiteral("the output folder %1 is not writable, not compressed").arg(folder));
+    if (!outputFolderUsable())
         return;
-    }
     setThumbnail(QPixmap::fromImage(
         preview.scaled(40, 40, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
     const int t = outputType();
@@ -724,13 +734,57 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     submit(std::move(task), std::move(slot));
 }
 
+bool MediaItem::outputFolderUsable()
+{
+    // The folder the output was named in when the item was made, which the
+    // engine writes to whatever the setting says now.
+    if (outputFilePath_.isEmpty())
+        return true;
+    const QString folder = QFileInfo(outputFilePath_).absolutePath();
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        const int error = errno;
+        // A missing folder is made by the engine's writer as it writes.
+        if (error == ENOENT)
+            return true;
+        enterError(InvalidOutputFolderError,
+            QStringLiteral("the output folder %1 cannot be read (%2), not compressed")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        enterError(InvalidOutputFolderError,
+            QStringLiteral("the output folder %1 is not a folder, not compressed").arg(folder));
+        return false;
+    }
+    if (!isFolderWritable(folder)) {
+        enterError(InvalidOutputFolderError, QStringLiteral("the output folder %1 is not writable, not compressed").arg(folder));
+        return false;
+    }
+    return true;
+}
+
+void MediaItem::takeInputBytes(uint64_t bytes)
+{
+    if (bytes == inputBytes_)
+        return;
+    Base::Log().info(QStringLiteral("MediaItem"),
+        QStringLiteral("the input was %1 bytes when listed and %2 bytes when read: %3")
+            .arg(inputBytes_)
+            .arg(bytes)
+            .arg(inputFilePath_));
+    inputBytes_ = bytes;
+    emit inputSizeChanged();
+}
+
 void MediaItem::compressPdf()
 {
     const auto quality = static_cast<int64_t>(settings->pdfQuality());
     setState(CompressState);
     lumora::compressor::Task task;
     const std::string resultPath = outputFilePath_.toUtf8().toStdString();
-    task.pdfTask = lumora::compressor::PdfTask{quality, inputFilePath_.toUtf8().toStdString(), true};
+    task.pdfTask = lumora::compressor::PdfTask{
+        quality, inputFilePath_.toUtf8().toStdString(), true, std::make_shared<std::atomic<int64_t>>(-1)};
     // The PDF writer needs its folder, which a fresh profile does not have
     // yet; the image road makes it as it writes. A folder that cannot be made
     // is logged there and fails the writer.
@@ -752,17 +806,24 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
     std::shared_ptr<std::atomic<bool>> written;
     if (task.imageTask)
         written = task.imageTask->parameters.written = std::make_shared<std::atomic<bool>>(false);
+    // The PDF engine reads the input when its turn comes: its savings are
+    // of the file it read.
+    const std::shared_ptr<std::atomic<int64_t>> read = task.pdfTask ? task.pdfTask->inputBytes : nullptr;
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
         // The slot goes with the completion, once the engine has let go of the pixels.
-        [guard, written, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
+        [guard, written, read, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
             if (guard.isNull())
                 return;
             const bool placed = written && *written;
+            const int64_t readBytes = read ? read->load() : -1;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [guard, errorCode, resultPath, placed] {
-                    if (!guard.isNull())
-                        guard->onCompressed(errorCode, resultPath, placed);
+                [guard, errorCode, resultPath, placed, readBytes] {
+                    if (guard.isNull())
+                        return;
+                    if (readBytes >= 0)
+                        guard->takeInputBytes(static_cast<uint64_t>(readBytes));
+                    guard->onCompressed(errorCode, resultPath, placed);
                 },
                 Qt::QueuedConnection);
         });

@@ -42,13 +42,15 @@ class AdvancedCompressingSettings;
 
 // Where and within which limits an input is decoded: the decoder's
 // processes, the budget that admits the picture's share (its slot comes
-// back in slot), the cancellation and the time limit.
+// back in slot), the cancellation and the time limit. inputBytes comes back
+// as the size of the file the decoder was handed, as its descriptor tells.
 struct InputDecoding {
     Picture::PictureDecoder& decoder;
     std::function<void(uint64_t share, std::function<void(std::shared_ptr<void>)> grant)> admit;
     const Picture::DecodeCancel& cancel;
     std::chrono::milliseconds timeLimit;
     std::shared_ptr<void> slot;
+    uint64_t inputBytes = 0;
 };
 
 // Decodes the input in a decoder process: HEIC/HEIF (by name, or as Qt's
@@ -209,6 +211,13 @@ private:
     // back when the engine's task ends.
     void compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot = {});
     void compressPdf();
+    // False, the item failed with its line, when the output's folder is no
+    // folder, cannot be read or is not writable; a missing one is made as
+    // the output is written.
+    bool outputFolderUsable();
+    // The input's size as its reader found it, where it differs from the
+    // size read when the item was made.
+    void takeInputBytes(uint64_t bytes);
     void submit(lumora::compressor::Task task, std::shared_ptr<void> slot = {});
     // written: the engine placed its result, whatever the code.
     void onCompressed(std::error_code errorCode, const std::string& resultPath, bool written);

@@ -899,6 +899,126 @@ TEST_F(MediaItemTest, UnwritableFolderStopsImagesButNotPdf)
     EXPECT_EQ(engine->tasks, std::vector<std::string>{"pdf"});
 }
 
+// An item writes into the folder its output was named in when it was made,
+// whatever "Save To" says when its picture is decoded: that folder is the one
+// checked. One that cannot be read or is no folder is refused; a missing one
+// is left for the writer to make.
+TEST_F(MediaItemTest, TheFolderCheckedIsTheOneTheOutputIsWrittenTo)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    engine->writeBytes = 10;
+    MediaItem::setFolderWritableTest([](const QString& folder) { return !folder.endsWith("/refused"); });
+    select(ViewModel::Png);
+    const QString file = writeBytes("plain", "not a folder");
+    QDir().mkpath(outputs() + "/mine");
+    QDir().mkpath(outputs() + "/refused");
+    const struct {
+        const char* name;
+        QString madeIn;
+        QString changedTo;
+        bool refused;
+    } cases[] = {
+        {"Save To changed to a refused folder", outputs() + "/mine", outputs() + "/refused", false},
+        {"own folder refused, Save To changed to a fine one", outputs() + "/refused", outputs() + "/mine", true},
+        {"own folder under a file", file + "/sub", outputs() + "/mine", true},
+        {"own folder is a file", file, outputs() + "/mine", true},
+        {"own folder missing", outputs() + "/missing/deeper", outputs() + "/refused", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings->setPath(c.madeIn);
+        const size_t tasks = engine->tasks.size();
+        auto item = make(writeImage(QStringLiteral("f%1.png").arg(tasks), transparentCorner()), settings);
+        settings->setPath(c.changedTo);
+        ASSERT_EQ(QFileInfo(item->outputFilePath()).path(), c.madeIn);
+        processEventsWhile([&] { return item->state() == MediaItem::InitState; });
+        if (c.refused) {
+            EXPECT_EQ(item->state(), MediaItem::ErrorState);
+            EXPECT_EQ(item->error(), MediaItem::InvalidOutputFolderError);
+            EXPECT_EQ(engine->tasks.size(), tasks);
+            continue;
+        }
+        ASSERT_EQ(engine->tasks.size(), tasks + 1);
+        EXPECT_EQ(engine->heldPaths.back(), item->outputFilePath().toStdString());
+        if (!QFileInfo(c.madeIn).isDir())
+            continue;
+        engine->release(engine->heldPaths.size() - 1);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_TRUE(QFileInfo(item->outputFilePath()).isFile());
+    }
+    EXPECT_EQ(log.count("the output folder " + file.toStdString() + "/sub cannot be read (Not a directory), not compressed"),
+        1u);
+    EXPECT_EQ(log.count("the output folder " + file.toStdString() + " is not a folder, not compressed"), 1u);
+}
+
+// A file still being copied when it is listed grows before its turn to be
+// decoded: its target size, savings and warning are of the file decoded,
+// and a PDF's of the file the engine read.
+TEST_F(MediaItemTest, AFileGrownBeforeItIsReadIsJudgedAtItsSizeAsRead)
+{
+    auto settings = fakeSettings();
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QByteArray tail(20000, '\0');
+    MediaItem::setDecodeHookForTesting([tail](const QString& path) {
+        QFile file(path);
+        if (path.contains("grown") && file.open(QIODevice::Append))
+            file.write(tail);
+    });
+    const struct {
+        const char* name;
+        int optimization;
+        int percent;
+    } cases[] = {
+        {"auto", 0, 0},
+        {"file size 50%", 2, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(ViewModel::Png, c.optimization);
+        advanced->unitList()->setIndex(3);
+        advanced->setFileSizePercent(c.percent);
+        const QString input = writeImage(QStringLiteral("grown-%1.png").arg(c.optimization), picture);
+        const uint64_t listed = static_cast<uint64_t>(QFileInfo(input).size());
+        const uint64_t decoded = listed + static_cast<uint64_t>(tail.size());
+        engine->writeBytes = static_cast<int>(listed) + 100;
+        engine->desiredWeights.clear();
+        auto item = make(input, settings);
+        EXPECT_EQ(item->inputBytes(), listed);
+        waitFinal(item);
+        EXPECT_EQ(item->inputBytes(), decoded);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << "smaller than the file decoded";
+        EXPECT_EQ(item->savings(), MediaItem::savingsPercent(decoded, listed + 100));
+        ASSERT_EQ(engine->desiredWeights.size(), 1u);
+        EXPECT_EQ(engine->desiredWeights.front(), c.percent ? decoded * (100 - c.percent) / 100 : 0u);
+        EXPECT_EQ(log.count("the input was " + std::to_string(listed) + " bytes when listed and "
+                      + std::to_string(decoded) + " bytes when read: " + input.toStdString()),
+            1u);
+    }
+    MediaItem::setDecodeHookForTesting({});
+
+    // The PDF engine reads its input when its turn comes.
+    engine->hold = true;
+    select(ViewModel::SameAsInput);
+    const QString pdf = writeBytes("grown.pdf", "%PDF-1.4\n");
+    auto item = make(pdf, settings);
+    ASSERT_EQ(engine->tasks.back(), "pdf");
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(tail);
+    }
+    engine->writeBytes = 100;
+    engine->release(engine->heldPaths.size() - 1);
+    waitFinal(item);
+    const uint64_t read = static_cast<uint64_t>(QFileInfo(pdf).size());
+    EXPECT_EQ(item->inputBytes(), read);
+    EXPECT_EQ(item->state(), MediaItem::DoneState);
+    EXPECT_EQ(item->savings(), MediaItem::savingsPercent(read, 100));
+}
+
 // The output's name was free when the item was made. A file that another
 // program makes there before the engine writes is kept, on both roads, and
 // the item fails saying so; "Delete Files" leaves it too.

@@ -40,21 +40,28 @@ public:
         if (task.imageTask) {
             channels = task.imageTask->image.channels();
             written = task.imageTask->parameters.written;
+            desiredWeights.push_back(task.imageTask->parameters.desiredWeight.value_or(0));
         }
+        const PdfInput pdfInput =
+            task.pdfTask ? PdfInput{task.pdfTask->inputPath, task.pdfTask->inputBytes} : PdfInput{};
         if (hold) {
             held = completion;
             heldPath = resultPath;
             heldCompletions.push_back(std::move(completion));
             heldPaths.push_back(resultPath);
             heldWritten.push_back(written);
+            heldPdfInputs.push_back(pdfInput);
             return;
         }
+        read(pdfInput);
         write(resultPath, writeBytes, reported(written));
         completion(answer, resultPath);
     }
-    // Answers the index-th held task as scripted, writing its output first.
+    // Answers the index-th held task as scripted, reading a PDF's input and
+    // writing its output first.
     void release(std::size_t index)
     {
+        read(heldPdfInputs.at(index));
         write(heldPaths.at(index), writeBytes, reported(heldWritten.at(index)));
         lumora::compressor::Completion completion = std::move(heldCompletions.at(index));
         completion(answer, heldPaths.at(index));
@@ -71,9 +78,22 @@ public:
     std::vector<std::string> heldPaths;
     std::vector<std::string> tasks;
     std::vector<bool> keepExisting; // what each task asked of a file at its result path
+    std::vector<uint64_t> desiredWeights; // each image task's target size, 0 for none
     int channels = -1;
 
 private:
+    struct PdfInput {
+        std::string path;
+        std::shared_ptr<std::atomic<int64_t>> bytes;
+    };
+    // The PDF engine tells the size of the input as it opens it.
+    static void read(const PdfInput& input)
+    {
+        QFile file(QString::fromStdString(input.path));
+        if (input.bytes && file.open(QIODevice::ReadOnly))
+            *input.bytes = file.size();
+    }
+
     // The image engine writes its result on success and when even quality 0
     // misses the target (code 2); a file written with another answer stands
     // for one that another program made.
@@ -91,6 +111,7 @@ private:
     }
 
     std::vector<std::shared_ptr<std::atomic<bool>>> heldWritten;
+    std::vector<PdfInput> heldPdfInputs;
 
     std::shared_ptr<lumora::AsyncContext> async_;
 };

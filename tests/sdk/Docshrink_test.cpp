@@ -1098,6 +1098,28 @@ TEST(Docshrink, TwoRequestsAtOnceAreIndependent)
     EXPECT_NE(fs::file_size(dir / "a.pdf"), fs::file_size(dir / "b.pdf"));
 }
 
+// The size of the input is told as the engine opens it, and only then.
+TEST(Docshrink, TellsTheInputsSizeAsItOpensIt)
+{
+    test::TempDir dir;
+    writeImagePdf(dir / "in.pdf");
+    const struct {
+        const char* name;
+        fs::path input;
+        int64_t bytes;
+    } cases[] = {
+        {"read", dir / "in.pdf", static_cast<int64_t>(fs::file_size(dir / "in.pdf"))},
+        {"missing", dir / "none.pdf", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = std::make_shared<std::atomic<int64_t>>(-1);
+        docshrink::ApplicationContext::create()->compress(
+            75, std::string(c.input.string()), std::string((dir / "out.pdf").string()), false, read);
+        EXPECT_EQ(read->load(), c.bytes);
+    }
+}
+
 TEST(Docshrink, DocumentWithoutPagesIsCopied)
 {
     test::TempDir dir;

@@ -247,7 +247,8 @@ void ApplicationContextImpl::compressPdf(PdfTask task, std::string resultPath, C
 {
     postJob(&ApplicationContextImpl::pdfContext, std::move(resultPath), std::move(completion),
         [task = std::move(task)](docshrink::ApplicationContext& context, std::string path) mutable {
-            return context.compress(task.quality, std::move(task.inputPath), std::move(path), task.keepExisting);
+            return context.compress(
+                task.quality, std::move(task.inputPath), std::move(path), task.keepExisting, task.inputBytes);
         });
 }
 

@@ -11,10 +11,11 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create()
     return std::make_shared<MakeSharedHelper<ApplicationContextImpl>>();
 }
 
-std::pair<std::error_code, std::string> ApplicationContextImpl::compress(
-    int64_t quality, std::string&& inputPath, std::string&& resultPath, bool keepExisting)
+std::pair<std::error_code, std::string> ApplicationContextImpl::compress(int64_t quality, std::string&& inputPath,
+    std::string&& resultPath, bool keepExisting, std::shared_ptr<std::atomic<int64_t>> inputBytes)
 {
-    auto routine = std::make_shared<Docshrink>(quality, std::move(inputPath), resultPath, keepExisting);
+    auto routine =
+        std::make_shared<Docshrink>(quality, std::move(inputPath), resultPath, keepExisting, std::move(inputBytes));
     std::string path = std::move(resultPath);
     int value = 5;
     try {

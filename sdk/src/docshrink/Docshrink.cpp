@@ -163,8 +163,13 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting)
-    : quality(quality), inputPath(std::move(inputPath)), resultPath(std::move(resultPath)), keepExisting(keepExisting)
+Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting,
+    std::shared_ptr<std::atomic<int64_t>> inputBytes)
+    : quality(quality)
+    , inputPath(std::move(inputPath))
+    , resultPath(std::move(resultPath))
+    , keepExisting(keepExisting)
+    , inputBytes(std::move(inputBytes))
 {
 }
 
@@ -224,6 +229,8 @@ int Docshrink::openInput()
     input = openRegularFile(inputPath, nullptr, &status);
     if (!input)
         return 3;
+    if (inputBytes)
+        *inputBytes = static_cast<int64_t>(status.st_size);
     struct stat result {};
     if (::stat(resultPath.c_str(), &result) == 0 && sameFile(status, result))
         return 1;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace lumora::compressor {
@@ -9,6 +11,9 @@ struct PdfTask {
     int64_t quality = 0; // JPEG quality of the re-encoded images
     std::string inputPath;
     bool keepExisting = false; // as pixshrink::Parameters::keepExisting
+    // When set, given the size of the input as the engine opened it to read
+    // it; left as it is when the input was not opened.
+    std::shared_ptr<std::atomic<int64_t>> inputBytes = nullptr;
 };
 
 } // namespace lumora::compressor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,14 +18,21 @@ public:
     // Returns the "docshrink_error" code and the result path, unchanged.
     // The result path must name another file than the input. With
     // keepExisting, a file that stands at the result path by the time it is
-    // written is kept, and the request fails (code 1).
-    virtual std::pair<std::error_code, std::string> compress(
-        int64_t quality, std::string&& inputPath, std::string&& resultPath, bool keepExisting) = 0;
+    // written is kept, and the request fails (code 1). inputBytes, when
+    // set, is given the input's size as it is opened to be read.
+    virtual std::pair<std::error_code, std::string> compress(int64_t quality, std::string&& inputPath,
+        std::string&& resultPath, bool keepExisting, std::shared_ptr<std::atomic<int64_t>> inputBytes) = 0;
+
+    std::pair<std::error_code, std::string> compress(
+        int64_t quality, std::string&& inputPath, std::string&& resultPath, bool keepExisting)
+    {
+        return compress(quality, std::move(inputPath), std::move(resultPath), keepExisting, nullptr);
+    }
 
     std::pair<std::error_code, std::string> compress(
         int64_t quality, std::string&& inputPath, std::string&& resultPath)
     {
-        return compress(quality, std::move(inputPath), std::move(resultPath), false);
+        return compress(quality, std::move(inputPath), std::move(resultPath), false, nullptr);
     }
 
     static std::shared_ptr<ApplicationContext> create();

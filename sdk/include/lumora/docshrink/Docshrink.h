@@ -11,6 +11,7 @@
 #include <boost/optional.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,8 +25,10 @@ namespace lumora::docshrink {
 class Docshrink {
 public:
     // With keepExisting, a file at the result path by the time it is
-    // written is kept and the copy fails.
-    Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting = false);
+    // written is kept and the copy fails. inputBytes, when set, is given the
+    // input's size as it is opened.
+    Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting = false,
+        std::shared_ptr<std::atomic<int64_t>> inputBytes = nullptr);
     ~Docshrink();
     Docshrink(const Docshrink&) = delete;
     Docshrink& operator=(const Docshrink&) = delete;
@@ -68,6 +71,7 @@ private:
     std::string inputPath;
     std::string resultPath;
     bool keepExisting;
+    std::shared_ptr<std::atomic<int64_t>> inputBytes;
     std::map<uint32_t, uint32_t> replacedObjects;
     std::vector<QPDFObjectHandle> newImages;
     std::vector<QPDFObjectHandle> imageReferences;
