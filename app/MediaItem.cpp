@@ -471,6 +471,9 @@ bool MediaItem::hasOutputName()
 {
     if (!outputFilePath_.isEmpty())
         return true;
+    // Names are looked up in the folder: one that cannot be read is said so.
+    if (!outputFolderUsable(settings->path()))
+        return false;
     enterError(InvalidOutputError,
         QStringLiteral("no output name in %1 is free or can be looked up, not compressed").arg(settings->path()));
     return false;
@@ -718,7 +721,9 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
         enterError(InvalidFormatError);
         return;
     }
-    if (!outputFolderUsable())
+    // The folder the output was named in when the item was made, which the
+    // engine writes to whatever the setting says now.
+    if (!outputFilePath_.isEmpty() && !outputFolderUsable(QFileInfo(outputFilePath_).absolutePath()))
         return;
     setThumbnail(QPixmap::fromImage(
         preview.scaled(40, 40, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
@@ -734,13 +739,8 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     submit(std::move(task), std::move(slot));
 }
 
-bool MediaItem::outputFolderUsable()
+bool MediaItem::outputFolderUsable(const QString& folder)
 {
-    // The folder the output was named in when the item was made, which the
-    // engine writes to whatever the setting says now.
-    if (outputFilePath_.isEmpty())
-        return true;
-    const QString folder = QFileInfo(outputFilePath_).absolutePath();
     struct stat info {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
         const int error = errno;

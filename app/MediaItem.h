@@ -214,7 +214,7 @@ private:
     // False, the item failed with its line, when the output's folder is no
     // folder, cannot be read or is not writable; a missing one is made as
     // the output is written.
-    bool outputFolderUsable();
+    bool outputFolderUsable(const QString& folder);
     // The input's size as its reader found it, where it differs from the
     // size read when the item was made.
     void takeInputBytes(uint64_t bytes);

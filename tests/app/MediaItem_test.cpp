@@ -580,14 +580,14 @@ TEST_F(MediaItemTest, OutputFolderThatCannotBeLookedInFailsAtOnce)
     settings->setPath(writeBytes("file", "x") + "/out");
     auto item = make(input, settings);
     EXPECT_EQ(item->state(), MediaItem::ErrorState);
-    EXPECT_EQ(item->error(), MediaItem::InvalidOutputError);
+    EXPECT_EQ(item->error(), MediaItem::InvalidOutputFolderError);
+    EXPECT_TRUE(item->outputFilePath().isEmpty());
     auto pasted = MediaItem::create(transparentCorner(), settings, advanced, provider);
     EXPECT_EQ(pasted->state(), MediaItem::ErrorState);
-    EXPECT_EQ(pasted->error(), MediaItem::InvalidOutputError);
+    EXPECT_EQ(pasted->error(), MediaItem::InvalidOutputFolderError);
     drain();
     EXPECT_TRUE(engine->tasks.empty());
-    EXPECT_EQ(log.count("no output name in " + settings->path().toStdString()), 2u);
-    EXPECT_EQ(log.count("Not a directory"), 2u);
+    EXPECT_EQ(log.count("the output folder " + settings->path().toStdString() + " cannot be read (Not a directory)"), 2u);
 }
 
 TEST_F(MediaItemTest, TwoItemsForOneInputWriteTwoOutputs)
@@ -901,8 +901,8 @@ TEST_F(MediaItemTest, UnwritableFolderStopsImagesButNotPdf)
 
 // An item writes into the folder its output was named in when it was made,
 // whatever "Save To" says when its picture is decoded: that folder is the one
-// checked. One that cannot be read or is no folder is refused; a missing one
-// is left for the writer to make.
+// checked. One that cannot be read or is no folder is refused, at once where
+// no name can be looked up in it; a missing one is left for the writer to make.
 TEST_F(MediaItemTest, TheFolderCheckedIsTheOneTheOutputIsWrittenTo)
 {
     auto settings = fakeSettings();
@@ -918,12 +918,13 @@ TEST_F(MediaItemTest, TheFolderCheckedIsTheOneTheOutputIsWrittenTo)
         QString madeIn;
         QString changedTo;
         bool refused;
+        bool named;
     } cases[] = {
-        {"Save To changed to a refused folder", outputs() + "/mine", outputs() + "/refused", false},
-        {"own folder refused, Save To changed to a fine one", outputs() + "/refused", outputs() + "/mine", true},
-        {"own folder under a file", file + "/sub", outputs() + "/mine", true},
-        {"own folder is a file", file, outputs() + "/mine", true},
-        {"own folder missing", outputs() + "/missing/deeper", outputs() + "/refused", false},
+        {"Save To changed to a refused folder", outputs() + "/mine", outputs() + "/refused", false, true},
+        {"own folder refused, Save To changed to a fine one", outputs() + "/refused", outputs() + "/mine", true, true},
+        {"own folder under a file", file + "/sub", outputs() + "/mine", true, false},
+        {"own folder is a file", file, outputs() + "/mine", true, false},
+        {"own folder missing", outputs() + "/missing/deeper", outputs() + "/refused", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -931,7 +932,10 @@ TEST_F(MediaItemTest, TheFolderCheckedIsTheOneTheOutputIsWrittenTo)
         const size_t tasks = engine->tasks.size();
         auto item = make(writeImage(QStringLiteral("f%1.png").arg(tasks), transparentCorner()), settings);
         settings->setPath(c.changedTo);
-        ASSERT_EQ(QFileInfo(item->outputFilePath()).path(), c.madeIn);
+        ASSERT_EQ(item->outputFilePath().isEmpty(), !c.named);
+        if (c.named) {
+            ASSERT_EQ(QFileInfo(item->outputFilePath()).path(), c.madeIn);
+        }
         processEventsWhile([&] { return item->state() == MediaItem::InitState; });
         if (c.refused) {
             EXPECT_EQ(item->state(), MediaItem::ErrorState);
