@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 template class Base::SafeSingleton<Feedback::RunLogger>;
@@ -36,9 +37,16 @@ const QString application = QStringLiteral("Application");
 
 using Logger = Base::Logger<FeedbackChannel, RunLogger>;
 
-int storedRunCount(const Base::StoredSettings& settings)
+// The stored count, as written: a whole number; absent is 0 and a negative
+// one counts as 0. Anything else ("7.5", text, a number beyond int) is
+// unknown: it does not tell a first run from the hundredth.
+std::optional<int> storedRunCount(const QVariant& stored)
 {
-    return std::max(0, settings.value(runCountKey, 0).value_or(0).toInt());
+    bool isNumber = false;
+    const int count = stored.toString().toInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    return std::max(0, count);
 }
 
 // The count runCount() read; empty until its first call.
@@ -81,12 +89,19 @@ void RunLogger::logRun(bool openThanksPage, bool sendAnalytics)
         Logger().warning("run not recorded: the settings cannot be read");
         return;
     }
-    const int previous = storedRunCount(settings);
+    const QVariant stored = settings.value(runCountKey, 0).value_or(0);
+    const std::optional<int> known = storedRunCount(stored);
+    if (!known) {
+        Logger().warning("run not recorded: the stored run count \"", stored.toString(), "\" is not a whole number");
+        return;
+    }
+    const int previous = *known;
     if (sendAnalytics && Analytics::instance())
         sendRunEvents(previous, settings);
     if (openThanksPage)
         checkThanksPage(previous, settings.value(lastVersionKey, QStringLiteral("0.0.0.0"))->toString());
-    settings.setValue(runCountKey, previous + 1);
+    // The largest count stays: one more would wrap to a negative, a first run.
+    settings.setValue(runCountKey, previous < std::numeric_limits<int>::max() ? previous + 1 : previous);
     settings.setValue(lastVersionKey, QCoreApplication::applicationVersion());
 }
 
@@ -162,7 +177,7 @@ int RunLogger::runCount()
 {
     std::optional<int>& cached = cachedRunCount();
     if (!cached)
-        cached = storedRunCount(Base::StoredSettings());
+        cached = storedRunCount(Base::StoredSettings().value(runCountKey, 0).value_or(0)).value_or(0);
     return *cached;
 }
 

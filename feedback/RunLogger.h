@@ -22,10 +22,11 @@ public:
     // Records one run: analytics events (with sendAnalytics and a live
     // analytics service), the thank-you page (with openThanksPage), then the
     // count grows by one and the current application version is stored.
-    // Settings that cannot be read record nothing: no events, no page, no count.
+    // Settings that cannot be read, or a stored count that is no whole
+    // number, record nothing: no events, no page, no count.
     static void logRun(bool openThanksPage, bool sendAnalytics);
     // The stored number of runs, read once per process; never below 0, and 0
-    // when the settings cannot be read.
+    // when the settings cannot be read or the count is no whole number.
     Q_INVOKABLE static int runCount();
     // For tests that share a process: the next runCount() reads the store again.
     static void forgetRunCountForTesting();

@@ -8,10 +8,14 @@
 
 #include "AnalyticsHarness.h"
 #include "BlankLinks.h"
+#include "LogCapture.h"
 #include "SettingsFolder.h"
 #include "UrlRecorder.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -137,8 +141,67 @@ INSTANTIATE_TEST_SUITE_P(Table, RunLoggerCounts,
         CountCase{"Nine", 9, "&el=Less%20than%2010&ev=9&", false},
         CountCase{"Ten", 10, "&el=Less%20than%20100&ev=10&", false},
         CountCase{"NinetyNine", 99, "&el=Less%20than%20100&ev=99&", false},
-        CountCase{"Hundred", 100, "&el=More%20than%20100&ev=100&", false},
-        CountCase{"NotANumber", QStringLiteral("abc"), "&el=First&ev=0&", true}),
+        CountCase{"Hundred", 100, "&el=More%20than%20100&ev=100&", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The count as the settings file holds it, hand-edited or from another
+// writer: a whole number is counted, anything else is unknown and is never
+// taken for a first run.
+struct StoredCountCase {
+    const char* name;
+    QByteArray text;
+    const char* rawRun; // nullptr: unknown, the run is not recorded
+    QByteArray storedAfter;
+};
+
+class RunLoggerStoredCount : public RunLoggerTest, public ::testing::WithParamInterface<StoredCountCase> {};
+
+TEST_P(RunLoggerStoredCount, OnlyAWholeNumberIsCounted)
+{
+    const StoredCountCase& c = GetParam();
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Agreement]\neula_v1=true\n[Analytics]\naffiliateId=partner\n[Notification]\nlastVersion=1.4.0.0\n"
+               "runCount="
+        + c.text + "\n");
+    file.close();
+    Agreement::Manager::create(QStringLiteral("vexapixshrink"), QStringLiteral("eula"), 1);
+    start();
+    lumora::test::LogCapture capture;
+    RunLogger::logRun(true, true);
+
+    if (c.rawRun) {
+        const auto hits = runHits();
+        ASSERT_EQ(hits.size(), 2u);
+        EXPECT_NE(hits[0].target.find(c.rawRun), std::string::npos) << hits[0].target;
+        ASSERT_TRUE(eventually([&] { return !recorder.opened.isEmpty(); }));
+        EXPECT_TRUE(recorder.opened[0].toString().endsWith(QStringLiteral("&install=update")))
+            << recorder.opened[0].toString().toStdString();
+        EXPECT_EQ(QSettings().value(QStringLiteral("Notification/lastVersion")).toString(), QStringLiteral("1.5.0.0280"));
+        EXPECT_EQ(RunLogger::runCount(), QSettings().value(QStringLiteral("Notification/runCount")).toInt());
+    } else {
+        // The page would open after one second.
+        processEventsFor(1300ms);
+        EXPECT_TRUE(server.hits().empty());
+        EXPECT_TRUE(recorder.opened.isEmpty()) << recorder.opened.value(0).toString().toStdString();
+        EXPECT_EQ(capture.containing("run not recorded: the stored run count").size(), 1u);
+        EXPECT_EQ(QSettings().value(QStringLiteral("Notification/lastVersion")).toString(), QStringLiteral("1.4.0.0"));
+        EXPECT_EQ(RunLogger::runCount(), 0);
+    }
+    EXPECT_FALSE(RunLogger::startDayTime().isValid()) << "not a first run";
+    EXPECT_EQ(QSettings().value(QStringLiteral("Notification/runCount")).toString().toLatin1(), c.storedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunLoggerStoredCount,
+    ::testing::Values(StoredCountCase{"Whole", "7", "&el=Less%20than%2010&ev=7&", "8"},
+        StoredCountCase{"Largest", "2147483647", "&el=More%20than%20100&ev=2147483647&", "2147483647"},
+        StoredCountCase{"Fraction", "7.5", nullptr, "7.5"},
+        StoredCountCase{"Text", "abc", nullptr, "abc"},
+        StoredCountCase{"Empty", "", nullptr, ""},
+        StoredCountCase{"BeyondInt", "99999999999", nullptr, "99999999999"},
+        StoredCountCase{"Boolean", "true", nullptr, "true"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunLoggerTest, WithoutAnalyticsTheRunIsStillCounted)
