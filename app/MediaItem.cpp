@@ -235,9 +235,7 @@ lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional
 QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint, const QString& path)
 {
     const EnginePixels pixels = enginePixels(image, outputType, losslessHint.value_or(false));
-    if (engineTakes(pixels, image.width(), image.height()))
-        return QString();
-    return engineRefusal(image.width(), image.height(), outputType, QStringLiteral("not compressed"), path);
+    return engineRefusal(pixels, image.width(), image.height(), outputType, QStringLiteral("not compressed"), path);
 }
 
 void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint)

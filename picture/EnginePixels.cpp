@@ -1,6 +1,7 @@
 #include "picture/EnginePixels.h"
 
 #include "picture/ExtensionType.h"
+#include "lumora/image/EncodedSides.h"
 #include "lumora/image/Image.h"
 
 #include <QImage>
@@ -50,7 +51,9 @@ int64_t engineBytesPerLine(EnginePixels pixels, int64_t width)
     return width * 4;
 }
 
-bool engineTakes(EnginePixels pixels, int64_t width, int64_t height)
+namespace {
+
+bool fitsBytes(EnginePixels pixels, int64_t width, int64_t height)
 {
     // Sides past 32 bits are past the limit whatever the pixels.
     if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX)
@@ -58,15 +61,53 @@ bool engineTakes(EnginePixels pixels, int64_t width, int64_t height)
     return lumora::image::Image::fits(height, engineBytesPerLine(pixels, width));
 }
 
-QString engineRefusal(int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path)
+bool fitsSides(int outputType, int64_t width, int64_t height)
+{
+    const int64_t side = engineMaxSide(outputType);
+    return side == 0 || (width <= side && height <= side);
+}
+
+} // namespace
+
+int64_t engineMaxSide(int outputType)
+{
+    using lumora::image::CodecId;
+    switch (outputType) {
+    // A lossy PNG is written by the same writer as a lossless one.
+    case Png: return lumora::image::maxEncodedSide(CodecId::Png);
+    case Jpeg: return lumora::image::maxEncodedSide(CodecId::Jpeg);
+    case Webp: return lumora::image::maxEncodedSide(CodecId::Webp);
+    case Heic: return lumora::image::maxEncodedSide(CodecId::Heif);
+    default: return 0;
+    }
+}
+
+bool engineTakes(EnginePixels pixels, int outputType, int64_t width, int64_t height)
+{
+    return fitsBytes(pixels, width, height) && fitsSides(outputType, width, height);
+}
+
+QString engineRefusal(
+    EnginePixels pixels, int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path)
 {
     const char* const names[] = {"", "png", "jpeg", "webp", "heic"};
     const QString output = outputType > 0 && outputType <= Heic ? QLatin1String(names[outputType]) : QString();
-    return QStringLiteral("%1 x %2 pixels take more than the engine's %3 MB as a %4 output, %5: %6")
-        .arg(width)
-        .arg(height)
-        .arg(lumora::image::Image::maxBytes >> 20)
-        .arg(output, outcome, path);
+    if (!fitsBytes(pixels, width, height)) {
+        return QStringLiteral("%1 x %2 pixels take more than the engine's %3 MB as a %4 output, %5: %6")
+            .arg(width)
+            .arg(height)
+            .arg(lumora::image::Image::maxBytes >> 20)
+            .arg(output, outcome, path);
+    }
+    if (!fitsSides(outputType, width, height)) {
+        return QStringLiteral("%1 x %2 pixels are more than a %3 output takes (%4 pixels a side), %5: %6")
+            .arg(width)
+            .arg(height)
+            .arg(output)
+            .arg(engineMaxSide(outputType))
+            .arg(outcome, path);
+    }
+    return QString();
 }
 
 } // namespace ViewModel

@@ -24,12 +24,18 @@ EnginePixels narrowestEnginePixels(int outputType, bool lossless);
 // The bytes of a row of the engine's image: QImage's rows, padded to four
 // bytes, but for gray and alpha, two bytes a pixel unpadded.
 int64_t engineBytesPerLine(EnginePixels pixels, int64_t width);
+// The longest side the output's encoder writes (lumora::image::maxEncodedSide);
+// 0 when its sides are bounded only by the engine's bytes.
+int64_t engineMaxSide(int outputType);
 // True when the engine's image of width x height in those pixels stays
-// within the engine's limit (lumora::image::Image::maxBytes).
-bool engineTakes(EnginePixels pixels, int64_t width, int64_t height);
+// within the engine's limit (lumora::image::Image::maxBytes) and within the
+// sides the output's encoder writes.
+bool engineTakes(EnginePixels pixels, int outputType, int64_t width, int64_t height);
 
-// The log line of a picture the engine does not take for the output
-// ("not read" by the header rules, "not compressed" once decoded).
-QString engineRefusal(int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path);
+// The log line of a picture the engine does not take for the output, empty
+// when it takes it ("not read" by the header rules, "not compressed" once
+// decoded).
+QString engineRefusal(
+    EnginePixels pixels, int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path);
 
 } // namespace ViewModel

@@ -364,10 +364,12 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
     // The rules read sides of 32 bits at most.
     const auto width = static_cast<int64_t>(bound.width_);
     const auto height = static_cast<int64_t>(bound.height_);
-    if (bound.decoder_ != Decoder::None && engineOutput != 0 && width != 0
-        && !engineTakes(narrowestEnginePixels(engineOutput, lossless), width, height))
-        return refused(engineRefusal(width, height, engineOutput, QStringLiteral("not read"), path));
-    return bound;
+    // The output's side limits hold whichever way the picture is turned.
+    if (bound.decoder_ == Decoder::None || engineOutput == 0 || width == 0)
+        return bound;
+    const QString refusal = engineRefusal(
+        narrowestEnginePixels(engineOutput, lossless), width, height, engineOutput, QStringLiteral("not read"), path);
+    return refusal.isEmpty() ? bound : refused(refusal);
 }
 
 PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes)

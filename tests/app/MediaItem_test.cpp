@@ -3013,6 +3013,100 @@ TEST_F(MediaItemTest, PastedPicturePastTheEnginesLimitFailsWithItsLine)
     EXPECT_TRUE(engine->tasks.empty());
 }
 
+namespace {
+
+// A grey PNG of width x height (3 rows at least), all black: a few kilobytes.
+QByteArray blackPng(uint32_t width, uint32_t height)
+{
+    return QByteArray::fromStdString(lumora::test::uniformPng(width, height, 8, 0, std::string(1 + size_t(width), '\0')));
+}
+
+// A grey JPEG of width x height whose EXIF orientation turns it a quarter
+// (6: shown turned clockwise), so that its sides are shown swapped.
+QByteArray turnedJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(90);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG"));
+    const QByteArray exif = QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08", 14)
+        + QByteArray::fromHex("0001" "0112" "0003" "00000001" "00060000" "00000000");
+    QByteArray segment = QByteArray::fromHex("FFE1");
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    return jpeg.insert(2, segment);
+}
+
+} // namespace
+
+// A picture with a side past what the output's encoder writes (libjpeg's
+// 65500 pixels, libwebp's 16383) fails as its item with
+// a line that says so, refused by the header rules before it is decoded,
+// whichever way it is turned and whatever the optimization; one at the
+// limit is compressed.
+TEST_F(MediaItemTest, PicturesPastTheOutputsSidesFailBeforeDecoding)
+{
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        int output;
+        int optimization;
+        // Empty: compressed.
+        const char* refusal;
+    };
+    const std::vector<Case> cases{
+        {"wide.png", blackPng(65501, 3), ViewModel::Jpeg, 0,
+            "65501 x 3 pixels are more than a jpeg output takes (65500 pixels a side), not read: "},
+        {"sized.png", blackPng(65501, 3), ViewModel::Jpeg, 2,
+            "65501 x 3 pixels are more than a jpeg output takes (65500 pixels a side), not read: "},
+        {"jpegside.png", blackPng(65500, 3), ViewModel::Jpeg, 0, ""},
+        {"webpwide.png", blackPng(16384, 3), ViewModel::Webp, 0,
+            "16384 x 3 pixels are more than a webp output takes (16383 pixels a side), not read: "},
+        {"webpside.png", blackPng(16383, 3), ViewModel::Webp, 0, ""},
+        // Handed to the engine as 3 x 16384.
+        {"turned.jpg", turnedJpeg(16384, 3), ViewModel::Webp, 0,
+            "16384 x 3 pixels are more than a webp output takes (16383 pixels a side), not read: "},
+    };
+    auto settings = realSettings();
+    for (const Case& c : cases) {
+        ASSERT_LT(c.bytes.size(), 1 << 16) << c.file;
+        select(c.output, c.optimization);
+        log.clear();
+        const QString path = writeBytes(c.file, c.bytes);
+        auto item = make(path, settings);
+        waitFinal(item);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(item->state(), MediaItem::DoneState) << c.file;
+            EXPECT_EQ(log.count("a side"), 0u) << c.file;
+            continue;
+        }
+        EXPECT_EQ(item->state(), MediaItem::ErrorState) << c.file;
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError) << c.file;
+        EXPECT_EQ(log.count(c.refusal + path.toStdString()), 1u) << c.file;
+        // Refused unread: not decoded to a thumbnail, nothing handed on.
+        EXPECT_FALSE(provider->contains(item->thumbnail())) << c.file;
+        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath())) << c.file;
+    }
+}
+
+// Once decoded, a picture is held to the output's sides too: a pasted one
+// fails at once with its line and is not handed to the engine.
+TEST_F(MediaItemTest, PastedPicturePastTheOutputsSidesFailsWithItsLine)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Jpeg);
+    QImage pasted(65501, 2, QImage::Format_Grayscale8);
+    pasted.fill(0);
+    auto item = MediaItem::create(pasted, settings, advanced, provider);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("65501 x 2 pixels are more than a jpeg output takes (65500 pixels a side), not compressed: "
+                        "a pasted picture"),
+        1u);
+    EXPECT_TRUE(engine->tasks.empty());
+}
+
 // Whatever is thrown on a decode thread fails that item with its line; the
 // program goes on and the next item is compressed.
 TEST_F(MediaItemTest, ThrowOnADecodeThreadFailsOnlyItsItem)

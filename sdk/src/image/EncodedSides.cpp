@@ -1,0 +1,31 @@
+#include "lumora/image/EncodedSides.h"
+
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <webp/encode.h>
+
+namespace lumora::image {
+
+static_assert(PNG_USER_WIDTH_MAX == PNG_USER_HEIGHT_MAX, "one PNG side limit for both sides");
+
+int64_t maxEncodedSide(CodecId id) noexcept
+{
+    switch (id) {
+    case CodecId::Jpeg: return JPEG_MAX_DIMENSION;
+    case CodecId::Png:
+    case CodecId::PngLossy: return PNG_USER_WIDTH_MAX;
+    case CodecId::Webp: return WEBP_MAX_DIMENSION;
+    case CodecId::Heif: return 0;
+    }
+    return 0;
+}
+
+bool encodesSides(CodecId id, int64_t width, int64_t height) noexcept
+{
+    const int64_t side = maxEncodedSide(id);
+    return side == 0 || (width <= side && height <= side);
+}
+
+} // namespace lumora::image
