@@ -6,6 +6,7 @@
 #include "lumora/Files.h"
 #include "lumora/docshrink/BoundedPipeline.h"
 #include "lumora/image/DecodeLimit.h"
+#include "lumora/image/EncodedSides.h"
 #include "lumora/image/jpeg/Codec.h"
 
 #include <qpdf/Buffer.hh>
@@ -20,7 +21,6 @@
 
 #include <sys/stat.h>
 
-#include <jpeglib.h>
 
 namespace lumora::docshrink {
 
@@ -553,9 +553,9 @@ bool Docshrink::imageIsReadAlike(QPDFObjectHandle stream, const ImageInfo& info)
             " is no device colour space");
         return false;
     }
-    if (info.width > JPEG_MAX_DIMENSION || info.height > JPEG_MAX_DIMENSION) {
+    if (!image::encodesSides(image::CodecId::Jpeg, info.width, info.height)) {
         logger.log(severity_level::warning, logChannel, "image ", id, " kept: its size ", info.width, " x ",
-            info.height, " is past the JPEG limit of ", JPEG_MAX_DIMENSION);
+            info.height, " is past the JPEG limit of ", image::maxEncodedSide(image::CodecId::Jpeg));
         return false;
     }
     if (!filtersReadAlike(stream.getDict())) {
