@@ -4,7 +4,7 @@
 //
 //   lumora_batch_bench FOLDER [--generate N [--as jpeg|png] | --largest SIDE]
 //       [--only-generate | --decode-times [--threads N]]
-//       [--size WxH] [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]
+//       [--qt-beside] [--size WxH] [--preset soft|medium|hard] [--format same|png|jpeg|webp|heic]
 //
 // --generate writes N photo-like JPEG (or, with --as png, PNG) pictures into
 // FOLDER first (a few distinct ones, repeated under other names), unless
@@ -19,6 +19,9 @@
 // pictures prints only the processor time they took. With --threads N, N
 // pictures are decoded at once, as the program's decode threads do (and
 // Qt's reader is timed in N threads).
+// With --qt-beside, a thread of the bench decodes the same pictures with
+// Qt's reader, one after the other, while the batch runs: Qt's reader's
+// processor time under the batch's own load (taken out of the program's).
 // Processor time: of the program and of its decoders (those still running
 // and those ended), each a picture, beside Qt's reader decoding the same
 // files in this process. On a shared machine compare these, not the time.
@@ -50,6 +53,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -75,6 +79,7 @@ struct Options {
     int largest = 0;
     bool onlyGenerate = false;
     bool decodeTimes = false;
+    bool qtBeside = false;
     int threads = 1;
     bool png = false;
     int width = 6000;
@@ -120,6 +125,8 @@ bool parse(int argc, char** argv, Options& options)
         const bool hasValue = i + 1 < argc;
         if (arg == "--only-generate") {
             options.onlyGenerate = true;
+        } else if (arg == "--qt-beside") {
+            options.qtBeside = true;
         } else if (arg == "--decode-times") {
             options.decodeTimes = true;
         } else if (arg == "--threads" && hasValue) {
@@ -422,6 +429,21 @@ int main(int argc, char** argv)
     const Cpu decodersBefore = childrenCpu();
     QElapsedTimer timer;
     timer.start();
+    // Qt's reader timed under the batch's own load, on a thread of its own.
+    std::atomic<bool> batchRuns{true};
+    Cpu besideCpu;
+    int besidePictures = 0;
+    std::thread beside;
+    if (options.qtBeside)
+        beside = std::thread([&] {
+            const Cpu start = usage(RUSAGE_THREAD);
+            for (; batchRuns; ++besidePictures) {
+                QImageReader reader(inputs[besidePictures % inputs.size()]);
+                reader.setAutoTransform(true);
+                reader.read();
+            }
+            besideCpu = usage(RUSAGE_THREAD) - start;
+        });
     std::vector<QSharedPointer<ViewModel::MediaItem>> items;
     items.reserve(static_cast<size_t>(inputs.size()));
     // Each output kept clear of those already listed, as the window names them.
@@ -442,15 +464,22 @@ int main(int argc, char** argv)
     long peakFamilyKiB = 0;
     QElapsedTimer sampled;
     sampled.start();
+    // Waits for events as the window's loop does, woken at least every 50 ms
+    // to sample: a loop that only polls would spend a core of its own.
+    QTimer wake;
+    wake.start(50);
     while (working() > 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (sampled.elapsed() >= 50) {
             peakFamilyKiB = std::max(peakFamilyKiB, familyKiB());
             sampled.restart();
         }
     }
     const double elapsed = timer.elapsed() / 1000.0;
-    const Cpu program = usage(RUSAGE_SELF) - programBefore;
+    batchRuns = false;
+    if (beside.joinable())
+        beside.join();
+    const Cpu program = usage(RUSAGE_SELF) - programBefore - besideCpu;
     const Cpu decoders = childrenCpu() - decodersBefore;
 
     std::map<int, int> states;
@@ -473,6 +502,9 @@ int main(int argc, char** argv)
         states[ViewModel::MediaItem::DoneState], states[ViewModel::MediaItem::WarningState],
         states[ViewModel::MediaItem::ErrorState], inputBytes / 1048576.0, outputBytes / 1048576.0);
     printCpu("batch", program, decoders, items.size(), qtReaderCpuPerPicture(inputs));
+    if (besidePictures > 0)
+        std::printf("Qt's reader beside the batch %.3f ms a picture (%d pictures)\n",
+            besideCpu.total() * 1000 / besidePictures, besidePictures);
     items.clear();
     settings.reset();
     return 0;
