@@ -20,7 +20,7 @@ std::string stringMember(const nlohmann::json& value, const char* key)
 bool isHttpsUrl(const std::string& url)
 {
     const auto parts = lumora::uri::parse(url);
-    return parts && parts->scheme == "https" && !parts->host.empty();
+    return parts && lumora::uri::hasScheme(*parts, "https") && !parts->host.empty();
 }
 
 } // namespace

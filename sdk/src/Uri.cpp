@@ -158,6 +158,11 @@ std::optional<std::string> hostField(std::string_view text)
     return field;
 }
 
+bool hasScheme(const Parts& parts, std::string_view scheme)
+{
+    return lowerCase(parts.scheme) == scheme;
+}
+
 bool isWebAddress(std::string_view text)
 {
     const std::optional<Parts> parts = parse(text);

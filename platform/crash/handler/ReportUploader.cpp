@@ -103,9 +103,10 @@ bool ReportUploader::isAllowedUrl(const std::string& url, std::string& reason)
         reason = "not a URL";
         return false;
     }
-    if (parts->scheme == "https" && !parts->host.empty())
+    // The HTTP client takes the scheme in any letter case.
+    if (lumora::uri::hasScheme(*parts, "https") && !parts->host.empty())
         return true;
-    if (parts->scheme != "http") {
+    if (!lumora::uri::hasScheme(*parts, "http")) {
         reason = "neither https nor http";
         return false;
     }

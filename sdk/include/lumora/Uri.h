@@ -50,6 +50,10 @@ std::optional<std::string> hostField(std::string_view text);
 // letter case, as schemes are compared); empty for any other scheme.
 std::string connectionPort(const Parts& parts);
 
+// True when the parts' scheme is scheme (given in lower case) in any letter
+// case: schemes are case-insensitive (RFC 3986 section 3.1).
+bool hasScheme(const Parts& parts, std::string_view scheme);
+
 // True for an absolute URI with the scheme http or https (any letter case)
 // and a host: an address that may be fetched as, or opened in a browser as,
 // a web page.

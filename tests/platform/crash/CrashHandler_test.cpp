@@ -349,6 +349,54 @@ TEST_F(CrashHandlerTest, RedirectsOfTheUploadPassTheAddressRule)
     }
 }
 
+// The HTTP client takes a scheme in any letter case: the address rule reads
+// it alike, for the upload address and for a redirect.
+TEST_F(CrashHandlerTest, AddressRuleReadsTheSchemeInAnyLetterCase)
+{
+    TestCa ca;
+    consent(true);
+    LoopbackServer plain(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    LoopbackServer secure(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}), ca.serverContext({"IP:127.0.0.1"}));
+    const std::string plainAddress = "127.0.0.1:" + plain.portText() + "/submit";
+    const std::string secureAddress = "127.0.0.1:" + secure.portText() + "/submit";
+    const std::string plainByName = "localhost:" + plain.portText() + "/submit";
+    const struct {
+        std::string url; // empty: a loopback address that redirects to location
+        std::string location;
+        LoopbackServer* sentTo; // null: refused
+    } cases[] = {
+        {"HTTP://" + plainAddress, "", &plain},
+        {"HtTpS://" + secureAddress, "", &secure},
+        {"HtTp://192.0.2.1/x", "", nullptr},
+        {"hTtP://" + plainByName, "", nullptr},
+        {"", "HTTPS://" + secureAddress, &secure},
+        {"", "HtTp://" + plainByName, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + c.location);
+        const std::string id = makeReport();
+        ASSERT_FALSE(id.empty());
+        LoopbackServer redirect(LoopbackServer::answerByTarget({{"/submit", {307, "", {{"Location", c.location}}}}}));
+        const std::string url = c.url.empty() ? "http://127.0.0.1:" + redirect.portText() + "/submit" : c.url;
+        const std::size_t plainBefore = plain.requestLog().size();
+        const std::size_t secureBefore = secure.requestLog().size();
+        const ProcessResult run = runHandler(url, {"--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(plain.requestLog().size() - plainBefore, c.sentTo == &plain ? 1u : 0u) << run.err;
+        EXPECT_EQ(secure.requestLog().size() - secureBefore, c.sentTo == &secure ? 1u : 0u) << run.err;
+        const auto completed = reportIds(true);
+        EXPECT_EQ(std::count(completed.begin(), completed.end(), id), c.sentTo ? 1 : 0);
+        if (!c.sentTo) {
+            EXPECT_NE(run.err.find("plain http to an address that is not loopback"), std::string::npos) << run.err;
+            EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+            // The next case starts with its own report alone.
+            ReportDatabase reports;
+            ASSERT_TRUE(reports.open(database()));
+            ASSERT_TRUE(reports.moveToCompleted(id));
+        }
+    }
+}
+
 TEST_F(CrashHandlerTest, UnknownArgumentStopsTheHandlerBeforeItAnswers)
 {
     const ProcessResult run = runBounded({handler, "--database=" + database(), "--upload-now"}, dir_);
