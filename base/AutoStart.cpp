@@ -1,5 +1,6 @@
 #include "base/AutoStart.h"
 
+#include "base/Log.h"
 #include "base/SafeSingletonImpl.h"
 
 #include "platform/AutoStartEntry.h"
@@ -12,6 +13,7 @@ namespace Base {
 namespace {
 
 const QString autostartArgument = QStringLiteral("--autostart");
+const QString logContext = QStringLiteral("AutoStart");
 
 } // namespace
 
@@ -33,21 +35,32 @@ bool AutoStart::autoStarted() const
 
 bool AutoStart::enabled() const
 {
-    return ::Platform::PlatformServices::autoStartEntry().contains(QCoreApplication::applicationName());
+    const QString name = QCoreApplication::applicationName();
+    return ::Platform::PlatformServices::autoStartEntry().state(name) == ::Platform::AutoStartEntry::State::On;
 }
 
 void AutoStart::setEnabled(bool on)
 {
+    using State = ::Platform::AutoStartEntry::State;
     ::Platform::AutoStartEntry& entry = ::Platform::PlatformServices::autoStartEntry();
     const QString name = QCoreApplication::applicationName();
-    const bool old = entry.contains(name);
+    const State old = entry.state(name);
 
+    bool done = true;
     if (on)
-        entry.write(name, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()), {autostartArgument});
-    else if (old)
-        entry.remove(name);
+        done = entry.write(name, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()), {autostartArgument});
+    else if (old != State::Off)
+        done = entry.remove(name);
 
-    if (entry.contains(name) != old) {
+    const State now = entry.state(name);
+    if (now != (on ? State::On : State::Off)) {
+        Log().error(logContext,
+            QStringLiteral("Autostart not turned %1: %2")
+                .arg(on ? QStringLiteral("on") : QStringLiteral("off"),
+                    old == State::Unknown && !done ? QStringLiteral("the entry cannot be read and is left as it is")
+                                                   : QStringLiteral("the entry could not be changed")));
+    }
+    if ((now == State::On) != (old == State::On)) {
         if (AutoStart* object = instance())
             emit object->autoStartEnabledChanged();
     }

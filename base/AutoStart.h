@@ -17,9 +17,11 @@ public:
     bool available() const;
     // One of the process's arguments is "--autostart", in any case.
     bool autoStarted() const;
-    // The entry named after the application exists.
+    // The session starts the entry named after the application at the next
+    // login; false also for an entry that cannot be read.
     bool enabled() const;
-    // Writes or removes the entry; a change is announced on the one object.
+    // Writes the entry or turns it off; an entry that cannot be read is left
+    // as it is, with an error line. A change is announced on the one object.
     void setEnabled(bool on);
 
 signals:

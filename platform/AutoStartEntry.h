@@ -8,13 +8,19 @@ namespace Platform {
 // The per-user entry that starts a program when the user logs in.
 class AutoStartEntry {
 public:
+    // Whether the session starts the entry at the next login; Unknown when
+    // the entry is there but cannot be read.
+    enum class State { Off, On, Unknown };
+
     virtual ~AutoStartEntry() = default;
 
-    // Whether an entry named name exists.
-    virtual bool contains(const QString& name) const = 0;
-    // Creates or replaces the entry so that it runs program with arguments.
+    virtual State state(const QString& name) const = 0;
+    // Creates or replaces the user's entry so that it runs program with
+    // arguments; false, with nothing written, when the user's entry is there
+    // and cannot be read.
     virtual bool write(const QString& name, const QString& program, const QStringList& arguments) = 0;
-    // Removes the entry; true when none is left.
+    // Turns the entry off for the user; false when it could not be, or when
+    // the user's entry is there and cannot be read (it is left as it is).
     virtual bool remove(const QString& name) = 0;
 };
 

@@ -3,10 +3,12 @@
 #include "platform/AutoStartEntry.h"
 
 #include <QMap>
+#include <QSet>
 
 namespace Platform {
 
-// Keeps entries in memory, for tests.
+// Keeps entries in memory, for tests; a name in unreadable reads as Unknown
+// and is neither written nor removed.
 class FakeAutoStartEntry : public AutoStartEntry {
 public:
     struct Entry {
@@ -14,20 +16,30 @@ public:
         QStringList arguments;
     };
 
-    bool contains(const QString& name) const override { return entries.contains(name); }
+    State state(const QString& name) const override
+    {
+        if (unreadable.contains(name))
+            return State::Unknown;
+        return entries.contains(name) ? State::On : State::Off;
+    }
     bool write(const QString& name, const QString& program, const QStringList& arguments) override
     {
+        if (unreadable.contains(name))
+            return false;
         ++writes;
         entries.insert(name, Entry{program, arguments});
         return true;
     }
     bool remove(const QString& name) override
     {
+        if (unreadable.contains(name))
+            return false;
         entries.remove(name);
         return true;
     }
 
     QMap<QString, Entry> entries;
+    QSet<QString> unreadable;
     int writes = 0;
 };
 

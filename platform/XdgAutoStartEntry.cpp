@@ -1,10 +1,14 @@
 #include "platform/XdgAutoStartEntry.h"
 
+#include "platform/DesktopEntryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <optional>
 
 namespace Platform {
 namespace {
@@ -69,15 +73,156 @@ QString escapeValue(const QString& value, bool exec)
     return escaped;
 }
 
+using State = AutoStartEntry::State;
+
+// A name in a folder, a link that leads nowhere included: the session lists
+// the folder and takes the first folder that holds the name.
+bool isPresent(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// Whether the session's desktop shows an entry with these lists: the first
+// current desktop named in either list decides, else only an entry without
+// OnlyShowIn is shown.
+bool shownIn(const QStringList& onlyShowIn, bool hasOnlyShowIn, const QStringList& notShowIn)
+{
+    const QStringList desktops
+        = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& desktop : desktops) {
+        if (onlyShowIn.contains(desktop))
+            return true;
+        if (notShowIn.contains(desktop))
+            return false;
+    }
+    return !hasOnlyShowIn;
+}
+
+// TryExec: an absolute path, or a name looked up in $PATH. A relative path
+// would be taken from the session's working folder, which is not known here.
+std::optional<bool> tryExecFound(const QString& program)
+{
+    if (QDir::isAbsolutePath(program)) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    if (program.contains(QLatin1Char('/')))
+        return std::nullopt;
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// Each of these tells whether one rule keeps the session from starting the
+// entry; nothing when the value cannot be read.
+std::optional<bool> offByFlag(const DesktopEntryFile& entry, const QString& key, DesktopEntryFile::Boolean offValue)
+{
+    const DesktopEntryFile::Boolean value = entry.boolean(key);
+    if (value == DesktopEntryFile::Boolean::Invalid)
+        return std::nullopt;
+    return value == offValue;
+}
+
+std::optional<bool> offByType(const DesktopEntryFile& entry)
+{
+    const QString key = QStringLiteral("Type");
+    const std::optional<QString> type = entry.string(key);
+    if (entry.contains(key) && !type)
+        return std::nullopt;
+    return type != QStringLiteral("Application");
+}
+
+std::optional<bool> offByDesktop(const DesktopEntryFile& entry)
+{
+    const QString onlyKey = QStringLiteral("OnlyShowIn");
+    const QString notKey = QStringLiteral("NotShowIn");
+    const std::optional<QStringList> onlyShowIn = entry.stringList(onlyKey);
+    const std::optional<QStringList> notShowIn = entry.stringList(notKey);
+    if (entry.contains(onlyKey) != onlyShowIn.has_value() || entry.contains(notKey) != notShowIn.has_value())
+        return std::nullopt;
+    return !shownIn(onlyShowIn.value_or(QStringList()), onlyShowIn.has_value(), notShowIn.value_or(QStringList()));
+}
+
+std::optional<bool> offByTryExec(const DesktopEntryFile& entry)
+{
+    const QString key = QStringLiteral("TryExec");
+    if (!entry.contains(key))
+        return false;
+    const std::optional<QString> program = entry.string(key);
+    if (!program)
+        return std::nullopt;
+    if (program->isEmpty())
+        return false;
+    const std::optional<bool> found = tryExecFound(*program);
+    if (!found)
+        return std::nullopt;
+    return !*found;
+}
+
+// A rule that turns the entry off decides, whatever another cannot tell.
+State stateOf(const DesktopEntryFile& entry)
+{
+    const std::optional<bool> rules[] = {
+        offByFlag(entry, QStringLiteral("Hidden"), DesktopEntryFile::Boolean::True),
+        offByFlag(entry, QStringLiteral("X-GNOME-Autostart-enabled"), DesktopEntryFile::Boolean::False),
+        offByType(entry),
+        offByDesktop(entry),
+        offByTryExec(entry),
+    };
+    bool unknown = false;
+    for (const std::optional<bool>& off : rules) {
+        if (off.value_or(false))
+            return State::Off;
+        unknown = unknown || !off;
+    }
+    return unknown ? State::Unknown : State::On;
+}
+
+// The file as the session reads it; Unknown when it is no regular file or
+// cannot be read or loaded.
+State stateOfFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return State::Unknown;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return State::Unknown;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return State::Unknown;
+    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
+    return entry ? stateOf(*entry) : State::Unknown;
+}
+
 } // namespace
 
-XdgAutoStartEntry::XdgAutoStartEntry(QString folder) : folder_(std::move(folder)) {}
+XdgAutoStartEntry::XdgAutoStartEntry(QString folder, QStringList systemFolders)
+    : folder_(std::move(folder))
+    , systemFolders_(std::move(systemFolders))
+{
+}
 
 QString XdgAutoStartEntry::folder() const
 {
     if (!folder_.isEmpty())
         return folder_;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/autostart");
+}
+
+// The autostart folders of $XDG_CONFIG_DIRS, most important first; a
+// relative entry is skipped, as the base directory specification asks.
+QStringList XdgAutoStartEntry::systemFolders() const
+{
+    if (!folder_.isEmpty())
+        return systemFolders_;
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    QStringList folders;
+    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir))
+            folders << dir + QLatin1String("/autostart");
+    }
+    return folders;
 }
 
 QString XdgAutoStartEntry::filePath(const QString& name) const
@@ -95,14 +240,23 @@ QString XdgAutoStartEntry::execValue(const QString& program, const QStringList& 
     return escapeValue(line, true);
 }
 
-bool XdgAutoStartEntry::contains(const QString& name) const
+State XdgAutoStartEntry::state(const QString& name) const
 {
-    return QFileInfo(filePath(name)).isFile();
+    const QString path = filePath(name);
+    if (isPresent(path))
+        return stateOfFile(path);
+    for (const QString& folder : systemFolders()) {
+        const QString systemPath = folder + QLatin1Char('/') + fileNameFor(name);
+        if (isPresent(systemPath))
+            return stateOfFile(systemPath);
+    }
+    return State::Off;
 }
 
 bool XdgAutoStartEntry::write(const QString& name, const QString& program, const QStringList& arguments)
 {
-    if (!QDir().mkpath(folder()))
+    const QString path = filePath(name);
+    if (isPresent(path) && stateOfFile(path) == State::Unknown)
         return false;
 
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=");
@@ -110,7 +264,13 @@ bool XdgAutoStartEntry::write(const QString& name, const QString& program, const
     text += QLatin1String("\nExec=");
     text += execValue(program, arguments);
     text += QLatin1String("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    return writeText(name, text);
+}
 
+bool XdgAutoStartEntry::writeText(const QString& name, const QString& text)
+{
+    if (!QDir().mkpath(folder()))
+        return false;
     QSaveFile file(filePath(name));
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -125,9 +285,17 @@ bool XdgAutoStartEntry::write(const QString& name, const QString& program, const
 bool XdgAutoStartEntry::remove(const QString& name)
 {
     const QString path = filePath(name);
-    if (!QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
+    if (isPresent(path)) {
+        if (stateOfFile(path) == State::Unknown || !QFile::remove(path))
+            return false;
+    }
+    if (state(name) == State::Off)
         return true;
-    return QFile::remove(path);
+    // A system entry of that name: the user's hidden entry stands for its deletion.
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=");
+    text += escapeValue(name, false);
+    text += QLatin1String("\nHidden=true\n");
+    return writeText(name, text) && state(name) == State::Off;
 }
 
 } // namespace Platform

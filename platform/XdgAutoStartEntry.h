@@ -5,14 +5,24 @@
 namespace Platform {
 
 // An XDG autostart entry: "<name>.desktop" in $XDG_CONFIG_HOME/autostart
-// (~/.config/autostart by default).
+// (~/.config/autostart by default), which overrides an entry of the same
+// name in the autostart folder of each of $XDG_CONFIG_DIRS (/etc/xdg).
 class XdgAutoStartEntry : public AutoStartEntry {
 public:
-    // An empty folder means the user's autostart folder, looked up on each call.
-    explicit XdgAutoStartEntry(QString folder = {});
+    // An empty folder means the user's autostart folder and the system ones,
+    // looked up on each call; a folder given has the system folders given.
+    explicit XdgAutoStartEntry(QString folder = {}, QStringList systemFolders = {});
 
-    bool contains(const QString& name) const override;
+    // Read as the session reads it: the first of the folders holding the
+    // name decides. It is Off with Hidden=true, X-GNOME-Autostart-enabled=
+    // false, a Type other than Application, OnlyShowIn/NotShowIn that leave
+    // out every desktop of $XDG_CURRENT_DESKTOP, or a TryExec program that is
+    // not found; Unknown when the file cannot be read or loaded, or one of
+    // those keys holds a value that is not valid.
+    State state(const QString& name) const override;
     bool write(const QString& name, const QString& program, const QStringList& arguments) override;
+    // Removes the user's entry; a system entry that would still start is
+    // then masked by a user's entry with Hidden=true.
     bool remove(const QString& name) override;
 
     QString filePath(const QString& name) const;
@@ -23,8 +33,11 @@ public:
 
 private:
     QString folder() const;
+    QStringList systemFolders() const;
+    bool writeText(const QString& name, const QString& text);
 
     QString folder_;
+    QStringList systemFolders_;
 };
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "platform/FakeAutoStartEntry.h"
 #include "platform/PlatformServices.h"
 
+#include "LogCapture.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -107,6 +108,88 @@ TEST_F(AutoStartWithFakeEntry, ChangeIsAnnouncedOnTheProcessWideObject)
     EXPECT_EQ(onInstance.count, 1);
     EXPECT_TRUE(other.enabled());
     EXPECT_TRUE(AutoStart::instance()->enabled());
+}
+
+// An entry that cannot be read is left as it is, whichever way it is asked
+// to go, and the failure is logged.
+TEST_F(AutoStartWithFakeEntry, AnEntryThatCannotBeReadIsNotChangedAndTheFailureIsLogged)
+{
+    entry_->unreadable.insert(appName);
+    SignalCounter changed(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+    for (const bool on : {true, false}) {
+        lumora::test::LogCapture log;
+        AutoStart::instance()->setEnabled(on);
+        EXPECT_FALSE(AutoStart::instance()->enabled());
+        EXPECT_EQ(log.count(std::string("Autostart not turned ") + (on ? "on" : "off")
+                      + ": the entry cannot be read and is left as it is"),
+            1u);
+    }
+    EXPECT_EQ(entry_->writes, 0);
+    EXPECT_EQ(changed.count, 0);
+}
+
+// Entries in a temporary XDG_CONFIG_HOME, read through the real platform entry.
+class AutoStartWithXdgEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (isChild())
+            GTEST_SKIP();
+        ::Platform::PlatformServices::setAutoStartEntry(nullptr);
+        QCoreApplication::setApplicationName(appName);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(qstr(dir_) + QLatin1String("/config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(qstr(dir_) + QLatin1String("/system")));
+        ASSERT_TRUE(QDir().mkpath(qstr(dir_) + QLatin1String("/config/autostart")));
+    }
+
+    QString file() const { return qstr(dir_) + QLatin1String("/config/autostart/") + appName + QLatin1String(".desktop"); }
+    void put(const QByteArray& text)
+    {
+        QFile out(file());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(text), text.size());
+    }
+    QByteArray content() const
+    {
+        QFile in(file());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    lumora::test::TempDir dir_;
+};
+
+const QByteArray entryHead = "[Desktop Entry]\nType=Application\nName=LumoraAutoStartTest\nExec=app --autostart\n";
+
+// What desktop settings tools write to turn an entry off.
+TEST_F(AutoStartWithXdgEntry, AnEntryTurnedOffByTheDesktopReadsOffAndEnablingStartsItAgain)
+{
+    for (const QByteArray& off : {QByteArray("Hidden=true\n"), QByteArray("X-GNOME-Autostart-enabled=false\n")}) {
+        SCOPED_TRACE(off.toStdString());
+        put(entryHead + off);
+        EXPECT_FALSE(AutoStart::instance()->enabled());
+        SignalCounter changed(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+        lumora::test::LogCapture log;
+        AutoStart::instance()->setEnabled(true);
+        EXPECT_TRUE(AutoStart::instance()->enabled());
+        EXPECT_EQ(changed.count, 1);
+        EXPECT_EQ(log.count("Autostart not turned"), 0u);
+        EXPECT_FALSE(content().contains(off)) << content().toStdString();
+    }
+}
+
+TEST_F(AutoStartWithXdgEntry, AnEntryThatCannotBeReadIsNeitherOverwrittenNorRemoved)
+{
+    const QByteArray text = entryHead + "Hidden=True\n";
+    put(text);
+    SignalCounter changed(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+    for (const bool on : {true, false}) {
+        lumora::test::LogCapture log;
+        AutoStart::instance()->setEnabled(on);
+        EXPECT_EQ(content(), text);
+        EXPECT_FALSE(AutoStart::instance()->enabled());
+        EXPECT_EQ(log.count("Autostart not turned"), 1u);
+    }
+    EXPECT_EQ(changed.count, 0);
 }
 
 TEST(AutoStart, IsAvailableAndPropertiesAreExposed)

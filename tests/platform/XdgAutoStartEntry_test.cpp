@@ -10,6 +10,8 @@
 
 namespace {
 
+using State = ::Platform::AutoStartEntry::State;
+
 QString qstr(const lumora::test::TempDir& dir)
 {
     return QString::fromStdString(dir.str());
@@ -37,10 +39,10 @@ TEST(XdgAutoStartEntry, WriteCreatesADesktopFileThatContainsReports)
     lumora::test::TempDir dir;
     ::Platform::XdgAutoStartEntry entry(qstr(dir) + QLatin1String("/autostart"));
 
-    EXPECT_FALSE(entry.contains(QStringLiteral("Lumora")));
+    EXPECT_EQ(entry.state(QStringLiteral("Lumora")), State::Off);
     ASSERT_TRUE(entry.write(QStringLiteral("Lumora"), QStringLiteral("/opt/lumora/app"), {QStringLiteral("--autostart")}));
 
-    EXPECT_TRUE(entry.contains(QStringLiteral("Lumora")));
+    EXPECT_EQ(entry.state(QStringLiteral("Lumora")), State::On);
     EXPECT_EQ(entry.filePath(QStringLiteral("Lumora")), qstr(dir) + QLatin1String("/autostart/Lumora.desktop"));
     const QStringList lines = linesOf(entry.filePath(QStringLiteral("Lumora")));
     EXPECT_EQ(lines.value(0), QStringLiteral("[Desktop Entry]"));
@@ -102,7 +104,7 @@ TEST(XdgAutoStartEntry, RemoveDeletesTheFileAndIsFineWhenAbsent)
     EXPECT_TRUE(entry.remove(QStringLiteral("App")));
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/app"), {}));
     EXPECT_TRUE(entry.remove(QStringLiteral("App")));
-    EXPECT_FALSE(entry.contains(QStringLiteral("App")));
+    EXPECT_EQ(entry.state(QStringLiteral("App")), State::Off);
     EXPECT_FALSE(QFileInfo::exists(entry.filePath(QStringLiteral("App"))));
 }
 
@@ -113,13 +115,14 @@ TEST(XdgAutoStartEntry, NameWithSlashesStaysInsideTheFolder)
     const QString name = QStringLiteral("../../evil/App");
     ASSERT_TRUE(entry.write(name, QStringLiteral("/app"), {}));
     EXPECT_EQ(QFileInfo(entry.filePath(name)).absolutePath(), qstr(dir) + QLatin1String("/autostart"));
-    EXPECT_TRUE(entry.contains(name));
+    EXPECT_EQ(entry.state(name), State::On);
 }
 
 TEST(XdgAutoStartEntry, DefaultFolderFollowsXdgConfigHome)
 {
     lumora::test::TempDir dir;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(qstr(dir)));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(qstr(dir) + QLatin1String("/system")));
     ::Platform::XdgAutoStartEntry entry;
     ASSERT_TRUE(entry.write(QStringLiteral("App"), QStringLiteral("/app"), {}));
     EXPECT_TRUE(QFileInfo::exists(qstr(dir) + QLatin1String("/autostart/App.desktop")));
@@ -133,7 +136,188 @@ TEST(XdgAutoStartEntry, WriteFailsWhenTheFolderCannotBeMade)
     blocker.close();
     ::Platform::XdgAutoStartEntry entry(blocker.fileName() + QLatin1String("/autostart"));
     EXPECT_FALSE(entry.write(QStringLiteral("App"), QStringLiteral("/app"), {}));
-    EXPECT_FALSE(entry.contains(QStringLiteral("App")));
+    EXPECT_EQ(entry.state(QStringLiteral("App")), State::Off);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Entries in a temporary XDG_CONFIG_HOME, over two system folders, read on a
+// desktop that names itself "ubuntu:GNOME".
+class XdgAutoStartFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("first") + QLatin1String(":relative:") + path("second")));
+        qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    }
+
+    QString path(const QString& folder) const { return qstr(dir_) + QLatin1Char('/') + folder; }
+    QString user() const { return path("config") + QLatin1String("/autostart/App.desktop"); }
+    QString system(const char* folder) const { return path(folder) + QLatin1String("/autostart/App.desktop"); }
+
+    lumora::test::TempDir dir_;
+    ::Platform::XdgAutoStartEntry entry_;
+    const QString name_ = QStringLiteral("App");
+};
+
+struct EntryCase {
+    const char* name;
+    QByteArray text;
+    State state;
+};
+
+void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class XdgAutoStartReading : public XdgAutoStartFolders, public ::testing::WithParamInterface<EntryCase> {
+};
+
+TEST_P(XdgAutoStartReading, ReadsTheEntryAsTheSessionDoes)
+{
+    ASSERT_TRUE(writeBytes(user(), GetParam().text));
+    EXPECT_EQ(entry_.state(name_), GetParam().state);
+}
+
+const QByteArray head = "[Desktop Entry]\nType=Application\nName=App\nExec=\"/opt/app\" --autostart\n";
+
+INSTANTIATE_TEST_SUITE_P(Entries, XdgAutoStartReading,
+    ::testing::Values(EntryCase{"Plain", head, State::On},
+        EntryCase{"Hidden", head + "Hidden=true\n", State::Off},
+        EntryCase{"NotHidden", head + "Hidden=false\n", State::On},
+        EntryCase{"GnomeDisabled", head + "X-GNOME-Autostart-enabled=false\n", State::Off},
+        EntryCase{"GnomeEnabled", head + "X-GNOME-Autostart-enabled=true\n", State::On},
+        // Booleans are "true" or "false" exactly; sessions read others apart.
+        EntryCase{"HiddenCapitalised", head + "Hidden=True\n", State::Unknown},
+        EntryCase{"GnomeUpperCase", head + "X-GNOME-Autostart-enabled=FALSE\n", State::Unknown},
+        EntryCase{"HiddenAsNumber", head + "Hidden=1\n", State::Unknown},
+        EntryCase{"SpacesAroundTheEquals", head + "Hidden \t= true  \n", State::Off},
+        EntryCase{"CrLfLines", "[Desktop Entry]\r\nType=Application\r\nHidden=true\r\n", State::Off},
+        EntryCase{"LastOfARepeatedKey", head + "Hidden=true\nHidden=false\n", State::On},
+        EntryCase{"OffWinsOverAValueNotRead", head + "Hidden=true\nX-GNOME-Autostart-enabled=no\n", State::Off},
+        // Keys are compared whole and in their case.
+        EntryCase{"LocaleSuffix", head + "Hidden[de]=true\nX-GNOME-Autostart-enabled[en_GB]=false\n", State::On},
+        EntryCase{"KeyInLowerCase", head + "hidden=true\n", State::On},
+        EntryCase{"Comment", head + "# Hidden=true\n  #X-GNOME-Autostart-enabled=false\n\n", State::On},
+        EntryCase{"OtherGroup", head + "[Desktop Action Quit]\nHidden=true\n", State::On},
+        EntryCase{"BackToTheEntryGroup", head + "[X-Other]\nA=b\n[Desktop Entry]\nHidden=true\n", State::Off},
+        EntryCase{"TypeLink", "[Desktop Entry]\nType=Link\nURL=https://example.com/\n", State::Off},
+        EntryCase{"NoType", "[Desktop Entry]\nExec=app\n", State::Off},
+        EntryCase{"OnlyShowInOtherDesktop", head + "OnlyShowIn=KDE;XFCE;\n", State::Off},
+        EntryCase{"OnlyShowInThisDesktop", head + "OnlyShowIn=KDE;GNOME;\n", State::On},
+        EntryCase{"NotShowInThisDesktop", head + "NotShowIn=GNOME\n", State::Off},
+        EntryCase{"NotShowInOtherDesktop", head + "NotShowIn=KDE;\n", State::On},
+        EntryCase{"FirstDesktopDecides", head + "OnlyShowIn=ubuntu;\nNotShowIn=GNOME;\n", State::On},
+        EntryCase{"ListWithUnknownEscape", head + "OnlyShowIn=GNOME\\x;\n", State::Unknown},
+        EntryCase{"TryExecMissing", head + "TryExec=/nonexistent/lumora-app\n", State::Off},
+        EntryCase{"TryExecAbsolute", head + "TryExec=/bin/sh\n", State::On},
+        EntryCase{"TryExecInPath", head + "TryExec=sh\n", State::On},
+        EntryCase{"TryExecNotInPath", head + "TryExec=lumora-no-such-program\n", State::Off},
+        EntryCase{"TryExecEscaped", head + "TryExec=/bin/\\sh\n", State::Off},
+        EntryCase{"TryExecRelativePath", head + "TryExec=bin/sh\n", State::Unknown},
+        // Texts the session cannot load.
+        EntryCase{"FirstGroupNotTheEntry", "[X-Other]\nA=b\n" + head, State::Unknown},
+        EntryCase{"KeyBeforeAnyGroup", "Hidden=false\n" + head, State::Unknown},
+        EntryCase{"LineWithoutEquals", head + "Hidden\n", State::Unknown},
+        EntryCase{"EmptyKey", head + "=true\n", State::Unknown},
+        EntryCase{"UnclosedGroup", head + "[Desktop Action\n", State::Unknown},
+        EntryCase{"NotUtf8", head + "Name[fr]=caf\xe9\n", State::Unknown},
+        EntryCase{"Nul", head + QByteArray("Comment=a\0b\n", 12), State::Unknown},
+        EntryCase{"Empty", "", State::Unknown}),
+    [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(XdgAutoStartFolders, AnEntryThatIsNoRegularFileIsUnknown)
+{
+    ASSERT_TRUE(QDir().mkpath(user()));
+    EXPECT_EQ(entry_.state(name_), State::Unknown);
+    ASSERT_TRUE(QDir().rmdir(user()));
+    ASSERT_TRUE(QFile::link(path("nowhere"), user()));
+    EXPECT_EQ(entry_.state(name_), State::Unknown);
+}
+
+// The user's entry overrides a system one of the same name, and the first
+// system folder one in the next.
+TEST_F(XdgAutoStartFolders, TheMostImportantFolderHoldingTheNameDecides)
+{
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    ASSERT_TRUE(writeBytes(system("second"), head));
+    EXPECT_EQ(entry_.state(name_), State::On);
+    ASSERT_TRUE(writeBytes(system("first"), head + "Hidden=true\n"));
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    ASSERT_TRUE(writeBytes(user(), head));
+    EXPECT_EQ(entry_.state(name_), State::On);
+    ASSERT_TRUE(writeBytes(user(), head + "X-GNOME-Autostart-enabled=false\n"));
+    ASSERT_TRUE(writeBytes(system("first"), head));
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    // A relative folder in XDG_CONFIG_DIRS is skipped.
+    ASSERT_TRUE(QFile::remove(user()));
+    ASSERT_TRUE(QFile::remove(system("first")));
+    ASSERT_TRUE(QFile::remove(system("second")));
+    ASSERT_TRUE(writeBytes(QDir::current().filePath(QStringLiteral("relative/autostart/App.desktop")), head));
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    QDir(QDir::current().filePath(QStringLiteral("relative"))).removeRecursively();
+}
+
+TEST_F(XdgAutoStartFolders, WritingOverAnEntryTurnedOffStartsIt)
+{
+    ASSERT_TRUE(writeBytes(user(), head + "Hidden=true\nX-GNOME-Autostart-enabled=false\nOnlyShowIn=KDE;\n"));
+    ASSERT_TRUE(writeBytes(system("first"), head + "Hidden=true\n"));
+    ASSERT_TRUE(entry_.write(name_, QStringLiteral("/opt/app"), {QStringLiteral("--autostart")}));
+    EXPECT_EQ(entry_.state(name_), State::On);
+}
+
+TEST_F(XdgAutoStartFolders, AnEntryThatCannotBeReadIsNeitherWrittenNorRemoved)
+{
+    for (const QByteArray& text : {head + "Hidden=True\n", head + "Name[fr]=caf\xe9\n", QByteArray("Exec=app\n")}) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(writeBytes(user(), text));
+        EXPECT_FALSE(entry_.write(name_, QStringLiteral("/opt/app"), {}));
+        EXPECT_EQ(bytesOf(user()), text);
+        EXPECT_FALSE(entry_.remove(name_));
+        EXPECT_EQ(bytesOf(user()), text);
+        EXPECT_EQ(entry_.state(name_), State::Unknown);
+    }
+}
+
+// Over a system entry that cannot be read or is off, the user's entry is
+// written: it is the one the session reads.
+TEST_F(XdgAutoStartFolders, ASystemEntryIsNeverWrittenOver)
+{
+    const QByteArray text = head + "Hidden=True\n";
+    ASSERT_TRUE(writeBytes(system("first"), text));
+    EXPECT_EQ(entry_.state(name_), State::Unknown);
+    ASSERT_TRUE(entry_.write(name_, QStringLiteral("/opt/app"), {}));
+    EXPECT_EQ(entry_.state(name_), State::On);
+    EXPECT_EQ(bytesOf(system("first")), text);
+}
+
+TEST_F(XdgAutoStartFolders, RemovingMasksASystemEntryThatWouldStillStart)
+{
+    ASSERT_TRUE(writeBytes(system("second"), head));
+    ASSERT_TRUE(entry_.write(name_, QStringLiteral("/opt/app"), {}));
+    ASSERT_TRUE(entry_.remove(name_));
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    EXPECT_TRUE(QFileInfo::exists(user()));
+    EXPECT_EQ(bytesOf(system("second")), head);
+    // Once the system entry is gone the user's own is removed.
+    ASSERT_TRUE(QFile::remove(system("second")));
+    ASSERT_TRUE(entry_.write(name_, QStringLiteral("/opt/app"), {}));
+    ASSERT_TRUE(entry_.remove(name_));
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    EXPECT_FALSE(QFileInfo::exists(user()));
 }
 
 } // namespace
