@@ -75,12 +75,14 @@ void Communication::composeMail(const QString& subject, const QString& text, con
 bool Communication::openMailClient(const QByteArray& uri)
 {
     Platform::MailHandler& handler = Platform::PlatformServices::mailHandler();
-    if (handler.isBrowser(defaultMailHandler()))
+    // A handler that cannot be found out may be a browser.
+    const std::optional<QString> name = defaultMailHandler();
+    if (!name || handler.isBrowser(*name))
         return false;
     return handler.open(QString::fromUtf8(uri));
 }
 
-QString Communication::defaultMailHandler()
+std::optional<QString> Communication::defaultMailHandler()
 {
     return Platform::PlatformServices::mailHandler().defaultHandler();
 }

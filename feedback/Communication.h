@@ -4,12 +4,14 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace Feedback {
 
 // Writing to the maker's support: a "mailto:" link to the support mailbox
 // with a subject and a body ending in the application's facts, handed to the
-// user's mail program; the feedback page when mail links go to a browser or
-// no mail program opens.
+// user's mail program; the feedback page when mail links go to a browser, the
+// handler cannot be found out or no mail program opens.
 class Communication : public QObject {
     Q_OBJECT
 public:
@@ -25,8 +27,9 @@ public:
     static void composeMail(const QString& subject, const QString& text, const QString& subjectPrefix);
     // False when mail links go to a browser or the mail program did not open.
     static bool openMailClient(const QByteArray& uri);
-    // The user's mailto handler (a desktop id), or "".
-    static QString defaultMailHandler();
+    // The user's mailto handler (a desktop id), "" when there is none, or
+    // nothing when it cannot be found out.
+    static std::optional<QString> defaultMailHandler();
 };
 
 } // namespace Feedback

@@ -10,12 +10,12 @@ namespace Platform {
 // records the URIs it was asked to open.
 class FakeMailHandler : public MailHandler {
 public:
-    QString handler;
+    std::optional<QString> handler = QString();
     bool browser = false;
     bool opens = true;
     QStringList opened;
 
-    QString defaultHandler() override { return handler; }
+    std::optional<QString> defaultHandler() override { return handler; }
     bool isBrowser(const QString&) override { return browser; }
     bool open(const QString& uri) override
     {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Platform {
 
 // The user's handler of "mailto:" links.
@@ -9,8 +11,9 @@ class MailHandler {
 public:
     virtual ~MailHandler() = default;
 
-    // The handler's name (a desktop id on Linux), or "" when none is known.
-    virtual QString defaultHandler() = 0;
+    // The handler's name (a desktop id on Linux), "" when there is none, or
+    // nothing when it cannot be found out.
+    virtual std::optional<QString> defaultHandler() = 0;
     // True when the handler is a web browser.
     virtual bool isBrowser(const QString& handler) = 0;
     // Opens the URI with the user's handler; true when that worked.

@@ -1,5 +1,7 @@
 #include "platform/XdgMailHandler.h"
 
+#include "lumora/Log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,18 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <string>
+
 namespace Platform {
 
-QString XdgMailHandler::defaultHandler()
+namespace {
+
+const char* const where = "MailHandler";
+
+} // namespace
+
+std::optional<QString> XdgMailHandler::defaultHandler()
 {
     QProcess query;
     query.setStandardInputFile(QProcess::nullDevice());
@@ -17,12 +28,18 @@ QString XdgMailHandler::defaultHandler()
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
                                                 QStringLiteral("x-scheme-handler/mailto")});
     if (!query.waitForFinished(openWaitMs)) {
+        const bool started = query.state() != QProcess::NotRunning;
         query.kill();
         query.waitForFinished(1000);
-        return QString();
+        lumora::log::warning(where, started ? "xdg-mime did not answer in time: the mailto handler is unknown"
+                                            : "xdg-mime cannot be started: the mailto handler is unknown");
+        return std::nullopt;
     }
-    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return QString();
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        lumora::log::warning(where, "xdg-mime failed (exit code " + std::to_string(query.exitCode())
+                + "): the mailto handler is unknown");
+        return std::nullopt;
+    }
     return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
 }
 
@@ -43,29 +60,122 @@ QStringList XdgMailHandler::applicationFolders()
 
 namespace {
 
-// The Categories of the first desktop entry of that id.
-QStringList categoriesOf(const QString& desktopId)
+enum class Lookup { Found, Absent, Unknown };
+
+// The type of what is at path; sets unknown when it cannot be looked up for
+// another reason than being missing.
+std::filesystem::file_type typeAt(const QString& path, bool& unknown)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(QFile::encodeName(path).toStdString(), error);
+    if (error && status.type() != std::filesystem::file_type::not_found)
+        unknown = true;
+    return status.type();
+}
+
+// The file that stands for the rest of a desktop id in folder: the file of
+// that name, else, at each "-", the rest after it in the subfolder named by
+// the part before it ("vendor-app.desktop" is vendor/app.desktop).
+Lookup findEntry(const QString& folder, const QString& rest, QString& path)
+{
+    bool unknown = false;
+    const QString exact = folder + QLatin1Char('/') + rest;
+    if (typeAt(exact, unknown) == std::filesystem::file_type::regular) {
+        path = exact;
+        return Lookup::Found;
+    }
+    for (int dash = rest.indexOf(QLatin1Char('-')); dash > 0; dash = rest.indexOf(QLatin1Char('-'), dash + 1)) {
+        const QString subfolder = folder + QLatin1Char('/') + rest.left(dash);
+        if (typeAt(subfolder, unknown) != std::filesystem::file_type::directory)
+            continue;
+        const Lookup found = findEntry(subfolder, rest.mid(dash + 1), path);
+        if (found == Lookup::Found)
+            return found;
+        unknown = unknown || found == Lookup::Unknown;
+    }
+    return unknown ? Lookup::Unknown : Lookup::Absent;
+}
+
+// A key file value: its escapes undone and, for a list, split at each ";"
+// that is not escaped.
+QStringList listValue(const QString& value)
+{
+    QStringList items;
+    QString item;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char(';')) {
+            items << item;
+            item.clear();
+        } else if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            if (next == QLatin1Char('s'))
+                item += QLatin1Char(' ');
+            else if (next == QLatin1Char('n'))
+                item += QLatin1Char('\n');
+            else if (next == QLatin1Char('t'))
+                item += QLatin1Char('\t');
+            else if (next == QLatin1Char('r'))
+                item += QLatin1Char('\r');
+            else
+                item += next;
+        } else {
+            item += c;
+        }
+    }
+    if (!item.isEmpty())
+        items << item;
+    return items;
+}
+
+// The Categories of the desktop entry of that id as a key file reader reads
+// them: blanks around "=", comments, the "[Desktop Entry]" group only, its
+// last value. Nothing when the entry is there but cannot be read.
+std::optional<QStringList> categoriesOf(const QString& desktopId)
 {
     if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || desktopId.startsWith(QLatin1Char('.')))
-        return {};
+        return QStringList();
     for (const QString& folder : XdgMailHandler::applicationFolders()) {
-        const QString path = folder + QLatin1Char('/') + desktopId;
-        if (!QFile::exists(path))
+        QString path;
+        const Lookup found = findEntry(folder, desktopId, path);
+        if (found == Lookup::Unknown) {
+            lumora::log::warning(where, "Cannot look up the desktop entry " + desktopId.toStdString() + " in "
+                    + folder.toStdString());
+            return std::nullopt;
+        }
+        if (found == Lookup::Absent)
             continue;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
+        if (!file.open(QIODevice::ReadOnly)) {
+            lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
+                    + file.errorString().toStdString());
+            return std::nullopt;
+        }
+        QStringList categories;
         bool inEntry = false;
         while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (line.startsWith(QLatin1Char('[')))
+            const QByteArray bytes = file.readLine();
+            if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
+                break;
+            const QString line = QString::fromUtf8(bytes).trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+                continue;
+            if (line.startsWith(QLatin1Char('['))) {
                 inEntry = line == QLatin1String("[Desktop Entry]");
-            else if (inEntry && line.startsWith(QLatin1String("Categories=")))
-                return line.mid(11).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                continue;
+            }
+            const int equals = line.indexOf(QLatin1Char('='));
+            if (inEntry && equals > 0 && line.left(equals).trimmed() == QLatin1String("Categories"))
+                categories = listValue(line.mid(equals + 1).trimmed());
         }
-        return {};
+        if (file.error() != QFileDevice::NoError) {
+            lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
+                    + file.errorString().toStdString());
+            return std::nullopt;
+        }
+        return categories;
     }
-    return {};
+    return QStringList();
 }
 
 } // namespace
@@ -77,7 +187,9 @@ bool XdgMailHandler::isBrowser(const QString& handler)
         if (handler.contains(QLatin1String(name)))
             return true;
     }
-    return categoriesOf(handler).contains(QStringLiteral("WebBrowser"));
+    // An entry that cannot be read may be a browser's.
+    const std::optional<QStringList> categories = categoriesOf(handler);
+    return !categories || categories->contains(QStringLiteral("WebBrowser"));
 }
 
 namespace {

@@ -14,9 +14,15 @@ public:
     // How long open() waits for xdg-open to end.
     static constexpr int openWaitMs = 5000;
 
-    QString defaultHandler() override;
+    // Nothing when xdg-mime cannot be started, fails or does not answer in
+    // openWaitMs.
+    std::optional<QString> defaultHandler() override;
     // By the Windows program names, the Linux desktop ids of the common
-    // browsers, or a desktop entry whose Categories list "WebBrowser".
+    // browsers, or a desktop entry whose Categories list "WebBrowser". The
+    // entry of an id is looked for as xdg-open and GIO find it: in each
+    // folder of applicationFolders() in turn, the file of that name, else
+    // "vendor-app.desktop" as vendor/app.desktop at any "-". An entry that is
+    // there but cannot be looked up or read counts as a browser's.
     bool isBrowser(const QString& handler) override;
     // True when xdg-open ends with 0, or still runs after openWaitMs (it is
     // then left running, deleted when it ends, and left running when the

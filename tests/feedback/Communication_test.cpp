@@ -84,7 +84,7 @@ TEST_F(CommunicationTest, TheTextComesBackUnchanged)
 
 TEST_F(CommunicationTest, NoKnownHandlerStillTriesTheMailProgram)
 {
-    mail->handler.clear();
+    mail->handler = QString();
     Communication::askQuestion();
     EXPECT_EQ(mail->opened.size(), 1);
     EXPECT_TRUE(recorder.opened.isEmpty());
@@ -100,6 +100,15 @@ TEST_F(CommunicationTest, ABrowserOrAFailedOpenGivesTheFeedbackPage)
     Communication::askQuestion();
     EXPECT_EQ(mail->opened.size(), 1);
     ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0].toString(), "https://feedback.example.org/?source=pixshrink");
+}
+
+TEST_F(CommunicationTest, AHandlerThatCannotBeFoundOutGivesTheFeedbackPage)
+{
+    mail->handler = std::nullopt;
+    Communication::leaveFeedback();
+    EXPECT_TRUE(mail->opened.isEmpty());
+    ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened[0].toString(), "https://feedback.example.org/?source=pixshrink");
 }
 

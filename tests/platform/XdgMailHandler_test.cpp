@@ -2,6 +2,7 @@
 // PATH, with desktop entries in a temporary XDG_DATA_HOME.
 #include "platform/XdgMailHandler.h"
 
+#include "LogCapture.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using Platform::XdgMailHandler;
@@ -22,7 +25,9 @@ protected:
     void SetUp() override
     {
         const QString bin = folder("bin");
-        writeScript(bin + "/xdg-mime", "#!/bin/sh\nprintf '%s\\n' \"$LUMORA_FAKE_HANDLER\"\nexit \"${LUMORA_FAKE_MIME_EXIT:-0}\"\n");
+        writeScript(bin + "/xdg-mime",
+            "#!/bin/sh\nsleep \"${LUMORA_FAKE_MIME_SLEEP:-0}\"\nprintf '%s\\n' \"$LUMORA_FAKE_HANDLER\"\n"
+            "exit \"${LUMORA_FAKE_MIME_EXIT:-0}\"\n");
         // LUMORA_FAKE_CLIENT: a mail program started in the background, which
         // writes to its output a moment later and then records how that went.
         writeScript(bin + "/xdg-open",
@@ -41,6 +46,8 @@ protected:
         qunsetenv("LUMORA_FAKE_SLEEP");
         qunsetenv("LUMORA_FAKE_CLIENT");
         qunsetenv("LUMORA_FAKE_DONE");
+        qunsetenv("LUMORA_FAKE_MIME_EXIT");
+        qunsetenv("LUMORA_FAKE_MIME_SLEEP");
     }
 
     QString root() const { return QString::fromStdString(dir.str()); }
@@ -63,6 +70,15 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(("[Desktop Entry]\nType=Application\nName=X\nCategories=" + categories + "\n").toUtf8());
     }
+    // A file of that text at a path under the temporary folder.
+    void writeFile(const QString& path, const QByteArray& text)
+    {
+        const QString full = root() + "/" + path;
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
     // Every argument xdg-open received, in order.
     QStringList arguments() const
     {
@@ -83,10 +99,18 @@ TEST_F(XdgMailHandlerTest, TheDefaultHandlerIsXdgMimesTrimmedAnswer)
     EXPECT_EQ(handler.defaultHandler(), "thunderbird.desktop");
     qputenv("LUMORA_FAKE_HANDLER", "");
     EXPECT_EQ(handler.defaultHandler(), "");
+}
+
+// The feedback page is opened when the handler cannot be found out: it may
+// be a browser.
+TEST_F(XdgMailHandlerTest, AQueryThatFailsOrHangsLeavesTheHandlerUnknown)
+{
     qputenv("LUMORA_FAKE_HANDLER", "x.desktop");
     qputenv("LUMORA_FAKE_MIME_EXIT", "4");
-    EXPECT_EQ(handler.defaultHandler(), "") << "a failing tool names no handler";
+    EXPECT_EQ(handler.defaultHandler(), std::nullopt) << "a failing tool";
     qunsetenv("LUMORA_FAKE_MIME_EXIT");
+    qputenv("LUMORA_FAKE_MIME_SLEEP", "8");
+    EXPECT_EQ(handler.defaultHandler(), std::nullopt) << "a tool that does not answer";
 }
 
 TEST_F(XdgMailHandlerTest, BrowsersByNameOrByTheirDesktopEntry)
@@ -105,6 +129,60 @@ TEST_F(XdgMailHandlerTest, BrowsersByNameOrByTheirDesktopEntry)
              Case{"C:\\Program Files\\msedge.exe --single-argument %1", true}, Case{"viewer.desktop", true},
              Case{"shadowed.desktop", false}, Case{"", false}, Case{"../../etc/x.desktop", false}})
         EXPECT_EQ(handler.isBrowser(QString::fromUtf8(c.handler)), c.browser) << c.handler;
+}
+
+// The entry is found as xdg-open and GIO find it, and its Categories read as a
+// key file reader reads them.
+TEST_F(XdgMailHandlerTest, DesktopEntriesAreFoundAndReadAsTheOpenerReadsThem)
+{
+    const QByteArray browser = "[Desktop Entry]\nType=Application\nCategories=Network;WebBrowser;\n";
+    const QByteArray office = "[Desktop Entry]\nType=Application\nCategories=Office;Email;\n";
+    writeFile("data/applications/vendor/webby.desktop", browser);
+    writeFile("system/applications/org/example/web.desktop", browser);
+    writeFile("system/applications/two-part/app.desktop", browser);
+    writeFile("data/applications/mail/client.desktop", office);
+    writeFile("system/applications/mail-client.desktop", browser);
+    writeFile("system/applications/spaced.desktop", "[Desktop Entry]\nCategories = Network;WebBrowser;\n");
+    writeFile("system/applications/indented.desktop", "  [Desktop Entry]\n\tCategories\t=WebBrowser;\n");
+    writeFile("system/applications/other-group.desktop",
+        "[Desktop Entry]\nCategories=Office;\n[Desktop Action web]\nCategories=WebBrowser;\n");
+    writeFile("system/applications/commented.desktop", "[Desktop Entry]\n# Categories=WebBrowser;\nName=X\n");
+    writeFile("system/applications/localised.desktop", "[Desktop Entry]\nCategories[de]=WebBrowser;\n");
+    writeFile("system/applications/escaped.desktop", "[Desktop Entry]\nCategories=Network\\;WebBrowser\n");
+    struct Case {
+        const char* handler;
+        bool browser;
+    };
+    for (const Case& c : {Case{"vendor-webby.desktop", true}, Case{"org-example-web.desktop", true},
+             Case{"two-part-app.desktop", true}, Case{"mail-client.desktop", false},
+             Case{"spaced.desktop", true}, Case{"indented.desktop", true}, Case{"other-group.desktop", false},
+             Case{"commented.desktop", false}, Case{"localised.desktop", false}, Case{"escaped.desktop", false},
+             Case{"vendor-missing.desktop", false}})
+        EXPECT_EQ(handler.isBrowser(QString::fromUtf8(c.handler)), c.browser) << c.handler;
+}
+
+// An entry that may be there but cannot be looked up counts as a browser's.
+TEST_F(XdgMailHandlerTest, AnEntryThatCannotBeLookedUpIsTakenForABrowser)
+{
+    const QString applications = folder("data/applications");
+    ASSERT_TRUE(QFile::link(applications + "/loop.desktop", applications + "/loop.desktop"));
+    ASSERT_TRUE(QFile::link(applications + "/looped", applications + "/looped"));
+    writeEntry("system", "loop.desktop", "Office;");
+    lumora::test::LogCapture log;
+    EXPECT_TRUE(handler.isBrowser("loop.desktop"));
+    EXPECT_TRUE(handler.isBrowser("looped-app.desktop"));
+    EXPECT_EQ(log.count("Cannot look up the desktop entry"), 2u);
+}
+
+TEST_F(XdgMailHandlerTest, AnEntryThatCannotBeReadIsTakenForABrowser)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    writeEntry("data", "locked.desktop", "Office;");
+    QFile::setPermissions(folder("data/applications") + "/locked.desktop", {});
+    lumora::test::LogCapture log;
+    EXPECT_TRUE(handler.isBrowser("locked.desktop"));
+    EXPECT_EQ(log.count("Cannot read the desktop entry"), 1u);
 }
 
 TEST_F(XdgMailHandlerTest, OpenPassesTheUriAsItsOneArgument)
@@ -191,7 +269,7 @@ TEST_F(XdgMailHandlerTest, AMissingOpenerIsAFailure)
 {
     qputenv("PATH", folder("empty").toLocal8Bit());
     EXPECT_FALSE(handler.open("mailto:a@example.org"));
-    EXPECT_EQ(handler.defaultHandler(), "");
+    EXPECT_EQ(handler.defaultHandler(), std::nullopt);
 }
 
 } // namespace
