@@ -44,6 +44,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -121,6 +122,57 @@ QString link(QString (Feedback::Links::*getter)() const)
 {
     const Feedback::Links* links = Feedback::Links::instance();
     return links ? (links->*getter)() : QString();
+}
+
+// The arguments with each single-dash word that names an option of more than
+// one letter ("-lg x", "-lg=x", "-locale de") in its double-dash form, which
+// the parser would read as one-letter options ("-l" with the value "g").
+// Any other single-dash argument stays a group of one-letter options ("-lde",
+// "-hv"); an option's value and whatever follows "--" stay as they are.
+QStringList wordOptionsAsLong(const QStringList& arguments, const QStringList& flags,
+    const QList<QCommandLineOption>& options)
+{
+    QHash<QString, bool> takesValue;
+    for (const QString& name : flags)
+        takesValue.insert(name, false);
+    for (const QCommandLineOption& option : options) {
+        for (const QString& name : option.names())
+            takesValue.insert(name, !option.valueName().isEmpty());
+    }
+    QStringList result;
+    result.reserve(arguments.size());
+    bool valueNext = false;
+    bool optionsEnded = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (i == 0 || optionsEnded || valueNext) {
+            valueNext = false;
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            valueNext = !argument.contains(QLatin1Char('='))
+                && takesValue.value(argument.mid(2), false);
+        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
+            const QString word = argument.mid(1).section(QLatin1Char('='), 0, 0);
+            if (word.size() > 1 && takesValue.contains(word)) {
+                argument.prepend(QLatin1Char('-'));
+                valueNext = !argument.contains(QLatin1Char('=')) && takesValue.value(word);
+            } else {
+                // As the parser reads a group: the first letter that takes a
+                // value takes the rest, or the next argument when no rest.
+                for (int pos = 1; pos < argument.size(); ++pos) {
+                    if (takesValue.value(argument.mid(pos, 1), false)) {
+                        valueNext = pos + 1 == argument.size();
+                        break;
+                    }
+                    if (pos + 1 < argument.size() && argument.at(pos + 1) == QLatin1Char('='))
+                        break;
+                }
+            }
+        }
+        result << argument;
+    }
+    return result;
 }
 
 QString optionValue(const QCommandLineParser& parser, const QString& name)
@@ -285,9 +337,12 @@ void AppInitializer::parseCommandLine(const QStringList& arguments)
 {
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOptions(commandLineOptionList());
+    const QList<QCommandLineOption> options = commandLineOptionList();
+    parser.addOptions(options);
+    const QStringList helpAndVersion{QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help"),
+        QStringLiteral("help-all"), QStringLiteral("v"), QStringLiteral("version")};
     // Unknown options, missing values, help and version never stop the start.
-    (void)parser.parse(arguments);
+    (void)parser.parse(wordOptionsAsLong(arguments, helpAndVersion, options));
     updateParameters = QSharedPointer<SoftwareUpdate::Parameters>::create(arguments);
 }
 
