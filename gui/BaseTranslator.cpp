@@ -32,7 +32,16 @@ BaseTranslator::BaseTranslator(const QString& prefix, const QString& locale)
         m_families << QFileInfo(file).baseName().remove(QStringLiteral("_en"));
     m_translators.reserve(m_families.size());
 
-    setLanguage(locale.isEmpty() ? Base::StoredSettings().preference(localeKey).toString() : locale, true);
+    if (locale.isEmpty() || availableLanguage(locale)) {
+        setLanguage(locale.isEmpty() ? Base::StoredSettings().preference(localeKey).toString() : locale, true);
+        return;
+    }
+    // A mistyped option applies English for this run and leaves the stored
+    // choice as it is.
+    m_logger.warning(QStringLiteral("The locale option \"") + locale
+        + QStringLiteral("\" names no available language: it is not stored"));
+    if (m_availableLanguages.contains(QStringLiteral("en")))
+        applyLanguage(QStringLiteral("en"), false);
 }
 
 BaseTranslator::~BaseTranslator() = default;
@@ -64,16 +73,40 @@ QStringList BaseTranslator::catalogueFamilies() const
 
 void BaseTranslator::setLanguage(const QString& language, bool force)
 {
-    if (language == m_currentLanguage && !force)
-        return;
-    if (!m_availableLanguages.contains(language)) {
+    const std::optional<QString> available = availableLanguage(language);
+    if (!available) {
         if (m_availableLanguages.contains(QStringLiteral("en")))
             setLanguage(QStringLiteral("en"), force);
         return;
     }
+    if (*available == m_currentLanguage && !force)
+        return;
+    applyLanguage(*available, true);
+}
 
+// The available code that stands for the language as QLocale reads it
+// ("DE", "de_DE", "zh-TW"): the code itself, else the locale's full name,
+// else its language alone.
+std::optional<QString> BaseTranslator::availableLanguage(const QString& language) const
+{
+    if (m_availableLanguages.contains(language))
+        return language;
+    const QLocale locale(language);
+    if (locale.language() == QLocale::C)
+        return std::nullopt;
+    const QString name = locale.name().toLower();
+    for (const QString& code : {name, name.section(QLatin1Char('_'), 0, 0)}) {
+        if (!code.isEmpty() && m_availableLanguages.contains(code))
+            return code;
+    }
+    return std::nullopt;
+}
+
+void BaseTranslator::applyLanguage(const QString& language, bool store)
+{
     removeInstalledTranslators();
-    Base::StoredSettings().setPreference(localeKey, language);
+    if (store)
+        Base::StoredSettings().setPreference(localeKey, language);
 
     const QLocale locale = localeFor(language);
     QLocale::setDefault(QLocale(locale.language(), locale.script(), countryFromGeoNation(false)));

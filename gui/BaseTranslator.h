@@ -9,6 +9,8 @@
 #include <QTranslator>
 #include <QVector>
 
+#include <optional>
+
 namespace Gui {
 
 // Chooses the user-interface language: installs the catalogue of that
@@ -22,7 +24,9 @@ class BaseTranslator : public Base::SafeSingletonWithArgs<BaseTranslator> {
     Q_PROPERTY(QString currentLanguage READ currentLanguage WRITE setCurrentLanguage NOTIFY languageChanged)
 
 public:
-    // Applies the locale when it is not empty, else the stored choice.
+    // Applies the locale when it is not empty, else the stored choice. A
+    // locale with no available language is logged and applies "en" without
+    // storing it.
     BaseTranslator(const QString& prefix, const QString& locale);
     ~BaseTranslator() override;
 
@@ -32,13 +36,18 @@ public:
     QStringList availableLanguages() const;
     QStringList catalogueFamilies() const;
 
-    // An unavailable language applies "en" instead, or nothing without "en".
+    // A language is taken as QLocale reads it ("DE", "de_DE" and "de-de"
+    // apply "de"); an unavailable one applies "en" instead, or nothing
+    // without "en".
     virtual void setLanguage(const QString& language, bool force);
 
 signals:
     void languageChanged();
 
 private:
+    std::optional<QString> availableLanguage(const QString& language) const;
+    // Installs an available language's catalogues, storing it when asked.
+    void applyLanguage(const QString& language, bool store);
     void removeInstalledTranslators();
     static QLocale localeFor(const QString& language);
     void installCatalogues(const QLocale& locale);

@@ -105,31 +105,65 @@ TEST_F(TranslatorTest, FinnishSystemLoadsEnglishForPrefixFamilyOnly)
     EXPECT_EQ(which("Lib"), "Lib_fi");
 }
 
+// An option is read as QLocale reads it; one that names no available language
+// applies English for the run and leaves the stored choice alone.
 TEST_F(TranslatorTest, LocaleOptionTable)
 {
     struct Case {
         const char* option;
         const char* applied;
+        const char* stored;
         const char* prod;
         const char* lib;
         const char* localeName;
     };
     const Case cases[] = {
-        {"de", "de", "Prod_de", "Lib_de", "de_DE"},
-        {"xx", "en", "Prod_en", "Lib_en", "en_US"},
-        {"zh_TW", "en", "Prod_en", "Lib_en", "en_US"},
-        {"zh_tw", "zh_tw", "Prod_zh_TW", "Lib_zh_TW", "zh_TW"},
-        {"pt", "pt", "Prod_pt", "Lib_pt", "pt_BR"},
+        {"de", "de", "de", "Prod_de", "Lib_de", "de_DE"},
+        {"xx", "en", "fi", "Prod_en", "Lib_en", "en_US"},
+        {"zh_TW", "zh_tw", "zh_tw", "Prod_zh_TW", "Lib_zh_TW", "zh_TW"},
+        {"zh_tw", "zh_tw", "zh_tw", "Prod_zh_TW", "Lib_zh_TW", "zh_TW"},
+        {"zh-Hant", "zh_tw", "zh_tw", "Prod_zh_TW", "Lib_zh_TW", "zh_TW"},
+        {"pt", "pt", "pt", "Prod_pt", "Lib_pt", "pt_BR"},
+        {"DE", "de", "de", "Prod_de", "Lib_de", "de_DE"},
+        {"de_DE", "de", "de", "Prod_de", "Lib_de", "de_DE"},
+        {"de-at", "de", "de", "Prod_de", "Lib_de", "de_DE"},
+        {"de_DE.UTF-8", "de", "de", "Prod_de", "Lib_de", "de_DE"},
+        {"PT_pt", "pt", "pt", "Prod_pt", "Lib_pt", "pt_BR"},
+        {"zh", "en", "fi", "Prod_en", "Lib_en", "en_US"},
+        {"fi", "en", "fi", "Prod_en", "Lib_en", "en_US"},
+        {"deutsch", "en", "fi", "Prod_en", "Lib_en", "en_US"},
     };
     for (const Case& c : cases) {
-        storeLocale("de");
+        storeLocale("fi");
         LogCapture log;
         Translator* translator = Translator::create("Prod", c.option);
         EXPECT_EQ(translator->currentLanguage(), c.applied) << c.option;
-        EXPECT_EQ(storedLocale().toString(), c.applied) << c.option;
+        EXPECT_EQ(storedLocale().toString(), c.stored) << c.option;
         EXPECT_EQ(which("Prod"), c.prod) << c.option;
         EXPECT_EQ(which("Lib"), c.lib) << c.option;
         EXPECT_EQ(log.count(std::string("Using locale ") + c.localeName), 1u) << c.option;
+        EXPECT_EQ(log.count("names no available language"), c.stored == std::string("fi") ? 1u : 0u) << c.option;
+        delete translator;
+    }
+}
+
+// A stored value that names no available language gives English, stored.
+TEST_F(TranslatorTest, StoredValueTable)
+{
+    const struct {
+        const char* stored;
+        const char* applied;
+    } cases[] = {
+        {"pt", "pt"},
+        {"xx", "en"},
+        {"fi", "en"},
+        {"DE", "de"},
+    };
+    for (const auto& c : cases) {
+        storeLocale(c.stored);
+        Translator* translator = Translator::create("Prod", "");
+        EXPECT_EQ(translator->currentLanguage(), c.applied) << c.stored;
+        EXPECT_EQ(storedLocale().toString(), c.applied) << c.stored;
         delete translator;
     }
 }
