@@ -1,5 +1,7 @@
 #include "platform/XdgMailHandler.h"
 
+#include "platform/DesktopEntryFile.h"
+
 #include "lumora/Log.h"
 
 #include <QCoreApplication>
@@ -96,38 +98,6 @@ Lookup findEntry(const QString& folder, const QString& rest, QString& path)
     return unknown ? Lookup::Unknown : Lookup::Absent;
 }
 
-// A key file value: its escapes undone and, for a list, split at each ";"
-// that is not escaped.
-QStringList listValue(const QString& value)
-{
-    QStringList items;
-    QString item;
-    for (int i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c == QLatin1Char(';')) {
-            items << item;
-            item.clear();
-        } else if (c == QLatin1Char('\\') && i + 1 < value.size()) {
-            const QChar next = value.at(++i);
-            if (next == QLatin1Char('s'))
-                item += QLatin1Char(' ');
-            else if (next == QLatin1Char('n'))
-                item += QLatin1Char('\n');
-            else if (next == QLatin1Char('t'))
-                item += QLatin1Char('\t');
-            else if (next == QLatin1Char('r'))
-                item += QLatin1Char('\r');
-            else
-                item += next;
-        } else {
-            item += c;
-        }
-    }
-    if (!item.isEmpty())
-        items << item;
-    return items;
-}
-
 // The Categories of the desktop entry of that id as a key file reader reads
 // them: blanks around "=", comments, the "[Desktop Entry]" group only, its
 // last value. Nothing when the entry is there but cannot be read.
@@ -146,34 +116,23 @@ std::optional<QStringList> categoriesOf(const QString& desktopId)
         if (found == Lookup::Absent)
             continue;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
             lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
                     + file.errorString().toStdString());
             return std::nullopt;
         }
-        QStringList categories;
-        bool inEntry = false;
-        while (!file.atEnd()) {
-            const QByteArray bytes = file.readLine();
-            if (bytes.isEmpty() && file.error() != QFileDevice::NoError)
-                break;
-            const QString line = QString::fromUtf8(bytes).trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-                continue;
-            if (line.startsWith(QLatin1Char('['))) {
-                inEntry = line == QLatin1String("[Desktop Entry]");
-                continue;
-            }
-            const int equals = line.indexOf(QLatin1Char('='));
-            if (inEntry && equals > 0 && line.left(equals).trimmed() == QLatin1String("Categories"))
-                categories = listValue(line.mid(equals + 1).trimmed());
-        }
-        if (file.error() != QFileDevice::NoError) {
-            lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
-                    + file.errorString().toStdString());
+        const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
+        const std::optional<QStringList> categories =
+            entry ? entry->stringList(QStringLiteral("Categories")) : std::nullopt;
+        if (!entry || (!categories && entry->contains(QStringLiteral("Categories")))) {
+            lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString()
+                    + ": not a desktop entry the session reads");
             return std::nullopt;
         }
-        return categories;
+        return categories.value_or(QStringList());
     }
     return QStringList();
 }
