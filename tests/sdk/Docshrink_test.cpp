@@ -831,6 +831,53 @@ TEST(Docshrink, InheritedResourcesAreNotVisited)
     EXPECT_NE(filterOf(im), "/DCTDecode");
 }
 
+// The pages of a document as poppler draws them, one PPM file each.
+std::vector<std::string> renderedPages(const fs::path& document, const test::TempDir& dir, const std::string& prefix)
+{
+    const auto result = test::runTool({"pdftoppm", "-r", "36", document.string(), (dir / prefix).string()}, dir);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> pages;
+    for (int page = 1; fs::exists(dir / (prefix + "-" + std::to_string(page) + ".ppm")); ++page)
+        pages.push_back(test::contentOf(dir / (prefix + "-" + std::to_string(page) + ".ppm")));
+    return pages;
+}
+
+// An image's colours blended against its soft mask's /Matte are drawn from
+// both: the mask is kept as stored, also where a page draws it as an image of
+// its own, and so is the image.
+TEST(Docshrink, SoftMaskWithMatteIsKeptWithItsImage)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    Handle image = b.image({});
+    Handle mask = Handle::newStream(&b.pdf, samples(64, 48, 1, 7));
+    mask.replaceDict(Handle::parse("<< /Type /XObject /Subtype /Image /Width 64 /Height 48 /ColorSpace /DeviceGray "
+                                   "/BitsPerComponent 8 /Matte [1 1 1] >>"));
+    image.getDict().replaceKey("/SMask", mask);
+    b.page({{"Im1", image}});
+    b.page({{"Alpha", mask}});
+    b.write(dir / "in.pdf");
+    Output in(dir / "in.pdf");
+    const std::string storedMask = rawOf(in.xobject(1, "Alpha"));
+    const std::string storedImage = rawOf(in.xobject(0, "Im1"));
+
+    test::LogCapture capture;
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle keptImage = out.xobject(0, "Im1");
+    Handle keptMask = out.xobject(1, "Alpha");
+    EXPECT_EQ(keptImage.getDict().getKey("/SMask").getObjGen(), keptMask.getObjGen());
+    EXPECT_TRUE(rawOf(keptMask) == storedMask);
+    EXPECT_TRUE(rawOf(keptImage) == storedImage);
+    EXPECT_EQ(keptMask.getDict().getKey("/Matte").unparse(), "[ 1 1 1 ]");
+    EXPECT_EQ(keptMask.getDict().getKey("/BitsPerComponent").getIntValue(), 8);
+    EXPECT_EQ(capture.count("image " + std::to_string(keptMask.getObjectID()) + " kept: it is a soft mask with Matte"), 1u);
+    // poppler draws both pages as it drew them
+    const auto before = renderedPages(dir / "in.pdf", dir, "before");
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_TRUE(renderedPages(dir / "out.pdf", dir, "after") == before);
+}
+
 TEST(Docshrink, DctImageIsReencodedEvenWhenLarger)
 {
     test::TempDir dir;

@@ -197,6 +197,7 @@ int Docshrink::run()
 
     for (auto& page : QPDFPageDocumentHelper(*parser).getAllPages())
         collectPageImages(page);
+    collectMattedMasks();
     for (auto& reference : imageReferences)
         recompressImage(reference);
     return finish();
@@ -496,6 +497,19 @@ void Docshrink::collectPageImages(QPDFPageObjectHelper& page)
             imageReferences.push_back(item.second);
 }
 
+void Docshrink::collectMattedMasks()
+{
+    // Viewers read /Matte in a soft mask only when they draw the image whose
+    // /SMask it is, wherever that image is used.
+    for (auto& object : parser->getAllObjects()) {
+        if (!object.isStream())
+            continue;
+        QPDFObjectHandle mask = object.getDict().getKey("/SMask");
+        if (mask.isStream() && mask.getDict().hasKey("/Matte"))
+            mattedMasks.insert(mask.getObjGen());
+    }
+}
+
 void Docshrink::recompressImage(QPDFObjectHandle reference)
 {
     const uint32_t id = static_cast<uint32_t>(reference.getObjectID());
@@ -546,6 +560,12 @@ bool Docshrink::imageIsReadAlike(QPDFObjectHandle stream, const ImageInfo& info)
 {
     auto& logger = globalLogger();
     const int id = stream.getObjectID();
+    // The least change of such a mask's samples changes its parent's colours.
+    if (mattedMasks.count(stream.getObjGen())) {
+        logger.log(severity_level::warning, logChannel, "image ", id,
+            " kept: it is a soft mask with Matte, against which its parent's colours are blended");
+        return false;
+    }
     // Viewers draw no image of another colour-space name, or take it from
     // the page's colour spaces: its samples are no known colours.
     if (!isGrey(info) && !isRgb(info) && !isCmyk(info)) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ private:
     // Whether JPEG data of the image, if it has any, says what the dictionary does.
     bool dctFrameAgrees(QPDFObjectHandle stream, const ImageInfo& info);
     void collectPageImages(QPDFPageObjectHelper& page);
+    // Soft masks with /Matte: their parents' colours are blended against them.
+    void collectMattedMasks();
     void recompressImage(QPDFObjectHandle reference);
     // Whether qpdf, the JPEG encoder and viewers read the image alike;
     // logs why not.
@@ -75,6 +78,7 @@ private:
     std::map<uint32_t, uint32_t> replacedObjects;
     std::vector<QPDFObjectHandle> newImages;
     std::vector<QPDFObjectHandle> imageReferences;
+    std::set<QPDFObjGen> mattedMasks;
     // The decoded samples of one image, its memory used again for the next.
     std::vector<uint8_t> sampleBuffer;
 };
