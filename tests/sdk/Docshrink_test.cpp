@@ -988,6 +988,140 @@ TEST(Docshrink, FailureKeepsAnExistingResultUnchanged)
     EXPECT_EQ(test::entriesOf(dir.path()), (std::set<std::string>{"out.pdf", "text.pdf"}));
 }
 
+// One revision of a document written byte for byte: its objects, then a
+// cross-reference section with an entry for each (each offset moved by
+// `shift`), its trailer and startxref. Returns where the section starts.
+std::size_t appendRevision(std::string& document, const std::vector<std::pair<int, std::string>>& objects,
+    long previous = -1, long shift = 0)
+{
+    std::string xref = "xref\n";
+    if (previous < 0)
+        xref += "0 1\n0000000000 65535 f \n";
+    int size = 1;
+    for (const auto& [number, body] : objects) {
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "%d 1\n%010ld 00000 n \n", number, static_cast<long>(document.size()) + shift);
+        xref += entry;
+        document += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+        size = std::max(size, number + 1);
+    }
+    const std::size_t start = document.size();
+    document += xref + "trailer\n<< /Size " + std::to_string(std::max(size, 6)) + " /Root 1 0 R"
+        + (previous < 0 ? "" : " /Prev " + std::to_string(previous)) + " >>\nstartxref\n" + std::to_string(start)
+        + "\n%%EOF\n";
+    return start;
+}
+
+// A 16 x 16 image of one colour as object 5.
+std::pair<int, std::string> colourImage(char red, char green, char blue)
+{
+    std::string data;
+    for (int i = 0; i < 16 * 16; ++i)
+        data += std::string{red, green, blue};
+    return {5, "<< /Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+               "/Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream"};
+}
+
+// The page's contents as object 4.
+std::pair<int, std::string> pageContents(const std::string& content)
+{
+    return {4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+}
+
+// A page that draws a red image; an update may make it green.
+std::string redImageDocument(long shift = 0, std::size_t* xrefStart = nullptr)
+{
+    std::string document = "%PDF-1.4\n";
+    const std::size_t start = appendRevision(document,
+        {{1, "<< /Type /Catalog /Pages 2 0 R >>"}, {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+            {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im1 5 0 R >> >> "
+                "/Contents 4 0 R >>"},
+            pageContents("q 100 0 0 100 0 0 cm /Im1 Do Q"), colourImage('\xFF', 0, 0)},
+        -1, shift);
+    if (xrefStart)
+        *xrefStart = start;
+    return document;
+}
+
+struct DamageCase {
+    const char* name;
+    std::string (*document)();
+    bool repaired; // qpdf reads it only by reconstructing its cross-reference table
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Damaged : public ::testing::TestWithParam<DamageCase> {
+};
+
+// qpdf reads a damaged file by rebuilding its cross-reference table from the
+// objects it finds: the document it reads is compressed and its repairs are
+// logged. An undamaged update is compressed as the document it ends in, with
+// no such line.
+TEST_P(Damaged, RepairedInputIsCompressedWithItsRepairsLogged)
+{
+    const DamageCase& c = GetParam();
+    test::TempDir dir;
+    std::ofstream((dir / "in.pdf").string(), std::ios::binary) << c.document();
+    test::LogCapture capture;
+    auto [ec, path] = compress(dir / "in.pdf", dir / "out.pdf");
+    ASSERT_EQ(ec.value(), 0) << ec.message();
+    EXPECT_EQ(capture.count("the input is damaged and qpdf repaired it as it read it ("), c.repaired ? 1u : 0u);
+    if (c.repaired) {
+        EXPECT_EQ(capture.count("Attempting to reconstruct cross-reference table"), 1u);
+    }
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    ASSERT_EQ(filterOf(im), "/DCTDecode");
+    const auto pixels = im.getStreamData(qpdf_dl_all);
+    ASSERT_EQ(pixels->getSize(), 16u * 16u * 3u);
+    if (!c.repaired) {
+        EXPECT_NEAR(pixels->getBuffer()[0], 0, 4);
+        EXPECT_NEAR(pixels->getBuffer()[1], 255, 4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, Damaged,
+    ::testing::Values(DamageCase{"OffsetsMoved", [] { return redImageDocument(7); }, true},
+        DamageCase{"NoStartxref",
+            [] {
+                const std::string document = redImageDocument();
+                return document.substr(0, document.rfind("startxref"));
+            },
+            true},
+        DamageCase{"UpdateWithBadPrev",
+            [] {
+                std::size_t start = 0;
+                std::string document = redImageDocument(0, &start);
+                appendRevision(document, {colourImage(0, '\xFF', 0)}, static_cast<long>(start) + 3);
+                return document;
+            },
+            true},
+        // found wrong only when the contents are read, after the pages
+        DamageCase{"UpdateEntryAtAnotherObject",
+            [] {
+                std::size_t start = 0;
+                std::string document = redImageDocument(0, &start);
+                const long update = static_cast<long>(document.size());
+                const long image = static_cast<long>(document.find("5 0 obj"));
+                appendRevision(document, {pageContents("q 50 0 0 50 0 0 cm /Im1 Do Q")}, static_cast<long>(start),
+                    image - update);
+                return document;
+            },
+            true},
+        DamageCase{"CleanUpdate",
+            [] {
+                std::size_t start = 0;
+                std::string document = redImageDocument(0, &start);
+                appendRevision(document, {colourImage(0, '\xFF', 0)}, static_cast<long>(start));
+                return document;
+            },
+            false}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
 TEST(Docshrink, FullOutputLeavesNothingAndKeepsAnExistingResult)
 {
     test::TempDir dir;

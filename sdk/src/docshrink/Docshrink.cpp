@@ -197,6 +197,7 @@ int Docshrink::run()
 
     for (auto& page : QPDFPageDocumentHelper(*parser).getAllPages())
         collectPageImages(page);
+    logRepairs();
     collectMattedMasks();
     for (auto& reference : imageReferences)
         recompressImage(reference);
@@ -243,11 +244,29 @@ int Docshrink::openInput()
             parser.reset();
             return 3;
         }
+        // Every object is read now: a cross-reference table qpdf rebuilds to
+        // find any of them shows in its warnings before an image is decoded.
+        parser->getAllObjects();
     } catch (const std::exception&) {
         parser.reset();
         return 3;
     }
     return parser ? 0 : 4;
+}
+
+void Docshrink::logRepairs()
+{
+    // qpdf reads a damaged file by guesses of its own (a cross-reference table
+    // rebuilt from the objects it finds, a stream's length, a page tree
+    // mended), as viewers do theirs: the document written is qpdf's reading.
+    if (!parser->anyWarnings())
+        return;
+    const std::vector<QPDFExc> warnings = parser->getWarnings();
+    std::string first;
+    for (std::size_t i = 0; i < warnings.size() && i < 3; ++i)
+        first += (i == 0 ? "" : "; ") + std::string(warnings[i].what());
+    globalLogger().log(severity_level::warning, logChannel, "the input is damaged and qpdf repaired it as it read it (",
+        warnings.size(), " warnings: ", first, "), compressed as qpdf reads it");
 }
 
 namespace {

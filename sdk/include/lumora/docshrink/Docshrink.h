@@ -44,6 +44,9 @@ private:
     bool resultIsTheInput() const;
     int start();
     int openInput();
+    // Logs the first warnings qpdf gave while reading the document's objects
+    // and pages: the repairs it made.
+    void logRepairs();
     // Whether every stream qpdf would decode on its own fits the decode limit.
     bool objectStreamsFit();
     // Streams whose filters qpdf reads otherwise than viewers are written as stored.
