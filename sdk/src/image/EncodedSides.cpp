@@ -28,4 +28,13 @@ bool encodesSides(CodecId id, int64_t width, int64_t height) noexcept
     return side == 0 || (width <= side && height <= side);
 }
 
+bool heifEncodesSides(int64_t width, int64_t height, bool lossless) noexcept
+{
+    if (lossless)
+        return true;
+    const int64_t shorter = width < height ? width : height;
+    const int64_t longer = width < height ? height : width;
+    return shorter >= heifNarrowSide || longer <= heifNarrowMaxSide || longer >= heifNarrowLevellessSide;
+}
+
 } // namespace lumora::image

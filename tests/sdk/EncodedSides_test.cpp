@@ -1,0 +1,62 @@
+#include "lumora/image/EncodedSides.h"
+#include "lumora/image/lumheif/Codec.h"
+
+#include <libheif/heif_cxx.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using lumora::image::Image;
+
+namespace {
+
+// Whether the HEIF codec writes a uniform picture of those sides.
+bool heifEncodes(int32_t width, int32_t height, int channels, bool lossless)
+{
+    const Image image(std::vector<uint8_t>(size_t(width) * size_t(height) * size_t(channels), 90), width, height,
+        width * channels, channels);
+    try {
+        return !lumora::image::lumheif::Codec().encode(image, lossless ? boost::none : boost::optional<int>(80)).empty();
+    } catch (const heif::Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// The HEIF sides rule is the encoder's own: each side on either side of
+// its bounds is written or refused as the rule says, lossy and lossless,
+// whichever side is the longer, grey, colour or with alpha.
+TEST(EncodedSides, HeifRuleIsTheEncodersOwn)
+{
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int channels;
+        bool lossless;
+        bool written;
+    };
+    const Case cases[] = {
+        {31, 4216, 3, false, true},
+        {31, 4217, 3, false, false},
+        {4217, 31, 3, false, false},
+        {31, 4217, 3, true, true},
+        {32, 4217, 3, false, true},
+        {4217, 32, 1, false, true},
+        // Odd sides are not rounded to even before the encoder chooses.
+        {1, 4217, 4, false, false},
+        {16, 5000, 1, false, false},
+        {20, 5000, 4, true, true},
+        {4216, 1, 1, false, true},
+        // Past the highest level x265 knows: written without one.
+        {1, 185360, 1, false, false},
+        {185361, 1, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lumora::image::heifEncodesSides(c.width, c.height, c.lossless), c.written)
+            << c.width << "x" << c.height << (c.lossless ? " lossless" : " lossy");
+        EXPECT_EQ(heifEncodes(c.width, c.height, c.channels, c.lossless), c.written)
+            << c.width << "x" << c.height << " in " << c.channels << (c.lossless ? " lossless" : " lossy");
+    }
+}
