@@ -196,13 +196,15 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     request.timeLimit = decoding.timeLimit;
     request.engineOutput = outputType;
     request.lossless = losslessHint.value_or(false);
+    request.engineCoding = decoding.coding;
     Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
     decoding.slot = std::move(result.slot);
     switch (result.outcome) {
     case Picture::DecodeResult::Outcome::Decoded: {
         // Counted before a pixel is converted: the rules could not tell
         // whether the picture is gray or has alpha.
-        const QString refusal = engineImageRefusal(result.frames.front(), outputType, losslessHint, path);
+        const QString refusal =
+            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, path);
         if (!refusal.isEmpty()) {
             Base::Log().warning(QStringLiteral("MediaItem"), refusal);
             break;
@@ -232,10 +234,19 @@ lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional
         channelsOf(image.format()));
 }
 
-QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint, const QString& path)
+QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint,
+    EngineCoding coding, const QString& path)
 {
     const EnginePixels pixels = enginePixels(image, outputType, losslessHint.value_or(false));
-    return engineRefusal(pixels, image.width(), image.height(), outputType, QStringLiteral("not compressed"), path);
+    return engineRefusal(
+        pixels, image.width(), image.height(), outputType, coding, QStringLiteral("not compressed"), path);
+}
+
+EngineCoding engineCoding(const lumora::pixshrink::Parameters& parameters)
+{
+    if (parameters.compressionType == lumora::pixshrink::CompressionType::Lossless)
+        return EngineCoding::Lossless;
+    return parameters.quality || parameters.desiredWeight ? EngineCoding::Lossy : EngineCoding::Unknown;
 }
 
 void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint)
@@ -354,7 +365,8 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
         enterError(InvalidFormatError, QStringLiteral("the pasted picture is empty, not compressed"));
         return;
     }
-    const QString refusal = engineImageRefusal(image, outputType(), hint, QStringLiteral("a pasted picture"));
+    const QString refusal = engineImageRefusal(
+        image, outputType(), hint, engineCoding(compressionParameters(outputType())), QStringLiteral("a pasted picture"));
     if (!refusal.isEmpty()) {
         Base::Log().warning(QStringLiteral("MediaItem"), refusal);
         enterError(InvalidFormatError);
@@ -668,7 +680,10 @@ void MediaItem::startImageCompression()
         }
     };
     const std::chrono::milliseconds timeLimit = decodeTimeLimit();
-    settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit] {
+    // As the settings of the moment have it; checked again with the
+    // parameters the engine is handed.
+    const EngineCoding coding = engineCoding(compressionParameters(output));
+    settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit, coding] {
         if (cancel->cancelled() || guard.isNull())
             return;
         // Nothing thrown leaves the pool's thread, which would end the
@@ -682,6 +697,7 @@ void MediaItem::startImageCompression()
         try {
             runDecodeHook(path);
             InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
+            decoding.coding = coding;
             readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
             slot = std::move(decoding.slot);
             if (readable)
@@ -723,11 +739,21 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     // engine writes to whatever the setting says now.
     if (!outputFilePath_.isEmpty() && !outputFolderUsable(QFileInfo(outputFilePath_).absolutePath()))
         return;
+    const int t = outputType();
+    lumora::pixshrink::Parameters parameters = compressionParameters(t);
+    // The settings may have changed since the picture was ruled on: its
+    // sides are held to the coding the engine is handed now.
+    const QString refusal = engineSidesRefusal(engineImage.width(), engineImage.height(), t,
+        engineCoding(parameters), QStringLiteral("not compressed"),
+        inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : inputFilePath_);
+    if (!refusal.isEmpty()) {
+        Base::Log().warning(QStringLiteral("MediaItem"), refusal);
+        enterError(InvalidFormatError);
+        return;
+    }
     setThumbnail(QPixmap::fromImage(
         preview.scaled(40, 40, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)));
-    const int t = outputType();
     setState(CompressState);
-    lumora::pixshrink::Parameters parameters = compressionParameters(t);
     // The output's name was free when the item was made: whatever took it
     // since is not the item's to replace.
     parameters.keepExisting = true;

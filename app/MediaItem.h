@@ -2,6 +2,7 @@
 
 #include "lumora/image/Image.h"
 #include "lumora/pixshrink/Parameters.h"
+#include "picture/EnginePixels.h"
 
 #include <QEnableSharedFromThis>
 #include <QImage>
@@ -44,6 +45,8 @@ class AdvancedCompressingSettings;
 // processes, the budget that admits the picture's share (its slot comes
 // back in slot), the cancellation and the time limit. inputBytes comes back
 // as the size of the file the decoder was handed, as its descriptor tells.
+// coding: how the engine encodes the output, which the rules hold the
+// picture's sides to.
 struct InputDecoding {
     Picture::PictureDecoder& decoder;
     std::function<void(uint64_t share, std::function<void(std::shared_ptr<void>)> grant)> admit;
@@ -51,6 +54,7 @@ struct InputDecoding {
     std::chrono::milliseconds timeLimit;
     std::shared_ptr<void> slot;
     uint64_t inputBytes = 0;
+    EngineCoding coding = EngineCoding::Unknown;
 };
 
 // Decodes the input in a decoder process: HEIC/HEIF (by name, or as Qt's
@@ -65,9 +69,13 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding);
 // Converts a copy of the image for the output type and copies its pixels.
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);
-// Empty when the engine takes the picture converted for the output type;
-// else the log line that says why not, naming path.
-QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint, const QString& path);
+// Empty when the engine takes the picture converted for the output type and
+// coded so; else the log line that says why not, naming path.
+QString engineImageRefusal(const QImage& image, int outputType, boost::optional<bool> losslessHint,
+    EngineCoding coding, const QString& path);
+// How the engine encodes with these parameters: Unknown when it takes them
+// for neither (lossy with no quality nor weight).
+EngineCoding engineCoding(const lumora::pixshrink::Parameters& parameters);
 // Converts in place to the pixel format the output type can hold.
 void convertImageForOutput(int outputType, QImage& image, boost::optional<bool> losslessHint);
 // Two channels: gray level and alpha.

@@ -1,5 +1,7 @@
 #include "picture/DecodeProtocol.h"
 
+#include "picture/EnginePixels.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
@@ -121,7 +123,7 @@ QByteArray write(const Measure& m)
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
             << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe << m.engineOutput
-            << m.lossless;
+            << m.lossless << m.engineCoding;
     });
 }
 
@@ -165,7 +167,10 @@ bool read(const QByteArray& bytes, Measure& m)
     return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
             >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe >> m.engineOutput
-            >> m.lossless;
+            >> m.lossless >> m.engineCoding;
+        // A coding the rules cannot read is not taken for any.
+        if (m.engineCoding < 0 || m.engineCoding > static_cast<qint32>(ViewModel::EngineCoding::Lossless))
+            in.setStatus(QDataStream::ReadCorruptData);
     });
 }
 

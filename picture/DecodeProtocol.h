@@ -44,9 +44,11 @@ struct Measure {
     quint64 decodeLimit = 0;
     // The output type (ViewModel::ExtensionType) the picture is converted
     // for and handed to the engine in, 0 when it is not; lossless: a PNG
-    // kept lossless.
+    // kept lossless; engineCoding: how the engine encodes it
+    // (ViewModel::EngineCoding).
     qint32 engineOutput = 0;
     bool lossless = false;
+    qint32 engineCoding = 0;
 };
 
 // A log record of the decoder's own (the engine's HEIF decoder logs why it

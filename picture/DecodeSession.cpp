@@ -500,7 +500,8 @@ bool DecodeSession::serve()
         return false;
     needsFontsFor(picture.get(), bytes, request.name);
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
-        file.get(), request.inputType, request.name, request.engineOutput, request.lossless, bytes);
+        file.get(), request.inputType, request.name, request.engineOutput, request.lossless, bytes,
+        static_cast<ViewModel::EngineCoding>(request.engineCoding));
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();

@@ -67,6 +67,18 @@ bool fitsSides(int outputType, int64_t width, int64_t height)
     return side == 0 || (width <= side && height <= side);
 }
 
+bool fitsCodedSides(int outputType, EngineCoding coding, int64_t width, int64_t height)
+{
+    return outputType != Heic || coding != EngineCoding::Lossy
+        || lumora::image::heifEncodesSides(width, height, false);
+}
+
+QString outputName(int outputType)
+{
+    const char* const names[] = {"", "png", "jpeg", "webp", "heic"};
+    return outputType > 0 && outputType <= Heic ? QLatin1String(names[outputType]) : QString();
+}
+
 } // namespace
 
 int64_t engineMaxSide(int outputType)
@@ -82,29 +94,44 @@ int64_t engineMaxSide(int outputType)
     }
 }
 
-bool engineTakes(EnginePixels pixels, int outputType, int64_t width, int64_t height)
+bool engineTakes(EnginePixels pixels, int outputType, EngineCoding coding, int64_t width, int64_t height)
 {
-    return fitsBytes(pixels, width, height) && fitsSides(outputType, width, height);
+    return fitsBytes(pixels, width, height) && fitsSides(outputType, width, height)
+        && fitsCodedSides(outputType, coding, width, height);
 }
 
-QString engineRefusal(
-    EnginePixels pixels, int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path)
+QString engineRefusal(EnginePixels pixels, int64_t width, int64_t height, int outputType, EngineCoding coding,
+    const QString& outcome, const QString& path)
 {
-    const char* const names[] = {"", "png", "jpeg", "webp", "heic"};
-    const QString output = outputType > 0 && outputType <= Heic ? QLatin1String(names[outputType]) : QString();
     if (!fitsBytes(pixels, width, height)) {
         return QStringLiteral("%1 x %2 pixels take more than the engine's %3 MB as a %4 output, %5: %6")
             .arg(width)
             .arg(height)
             .arg(lumora::image::Image::maxBytes >> 20)
-            .arg(output, outcome, path);
+            .arg(outputName(outputType), outcome, path);
     }
+    return engineSidesRefusal(width, height, outputType, coding, outcome, path);
+}
+
+QString engineSidesRefusal(
+    int64_t width, int64_t height, int outputType, EngineCoding coding, const QString& outcome, const QString& path)
+{
     if (!fitsSides(outputType, width, height)) {
         return QStringLiteral("%1 x %2 pixels are more than a %3 output takes (%4 pixels a side), %5: %6")
             .arg(width)
             .arg(height)
-            .arg(output)
+            .arg(outputName(outputType))
             .arg(engineMaxSide(outputType))
+            .arg(outcome, path);
+    }
+    if (!fitsCodedSides(outputType, coding, width, height)) {
+        return QStringLiteral("%1 x %2 pixels are more than a lossy %3 output takes (%4 pixels a side with the "
+                              "other under %5), %6: %7")
+            .arg(width)
+            .arg(height)
+            .arg(outputName(outputType))
+            .arg(lumora::image::heifNarrowMaxSide)
+            .arg(lumora::image::heifNarrowSide)
             .arg(outcome, path);
     }
     return QString();

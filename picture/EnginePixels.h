@@ -13,6 +13,10 @@ namespace ViewModel {
 // or RGBA.
 enum class EnginePixels { Gray, GrayAlpha, Rgb, Rgba };
 
+// How the engine encodes the output: lossy or lossless, or Unknown where
+// that is not known (the parameters it is handed are not).
+enum class EngineCoding { Unknown, Lossy, Lossless };
+
 // For a picture with or without alpha, gray or not; lossless: a PNG kept
 // lossless.
 EnginePixels enginePixels(int outputType, bool alpha, bool grayscale, bool lossless);
@@ -29,13 +33,18 @@ int64_t engineBytesPerLine(EnginePixels pixels, int64_t width);
 int64_t engineMaxSide(int outputType);
 // True when the engine's image of width x height in those pixels stays
 // within the engine's limit (lumora::image::Image::maxBytes) and within the
-// sides the output's encoder writes.
-bool engineTakes(EnginePixels pixels, int outputType, int64_t width, int64_t height);
+// sides the output's encoder writes coded so. A lossy HEIC's sides
+// (lumora::image::heifEncodesSides) are refused only when it is known to be
+// lossy: a lossless one takes any.
+bool engineTakes(EnginePixels pixels, int outputType, EngineCoding coding, int64_t width, int64_t height);
 
 // The log line of a picture the engine does not take for the output, empty
 // when it takes it ("not read" by the header rules, "not compressed" once
 // decoded).
-QString engineRefusal(
-    EnginePixels pixels, int64_t width, int64_t height, int outputType, const QString& outcome, const QString& path);
+QString engineRefusal(EnginePixels pixels, int64_t width, int64_t height, int outputType, EngineCoding coding,
+    const QString& outcome, const QString& path);
+// The same for the output encoder's sides alone, whatever the bytes.
+QString engineSidesRefusal(
+    int64_t width, int64_t height, int outputType, EngineCoding coding, const QString& outcome, const QString& path);
 
 } // namespace ViewModel

@@ -355,7 +355,7 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 } // namespace
 
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless,
-    const QByteArray& bytes)
+    const QByteArray& bytes, EngineCoding coding)
 {
     PictureBound bound = measure(file, inputType, path, bytes);
     // Checked at the fewest bytes a pixel the output may take: whether the
@@ -367,8 +367,8 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
     // The output's side limits hold whichever way the picture is turned.
     if (bound.decoder_ == Decoder::None || engineOutput == 0 || width == 0)
         return bound;
-    const QString refusal = engineRefusal(
-        narrowestEnginePixels(engineOutput, lossless), width, height, engineOutput, QStringLiteral("not read"), path);
+    const QString refusal = engineRefusal(narrowestEnginePixels(engineOutput, lossless), width, height, engineOutput,
+        coding, QStringLiteral("not read"), path);
     return refusal.isEmpty() ? bound : refused(refusal);
 }
 

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include "EnginePixels.h"
 #include "PictureFile.h"
 
 #include <cstdint>
@@ -38,11 +39,12 @@ public:
     // its start; inputType is the item's (HEIC by suffix), path names the
     // file in the refusal. engineOutput: the output type the picture is
     // converted for and handed to the engine in (0: none), lossless for a
-    // PNG kept lossless; a picture the engine cannot take converted so,
-    // whatever its colours, is refused. bytes, when not null, are the
-    // file's, read whole (PictureFile::readSmall): the readers read them.
+    // PNG kept lossless, coding how the engine encodes it; a picture the
+    // engine cannot take converted and coded so, whatever its colours, is
+    // refused. bytes, when not null, are the file's, read whole
+    // (PictureFile::readSmall): the readers read them.
     static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
-        bool lossless = false, const QByteArray& bytes = QByteArray());
+        bool lossless = false, const QByteArray& bytes = QByteArray(), EngineCoding coding = EngineCoding::Unknown);
 
     Decoder decoder() const { return decoder_; }
     // The log line of a refused picture; empty otherwise.

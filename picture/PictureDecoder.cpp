@@ -204,6 +204,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.decodeLimit = lumora::image::maxDecodedBytes();
     measure.engineOutput = request_.engineOutput;
     measure.lossless = request_.lossless;
+    measure.engineCoding = static_cast<qint32>(request_.engineCoding);
     const QByteArray message = write(measure);
     bool sent = process_ && process_->channel().send(message, {picture.get()});
     // A spare may have ended meanwhile: a new one is started once.

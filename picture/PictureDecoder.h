@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "EnginePixels.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -65,9 +67,11 @@ struct DecodeRequest {
     std::chrono::milliseconds timeLimit{60000};
     // The output type (ViewModel::ExtensionType) a media item converts the
     // picture for and hands to the engine in, whose limits the rules then
-    // keep to; 0 for none. lossless: a PNG kept lossless.
+    // keep to; 0 for none. lossless: a PNG kept lossless; engineCoding: how
+    // the engine encodes it.
     int engineOutput = 0;
     bool lossless = false;
+    ViewModel::EngineCoding engineCoding = ViewModel::EngineCoding::Unknown;
 };
 
 struct DecodeResult {

@@ -3067,8 +3067,20 @@ TEST_F(MediaItemTest, PicturesPastTheOutputsSidesFailBeforeDecoding)
         // Handed to the engine as 3 x 16384.
         {"turned.jpg", turnedJpeg(16384, 3), ViewModel::Webp, 0,
             "16384 x 3 pixels are more than a webp output takes (16383 pixels a side), not read: "},
+        // x265 refuses a lossy HEIC under 32 pixels on one side and past
+        // 4216 on the other, at a quality or a weight; lossless it is written.
+        {"narrow.png", blackPng(20, 5000), ViewModel::Heic, 0,
+            "20 x 5000 pixels are more than a lossy heic output takes (4216 pixels a side with the other under 32), "
+            "not read: "},
+        {"narrowsized.png", blackPng(5000, 20), ViewModel::Heic, 2,
+            "5000 x 20 pixels are more than a lossy heic output takes (4216 pixels a side with the other under 32), "
+            "not read: "},
+        {"narrowlossless.png", blackPng(20, 5000), ViewModel::Heic, 1, ""},
+        {"heicside.png", blackPng(20, 4216), ViewModel::Heic, 0, ""},
     };
     auto settings = realSettings();
+    // Auto optimization codes HEIC lossy.
+    settings->setHeicIsLossless(false);
     for (const Case& c : cases) {
         ASSERT_LT(c.bytes.size(), 1 << 16) << c.file;
         select(c.output, c.optimization);
@@ -3105,6 +3117,59 @@ TEST_F(MediaItemTest, PastedPicturePastTheOutputsSidesFailsWithItsLine)
                         "a pasted picture"),
         1u);
     EXPECT_TRUE(engine->tasks.empty());
+}
+
+// A pasted picture is held to the sides of a lossy HEIC as the engine would
+// code it: refused lossy with its line, handed on lossless.
+TEST_F(MediaItemTest, PastedNarrowPictureFailsOnlyAsALossyHeic)
+{
+    auto settings = fakeSettings();
+    settings->setHeicIsLossless(false);
+    QImage pasted(5000, 20, QImage::Format_RGB32);
+    pasted.fill(Qt::gray);
+    select(ViewModel::Heic, 1);
+    auto lossless = MediaItem::create(pasted, settings, advanced, provider);
+    EXPECT_NE(lossless->state(), MediaItem::ErrorState);
+    EXPECT_EQ(engine->tasks.size(), 1u);
+    select(ViewModel::Heic, 0);
+    auto lossy = MediaItem::create(pasted, settings, advanced, provider);
+    EXPECT_EQ(lossy->state(), MediaItem::ErrorState);
+    EXPECT_EQ(lossy->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("5000 x 20 pixels are more than a lossy heic output takes (4216 pixels a side with the other "
+                        "under 32), not compressed: a pasted picture"),
+        1u);
+    EXPECT_EQ(engine->tasks.size(), 1u);
+}
+
+// The coding is read again from the parameters the engine is handed: a
+// picture ruled on as a lossless HEIC whose output turned lossy while it was
+// decoded fails with its line, not as the engine's failure.
+TEST_F(MediaItemTest, NarrowPictureTurnedLossyWhileDecodedFailsWithItsLine)
+{
+    std::promise<void> entered;
+    std::promise<void> released;
+    std::shared_future<void> release = released.get_future().share();
+    MediaItem::setDecodeHookForTesting([&entered, release](const QString&) {
+        entered.set_value();
+        release.wait();
+    });
+    auto settings = realSettings();
+    settings->setHeicIsLossless(false);
+    select(ViewModel::Heic, 1);
+    const QString path = writeBytes("turnedlossy.png", blackPng(20, 5000));
+    auto item = make(path, settings);
+    entered.get_future().wait();
+    select(ViewModel::Heic, 0);
+    released.set_value();
+    waitFinal(item);
+    MediaItem::setDecodeHookForTesting({});
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("20 x 5000 pixels are more than a lossy heic output takes (4216 pixels a side with the other "
+                        "under 32), not compressed: "
+            + path.toStdString()),
+        1u);
+    EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
 }
 
 // Whatever is thrown on a decode thread fails that item with its line; the

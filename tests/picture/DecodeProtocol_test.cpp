@@ -106,3 +106,29 @@ TEST(DecodeProtocol, MeasuredSizeIsUnknownOrHasPixels)
         }
     }
 }
+
+// The engine's coding reaches the rules as sent; one they cannot read is
+// not taken for any.
+TEST(DecodeProtocol, MeasureCarriesOnlyACodingTheRulesKnow)
+{
+    const struct {
+        qint32 coding;
+        bool readable;
+    } cases[] = {
+        {0, true},
+        {1, true},
+        {2, true},
+        {3, false},
+        {-1, false},
+    };
+    for (const auto& c : cases) {
+        Measure measure;
+        measure.engineOutput = 4;
+        measure.engineCoding = c.coding;
+        Measure read;
+        EXPECT_EQ(Picture::DecodeProtocol::read(write(measure), read), c.readable) << c.coding;
+        if (c.readable) {
+            EXPECT_EQ(read.engineCoding, c.coding);
+        }
+    }
+}

@@ -12,37 +12,61 @@ using namespace ViewModel;
 
 // The rules take what the output's encoder writes and refuse a side past
 // it, whatever the bytes; one past the bytes is refused with the bytes' line.
+// A lossy HEIC's sides are refused only when it is known to be lossy.
 TEST(EnginePixels, RulesHoldEachOutputToItsEncodersSides)
 {
+    const auto lossy = EngineCoding::Lossy;
+    const auto lossless = EngineCoding::Lossless;
+    const auto unknown = EngineCoding::Unknown;
     struct Case {
         int output;
         EnginePixels pixels;
+        EngineCoding coding;
         int64_t width;
         int64_t height;
         const char* refusal;
     };
+    const char* const narrowHeic = "pixels are more than a lossy heic output takes (4216 pixels a side with the "
+                                   "other under 32)";
     const Case cases[] = {
-        {Jpeg, EnginePixels::Gray, 65500, 65500 / 2, nullptr},
-        {Jpeg, EnginePixels::Gray, 65501, 2, "65501 x 2 pixels are more than a jpeg output takes (65500 pixels a side)"},
-        {Jpeg, EnginePixels::Rgb, 2, 65501, "2 x 65501 pixels are more than a jpeg output takes (65500 pixels a side)"},
-        {Webp, EnginePixels::Rgb, 16383, 16383, nullptr},
-        {Webp, EnginePixels::Rgba, 16384, 2, "16384 x 2 pixels are more than a webp output takes (16383 pixels a side)"},
-        {Webp, EnginePixels::Rgb, 2, 16384, "2 x 16384 pixels are more than a webp output takes (16383 pixels a side)"},
-        {Png, EnginePixels::Gray, 1000000, 2, nullptr},
-        {Png, EnginePixels::GrayAlpha, 1000001, 2,
+        {Jpeg, EnginePixels::Gray, lossy, 65500, 65500 / 2, nullptr},
+        {Jpeg, EnginePixels::Gray, lossy, 65501, 2, "65501 x 2 pixels are more than a jpeg output takes (65500 pixels a side)"},
+        {Jpeg, EnginePixels::Rgb, unknown, 2, 65501, "2 x 65501 pixels are more than a jpeg output takes (65500 pixels a side)"},
+        {Webp, EnginePixels::Rgb, lossy, 16383, 16383, nullptr},
+        {Webp, EnginePixels::Rgba, lossless, 16384, 2, "16384 x 2 pixels are more than a webp output takes (16383 pixels a side)"},
+        {Webp, EnginePixels::Rgb, lossy, 2, 16384, "2 x 16384 pixels are more than a webp output takes (16383 pixels a side)"},
+        {Png, EnginePixels::Gray, lossless, 1000000, 2, nullptr},
+        {Png, EnginePixels::GrayAlpha, lossless, 1000001, 2,
             "1000001 x 2 pixels are more than a png output takes (1000000 pixels a side)"},
-        {Png, EnginePixels::Rgb, 2, 1000001, "2 x 1000001 pixels are more than a png output takes (1000000 pixels a side)"},
-        // No side limit of its own: the bytes decide.
-        {Heic, EnginePixels::Rgb, 100000, 64, nullptr},
-        {Heic, EnginePixels::Rgb, 30000, 30000, "30000 x 30000 pixels take more than the engine's 2047 MB as a heic output"},
-        {Jpeg, EnginePixels::Rgb, 70000, 30000, "70000 x 30000 pixels take more than the engine's 2047 MB as a jpeg output"},
+        {Png, EnginePixels::Rgb, lossy, 2, 1000001, "2 x 1000001 pixels are more than a png output takes (1000000 pixels a side)"},
+        // A lossy PNG is no narrow lossy HEIC.
+        {Png, EnginePixels::Rgb, lossy, 20, 5000, nullptr},
+        // No side limit of its own: the bytes decide, and a lossy one's
+        // shorter and longer sides together.
+        {Heic, EnginePixels::Rgb, lossy, 100000, 64, nullptr},
+        {Heic, EnginePixels::Rgb, lossy, 30000, 30000, "30000 x 30000 pixels take more than the engine's 2047 MB as a heic output"},
+        {Jpeg, EnginePixels::Rgb, lossy, 70000, 30000, "70000 x 30000 pixels take more than the engine's 2047 MB as a jpeg output"},
+        {Heic, EnginePixels::Rgb, lossy, 20, 5000, narrowHeic},
+        {Heic, EnginePixels::Rgba, lossy, 4217, 31, narrowHeic},
+        {Heic, EnginePixels::Rgb, lossy, 31, 4216, nullptr},
+        {Heic, EnginePixels::Rgb, lossy, 32, 4217, nullptr},
+        {Heic, EnginePixels::Rgb, lossy, 185360, 1, narrowHeic},
+        {Heic, EnginePixels::Rgb, lossy, 1, 185361, nullptr},
+        {Heic, EnginePixels::Rgb, lossless, 20, 5000, nullptr},
+        // Not known to be lossy: the encoder takes it lossless.
+        {Heic, EnginePixels::Rgb, unknown, 20, 5000, nullptr},
     };
     for (const Case& c : cases) {
-        const QString line = engineRefusal(c.pixels, c.width, c.height, c.output, QStringLiteral("not read"),
+        const QString line = engineRefusal(c.pixels, c.width, c.height, c.output, c.coding, QStringLiteral("not read"),
             QStringLiteral("p"));
-        EXPECT_EQ(engineTakes(c.pixels, c.output, c.width, c.height), c.refusal == nullptr) << c.width << "x" << c.height;
-        EXPECT_EQ(line, c.refusal ? QString::fromLatin1(c.refusal) + QStringLiteral(", not read: p") : QString())
+        EXPECT_EQ(engineTakes(c.pixels, c.output, c.coding, c.width, c.height), c.refusal == nullptr)
             << c.width << "x" << c.height;
+        QString expected;
+        if (c.refusal == narrowHeic)
+            expected = QStringLiteral("%1 x %2 %3, not read: p").arg(c.width).arg(c.height).arg(QLatin1String(narrowHeic));
+        else if (c.refusal)
+            expected = QString::fromLatin1(c.refusal) + QStringLiteral(", not read: p");
+        EXPECT_EQ(line, expected) << c.width << "x" << c.height;
     }
 }
 

@@ -785,6 +785,49 @@ TEST(PictureDecoder, HeaderRulesCountTheEnginesImageForTheOutput)
     }
 }
 
+// A lossy HEIC of a picture under 32 pixels on one side and past 4216 on
+// the other is refused by its header alone; one coded lossless, or not known
+// to be lossy, or a side shorter, is left to be decoded.
+TEST(PictureDecoder, HeaderRulesHoldALossyHeicToItsEncodersSides)
+{
+    struct Case {
+        uint32_t width;
+        uint32_t height;
+        ViewModel::EngineCoding coding;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{20, 5000, ViewModel::EngineCoding::Lossy,
+                              "20 x 5000 pixels are more than a lossy heic output takes (4216 pixels a side with the "
+                              "other under 32), not read: test picture"},
+             Case{5000, 31, ViewModel::EngineCoding::Lossy,
+                 "5000 x 31 pixels are more than a lossy heic output takes (4216 pixels a side with the other "
+                 "under 32), not read: test picture"},
+             Case{20, 4216, ViewModel::EngineCoding::Lossy, nullptr},
+             Case{20, 5000, ViewModel::EngineCoding::Lossless, nullptr},
+             Case{20, 5000, ViewModel::EngineCoding::Unknown, nullptr}}) {
+        QByteArray png = encoded(pattern(2, 2, QImage::Format_Grayscale8), "PNG");
+        png.replace(16, 4, QByteArray::fromHex(QByteArray::number(c.width, 16).rightJustified(8, '0')));
+        png.replace(20, 4, QByteArray::fromHex(QByteArray::number(c.height, 16).rightJustified(8, '0')));
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
+        png.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
+        PictureDecoder decoder(1);
+        DecodeCancel cancel;
+        DecodeRequest request = bytesRequest(png);
+        request.engineOutput = ViewModel::Heic;
+        request.engineCoding = c.coding;
+        bool asked = false;
+        const DecodeResult result =
+            decoder.decode(request, [&asked](uint64_t, PictureDecoder::Grant) { asked = true; }, cancel);
+        if (c.refusal) {
+            EXPECT_EQ(result.outcome, Outcome::Refused) << c.width << "x" << c.height;
+            EXPECT_EQ(result.message, QLatin1String(c.refusal));
+            EXPECT_FALSE(asked);
+        } else {
+            EXPECT_TRUE(asked) << c.width << "x" << c.height << " " << result.message.toStdString();
+        }
+    }
+}
+
 // Header rules that run out of their memory say it was the description
 // they could not read, not a decode: an SVG of two million elements.
 TEST(PictureDecoder, DescriptionPastTheRulesMemorySaysSo)
