@@ -1,5 +1,5 @@
 // Header values as servers send them: Set-Cookie and the cookie map built
-// from them, Content-Range, numeric fields, token lists and repeated fields,
+// from them, Content-Range, Content-Length, numeric fields, token lists and repeated fields,
 // Location helpers, and the URL encoding of query values.
 #include "FuzzCheck.h"
 
@@ -7,6 +7,7 @@
 #include "lumora/http/HttpUtils.h"
 #include "lumora/http/UriException.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,9 +70,31 @@ void checkCookieMap(const std::string& text)
 void checkContentRange(const std::string& value)
 {
     const auto range = ParseContentRange({{"Content-Range", value}});
+    const auto unsatisfied = ParseUnsatisfiedRange({{"Content-Range", value}});
+    // The field is read whole: sent twice, it is no range of either form.
+    FUZZ_CHECK(!ParseContentRange({{"Content-Range", value}, {"Content-Range", value}}).valid);
+    FUZZ_CHECK(!ParseUnsatisfiedRange({{"Content-Range", value}, {"Content-Range", value}}));
+    if (range.valid || unsatisfied) {
+        FUZZ_CHECK(!(range.valid && unsatisfied));
+        // The unit in any case and one space, then digits, "-", "/" and "*"
+        // alone; whitespace only around the value.
+        const auto begin = value.find_first_not_of(" \t");
+        const auto end = value.find_last_not_of(" \t") + 1;
+        FUZZ_CHECK(end - begin > 6);
+        std::string unit = value.substr(begin, 6);
+        for (auto& c : unit)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        FUZZ_CHECK(unit == "bytes ");
+        FUZZ_CHECK(value.substr(begin + 6, end - begin - 6).find_first_not_of(
+                       range.valid ? "0123456789-/" : "0123456789*/") == std::string::npos);
+    }
+    const auto length = ReadContentLength({{"Content-Length", value}});
+    if (length) {
+        FUZZ_CHECK(value.find_first_not_of("0123456789, \t") == std::string::npos);
+        FUZZ_CHECK(ReadContentLength({{"Content-Length", value}, {"content-length", value}}) == length);
+    }
     if (!range.valid)
         return;
-    FUZZ_CHECK(value.find("bytes") != std::string::npos);
     // Leading zeros come before the digits, so each number's text is there.
     FUZZ_CHECK(value.find(std::to_string(range.first) + "-") != std::string::npos);
     FUZZ_CHECK(value.find(std::to_string(range.last) + "/") != std::string::npos);

@@ -260,8 +260,10 @@ bool HttpDownloaderMulti::onDownloadEvent(const boost::system::error_code& ec)
     if (lastRead_ || !current_)
         return false;
     const auto headers = current_->responseHeaders();
-    lastRange_ = ParseContentRange(headers);
-    contentSize_ = GetContentLength(headers, openEnd);
+    const bool partial = isHttpStatus(ec, 206) && current_->responseRead();
+    // Content-Range means a part only in a 206; in a 200 it says nothing.
+    lastRange_ = partial ? ParseContentRange(headers) : ContentRange();
+    contentSize_ = ReadContentLength(headers).value_or(openEnd);
     unsatisfiedSize_ = ParseUnsatisfiedRange(headers);
     logger_.traceFormat("onDownloadEvent: <range: %1%-%2%(total: %3%, %4%) content size: %5%>", lastRange_->first,
         lastRange_->last, lastRange_->total, lastRange_->valid ? "valid" : "not valid", contentSize_);
@@ -271,7 +273,6 @@ bool HttpDownloaderMulti::onDownloadEvent(const boost::system::error_code& ec)
         lastRead_ = true;
     opened_ = true;
 
-    const bool partial = isHttpStatus(ec, 206) && current_->responseRead();
     if (ec.failed() && !partial)
         return false;
     if (!acceptResponse(headers, partial)) {
@@ -323,10 +324,10 @@ bool HttpDownloaderMulti::acceptResponse(const HeaderList& headers, bool partial
         return refuse("a partial response without a valid Content-Range");
     if (partial && lastRange_->first != rangeFirst_)
         return refuse("a partial response that does not start at the requested byte");
-    // The transport takes only Content-Length fields that agree on one
-    // number; a form not read here as a number is unknown, so refused.
+    // Read as the transport reads the fields; a form it would not take is
+    // unknown, so refused.
     if (partial && findHeader(headers, "Content-Length") != headers.end()
-        && GetContentLengthOptional(headers) != lastRange_->last - lastRange_->first + 1)
+        && ReadContentLength(headers) != lastRange_->last - lastRange_->first + 1)
         return refuse("a partial response whose Content-Length is not its range's");
 
     const bool written = notifier_ && notifier_->total() != 0;

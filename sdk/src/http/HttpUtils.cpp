@@ -59,29 +59,71 @@ std::size_t digitsEnd(const std::string& text, std::size_t pos)
     return pos;
 }
 
-// "\s*bytes\s*(\d+)-(\d+)/(\d+)" searched anywhere in the value.
-boost::optional<std::vector<std::string>> contentRangeGroups(const std::string& value)
+bool isOws(char c)
 {
+    return c == ' ' || c == '\t';
+}
+
+// The digits from pos on as a number, pos moved past them; none without a
+// digit or past 64 bits.
+boost::optional<std::uint64_t> readDigits(const std::string& text, std::size_t& pos)
+{
+    const auto end = digitsEnd(text, pos);
+    if (end == pos)
+        return boost::none;
+    auto number = readUnsigned(text.substr(pos, end - pos));
+    pos = end;
+    return number;
+}
+
+struct ContentRangeValue {
+    bool unsatisfied = false; // "*/complete"
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::uint64_t total = 0;
+};
+
+// Every Content-Range field read together, as a recipient reads a field sent
+// more than once: RFC 9110 section 14.4's
+//   "bytes" SP first "-" last "/" complete  or  "bytes" SP "*/" complete,
+// the unit in any case, whitespace only around the value. Two fields, another
+// unit, text before or after it, or a complete length of "*" read as none.
+boost::optional<ContentRangeValue> readContentRange(const HeaderList& headers)
+{
+    const std::string joined = GetJoinedHeaderValues(headers, "Content-Range");
+    std::size_t begin = 0;
+    std::size_t end = joined.size();
+    while (begin < end && isOws(joined[begin]))
+        ++begin;
+    while (end > begin && isOws(joined[end - 1]))
+        --end;
+    const std::string value = joined.substr(begin, end - begin);
     static const std::string unit = "bytes";
-    for (auto at = value.find(unit); at != std::string::npos; at = value.find(unit, at + 1)) {
-        std::size_t pos = at + unit.size();
-        while (pos < value.size() && isRegexSpace(value[pos]))
-            ++pos;
-        std::vector<std::string> groups;
-        for (const char separator : {'-', '/', '\0'}) {
-            const auto end = digitsEnd(value, pos);
-            if (end == pos)
-                break;
-            groups.push_back(value.substr(pos, end - pos));
-            pos = end;
-            if (separator == '\0')
-                return groups;
-            if (pos >= value.size() || value[pos] != separator)
-                break;
-            ++pos;
-        }
+    if (value.size() <= unit.size() || !boost::algorithm::iequals(value.substr(0, unit.size()), unit)
+        || value[unit.size()] != ' ')
+        return boost::none;
+    std::size_t pos = unit.size() + 1;
+    ContentRangeValue range;
+    if (value.compare(pos, 2, "*/") == 0) {
+        pos += 2;
+        range.unsatisfied = true;
+    } else {
+        const auto first = readDigits(value, pos);
+        if (!first || pos >= value.size() || value[pos] != '-')
+            return boost::none;
+        ++pos;
+        const auto last = readDigits(value, pos);
+        if (!last || pos >= value.size() || value[pos] != '/')
+            return boost::none;
+        ++pos;
+        range.first = *first;
+        range.last = *last;
     }
-    return boost::none;
+    const auto total = readDigits(value, pos);
+    if (!total || pos != value.size())
+        return boost::none;
+    range.total = *total;
+    return range;
 }
 
 struct CookieMatch {
@@ -213,38 +255,18 @@ std::string FormatRequestError(const HttpSimpleResponse& response)
 
 ContentRange ParseContentRange(const HeaderList& headers)
 {
-    const auto header = findHeader(headers, "Content-Range");
-    if (header == headers.end())
+    const auto range = readContentRange(headers);
+    if (!range || range->unsatisfied)
         return {};
-    const auto groups = contentRangeGroups(header->second);
-    if (!groups)
-        return {};
-    const auto first = readUnsigned((*groups)[0]);
-    const auto last = readUnsigned((*groups)[1]);
-    const auto total = readUnsigned((*groups)[2]);
-    if (!first || !last || !total)
-        return {};
-    return {*first, *last, *total, true};
+    return {range->first, range->last, range->total, true};
 }
 
 boost::optional<std::uint64_t> ParseUnsatisfiedRange(const HeaderList& headers)
 {
-    const auto header = findHeader(headers, "Content-Range");
-    if (header == headers.end())
+    const auto range = readContentRange(headers);
+    if (!range || !range->unsatisfied)
         return boost::none;
-    const std::string value = boost::algorithm::trim_copy(header->second);
-    static const std::string unit = "bytes";
-    if (!boost::algorithm::istarts_with(value, unit))
-        return boost::none;
-    std::size_t pos = unit.size();
-    while (pos < value.size() && isRegexSpace(value[pos]))
-        ++pos;
-    if (value.compare(pos, 2, "*/") != 0)
-        return boost::none;
-    pos += 2;
-    if (digitsEnd(value, pos) != value.size() || pos == value.size())
-        return boost::none;
-    return readUnsigned(value.substr(pos));
+    return range->total;
 }
 
 boost::optional<std::uint64_t> GetHeaderNumber(const HeaderList& headers, const std::string& name)
@@ -266,6 +288,28 @@ std::uint64_t GetContentLength(const HeaderList& headers, std::uint64_t defaultV
 boost::optional<std::uint64_t> GetContentLengthOptional(const HeaderList& headers)
 {
     return GetHeaderNumber(headers, "Content-Length");
+}
+
+boost::optional<std::uint64_t> ReadContentLength(const HeaderList& headers)
+{
+    // As beast's parser: every element of every field a number, no element
+    // empty, all of them equal.
+    const std::string joined = GetJoinedHeaderValues(headers, "Content-Length");
+    const auto elements = ReadTokenList(joined);
+    if (!elements || elements->empty()
+        || elements->size() != static_cast<std::size_t>(std::count(joined.begin(), joined.end(), ',')) + 1)
+        return boost::none;
+    boost::optional<std::uint64_t> length;
+    for (const auto element : *elements) {
+        const std::string text(element);
+        if (digitsEnd(text, 0) != text.size())
+            return boost::none;
+        const auto number = readUnsigned(text);
+        if (!number || (length && *length != *number))
+            return boost::none;
+        length = number;
+    }
+    return length;
 }
 
 std::string GetContentType(const HeaderList& headers)

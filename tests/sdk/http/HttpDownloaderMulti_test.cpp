@@ -404,6 +404,22 @@ std::string partialAnswer(const std::string& body, std::uint64_t first, std::uin
         + "\r\nETag: \"v1\"\r\nConnection: close\r\n\r\n" + rest;
 }
 
+// A 206 answer with the ETag "v1" from `first` to the end of the body with
+// these Content-Range and Content-Length lines (each ending in CRLF), which
+// the range of `first` and the body's size fill in for "%r".
+std::string partialAnswerWith(const std::string& body, std::uint64_t first, std::string fields)
+{
+    const auto rest = body.substr(first);
+    const std::string range = std::to_string(first) + "-" + std::to_string(body.size() - 1) + "/"
+        + std::to_string(body.size());
+    const std::string length = std::to_string(rest.size());
+    for (auto at = fields.find("%r"); at != std::string::npos; at = fields.find("%r"))
+        fields.replace(at, 2, range);
+    for (auto at = fields.find("%n"); at != std::string::npos; at = fields.find("%n"))
+        fields.replace(at, 2, length);
+    return "HTTP/1.1 206 X\r\n" + fields + "ETag: \"v1\"\r\nConnection: close\r\n\r\n" + rest;
+}
+
 // The same rest as partialAnswer, gzip-coded.
 std::string codedPartialAnswer(const std::string& body, std::uint64_t first)
 {
@@ -447,7 +463,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiRefused,
             [](RangedResource& r) { r.answerRawWith(2, partialAnswer(r.body(), whole(mega), 6 * mega)); }},
         RefusedCase{"NotSatisfiableBeforeTheKnownSize", [](RangedResource& r) { r.answerWith(2, 416); }},
         RefusedCase{"CodedPartial",
-            [](RangedResource& r) { r.answerRawWith(2, codedPartialAnswer(r.body(), whole(mega))); }}),
+            [](RangedResource& r) { r.answerRawWith(2, codedPartialAnswer(r.body(), whole(mega))); }},
+        // A Content-Range is read as a whole: a range inside other text is no range.
+        RefusedCase{"RangeAfterOtherText",
+            [](RangedResource& r) {
+                r.answerRawWith(2, partialAnswerWith(r.body(), whole(mega), "Content-Range: foo bytes %r\r\n"));
+            }},
+        RefusedCase{"RangeBeforeOtherText",
+            [](RangedResource& r) {
+                r.answerRawWith(2, partialAnswerWith(r.body(), whole(mega), "Content-Range: bytes %r garbage\r\n"));
+            }},
+        RefusedCase{"RangeSentTwice",
+            [](RangedResource& r) {
+                r.answerRawWith(2,
+                    partialAnswerWith(r.body(), whole(mega), "Content-Range: bytes %r\r\nContent-Range: bytes %r\r\n"));
+            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A body in chunked framing.
@@ -576,6 +606,62 @@ TEST_F(HttpDownloaderMultiTest, PartialAnswerToTheWholeResourceIsResumedToTheEnd
 // range's, or a range past the resource's end, is refused before a byte of it
 // is written, and a body that runs on past the last byte ends the download
 // without a byte past it written.
+// A resumed part is taken as the transport and HTTP read its fields: the
+// range unit in any case, and a Content-Length the parser takes as a list of
+// one number.
+TEST_F(HttpDownloaderMultiTest, PartialAnswerIsReadAsTheTransportReadsIt)
+{
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"the unit in capitals", "Content-Range: BYTES %r\r\nContent-Length: %n\r\n"},
+        {"a Content-Length list", "Content-Range: bytes %r\r\nContent-Length: %n, %n\r\n"},
+        {"a Content-Length list and a field", "Content-Range: bytes %r\r\nContent-Length: %n,%n\r\nContent-Length: %n\r\n"},
+    };
+    for (const auto& [name, fields] : cases) {
+        SCOPED_TRACE(name);
+        observer = std::make_shared<Observer>();
+        fs::remove(file);
+        chain = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(file.string(), 0));
+        auto resource = RangedResource::create(randomBytes(3 * mega, 9));
+        resource->setEtag("\"v1\"");
+        resource->cutAfter(1, mega, Cut::Reset, whenClientHas(whole(mega)));
+        resource->answerRawWith(2, partialAnswerWith(resource->body(), whole(mega), fields));
+        LoopbackServer server(resource->script());
+
+        auto downloader = start(server);
+        ASSERT_TRUE(observer->waitForFinal());
+        drain();
+
+        // The open-ended part ends at the resource's end; the closing 416 follows.
+        EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Finish}));
+        EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(whole(mega)), from(3 * mega)}));
+        expectFileHoldsBody(resource->body());
+    }
+}
+
+// Content-Range means nothing in a 200: a server that ignores "Range" and
+// sends one anyway gives the whole resource, whose end is the end.
+TEST_F(HttpDownloaderMultiTest, WholeAnswerWithAContentRangeFinishesAtItsEnd)
+{
+    auto resource = RangedResource::create(randomBytes(3 * mega, 10));
+    resource->setEtag("\"v1\"");
+    resource->cutAfter(1, mega, Cut::Reset, whenClientHas(whole(mega)));
+    const auto& body = resource->body();
+    const std::string whole200 = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size())
+        + "\r\nContent-Range: bytes 0-" + std::to_string(body.size() - 1) + "/" + std::to_string(body.size())
+        + "\r\nETag: \"v1\"\r\nConnection: close\r\n\r\n" + body;
+    for (std::size_t request = 2; request <= 6; ++request)
+        resource->answerRawWith(request, whole200);
+    LoopbackServer server(resource->script());
+
+    auto downloader = start(server);
+    ASSERT_TRUE(observer->waitForFinal());
+    drain();
+
+    EXPECT_EQ(observer->events(), (std::vector<Event>{HttpDownloaderMulti::Download, HttpDownloaderMulti::Finish}));
+    EXPECT_EQ(rangesOf(server), (std::vector<std::string>{"", from(whole(mega))}));
+    expectFileHoldsBody(body);
+}
+
 TEST_F(HttpDownloaderMultiTest, PartialAnswerNotMatchingItsRangeEndsWithErrorDownload)
 {
     const std::uint64_t chunk = 4 * lumora::http::HttpDownloaderImpl::bufferSize;

@@ -44,11 +44,23 @@ TEST(ParseContentRange, Cases)
     const Case cases[] = {
         {{{"Content-Range", "bytes 0-1023/4096"}}, {0, 1023, 4096, true}},
         {{{"content-range", "bytes 5-9/10"}}, {5, 9, 10, true}},
-        {{{"Content-Range", "x bytes 1-2/3"}}, {1, 2, 3, true}},
+        {{{"Content-Range", "BYTES 5-9/10"}}, {5, 9, 10, true}},
+        {{{"Content-Range", " \tbytes 007-9/10\t "}}, {7, 9, 10, true}},
+        {{{"Content-Range", "x bytes 1-2/3"}}, {}},
+        {{{"Content-Range", "foo bytes 0-9/10"}}, {}},
+        {{{"Content-Range", "bytes 0-9/10 garbage"}}, {}},
+        {{{"Content-Range", "bytes 0-9/10,"}}, {}},
+        {{{"Content-Range", "items 0-9/10"}}, {}},
+        {{{"Content-Range", "bytesx 0-9/10"}}, {}},
+        {{{"Content-Range", "bytes0-9/10"}}, {}},
+        {{{"Content-Range", "bytes  0-9/10"}}, {}},
+        {{{"Content-Range", "bytes 0 -9/10"}}, {}},
+        {{{"Content-Range", "bytes 0-9/*"}}, {}},
         {{{"Content-Range", "bytes */4096"}}, {}},
         {{{"Content-Range", "bytes 0-1/99999999999999999999"}}, {}},
         {{{"Content-Length", "10"}}, {}},
-        {{{"Content-Range", "junk"}, {"Content-Range", "bytes 0-1/2"}}, {}}, // only the first header counts
+        {{{"Content-Range", "junk"}, {"Content-Range", "bytes 0-1/2"}}, {}},
+        {{{"Content-Range", "bytes 0-1/2"}, {"Content-Range", "bytes 0-1/2"}}, {}}, // a field sent twice
     };
     for (const auto& c : cases) {
         const ContentRange range = ParseContentRange(c.headers);
@@ -57,6 +69,46 @@ TEST(ParseContentRange, Cases)
         EXPECT_EQ(range.last, c.expected.last);
         EXPECT_EQ(range.total, c.expected.total);
     }
+}
+
+TEST(ParseUnsatisfiedRange, OnlyTheWholeFieldOfThatForm)
+{
+    const std::vector<std::pair<HeaderList, boost::optional<std::uint64_t>>> cases{
+        {{{"Content-Range", "bytes */4096"}}, std::uint64_t(4096)},
+        {{{"content-range", " Bytes */0 "}}, std::uint64_t(0)},
+        {{{"Content-Range", "x bytes */4096"}}, boost::none},
+        {{{"Content-Range", "bytes */4096 x"}}, boost::none},
+        {{{"Content-Range", "bytes*/4096"}}, boost::none},
+        {{{"Content-Range", "items */4096"}}, boost::none},
+        {{{"Content-Range", "bytes 0-1/4096"}}, boost::none},
+        {{{"Content-Range", "bytes */4096"}, {"Content-Range", "bytes */4096"}}, boost::none},
+        {{}, boost::none},
+    };
+    for (const auto& [headers, expected] : cases)
+        EXPECT_EQ(ParseUnsatisfiedRange(headers), expected) << (headers.empty() ? "" : headers.front().second);
+}
+
+// The transport's reading: every field a list of numbers that all agree.
+TEST(ReadContentLength, AsTheParserReadsTheFields)
+{
+    const std::vector<std::pair<HeaderList, boost::optional<std::uint64_t>>> cases{
+        {{{"Content-Length", "10"}}, std::uint64_t(10)},
+        {{{"Content-Length", "10, 10"}}, std::uint64_t(10)},
+        {{{"content-length", "010"}, {"Content-Length", "10,10"}}, std::uint64_t(10)},
+        {{{"Content-Length", "18446744073709551615"}}, std::uint64_t(18446744073709551615ull)},
+        {{{"Content-Length", "10, 11"}}, boost::none},
+        {{{"Content-Length", "10"}, {"Content-Length", "11"}}, boost::none},
+        {{{"Content-Length", "abc"}, {"Content-Length", "17"}}, boost::none},
+        {{{"Content-Length", "10,"}}, boost::none},
+        {{{"Content-Length", "10,,10"}}, boost::none},
+        {{{"Content-Length", ""}}, boost::none},
+        {{{"Content-Length", "+10"}}, boost::none},
+        {{{"Content-Length", "-1"}}, boost::none},
+        {{{"Content-Length", "18446744073709551616"}}, boost::none},
+        {{{"Content-Type", "10"}}, boost::none},
+    };
+    for (const auto& [headers, expected] : cases)
+        EXPECT_EQ(ReadContentLength(headers), expected) << (headers.empty() ? "" : headers.back().second);
 }
 
 TEST(ContentLength, FirstNumericValueOrTheDefault)

@@ -32,15 +32,23 @@ bool IsHttpTooManyRequests(const boost::system::error_code& error);
 // RedactUrl gives it: every "request failed" line of the program uses this.
 std::string FormatRequestError(const HttpSimpleResponse& response);
 
+// "Content-Range: bytes first-last/complete" as RFC 9110 section 14.4 writes
+// it (the unit in any case, whitespace only around the value); an empty
+// record for any other value, for "bytes */N", for a complete length of "*"
+// and when the field is missing or sent twice.
 ContentRange ParseContentRange(const HeaderList& headers);
-// The complete length a 416 gives as "Content-Range: bytes */N"; none when
-// the first Content-Range is not of that form.
+// The complete length a 416 gives as "Content-Range: bytes */N", by the same
+// reading; none for any other value.
 boost::optional<std::uint64_t> ParseUnsatisfiedRange(const HeaderList& headers);
 // The first header of that name whose whole value is an unsigned decimal
 // number.
 boost::optional<std::uint64_t> GetHeaderNumber(const HeaderList& headers, const std::string& name);
 std::uint64_t GetContentLength(const HeaderList& headers, std::uint64_t defaultValue);
 boost::optional<std::uint64_t> GetContentLengthOptional(const HeaderList& headers);
+// The body length the transport's parser takes from the Content-Length
+// fields: every field read as a list of decimal numbers ("10", "10, 10"), all
+// of them equal; none without such a field or when the fields do not read so.
+boost::optional<std::uint64_t> ReadContentLength(const HeaderList& headers);
 std::string GetContentType(const HeaderList& headers);
 bool IsChunked(const HeaderList& headers);
 // Every value of the fields of that name, in order, joined by ", ": a list
