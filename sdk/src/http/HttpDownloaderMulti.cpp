@@ -379,8 +379,11 @@ bool HttpDownloaderMulti::onFinishEvent(const boost::system::error_code& ec)
     };
     if (ec == boost::asio::error::operation_aborted || canceled_)
         decide(Cancel);
-    if (ec == boost::system::errc::io_error || ec.category() == errors::dt_category())
+    if (ec.category() == errors::dt_category())
         decide(ErrorFile);
+    // A file: source that could not be read: the output is not at fault.
+    if (ec == boost::system::errc::io_error)
+        decide(ErrorDownload);
     if (refused_)
         decide(ErrorDownload);
     if (notifier_->overran()) {

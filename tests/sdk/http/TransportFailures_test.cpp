@@ -398,6 +398,10 @@ TEST_P(LocalFile, IsABodyOnlyWhenReadToItsEnd)
         if (c.expected && path != ClientPath::resumable) {
             EXPECT_EQ(outcome.error, c.expected) << outcome.error.message();
         }
+        // The source could not be read: never the output's ErrorFile.
+        if (c.expected && path == ClientPath::resumable) {
+            EXPECT_EQ(outcome.detail, "event " + std::to_string(http::HttpDownloaderMulti::ErrorDownload));
+        }
     }
 }
 

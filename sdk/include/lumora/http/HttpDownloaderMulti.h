@@ -44,7 +44,8 @@ public:
         Download = 0,      // the transfer runs: the first successful response, and after every resume
         Pause = 1,         // the current request has parked after pause()
         Finish = 2,        // final: the resource is complete
-        ErrorDownload = 3, // final: a malformed or changed response, or three requests in a row without progress
+        ErrorDownload = 3, // final: a malformed or changed response, a file: source that could not be read, or
+                           // three requests in a row without progress
         ErrorFile = 4,     // final: writing the output failed
         Cancel = 5,        // final: cancel(), or the transfer was aborted
     };
