@@ -8,6 +8,8 @@
 #include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpUtils.h"
+#include "lumora/http/Socks4Category.h"
+#include "lumora/http/Socks5Category.h"
 #include "lumora/http/TransportErrors.h"
 #include "lumora/http/detail/PipelineStreamImpl.h"
 #include "lumora/http/detail/Transport.h"
@@ -207,6 +209,29 @@ bool HttpDownloaderImpl::responseRead() const
     return responseRead_;
 }
 
+std::string HttpDownloaderImpl::refusingProxy() const
+{
+    Guard guard(mutex_);
+    return refusingProxy_;
+}
+
+void HttpDownloaderImpl::keepRefusingProxy(const error_code& ec)
+{
+    // An HTTP status with no header of the site read is the CONNECT proxy's.
+    const bool refused = (ec.category() == detail::get_http_category() && !stream_->responseRead())
+        || ec.category() == error::get_socks4_category()
+        || ec.category() == error::get_socks5_category();
+    const auto& proxy = settings_->proxy;
+    std::string text;
+    if (refused && proxy.enabled && !proxy.address.empty()) {
+        const bool ipv6 = proxy.address.find(':') != std::string::npos;
+        text = (ipv6 ? "[" + proxy.address + "]" : proxy.address) + ":" + proxy.port;
+        logger_.warningFormat("handleOpen: proxy %1% refused the tunnel: %2%:%3%", text, ec, ec.message());
+    }
+    Guard guard(mutex_);
+    refusingProxy_ = text;
+}
+
 void HttpDownloaderImpl::keepResponseHeaders()
 {
     HeaderList headers;
@@ -223,6 +248,7 @@ void HttpDownloaderImpl::handleOpen(const error_code& ec)
     if (isFinished())
         return;
     keepResponseHeaders();
+    keepRefusingProxy(ec);
     logger_.traceFormat("handleOpen %1%:%2%", ec, ec.message());
     if (ec == errc::operation_canceled)
         return finish(ec);

@@ -242,6 +242,8 @@ void HttpDownloaderMulti::logWarning(HttpDownloaderEvent::Event event, const boo
 {
     std::string text = std::string("HttpDownloaderMulti::onEvent: ") + eventName(event) + ": " + ec.category().name()
         + ":" + std::to_string(ec.value()) + "(" + ec.message() + ")\t[" + RedactUrl(url_) + "]";
+    if (const auto proxy = current_ ? current_->refusingProxy() : std::string(); !proxy.empty())
+        text += "\tproxy " + proxy + " refused the tunnel";
     if (isHttpStatus(ec, 416)) {
         text += "\nstart pos: " + std::to_string(rangeFirst_) + "; end pos " + std::to_string(rangeLast_) + "\n";
         if (lastRange_)

@@ -186,6 +186,8 @@ void HttpRequestPerformImpl::deliver(const std::shared_ptr<Run>& run, boost::sys
     response.url = run->currentUrl;
     if (run->openResult && run->openResult.category() == detail::get_http_category())
         response.httpError = run->openResult;
+    if (run->openResult)
+        response.proxy = downloader->refusingProxy();
     ParseSetCookies(response.headers, response.cookies);
     downloader.reset();
     run->callback(std::move(response));

@@ -247,9 +247,15 @@ std::string FormatRequestError(const HttpSimpleResponse& response)
     // The URL may carry a client id or a token: only its redacted form is written.
     std::string text
         = boost::str(boost::format(mainFormat) % RedactUrl(response.url) % response.error % response.error.message());
-    if (response.httpError)
+    // A proxy's refusal is its own answer, never the site's.
+    if (!response.proxy.empty()) {
+        const auto& answer = response.httpError ? *response.httpError : response.error;
+        text += boost::str(boost::format(" proxy %1% refused the tunnel: %2% (%3%)") % response.proxy % answer
+                           % answer.message());
+    } else if (response.httpError) {
         text += boost::str(boost::format(" http error: %1% (%2%)") % *response.httpError
                            % response.httpError->message());
+    }
     return text;
 }
 

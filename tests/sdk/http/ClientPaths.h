@@ -14,6 +14,7 @@
 #include "lumora/http/HttpDownloaderMulti.h"
 #include "lumora/http/HttpRequest.h"
 #include "lumora/http/HttpRequestsPool.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/optional/optional.hpp>
@@ -56,6 +57,7 @@ struct ClientOutcome {
     bool success = false;
     ErrorCode error;
     boost::optional<ErrorCode> httpError; // the pool's
+    std::string requestError;             // the pool's response as FormatRequestError gives it
     std::string body;
     std::string detail; // the resumable downloader's final event
 };
@@ -145,6 +147,7 @@ private:
             outcome.success = !response.error;
             outcome.error = response.error;
             outcome.httpError = response.httpError;
+            outcome.requestError = http::FormatRequestError(response);
             outcome.body = response.body;
         }
         pool->stop();

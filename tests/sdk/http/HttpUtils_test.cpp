@@ -312,6 +312,19 @@ TEST(FormatRequestError, StatusInBothFields)
                                                 + "). http error: lumora.http:404 (" + message + ")");
 }
 
+// A proxy's refusal of the tunnel is written as the proxy's answer, in place
+// of the site's http error.
+TEST(FormatRequestError, ProxysRefusalNamesTheProxy)
+{
+    HttpSimpleResponse response(lumora::http::detail::make_error_code(404));
+    response.httpError = response.error;
+    response.url = "https://host/x";
+    response.proxy = "[::1]:3128";
+    const std::string message = response.error.message();
+    EXPECT_EQ(FormatRequestError(response), "Request to 'https://host/x' failed with error: lumora.http:404 ("
+        + message + "). proxy [::1]:3128 refused the tunnel: lumora.http:404 (" + message + ")");
+}
+
 TEST(FormatRequestError, TransportErrorWithoutHttpError)
 {
     HttpSimpleResponse response(boost::system::errc::make_error_code(boost::system::errc::connection_refused));

@@ -320,20 +320,52 @@ TEST_P(TunnelRefusal, FailsEveryPathWithTheProxysStatus)
     LoopbackServer proxy(LoopbackServer::Mode::concurrent, proxyRefusingTunnel(c.statusLine));
     const auto settings = proxySettings(ProxyKind::httpProxy, proxy);
     const auto expected = http::detail::make_error_code(c.expected);
+    // The lines name the proxy as the one that answered, never as the site.
+    const std::string refusal = "proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: lumora.http:"
+        + std::to_string(c.expected);
     ClientRunner runner;
     for (const auto path : allClientPaths) {
         SCOPED_TRACE(clientPathName(path));
+        LogCapture log;
         const auto outcome = runner.run(path, "https://127.0.0.1:9/archive.tar.xz", quickSettings(&settings));
         ASSERT_TRUE(outcome.ended);
         EXPECT_FALSE(outcome.success) << outcome.detail;
         EXPECT_EQ(outcome.body, "");
+        EXPECT_GE(log.count("handleOpen: " + refusal), 1u);
         if (path == ClientPath::resumable) {
             EXPECT_EQ(outcome.detail, "event " + std::to_string(http::HttpDownloaderMulti::ErrorDownload));
+            EXPECT_GE(log.count("\tproxy 127.0.0.1:" + proxy.portText() + " refused the tunnel"), 1u);
             continue;
         }
         EXPECT_EQ(outcome.error, expected) << outcome.error.message();
         if (path == ClientPath::pool) {
             EXPECT_EQ(outcome.httpError, boost::optional<ErrorCode>(expected));
+            EXPECT_NE(outcome.requestError.find(" " + refusal + " ("), std::string::npos) << outcome.requestError;
+            EXPECT_EQ(outcome.requestError.find("http error"), std::string::npos) << outcome.requestError;
+        }
+    }
+}
+
+// A SOCKS proxy's refusal is named as the proxy's answer alike.
+TEST(SocksRefusal, IsLoggedAsTheProxysAnswer)
+{
+    for (const bool socks5 : {false, true}) {
+        SCOPED_TRACE(socks5 ? "SOCKS5" : "SOCKS4");
+        LoopbackServer proxy(LoopbackServer::Mode::concurrent, socksRefusing(socks5));
+        const auto settings = proxySettings(socks5 ? ProxyKind::socks5 : ProxyKind::socks4, proxy);
+        const std::string refusal = "proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: "
+            + (socks5 ? "lumora.http.socks5:5" : "lumora.http.socks4:91");
+        ClientRunner runner;
+        for (const auto path : {ClientPath::pool, ClientPath::resumable}) {
+            SCOPED_TRACE(clientPathName(path));
+            LogCapture log;
+            const auto outcome = runner.run(path, "https://127.0.0.1:9/x", quickSettings(&settings));
+            ASSERT_TRUE(outcome.ended);
+            EXPECT_FALSE(outcome.success);
+            EXPECT_GE(log.count("handleOpen: " + refusal), 1u);
+            if (path == ClientPath::pool) {
+                EXPECT_NE(outcome.requestError.find(" " + refusal + " ("), std::string::npos) << outcome.requestError;
+            }
         }
     }
 }

@@ -78,6 +78,10 @@ public:
     // Whether the last open read a response header of the site. An HTTP
     // status without one is a proxy's refusal of the tunnel, not the site's.
     bool responseRead() const;
+    // The proxy ("host:port", without credentials) when the last open ended
+    // with its refusal: a CONNECT status other than 200 or a SOCKS reply
+    // code; empty otherwise.
+    std::string refusingProxy() const;
 
 private:
     using Timer = boost::asio::steady_timer;
@@ -88,6 +92,8 @@ private:
     // Copies the stream's response headers for responseHeaders(), and whether
     // there was a response, for responseRead(); on the executor.
     void keepResponseHeaders();
+    // Keeps, for refusingProxy(), the proxy whose refusal ec is, and logs it.
+    void keepRefusingProxy(const boost::system::error_code& ec);
     void handleRetry(const boost::system::error_code& ec);
     void handleRead(const boost::system::error_code& ec, std::size_t length);
     void processChunk(const boost::system::error_code& ec, std::size_t length);
@@ -150,6 +156,7 @@ private:
     // reads a response or follows a redirect.
     HeaderList responseHeaders_;
     bool responseRead_ = false;
+    std::string refusingProxy_;
     std::string responseUrl_;
     std::mutex notificationMutex_;
     bool paused_ = false;

@@ -22,11 +22,13 @@ struct HttpSimpleResponse {
         , headers(std::move(other.headers))
         , body(std::move(other.body))
         , url(std::move(other.url))
+        , proxy(std::move(other.proxy))
     {
         other.cookies.clear();
         other.headers.clear();
         other.body.clear();
         other.url.clear();
+        other.proxy.clear();
     }
     HttpSimpleResponse& operator=(const HttpSimpleResponse&) = default;
     HttpSimpleResponse& operator=(HttpSimpleResponse&&) = default;
@@ -38,6 +40,10 @@ struct HttpSimpleResponse {
     HeaderList headers;
     std::string body;
     std::string url;
+    // The proxy ("host:port") whose refusal of the tunnel the error is (its
+    // CONNECT status, also in httpError, or its SOCKS reply); empty when the
+    // error is not a proxy's answer.
+    std::string proxy;
 };
 
 } // namespace lumora::http

@@ -28,7 +28,9 @@ bool IsHttpRedirect(const boost::system::error_code& error); // 301, 302, 303, 3
 bool IsHttpTooManyRequests(const boost::system::error_code& error);
 
 // "Request to '<url>' failed with error: <error> (<message>)." and, when the
-// HTTP error is set, " http error: <error> (<message>)". The URL is written as
+// HTTP error is set, " http error: <error> (<message>)"; for a proxy's
+// refusal, " proxy <host:port> refused the tunnel: <error> (<message>)" in its
+// place, with the proxy's status or SOCKS reply. The URL is written as
 // RedactUrl gives it: every "request failed" line of the program uses this.
 std::string FormatRequestError(const HttpSimpleResponse& response);
 
