@@ -30,7 +30,8 @@ class AgreementManager : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.str()));
+        // QSettings fixes its folders at its first use: each test moves them to its own.
+        lumora::test::SettingsFolder::use(QString::fromStdString(config.str()));
         QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
         QCoreApplication::setApplicationName(QStringLiteral("Agreement Test"));
         Manager::setSearchFolders({QString::fromStdString(folder.str())});
@@ -308,7 +309,6 @@ class AgreementUnreadableSettings : public AgreementManager, public ::testing::W
 TEST_P(AgreementUnreadableSettings, AsksAndKeepsTheAnswerForThisRunOnly)
 {
     using lumora::test::SettingsFolder;
-    SettingsFolder::use(QString::fromStdString(config.str()));
     const QString path = SettingsFolder::makeUnreadable(GetParam().how, "[Agreement]\neula_v1=true\n");
     const QByteArray before = SettingsFolder::settingsFileState(path);
     writeFile("eula.txt", "terms");

@@ -47,7 +47,8 @@ protected:
     void TearDown() override
     {
         Feedback::Analytics::destroyInstance();
-        Notification::Center::destroyInstance();
+        // The centre is made once per process: it is emptied, not deleted.
+        Notification::Center::instance()->clearNotifications(false);
     }
 
     // Starts the analytics and notification stand-ins so their requests can be counted.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SettingsFolder.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -14,12 +15,14 @@
 namespace lumora::test {
 
 // A settings store of its own for one test: configuration and home folders in
-// a temporary folder, fixed organisation and application names.
+// a temporary folder, fixed organisation and application names. QSettings'
+// user scope is moved there too, as the environment reaches only the first
+// test of a program.
 class SettingsStore {
 public:
     SettingsStore()
     {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configFolder()));
+        SettingsFolder::use(configFolder());
         qputenv("HOME", QFile::encodeName(homeFolder()));
         QCoreApplication::setOrganizationName(QStringLiteral("LumoraOrg"));
         QCoreApplication::setApplicationName(QStringLiteral("LumoraTest"));

@@ -84,7 +84,11 @@ protected:
         Feedback::Advertisement::destroyInstance();
         Feedback::NewsCenter::destroyInstance();
         Feedback::Analytics::destroyInstance();
-        Notification::Center::destroyInstance();
+        // The centre is made once per process: it is emptied, not deleted.
+        Notification::Center* centre = Notification::Center::instance();
+        centre->setStorage(nullptr);
+        centre->clearNotifications(false);
+        centre->setUnseenNotificationsCount(0);
     }
 
     ViewModel::Main& makeMain(bool realEngine = false)
@@ -187,6 +191,7 @@ protected:
     void startAdvertisements()
     {
         QSettings().setValue(QStringLiteral("Notification/runCount"), 3);
+        Feedback::RunLogger::forgetRunCountForTesting();
         ASSERT_EQ(Feedback::RunLogger::runCount(), 3);
         auto* service = Feedback::Advertisement::create(
             &ads.context, QStringLiteral("LumoraTest"), QStringLiteral("1.0"), ads.feedUrl());
