@@ -2,6 +2,8 @@
 
 #include "feedback/NewsFragmentDatabaseEntry.h"
 
+#include "base/LayoutMark.h"
+
 #include "lumora/sqlite/SQLiteConnection.h"
 #include "lumora/sqlite/SQLiteDataReader.h"
 #include "lumora/sqlite/SQLiteDbMetadata.h"
@@ -9,6 +11,8 @@
 #include "lumora/sqlite/SQLiteTransaction.h"
 
 #include <boost/exception/diagnostic_information.hpp>
+
+#include <stdexcept>
 
 namespace Feedback {
 
@@ -62,9 +66,19 @@ int StorageSQLite::storedVersion()
 {
     // Raises when the meta table cannot be read.
     Connection::Lock lock(*connection_);
-    const auto meta = connection_->metadata(lock);
-    const int version = meta->get(lock, versionName, -1);
-    return version != -1 ? version : meta->get(lock, firstLayoutVersionName, -1);
+    connection_->metadata(lock);
+    Base::LayoutMark mark = Base::LayoutMark::read(*connection_, lock, versionName);
+    const char* name = versionName;
+    if (mark.absent()) {
+        mark = Base::LayoutMark::read(*connection_, lock, firstLayoutVersionName);
+        name = firstLayoutVersionName;
+    }
+    if (mark.unknown()) {
+        // Its layout cannot be told: nothing is created, migrated or marked.
+        logger_.warning(name, " ", mark.description(), " is no layout version; the database is left as it is");
+        throw std::runtime_error(std::string(name) + " " + mark.description() + " is no layout version");
+    }
+    return mark.valueOr(-1);
 }
 
 void StorageSQLite::createTable(int& version)

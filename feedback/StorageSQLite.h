@@ -20,8 +20,9 @@ class StorageSQLite : public NewsStorage {
 public:
     static constexpr int currentVersion = 2;
 
-    // Raises when the stored version cannot be read or no transaction can be
-    // begun; later failures are logged.
+    // Raises when the stored version cannot be read, is no whole number
+    // (logged, the database untouched) or no transaction can be begun; later
+    // failures are logged.
     explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
     ~StorageSQLite() override;
 
@@ -33,6 +34,7 @@ public:
     void migrate(int from, int to) override;
 
 private:
+    // -1 when none is stored; raises for a mark that is no whole number.
     int storedVersion();
     // The first layout's watched flag as the migration turns it into a state.
     std::optional<int> firstLayoutState(const std::string& key);

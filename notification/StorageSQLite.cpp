@@ -2,6 +2,8 @@
 
 #include "notification/NotificationDatabaseEntry.h"
 
+#include "base/LayoutMark.h"
+
 #include "lumora/sqlite/SQLiteConnection.h"
 #include "lumora/sqlite/SQLiteDataReader.h"
 #include "lumora/sqlite/SQLiteDbMetadata.h"
@@ -10,6 +12,8 @@
 
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/uuid/random_generator.hpp>
+
+#include <stdexcept>
 
 namespace Notification {
 
@@ -39,7 +43,15 @@ StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
     {
         // Raises when the meta table cannot be read.
         Connection::Lock lock(*connection_);
-        version = connection_->metadata(lock)->get(lock, versionName, -1);
+        connection_->metadata(lock);
+        const Base::LayoutMark mark = Base::LayoutMark::read(*connection_, lock, versionName);
+        if (mark.unknown()) {
+            // Its layout cannot be told: nothing is created, migrated or marked.
+            logger_.warning(
+                versionName, " ", mark.description(), " is no layout version; the database is left as it is");
+            throw std::runtime_error(std::string(versionName) + " " + mark.description() + " is no layout version");
+        }
+        version = mark.valueOr(-1);
     }
     createTable(version);
     if (version > currentVersion) {

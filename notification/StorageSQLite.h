@@ -20,8 +20,9 @@ class StorageSQLite : public Storage {
 public:
     static constexpr int currentVersion = 1;
 
-    // Raises when the stored version cannot be read or no transaction can be
-    // begun; later failures are logged.
+    // Raises when the stored version cannot be read, is no whole number
+    // (logged, the database untouched) or no transaction can be begun; later
+    // failures are logged.
     explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
     ~StorageSQLite() override;
 

@@ -302,6 +302,30 @@ TEST_F(MainViewModelDatabaseTest, DatabaseHeldByAnotherConnectionStaysWhereItIs)
     EXPECT_EQ(otherEntries(QFileInfo(path).path(), {"app.db", "app.db-wal"}), QStringList());
 }
 
+// A layout mark that is no whole number fails the load as a file that cannot
+// be opened does: no store is made, nothing is moved aside, and the news
+// table keeps its layout, rows and mark.
+TEST_F(MainViewModelDatabaseTest, LayoutMarkThatIsNoWholeNumberFailsTheLoadAndStaysAsItIs)
+{
+    ViewModel viewModel;
+    const std::string path = viewModel.databasePath().toStdString();
+    ASSERT_EQ(sqliteShell(path, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                                "INSERT INTO meta VALUES('StorageVersion', 'one');"
+                                "CREATE TABLE News (id BLOB PRIMARY KEY, watched INT) WITHOUT ROWID;"
+                                "INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000a}', 1)")
+                  .exitCode,
+        0);
+
+    expectFailedLoad(viewModel);
+    EXPECT_EQ(log.count("StorageVersion \"one\" is no layout version; the database is left as it is"), 1u);
+    EXPECT_EQ(otherEntries(QFileInfo(QString::fromStdString(path)).path(), {"app.db", "app.db-wal", "app.db-shm"}),
+        QStringList());
+    EXPECT_EQ(sqliteShell(path, "SELECT name || '=' || value FROM meta WHERE name LIKE '%StorageVersion' ORDER BY name;"
+                                "SELECT id || '=' || watched FROM News")
+                  .output,
+        "NotificationsStorageVersion=1\nStorageVersion=one\n{00000000-0000-0000-0000-00000000000a}=1");
+}
+
 TEST_F(MainViewModelDatabaseTest, FolderInPlaceOfTheDatabaseStaysWhereItIs)
 {
     ViewModel viewModel;

@@ -129,6 +129,44 @@ TEST_F(NewsStorageTest, FailedMigrationIsRolledBackAndTriedAgainAtTheNextStart)
     EXPECT_EQ(store->state(storyA), 2);
 }
 
+// A mark that is no whole number tells no layout: read as 0, a first-layout
+// file was marked 2 unmigrated and its states could no longer be read or
+// written. The store is not made, as when the meta table cannot be read, and
+// the file is left as it was.
+TEST_F(NewsStorageTest, MarkThatIsNoWholeNumberRaisesAndLeavesTheFileAlone)
+{
+    const struct {
+        const char* name;
+        const char* stored; // an SQL value
+        const char* logged;
+    } cases[] = {{"StorageVersion", "'one'", "\"one\""}, {"StorageVersion", "'1.0'", "\"1.0\""},
+        {"StorageVersion", "x'31'", "a blob of 1 bytes"}, {"NewsStorageVersion", "'two'", "\"two\""},
+        {"NewsStorageVersion", "1.5", "\"1.5\""}, {"NewsStorageVersion", "NULL", "NULL"},
+        {"NewsStorageVersion", "'99999999999'", "\"99999999999\""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.stored);
+        std::remove(path.c_str());
+        ASSERT_EQ(sqliteShell(path, std::string(firstLayout) + ";DELETE FROM meta;INSERT INTO meta VALUES('" + c.name
+                                        + "', " + c.stored + ")")
+                      .exitCode,
+            0);
+        const std::string dump = "SELECT name || '=' || quote(value) FROM meta ORDER BY name;"
+                                 "SELECT group_concat(name, ',') FROM pragma_table_info('News');"
+                                 "SELECT id || '=' || watched FROM News ORDER BY id";
+        const std::string before = sqliteShell(path, dump).output;
+        lumora::test::LogCapture log;
+        const auto failure = failureOf([&] { openStore(); });
+        ASSERT_TRUE(failure);
+        const std::string line = std::string(c.name) + " " + c.logged + " is no layout version";
+        EXPECT_EQ(lumora::test::messageOf(failure), line);
+        const auto warnings = log.containing(line + "; the database is left as it is");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+        EXPECT_EQ(warnings.front().className, "StorageSQLite");
+        EXPECT_EQ(sqliteShell(path, dump).output, before);
+    }
+}
+
 TEST_F(NewsStorageTest, NewerVersionIsKeptAndTheStoreStillWorks)
 {
     ASSERT_EQ(sqliteShell(path, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"

@@ -137,6 +137,59 @@ TEST_F(NotificationStorageTest, OnlyAnOlderMarkIsRaisedToOne)
     }
 }
 
+// A mark that is no whole number tells no layout: the store is not made, as
+// when the meta table cannot be read, and the file is left as it was.
+TEST_F(NotificationStorageTest, MarkThatIsNoWholeNumberRaisesAndLeavesTheFileAlone)
+{
+    const struct {
+        const char* stored; // an SQL value
+        const char* logged;
+        bool withTable;
+    } cases[] = {{"'one'", "\"one\"", true}, {"'1.0'", "\"1.0\"", true}, {"1.5", "\"1.5\"", true},
+        {"'1 '", "\"1 \"", true}, {"'+1'", "\"+1\"", true}, {"''", "\"\"", false},
+        {"'2147483648'", "\"2147483648\"", true}, {"x'31'", "a blob of 1 bytes", true}, {"NULL", "NULL", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        std::remove(path.c_str());
+        plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                          "INSERT INTO meta VALUES('NotificationsStorageVersion', ")
+            + c.stored + ")"
+            + (c.withTable ? ";CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
+                             "timestamp INT, attributes TEXT) WITHOUT ROWID;"
+                             "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')"
+                           : ""));
+        const std::string dump = "SELECT name || '=' || quote(value) FROM meta;"
+                                 "SELECT name FROM sqlite_master ORDER BY name;"
+                                 "SELECT title FROM Notifications";
+        const std::string before = sqliteShell(path, dump).output;
+        lumora::test::LogCapture log;
+        const auto failure = failureOf([&] { makeStore(); });
+        ASSERT_TRUE(failure);
+        const std::string line = std::string("NotificationsStorageVersion ") + c.logged + " is no layout version";
+        EXPECT_EQ(lumora::test::messageOf(failure), line);
+        const auto warnings = log.containing(line + "; the database is left as it is");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+        EXPECT_EQ(sqliteShell(path, dump).output, before);
+    }
+}
+
+// A meta table without the text column keeps numbers as integers: one
+// within int is the mark, a larger one is no mark at all.
+TEST_F(NotificationStorageTest, MarkStoredAsAnIntegerIsReadByItsRange)
+{
+    plant("CREATE TABLE meta (name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+          "INSERT INTO meta VALUES('NotificationsStorageVersion', 2);"
+          "CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, timestamp INT, "
+          "attributes TEXT) WITHOUT ROWID");
+    EXPECT_FALSE(failureOf([&] { makeStore(); }));
+    EXPECT_EQ(sql("SELECT typeof(value) || ':' || value FROM meta"), "integer:2");
+    plant("UPDATE meta SET value = 4294967297");
+    EXPECT_EQ(lumora::test::messageOf(failureOf([&] { makeStore(); })),
+        "NotificationsStorageVersion 4294967297 is no layout version");
+    EXPECT_EQ(sql("SELECT typeof(value) || ':' || value FROM meta"), "integer:4294967297");
+}
+
 TEST_F(NotificationStorageTest, FailedTableCreationIsLoggedNotRaised)
 {
     plant("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID");
