@@ -4,6 +4,7 @@
 #include "base/Version.h"
 #include "base/XmlNesting.h"
 #include "base/XmlText.h"
+#include "lumora/Text.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -11,6 +12,8 @@
 #include <boost/exception/diagnostic_information.hpp>
 
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace Feedback {
 
@@ -22,6 +25,12 @@ QList<QDomElement> children(const QDomElement& parent, const QString& name)
     for (QDomElement child = parent.firstChildElement(name); !child.isNull(); child = child.nextSiblingElement(name))
         result.append(child);
     return result;
+}
+
+// Text of the feed in a log line: on one line, long text cut.
+std::string forLog(const QString& text)
+{
+    return lumora::oneLineForLog(lumora::boundedForLog(text.toStdString(), 80));
 }
 
 bool passesPlatform(const QDomElement& message, const QString& platform)
@@ -78,23 +87,37 @@ bool passesVersion(const QDomElement& message, const QString& version)
     return true;
 }
 
-bool passesLaunch(const QDomElement& message, int runCount)
+// A present value that is no whole number does not tell which runs the
+// message is for: the message is dropped with a warning.
+bool passesLaunch(const QDomElement& message, int runCount, lumora::logger_t<0>& logger)
 {
     const QDomElement launch = message.firstChildElement(QStringLiteral("launch"));
     if (launch.isNull())
         return true;
-    // Text that is not a number reads as 0.
-    const auto number = [&](const char* name) { return launch.attribute(QLatin1String(name)).toLongLong(); };
-    const auto present = [&](const char* name) { return !launch.attribute(QLatin1String(name)).isEmpty(); };
+    const char* const names[] = {"exact", "minimum", "maximum", "each"};
+    std::optional<long long> bounds[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString text = launch.attribute(QLatin1String(names[i]));
+        if (text.isEmpty())
+            continue;
+        bool whole = false;
+        bounds[i] = text.toLongLong(&whole);
+        if (!whole) {
+            logger.warning("message \"", forLog(message.firstChildElement(QStringLiteral("id")).text()),
+                "\" skipped: its launch ", names[i], " \"", forLog(text), "\" is not a whole number");
+            return false;
+        }
+    }
+    const auto& [exact, minimum, maximum, each] = bounds;
     const long long count = runCount;
-    if (present("exact") && count != number("exact"))
+    if (exact && count != *exact)
         return false;
-    if (present("minimum") && count < number("minimum"))
+    if (minimum && count < *minimum)
         return false;
-    if (present("maximum") && count >= number("maximum"))
+    if (maximum && count >= *maximum)
         return false;
     // An "each" of 0 has no remainder: it counts as no condition.
-    if (present("each") && number("each") != 0 && count % number("each") != 0)
+    if (each && *each != 0 && count % *each != 0)
         return false;
     return true;
 }
@@ -135,7 +158,7 @@ QList<Message> parseMessageFeed(
         if (Base::XmlNesting::allows(text) && document.setContent(text, false)) {
             for (const QDomElement& element : children(document.documentElement(), QStringLiteral("message"))) {
                 if (!passesPlatform(element, filter.platform) || !passesDate(element, now)
-                    || !passesVersion(element, filter.version) || !passesLaunch(element, filter.runCount))
+                    || !passesVersion(element, filter.version) || !passesLaunch(element, filter.runCount, logger))
                     continue;
                 Message message;
                 if (buildMessage(element, message))

@@ -21,7 +21,8 @@ struct MessageFilter {
 // The messages of the document that pass the rules at `now`, in document
 // order. A body that is not XML gives none. Never throws: an exception of any
 // type while the document is read is logged with its text and ends the walk.
-// Logs "extracting messages" and "extracted <n> messages".
+// Logs "extracting messages" and "extracted <n> messages". A message whose
+// launch number is there but no whole number is dropped with a warning.
 QList<Message> parseMessageFeed(
     const QByteArray& body, const QDateTime& now, const MessageFilter& filter, lumora::logger_t<0>& logger);
 

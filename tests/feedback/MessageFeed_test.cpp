@@ -103,9 +103,34 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"LaunchEach2", "<launch each=\"2\"/>", false},
         RuleCase{"LaunchMaximumNotANumber", "<launch maximum=\"abc\"/>", false},
         RuleCase{"LaunchEachZero", "<launch each=\"0\"/>", true},
-        RuleCase{"LaunchEachNotANumber", "<launch each=\"x\"/>", true},
+        RuleCase{"LaunchEmptyIsNoCondition", "<launch exact=\"\" minimum=\"\" maximum=\"\" each=\"\"/>", true},
+        RuleCase{"LaunchSignedAndBlanks", "<launch minimum=\" +5 \" maximum=\"+6\" exact=\"5\"/>", true},
+        RuleCase{"LaunchNegativeMinimum", "<launch minimum=\"-3\"/>", true},
+        // A number that is there but not whole tells no runs: the message is dropped.
+        RuleCase{"LaunchEachNotANumber", "<launch each=\"x\"/>", false},
+        RuleCase{"LaunchMinimumNotANumber", "<launch minimum=\"soon\"/>", false},
+        RuleCase{"LaunchMinimumFraction", "<launch minimum=\"2.5\"/>", false},
+        RuleCase{"LaunchMinimumDigitsThenText", "<launch minimum=\"3rd\"/>", false},
+        RuleCase{"LaunchEachFraction", "<launch each=\"2.5\"/>", false},
+        RuleCase{"LaunchMinimumBeyondRange", "<launch minimum=\"-99999999999999999999\"/>", false},
+        RuleCase{"LaunchBadNextToGoodBounds", "<launch minimum=\"1\" maximum=\"ten\"/>", false},
         RuleCase{"FirstPartOnly", "<launch exact=\"5\"/><launch exact=\"4\"/>", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageFeed, LaunchNumberThatIsNotWholeDropsOnlyItsMessageWithAWarning)
+{
+    lumora::test::LogCapture log;
+    const QByteArray body = "<m><message><id>later</id><content>c</content><launch minimum=\"1e3\"/></message>"
+                            "<message><id>now</id><content>c</content><launch minimum=\"5\"/></message></m>";
+    const QList<Message> messages = parse(body);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front().id, "now");
+    const auto warnings = log.containing("skipped");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().message, "message \"later\" skipped: its launch minimum \"1e3\" is not a whole number");
+    EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+    EXPECT_EQ(log.count("extracted 1 messages"), 1u);
+}
 
 TEST(MessageFeed, IdAndContentAreRequiredWithoutALogLine)
 {
