@@ -289,6 +289,76 @@ TEST(HeifDecode, MonochromeFileGivesOneChannelFromLuma)
     EXPECT_NEAR(decoded.data()[decoded.stride() * 8 + 20], 20 * 6 + 8, 6);
 }
 
+// A grey picture as heif-enc writes one from a grey PNG: luma and, when
+// asked, an alpha plane holding an opaque disc on a transparent field.
+struct GreyHeifCase {
+    const char* name;
+    heif_compression_format format;
+    int bits;
+    bool alpha;
+};
+
+void PrintTo(const GreyHeifCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifGreyFile : public ::testing::TestWithParam<GreyHeifCase> {
+};
+
+TEST_P(HeifGreyFile, DecodesGreyAndKeepsItsAlpha)
+{
+    const GreyHeifCase& c = GetParam();
+    // At 64 x 64 this libheif decodes a grey HEVC picture as grey; smaller
+    // ones come back as RGB.
+    constexpr int width = 64;
+    constexpr int height = 64;
+    const int top = (1 << c.bits) - 1;
+    const auto grey = [](int x, int y) { return 30 + x * 2 + y; };
+    const auto inDisc = [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32) <= 400; };
+    heif_image* raw = nullptr;
+    mustSucceed(heif_image_create(width, height, heif_colorspace_monochrome, heif_chroma_monochrome, &raw));
+    auto image = own(raw, &heif_image_release);
+    addPlane(image.get(), heif_channel_Y, width, height, c.bits,
+        [&](int x, int y) { return grey(x, y) * top / 255; });
+    if (c.alpha) {
+        addPlane(image.get(), heif_channel_Alpha, width, height, c.bits,
+            [&](int x, int y) { return inDisc(x, y) ? top : 0; });
+    }
+    const Image decoded = decodeOrFail(writeReferenceHeif(image.get(), c.format, 95));
+    ASSERT_EQ(decoded.width(), width);
+    ASSERT_EQ(decoded.height(), height);
+    ASSERT_NE(decoded.data(), nullptr);
+    const int channels = c.alpha ? 4 : 1;
+    ASSERT_EQ(decoded.channels(), channels);
+    int greyDifference = 0;
+    int alphaDifference = 0;
+    int unevenPixels = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = decoded.data() + static_cast<size_t>(y) * decoded.stride();
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = row + x * channels;
+            greyDifference = std::max(greyDifference, std::abs(pixel[0] - grey(x, y)));
+            if (!c.alpha)
+                continue;
+            unevenPixels += pixel[1] != pixel[0] || pixel[2] != pixel[0];
+            alphaDifference = std::max(alphaDifference, std::abs(pixel[3] - (inDisc(x, y) ? 255 : 0)));
+        }
+    }
+    EXPECT_LE(greyDifference, 8);
+    EXPECT_EQ(unevenPixels, 0);
+    EXPECT_LE(alphaDifference, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGreyFile,
+    ::testing::Values(GreyHeifCase{"HevcAlpha", heif_compression_HEVC, 8, true},
+        GreyHeifCase{"HevcTenBitAlpha", heif_compression_HEVC, 10, true},
+        GreyHeifCase{"Av1Alpha", heif_compression_AV1, 8, true},
+        GreyHeifCase{"Av1NoAlpha", heif_compression_AV1, 8, false},
+        GreyHeifCase{"HevcNoAlpha", heif_compression_HEVC, 8, false},
+        GreyHeifCase{"HevcTenBitNoAlpha", heif_compression_HEVC, 10, false}),
+    [](const ::testing::TestParamInfo<GreyHeifCase>& info) { return std::string(info.param.name); });
+
 TEST(HeifDecode, TenBitFileGivesEightBitSamples)
 {
     heif_image* raw = nullptr;

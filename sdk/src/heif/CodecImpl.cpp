@@ -212,8 +212,9 @@ Image decodePrimary(const RawData& bytes)
     auto image = decodeHandle(handle.get(), heif_colorspace_undefined, heif_chroma_undefined);
     int pixelChannels = 1;
     heif_channel plane = heif_channel_Y;
-    if (heif_image_get_colorspace(image.get()) != heif_colorspace_monochrome) {
-        const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+    // A grey picture with alpha has no one-plane form: it decodes as RGBA.
+    if (heif_image_get_colorspace(image.get()) != heif_colorspace_monochrome || alpha) {
         const heif_chroma wanted = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
         if (heif_image_get_chroma_format(image.get()) != wanted) {
             // The first decode's planes go before the second decode makes its own.
