@@ -197,6 +197,9 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     request.engineOutput = outputType;
     request.lossless = losslessHint.value_or(false);
     request.engineCoding = decoding.coding;
+    // The engine writes one frame: an animated picture kept in its own type
+    // would come out as its first frame.
+    request.refuseAnimation = outputType == inputType;
     Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
     decoding.slot = std::move(result.slot);
     switch (result.outcome) {
@@ -214,6 +217,10 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
         break;
     }
     case Picture::DecodeResult::Outcome::Refused:
+        decoding.animated = result.animation == Picture::DecodeResult::Animation::Several
+            || result.animation == Picture::DecodeResult::Animation::Unknown;
+        Base::Log().warning(QStringLiteral("MediaItem"), result.message);
+        break;
     case Picture::DecodeResult::Outcome::Failed:
     case Picture::DecodeResult::Outcome::Undecodable:
         Base::Log().warning(QStringLiteral("MediaItem"), result.message);
@@ -694,12 +701,14 @@ void MediaItem::startImageCompression()
         std::shared_ptr<void> slot;
         // Unknown unless the file was opened.
         boost::optional<uint64_t> inputBytes;
+        bool animated = false;
         try {
             runDecodeHook(path);
             InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
             decoding.coding = coding;
             readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
             slot = std::move(decoding.slot);
+            animated = decoding.animated;
             if (readable)
                 inputBytes = decoding.inputBytes;
         } catch (...) {
@@ -712,7 +721,7 @@ void MediaItem::startImageCompression()
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, readable, preview, engineImage, inputBytes, slot = std::move(slot)] {
+            [guard, readable, animated, preview, engineImage, inputBytes, slot = std::move(slot)] {
                 if (guard.isNull())
                     return;
                 if (!readable) {
@@ -723,6 +732,10 @@ void MediaItem::startImageCompression()
                 // file decoded, which may have grown since the item was made.
                 if (inputBytes)
                     guard->takeInputBytes(*inputBytes);
+                if (animated) {
+                    guard->enterError(AnimationIsNotSupportedError);
+                    return;
+                }
                 guard->compressImage(*preview, std::move(*engineImage), slot);
             },
             Qt::QueuedConnection);

@@ -44,9 +44,11 @@ class AdvancedCompressingSettings;
 // Where and within which limits an input is decoded: the decoder's
 // processes, the budget that admits the picture's share (its slot comes
 // back in slot), the cancellation and the time limit. inputBytes comes back
-// as the size of the file the decoder was handed, as its descriptor tells.
+// as the size of the file the decoder was handed, as its descriptor tells;
 // coding: how the engine encodes the output, which the rules hold the
-// picture's sides to.
+// picture's sides to; animated as whether the picture was refused for frames beyond its first
+// (or frames its reader cannot tell), which an output of its own type would
+// drop.
 struct InputDecoding {
     Picture::PictureDecoder& decoder;
     std::function<void(uint64_t share, std::function<void(std::shared_ptr<void>)> grant)> admit;
@@ -55,6 +57,7 @@ struct InputDecoding {
     std::shared_ptr<void> slot;
     uint64_t inputBytes = 0;
     EngineCoding coding = EngineCoding::Unknown;
+    bool animated = false;
 };
 
 // Decodes the input in a decoder process: HEIC/HEIF (by name, or as Qt's
@@ -121,6 +124,7 @@ public:
         CompressError = 7,
         LosslessIsNotSupportedError = 8,
         FileSizeIsNotSupportedError = 9,
+        AnimationIsNotSupportedError = 10,
     };
     Q_ENUM(Error)
 

@@ -123,7 +123,7 @@ QByteArray write(const Measure& m)
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
             << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe << m.engineOutput
-            << m.lossless << m.engineCoding;
+            << m.lossless << m.engineCoding << m.refuseAnimation;
     });
 }
 
@@ -132,7 +132,7 @@ QByteArray write(const Measured& m)
     return message(Kind::Measured, [&](QDataStream& out) {
         out << m.decoder << m.footprint << m.refusal;
         writeVector(out, m.log.mid(0, maxLogRecords));
-        out << m.size << m.frameCount;
+        out << m.size << m.frameCount << static_cast<quint8>(m.animation);
     });
 }
 
@@ -167,7 +167,7 @@ bool read(const QByteArray& bytes, Measure& m)
     return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
             >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe >> m.engineOutput
-            >> m.lossless >> m.engineCoding;
+            >> m.lossless >> m.engineCoding >> m.refuseAnimation;
         // A coding the rules cannot read is not taken for any.
         if (m.engineCoding < 0 || m.engineCoding > static_cast<qint32>(ViewModel::EngineCoding::Lossless))
             in.setStatus(QDataStream::ReadCorruptData);
@@ -179,10 +179,14 @@ bool read(const QByteArray& bytes, Measured& m)
     return readMessage(bytes, Kind::Measured, [&](QDataStream& in) {
         in >> m.decoder >> m.footprint >> m.refusal;
         readVector(in, m.log, maxLogRecords);
-        in >> m.size >> m.frameCount;
+        quint8 animation = 0;
+        in >> m.size >> m.frameCount >> animation;
         // A size is known and has pixels, or is not known at all.
         if (m.size != QSize() && m.size.isEmpty())
             in.setStatus(QDataStream::ReadCorruptData);
+        if (animation > static_cast<quint8>(Animation::Unknown))
+            in.setStatus(QDataStream::ReadCorruptData);
+        m.animation = static_cast<Animation>(animation);
     });
 }
 

@@ -49,7 +49,15 @@ struct Measure {
     qint32 engineOutput = 0;
     bool lossless = false;
     qint32 engineCoding = 0;
+    // The output keeps one frame of a picture of its own kind: a picture of
+    // more frames, or whose frames its reader cannot tell, is refused, and
+    // Measured.animation says which.
+    bool refuseAnimation = false;
 };
+
+// Whether a picture has frames beyond its first: not asked, one frame,
+// several, or its reader cannot tell.
+enum class Animation : quint8 { NotAsked = 0, Still = 1, Animated = 2, Unknown = 3 };
 
 // A log record of the decoder's own (the engine's HEIF decoder logs why it
 // refuses), handed on to the program's log.
@@ -74,6 +82,9 @@ struct Measured {
     // count).
     QSize size;
     qint32 frameCount = 0;
+    // Told when Measure.refuseAnimation asks, for a picture the rules let
+    // through: one let through is Still.
+    Animation animation = Animation::NotAsked;
 };
 
 struct Decode {

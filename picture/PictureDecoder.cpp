@@ -109,6 +109,17 @@ void relog(const QVector<LogRecord>& records)
     }
 }
 
+DecodeResult::Animation animationOf(Animation told)
+{
+    switch (told) {
+    case Animation::NotAsked: return DecodeResult::Animation::NotAsked;
+    case Animation::Still: return DecodeResult::Animation::Still;
+    case Animation::Animated: return DecodeResult::Animation::Several;
+    case Animation::Unknown: break;
+    }
+    return DecodeResult::Animation::Unknown;
+}
+
 } // namespace
 
 // One decode's process and what it said so far.
@@ -205,6 +216,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.engineOutput = request_.engineOutput;
     measure.lossless = request_.lossless;
     measure.engineCoding = static_cast<qint32>(request_.engineCoding);
+    measure.refuseAnimation = request_.refuseAnimation;
     const QByteArray message = write(measure);
     bool sent = process_ && process_->channel().send(message, {picture.get()});
     // A spare may have ended meanwhile: a new one is started once.
@@ -454,6 +466,16 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
         reject(result, QStringLiteral("a share of %1 bytes").arg(measured.footprint));
         return result;
     }
+    // Told only when asked, and a picture let through has one frame.
+    if (!request_.refuseAnimation && measured.animation != Animation::NotAsked) {
+        reject(result, QStringLiteral("frames told unasked"));
+        return result;
+    }
+    if (request_.refuseAnimation && measured.decoder != 0 && measured.animation != Animation::Still) {
+        reject(result, QStringLiteral("a picture of frames not told as one let through"));
+        return result;
+    }
+    result.animation = animationOf(measured.animation);
     if (measured.decoder == 0) {
         result.outcome = DecodeResult::Outcome::Refused;
         result.message = measured.refusal;

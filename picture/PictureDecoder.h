@@ -72,6 +72,10 @@ struct DecodeRequest {
     int engineOutput = 0;
     bool lossless = false;
     ViewModel::EngineCoding engineCoding = ViewModel::EngineCoding::Unknown;
+    // The output keeps one frame of a picture of its own kind: a picture of
+    // more frames, or whose reader cannot tell its frames, is refused, and
+    // DecodeResult::animation says which.
+    bool refuseAnimation = false;
 };
 
 struct DecodeResult {
@@ -88,6 +92,9 @@ struct DecodeResult {
         // Cancelled, or the decoder stopped.
         Cancelled,
     };
+    // Whether the picture has frames beyond its first, when refuseAnimation
+    // asked: Several and Unknown come with the refusal.
+    enum class Animation { NotAsked, Still, Several, Unknown };
 
     Outcome outcome = Outcome::Undecodable;
     QString message;
@@ -105,6 +112,7 @@ struct DecodeResult {
     // is one.
     QSize size;
     int frameCount = 0;
+    Animation animation = Animation::NotAsked;
 };
 
 // Decodes pictures that the program did not make in processes of its own

@@ -57,6 +57,8 @@ Item {
             return qsTr("Format does not support lossless compression")
         case Application.MediaItemViewModel.FileSizeIsNotSupportedError:
             return qsTr("Format does not support file size compression")
+        case Application.MediaItemViewModel.AnimationIsNotSupportedError:
+            return qsTr("Animated pictures can only be converted to another format")
         default: return qsTr("Unknown error")
         }
     }

@@ -192,6 +192,10 @@
         <translation>Formát nepodporuje kompresi na velikost souboru</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Animované obrázky lze pouze převést do jiného formátu</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Neznámá chyba</translation>
     </message>

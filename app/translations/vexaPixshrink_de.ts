@@ -192,6 +192,10 @@
         <translation>Das Format unterstützt keine Komprimierung auf eine Dateigröße</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Animierte Bilder können nur in ein anderes Format umgewandelt werden</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Unbekannter Fehler</translation>
     </message>

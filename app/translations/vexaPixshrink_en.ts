@@ -192,6 +192,10 @@
         <translation>Format does not support file size compression</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Animated pictures can only be converted to another format</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Unknown error</translation>
     </message>

@@ -192,6 +192,10 @@
         <translation>El formato no admite la compresión por tamaño de archivo</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Las imágenes animadas solo se pueden convertir a otro formato</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Error desconocido</translation>
     </message>

@@ -192,6 +192,10 @@
         <translation>Ce format ne prend pas en charge la compression par taille de fichier</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Les images animées peuvent seulement être converties dans un autre format</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Erreur inconnue</translation>
     </message>

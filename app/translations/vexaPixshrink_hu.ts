@@ -192,6 +192,10 @@
         <translation>A formátum nem támogatja a fájlméret szerinti tömörítést</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Az animált képek csak más formátumba konvertálhatók</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Ismeretlen hiba</translation>
     </message>

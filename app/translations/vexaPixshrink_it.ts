@@ -192,6 +192,10 @@
         <translation>Il formato non supporta la compressione per dimensione del file</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Le immagini animate possono solo essere convertite in un altro formato</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Errore sconosciuto</translation>
     </message>

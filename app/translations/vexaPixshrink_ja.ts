@@ -192,6 +192,10 @@
         <translation>この形式はファイルサイズ指定の圧縮に対応していません</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>アニメーション画像は別の形式への変換のみ可能です</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>不明なエラー</translation>
     </message>

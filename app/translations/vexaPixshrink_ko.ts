@@ -192,6 +192,10 @@
         <translation>이 형식은 파일 크기 압축을 지원하지 않습니다</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>애니메이션 이미지는 다른 형식으로만 변환할 수 있습니다</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>알 수 없는 오류</translation>
     </message>

@@ -192,6 +192,10 @@
         <translation>De indeling ondersteunt geen compressie op bestandsgrootte</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Geanimeerde afbeeldingen kunnen alleen naar een ander formaat worden geconverteerd</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Onbekende fout</translation>
     </message>

@@ -192,6 +192,10 @@
         <translation>Format nie obsługuje kompresji do rozmiaru pliku</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Animowane obrazy można jedynie przekonwertować na inny format</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Nieznany błąd</translation>
     </message>

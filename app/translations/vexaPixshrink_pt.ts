@@ -192,6 +192,10 @@
         <translation>O formato não suporta compressão por tamanho de arquivo</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Imagens animadas só podem ser convertidas para outro formato</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Erro desconhecido</translation>
     </message>

@@ -192,6 +192,10 @@
         <translation>Формат не поддерживает сжатие до заданного размера</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Анимированные изображения можно только преобразовать в другой формат</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Неизвестная ошибка</translation>
     </message>

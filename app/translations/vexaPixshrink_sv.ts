@@ -192,6 +192,10 @@
         <translation>Formatet stöder inte komprimering till filstorlek</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Animerade bilder kan bara konverteras till ett annat format</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Okänt fel</translation>
     </message>

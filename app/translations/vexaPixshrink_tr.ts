@@ -192,6 +192,10 @@
         <translation>Biçim dosya boyutuna göre sıkıştırmayı desteklemiyor</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>Hareketli resimler yalnızca başka bir biçime dönüştürülebilir</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Bilinmeyen hata</translation>
     </message>

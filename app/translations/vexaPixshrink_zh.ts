@@ -192,6 +192,10 @@
         <translation>该格式不支持按文件大小压缩</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>动画图片只能转换为其他格式</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>未知错误</translation>
     </message>

@@ -192,6 +192,10 @@
         <translation>此格式不支援依檔案大小壓縮</translation>
     </message>
     <message>
+        <source>Animated pictures can only be converted to another format</source>
+        <translation>動畫圖片只能轉換為其他格式</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>未知的錯誤</translation>
     </message>

@@ -19,6 +19,7 @@
 #include "DecoderProcesses.h"
 #include "DeepHeif.h"
 #include "FakeShellLauncher.h"
+#include "FeedPictureFixtures.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
 #include "picture/PictureFile.h"
@@ -34,6 +35,7 @@
 #include "TempDir.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -3170,6 +3172,209 @@ TEST_F(MediaItemTest, NarrowPictureTurnedLossyWhileDecodedFailsWithItsLine)
             + path.toStdString()),
         1u);
     EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+}
+
+namespace {
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    QDataStream out(&chunk, QIODevice::WriteOnly);
+    out << quint32(data.size());
+    chunk.append(type, 4).append(data);
+    const QByteArray crcd = chunk.mid(4);
+    const quint32 crc = ::crc32(0, reinterpret_cast<const Bytef*>(crcd.constData()), uInt(crcd.size()));
+    QByteArray tail;
+    QDataStream(&tail, QIODevice::WriteOnly) << crc;
+    return chunk + tail;
+}
+
+QByteArray bigEndian(std::initializer_list<quint32> words)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (const quint32 word : words)
+        out << word;
+    return bytes;
+}
+
+// A PNG of 32 x 32 RGB pixels, one colour a frame: frames beyond the first
+// make it an APNG (its default picture, IDAT, is the first frame); actlLate
+// places the acTL chunk after IDAT, where no reader takes it.
+QByteArray framesPng(const QVector<QColor>& colours, bool actlLate = false)
+{
+    constexpr int side = 32;
+    const auto frameData = [](const QColor& colour) {
+        QByteArray raw;
+        for (int y = 0; y < side; ++y) {
+            raw.append('\0');
+            for (int x = 0; x < side; ++x)
+                raw.append(char(colour.red())).append(char(colour.green())).append(char(colour.blue()));
+        }
+        uLongf size = compressBound(uLong(raw.size()));
+        QByteArray packed(int(size), '\0');
+        EXPECT_EQ(::compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                      reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size())),
+            Z_OK);
+        packed.resize(int(size));
+        return packed;
+    };
+    const auto frameControl = [](quint32 sequence) {
+        // Sequence, size, offset, a delay of 1/10 s, no disposal or blending.
+        return bigEndian({sequence, side, side, 0, 0}) + QByteArray::fromHex("0001000a0000");
+    };
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += pngChunk("IHDR", bigEndian({side, side}) + QByteArray::fromHex("0802000000"));
+    const QByteArray actl = pngChunk("acTL", bigEndian({quint32(colours.size()), 0}));
+    quint32 sequence = 0;
+    if (colours.size() > 1 && !actlLate)
+        png += actl + pngChunk("fcTL", frameControl(sequence++));
+    png += pngChunk("IDAT", frameData(colours.first()));
+    if (actlLate)
+        png += actl;
+    for (int i = 1; i < colours.size(); ++i) {
+        png += pngChunk("fcTL", frameControl(sequence++));
+        png += pngChunk("fdAT", bigEndian({sequence++}) + frameData(colours[i]));
+    }
+    return png + pngChunk("IEND", QByteArray());
+}
+
+QByteArray little24(int value)
+{
+    const char bytes[] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF)};
+    return QByteArray(bytes, 3);
+}
+
+QByteArray little32(quint32 value)
+{
+    return little24(int(value & 0xFFFFFF)) + char(value >> 24);
+}
+
+QByteArray riffChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk = QByteArray(type, 4) + little32(quint32(data.size())) + data;
+    if (data.size() % 2)
+        chunk.append('\0');
+    return chunk;
+}
+
+// A still 32 x 32 WebP of one colour, as Qt's writer codes it.
+QByteArray stillWebp(const QColor& colour)
+{
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray webp;
+    QBuffer buffer(&webp);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "WEBP", 100));
+    return webp;
+}
+
+// An animated 32 x 32 WebP, one colour a frame, each frame the bitstream
+// chunk of Qt's still WebP of that colour.
+QByteArray animatedWebp(const QVector<QColor>& colours)
+{
+    QByteArray body = riffChunk("VP8X", QByteArray(1, '\x02') + QByteArray(3, '\0') + little24(31) + little24(31));
+    body += riffChunk("ANIM", QByteArray(4, '\0') + QByteArray(2, '\0'));
+    for (const QColor& colour : colours) {
+        const QByteArray still = stillWebp(colour);
+        // RIFF, its size and WEBP, then the one bitstream chunk.
+        const QByteArray bitstream = still.mid(12);
+        EXPECT_TRUE(bitstream.startsWith("VP8L") || bitstream.startsWith("VP8 "));
+        body += riffChunk("ANMF", little24(0) + little24(0) + little24(31) + little24(31) + little24(100)
+                + QByteArray(1, '\0') + bitstream);
+    }
+    return "RIFF" + little32(quint32(body.size() + 4)) + "WEBP" + body;
+}
+
+// A GIF of 8 x 8 pixels, one colour a frame.
+QByteArray framesGif(const QVector<QColor>& colours)
+{
+    QVector<QRgb> table;
+    for (const QColor& colour : colours)
+        table.append(colour.rgb());
+    QVector<QImage> frames;
+    for (int i = 0; i < colours.size(); ++i) {
+        QImage frame(8, 8, QImage::Format_Indexed8);
+        frame.setColorTable(table);
+        frame.fill(uint(i));
+        frames.append(frame);
+    }
+    return lumora::test::indexedGif(frames, 10, true);
+}
+
+} // namespace
+
+// The engine writes one frame: an animated picture (an APNG, an animated
+// WebP) whose output is of its own type fails before it is decoded with a
+// line that says so, where its first frame came out as Done with savings
+// measured against the whole animation. Converted to another type it keeps
+// its first frame, as asked; still pictures of those types are compressed.
+TEST_F(MediaItemTest, AnimatedPictureKeptInItsTypeFailsAndIsConvertedToAnother)
+{
+    const QVector<QColor> three{Qt::red, Qt::green, Qt::blue};
+    const QByteArray apng = framesPng(three);
+    const QByteArray webp = animatedWebp(three);
+    const QByteArray gif = framesGif({Qt::red, Qt::blue});
+    {
+        // The fixtures are what the readers take them for.
+        QBuffer webpBuffer(const_cast<QByteArray*>(&webp));
+        QImageReader webpReader(&webpBuffer, "webp");
+        ASSERT_TRUE(webpReader.supportsAnimation());
+        ASSERT_EQ(webpReader.imageCount(), 3);
+        QBuffer gifBuffer(const_cast<QByteArray*>(&gif));
+        QImageReader gifReader(&gifBuffer, "gif");
+        ASSERT_EQ(gifReader.imageCount(), 2);
+        ASSERT_EQ(QImage::fromData(apng, "PNG").pixelColor(5, 5), QColor(Qt::red));
+    }
+    const std::string animated = "animated pictures are not compressed, only their first frame would be kept: ";
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        int output;
+        int optimization;
+        MediaItem::Error error;
+    };
+    const std::vector<Case> cases{
+        {"same.png", apng, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
+        {"chosen.png", apng, ViewModel::Png, 0, MediaItem::AnimationIsNotSupportedError},
+        {"same.webp", webp, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
+        {"chosen.webp", webp, ViewModel::Webp, 0, MediaItem::AnimationIsNotSupportedError},
+        // Conversions keep the first frame.
+        {"topng.webp", webp, ViewModel::Png, 1, MediaItem::NoError},
+        {"tojpeg.webp", webp, ViewModel::Jpeg, 0, MediaItem::NoError},
+        {"towebp.png", apng, ViewModel::Webp, 0, MediaItem::NoError},
+        {"topng.gif", gif, ViewModel::Png, 0, MediaItem::NoError},
+        // GIF is no output: "Same as Input" has none for it.
+        {"same.gif", gif, ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError},
+        // Still pictures of the types that animate.
+        {"still.webp", stillWebp(Qt::red), ViewModel::SameAsInput, 1, MediaItem::NoError},
+        {"still.png", framesPng({Qt::red}), ViewModel::SameAsInput, 1, MediaItem::NoError},
+        {"late.png", framesPng(three, true), ViewModel::SameAsInput, 1, MediaItem::NoError},
+    };
+    auto settings = realSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        select(c.output, c.optimization);
+        log.clear();
+        const QString path = writeBytes(c.file, c.bytes);
+        auto item = make(path, settings);
+        waitFinal(item);
+        if (c.error == MediaItem::NoError) {
+            EXPECT_TRUE(endedCompressed(*item));
+            const QImage output(item->outputFilePath());
+            EXPECT_EQ(output.size(), c.bytes == gif ? QSize(8, 8) : QSize(32, 32));
+            // The first frame.
+            EXPECT_GT(output.pixelColor(4, 4).red(), 200);
+            EXPECT_EQ(log.count(animated), 0u);
+            continue;
+        }
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), c.error);
+        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+        EXPECT_FALSE(provider->contains(item->thumbnail()));
+        EXPECT_EQ(log.count(animated + path.toStdString()), c.error == MediaItem::AnimationIsNotSupportedError ? 1u : 0u);
+    }
 }
 
 // Whatever is thrown on a decode thread fails that item with its line; the

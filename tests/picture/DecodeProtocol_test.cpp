@@ -132,3 +132,21 @@ TEST(DecodeProtocol, MeasureCarriesOnlyACodingTheRulesKnow)
         }
     }
 }
+
+// Whether a picture has more frames than one is one of the four answers.
+TEST(DecodeProtocol, MeasuredAnimationIsOneOfItsAnswers)
+{
+    for (const Animation animation : {Animation::NotAsked, Animation::Still, Animation::Animated, Animation::Unknown}) {
+        Measured measured;
+        measured.animation = animation;
+        Measured read;
+        ASSERT_TRUE(Picture::DecodeProtocol::read(write(measured), read));
+        EXPECT_EQ(read.animation, animation);
+    }
+    Measured measured;
+    QByteArray bytes = write(measured);
+    // The last byte is the answer.
+    bytes[bytes.size() - 1] = char(4);
+    Measured read;
+    EXPECT_FALSE(Picture::DecodeProtocol::read(bytes, read));
+}

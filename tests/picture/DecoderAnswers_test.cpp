@@ -51,12 +51,13 @@ QByteArray smallPng()
     return png;
 }
 
-DecodeRequest request(bool describe = false)
+DecodeRequest request(bool describe = false, bool refuseAnimation = false)
 {
     DecodeRequest request;
     request.bytes = QByteArray("any bytes: the stand-in answers for a 64 x 48 picture");
     request.name = QStringLiteral("answered picture");
     request.describe = describe;
+    request.refuseAnimation = refuseAnimation;
     request.timeLimit = std::chrono::seconds(60);
     return request;
 }
@@ -124,11 +125,12 @@ protected:
         qunsetenv("LUMORA_STANDIN_ANSWER");
     }
 
-    static DecodeResult decode(PictureDecoder& decoder, const char* answer, bool describe = false)
+    static DecodeResult decode(
+        PictureDecoder& decoder, const char* answer, bool describe = false, bool refuseAnimation = false)
     {
         qputenv("LUMORA_STANDIN_ANSWER", answer);
         DecodeCancel cancel;
-        return decoder.decode(request(describe), nullptr, cancel);
+        return decoder.decode(request(describe, refuseAnimation), nullptr, cancel);
     }
 
     QString standInFile(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
@@ -157,8 +159,12 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         const char* answer;
         bool describe;
         const char* named;
+        bool refuseAnimation = false;
     };
     const Case cases[] = {
+        // Frames are told only when asked, and a picture let through has one.
+        {"animationUnasked", false, "frames told unasked"},
+        {"animatedLetThrough", false, "a picture of frames not told as one let through", true},
         {"unreadableMeasured", false, "an unreadable answer"},
         {"hugeFootprint", false, "a share of 18446744073709551615 bytes"},
         // 256 MB of pixels for a picture admitted at 12,288 bytes.
@@ -182,7 +188,7 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         const int before = openDescriptors();
         {
             PictureDecoder decoder(1);
-            const DecodeResult result = decode(decoder, c.answer, c.describe);
+            const DecodeResult result = decode(decoder, c.answer, c.describe, c.refuseAnimation);
             EXPECT_EQ(result.outcome, Outcome::Failed);
             EXPECT_EQ(result.message.toStdString(),
                 "the picture reader gave a wrong answer (" + std::string(c.named) + "): answered picture");
@@ -195,6 +201,24 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(openDescriptors(), before);
     }
+}
+
+// Asked for, the frames come with the answer: one for a picture decoded,
+// several with a refusal.
+TEST_F(StandInDecoder, AnimationAskedIsTold)
+{
+    PictureDecoder decoder(1);
+    const DecodeResult still = decode(decoder, "honest", false, true);
+    ASSERT_EQ(still.outcome, Outcome::Decoded) << still.message.toStdString();
+    EXPECT_EQ(still.animation, DecodeResult::Animation::Still);
+    const DecodeResult unasked = decode(decoder, "honest");
+    ASSERT_EQ(unasked.outcome, Outcome::Decoded) << unasked.message.toStdString();
+    EXPECT_EQ(unasked.animation, DecodeResult::Animation::NotAsked);
+    const DecodeResult refused = decode(decoder, "animatedRefused", false, true);
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_EQ(refused.message, QStringLiteral("animated"));
+    EXPECT_EQ(refused.animation, DecodeResult::Animation::Several);
+    EXPECT_TRUE(refused.frames.isEmpty());
 }
 
 // The engine's HEIF decoder reports no size (its boxes may turn and crop

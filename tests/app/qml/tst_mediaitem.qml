@@ -53,6 +53,8 @@ TestCase {
               text: "JPG 1 MB → JPEG · Image to PDF conversion is not supported" },
             { tag: "target size", properties: { state: S.ErrorState, error: S.CompressError },
               text: "JPG 1 MB → JPEG · Impossible to compress to the selected size" },
+            { tag: "animated", properties: { state: S.ErrorState, error: S.AnimationIsNotSupportedError },
+              text: "JPG 1 MB → JPEG · Animated pictures can only be converted to another format" },
             { tag: "unknown error", properties: { state: S.ErrorState, error: 42 },
               text: "JPG 1 MB → JPEG · Unknown error" }
         ]

@@ -124,6 +124,17 @@ int main(int, char*[])
         measured.size = QSize();
     if (mode == "heifOtherSize")
         measured.decoder = 2;
+    // As the real decoder tells it when asked: one frame, or a refusal.
+    if (request.refuseAnimation)
+        measured.animation = Animation::Still;
+    if (mode == "animationUnasked" || mode == "animatedLetThrough")
+        measured.animation = Animation::Animated;
+    if (mode == "animatedRefused") {
+        measured.decoder = 0;
+        measured.footprint = 0;
+        measured.refusal = QStringLiteral("animated");
+        measured.animation = Animation::Animated;
+    }
     if (mode == "hugeFootprint")
         measured.footprint = UINT64_MAX;
     if (mode == "wideFrame")
