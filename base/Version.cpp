@@ -1,5 +1,7 @@
 #include "base/Version.h"
 
+#include <QStringList>
+
 #include <array>
 #include <sstream>
 #include <string>
@@ -33,6 +35,26 @@ Version::Version(QObject* parent) : QObject(parent) {}
 bool Version::isLess(const QString& version1, const QString& version2)
 {
     return readVersion(version1) < readVersion(version2);
+}
+
+bool Version::isReadable(const QString& version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    if (parts.size() > static_cast<int>(Parts().size()))
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            return false;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        }
+        bool fits = false;
+        part.toInt(&fits);
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 QString Version::minimize(const QString& version)

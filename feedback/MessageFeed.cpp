@@ -48,6 +48,29 @@ bool passesPlatform(const QDomElement& message, const QString& platform)
     return false;
 }
 
+// The first date or version bound that is given but cannot be read, as
+// "<element> <attribute> "<value>""; empty when all can. Such a bound is
+// unknown: the message is dropped rather than shown outside it.
+QString unreadableCondition(const QDomElement& message)
+{
+    const auto bound = [](const QDomElement& element, const char* name, const auto& readable) {
+        const QString value = element.attribute(QLatin1String(name));
+        if (value.isEmpty() || readable(value))
+            return QString();
+        return QStringLiteral("%1 %2 \"%3\"").arg(element.tagName(), QLatin1String(name), value);
+    };
+    const auto date = [](const QString& value) { return Base::Rfc2822Date::parse(value).isValid(); };
+    const auto version = [](const QString& value) { return Base::Version::isReadable(value); };
+    const QDomElement dates = message.firstChildElement(QStringLiteral("date"));
+    const QDomElement versions = message.firstChildElement(QStringLiteral("version"));
+    for (const QString& unreadable : {bound(dates, "from", date), bound(dates, "to", date),
+             bound(versions, "minimum", version), bound(versions, "maximum", version)}) {
+        if (!unreadable.isEmpty())
+            return unreadable;
+    }
+    return QString();
+}
+
 // An unreadable date counts as earlier than every valid one.
 bool earlier(const QDateTime& a, const QDateTime& b)
 {
@@ -157,6 +180,12 @@ QList<Message> parseMessageFeed(
         QDomDocument document;
         if (Base::XmlNesting::allows(text) && document.setContent(text, false)) {
             for (const QDomElement& element : children(document.documentElement(), QStringLiteral("message"))) {
+                const QString unreadable = unreadableCondition(element);
+                if (!unreadable.isEmpty()) {
+                    logger.warning("message \"", element.firstChildElement(QStringLiteral("id")).text().toStdString(),
+                        "\" dropped: ", unreadable.toStdString(), " cannot be read");
+                    continue;
+                }
                 if (!passesPlatform(element, filter.platform) || !passesDate(element, now)
                     || !passesVersion(element, filter.version) || !passesLaunch(element, filter.runCount, logger))
                     continue;

@@ -29,6 +29,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionIsLess,
         LessCase{"1.2.3.4.5", "1.2.3.4.9", false}, LessCase{"1..9", "1.0.1", true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+struct ReadableCase {
+    const char* version;
+    bool readable;
+};
+
+class VersionIsReadable : public ::testing::TestWithParam<ReadableCase> {
+};
+
+// Readable: what isLess reads whole. Everything else it reads only in part.
+TEST_P(VersionIsReadable, OneToFourDecimalPartsWithinInt)
+{
+    EXPECT_EQ(Version::isReadable(QString::fromUtf8(GetParam().version)), GetParam().readable) << GetParam().version;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionIsReadable,
+    ::testing::Values(ReadableCase{"1", true}, ReadableCase{"1.6", true}, ReadableCase{"1.5.0", true},
+        ReadableCase{"1.5.0.0280", true}, ReadableCase{"0.0.0.2147483647", true},
+        ReadableCase{"00000000000000000000001.5", true}, ReadableCase{"", false}, ReadableCase{"v1.6", false},
+        ReadableCase{"1.6-beta", false}, ReadableCase{"1,6", false}, ReadableCase{" 1.6", false},
+        ReadableCase{"1.6 ", false}, ReadableCase{"-1.6", false}, ReadableCase{"+1.6", false},
+        ReadableCase{"1..6", false}, ReadableCase{"1.6.", false}, ReadableCase{".6", false},
+        ReadableCase{"1.2.3.4.5", false}, ReadableCase{"1.2147483648", false},
+        ReadableCase{"1.\xD9\xA6", false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 struct MinimizeCase {
     const char* version;
     const char* minimized;

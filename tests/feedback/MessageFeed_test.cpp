@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,75 @@ QByteArray document(const QString& parts)
         .arg(parts)
         .toUtf8();
 }
+
+struct ConditionCase {
+    const char* name;
+    QString parts;
+    bool passes;
+    // The warning's "<element> <attribute> "<value>"" for a bound that cannot
+    // be read; none for the others.
+    QString unreadable;
+};
+
+void PrintTo(const ConditionCase& c, std::ostream* os)
+{
+    *os << c.parts.toStdString();
+}
+
+class MessageConditions : public ::testing::TestWithParam<ConditionCase> {};
+
+// A date or version bound that is given but cannot be read is unknown: the
+// message is dropped with a warning, where a bad `from` or `minimum` was
+// taken for no bound. Readable bounds compare as they always did.
+TEST_P(MessageConditions, ReadableComparesUnreadableDropsWithAWarning)
+{
+    const ConditionCase& c = GetParam();
+    lumora::test::LogCapture log;
+    EXPECT_EQ(parse(document(c.parts)).size(), c.passes ? 1 : 0);
+    std::vector<std::string> warnings;
+    for (const auto& record : log.records()) {
+        if (record.severity != lumora::severity_level::info)
+            warnings.push_back(record.message);
+    }
+    if (c.unreadable.isEmpty())
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    else
+        EXPECT_EQ(warnings, std::vector<std::string>{"message \"m\" dropped: " + c.unreadable.toStdString() + " cannot be read"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageConditions,
+    ::testing::Values(ConditionCase{"MinimumOfTwoPartsBelow", "<version minimum=\"1.5\"/>", true, {}},
+        ConditionCase{"MinimumOfTwoPartsAbove", "<version minimum=\"1.6\"/>", false, {}},
+        ConditionCase{"MaximumOfOnePart", "<version maximum=\"2\"/>", true, {}},
+        ConditionCase{"MaximumOfTwoPartsBelow", "<version maximum=\"1.5\"/>", false, {}},
+        ConditionCase{"MinimumWithLeadingZeros", "<version minimum=\"0001.0005.0000.0280\"/>", true, {}},
+        ConditionCase{"MinimumOfTheLargestPart", "<version minimum=\"1.5.0.2147483647\"/>", false, {}},
+        ConditionCase{"EmptyVersionBounds", "<version minimum=\"\" maximum=\"\"/>", true, {}},
+        ConditionCase{"ExactIsText", "<version exact=\"v1.5.0.0280\"/>", false, {}},
+        ConditionCase{"FromRfc2822", "<date from=\"Mon, 10 Mar 2025 11:00:00 +0000\"/>", true, {}},
+        ConditionCase{"FromIso", "<date from=\"2025-04-01T00:00:00Z\"/>", false,
+            "date from \"2025-04-01T00:00:00Z\""},
+        ConditionCase{"FromIsoPast", "<date from=\"2025-01-01T00:00:00Z\"/>", false,
+            "date from \"2025-01-01T00:00:00Z\""},
+        ConditionCase{"ToIsoFuture", "<date to=\"2025-12-31T00:00:00Z\"/>", false, "date to \"2025-12-31T00:00:00Z\""},
+        ConditionCase{"ToWords", "<date to=\"later\"/>", false, "date to \"later\""},
+        ConditionCase{"ToWithAZoneWithoutATime", "<date from=\"Mon, 10 Mar 2025 11:00:00 +0000\" "
+                                                 "to=\"Mon, 10 Mar 2025 CET\"/>",
+            false, "date to \"Mon, 10 Mar 2025 CET\""},
+        ConditionCase{"MinimumPrefixed", "<version minimum=\"v1.6\"/>", false, "version minimum \"v1.6\""},
+        ConditionCase{"MinimumWithSuffix", "<version minimum=\"1.4-beta\"/>", false,
+            "version minimum \"1.4-beta\""},
+        ConditionCase{"MinimumWithCommas", "<version minimum=\"1,4\"/>", false, "version minimum \"1,4\""},
+        ConditionCase{"MinimumNegative", "<version minimum=\"-1\"/>", false, "version minimum \"-1\""},
+        ConditionCase{"MinimumWithABlank", "<version minimum=\" 1.4\"/>", false, "version minimum \" 1.4\""},
+        ConditionCase{"MinimumOfFiveParts", "<version minimum=\"1.4.0.0.1\"/>", false,
+            "version minimum \"1.4.0.0.1\""},
+        ConditionCase{"MinimumWithAnEmptyPart", "<version minimum=\"1..4\"/>", false, "version minimum \"1..4\""},
+        ConditionCase{"MinimumEndingInADot", "<version minimum=\"1.4.\"/>", false, "version minimum \"1.4.\""},
+        ConditionCase{"MaximumPartPastInt", "<version minimum=\"1.5\" maximum=\"2.2147483648\"/>", false,
+            "version maximum \"2.2147483648\""},
+        ConditionCase{"MaximumInWords", "<version maximum=\"latest\"/>", false, "version maximum \"latest\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RuleCase {
     const char* name;
@@ -69,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"FromOneSecondLater", "<date from=\"Mon, 10 Mar 2025 12:00:01 +0000\"/>", false},
         RuleCase{"ToOneSecondEarlier", "<date to=\"Mon, 10 Mar 2025 11:59:59 +0000\"/>", false},
         RuleCase{"FromInAnotherZone", "<date from=\"Mon, 10 Mar 2025 13:00:00 +0100\"/>", true},
-        RuleCase{"UnreadableFrom", "<date from=\"soon\"/>", true},
+        RuleCase{"UnreadableFrom", "<date from=\"soon\"/>", false},
         RuleCase{"UnreadableTo", "<date to=\"later\"/>", false},
         RuleCase{"EmptyBounds", "<date from=\"\" to=\"\"/>", true},
         // Zone names: 07:00 EST is 12:00Z, now.
