@@ -1,4 +1,6 @@
 // The advertisement feed parser and the lookup over what it returns.
+#include "FuzzSupport.h"
+
 #include "lumora/advertisement/Feed.h"
 #include "lumora/advertisement/Provider.h"
 
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The parse writes a line per call; the fuzzer's output stays readable.
     static const bool quiet = (std::cout.setstate(std::ios_base::badbit), true);
     (void)quiet;
+    lumora::fuzz::quietLogUnlessAsked();
 
     std::istringstream body(std::string(reinterpret_cast<const char*>(data), size));
     try {

@@ -2,6 +2,8 @@
 
 #include "FeedNesting.h"
 
+#include "lumora/ChannelLogger.h"
+
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 #include <boost/make_shared.hpp>
@@ -24,6 +26,8 @@ using boost::property_tree::ptree;
 
 // The feed needs six levels; anything far deeper is not a feed.
 constexpr std::size_t maxNesting = 64;
+
+const char* const logChannel = "advertisement.feed";
 
 const std::string attributesKey = "<xmlattr>";
 
@@ -112,6 +116,18 @@ bool groupMatches(const ptree& group, const Targeting& target)
         && matchList(attribute(group, "locale"), target.language);
 }
 
+// False, with a warning, for a bound that is given but is no version: it is
+// unknown, and the ad is skipped rather than shown outside it.
+bool readBound(const ptree& ad, const char* name, std::uint64_t& bound)
+{
+    const std::string text = attribute(ad, name);
+    if (text.empty() || parseVersion(text, bound))
+        return true;
+    channelLogger().log(severity_level::warning, logChannel, "ad \"", attribute(ad, "id"), "\" skipped: ", name,
+        " \"", text, "\" cannot be read");
+    return false;
+}
+
 bool adMatches(const ptree& ad, const Targeting& target)
 {
     const std::string id = attribute(ad, "id");
@@ -120,8 +136,8 @@ bool adMatches(const ptree& ad, const Targeting& target)
     if (target.versionKnown) {
         std::uint64_t lower = 0;
         std::uint64_t upper = std::numeric_limits<std::uint64_t>::max();
-        parseVersion(attribute(ad, "min-version"), lower);
-        parseVersion(attribute(ad, "max-version"), upper);
+        if (!readBound(ad, "min-version", lower) || !readBound(ad, "max-version", upper))
+            return false;
         if (target.version < lower || target.version > upper)
             return false;
     }
@@ -207,12 +223,12 @@ bool parseVersion(const std::string& text, std::uint64_t& result)
 {
     std::vector<std::string> pieces;
     boost::algorithm::split(pieces, text, boost::algorithm::is_any_of(".,"));
-    if (pieces.size() != 4)
+    if (pieces.size() > 4)
         return false;
     std::uint64_t packed = 0;
-    for (const auto& piece : pieces) {
+    for (std::size_t i = 0; i < 4; ++i) {
         std::uint16_t part = 0;
-        if (!readNumber(piece, part))
+        if (i < pieces.size() && !readNumber(pieces[i], part))
             return false;
         packed = (packed << 16) | part;
     }

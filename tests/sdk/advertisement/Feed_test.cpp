@@ -2,6 +2,7 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "LogCapture.h"
 #include "ParamName.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ struct VersionCase {
 
 class ParseVersion : public testing::TestWithParam<VersionCase> {};
 
-TEST_P(ParseVersion, ReadsFourPartsOrLeavesTheResult)
+TEST_P(ParseVersion, ReadsUpToFourPartsOrLeavesTheResult)
 {
     const auto& c = GetParam();
     std::uint64_t result = 42;
@@ -82,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseVersion,
         VersionCase{"1.-1.0.0", true, 0x0001FFFF00000000ull},
         VersionCase{"+1.5.0.0", true, 0x0001000500000000ull},
         VersionCase{"65535.65535.65535.65535", true, 0xFFFFFFFFFFFFFFFFull},
-        VersionCase{"1.5.0.", false, 0}, VersionCase{"1.5", false, 0}, VersionCase{"1.65536.0.0", false, 0},
+        VersionCase{"1.5.0.", false, 0}, VersionCase{"1.65536.0.0", false, 0},
+        // Fewer parts: the missing ones are 0.
+        VersionCase{"1.5", true, 0x0001000500000000ull}, VersionCase{"1", true, 0x0001000000000000ull},
+        VersionCase{"1,6,2", true, 0x0001000600020000ull}, VersionCase{"1.5.", false, 0},
+        VersionCase{".5", false, 0}, VersionCase{"v1.6", false, 0}, VersionCase{"1.70000", false, 0},
         VersionCase{"", false, 0}, VersionCase{"1.5.0.2a", false, 0}, VersionCase{"1.5. 0.0", false, 0},
         VersionCase{"1.5.0.0.0", false, 0},
         // Digits only: characters just below and above them, lone signs.
@@ -167,10 +172,14 @@ INSTANTIATE_TEST_SUITE_P(Table, FeedFilter,
         FilterCase{"minVersionHigher", adFeed("min-version=\"1.5.0.281\""), "AT", false},
         FilterCase{"maxVersionEqual", adFeed("max-version=\"1.5.0.0280\""), "AT", true},
         FilterCase{"maxVersionLower", adFeed("max-version=\"1.4.0.0\""), "AT", false},
-        FilterCase{"minVersionOfTwoPartsIsNoBound", adFeed("min-version=\"1.5\""), "AT", true},
-        FilterCase{"maxVersionOfTwoPartsIsNoBound", adFeed("max-version=\"1.5\""), "AT", true},
-        FilterCase{"minVersionPartTooLargeIsNoBound", adFeed("min-version=\"1.5.70000.0\""), "AT", true},
-        FilterCase{"maxVersionPartTooLargeIsNoBound", adFeed("max-version=\"1.5.70000.0\""), "AT", true},
+        // Two and three parts are read with the missing parts 0.
+        FilterCase{"minVersionOfTwoPartsBelow", adFeed("min-version=\"1.5\""), "AT", true},
+        FilterCase{"minVersionOfTwoPartsAbove", adFeed("min-version=\"1.6\""), "AT", false},
+        FilterCase{"maxVersionOfTwoPartsBelow", adFeed("max-version=\"1.5\""), "AT", false},
+        FilterCase{"maxVersionOfTwoPartsAbove", adFeed("max-version=\"1.6\""), "AT", true},
+        FilterCase{"maxVersionOfThreeParts", adFeed("max-version=\"1.5.1\""), "AT", true},
+        FilterCase{"minVersionOfThreeParts", adFeed("min-version=\"1.5.1\""), "AT", false},
+        FilterCase{"emptyVersionsAreNoBound", adFeed("min-version=\"\" max-version=\"\""), "AT", true},
         FilterCase{"firstOfTwoEqualAttributesCounts",
             "<feed><group region=\"at\" region=\"us\"><ad><context id=\"c\"/></ad></group></feed>", "AT", true}),
     [](const auto& info) { return lumora::test::paramName(info.param.name); });
@@ -178,9 +187,71 @@ INSTANTIATE_TEST_SUITE_P(Table, FeedFilter,
 TEST(ParseFeed, AnUnreadableApplicationVersionDisablesTheVersionBounds)
 {
     testing::internal::CaptureStdout();
-    const auto contexts = parse(adFeed("min-version=\"9.0.0.0\""), "AT", "1.5");
+    const auto contexts = parse(adFeed("min-version=\"9.0.0.0\""), "AT", "1.5.x");
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(contexts.size(), 1u);
+}
+
+TEST(ParseFeed, AnApplicationVersionOfTwoPartsIsRead)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(parse(adFeed("min-version=\"1.5.0.0\""), "AT", "1.5").size(), 1u);
+    EXPECT_TRUE(parse(adFeed("min-version=\"1.5.0.1\""), "AT", "1.5").empty());
+    testing::internal::GetCapturedStdout();
+}
+
+struct UnreadableBoundCase {
+    const char* attributes;
+    const char* warning;
+};
+
+class UnreadableVersionBound : public testing::TestWithParam<UnreadableBoundCase> {};
+
+// A bound that is given but is no version is unknown: the ad is skipped with
+// a line naming it, where it was taken for no bound.
+TEST_P(UnreadableVersionBound, SkipsTheAdWithAWarning)
+{
+    const auto& c = GetParam();
+    lumora::test::LogCapture log;
+    testing::internal::CaptureStdout();
+    const auto contexts = parse(adFeed(std::string("id=\"pixshrink\" ") + c.attributes));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contexts.empty());
+    const auto records = log.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].severity, lumora::severity_level::warning);
+    EXPECT_EQ(records[0].channel.value_or(""), "advertisement.feed");
+    EXPECT_EQ(records[0].message, c.warning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableVersionBound,
+    testing::Values(
+        UnreadableBoundCase{"min-version=\"1.5.70000.0\"",
+            "ad \"pixshrink\" skipped: min-version \"1.5.70000.0\" cannot be read"},
+        UnreadableBoundCase{"max-version=\"1.5.70000.0\"",
+            "ad \"pixshrink\" skipped: max-version \"1.5.70000.0\" cannot be read"},
+        UnreadableBoundCase{"min-version=\"v1.6\"", "ad \"pixshrink\" skipped: min-version \"v1.6\" cannot be read"},
+        UnreadableBoundCase{"min-version=\"1.6.0.0.0\"",
+            "ad \"pixshrink\" skipped: min-version \"1.6.0.0.0\" cannot be read"},
+        UnreadableBoundCase{"max-version=\"2.0-beta\"",
+            "ad \"pixshrink\" skipped: max-version \"2.0-beta\" cannot be read"},
+        UnreadableBoundCase{"min-version=\"1.0.0.0\" max-version=\"1..9\"",
+            "ad \"pixshrink\" skipped: max-version \"1..9\" cannot be read"},
+        UnreadableBoundCase{"min-version=\" \"", "ad \"pixshrink\" skipped: min-version \" \" cannot be read"}),
+    [](const auto& info) { return lumora::test::paramName(info.index, info.param.attributes); });
+
+TEST(ParseFeed, AnUnreadableBoundSkipsOnlyItsAd)
+{
+    const std::string feed = "<feed><group>"
+                             "<ad min-version=\"1.6x\"><context id=\"skipped\"/></ad>"
+                             "<ad min-version=\"1.5\"><context id=\"kept\"/></ad>"
+                             "</group></feed>";
+    lumora::test::LogCapture log;
+    testing::internal::CaptureStdout();
+    const auto ids = contextIds(feed);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ids, std::vector<std::string>{"kept"});
+    EXPECT_EQ(log.count("ad \"\" skipped: min-version \"1.6x\" cannot be read"), 1u);
 }
 
 struct RateCase {
