@@ -103,7 +103,8 @@ TEST_F(InstalledCataloguesTest, LanguageOutsideTheListFallsBackToEnglish)
     Base::SystemLocale::set(QLocale(QLocale::German, QLocale::Germany));
     Translator* translator = Translator::create(QStringLiteral("vexaPixshrink"), QStringLiteral("xx"));
     EXPECT_EQ(translator->currentLanguage(), QStringLiteral("en"));
-    EXPECT_EQ(QSettings().value(QStringLiteral("locale")).toString(), QStringLiteral("en"));
+    // An option for this run only: the stored choice is not written over.
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("locale")));
     expectTexts({"Soft", "Play", "Accept", "%1 d", "System", "Cancel"});
 }
 
