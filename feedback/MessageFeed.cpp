@@ -57,7 +57,7 @@ QString unreadableCondition(const QDomElement& message)
         const QString value = element.attribute(QLatin1String(name));
         if (value.isEmpty() || readable(value))
             return QString();
-        return QStringLiteral("%1 %2 \"%3\"").arg(element.tagName(), QLatin1String(name), value);
+        return QStringLiteral("%1 %2 \"%3\"").arg(element.tagName(), QLatin1String(name), QString::fromStdString(forLog(value)));
     };
     const auto date = [](const QString& value) { return Base::Rfc2822Date::parse(value).isValid(); };
     const auto version = [](const QString& value) { return Base::Version::isReadable(value); };
@@ -182,7 +182,7 @@ QList<Message> parseMessageFeed(
             for (const QDomElement& element : children(document.documentElement(), QStringLiteral("message"))) {
                 const QString unreadable = unreadableCondition(element);
                 if (!unreadable.isEmpty()) {
-                    logger.warning("message \"", element.firstChildElement(QStringLiteral("id")).text().toStdString(),
+                    logger.warning("message \"", forLog(element.firstChildElement(QStringLiteral("id")).text()),
                         "\" dropped: ", unreadable.toStdString(), " cannot be read");
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include "FeedNesting.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/Text.h"
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -123,8 +124,10 @@ bool readBound(const ptree& ad, const char* name, std::uint64_t& bound)
     const std::string text = attribute(ad, name);
     if (text.empty() || parseVersion(text, bound))
         return true;
-    channelLogger().log(severity_level::warning, logChannel, "ad \"", attribute(ad, "id"), "\" skipped: ", name,
-        " \"", text, "\" cannot be read");
+    // Feed text on one line, long text cut.
+    const auto forLog = [](const std::string& value) { return oneLineForLog(boundedForLog(value, 80)); };
+    channelLogger().log(severity_level::warning, logChannel, "ad \"", forLog(attribute(ad, "id")), "\" skipped: ", name,
+        " \"", forLog(text), "\" cannot be read");
     return false;
 }
 
