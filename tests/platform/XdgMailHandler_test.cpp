@@ -185,6 +185,30 @@ TEST_F(XdgMailHandlerTest, AnEntryThatCannotBeReadIsTakenForABrowser)
     EXPECT_EQ(log.count("Cannot read the desktop entry"), 1u);
 }
 
+// An entry the session's key-file reader cannot load, or whose Categories
+// it cannot read, may be a browser's.
+TEST_F(XdgMailHandlerTest, AnEntryTheSessionCannotLoadIsTakenForABrowser)
+{
+    const struct {
+        const char* id;
+        QByteArray text;
+    } cases[] = {
+        {"latin1.desktop", "[Desktop Entry]\nName=Caf\xe9\nCategories=Office;\n"},
+        {"othergroup.desktop", "[Other]\nX=1\n[Desktop Entry]\nCategories=Office;\n"},
+        {"badline.desktop", "[Desktop Entry]\nnot a key pair\nCategories=Office;\n"},
+        {"badescape.desktop", "[Desktop Entry]\nCategories=Office\\q;\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile(QStringLiteral("data/applications/") + c.id, c.text);
+        lumora::test::LogCapture log;
+        EXPECT_TRUE(handler.isBrowser(c.id)) << c.id;
+        EXPECT_EQ(log.count("Cannot read the desktop entry"), 1u) << c.id;
+    }
+    // The same entry the session loads is read as it is.
+    writeFile(QStringLiteral("data/applications/office.desktop"), "[Desktop Entry]\nCategories=Office;\n");
+    EXPECT_FALSE(handler.isBrowser(QStringLiteral("office.desktop")));
+}
+
 TEST_F(XdgMailHandlerTest, OpenPassesTheUriAsItsOneArgument)
 {
     const QString marker = root() + "/touched";
