@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
-#include <QtEndian>
 
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/core.hpp>
@@ -280,49 +279,18 @@ void describe(int fd, const QByteArray& bytes, const Measure& request, const Vie
     measured.frameCount = std::max(1, measured.frameCount);
 }
 
-// Qt 5's PNG reader reads an APNG's default picture alone: a PNG is
-// animated by an acTL chunk before its first IDAT. Chunks that cannot be
-// walked to an IDAT leave it unknown.
-Animation pngAnimation(QIODevice& device)
+Animation animationAnswer(ViewModel::PictureBound::Animation animation)
 {
-    constexpr qint64 signatureBytes = 8;
-    for (qint64 at = signatureBytes;;) {
-        if (!device.seek(at))
-            return Animation::Unknown;
-        const QByteArray head = device.read(8);
-        if (head.size() != 8)
-            return Animation::Unknown;
-        const QByteArray type = head.mid(4);
-        if (type == "acTL")
-            return Animation::Animated;
-        if (type == "IDAT")
-            return Animation::Still;
-        const quint32 length = qFromBigEndian<quint32>(head.constData());
-        // PNG's own limit on a chunk's length.
-        if (length > 0x7fffffffu)
-            return Animation::Unknown;
-        at += 12 + static_cast<qint64>(length);
+    switch (animation) {
+    case ViewModel::PictureBound::Animation::Still:
+        return Animation::Still;
+    case ViewModel::PictureBound::Animation::Animated:
+        return Animation::Animated;
+    case ViewModel::PictureBound::Animation::NotAsked:
+    case ViewModel::PictureBound::Animation::Unknown:
+        break;
     }
-}
-
-// Whether the picture has frames beyond the first that the decode keeps,
-// as the reader that decodes it tells: a reader that animates and tells no
-// count leaves it unknown.
-Animation animationOf(int fd, const QByteArray& bytes, const Measure& request)
-{
-    ViewModel::PictureFile device;
-    if (!device.openAt(fd, request.name, bytes))
-        return Animation::Unknown;
-    QImageReader reader;
-    device.readWith(reader);
-    if (reader.format().toLower() == "png")
-        return pngAnimation(device.device());
-    if (!reader.supportsAnimation())
-        return Animation::Still;
-    const int count = reader.imageCount();
-    if (count == 1)
-        return Animation::Still;
-    return count > 1 ? Animation::Animated : Animation::Unknown;
+    return Animation::Unknown;
 }
 
 QString animationRefusal(Animation animation, const QString& path)
@@ -554,7 +522,7 @@ bool DecodeSession::serve()
     needsFontsFor(picture.get(), bytes, request.name);
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
         file.get(), request.inputType, request.name, request.engineOutput, request.lossless, bytes,
-        static_cast<ViewModel::EngineCoding>(request.engineCoding));
+        static_cast<ViewModel::EngineCoding>(request.engineCoding), request.refuseAnimation);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
@@ -564,11 +532,8 @@ bool DecodeSession::serve()
     // The size the frames come at, where the rules know it.
     if (bound.decodedSize(request.autoTransform).isValid())
         measured.size = bound.decodedSize(request.autoTransform);
-    // The engine's HEIF decoder decodes the primary picture, a still one.
-    if (request.refuseAnimation && bound.decoder() == ViewModel::PictureBound::Decoder::Heif)
-        measured.animation = Animation::Still;
-    if (request.refuseAnimation && bound.decoder() == ViewModel::PictureBound::Decoder::Qt) {
-        measured.animation = animationOf(picture.get(), bytes, request);
+    if (request.refuseAnimation && bound.decoder() != ViewModel::PictureBound::Decoder::None) {
+        measured.animation = animationAnswer(bound.animation());
         if (measured.animation != Animation::Still) {
             measured.decoder = static_cast<quint8>(ViewModel::PictureBound::Decoder::None);
             measured.footprint = 0;

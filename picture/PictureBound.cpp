@@ -355,9 +355,9 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 } // namespace
 
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless,
-    const QByteArray& bytes, EngineCoding coding)
+    const QByteArray& bytes, EngineCoding coding, bool askAnimation)
 {
-    PictureBound bound = measure(file, inputType, path, bytes);
+    PictureBound bound = measure(file, inputType, path, bytes, askAnimation);
     // Checked at the fewest bytes a pixel the output may take: whether the
     // picture is gray or has alpha is read from its pixels once decoded,
     // and checked again then.
@@ -372,10 +372,17 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
     return refusal.isEmpty() ? bound : refused(refusal);
 }
 
-PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes)
+PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
+    bool askAnimation)
 {
+    // The engine's HEIF decoder decodes the primary picture, a still one.
+    const auto still = [askAnimation](PictureBound bound) {
+        if (askAnimation)
+            bound.animation_ = Animation::Still;
+        return bound;
+    };
     if (inputType == Heic)
-        return heif(file);
+        return still(heif(file));
     PictureFile picture;
     if (!picture.openAt(::fileno(file), path, bytes))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
@@ -383,8 +390,45 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     picture.readWith(reader);
     const QByteArray format = reader.format().toLower();
     if (format == "heif" || format == "heic")
-        return heif(file);
-    return byFormat(picture.device(), reader, format, path);
+        return still(heif(file));
+    PictureBound bound = byFormat(picture.device(), reader, format, path);
+    if (askAnimation)
+        bound.animation_ = animationOf(reader, picture.device(), format);
+    return bound;
+}
+
+// Qt 5's PNG reader reads an APNG's default picture alone: a PNG is
+// animated by an acTL chunk before its first IDAT. Chunks that cannot be
+// walked to an IDAT leave it unknown. Other readers tell their frames: one
+// that animates and tells no count leaves it unknown.
+PictureBound::Animation PictureBound::animationOf(QImageReader& reader, QIODevice& device, const QByteArray& format)
+{
+    if (format == "png") {
+        constexpr qint64 signatureBytes = 8;
+        for (qint64 at = signatureBytes;;) {
+            if (!device.seek(at))
+                return Animation::Unknown;
+            const QByteArray head = device.read(8);
+            if (head.size() != 8)
+                return Animation::Unknown;
+            const QByteArray type = head.mid(4);
+            if (type == "acTL")
+                return Animation::Animated;
+            if (type == "IDAT")
+                return Animation::Still;
+            const quint32 length = qFromBigEndian<quint32>(head.constData());
+            // PNG's own limit on a chunk's length.
+            if (length > 0x7fffffffu)
+                return Animation::Unknown;
+            at += 12 + static_cast<qint64>(length);
+        }
+    }
+    if (!reader.supportsAnimation())
+        return Animation::Still;
+    const int count = reader.imageCount();
+    if (count == 1)
+        return Animation::Still;
+    return count > 1 ? Animation::Animated : Animation::Unknown;
 }
 
 PictureBound PictureBound::byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,

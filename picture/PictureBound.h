@@ -43,8 +43,14 @@ public:
     // engine cannot take converted and coded so, whatever its colours, is
     // refused. bytes, when not null, are the file's, read whole
     // (PictureFile::readSmall): the readers read them.
+    // With askAnimation, animation() tells whether the picture has frames
+    // beyond the first that its reader decodes, asked of the rules' reader.
     static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
-        bool lossless = false, const QByteArray& bytes = QByteArray(), EngineCoding coding = EngineCoding::Unknown);
+        bool lossless = false, const QByteArray& bytes = QByteArray(), EngineCoding coding = EngineCoding::Unknown,
+        bool askAnimation = false);
+
+    enum class Animation { NotAsked, Still, Animated, Unknown };
+    Animation animation() const { return animation_; }
 
     Decoder decoder() const { return decoder_; }
     // The log line of a refused picture; empty otherwise.
@@ -92,7 +98,9 @@ private:
     };
 
     static PictureBound heif(FILE* file);
-    static PictureBound measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes);
+    static PictureBound measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
+        bool askAnimation);
+    static Animation animationOf(QImageReader& reader, QIODevice& device, const QByteArray& format);
     static PictureBound byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
         const QString& path);
 
@@ -121,6 +129,7 @@ private:
     uint64_t height_ = 0;
     QSize decodes_;
     bool turns_ = false;
+    Animation animation_ = Animation::NotAsked;
 };
 
 } // namespace ViewModel
