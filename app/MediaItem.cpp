@@ -757,8 +757,7 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     // The settings may have changed since the picture was ruled on: its
     // sides are held to the coding the engine is handed now.
     const QString refusal = engineSidesRefusal(engineImage.width(), engineImage.height(), t,
-        engineCoding(parameters), QStringLiteral("not compressed"),
-        inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : inputFilePath_);
+        engineCoding(parameters), QStringLiteral("not compressed"), inputForLog());
     if (!refusal.isEmpty()) {
         Base::Log().warning(QStringLiteral("MediaItem"), refusal);
         enterError(InvalidFormatError);
@@ -915,10 +914,14 @@ void MediaItem::enterError(Error error)
     setError(error);
 }
 
+QString MediaItem::inputForLog() const
+{
+    return inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : inputFilePath_;
+}
+
 void MediaItem::enterError(Error error, const QString& why)
 {
-    const QString name = inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : inputFilePath_;
-    Base::Log().warning(QStringLiteral("MediaItem"), why + QStringLiteral(": ") + name);
+    Base::Log().warning(QStringLiteral("MediaItem"), why + QStringLiteral(": ") + inputForLog());
     enterError(error);
 }
 

@@ -227,6 +227,8 @@ private:
     // folder, cannot be read or is not writable; a missing one is made as
     // the output is written.
     bool outputFolderUsable(const QString& folder);
+    // The input as log lines name it.
+    QString inputForLog() const;
     // The input's size as its reader found it, where it differs from the
     // size read when the item was made.
     void takeInputBytes(uint64_t bytes);

@@ -57,7 +57,7 @@ LayoutMark LayoutMark::read(
     std::optional<int> number;
     if (type == "text") {
         number = wholeNumber(text);
-        mark.description_ = "\"" + lumora::oneLineForLog(lumora::boundedForLog(text, loggedLength)) + "\"";
+        mark.description_ = "\"" + lumora::shortLineForLog(text, loggedLength) + "\"";
     } else if (type == "integer") {
         // A meta table made without the text column stores numbers as such.
         number = wholeNumber(text);

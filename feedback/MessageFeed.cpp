@@ -30,7 +30,7 @@ QList<QDomElement> children(const QDomElement& parent, const QString& name)
 // Text of the feed in a log line: on one line, long text cut.
 std::string forLog(const QString& text)
 {
-    return lumora::oneLineForLog(lumora::boundedForLog(text.toStdString(), 80));
+    return lumora::shortLineForLog(text.toStdString(), 80);
 }
 
 bool passesPlatform(const QDomElement& message, const QString& platform)

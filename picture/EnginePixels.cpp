@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 namespace ViewModel {
 
 EnginePixels enginePixels(int outputType, bool alpha, bool grayscale, bool lossless)
@@ -61,10 +63,24 @@ bool fitsBytes(EnginePixels pixels, int64_t width, int64_t height)
     return lumora::image::Image::fits(height, engineBytesPerLine(pixels, width));
 }
 
+// The encoder that writes the output; a lossy PNG is written by the same
+// writer as a lossless one.
+std::optional<lumora::image::CodecId> encoderOf(int outputType)
+{
+    using lumora::image::CodecId;
+    switch (outputType) {
+    case Png: return CodecId::Png;
+    case Jpeg: return CodecId::Jpeg;
+    case Webp: return CodecId::Webp;
+    case Heic: return CodecId::Heif;
+    default: return std::nullopt;
+    }
+}
+
 bool fitsSides(int outputType, int64_t width, int64_t height)
 {
-    const int64_t side = engineMaxSide(outputType);
-    return side == 0 || (width <= side && height <= side);
+    const auto encoder = encoderOf(outputType);
+    return !encoder || lumora::image::encodesSides(*encoder, width, height);
 }
 
 bool fitsCodedSides(int outputType, EngineCoding coding, int64_t width, int64_t height)
@@ -83,15 +99,8 @@ QString outputName(int outputType)
 
 int64_t engineMaxSide(int outputType)
 {
-    using lumora::image::CodecId;
-    switch (outputType) {
-    // A lossy PNG is written by the same writer as a lossless one.
-    case Png: return lumora::image::maxEncodedSide(CodecId::Png);
-    case Jpeg: return lumora::image::maxEncodedSide(CodecId::Jpeg);
-    case Webp: return lumora::image::maxEncodedSide(CodecId::Webp);
-    case Heic: return lumora::image::maxEncodedSide(CodecId::Heif);
-    default: return 0;
-    }
+    const auto encoder = encoderOf(outputType);
+    return encoder ? lumora::image::maxEncodedSide(*encoder) : 0;
 }
 
 bool engineTakes(EnginePixels pixels, int outputType, EngineCoding coding, int64_t width, int64_t height)

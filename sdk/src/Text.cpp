@@ -525,6 +525,11 @@ std::string boundedForLog(std::string text, std::size_t keep)
     return text + "...(" + std::to_string(cut) + " more bytes)";
 }
 
+std::string shortLineForLog(const std::string& text, std::size_t keep)
+{
+    return oneLineForLog(boundedForLog(text, keep));
+}
+
 std::string oneLineForLog(const std::string& text)
 {
     static const char digits[] = "0123456789abcdef";

@@ -82,6 +82,8 @@ std::string boundedForLog(std::string text, std::size_t keep);
 // written as escapes ("\\n", "\\x1b", "\\u0085"), so that none starts a line
 // or drives a terminal.
 std::string oneLineForLog(const std::string& text);
+// Both: outside text of the sender's length as one log line.
+std::string shortLineForLog(const std::string& text, std::size_t keep);
 
 namespace json {
 // True when the object holds the key and its value is not null.

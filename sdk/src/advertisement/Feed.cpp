@@ -124,10 +124,8 @@ bool readBound(const ptree& ad, const char* name, std::uint64_t& bound)
     const std::string text = attribute(ad, name);
     if (text.empty() || parseVersion(text, bound))
         return true;
-    // Feed text on one line, long text cut.
-    const auto forLog = [](const std::string& value) { return oneLineForLog(boundedForLog(value, 80)); };
-    channelLogger().log(severity_level::warning, logChannel, "ad \"", forLog(attribute(ad, "id")), "\" skipped: ", name,
-        " \"", forLog(text), "\" cannot be read");
+    channelLogger().log(severity_level::warning, logChannel, "ad \"", shortLineForLog(attribute(ad, "id"), 80),
+        "\" skipped: ", name, " \"", shortLineForLog(text, 80), "\" cannot be read");
     return false;
 }
 
