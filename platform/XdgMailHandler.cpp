@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace Platform {
@@ -98,20 +101,25 @@ Lookup findEntry(const QString& folder, const QString& rest, QString& path)
     return unknown ? Lookup::Unknown : Lookup::Absent;
 }
 
+struct Entry {
+    Lookup lookup = Lookup::Absent;
+    QStringList categories;
+};
+
 // The Categories of the desktop entry of that id as a key file reader reads
 // them: blanks around "=", comments, the "[Desktop Entry]" group only, its
-// last value. Nothing when the entry is there but cannot be read.
-std::optional<QStringList> categoriesOf(const QString& desktopId)
+// last value. Unknown when the entry is there but cannot be read.
+Entry entryOf(const QString& desktopId)
 {
     if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || desktopId.startsWith(QLatin1Char('.')))
-        return QStringList();
+        return {};
     for (const QString& folder : XdgMailHandler::applicationFolders()) {
         QString path;
         const Lookup found = findEntry(folder, desktopId, path);
         if (found == Lookup::Unknown) {
             lumora::log::warning(where, "Cannot look up the desktop entry " + desktopId.toStdString() + " in "
                     + folder.toStdString());
-            return std::nullopt;
+            return {Lookup::Unknown, {}};
         }
         if (found == Lookup::Absent)
             continue;
@@ -122,7 +130,7 @@ std::optional<QStringList> categoriesOf(const QString& desktopId)
         if (!file.isOpen() || file.error() != QFileDevice::NoError) {
             lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
                     + file.errorString().toStdString());
-            return std::nullopt;
+            return {Lookup::Unknown, {}};
         }
         const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
         const std::optional<QStringList> categories =
@@ -130,11 +138,110 @@ std::optional<QStringList> categoriesOf(const QString& desktopId)
         if (!entry || (!categories && entry->contains(QStringLiteral("Categories")))) {
             lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString()
                     + ": not a desktop entry the session reads");
-            return std::nullopt;
+            return {Lookup::Unknown, {}};
         }
-        return categories.value_or(QStringList());
+        return {Lookup::Found, categories.value_or(QStringList())};
     }
-    return QStringList();
+    return {};
+}
+
+bool isSet(const char* name)
+{
+    return !qEnvironmentVariable(name).isEmpty();
+}
+
+bool anyOnPath(std::initializer_list<const char*> programs)
+{
+    for (const char* program : programs) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The desktop xdg-open detects, read from the environment in its order.
+// probed: what its D-Bus and X root window checks would find, which are
+// not run here ("" for nothing, "gnome" or "xfce").
+QString xdgOpenDesktop(const QString& probed)
+{
+    static const QMap<QString, QString> current = {{QStringLiteral("Cinnamon"), QStringLiteral("cinnamon")},
+        {QStringLiteral("X-Cinnamon"), QStringLiteral("cinnamon")},
+        {QStringLiteral("ENLIGHTENMENT"), QStringLiteral("enlightenment")}, {QStringLiteral("KDE"), QStringLiteral("kde")},
+        {QStringLiteral("DEEPIN"), QStringLiteral("deepin")}, {QStringLiteral("Deepin"), QStringLiteral("deepin")},
+        {QStringLiteral("deepin"), QStringLiteral("deepin")}, {QStringLiteral("LXDE"), QStringLiteral("lxde")},
+        {QStringLiteral("LXQt"), QStringLiteral("lxqt")}, {QStringLiteral("MATE"), QStringLiteral("mate")},
+        {QStringLiteral("XFCE"), QStringLiteral("xfce")}, {QStringLiteral("X-Generic"), QStringLiteral("generic")}};
+    static const QMap<QString, QString> session = {{QStringLiteral("gnome"), QStringLiteral("gnome")},
+        {QStringLiteral("LXDE"), QStringLiteral("lxde")}, {QStringLiteral("Lubuntu"), QStringLiteral("lxde")},
+        {QStringLiteral("MATE"), QStringLiteral("mate")}, {QStringLiteral("xfce"), QStringLiteral("xfce")},
+        {QStringLiteral("xfce4"), QStringLiteral("xfce")}, {QStringLiteral("Xfce Session"), QStringLiteral("xfce")}};
+
+    // The whole value is matched: "ubuntu:GNOME" is none of these.
+    const QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    QString desktop = currentDesktop.startsWith(QLatin1String("GNOME")) ? QStringLiteral("gnome")
+                                                                        : current.value(currentDesktop);
+    if (desktop.isEmpty()) {
+        if (isSet("KDE_FULL_SESSION"))
+            desktop = QStringLiteral("kde");
+        else if (isSet("GNOME_DESKTOP_SESSION_ID"))
+            desktop = QStringLiteral("gnome");
+        else if (isSet("MATE_DESKTOP_SESSION_ID"))
+            desktop = QStringLiteral("mate");
+        else if (!probed.isEmpty())
+            desktop = probed;
+        else if (qEnvironmentVariable("DESKTOP").trimmed().startsWith(QLatin1String("Enlightenment")))
+            desktop = QStringLiteral("enlightenment");
+        else if (isSet("LXQT_SESSION_CONFIG"))
+            desktop = QStringLiteral("lxqt");
+    }
+    if (desktop.isEmpty())
+        desktop = session.value(qEnvironmentVariable("DESKTOP_SESSION"));
+    if (QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/flatpak-info")).isFile())
+        desktop = QStringLiteral("flatpak");
+    return desktop;
+}
+
+// Whether xdg-open opens a mailto link with its generic opener on that
+// desktop: the one that falls back to a browser. The others hand the link to
+// the desktop's own opener when that program is there.
+bool opensGenerically(const QString& desktop)
+{
+    if (desktop == QLatin1String("kde") || desktop == QLatin1String("flatpak"))
+        return false;
+    if (desktop == QLatin1String("deepin"))
+        return !anyOnPath({"dde-open"});
+    if (desktop == QLatin1String("gnome")) {
+        // GNOME 2 only: its settings tool is there.
+        const bool gnome2 = anyOnPath({"gnome-default-applications-properties"});
+        return !anyOnPath({"gio", "gvfs-open"}) && !(gnome2 && anyOnPath({"gnome-open"}));
+    }
+    if (desktop == QLatin1String("cinnamon"))
+        return !anyOnPath({"gio", "gvfs-open"});
+    if (desktop == QLatin1String("mate"))
+        return !anyOnPath({"gio", "gvfs-open", "mate-open"});
+    if (desktop == QLatin1String("xfce"))
+        return !anyOnPath({"exo-open", "gio", "gvfs-open"});
+    if (desktop == QLatin1String("enlightenment"))
+        return !anyOnPath({"enlightenment_open"});
+    // lxde (its file manager opens files only), lxqt, generic.
+    return true;
+}
+
+// True when xdg-open may open a mailto link with its generic opener: always
+// unless the environment decides otherwise before xdg-open's D-Bus and X
+// checks, or each answer those could give leads to a desktop's opener.
+bool mayOpenGenerically()
+{
+    QStringList probes = {QString()};
+    if (anyOnPath({"dbus-send"}))
+        probes << QStringLiteral("gnome");
+    if (anyOnPath({"xprop"}) && isSet("DISPLAY"))
+        probes << QStringLiteral("xfce");
+    for (const QString& probed : probes) {
+        if (opensGenerically(xdgOpenDesktop(probed)))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -146,9 +253,16 @@ bool XdgMailHandler::isBrowser(const QString& handler)
         if (handler.contains(QLatin1String(name)))
             return true;
     }
+    // xdg-open's generic opener gives the link to $BROWSER or a browser it
+    // knows when there is no display or it finds no entry for the handler.
+    const bool generic = mayOpenGenerically();
+    if (generic && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return true;
+    const Entry entry = entryOf(handler);
+    if (entry.lookup == Lookup::Absent)
+        return generic;
     // An entry that cannot be read may be a browser's.
-    const std::optional<QStringList> categories = categoriesOf(handler);
-    return !categories || categories->contains(QStringLiteral("WebBrowser"));
+    return entry.lookup == Lookup::Unknown || entry.categories.contains(QStringLiteral("WebBrowser"));
 }
 
 namespace {

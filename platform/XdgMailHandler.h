@@ -22,7 +22,11 @@ public:
     // entry of an id is looked for as xdg-open and GIO find it: in each
     // folder of applicationFolders() in turn, the file of that name, else
     // "vendor-app.desktop" as vendor/app.desktop at any "-". An entry that is
-    // there but cannot be looked up or read counts as a browser's.
+    // there but cannot be looked up or read counts as a browser's. Where
+    // xdg-open may use its generic opener (no desktop it knows, or none
+    // whose own opener is on PATH; see xdg-open's desktop detection), no
+    // handler, a handler without an entry, or no display also count as a
+    // browser: that opener then hands the link to $BROWSER or a browser.
     bool isBrowser(const QString& handler) override;
     // True when xdg-open ends with 0, or still runs after openWaitMs (it is
     // then left running, deleted when it ends, and left running when the
@@ -31,7 +35,9 @@ public:
     // standard input and output, never a pipe of this process.
     bool open(const QString& uri) override;
 
-    // The folders searched for desktop entries, most important first.
+    // The folders searched for desktop entries, most important first. A
+    // relative entry is kept, taken from the working folder, as xdg-open and
+    // GIO take it (xdg-open runs in this process's working folder).
     static QStringList applicationFolders();
 };
 

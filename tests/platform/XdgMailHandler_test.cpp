@@ -48,6 +48,9 @@ protected:
         qunsetenv("LUMORA_FAKE_DONE");
         qunsetenv("LUMORA_FAKE_MIME_EXIT");
         qunsetenv("LUMORA_FAKE_MIME_SLEEP");
+        // A desktop whose own opener takes the link, whatever the session
+        // running the tests is.
+        qputenv("XDG_CURRENT_DESKTOP", "KDE");
     }
 
     QString root() const { return QString::fromStdString(dir.str()); }
@@ -207,6 +210,79 @@ TEST_F(XdgMailHandlerTest, AnEntryTheSessionCannotLoadIsTakenForABrowser)
     // The same entry the session loads is read as it is.
     writeFile(QStringLiteral("data/applications/office.desktop"), "[Desktop Entry]\nCategories=Office;\n");
     EXPECT_FALSE(handler.isBrowser(QStringLiteral("office.desktop")));
+}
+
+// xdg-open's generic opener hands a mailto link to $BROWSER or a browser it
+// knows when it has no display or finds no desktop entry for the handler; the
+// desktops' own openers do not. The desktop is detected as xdg-open does, and
+// one it would find through D-Bus or the X root window is not known here.
+TEST_F(XdgMailHandlerTest, WhereXdgOpenFallsBackToABrowserNoHandlerIsABrowser)
+{
+    writeEntry("data", "mail-client.desktop", "Office;Email;");
+    const QString savedPath = qEnvironmentVariable("PATH");
+    const char* const detection[] = {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+        "MATE_DESKTOP_SESSION_ID", "DESKTOP", "LXQT_SESSION_CONFIG", "DESKTOP_SESSION", "DISPLAY", "WAYLAND_DISPLAY",
+        "XDG_RUNTIME_DIR"};
+    writeFile("flatpak/flatpak-info", "[Application]\n");
+    struct Case {
+        const char* what;
+        QStringList environment;
+        QStringList tools;
+        bool noHandler;
+        bool noEntry;
+        bool mailEntry;
+    };
+    const QString flatpak = "XDG_RUNTIME_DIR=" + root() + "/flatpak";
+    const Case cases[] = {
+        {"no desktop", {"DISPLAY=:0"}, {}, true, true, false},
+        {"no desktop, no display", {}, {"gio"}, true, true, true},
+        {"no desktop, Wayland", {"WAYLAND_DISPLAY=wayland-0"}, {}, true, true, false},
+        {"X-Generic", {"XDG_CURRENT_DESKTOP=X-Generic", "DISPLAY=:0"}, {"gio", "exo-open"}, true, true, false},
+        {"GNOME with gio", {"XDG_CURRENT_DESKTOP=GNOME", "DISPLAY=:0"}, {"gio"}, false, false, false},
+        {"GNOME, no display", {"XDG_CURRENT_DESKTOP=GNOME-Classic:GNOME"}, {"gvfs-open"}, false, false, false},
+        {"GNOME without its openers", {"XDG_CURRENT_DESKTOP=GNOME", "DISPLAY=:0"}, {"gnome-open"}, true, true,
+            false},
+        {"GNOME 2", {"XDG_CURRENT_DESKTOP=GNOME", "DISPLAY=:0"},
+            {"gnome-open", "gnome-default-applications-properties"}, false, false, false},
+        {"whole value only", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME", "DISPLAY=:0"}, {"gio"}, true, true, false},
+        {"GNOME session id", {"XDG_CURRENT_DESKTOP=ubuntu:GNOME", "GNOME_DESKTOP_SESSION_ID=x", "DISPLAY=:0"},
+            {"gio", "dbus-send"}, false, false, false},
+        {"a session on D-Bus may be GNOME's", {"DISPLAY=:0"}, {"gio", "dbus-send"}, true, true, false},
+        {"GNOME either way", {"DESKTOP_SESSION=gnome", "DISPLAY=:0"}, {"gio", "dbus-send", "xprop"}, false, false,
+            false},
+        {"a GNOME session without gio", {"DESKTOP_SESSION=gnome", "DISPLAY=:0"}, {"dbus-send"}, true, true, false},
+        {"KDE", {"XDG_CURRENT_DESKTOP=KDE"}, {}, false, false, false},
+        {"KDE full session", {"KDE_FULL_SESSION=true", "DISPLAY=:0"}, {"dbus-send"}, false, false, false},
+        {"XFCE", {"XDG_CURRENT_DESKTOP=XFCE", "DISPLAY=:0"}, {"exo-open"}, false, false, false},
+        {"XFCE without its openers", {"XDG_CURRENT_DESKTOP=XFCE", "DISPLAY=:0"}, {}, true, true, false},
+        {"Xfce session", {"DESKTOP_SESSION=Xfce Session", "DISPLAY=:0"}, {"gio"}, false, false, false},
+        {"MATE", {"MATE_DESKTOP_SESSION_ID=x", "DISPLAY=:0"}, {"mate-open"}, false, false, false},
+        {"LXQt", {"XDG_CURRENT_DESKTOP=LXQt", "DISPLAY=:0"}, {"gio"}, true, true, false},
+        {"LXQt session", {"LXQT_SESSION_CONFIG=session", "DISPLAY=:0"}, {"gio"}, true, true, false},
+        {"LXDE", {"DESKTOP_SESSION=Lubuntu", "DISPLAY=:0"}, {"gio", "pcmanfm"}, true, true, false},
+        {"Enlightenment", {"DESKTOP=Enlightenment-0.17", "DISPLAY=:0"}, {"enlightenment_open"}, false, false,
+            false},
+        {"Enlightenment without its opener", {"XDG_CURRENT_DESKTOP=ENLIGHTENMENT", "DISPLAY=:0"}, {}, true, true,
+            false},
+        {"Deepin", {"XDG_CURRENT_DESKTOP=Deepin", "DISPLAY=:0"}, {"dde-open"}, false, false, false},
+        {"Cinnamon without its openers", {"XDG_CURRENT_DESKTOP=X-Cinnamon", "DISPLAY=:0"}, {}, true, true, false},
+        {"Flatpak", {flatpak}, {}, false, false, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        for (const char* name : detection)
+            qunsetenv(name);
+        for (const QString& setting : c.environment)
+            qputenv(setting.section('=', 0, 0).toLatin1(), setting.section('=', 1).toLocal8Bit());
+        const QString tools = folder("tools" + QString::number(number++));
+        for (const QString& tool : c.tools)
+            writeScript(tools + "/" + tool, "#!/bin/sh\nexit 0\n");
+        qputenv("PATH", tools.toLocal8Bit());
+        EXPECT_EQ(handler.isBrowser(""), c.noHandler) << c.what << ": no handler";
+        EXPECT_EQ(handler.isBrowser("missing.desktop"), c.noEntry) << c.what << ": no entry";
+        EXPECT_EQ(handler.isBrowser("mail-client.desktop"), c.mailEntry) << c.what << ": a mail program";
+    }
+    qputenv("PATH", savedPath.toLocal8Bit());
 }
 
 TEST_F(XdgMailHandlerTest, OpenPassesTheUriAsItsOneArgument)
