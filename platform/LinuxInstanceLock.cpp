@@ -1,5 +1,6 @@
 #include "platform/LinuxInstanceLock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QUrl>
@@ -57,7 +58,9 @@ QString LinuxInstanceLock::folder() const
         const QString path = requestedFolder_.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
             : requestedFolder_;
-        folder_ = !path.isEmpty() && isPrivateFolder(path) ? path : QString();
+        // A relative folder ($XDG_RUNTIME_DIR included) would be another one
+        // for an instance started from another working folder.
+        folder_ = QDir::isAbsolutePath(path) && isPrivateFolder(path) ? path : QString();
     }
     return *folder_;
 }

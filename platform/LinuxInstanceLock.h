@@ -26,8 +26,8 @@ public:
     bool lockSegment(const QString& key) override;
     void unlockSegment(const QString& key) override;
 
-    // The folder in use: a directory of this user that nobody else can
-    // reach; empty when there is none.
+    // The folder in use: an absolute path to a directory of this user that
+    // nobody else can reach; empty when there is none.
     QString folder() const;
     QString lockFilePath(const QString& key) const;
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +98,26 @@ TEST_F(LinuxInstanceLock, WithoutAFolderItUsesTheRuntimeFolder)
     EXPECT_EQ(lock.folder(), qstr(dir));
     EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
     EXPECT_EQ(QFileInfo(lock.lockFilePath(QStringLiteral("app"))).absolutePath(), qstr(dir));
+}
+
+// A relative runtime folder names another folder for an instance started
+// elsewhere: both would hold "the" lock.
+TEST_F(LinuxInstanceLock, ARelativeRuntimeFolderLeavesTheLockUnavailable)
+{
+    const QString previous = QDir::currentPath();
+    ::setenv("XDG_RUNTIME_DIR", "runtime", 1);
+    std::list<Platform::LinuxInstanceLock> instances;
+    for (const char* start : {"/first", "/second"}) {
+        const QString workingFolder = qstr(dir) + QLatin1String(start);
+        ASSERT_TRUE(QDir().mkpath(workingFolder + QStringLiteral("/runtime")));
+        ::chmod((workingFolder + QStringLiteral("/runtime")).toLocal8Bit().constData(), 0700);
+        ASSERT_TRUE(QDir::setCurrent(workingFolder));
+        Platform::LinuxInstanceLock& lock = instances.emplace_back();
+        EXPECT_TRUE(lock.folder().isEmpty()) << start;
+        EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable) << start;
+        EXPECT_TRUE(lock.segmentKey(QStringLiteral("app")).isEmpty()) << start;
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST_F(LinuxInstanceLock, TheSegmentKeyNamesTheUser)
