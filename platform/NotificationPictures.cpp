@@ -90,7 +90,11 @@ QString NotificationPictures::folder()
     if (!folder_.isEmpty() && isPrivateFolder(folder_))
         return folder_;
     folder_.clear();
-    const QString path = requestedFolder_.isEmpty() ? defaultFolder() : requestedFolder_;
+    QString path = requestedFolder_.isEmpty() ? defaultFolder() : requestedFolder_;
+    // Qt keeps a relative $XDG_RUNTIME_DIR; the notification server opens
+    // the pictures from its own working folder.
+    if (QDir::isRelativePath(path) && !path.isEmpty())
+        path = QDir::current().absoluteFilePath(path);
     if (path.isEmpty() || !makeFolders(path) || !isPrivateFolder(path))
         return {};
     folder_ = path;

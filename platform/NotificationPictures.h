@@ -14,7 +14,8 @@ public:
     // "notifications" folder.
     explicit NotificationPictures(QString folder = QString());
 
-    // The folder, made with mode 0700 when missing; empty when there is no
+    // The folder as an absolute path (a relative one taken from the working
+    // folder), made with mode 0700 when missing; empty when there is no
     // folder that is ours, a real directory and closed to others.
     QString folder();
     // Writes the bytes into a new file "<uuid>.jpg" (mode 0600, created
