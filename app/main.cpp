@@ -1,7 +1,5 @@
 #include "app/AppInitializer.h"
 #include "app/Startup.h"
-#include "platform/InstanceLock.h"
-#include "platform/PlatformServices.h"
 #include "platform/SelfRestart.h"
 
 #include "lumora/http/HttpApplicationContext.h"
@@ -15,7 +13,7 @@ int main(int argc, char** argv)
 
     // Held until the process ends, however it ends; which instance is the
     // first is decided by the run routine.
-    Platform::PlatformServices::instanceLock().acquire(VexaPixshrink::applicationInfo().instanceKey);
+    AppUtils::AppInitializer::acquireInstanceLock(VexaPixshrink::applicationInfo(), argc);
 
     int result = 0;
     {

@@ -7,6 +7,8 @@
 #include "base/CrashDump.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "platform/InstanceLock.h"
+#include "platform/PlatformServices.h"
 #include "platform/SettingsFileState.h"
 #include "base/MetaTypes.h"
 #include "base/Platform.h"
@@ -213,6 +215,14 @@ AppInitializer::~AppInitializer()
     application.reset();
 }
 
+void AppInitializer::acquireInstanceLock(const ApplicationInfo& info, int argc)
+{
+    // The arguments and the parser the run routine reads them with.
+    if (SoftwareUpdate::Parameters(Base::Application::commandLineArguments(argc)).isInstall())
+        return;
+    Platform::PlatformServices::instanceLock().acquire(info.instanceKey);
+}
+
 int AppInitializer::run(int& argc, char** argv)
 {
     try {
@@ -254,10 +264,17 @@ int AppInitializer::runSteps(int& argc, char** argv)
     // The installer that started this process needs time to end.
     if (updateParameters->isUpdated())
         QThread::sleep(2);
-    application->setSingleInstance(info.instanceKey, true);
-    if (!updateParameters->isInstall() && application->isAnotherInstanceRunning()) {
-        application->sendMessage(arguments.join(QLatin1Char(' ')));
-        return 0;
+    // An installer reads no messages and lives on through its copy: it takes
+    // no part in the protocol, so that no start meanwhile, its own relaunch
+    // included, hands its arguments to it.
+    if (updateParameters->isInstall()) {
+        qInstallMessageHandler(&Base::Application::messageHandler);
+    } else {
+        application->setSingleInstance(info.instanceKey, true);
+        if (application->isAnotherInstanceRunning()) {
+            application->sendMessage(arguments.join(QLatin1Char(' ')));
+            return 0;
+        }
     }
 
     QTimer::singleShot(0, application.get(), [] { Gui::SystemNotificationCenter::authorize(); });

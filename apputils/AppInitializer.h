@@ -51,6 +51,11 @@ public:
     // of any step is logged at fatal and gives 1 after the usual teardown.
     int run(int& argc, char** argv);
 
+    // The entry point's share of the single-instance protocol, before
+    // anything else: takes the instance lock for info's key, held until the
+    // process ends. An installer run takes no part and takes nothing.
+    static void acquireInstanceLock(const ApplicationInfo& info, int argc);
+
     // Arranges the agreement check 100 ms later; a refusal quits.
     static void checkAgreement();
     // Writes this program's entry of the "ApplicationDirectories" record.

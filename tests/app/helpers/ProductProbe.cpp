@@ -9,7 +9,8 @@
 //                       the windows
 // The network reachability waits on a lookup that never answers, requests
 // reach only 127.0.0.1 and the advertisement feed is on a closed port there,
-// so the probe never leaves the machine.
+// so the probe never leaves the machine. As the program's entry point, it
+// takes the instance lock before anything else.
 #include "TestInitializer.h"
 
 #include "apputils/MainViewModel.h"
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
         info.instanceKey = env("LUMORA_PROBE_KEY");
     const QString mainUrl =
         env("LUMORA_PROBE_MAIN").isEmpty() ? QString::fromLatin1(VexaPixshrink::mainQmlUrl) : env("LUMORA_PROBE_MAIN");
+
+    AppUtils::AppInitializer::acquireInstanceLock(info, argc);
 
     int result = -1;
     {

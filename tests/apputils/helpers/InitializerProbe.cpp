@@ -12,6 +12,10 @@
 //   LUMORA_PROBE_ATTACH     a file that initAfterApplication attaches to crash reports
 //   LUMORA_PROBE_BOXES      "close": every message box is recorded ("box <text>|<informative
 //                           text>", line breaks as "\n") and answered with its escape button
+//   LUMORA_PROBE_LINGER     "1": an installer run (the option "suinstall"), once its run
+//                           routine returned, waits for the end of its standard input
+//                           before the chain is torn down
+// As the program's entry point, it takes the instance lock before anything else.
 #include "apputils/AppInitializer.h"
 
 #include "BlankLinks.h"
@@ -29,6 +33,7 @@
 #include "platform/FakeColorSchemeSource.h"
 #include "platform/PlatformServices.h"
 #include "softwareupdate/Manager.h"
+#include "softwareupdate/Parameters.h"
 
 #include "base/SafeSingletonImpl.h"
 
@@ -56,6 +61,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace {
 
@@ -297,6 +304,10 @@ int main(int argc, char** argv)
     info.agreementVersion = 1;
     info.upgradeCode = QStringLiteral("0f3c2a1b-8d4e-4c6f-9a7b-1e2d3c4b5a69");
 
+    AppUtils::AppInitializer::acquireInstanceLock(info, argc);
+    const bool linger = env("LUMORA_PROBE_LINGER") == QLatin1String("1")
+        && SoftwareUpdate::Parameters(Base::Application::commandLineArguments(argc)).isInstall();
+
     int result = -1;
     {
         boost::asio::thread_pool threads(1);
@@ -315,6 +326,11 @@ int main(int argc, char** argv)
                            .arg(result)
                            .arg(yesNo(Gui::Translator::instance()), yesNo(Feedback::UrlParams::instance()),
                                yesNo(Feedback::Analytics::instance()), yesNo(Feedback::NewsCenter::instance())));
+                if (linger) {
+                    char buffer[64];
+                    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+                    }
+                }
             }
             record(QStringLiteral("initializer destroyed"));
         }

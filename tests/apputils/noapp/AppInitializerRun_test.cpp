@@ -14,11 +14,16 @@
 #include <QSettings>
 #include <QString>
 
+#include <boost/filesystem/operations.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -31,6 +36,7 @@ using lumora::test::ChildProcess;
 
 const std::string probe = lumora::test::inBuildTree(LUMORA_INITIALIZER_PROBE);
 const std::string firstInstance = lumora::test::inBuildTree(LUMORA_SINGLE_INSTANCE_PROBE);
+constexpr auto exitTimeout = 30s;
 
 struct Event {
     long long time = 0;
@@ -105,17 +111,40 @@ protected:
     {
         std::vector<std::string> args{probe};
         args.insert(args.end(), arguments.begin(), arguments.end());
-        std::vector<std::string> fullEnv = env;
-        fullEnv.insert(fullEnv.end(), extraEnv.begin(), extraEnv.end());
-        ProbeRun result;
+        std::string output;
+        int exitCode = -1;
         {
-            ChildProcess child(args, fullEnv);
+            ChildProcess child(args, envWith(extraEnv));
             child.closeInput();
             while (auto line = child.readLine(60s))
-                result.output += *line + "\n";
-            result.exitCode = child.wait(60s);
+                output += *line + "\n";
+            exitCode = child.wait(60s);
         }
-        QFile file(QString::fromStdString((temp / "events.txt").string()));
+        ProbeRun result = eventsIn(eventsFile());
+        result.output = output;
+        result.exitCode = exitCode;
+        return result;
+    }
+
+    // The fixture's environment with the entries of changes in place of those of the same name.
+    std::vector<std::string> envWith(const std::vector<std::string>& changes) const
+    {
+        std::vector<std::string> result;
+        const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+        for (const std::string& entry : env)
+            if (std::none_of(changes.begin(), changes.end(), [&](const std::string& c) { return name(c) == name(entry); }))
+                result.push_back(entry);
+        result.insert(result.end(), changes.begin(), changes.end());
+        return result;
+    }
+
+    std::string eventsFile() const { return (temp / "events.txt").string(); }
+
+    // The events recorded in file so far, by every probe that wrote there.
+    static ProbeRun eventsIn(const std::string& path)
+    {
+        ProbeRun result;
+        QFile file(QString::fromStdString(path));
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : file.readAll().split('\n')) {
                 const int space = line.indexOf(' ');
@@ -125,6 +154,32 @@ protected:
             }
         }
         return result;
+    }
+
+    // Polls the events in path until done holds for them; false when it did not within a minute.
+    static bool waitForEvents(const std::string& path, const std::function<bool(const ProbeRun&)>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!done(eventsIn(path))) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // An installer whose installation folder does not exist: it fails and
+    // stays in its run, its failure box open, until it is killed. Its events
+    // go to a file of their own.
+    std::unique_ptr<ChildProcess> startFailedInstaller()
+    {
+        const std::string events = (temp / "installer-events.txt").string();
+        auto installer = std::make_unique<ChildProcess>(
+            std::vector<std::string>{probe, "--suinstall=" + (temp / "missing").string()},
+            envWith({"LUMORA_PROBE_EVENTS=" + events}));
+        EXPECT_TRUE(waitForEvents(events, [](const ProbeRun& r) { return r.has("log 4 failed, code: 2"); }))
+            << "the installer did not fail";
+        return installer;
     }
 
     // The probe's entry of the application-directory record, if any.
@@ -281,6 +336,75 @@ TEST_F(AppInitializerRun, InstallParameterWithALiveFirstInstanceRunsTheInstaller
     // Nothing reached the first instance.
     first->closeInput();
     EXPECT_EQ(first->readLine(5s), std::nullopt);
+}
+
+// An installer reads no messages, so it takes no part in the single-instance
+// protocol: a start while one runs is the first instance.
+TEST_F(AppInitializerRun, StartWhileAnInstallerRunsIsTheFirstInstance)
+{
+    auto installer = startFailedInstaller();
+
+    const ProbeRun r = run({"--locale", "en"});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.has("hook exec"));
+    EXPECT_EQ(r.line("run returned"), "run returned 0 translator=yes urlParams=yes analytics=yes news=yes");
+
+    installer->kill();
+    EXPECT_EQ(installer->wait(exitTimeout), -1);
+}
+
+// An installer started beside a running instance keeps nothing of that
+// instance's: once it ends, the next start makes its own segment and later
+// starts reach it.
+TEST_F(AppInitializerRun, InstanceStartedAfterTheOneBesideAnInstallerIsReachable)
+{
+    auto first = startFirstInstance();
+    auto installer = startFailedInstaller();
+    first->closeInput();
+    ASSERT_EQ(first->wait(exitTimeout), 0);
+
+    ChildProcess next({firstInstance, "--serve", key}, env);
+    ASSERT_EQ(next.readLine(10s), std::optional<std::string>("FIRST"));
+    EXPECT_EQ(lumora::test::runToEnd({firstInstance, "--send", key, "after the update"}, env, exitTimeout), 0);
+    EXPECT_EQ(next.readLine(10s), std::optional<std::string>("after the update"));
+
+    installer->kill();
+    EXPECT_EQ(installer->wait(exitTimeout), -1);
+}
+
+// The installer starts the updated program again on its way out and is still
+// there when that start decides (held here after its run until its input
+// ends): the relaunch is the first instance and opens its window.
+TEST_F(AppInitializerRun, InstallersRelaunchIsTheFirstInstance)
+{
+    // The update: the probe alone in a folder of its own.
+    const std::string name = boost::filesystem::path(probe).filename().string();
+    const boost::filesystem::path update = temp / "update";
+    const boost::filesystem::path installation = temp / "installation";
+    boost::filesystem::create_directories(update);
+    boost::filesystem::create_directories(installation);
+    boost::filesystem::copy_file(probe, update / name);
+
+    ChildProcess installer({(update / name).string(), "--suinstall=" + installation.string()},
+        envWith({"LUMORA_PROBE_LINGER=1"}));
+    // The installer's run returns first, then the relaunch's.
+    const bool bothReturned = waitForEvents(eventsFile(), [](const ProbeRun& r) { return r.count("run returned") >= 2; });
+    installer.closeInput();
+    EXPECT_EQ(installer.wait(exitTimeout), 0);
+    ASSERT_TRUE(waitForEvents(eventsFile(), [](const ProbeRun& r) { return r.count("exit ") >= 2; }));
+
+    const ProbeRun r = eventsIn(eventsFile());
+    std::string all;
+    for (const Event& e : r.events)
+        all += e.text + "\n";
+    ASSERT_TRUE(bothReturned) << all;
+    EXPECT_TRUE(r.has("log 2 completed")) << all;
+    const auto relaunched = r.find("arguments " + (installation / name).string() + "|--suupdated=true");
+    ASSERT_TRUE(relaunched) << all;
+    // Only a normal run reaches exec.
+    EXPECT_TRUE(r.find("hook exec", *relaunched)) << all;
+    EXPECT_EQ(r.count("hook exec"), 1u) << all;
+    EXPECT_EQ(r.count("run returned 0 translator=yes urlParams=yes analytics=yes news=yes"), 2u) << all;
 }
 
 TEST_F(AppInitializerRun, AfterUpdateWaitsTwoSecondsAndSkipsTheVersionCheck)
