@@ -2,6 +2,7 @@
 
 #include "apputils/QmlResources.h"
 #include "apputils/QmlTypes.h"
+#include "apputils/QtArguments.h"
 
 #include "agreement/Manager.h"
 #include "base/CrashDump.h"
@@ -358,9 +359,12 @@ void AppInitializer::parseCommandLine(const QStringList& arguments)
     parser.addOptions(options);
     const QStringList helpAndVersion{QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help"),
         QStringLiteral("help-all"), QStringLiteral("v"), QStringLiteral("version")};
+    // The application object takes its own options ("-platform xcb",
+    // "-style=Fusion") out of argv: they are not read as the program's.
+    const QStringList left = argumentsLeftByQt(arguments);
     // Unknown options, missing values, help and version never stop the start.
-    (void)parser.parse(wordOptionsAsLong(arguments, helpAndVersion, options));
-    updateParameters = QSharedPointer<SoftwareUpdate::Parameters>::create(arguments);
+    (void)parser.parse(wordOptionsAsLong(left, helpAndVersion, options));
+    updateParameters = QSharedPointer<SoftwareUpdate::Parameters>::create(left);
 }
 
 QList<QCommandLineOption> AppInitializer::commandLineOptionList()

@@ -80,6 +80,8 @@ protected:
     virtual int exec(QSharedPointer<SoftwareUpdate::Manager> manager,
         std::unique_ptr<Feedback::MessageCenter>* messageCenter) = 0;
 
+    // The whole command line, program path first; the options Qt takes are
+    // left to Qt.
     void parseCommandLine(const QStringList& arguments);
     QList<QCommandLineOption> commandLineOptionList();
     // The entries handed to the application log: the option "log" split at ";".

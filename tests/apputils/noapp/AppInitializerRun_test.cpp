@@ -294,6 +294,19 @@ TEST_F(AppInitializerRun, LocaleOptionReachesTheTranslatorAndTheUrlParameters)
     EXPECT_EQ(finnish.line("translator "), "translator language=en languages=18");
 }
 
+TEST_F(AppInitializerRun, QtsOwnOptionsLeaveTheLocaleTheFeedsAndTheLogAlone)
+{
+    const ProbeRun r = run({"-platform", "offscreen", "-style", "Fusion", "-name", "pix",
+        "-qmljsdebugger=port:1234", "-lg", "Http"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("translator "), "translator language= languages=18");
+    EXPECT_EQ(r.line("news "), "news pool=yes url=https://dl.example.org/news.json");
+    EXPECT_EQ(r.line("messages ").rfind("messages https://dl.example.org/messages.xml|", 0), 0u);
+    EXPECT_EQ(r.line("logSources"), "logSources [Http] count=1");
+    // Qt took its own; the xcb plugin's "-name" is Qt's on xcb only.
+    EXPECT_EQ(r.line("arguments "), "arguments " + probe + "|-name|pix|-lg|Http");
+}
+
 TEST_F(AppInitializerRun, LaterStartHandsItsArgumentsToTheFirstAndEndsWithZero)
 {
     auto first = startFirstInstance();
