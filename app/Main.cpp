@@ -132,10 +132,19 @@ QByteArray undecodableTwin(const QString& path)
     return {};
 }
 
+// A file URL names a file of this machine only without a host or with
+// "localhost"; QUrl::toLocalFile would make "//host/path" of any other.
+bool isThisMachine(const QUrl& url)
+{
+    const QString host = url.host();
+    return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
+}
+
 // A path or file URL handed in, read as the file system reads it: its local
 // path, or an empty one when it is not added. A missing path is passed over
-// quietly; a name Qt cannot hold, or a path that cannot be looked up, is
-// logged when logSkipped is set and never stands for another file.
+// quietly; a name Qt cannot hold, a path that cannot be looked up, or a file
+// URL of another host is logged when logSkipped is set and never stands for
+// another file.
 QString inputPath(const QString& path, bool logSkipped)
 {
     QString local = path;
@@ -144,12 +153,19 @@ QString inputPath(const QString& path, bool logSkipped)
         // The URL's percent-encoding holds the name's bytes; decoding it to
         // text turns bytes that are not UTF-8 into U+FFFD.
         const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!isThisMachine(url)) {
+            if (logSkipped)
+                Base::Log().warning(QStringLiteral("Main"),
+                    QStringLiteral("file not reachable (on host %1), skipped: %2")
+                        .arg(escapedName(url.host(QUrl::FullyEncoded).toUtf8()), escapedName(bytes)));
+            return {};
+        }
         if (QFile::encodeName(url.path(QUrl::FullyDecoded)) != bytes) {
             if (logSkipped)
                 logUndecodable(bytes);
             return {};
         }
-        local = url.toLocalFile();
+        local = url.path(QUrl::FullyDecoded);
     } else if (const QByteArray twin = undecodableTwin(path); !twin.isEmpty()) {
         if (logSkipped)
             logUndecodable(twin);

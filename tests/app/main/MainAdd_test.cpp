@@ -389,6 +389,59 @@ TEST_F(MainAddTest, DroppedUrlIsReadByItsBytesAndWhatCannotBeReadIsLogged)
     }
 }
 
+// A file URL names a file of this machine with no host or "localhost" in any
+// case; one of another host is refused with a line, and its path is never
+// read as a local one ("file://tmp/x" is not /tmp/x).
+TEST_F(MainAddTest, FileUrlIsAddedFromThisMachineOnlyAndAnotherHostIsLogged)
+{
+    const QString good = writeImage("hosts/good.png", 1);
+    const QString spaced = writeImage(QStringLiteral("hosts/a b\u00e9.png"), 2);
+    const QByteArray raw = QFile::encodeName(inputs() + "/hosts");
+    const QByteArray folder = raw.toPercentEncoding("/");
+    ASSERT_TRUE(raw.startsWith('/'));
+    // The folder's first part taken for a host: "file://tmp/..." for /tmp/...
+    const QByteArray firstPart = raw.mid(1, raw.indexOf('/', 1) - 1);
+    const struct {
+        const char* name;
+        QByteArray uri;
+        QStringList expected;
+        QByteArray logged; // the skipped line's text, or none
+    } cases[] = {
+        {"no host", "file://" + folder + "/good.png", {good}, {}},
+        {"localhost", "file://localhost" + folder + "/good.png", {good}, {}},
+        {"localhost in capitals", "file://LOCALHOST" + folder + "/good.png", {good}, {}},
+        {"percent-encoded name on localhost", "file://localhost" + folder + "/a%20b%C3%A9.png", {spaced}, {}},
+        {"missing on localhost", "file://localhost" + folder + "/missing.png", {}, {}},
+        {"another host", "file://otherhost" + folder + "/good.png", {},
+            "file not reachable (on host otherhost), skipped: " + raw + "/good.png"},
+        {"first folder as the host", "file:/" + folder + "/good.png", {},
+            "file not reachable (on host " + firstPart + "), skipped: " + raw.mid(firstPart.size() + 1)
+                + "/good.png"},
+    };
+    for (const auto& c : cases) {
+        // Dropped or pasted as a URL list, and handed in as text.
+        QMimeData dropped;
+        dropped.setData(QStringLiteral("text/uri-list"), c.uri + "\r\n");
+        ASSERT_EQ(dropped.urls().size(), 1) << c.name;
+        const QVariant forms[] = {QVariant::fromValue(dropped.urls()), QStringList{QString::fromLatin1(c.uri)}};
+        for (const QVariant& form : forms) {
+            main->clearItems();
+            const std::size_t before = log.records().size();
+            EXPECT_TRUE(main->addItemsFromUrls(form, QStringLiteral("drag-and-drop"))) << c.name;
+            EXPECT_EQ(inputPaths(), c.expected) << c.name;
+            const std::vector<std::string> lines = skippedLines(before);
+            if (c.logged.isEmpty()) {
+                EXPECT_TRUE(lines.empty()) << c.name << ": " << (lines.empty() ? "" : lines.front());
+                continue;
+            }
+            EXPECT_EQ(lines.size(), 1u) << c.name;
+            if (!lines.empty())
+                EXPECT_NE(lines.front().find(c.logged.toStdString()), std::string::npos)
+                    << c.name << ": " << lines.front();
+        }
+    }
+}
+
 // Paths handed in as text (the open dialog's, pasted text) come decoded: a
 // name holding U+FFFD where a folder on the path holds a name that is not
 // UTF-8 and decodes to it may stand for either, and is not added.
