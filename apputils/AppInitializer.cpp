@@ -219,7 +219,7 @@ AppInitializer::~AppInitializer()
 void AppInitializer::acquireInstanceLock(const ApplicationInfo& info, int argc)
 {
     // The arguments and the parser the run routine reads them with.
-    if (SoftwareUpdate::Parameters(Base::Application::commandLineArguments(argc)).isInstall())
+    if (SoftwareUpdate::Parameters(argumentsLeftByQt(Base::Application::commandLineArguments(argc))).isInstall())
         return;
     Platform::PlatformServices::instanceLock().acquire(info.instanceKey);
 }
