@@ -28,14 +28,15 @@ EnginePixels narrowestEnginePixels(int outputType, bool lossless);
 // The bytes of a row of the engine's image: QImage's rows, padded to four
 // bytes, but for gray and alpha, two bytes a pixel unpadded.
 int64_t engineBytesPerLine(EnginePixels pixels, int64_t width);
-// The longest side the output's encoder writes (lumora::image::maxEncodedSide);
-// 0 when its sides are bounded only by the engine's bytes.
+// The longest side the output's encoder writes and its reader reads back
+// (lumora::image::maxEncodedSide); 0 for an output the engine writes no
+// picture for.
 int64_t engineMaxSide(int outputType);
 // True when the engine's image of width x height in those pixels stays
 // within the engine's limit (lumora::image::Image::maxBytes) and within the
-// sides the output's encoder writes coded so. A lossy HEIC's sides
-// (lumora::image::heifEncodesSides) are refused only when it is known to be
-// lossy: a lossless one takes any.
+// sides the output's encoder writes coded so and its reader reads back. A
+// lossy HEIC's narrow sides (lumora::image::heifEncodesSides) are refused
+// only when it is known to be lossy: a lossless one is written.
 bool engineTakes(EnginePixels pixels, int outputType, EngineCoding coding, int64_t width, int64_t height);
 
 // The log line of a picture the engine does not take for the output, empty

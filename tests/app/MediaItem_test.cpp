@@ -3042,11 +3042,11 @@ QByteArray turnedJpeg(int width, int height)
 
 } // namespace
 
-// A picture with a side past what the output's encoder writes (libjpeg's
-// 65500 pixels, libwebp's 16383) fails as its item with
-// a line that says so, refused by the header rules before it is decoded,
-// whichever way it is turned and whatever the optimization; one at the
-// limit is compressed.
+// A picture with a side past what the output's encoder writes and its
+// reader reads back (libjpeg's 65500 pixels, libwebp's 16383, libheif's
+// 32767) fails as its item with a line that says so, refused by the header
+// rules before it is decoded, whichever way it is turned and whatever the
+// optimization; one at the limit is compressed.
 TEST_F(MediaItemTest, PicturesPastTheOutputsSidesFailBeforeDecoding)
 {
     struct Case {
@@ -3079,6 +3079,13 @@ TEST_F(MediaItemTest, PicturesPastTheOutputsSidesFailBeforeDecoding)
             "not read: "},
         {"narrowlossless.png", blackPng(20, 5000), ViewModel::Heic, 1, ""},
         {"heicside.png", blackPng(20, 4216), ViewModel::Heic, 0, ""},
+        // Its own decoder reads no HEIC with a side past 32767 back, lossy
+        // or lossless, though x265 writes it.
+        {"heiclong.png", blackPng(100000, 32), ViewModel::Heic, 0,
+            "100000 x 32 pixels are more than a heic output takes (32767 pixels a side), not read: "},
+        {"heicwide.png", blackPng(32768, 32), ViewModel::Heic, 1,
+            "32768 x 32 pixels are more than a heic output takes (32767 pixels a side), not read: "},
+        {"heicreadable.png", blackPng(32767, 32), ViewModel::Heic, 0, ""},
     };
     auto settings = realSettings();
     // Auto optimization codes HEIC lossy.
@@ -3093,6 +3100,16 @@ TEST_F(MediaItemTest, PicturesPastTheOutputsSidesFailBeforeDecoding)
         if (*c.refusal == '\0') {
             EXPECT_EQ(item->state(), MediaItem::DoneState) << c.file;
             EXPECT_EQ(log.count("a side"), 0u) << c.file;
+            // Done means the engine's own decoder reads the output.
+            if (c.output == ViewModel::Heic) {
+                QFile output(item->outputFilePath());
+                ASSERT_TRUE(output.open(QIODevice::ReadOnly)) << c.file;
+                const QByteArray bytes = output.readAll();
+                lumora::image::Image back;
+                EXPECT_TRUE(lumora::image::lumheif::decode(
+                    lumora::image::RawData(bytes.constData(), bytes.constData() + bytes.size()), back))
+                    << c.file;
+            }
             continue;
         }
         EXPECT_EQ(item->state(), MediaItem::ErrorState) << c.file;

@@ -10,9 +10,10 @@
 
 using namespace ViewModel;
 
-// The rules take what the output's encoder writes and refuse a side past
-// it, whatever the bytes; one past the bytes is refused with the bytes' line.
-// A lossy HEIC's sides are refused only when it is known to be lossy.
+// The rules take what the output's encoder writes and its reader reads back
+// and refuse a side past it, whatever the bytes; one past the bytes is
+// refused with the bytes' line. A lossy HEIC's narrow sides are refused only
+// when it is known to be lossy.
 TEST(EnginePixels, RulesHoldEachOutputToItsEncodersSides)
 {
     const auto lossy = EngineCoding::Lossy;
@@ -41,17 +42,24 @@ TEST(EnginePixels, RulesHoldEachOutputToItsEncodersSides)
         {Png, EnginePixels::Rgb, lossy, 2, 1000001, "2 x 1000001 pixels are more than a png output takes (1000000 pixels a side)"},
         // A lossy PNG is no narrow lossy HEIC.
         {Png, EnginePixels::Rgb, lossy, 20, 5000, nullptr},
-        // No side limit of its own: the bytes decide, and a lossy one's
-        // shorter and longer sides together.
-        {Heic, EnginePixels::Rgb, lossy, 100000, 64, nullptr},
+        // Read back only to 32767 a side, whatever the coding; past the
+        // bytes, the bytes' line.
+        {Heic, EnginePixels::Rgb, lossy, 32767, 64, nullptr},
+        {Heic, EnginePixels::Rgb, lossy, 32768, 64, "32768 x 64 pixels are more than a heic output takes (32767 pixels a side)"},
+        {Heic, EnginePixels::Rgb, lossy, 32, 100000, "32 x 100000 pixels are more than a heic output takes (32767 pixels a side)"},
+        {Heic, EnginePixels::Rgba, lossless, 1, 32767, nullptr},
+        {Heic, EnginePixels::Rgba, lossless, 1, 32768, "1 x 32768 pixels are more than a heic output takes (32767 pixels a side)"},
+        {Heic, EnginePixels::Rgb, unknown, 32768, 2, "32768 x 2 pixels are more than a heic output takes (32767 pixels a side)"},
         {Heic, EnginePixels::Rgb, lossy, 30000, 30000, "30000 x 30000 pixels take more than the engine's 2047 MB as a heic output"},
         {Jpeg, EnginePixels::Rgb, lossy, 70000, 30000, "70000 x 30000 pixels take more than the engine's 2047 MB as a jpeg output"},
         {Heic, EnginePixels::Rgb, lossy, 20, 5000, narrowHeic},
         {Heic, EnginePixels::Rgba, lossy, 4217, 31, narrowHeic},
         {Heic, EnginePixels::Rgb, lossy, 31, 4216, nullptr},
         {Heic, EnginePixels::Rgb, lossy, 32, 4217, nullptr},
-        {Heic, EnginePixels::Rgb, lossy, 185360, 1, narrowHeic},
-        {Heic, EnginePixels::Rgb, lossy, 1, 185361, nullptr},
+        {Heic, EnginePixels::Rgb, lossy, 32767, 31, narrowHeic},
+        {Heic, EnginePixels::Rgb, lossy, 185360, 1, "185360 x 1 pixels are more than a heic output takes (32767 pixels a side)"},
+        // Written without a level, but not read back.
+        {Heic, EnginePixels::Rgb, lossy, 1, 185361, "1 x 185361 pixels are more than a heic output takes (32767 pixels a side)"},
         {Heic, EnginePixels::Rgb, lossless, 20, 5000, nullptr},
         // Not known to be lossy: the encoder takes it lossless.
         {Heic, EnginePixels::Rgb, unknown, 20, 5000, nullptr},

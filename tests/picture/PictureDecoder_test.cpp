@@ -787,7 +787,8 @@ TEST(PictureDecoder, HeaderRulesCountTheEnginesImageForTheOutput)
 
 // A lossy HEIC of a picture under 32 pixels on one side and past 4216 on
 // the other is refused by its header alone; one coded lossless, or not known
-// to be lossy, or a side shorter, is left to be decoded.
+// to be lossy, or a side shorter, is left to be decoded. Any HEIC with a
+// side past 32767 is refused so.
 TEST(PictureDecoder, HeaderRulesHoldALossyHeicToItsEncodersSides)
 {
     struct Case {
@@ -803,6 +804,12 @@ TEST(PictureDecoder, HeaderRulesHoldALossyHeicToItsEncodersSides)
                  "5000 x 31 pixels are more than a lossy heic output takes (4216 pixels a side with the other "
                  "under 32), not read: test picture"},
              Case{20, 4216, ViewModel::EngineCoding::Lossy, nullptr},
+             // Past what the engine's decoder reads back, however coded.
+             Case{32, 32768, ViewModel::EngineCoding::Lossless,
+                 "32 x 32768 pixels are more than a heic output takes (32767 pixels a side), not read: test picture"},
+             Case{100000, 32, ViewModel::EngineCoding::Unknown,
+                 "100000 x 32 pixels are more than a heic output takes (32767 pixels a side), not read: test picture"},
+             Case{32767, 32, ViewModel::EngineCoding::Lossy, nullptr},
              Case{20, 5000, ViewModel::EngineCoding::Lossless, nullptr},
              Case{20, 5000, ViewModel::EngineCoding::Unknown, nullptr}}) {
         QByteArray png = encoded(pattern(2, 2, QImage::Format_Grayscale8), "PNG");

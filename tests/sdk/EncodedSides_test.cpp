@@ -60,3 +60,53 @@ TEST(EncodedSides, HeifRuleIsTheEncodersOwn)
             << c.width << "x" << c.height << " in " << c.channels << (c.lossless ? " lossless" : " lossy");
     }
 }
+
+// A HEIF is read back by the engine's own decoder only with no side past
+// heifMaxSide (libheif's security limit), lossy or lossless: the rule holds
+// HEIF outputs to it, and the few encoded here are written and read back,
+// or written and not read back, as it says.
+TEST(EncodedSides, HeifSidesAreThoseItsDecoderReadsBack)
+{
+    using lumora::image::CodecId;
+    struct Case {
+        int32_t width;
+        int32_t height;
+        int channels;
+        bool lossless;
+        bool readBack;
+        // Encoded and decoded here (narrow ones: about a second each).
+        bool encoded;
+    };
+    const Case cases[] = {
+        {32767, 32, 1, false, true, true},
+        {32768, 32, 1, false, false, true},
+        {32767, 1, 1, true, true, true},
+        {1, 32768, 1, true, false, true},
+        {32, 32767, 4, false, true, false},
+        {32, 32768, 3, false, false, false},
+        {32769, 32, 3, true, false, false},
+        {32, 100000, 3, false, false, false},
+        {185361, 1, 1, false, false, false},
+        {16, 40000, 1, true, false, false},
+    };
+    EXPECT_EQ(lumora::image::maxEncodedSide(CodecId::Heif), 32767);
+    for (const Case& c : cases) {
+        EXPECT_EQ(lumora::image::encodesSides(CodecId::Heif, c.width, c.height), c.readBack)
+            << c.width << "x" << c.height;
+        if (!c.encoded)
+            continue;
+        const Image image(std::vector<uint8_t>(size_t(c.width) * size_t(c.height) * size_t(c.channels), 90), c.width,
+            c.height, c.width * c.channels, c.channels);
+        lumora::image::RawData written;
+        ASSERT_NO_THROW(written = lumora::image::lumheif::Codec().encode(
+                            image, c.lossless ? boost::none : boost::optional<int>(80)))
+            << c.width << "x" << c.height;
+        ASSERT_FALSE(written.empty());
+        Image back;
+        EXPECT_EQ(lumora::image::lumheif::decode(written, back), c.readBack) << c.width << "x" << c.height;
+        if (c.readBack) {
+            EXPECT_EQ(back.width(), c.width);
+            EXPECT_EQ(back.height(), c.height);
+        }
+    }
+}

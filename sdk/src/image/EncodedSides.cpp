@@ -17,7 +17,7 @@ int64_t maxEncodedSide(CodecId id) noexcept
     case CodecId::Png:
     case CodecId::PngLossy: return PNG_USER_WIDTH_MAX;
     case CodecId::Webp: return WEBP_MAX_DIMENSION;
-    case CodecId::Heif: return 0;
+    case CodecId::Heif: return heifMaxSide;
     }
     return 0;
 }
