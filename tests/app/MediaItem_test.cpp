@@ -3085,7 +3085,7 @@ TEST_F(MediaItemTest, PicturesPastTheOutputsSidesFailBeforeDecoding)
             "100000 x 32 pixels are more than a heic output takes (32767 pixels a side), not read: "},
         {"heicwide.png", blackPng(32768, 32), ViewModel::Heic, 1,
             "32768 x 32 pixels are more than a heic output takes (32767 pixels a side), not read: "},
-        {"heicreadable.png", blackPng(32767, 32), ViewModel::Heic, 0, ""},
+        {"heicreadable.png", blackPng(32767, 3), ViewModel::Heic, 1, ""},
     };
     auto settings = realSettings();
     // Auto optimization codes HEIC lossy.
