@@ -85,8 +85,11 @@ bool fitsSides(int outputType, int64_t width, int64_t height)
 
 bool fitsCodedSides(int outputType, EngineCoding coding, int64_t width, int64_t height)
 {
-    return outputType != Heic || coding != EngineCoding::Lossy
-        || lumora::image::heifEncodesSides(width, height, false);
+    if (coding != EngineCoding::Lossy)
+        return true;
+    if (outputType == Png)
+        return lumora::image::pngLossyEncodesPixels(width, height);
+    return outputType != Heic || lumora::image::heifEncodesSides(width, height, false);
 }
 
 QString outputName(int outputType)
@@ -131,6 +134,14 @@ QString engineSidesRefusal(
             .arg(height)
             .arg(outputName(outputType))
             .arg(engineMaxSide(outputType))
+            .arg(outcome, path);
+    }
+    if (!fitsCodedSides(outputType, coding, width, height) && outputType == Png) {
+        return QStringLiteral("%1 x %2 pixels are more than a lossy %3 output takes (%4 pixels), %5: %6")
+            .arg(width)
+            .arg(height)
+            .arg(outputName(outputType))
+            .arg(lumora::image::pngLossyMaxPixels())
             .arg(outcome, path);
     }
     if (!fitsCodedSides(outputType, coding, width, height)) {

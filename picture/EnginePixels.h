@@ -35,8 +35,9 @@ int64_t engineMaxSide(int outputType);
 // True when the engine's image of width x height in those pixels stays
 // within the engine's limit (lumora::image::Image::maxBytes) and within the
 // sides the output's encoder writes coded so and its reader reads back. A
-// lossy HEIC's narrow sides (lumora::image::heifEncodesSides) are refused
-// only when it is known to be lossy: a lossless one is written.
+// lossy HEIC's narrow sides (lumora::image::heifEncodesSides) and a lossy
+// PNG's pixels (lumora::image::pngLossyEncodesPixels) are refused only when
+// it is known to be lossy: a lossless one is written.
 bool engineTakes(EnginePixels pixels, int outputType, EngineCoding coding, int64_t width, int64_t height);
 
 // The log line of a picture the engine does not take for the output, empty

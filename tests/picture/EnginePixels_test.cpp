@@ -42,6 +42,16 @@ TEST(EnginePixels, RulesHoldEachOutputToItsEncodersSides)
         {Png, EnginePixels::Rgb, lossy, 2, 1000001, "2 x 1000001 pixels are more than a png output takes (1000000 pixels a side)"},
         // A lossy PNG is no narrow lossy HEIC.
         {Png, EnginePixels::Rgb, lossy, 20, 5000, nullptr},
+        // libimagequant counts 4 bytes a pixel, an RGB one's bytes 3.
+        {Png, EnginePixels::Rgb, lossy, 23170, 23170, nullptr},
+        {Png, EnginePixels::Rgb, lossy, 1000000, 536, nullptr},
+        {Png, EnginePixels::Rgb, lossy, 1000000, 537,
+            "1000000 x 537 pixels are more than a lossy png output takes (536870911 pixels)"},
+        {Png, EnginePixels::Rgb, lossy, 26000, 26000,
+            "26000 x 26000 pixels are more than a lossy png output takes (536870911 pixels)"},
+        {Png, EnginePixels::Rgb, lossless, 26000, 26000, nullptr},
+        {Png, EnginePixels::Rgb, unknown, 26000, 26000, nullptr},
+        {Png, EnginePixels::Rgba, lossy, 26000, 26000, "26000 x 26000 pixels take more than the engine's 2047 MB as a png output"},
         // Read back only to 32767 a side, whatever the coding; past the
         // bytes, the bytes' line.
         {Heic, EnginePixels::Rgb, lossy, 32767, 64, nullptr},

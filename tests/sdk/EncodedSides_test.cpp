@@ -2,9 +2,11 @@
 #include "lumora/image/lumheif/Codec.h"
 
 #include <libheif/heif_cxx.h>
+#include <libimagequant.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using lumora::image::Image;
@@ -108,5 +110,34 @@ TEST(EncodedSides, HeifSidesAreThoseItsDecoderReadsBack)
             EXPECT_EQ(back.width(), c.width);
             EXPECT_EQ(back.height(), c.height);
         }
+    }
+}
+
+// The lossy PNG rule is libimagequant's own, asked without any pixels: a
+// picture of its sides is taken or refused as the rule says.
+TEST(EncodedSides, PngLossyRuleIsTheQuantizersOwn)
+{
+    struct Case {
+        int32_t width;
+        int32_t height;
+        bool taken;
+    };
+    const Case cases[] = {
+        {1000000, 536, true},
+        {1000000, 537, false},
+        {536, 1000000, true},
+        {23170, 23170, true},
+        {23171, 23171, false},
+        {26000, 26000, false},
+        {536870, 1000, true},
+        {536871, 1000, false},
+    };
+    std::unique_ptr<liq_attr, void (*)(liq_attr*)> attributes(liq_attr_create(), &liq_attr_destroy);
+    const auto noRows = [](liq_color[], int, int, void*) {};
+    for (const Case& c : cases) {
+        EXPECT_EQ(lumora::image::pngLossyEncodesPixels(c.width, c.height), c.taken) << c.width << "x" << c.height;
+        std::unique_ptr<liq_image, void (*)(liq_image*)> image(
+            liq_image_create_custom(attributes.get(), noRows, nullptr, c.width, c.height, 0), &liq_image_destroy);
+        EXPECT_EQ(image != nullptr, c.taken) << c.width << "x" << c.height;
     }
 }

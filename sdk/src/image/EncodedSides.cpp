@@ -1,8 +1,10 @@
 #include "lumora/image/EncodedSides.h"
 
+#include <climits>
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <libimagequant.h>
 #include <png.h>
 #include <webp/encode.h>
 
@@ -26,6 +28,17 @@ bool encodesSides(CodecId id, int64_t width, int64_t height) noexcept
 {
     const int64_t side = maxEncodedSide(id);
     return side == 0 || (width <= side && height <= side);
+}
+
+int64_t pngLossyMaxPixels() noexcept
+{
+    return INT_MAX / sizeof(liq_color);
+}
+
+bool pngLossyEncodesPixels(int64_t width, int64_t height) noexcept
+{
+    // As libimagequant checks it: width against the limit over height.
+    return width > 0 && height > 0 && width <= pngLossyMaxPixels() / height;
 }
 
 bool heifEncodesSides(int64_t width, int64_t height, bool lossless) noexcept

@@ -35,6 +35,14 @@ constexpr int64_t heifNarrowSide = 32;
 constexpr int64_t heifNarrowMaxSide = 4216;
 constexpr int64_t heifNarrowLevellessSide = 185361;
 
+// libimagequant, which quantizes a lossy PNG, takes no picture of more
+// pixels than fit INT_MAX bytes as its 4-byte colours ("image too large"),
+// whatever its channels: the engine's byte limit holds an RGBA picture to
+// that, but not an RGB one. (Its side limits, 8388607 pixels wide and
+// 268435455 high, are past libpng's.)
+int64_t pngLossyMaxPixels() noexcept;
+bool pngLossyEncodesPixels(int64_t width, int64_t height) noexcept;
+
 // True when the HEIF encoder writes a picture of width x height, lossy or
 // lossless, whether or not it is read back (see encodesSides).
 bool heifEncodesSides(int64_t width, int64_t height, bool lossless) noexcept;
