@@ -60,11 +60,7 @@ public:
         Base::StoredSettings::forgetLoggedForTesting();
     }
 
-    ~SettingsWritersTest() override
-    {
-        pool->stop();
-        Notification::Center::destroyInstance();
-    }
+    ~SettingsWritersTest() override { pool->stop(); }
 
     std::unique_ptr<SoftwareUpdate::Manager> makeManager(const QString& appcastUrl)
     {
@@ -96,11 +92,14 @@ QString dialogFolder(SettingsWritersTest& test)
     return folder;
 }
 
+// The centre is made once a process and kept: each case turns the switch
+// the other way.
 QString notificationSound(SettingsWritersTest&)
 {
     Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
-    Notification::Center::instance()->setNotificationSoundEnabled(true);
-    return QStringLiteral("true");
+    Notification::Center* center = Notification::Center::instance();
+    center->setNotificationSoundEnabled(!center->notificationSoundEnabled());
+    return center->notificationSoundEnabled() ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 QString compressionFileSizePercent(SettingsWritersTest&)
