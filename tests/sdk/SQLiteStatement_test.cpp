@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -142,6 +143,56 @@ TEST_F(SQLiteStatementTest, NullReadsAsEmptyOptionalZeroAndEmptyText)
     EXPECT_EQ(text, "");
     EXPECT_EQ(wide, 0);
     EXPECT_FALSE(optionalId);
+}
+
+namespace {
+
+struct IntegerCase {
+    const char* stored; // an SQL value for the column `count`
+    boost::optional<int> asInt;
+    boost::optional<std::int64_t> asInt64;
+};
+
+const IntegerCase integerCases[] = {
+    {"7", 7, 7},
+    {"-2147483648", INT32_MIN, INT32_MIN},
+    {"4294967297", boost::none, 4294967297LL},
+    {"9223372036854775807", boost::none, INT64_MAX},
+    {"NULL", boost::none, boost::none},
+    {"'2024-06-01T10:00:00'", boost::none, boost::none},
+    {"'seven'", boost::none, boost::none},
+    {"1.5", boost::none, boost::none},
+    {"x'07'", boost::none, boost::none},
+    {"x''", boost::none, boost::none},
+    // The column's numeric affinity stores these as integers.
+    {"'12'", 12, 12},
+    {"3.0", 3, 3},
+};
+
+} // namespace
+
+// Only a value SQLite holds as an integer reads as one: the plain readers take
+// NULL for 0 and a date text for its leading year.
+TEST_F(SQLiteStatementTest, IntegerReadsOnlyWhatIsStoredAsAnIntegerWithinRange)
+{
+    for (const IntegerCase& c : integerCases) {
+        SCOPED_TRACE(c.stored);
+        t.db->execute(lock, "DELETE FROM Items");
+        t.db->execute(lock, std::string("INSERT INTO Items(id, count) VALUES(1, ") + c.stored + ")");
+        auto reader = prepare("SELECT count, count FROM Items")->reader(lock);
+        ASSERT_FALSE(reader->eof());
+        EXPECT_EQ(reader->integer<int>(lock, 0), c.asInt);
+        EXPECT_EQ(reader->integer<std::int64_t>(lock, 1), c.asInt64);
+        // Asking again reads the same: nothing was converted.
+        EXPECT_EQ(reader->integer<int>(lock, 0), c.asInt);
+    }
+}
+
+TEST_F(SQLiteStatementTest, IntegerOfAColumnOutOfRangeIsNone)
+{
+    auto reader = prepare("SELECT 1")->reader(lock);
+    EXPECT_EQ(reader->integer<int>(lock, 1), boost::none);
+    EXPECT_EQ(reader->integer<int>(lock, -1), boost::none);
 }
 
 TEST_F(SQLiteStatementTest, IdentifierRoundTripsAsSixteenBytes)

@@ -370,6 +370,10 @@ bool SQLiteAPI::isNull(sqlite3_stmt* stmt, int column) const
 {
     return ::sqlite3_column_type(stmt, column) == SQLITE_NULL;
 }
+bool SQLiteAPI::isInteger(sqlite3_stmt* stmt, int column) const
+{
+    return ::sqlite3_column_type(stmt, column) == SQLITE_INTEGER;
+}
 
 int SQLiteAPI::columnIndex(sqlite3_stmt* stmt, const std::string& name) const
 {

@@ -113,6 +113,9 @@ public:
     const void* columnBlob(sqlite3_stmt* stmt, int column, int& bytes) const;
     int columnBytes(sqlite3_stmt* stmt, int column) const;
     bool isNull(sqlite3_stmt* stmt, int column) const;
+    // Whether SQLite holds the value as an integer; meaningful only before
+    // another read of the column has converted it.
+    bool isInteger(sqlite3_stmt* stmt, int column) const;
 
     // Column readers by name: letter case ignored, first match; no match reads as NULL.
     int columnIndex(sqlite3_stmt* stmt, const std::string& name) const;

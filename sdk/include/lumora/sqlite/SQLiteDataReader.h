@@ -13,6 +13,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -41,6 +42,24 @@ public:
     void get(const Lock& lock, int column, std::int64_t& value) const;
     // Exactly 16 bytes, else "sqlite: invalid object size".
     void get(const Lock& lock, int column, boost::uuids::uuid& value) const;
+
+    // The value when SQLite holds an integer within the range of Integer;
+    // none for NULL, real, text, blob or an integer out of range, which the
+    // readers above would convert. Ask before any other read of the column:
+    // such a read may convert the value held.
+    template <class Integer>
+    boost::optional<Integer> integer(const Lock&, int column) const
+    {
+        static_assert(std::is_integral_v<Integer> && std::is_signed_v<Integer>
+                && sizeof(Integer) <= sizeof(std::int64_t),
+            "a signed integer of at most 64 bits");
+        if (!api_->isInteger(handle(), column))
+            return boost::none;
+        const std::int64_t value = api_->columnInt64(handle(), column);
+        if (value < std::numeric_limits<Integer>::min() || value > std::numeric_limits<Integer>::max())
+            return boost::none;
+        return static_cast<Integer>(value);
+    }
 
     template <class T>
     void get(const Lock& lock, int column, boost::optional<T>& value) const
