@@ -13,6 +13,7 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/uuid/random_generator.hpp>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace Notification {
@@ -33,6 +34,10 @@ const char* const selectSql =
     "SELECT id, title, description, type, timestamp, attributes FROM Notifications ORDER BY title DESC";
 const char* const deleteSql = "DELETE FROM Notifications WHERE id = ?";
 const char* const deleteAllSql = "DELETE FROM Notifications";
+
+// Columns of selectSql.
+constexpr int typeColumn = 3;
+constexpr int timestampColumn = 4;
 
 } // namespace
 
@@ -145,15 +150,26 @@ std::vector<StorageEntry> StorageSQLite::list()
     try {
         Connection::Lock lock(*connection_);
         boost::shared_ptr<lumora::sqlite::DataReader> reader = connection_->statement(lock, selectSql)->reader(lock);
+        int unknownRows = 0;
         for (; !reader->eof(); reader->next()) {
             try {
+                // Asked before the record is read, which converts what it finds.
+                const bool known = reader->integer<int>(lock, typeColumn)
+                    && reader->integer<std::int64_t>(lock, timestampColumn);
                 NotificationDatabaseEntry row;
                 reader->get(lock, row);
+                if (!known) {
+                    ++unknownRows;
+                    continue;
+                }
                 entries.push_back(row.toStorageEntry());
             } catch (...) {
                 logCurrentException();
             }
         }
+        if (unknownRows > 0)
+            logger_.warning("stored notifications whose type or time is no integer: ", unknownRows,
+                "; not listed, the table keeps them");
     } catch (...) {
         logCurrentException();
         entries.clear();

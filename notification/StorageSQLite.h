@@ -28,6 +28,9 @@ public:
 
     boost::uuids::uuid add(const StorageEntry& entry) override;
     // Rows that cannot be read are logged and left out; the table keeps them.
+    // So are rows whose type or timestamp SQLite holds as anything but an
+    // integer, with one warning: read as numbers, NULL is 1970 and a date text
+    // its year, and the centre's sweep would delete them.
     std::vector<StorageEntry> list() override;
     boost::uuids::uuid save(const StorageEntry& entry) override;
     void remove(const boost::uuids::uuid& id) override;

@@ -543,6 +543,48 @@ TEST_F(CenterTest, OutdatedSweepAtTheWeekBoundary)
     EXPECT_EQ(events.back().value, "1");
 }
 
+// A row whose type or time SQLite holds as anything but an integer may come
+// from a newer program: read as a number, its time would be 1970 or a year,
+// and the sweep would delete it for good.
+TEST_F(CenterTest, RowsWhoseTypeOrTimeIsNoIntegerSurviveTheSweepUnlisted)
+{
+    openStore();
+    const std::string recent = std::to_string(fixedNow - 10);
+    const struct {
+        const char* title;
+        std::string type;
+        std::string timestamp;
+    } rows[] = {
+        {"week", "1", recent},
+        {"outdated", "1", std::to_string(fixedNow - 604801)},
+        {"null time", "1", "NULL"},
+        {"date text", "1", "'2024-06-01T10:00:00'"},
+        {"real time", "1", "12.5"},
+        {"blob time", "1", "x'01'"},
+        {"null type", "NULL", recent},
+        {"text type", "'pinned'", recent},
+    };
+    for (const auto& row : rows)
+        ASSERT_EQ(sqliteShell(database, std::string("INSERT INTO Notifications VALUES(randomblob(16), '") + row.title +
+                                            "', 'd', " + row.type + ", " + row.timestamp + ", '')")
+                      .exitCode,
+            0);
+    center()->setStorage(openStore());
+
+    EXPECT_EQ(titles(center()->userNotificationList()), QStringList{"week"});
+    EXPECT_EQ(sql("SELECT title FROM Notifications ORDER BY title"),
+        "blob time\ndate text\nnull time\nnull type\nreal time\ntext type\nweek");
+    EXPECT_EQ(sql("SELECT typeof(timestamp) FROM Notifications WHERE title = 'date text'"), "text");
+    const auto events = hits(log);
+    ASSERT_EQ(labelsOf(events, "Clear Outdated").size(), 1u);
+    EXPECT_EQ(events.back().value, "1");
+    EXPECT_EQ(log.count("stored notifications whose type or time is no integer: 6;"), 1u);
+
+    // Nor does the next start's sweep take them.
+    restart()->setStorage(openStore());
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "7");
+}
+
 TEST_F(CenterTest, SweepWithNothingOutdatedReportsZero)
 {
     center()->setStorage(openStore());

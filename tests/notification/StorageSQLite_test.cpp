@@ -342,6 +342,49 @@ TEST_F(NotificationStorageTest, UnreadableRowIsSkippedAndKept)
     EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "4");
 }
 
+// Read as numbers, a NULL or date text time is 1970 or the year 2024 and the
+// centre's sweep deletes the row; such rows are left out and kept.
+TEST_F(NotificationStorageTest, RowsWhoseTypeOrTimeIsNoIntegerAreKeptButNotListed)
+{
+    const struct {
+        const char* type;
+        const char* timestamp;
+        bool listed;
+    } cases[] = {
+        {"1", "5", true},
+        {"1", "'1717236000'", true}, // the numeric column stored it as an integer
+        {"1", "2.0", true},
+        {"1", "NULL", false},
+        {"1", "'2024-06-01T10:00:00'", false},
+        {"1", "1717236000.5", false},
+        {"1", "x'0102'", false},
+        {"NULL", "5", false},
+        {"'web'", "5", false},
+        {"4.5", "5", false},
+        {"x'01'", "5", false},
+        {"4294967297", "5", false},
+    };
+    makeStore();
+    std::vector<std::string> listed;
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string title = "row " + std::to_string(10 + n++);
+        plant("INSERT INTO Notifications VALUES(randomblob(16), '" + title + "', 'd', " + c.type + ", " +
+              c.timestamp + ", '')");
+        if (c.listed)
+            listed.insert(listed.begin(), title);
+    }
+    auto store = makeStore();
+    lumora::test::LogCapture log;
+    EXPECT_EQ(titlesOf(store->list()), listed);
+    EXPECT_TRUE(log.containing("Error: ").empty());
+    const auto lines =
+        log.containing("stored notifications whose type or time is no integer: 9; not listed, the table keeps them");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), std::to_string(std::size(cases)));
+}
+
 TEST_F(NotificationStorageTest, FailingQueryLogsAndListsNothing)
 {
     auto store = makeStore();
