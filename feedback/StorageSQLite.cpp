@@ -4,6 +4,7 @@
 
 #include "base/LayoutMark.h"
 
+#include "lumora/Text.h"
 #include "lumora/sqlite/SQLiteConnection.h"
 #include "lumora/sqlite/SQLiteDataReader.h"
 #include "lumora/sqlite/SQLiteDbMetadata.h"
@@ -33,6 +34,9 @@ const char* const watchedSql = "UPDATE News SET state = ? WHERE state = 1";
 
 // The first layout's watched flag 1 is this state.
 constexpr int watchedState = 2;
+
+// Longer keys are cut in the log line.
+constexpr std::size_t loggedKeyLength = 60;
 
 // The story's row of a select by its key, or the reader at its end.
 boost::shared_ptr<lumora::sqlite::DataReader> rowOf(
@@ -154,8 +158,12 @@ std::optional<int> StorageSQLite::state(const NewsId& id)
     const auto reader = rowOf(*connection_, lock, selectSql, key);
     if (reader->eof())
         return std::nullopt;
+    // Asked before the row is read, which converts what it finds.
+    const boost::optional<int> stored = reader->integer<int>(lock, 1);
     NewsFragmentDatabaseEntry row;
     row.readFrom(*reader, lock);
+    if (!stored)
+        return unknownStateOf(key);
     return row.state;
 }
 
@@ -165,12 +173,21 @@ std::optional<int> StorageSQLite::firstLayoutState(const std::string& key)
     const auto reader = rowOf(*connection_, lock, selectWatchedSql, key);
     if (reader->eof())
         return std::nullopt;
-    int watched = 0;
-    reader->get(lock, 0, watched);
+    const boost::optional<int> watched = reader->integer<int>(lock, 0);
+    if (!watched)
+        return unknownStateOf(key);
     // 0, not watched: as a story never stored.
-    if (watched == 1)
+    if (*watched == 1)
         return watchedState;
     return std::nullopt;
+}
+
+int StorageSQLite::unknownStateOf(const std::string& key)
+{
+    if (unknownStateKeys_.insert(key).second)
+        logger_.warning("the stored state of ", lumora::shortLineForLog(key, loggedKeyLength),
+            " is no whole number; it is kept and the story is not counted as new");
+    return unknownState;
 }
 
 void StorageSQLite::setState(const NewsId& id, int state)

@@ -7,6 +7,9 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <set>
+#include <string>
+
 namespace lumora::sqlite {
 class Connection;
 }
@@ -26,7 +29,9 @@ public:
     explicit StorageSQLite(boost::shared_ptr<lumora::sqlite::Connection> connection);
     ~StorageSQLite() override;
 
-    // Rows are keyed by NewsId::key. Database errors reach the caller.
+    // Rows are keyed by NewsId::key. Database errors reach the caller. A
+    // state SQLite holds as anything but an integer is unknownState, logged
+    // once a story.
     std::optional<int> state(const NewsId& id) override;
     // Never raises; errors are logged. Refused while the first layout stays.
     void setState(const NewsId& id, int state) override;
@@ -38,6 +43,8 @@ private:
     int storedVersion();
     // The first layout's watched flag as the migration turns it into a state.
     std::optional<int> firstLayoutState(const std::string& key);
+    // unknownState, with a log line at the key's first time.
+    int unknownStateOf(const std::string& key);
     // The table when it is missing; the version then is the current one.
     void createTable(int& version);
     // False when the migration failed: the version stays as it was.
@@ -48,6 +55,7 @@ private:
     boost::shared_ptr<lumora::sqlite::Connection> connection_;
     // The table still has the first layout after a failed migration.
     bool outdatedLayout_ = false;
+    std::set<std::string> unknownStateKeys_;
     Base::Logger<FeedbackChannel, StorageSQLite> logger_;
 };
 

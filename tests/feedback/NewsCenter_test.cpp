@@ -385,6 +385,34 @@ TEST_F(NewsCenterStorageTest, StoredStatesAreReadAndCountedAndSeeAllStoresTheSee
     EXPECT_EQ(stored, "2");
 }
 
+// A state that cannot be read (a newer program's, say) is no "received": the
+// story is not new, and seeing all does not write over what is stored.
+TEST_F(NewsCenterStorageTest, AStoredStateThatIsNoIntegerIsNeitherNewNorOverwritten)
+{
+    const char* const stored[] = {"NULL", "'watched'", "1.5", "x'02'"};
+    std::vector<std::string> feedStories{story(ids[0])};
+    for (std::size_t k = 0; k < std::size(stored); ++k) {
+        const std::string id = "kept-" + std::to_string(k);
+        ASSERT_EQ(lumora::test::sqliteShell(path, "INSERT INTO News VALUES('text:" + id + "', " + stored[k] + ")")
+                      .exitCode,
+            0);
+        feedStories.push_back(story(id));
+    }
+    const std::string dump = "SELECT id || '=' || typeof(state) || ':' || quote(state) FROM News ORDER BY id";
+    const std::string before = lumora::test::sqliteShell(path, dump).output;
+    fetch(feed(feedStories));
+    ASSERT_EQ(stories().size(), 5u);
+    EXPECT_EQ(centre->receivedCount(), 1);
+    for (std::size_t k = 1; k < stories().size(); ++k)
+        EXPECT_EQ(stories()[k]->state(), Feedback::NewsStorage::unknownState) << k;
+
+    centre->seeAll();
+    EXPECT_EQ(centre->receivedCount(), 0);
+    EXPECT_EQ(stories()[0]->state(), NewsFragment::Seen);
+    EXPECT_EQ(lumora::test::sqliteShell(path, dump).output,
+        before + "\n{11111111-1111-1111-1111-111111111111}=integer:1");
+}
+
 TEST_F(NewsCenterStorageTest, AStoryThatLeavesAndReturnsKeepsItsState)
 {
     fetch(feed({story(ids[0]), story(ids[1])}));

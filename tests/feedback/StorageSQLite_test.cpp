@@ -213,6 +213,54 @@ TEST_F(NewsStorageTest, AnIdThatIsNotAUuidIsKeptUnderItsOwnText)
         "text:promo-2024=1\n{00000000-0000-0000-0000-000000000000}=2");
 }
 
+// A state SQLite holds as anything but an integer is unknown: read as a
+// number, NULL or a text would be 0, a story never seen.
+TEST_F(NewsStorageTest, StateThatIsNoIntegerIsUnknownAndLoggedOnceAStory)
+{
+    const struct {
+        const char* stored;
+        std::optional<int> state;
+    } cases[] = {
+        {"2", 2},
+        {"'1'", 1}, // the numeric column stored it as an integer
+        {"NULL", Feedback::NewsStorage::unknownState},
+        {"'watched'", Feedback::NewsStorage::unknownState},
+        {"0.5", Feedback::NewsStorage::unknownState},
+        {"x'00'", Feedback::NewsStorage::unknownState},
+        {"4294967296", Feedback::NewsStorage::unknownState},
+    };
+    auto store = openStore();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const NewsId story(QStringLiteral("story-%1").arg(n++));
+        ASSERT_EQ(sqliteShell(path, "INSERT INTO News VALUES('" + story.key() + "', " + c.stored + ")").exitCode, 0);
+        lumora::test::LogCapture log;
+        EXPECT_EQ(store->state(story), c.state);
+        EXPECT_EQ(store->state(story), c.state);
+        const bool unknown = c.state == Feedback::NewsStorage::unknownState;
+        EXPECT_EQ(log.count("the stored state of " + story.key()
+                      + " is no whole number; it is kept and the story is not counted as new"),
+            unknown ? 1u : 0u);
+    }
+}
+
+// After a failed migration the first layout's flag is read the same way.
+TEST_F(NewsStorageTest, FirstLayoutFlagThatIsNoIntegerIsUnknown)
+{
+    const std::string unreadableFlags = ";INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000c}', 'yes')"
+                                        ";INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000d}', NULL)";
+    const std::string refuse = ";CREATE TRIGGER refuse BEFORE UPDATE ON News BEGIN SELECT RAISE(ABORT, 'no'); END";
+    ASSERT_EQ(sqliteShell(path, firstLayout + unreadableFlags + refuse).exitCode, 0);
+    auto store = openStore();
+    EXPECT_EQ(store->state(storyA), 2);
+    EXPECT_EQ(store->state(storyB), std::nullopt);
+    EXPECT_EQ(store->state(NewsId(QStringLiteral("{00000000-0000-0000-0000-00000000000c}"))),
+        Feedback::NewsStorage::unknownState);
+    EXPECT_EQ(store->state(NewsId(QStringLiteral("{00000000-0000-0000-0000-00000000000d}"))),
+        Feedback::NewsStorage::unknownState);
+}
+
 TEST_F(NewsStorageTest, SetStateOnAReadOnlyDatabaseLogsAndDoesNotThrow)
 {
     openStore();
