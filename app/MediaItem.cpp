@@ -198,8 +198,10 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     request.lossless = losslessHint.value_or(false);
     request.engineCoding = decoding.coding;
     // The engine writes one frame: an animated picture kept in its own type
-    // would come out as its first frame.
-    request.refuseAnimation = outputType == inputType;
+    // would come out as its first frame. Its type is the one the decoder's
+    // reader reads, which a misnamed file's suffix does not tell.
+    request.refuseAnimation = decoding.keepsInputType ? Picture::DecodeRequest::RefuseAnimation::Every
+                                                      : Picture::DecodeRequest::RefuseAnimation::OfOutputType;
     Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
     decoding.slot = std::move(result.slot);
     switch (result.outcome) {
@@ -690,7 +692,9 @@ void MediaItem::startImageCompression()
     // As the settings of the moment have it; checked again with the
     // parameters the engine is handed.
     const EngineCoding coding = engineCoding(compressionParameters(output));
-    settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit, coding] {
+    const bool keepsInputType = advancedSettings->extensionType() == SameAsInput;
+    settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit, coding,
+                                         keepsInputType] {
         if (cancel->cancelled() || guard.isNull())
             return;
         // Nothing thrown leaves the pool's thread, which would end the
@@ -706,6 +710,7 @@ void MediaItem::startImageCompression()
             runDecodeHook(path);
             InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
             decoding.coding = coding;
+            decoding.keepsInputType = keepsInputType;
             readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
             slot = std::move(decoding.slot);
             animated = decoding.animated;

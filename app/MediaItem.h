@@ -46,9 +46,11 @@ class AdvancedCompressingSettings;
 // back in slot), the cancellation and the time limit. inputBytes comes back
 // as the size of the file the decoder was handed, as its descriptor tells;
 // coding: how the engine encodes the output, which the rules hold the
-// picture's sides to; animated as whether the picture was refused for frames beyond its first
-// (or frames its reader cannot tell), which an output of its own type would
-// drop.
+// picture's sides to; keepsInputType: the output is to keep the input's own
+// type ("Same as Input"); animated as whether the picture was refused for
+// frames beyond its first (or frames its reader cannot tell), which an
+// output of its own type would drop: the type its decoder's reader reads it
+// as, whatever its suffix, or any when it keeps its own.
 struct InputDecoding {
     Picture::PictureDecoder& decoder;
     std::function<void(uint64_t share, std::function<void(std::shared_ptr<void>)> grant)> admit;
@@ -57,6 +59,7 @@ struct InputDecoding {
     std::shared_ptr<void> slot;
     uint64_t inputBytes = 0;
     EngineCoding coding = EngineCoding::Unknown;
+    bool keepsInputType = false;
     bool animated = false;
 };
 

@@ -123,7 +123,7 @@ QByteArray write(const Measure& m)
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
             << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe << m.engineOutput
-            << m.lossless << m.engineCoding << m.refuseAnimation;
+            << m.lossless << m.engineCoding << static_cast<quint8>(m.refuseAnimation);
     });
 }
 
@@ -165,11 +165,18 @@ Kind kindOf(const QByteArray& bytes)
 bool read(const QByteArray& bytes, Measure& m)
 {
     return readMessage(bytes, Kind::Measure, [&](QDataStream& in) {
+        quint8 refuseAnimation = 0;
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
             >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe >> m.engineOutput
-            >> m.lossless >> m.engineCoding >> m.refuseAnimation;
+            >> m.lossless >> m.engineCoding >> refuseAnimation;
         // A coding the rules cannot read is not taken for any.
         if (m.engineCoding < 0 || m.engineCoding > static_cast<qint32>(ViewModel::EngineCoding::Lossless))
+            in.setStatus(QDataStream::ReadCorruptData);
+        // Nor a refusal of none of these, nor one of the output's type
+        // without an output.
+        m.refuseAnimation = static_cast<RefuseAnimation>(refuseAnimation);
+        if (refuseAnimation > static_cast<quint8>(RefuseAnimation::OfOutputType)
+            || (m.refuseAnimation == RefuseAnimation::OfOutputType && m.engineOutput == 0))
             in.setStatus(QDataStream::ReadCorruptData);
     });
 }

@@ -21,6 +21,11 @@ namespace DecodeProtocol {
 
 enum class Kind : quint8 { Measure = 1, Measured = 2, Decode = 3, Decoded = 4, OutOfMemory = 5 };
 
+// Which animated pictures the decoder refuses: none; every one (the output
+// keeps the input's own type, whatever its reader reads); or one whose
+// reader reads it as engineOutput's type, or cannot tell its format.
+enum class RefuseAnimation : quint8 { None = 0, Every = 1, OfOutputType = 2 };
+
 struct Measure {
     QString name;
     // The item's type (ViewModel::ExtensionType): HEIC goes by the suffix.
@@ -49,10 +54,10 @@ struct Measure {
     qint32 engineOutput = 0;
     bool lossless = false;
     qint32 engineCoding = 0;
-    // The output keeps one frame of a picture of its own kind: a picture of
-    // more frames, or whose frames its reader cannot tell, is refused, and
-    // Measured.animation says which.
-    bool refuseAnimation = false;
+    // The output keeps one frame: which pictures of more frames, or whose
+    // frames their reader cannot tell, are refused (Measured.animation says
+    // which).
+    RefuseAnimation refuseAnimation = RefuseAnimation::None;
 };
 
 // Whether a picture has frames beyond its first: not asked, one frame,
@@ -83,7 +88,8 @@ struct Measured {
     QSize size;
     qint32 frameCount = 0;
     // Told when Measure.refuseAnimation asks, for a picture the rules let
-    // through: one let through is Still.
+    // through: one let through is Still, or, asked OfOutputType, NotAsked
+    // when its reader reads it as another type than the output's.
     Animation animation = Animation::NotAsked;
 };
 

@@ -279,13 +279,31 @@ void describe(int fd, const QByteArray& bytes, const Measure& request, const Vie
     measured.frameCount = std::max(1, measured.frameCount);
 }
 
-Animation animationAnswer(ViewModel::PictureBound::Animation animation)
+ViewModel::PictureBound::AskAnimation animationAsked(RefuseAnimation refuse)
+{
+    switch (refuse) {
+    case RefuseAnimation::None:
+        return ViewModel::PictureBound::AskAnimation::Never;
+    case RefuseAnimation::Every:
+        return ViewModel::PictureBound::AskAnimation::Always;
+    case RefuseAnimation::OfOutputType:
+        break;
+    }
+    return ViewModel::PictureBound::AskAnimation::OfOutputType;
+}
+
+// A picture read as another type than the output's is not asked of.
+Animation animationAnswer(ViewModel::PictureBound::Animation animation, RefuseAnimation refuse)
 {
     switch (animation) {
     case ViewModel::PictureBound::Animation::Still:
         return Animation::Still;
     case ViewModel::PictureBound::Animation::Animated:
         return Animation::Animated;
+    case ViewModel::PictureBound::Animation::OtherType:
+        if (refuse == RefuseAnimation::OfOutputType)
+            return Animation::NotAsked;
+        break;
     case ViewModel::PictureBound::Animation::NotAsked:
     case ViewModel::PictureBound::Animation::Unknown:
         break;
@@ -522,7 +540,7 @@ bool DecodeSession::serve()
     needsFontsFor(picture.get(), bytes, request.name);
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
         file.get(), request.inputType, request.name, request.engineOutput, request.lossless, bytes,
-        static_cast<ViewModel::EngineCoding>(request.engineCoding), request.refuseAnimation);
+        static_cast<ViewModel::EngineCoding>(request.engineCoding), animationAsked(request.refuseAnimation));
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
@@ -532,9 +550,9 @@ bool DecodeSession::serve()
     // The size the frames come at, where the rules know it.
     if (bound.decodedSize(request.autoTransform).isValid())
         measured.size = bound.decodedSize(request.autoTransform);
-    if (request.refuseAnimation && bound.decoder() != ViewModel::PictureBound::Decoder::None) {
-        measured.animation = animationAnswer(bound.animation());
-        if (measured.animation != Animation::Still) {
+    if (request.refuseAnimation != RefuseAnimation::None && bound.decoder() != ViewModel::PictureBound::Decoder::None) {
+        measured.animation = animationAnswer(bound.animation(), request.refuseAnimation);
+        if (measured.animation == Animation::Animated || measured.animation == Animation::Unknown) {
             measured.decoder = static_cast<quint8>(ViewModel::PictureBound::Decoder::None);
             measured.footprint = 0;
             measured.refusal = animationRefusal(measured.animation, request.name);

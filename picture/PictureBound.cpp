@@ -355,9 +355,9 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 } // namespace
 
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless,
-    const QByteArray& bytes, EngineCoding coding, bool askAnimation)
+    const QByteArray& bytes, EngineCoding coding, AskAnimation askAnimation)
 {
-    PictureBound bound = measure(file, inputType, path, bytes, askAnimation);
+    PictureBound bound = measure(file, inputType, path, bytes, askAnimation, engineOutput);
     // Checked at the fewest bytes a pixel the output may take: whether the
     // picture is gray or has alpha is read from its pixels once decoded,
     // and checked again then.
@@ -373,11 +373,11 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
 }
 
 PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
-    bool askAnimation)
+    AskAnimation askAnimation, int engineOutput)
 {
     // The engine's HEIF decoder decodes the primary picture, a still one.
     const auto still = [askAnimation](PictureBound bound) {
-        if (askAnimation)
+        if (askAnimation != AskAnimation::Never)
             bound.animation_ = Animation::Still;
         return bound;
     };
@@ -392,8 +392,14 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     if (format == "heif" || format == "heic")
         return still(heif(file));
     PictureBound bound = byFormat(picture.device(), reader, format, path);
-    if (askAnimation)
+    // The type is the one of the format this reader reads, which the decode's
+    // reader reads too, whatever the file's suffix says; a reader that tells
+    // no format may read the output's.
+    const bool outputType = format.isEmpty() || extensionTypeFromName(QString::fromLatin1(format)) == engineOutput;
+    if (askAnimation == AskAnimation::Always || (askAnimation == AskAnimation::OfOutputType && outputType))
         bound.animation_ = animationOf(reader, picture.device(), format);
+    else if (askAnimation == AskAnimation::OfOutputType)
+        bound.animation_ = Animation::OtherType;
     return bound;
 }
 

@@ -43,13 +43,16 @@ public:
     // engine cannot take converted and coded so, whatever its colours, is
     // refused. bytes, when not null, are the file's, read whole
     // (PictureFile::readSmall): the readers read them.
-    // With askAnimation, animation() tells whether the picture has frames
-    // beyond the first that its reader decodes, asked of the rules' reader.
+    // As askAnimation says, animation() tells whether the picture has frames
+    // beyond the first that its reader decodes, asked of the rules' reader:
+    // of every picture, or of one that reader reads as engineOutput's type
+    // or whose format it cannot tell (another is OtherType).
+    enum class AskAnimation { Never, Always, OfOutputType };
     static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
         bool lossless = false, const QByteArray& bytes = QByteArray(), EngineCoding coding = EngineCoding::Unknown,
-        bool askAnimation = false);
+        AskAnimation askAnimation = AskAnimation::Never);
 
-    enum class Animation { NotAsked, Still, Animated, Unknown };
+    enum class Animation { NotAsked, Still, Animated, Unknown, OtherType };
     Animation animation() const { return animation_; }
 
     Decoder decoder() const { return decoder_; }
@@ -99,7 +102,7 @@ private:
 
     static PictureBound heif(FILE* file);
     static PictureBound measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
-        bool askAnimation);
+        AskAnimation askAnimation, int engineOutput);
     static Animation animationOf(QImageReader& reader, QIODevice& device, const QByteArray& format);
     static PictureBound byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
         const QString& path);

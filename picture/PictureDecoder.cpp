@@ -109,6 +109,16 @@ void relog(const QVector<LogRecord>& records)
     }
 }
 
+RefuseAnimation refusalOf(DecodeRequest::RefuseAnimation refuse)
+{
+    switch (refuse) {
+    case DecodeRequest::RefuseAnimation::None: return RefuseAnimation::None;
+    case DecodeRequest::RefuseAnimation::Every: return RefuseAnimation::Every;
+    case DecodeRequest::RefuseAnimation::OfOutputType: break;
+    }
+    return RefuseAnimation::OfOutputType;
+}
+
 DecodeResult::Animation animationOf(Animation told)
 {
     switch (told) {
@@ -216,7 +226,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.engineOutput = request_.engineOutput;
     measure.lossless = request_.lossless;
     measure.engineCoding = static_cast<qint32>(request_.engineCoding);
-    measure.refuseAnimation = request_.refuseAnimation;
+    measure.refuseAnimation = refusalOf(request_.refuseAnimation);
     const QByteArray message = write(measure);
     bool sent = process_ && process_->channel().send(message, {picture.get()});
     // A spare may have ended meanwhile: a new one is started once.
@@ -466,12 +476,16 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
         reject(result, QStringLiteral("a share of %1 bytes").arg(measured.footprint));
         return result;
     }
-    // Told only when asked, and a picture let through has one frame.
-    if (!request_.refuseAnimation && measured.animation != Animation::NotAsked) {
+    // Told only when asked, and a picture let through has one frame, or,
+    // asked of the output's type, is read as another type.
+    using Refuse = DecodeRequest::RefuseAnimation;
+    const Refuse refuse = request_.refuseAnimation;
+    if (refuse == Refuse::None && measured.animation != Animation::NotAsked) {
         reject(result, QStringLiteral("frames told unasked"));
         return result;
     }
-    if (request_.refuseAnimation && measured.decoder != 0 && measured.animation != Animation::Still) {
+    if (refuse != Refuse::None && measured.decoder != 0 && measured.animation != Animation::Still
+        && !(refuse == Refuse::OfOutputType && measured.animation == Animation::NotAsked)) {
         reject(result, QStringLiteral("a picture of frames not told as one let through"));
         return result;
     }

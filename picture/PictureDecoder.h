@@ -72,10 +72,13 @@ struct DecodeRequest {
     int engineOutput = 0;
     bool lossless = false;
     ViewModel::EngineCoding engineCoding = ViewModel::EngineCoding::Unknown;
-    // The output keeps one frame of a picture of its own kind: a picture of
-    // more frames, or whose reader cannot tell its frames, is refused, and
-    // DecodeResult::animation says which.
-    bool refuseAnimation = false;
+    // The output keeps one frame: which pictures of more frames, or whose
+    // reader cannot tell their frames, are refused (DecodeResult::animation
+    // says which). Every: the output keeps the input's own type, whatever
+    // the reader reads; OfOutputType: the decoder's reader reads the picture
+    // as engineOutput's type, or cannot tell its format.
+    enum class RefuseAnimation { None, Every, OfOutputType };
+    RefuseAnimation refuseAnimation = RefuseAnimation::None;
 };
 
 struct DecodeResult {
@@ -93,7 +96,8 @@ struct DecodeResult {
         Cancelled,
     };
     // Whether the picture has frames beyond its first, when refuseAnimation
-    // asked: Several and Unknown come with the refusal.
+    // asked: Several and Unknown come with the refusal. Asked OfOutputType
+    // of a picture read as another type, NotAsked.
     enum class Animation { NotAsked, Still, Several, Unknown };
 
     Outcome outcome = Outcome::Undecodable;

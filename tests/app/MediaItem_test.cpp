@@ -3327,6 +3327,8 @@ QByteArray framesGif(const QVector<QColor>& colours)
 // line that says so, where its first frame came out as Done with savings
 // measured against the whole animation. Converted to another type it keeps
 // its first frame, as asked; still pictures of those types are compressed.
+// Its type is the one its reader reads, whatever its suffix says; "Same as
+// Input" keeps it in its own, whatever it is read as.
 TEST_F(MediaItemTest, AnimatedPictureKeptInItsTypeFailsAndIsConvertedToAnother)
 {
     const QVector<QColor> three{Qt::red, Qt::green, Qt::blue};
@@ -3368,6 +3370,13 @@ TEST_F(MediaItemTest, AnimatedPictureKeptInItsTypeFailsAndIsConvertedToAnother)
         {"still.webp", stillWebp(Qt::red), ViewModel::SameAsInput, 1, MediaItem::NoError},
         {"still.png", framesPng({Qt::red}), ViewModel::SameAsInput, 1, MediaItem::NoError},
         {"late.png", framesPng(three, true), ViewModel::SameAsInput, 1, MediaItem::NoError},
+        // Misnamed: the type read decides, not the suffix.
+        {"webpnamed.png", webp, ViewModel::Webp, 0, MediaItem::AnimationIsNotSupportedError},
+        {"apngnamed.webp", apng, ViewModel::Png, 0, MediaItem::AnimationIsNotSupportedError},
+        {"gifnamed.webp", gif, ViewModel::Webp, 0, MediaItem::NoError},
+        {"stillpngnamed.webp", framesPng({Qt::red}), ViewModel::Webp, 0, MediaItem::NoError},
+        {"webpkept.png", webp, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
+        {"gifkept.png", gif, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
     };
     auto settings = realSettings();
     for (const Case& c : cases) {

@@ -150,3 +150,33 @@ TEST(DecodeProtocol, MeasuredAnimationIsOneOfItsAnswers)
     Measured read;
     EXPECT_FALSE(Picture::DecodeProtocol::read(bytes, read));
 }
+
+// Which animated pictures are refused is one of the three rules, and the
+// output's type is asked of an output.
+TEST(DecodeProtocol, MeasureCarriesOnlyARefusalOfAnimationTheDecoderKnows)
+{
+    const struct {
+        quint8 refuse;
+        qint32 engineOutput;
+        bool readable;
+    } cases[] = {
+        {0, 0, true},
+        {1, 0, true},
+        {1, 3, true},
+        {2, 3, true},
+        {2, 0, false},
+        {3, 3, false},
+    };
+    for (const auto& c : cases) {
+        Measure measure;
+        measure.engineOutput = c.engineOutput;
+        QByteArray bytes = write(measure);
+        // The last byte is the rule.
+        bytes[bytes.size() - 1] = char(c.refuse);
+        Measure read;
+        EXPECT_EQ(Picture::DecodeProtocol::read(bytes, read), c.readable) << int(c.refuse) << " " << c.engineOutput;
+        if (c.readable) {
+            EXPECT_EQ(static_cast<quint8>(read.refuseAnimation), c.refuse);
+        }
+    }
+}

@@ -4,6 +4,8 @@
 // log from a decoder or a file's name stays one line.
 #include "picture/PictureDecoder.h"
 
+#include "picture/ExtensionType.h"
+
 #include "DecoderProcesses.h"
 #include "LogCapture.h"
 #include "RefusedCalls.h"
@@ -51,13 +53,18 @@ QByteArray smallPng()
     return png;
 }
 
-DecodeRequest request(bool describe = false, bool refuseAnimation = false)
+using Refuse = DecodeRequest::RefuseAnimation;
+
+DecodeRequest request(bool describe = false, Refuse refuseAnimation = Refuse::None)
 {
     DecodeRequest request;
     request.bytes = QByteArray("any bytes: the stand-in answers for a 64 x 48 picture");
     request.name = QStringLiteral("answered picture");
     request.describe = describe;
     request.refuseAnimation = refuseAnimation;
+    // The output's type is asked of an output.
+    if (refuseAnimation == Refuse::OfOutputType)
+        request.engineOutput = ViewModel::Png;
     request.timeLimit = std::chrono::seconds(60);
     return request;
 }
@@ -126,7 +133,7 @@ protected:
     }
 
     static DecodeResult decode(
-        PictureDecoder& decoder, const char* answer, bool describe = false, bool refuseAnimation = false)
+        PictureDecoder& decoder, const char* answer, bool describe = false, Refuse refuseAnimation = Refuse::None)
     {
         qputenv("LUMORA_STANDIN_ANSWER", answer);
         DecodeCancel cancel;
@@ -159,12 +166,15 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         const char* answer;
         bool describe;
         const char* named;
-        bool refuseAnimation = false;
+        Refuse refuseAnimation = Refuse::None;
     };
     const Case cases[] = {
-        // Frames are told only when asked, and a picture let through has one.
+        // Frames are told only when asked, and a picture let through has
+        // one; one asked of whatever type it is read as is told.
         {"animationUnasked", false, "frames told unasked"},
-        {"animatedLetThrough", false, "a picture of frames not told as one let through", true},
+        {"animatedLetThrough", false, "a picture of frames not told as one let through", Refuse::Every},
+        {"animatedLetThrough", false, "a picture of frames not told as one let through", Refuse::OfOutputType},
+        {"otherType", false, "a picture of frames not told as one let through", Refuse::Every},
         {"unreadableMeasured", false, "an unreadable answer"},
         {"hugeFootprint", false, "a share of 18446744073709551615 bytes"},
         // 256 MB of pixels for a picture admitted at 12,288 bytes.
@@ -204,21 +214,28 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
 }
 
 // Asked for, the frames come with the answer: one for a picture decoded,
-// several with a refusal.
+// several with a refusal; asked of the output's type, none for a picture
+// read as another type.
 TEST_F(StandInDecoder, AnimationAskedIsTold)
 {
     PictureDecoder decoder(1);
-    const DecodeResult still = decode(decoder, "honest", false, true);
-    ASSERT_EQ(still.outcome, Outcome::Decoded) << still.message.toStdString();
-    EXPECT_EQ(still.animation, DecodeResult::Animation::Still);
+    for (const Refuse refuse : {Refuse::Every, Refuse::OfOutputType}) {
+        SCOPED_TRACE(static_cast<int>(refuse));
+        const DecodeResult still = decode(decoder, "honest", false, refuse);
+        ASSERT_EQ(still.outcome, Outcome::Decoded) << still.message.toStdString();
+        EXPECT_EQ(still.animation, DecodeResult::Animation::Still);
+        const DecodeResult refused = decode(decoder, "animatedRefused", false, refuse);
+        EXPECT_EQ(refused.outcome, Outcome::Refused);
+        EXPECT_EQ(refused.message, QStringLiteral("animated"));
+        EXPECT_EQ(refused.animation, DecodeResult::Animation::Several);
+        EXPECT_TRUE(refused.frames.isEmpty());
+    }
     const DecodeResult unasked = decode(decoder, "honest");
     ASSERT_EQ(unasked.outcome, Outcome::Decoded) << unasked.message.toStdString();
     EXPECT_EQ(unasked.animation, DecodeResult::Animation::NotAsked);
-    const DecodeResult refused = decode(decoder, "animatedRefused", false, true);
-    EXPECT_EQ(refused.outcome, Outcome::Refused);
-    EXPECT_EQ(refused.message, QStringLiteral("animated"));
-    EXPECT_EQ(refused.animation, DecodeResult::Animation::Several);
-    EXPECT_TRUE(refused.frames.isEmpty());
+    const DecodeResult otherType = decode(decoder, "otherType", false, Refuse::OfOutputType);
+    ASSERT_EQ(otherType.outcome, Outcome::Decoded) << otherType.message.toStdString();
+    EXPECT_EQ(otherType.animation, DecodeResult::Animation::NotAsked);
 }
 
 // The engine's HEIF decoder reports no size (its boxes may turn and crop

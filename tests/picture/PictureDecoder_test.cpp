@@ -306,6 +306,70 @@ TEST(PictureDecoder, EveryStepthFrameShowsAsLongAsTheFramesItStandsFor)
     EXPECT_EQ(result.loopCount, -1);
 }
 
+// A PNG whose acTL chunk before its image data makes it an APNG (its default
+// picture all Qt's reader reads).
+QByteArray withActl(const QByteArray& png)
+{
+    QByteArray chunk = QByteArray("acTL") + QByteArray::fromHex("0000000200000000");
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(chunk.size()));
+    chunk = QByteArray::fromHex("00000008") + chunk
+        + QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0'));
+    // After the signature and IHDR.
+    return png.left(33) + chunk + png.mid(33);
+}
+
+// An animated picture is refused when the output keeps it in the type its
+// reader reads it as, whatever its name says; read as another type it is a
+// conversion, which keeps its first frame. Kept in its own type whatever
+// that is, every animated picture is refused.
+TEST(PictureDecoder, AnimationIsRefusedOfThePictureReadInTheOutputsType)
+{
+    using Refuse = DecodeRequest::RefuseAnimation;
+    using Animation = DecodeResult::Animation;
+    const QByteArray png = encoded(pattern(8, 8, QImage::Format_RGB32), "PNG");
+    const QByteArray apng = withActl(png);
+    const QByteArray gif = animatedGif(3, 8);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int output;
+        Refuse refuse;
+        Outcome outcome;
+        Animation animation;
+    } cases[] = {
+        {"apng.png", apng, ViewModel::Png, Refuse::OfOutputType, Outcome::Refused, Animation::Several},
+        {"apng.webp", apng, ViewModel::Png, Refuse::OfOutputType, Outcome::Refused, Animation::Several},
+        {"apng.webp", apng, ViewModel::Webp, Refuse::OfOutputType, Outcome::Decoded, Animation::NotAsked},
+        {"apng.png", apng, ViewModel::Webp, Refuse::OfOutputType, Outcome::Decoded, Animation::NotAsked},
+        {"still.webp", png, ViewModel::Png, Refuse::OfOutputType, Outcome::Decoded, Animation::Still},
+        {"still.webp", png, ViewModel::Webp, Refuse::OfOutputType, Outcome::Decoded, Animation::NotAsked},
+        {"frames.webp", gif, ViewModel::Webp, Refuse::OfOutputType, Outcome::Decoded, Animation::NotAsked},
+        {"frames.png", gif, ViewModel::Png, Refuse::Every, Outcome::Refused, Animation::Several},
+        {"apng.webp", apng, ViewModel::Webp, Refuse::Every, Outcome::Refused, Animation::Several},
+        {"still.webp", png, ViewModel::Webp, Refuse::Every, Outcome::Decoded, Animation::Still},
+    };
+    PictureDecoder decoder(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(c.output) + " refusing "
+            + std::to_string(static_cast<int>(c.refuse)));
+        DecodeCancel cancel;
+        DecodeRequest request = bytesRequest(c.bytes);
+        request.name = QString::fromLatin1(c.name);
+        request.engineOutput = c.output;
+        request.refuseAnimation = c.refuse;
+        const DecodeResult result = decoder.decode(request, nullptr, cancel);
+        EXPECT_EQ(result.outcome, c.outcome) << result.message.toStdString();
+        EXPECT_EQ(result.animation, c.animation);
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_EQ(result.message.toStdString(),
+                "animated pictures are not compressed, only their first frame would be kept: " + std::string(c.name));
+        } else {
+            ASSERT_EQ(result.frames.size(), 1);
+            EXPECT_EQ(result.frames.front().size(), QSize(8, 8));
+        }
+    }
+}
+
 TEST(PictureDecoder, HeaderRulesRefuseWithTheirLine)
 {
     // A PNG header claiming 100000 x 100000 pixels.

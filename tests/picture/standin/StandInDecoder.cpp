@@ -124,8 +124,9 @@ int main(int, char*[])
         measured.size = QSize();
     if (mode == "heifOtherSize")
         measured.decoder = 2;
-    // As the real decoder tells it when asked: one frame, or a refusal.
-    if (request.refuseAnimation)
+    // As the real decoder tells it when asked: one frame, or a refusal; or,
+    // asked of the output's type, nothing for a picture of another type.
+    if (request.refuseAnimation != RefuseAnimation::None && mode != "otherType")
         measured.animation = Animation::Still;
     if (mode == "animationUnasked" || mode == "animatedLetThrough")
         measured.animation = Animation::Animated;
