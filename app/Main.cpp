@@ -260,7 +260,7 @@ Main::Main(QSharedPointer<SoftwareUpdate::Manager> updateManager,
     mediaFilter_->invalidate();
 
     clearItemsAction_.setEnabled(false);
-    connect(&clearItemsAction_, &Base::Action::triggered, this, [this] { itemList_.clear(); });
+    connect(&clearItemsAction_, &Base::Action::triggered, this, [this] { clearItems(false); });
 
     if (Feedback::MessageCenter* centre = this->messageCenter())
         centre->start();
@@ -311,6 +311,11 @@ QStringList Main::listedOutputs() const
         const auto* item = qobject_cast<const MediaItem*>(entry.data());
         if (item && !item->outputFilePath().isEmpty())
             outputs << item->outputFilePath();
+    }
+    // The engine may still write these.
+    for (const Leaving& left : leaving_) {
+        if (!left.item->outputFilePath().isEmpty())
+            outputs << left.item->outputFilePath();
     }
     return outputs;
 }
@@ -377,9 +382,9 @@ QSharedPointer<Base::Qml::ImageProvider> Main::thumbnails() const
 
 void Main::clearItems(bool deleteFiles)
 {
-    if (deleteFiles)
-        removeOutputFiles();
+    const Base::NotifyList::Items removed(itemList_.begin(), itemList_.end());
     itemList_.clear();
+    letGo(removed, deleteFiles);
 }
 
 void Main::clearItems()
@@ -411,18 +416,41 @@ void Main::removeItems(QVariant listed, bool deleteFiles)
         clearItems(deleteFiles);
         return;
     }
-    for (const Base::NotifyList::Item& item : asked) {
-        if (auto* media = qobject_cast<MediaItem*>(item.data()); media && deleteFiles)
-            media->removeOutputFile();
+    for (const Base::NotifyList::Item& item : asked)
         itemList_.removeAt(itemList_.indexOf(item));
+    letGo(asked, deleteFiles);
+}
+
+void Main::letGo(const Base::NotifyList::Items& items, bool deleteFiles)
+{
+    for (const Base::NotifyList::Item& entry : items) {
+        const QSharedPointer<MediaItem> item = qSharedPointerObjectCast<MediaItem>(entry);
+        if (!item)
+            continue;
+        if (!item->taskRunning()) {
+            if (deleteFiles)
+                item->removeOutputFile();
+            continue;
+        }
+        // The engine writes its output all the same: held until it answers.
+        leaving_ << Leaving{item, deleteFiles};
+        MediaItem* const raw = item.data();
+        connect(raw, &MediaItem::taskEnded, this, [this, raw] { onLeftTaskEnded(raw); });
     }
 }
 
-void Main::removeOutputFiles()
+void Main::onLeftTaskEnded(MediaItem* item)
 {
-    for (const Base::NotifyList::Item& entry : itemList_) {
-        if (auto* item = qobject_cast<MediaItem*>(entry.data()))
+    for (int i = 0; i < leaving_.size(); ++i) {
+        if (leaving_.at(i).item.data() != item)
+            continue;
+        const Leaving left = leaving_.takeAt(i);
+        disconnect(item, &MediaItem::taskEnded, this, nullptr);
+        if (left.deleteFile)
             item->removeOutputFile();
+        // Released once its signal has returned.
+        QMetaObject::invokeMethod(this, [held = left.item] {}, Qt::QueuedConnection);
+        return;
     }
 }
 
@@ -480,11 +508,9 @@ void Main::deleteItemRequested(bool deleteFile)
     const int index = itemList_.indexOf(sender(), 0);
     if (index < 0)
         return;
-    if (deleteFile) {
-        if (auto* item = qobject_cast<MediaItem*>(itemList_.at(index).data()))
-            item->removeOutputFile();
-    }
+    const Base::NotifyList::Item item = itemList_.at(index);
     itemList_.removeAt(index);
+    letGo({item}, deleteFile);
 }
 
 void Main::deleteItemRequested()

@@ -135,9 +135,15 @@ public:
 
 private:
     bool listItem(const QSharedPointer<MediaItem>& item);
+    // The outputs of the listed items and of those removed whose engine
+    // task still runs.
     QStringList listedOutputs() const;
     void adjustCompressCount(int change);
-    void removeOutputFiles();
+    // Takes items just removed from the list: with deleteFiles their outputs
+    // go too, at once, or when the engine's answer comes for an item whose
+    // task still runs, which is held until then.
+    void letGo(const Base::NotifyList::Items& items, bool deleteFiles);
+    void onLeftTaskEnded(MediaItem* item);
 
     AppUtils::Qml::AdReceiver adReceiver_;
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider_;
@@ -149,6 +155,13 @@ private:
     QSharedPointer<MediaFilter> mediaFilter_;
     Base::Action clearItemsAction_;
     int compressCount_ = 0;
+    // A removed item whose engine task still runs, and whether its output
+    // is to be deleted once written.
+    struct Leaving {
+        QSharedPointer<MediaItem> item;
+        bool deleteFile;
+    };
+    QList<Leaving> leaving_;
 };
 
 } // namespace ViewModel

@@ -850,6 +850,7 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
     // The PDF engine reads the input when its turn comes: its savings are
     // of the file it read.
     const std::shared_ptr<std::atomic<int64_t>> read = task.pdfTask ? task.pdfTask->inputBytes : nullptr;
+    taskRunning_ = true;
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
         // The slot goes with the completion, once the engine has let go of the pixels.
         [guard, written, read, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
@@ -864,7 +865,10 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
                         return;
                     if (readBytes >= 0)
                         guard->takeInputBytes(static_cast<uint64_t>(readBytes));
+                    guard->taskRunning_ = false;
                     guard->onCompressed(errorCode, resultPath, placed);
+                    if (guard)
+                        emit guard->taskEnded();
                 },
                 Qt::QueuedConnection);
         });

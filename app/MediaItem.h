@@ -168,6 +168,9 @@ public:
     // A file this item wrote is at the output, unchanged since: what
     // removeOutputFile deletes. Tested at each read.
     bool outputRemovable() const;
+    // A task was handed to the engine and its answer has not come in yet:
+    // the output may still be written.
+    bool taskRunning() const { return taskRunning_; }
 
     QString inputFilePath() const { return inputFilePath_; }
     QString outputFilePath() const { return outputFilePath_; }
@@ -209,6 +212,9 @@ signals:
     void savingsChanged();
     void stateChanged(State oldState);
     void errorChanged();
+    // The engine's answer came in; the output, if written, is known as the
+    // item's own (outputRemovable) from now on.
+    void taskEnded();
 
 protected:
     MediaItem(const QString& inputPath, QSharedPointer<Settings> settings,
@@ -265,6 +271,7 @@ private:
     // deleting; -1 while it wrote none.
     int64_t writtenSize_ = -1;
     int64_t writtenModified_ = -1;
+    bool taskRunning_ = false;
 };
 
 } // namespace ViewModel

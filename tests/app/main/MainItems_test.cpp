@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+
 using lumora::test::MainFixture;
 using lumora::test::SignalCounter;
 using ViewModel::MediaItem;
@@ -283,7 +285,11 @@ TEST_F(MainItemsTest, RemovedItemIsDisconnectedAndReleased)
     EXPECT_EQ(changes.count, 0);
     EXPECT_EQ(main->compressCount(), 0);
     kept.reset();
-    EXPECT_TRUE(item.isNull());
+    // Held while the engine may still write its output, released once it answers.
+    EXPECT_FALSE(item.isNull());
+    engine->release(0);
+    EXPECT_TRUE(waitUntil([&] { return item.isNull(); }));
+    EXPECT_EQ(main->compressCount(), 0);
 }
 
 TEST_F(MainItemsTest, ListChangesReachTheFilterModel)
@@ -439,6 +445,118 @@ TEST_F(MainItemsTest, SameNamesInOneCallGetTheirOwnOutputsBothWritten)
         outputs.insert(item->outputFilePath());
     }
     EXPECT_EQ(outputs.size(), 3);
+}
+
+// An item removed while the engine holds its task: the engine writes its
+// output all the same. Its name stays taken until then, so the same file
+// added again gets another one, and the output is deleted once written when
+// the removal asked for it, kept when not. Every way to remove, both roads.
+TEST_F(MainItemsTest, RemovedWhileCompressingItsOutputStaysTakenAndGoesWhenAsked)
+{
+    using Remove = std::function<void(ViewModel::Main&, const QSharedPointer<MediaItem>&)>;
+    const Remove itself = [](ViewModel::Main&, const QSharedPointer<MediaItem>& item) { item->deleteItem(true); };
+    const Remove itselfKeeping = [](ViewModel::Main&, const QSharedPointer<MediaItem>& item) { item->deleteItem(false); };
+    // The answer over this item only, others listed beside it.
+    auto answer = [](bool deleteFiles) {
+        return Remove([deleteFiles](ViewModel::Main& main, const QSharedPointer<MediaItem>& item) {
+            ASSERT_GT(main.itemsCount(), 1);
+            ViewModel::ListedItems listed;
+            listed.items << item.toWeakRef();
+            main.removeItems(QVariant::fromValue(listed), deleteFiles);
+        });
+    };
+    const Remove answerOverAll = [](ViewModel::Main& main, const QSharedPointer<MediaItem>&) {
+        main.removeItems(main.listedItems(), true);
+    };
+    const Remove removeAll = [](ViewModel::Main& main, const QSharedPointer<MediaItem>&) {
+        main.clearItemsAction()->trigger();
+    };
+    const struct {
+        QString input;
+        bool deleteFiles;
+        Remove remove;
+    } cases[] = {
+        {"itself.png", true, itself},
+        {"itself-kept.png", false, itselfKeeping},
+        {"answered.png", true, answer(true)},
+        {"answered-kept.png", false, answer(false)},
+        {"answered.pdf", true, answer(true)},
+        {"answered-kept.pdf", false, answer(false)},
+        {"all.png", true, answerOverAll},
+        {"all.pdf", true, answerOverAll},
+        {"all-kept.png", false, removeAll},
+    };
+    makeMain();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const QString input = c.input.endsWith(".pdf") ? writeBytes(c.input, "%PDF-1.4\n%%EOF\n") : writeImage(c.input);
+        const std::size_t first = engine->heldPaths.size();
+        ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+        ASSERT_TRUE(waitHeld(first + 1));
+        QPointer<MediaItem> removed;
+        QString output;
+        {
+            const auto item = items().at(0);
+            ASSERT_EQ(item->state(), MediaItem::CompressState);
+            removed = item.data();
+            output = item->outputFilePath();
+            c.remove(*main, item);
+            ASSERT_EQ(main->itemList().indexOf(item.data()), -1);
+        }
+
+        ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+        const auto again = items().at(0);
+        EXPECT_NE(again->outputFilePath(), output);
+        ASSERT_TRUE(waitHeld(first + 2));
+
+        engine->release(first);
+        ASSERT_TRUE(waitUntil([&] { return removed.isNull(); }));
+        EXPECT_EQ(QFileInfo::exists(output), !c.deleteFiles);
+        engine->release(first + 1);
+        ASSERT_TRUE(waitUntil([&] { return isFinal(again); }));
+        EXPECT_TRUE(wroteOutput(again));
+        EXPECT_TRUE(QFileInfo::exists(again->outputFilePath()));
+    }
+}
+
+// The real engine encoding a large picture losslessly: "Delete Files" while
+// it works deletes the output it writes afterwards, and the same file added
+// again is compressed to a name of its own.
+TEST_F(MainItemsTest, DeleteFilesWhileTheEngineEncodesDeletesItsOutputOnceWritten)
+{
+    makeMain(true);
+    main->advancedCompressingSettings()->optimizationList()->setIndex(1);
+    ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
+    QImage noise(1200, 1200, QImage::Format_RGB32);
+    quint32 state = 12345u;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    const QString input = inputs() + "/big.png";
+    ASSERT_TRUE(noise.save(input, "PNG"));
+    const QByteArray inputHash = hash(input);
+
+    ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+    QPointer<MediaItem> removed = items().at(0).data();
+    const QString output = removed->outputFilePath();
+    // Removed as soon as it is handed to the engine, before any answer is taken in.
+    ASSERT_TRUE(waitUntil([&] { return removed->state() != MediaItem::InitState; }));
+    ASSERT_EQ(removed->state(), MediaItem::CompressState);
+    main->removeItems(main->listedItems(), true);
+    ASSERT_EQ(main->itemsCount(), 0);
+
+    ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+    const auto again = items().at(0);
+    EXPECT_NE(again->outputFilePath(), output);
+    ASSERT_TRUE(waitUntil([&] { return removed.isNull() && isFinal(again); }, 120000));
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_TRUE(wroteOutput(again)) << again->state();
+    EXPECT_TRUE(QFileInfo(again->outputFilePath()).isFile());
+    EXPECT_EQ(hash(input), inputHash);
 }
 
 } // namespace
