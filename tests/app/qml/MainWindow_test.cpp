@@ -567,6 +567,10 @@ TEST_F(MainWindowTest, SupportAndFeedbackMenuItemsOpenTheMailProgram)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ':' + path);
     qputenv("LUMORA_TEST_CALLS", QFile::encodeName(calls));
+    // A desktop whose opener takes the link: xdg-open's generic one would
+    // give a browser a link whose handler has no entry.
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
     Feedback::Links::setInstance(std::make_unique<VexaPixshrink::ApplicationLinks>());
     openWindow();
     const auto lines = [&] {
@@ -588,6 +592,7 @@ TEST_F(MainWindowTest, SupportAndFeedbackMenuItemsOpenTheMailProgram)
     EXPECT_TRUE(opened[1].startsWith("1|mailto:support@example.org?subject=Feedback&body="))
         << opened[1].toStdString();
     qputenv("PATH", path);
+    qputenv("XDG_CURRENT_DESKTOP", desktop);
     screenshot(QStringLiteral("after-support-mail.png"));
 }
 
