@@ -91,6 +91,7 @@ public:
 
         responseHeaders_ = downloader->responseHeaders();
         responseUrl_ = downloader->responseUrl();
+        refusingProxy_ = error_ ? downloader->refusingProxy() : std::string();
         body_ = bodyStream_->str();
         // Only the end of the stream completes a body; a truncated TLS
         // stream stays an error.
@@ -111,6 +112,8 @@ public:
     const std::string& url() const { return url_; }
     // The address the last response came from, after every redirect.
     const std::string& responseUrl() const { return responseUrl_; }
+    // The proxy whose refusal of the tunnel ended the exchange; empty otherwise.
+    const std::string& refusingProxy() const { return refusingProxy_; }
 
 private:
 
@@ -128,6 +131,7 @@ private:
     std::shared_ptr<HttpConnectionSettings> settings_;
     std::string url_;
     std::string responseUrl_;
+    std::string refusingProxy_;
     int method_ = static_cast<int>(boost::beast::http::verb::get);
     boost::shared_ptr<CookieStorage> cookieStorage_;
     boost::shared_ptr<std::stringstream> bodyStream_ = boost::make_shared<std::stringstream>();
@@ -209,6 +213,7 @@ bool HttpRequest::perform(const std::string& url, const CookieMap& cookies, cons
     storeResponseCookies(cookieStorage_, impl->responseUrl(), responseHeaders_);
     url_ = impl->url();
     body_ = impl->body();
+    proxy_ = impl->refusingProxy();
     cookies_ = CookieMap();
     ParseSetCookies(responseHeaders_, cookies_);
     return !error_;
@@ -247,6 +252,7 @@ HttpSimpleResponse HttpRequest::response() const
     response.headers = responseHeaders_;
     response.body = body_;
     response.url = url_;
+    response.proxy = proxy_;
     return response;
 }
 

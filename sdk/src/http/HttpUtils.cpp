@@ -248,15 +248,27 @@ std::string FormatRequestError(const HttpSimpleResponse& response)
     std::string text
         = boost::str(boost::format(mainFormat) % RedactUrl(response.url) % response.error % response.error.message());
     // A proxy's refusal is its own answer, never the site's.
-    if (!response.proxy.empty()) {
-        const auto& answer = response.httpError ? *response.httpError : response.error;
-        text += boost::str(boost::format(" proxy %1% refused the tunnel: %2% (%3%)") % response.proxy % answer
-                           % answer.message());
-    } else if (response.httpError) {
-        text += boost::str(boost::format(" http error: %1% (%2%)") % *response.httpError
-                           % response.httpError->message());
+    if (const auto refusal = ProxyRefusal(response)) {
+        text += boost::str(boost::format(" proxy %1% refused the tunnel: %2% (%3%)") % response.proxy % *refusal
+                           % refusal->message());
+    } else if (const auto status = ResponseStatus(response)) {
+        text += boost::str(boost::format(" http error: %1% (%2%)") % *status % status->message());
     }
     return text;
+}
+
+boost::optional<boost::system::error_code> ProxyRefusal(const HttpSimpleResponse& response)
+{
+    if (response.proxy.empty())
+        return boost::none;
+    return response.httpError ? *response.httpError : response.error;
+}
+
+boost::optional<boost::system::error_code> ResponseStatus(const HttpSimpleResponse& response)
+{
+    if (!response.proxy.empty())
+        return boost::none;
+    return response.httpError;
 }
 
 ContentRange ParseContentRange(const HeaderList& headers)

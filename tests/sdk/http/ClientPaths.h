@@ -57,7 +57,7 @@ struct ClientOutcome {
     bool success = false;
     ErrorCode error;
     boost::optional<ErrorCode> httpError; // the pool's
-    std::string requestError;             // the pool's response as FormatRequestError gives it
+    std::string requestError;             // the pool's or blocking request's response as FormatRequestError gives it
     std::string body;
     std::string detail; // the resumable downloader's final event
 };
@@ -161,6 +161,7 @@ private:
         outcome.success = request.perform(url, false);
         outcome.ended = true;
         outcome.error = request.error();
+        outcome.requestError = http::FormatRequestError(request.response());
         outcome.body = request.body();
         return outcome;
     }

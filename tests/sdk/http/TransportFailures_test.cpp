@@ -84,22 +84,6 @@ LoopbackServer::Script proxyAnswering407()
     };
 }
 
-LoopbackServer::Script socksRefusing(bool socks5)
-{
-    return [socks5](LoopbackServer::Peer& peer) {
-        if (socks5) {
-            peer.readExactly(4);
-            peer.write(std::string("\x05\x00", 2));
-            peer.readSome();
-            peer.write(std::string("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 10));
-        } else {
-            peer.readSome();
-            peer.write(std::string("\x00\x5b\x00\x00\x00\x00\x00\x00", 8));
-        }
-        peer.waitForClose(std::chrono::seconds(2));
-    };
-}
-
 std::string viaProxy(std::shared_ptr<http::HttpConnectionSettings>& settings, ProxyKind kind,
     LoopbackServer::Script script, const char* url)
 {
@@ -288,18 +272,6 @@ void PrintTo(const TunnelRefusalCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// A proxy answering CONNECT with the status line and a body of its own.
-LoopbackServer::Script proxyRefusingTunnel(std::string statusLine)
-{
-    return [statusLine](LoopbackServer::Peer& peer) {
-        if (peer.readRequest().compare(0, 8, "CONNECT ") != 0)
-            return;
-        peer.write("HTTP/1.1 " + statusLine + "\r\nLocation: https://127.0.0.1:9/y\r\n"
-                   "Content-Range: bytes */0\r\nContent-Length: 6\r\n\r\nproxy!");
-        peer.waitForClose(std::chrono::seconds(2));
-    };
-}
-
 const TunnelRefusalCase tunnelRefusalCases[] = {
     {"RangeNotSatisfiable", "416 Range Not Satisfiable", 416},
     {"NotFound", "404 Not Found", 404},
@@ -340,6 +312,9 @@ TEST_P(TunnelRefusal, FailsEveryPathWithTheProxysStatus)
         EXPECT_EQ(outcome.error, expected) << outcome.error.message();
         if (path == ClientPath::pool) {
             EXPECT_EQ(outcome.httpError, boost::optional<ErrorCode>(expected));
+        }
+        if (path != ClientPath::downloader) {
+            // The pool's response and the blocking request's carry the proxy.
             EXPECT_NE(outcome.requestError.find(" " + refusal + " ("), std::string::npos) << outcome.requestError;
             EXPECT_EQ(outcome.requestError.find("http error"), std::string::npos) << outcome.requestError;
         }
@@ -356,14 +331,14 @@ TEST(SocksRefusal, IsLoggedAsTheProxysAnswer)
         const std::string refusal = "proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: "
             + (socks5 ? "lumora.http.socks5:5" : "lumora.http.socks4:91");
         ClientRunner runner;
-        for (const auto path : {ClientPath::pool, ClientPath::resumable}) {
+        for (const auto path : {ClientPath::pool, ClientPath::blocking, ClientPath::resumable}) {
             SCOPED_TRACE(clientPathName(path));
             LogCapture log;
             const auto outcome = runner.run(path, "https://127.0.0.1:9/x", quickSettings(&settings));
             ASSERT_TRUE(outcome.ended);
             EXPECT_FALSE(outcome.success);
             EXPECT_GE(log.count("handleOpen: " + refusal), 1u);
-            if (path == ClientPath::pool) {
+            if (path != ClientPath::resumable) {
                 EXPECT_NE(outcome.requestError.find(" " + refusal + " ("), std::string::npos) << outcome.requestError;
             }
         }

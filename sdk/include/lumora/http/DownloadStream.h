@@ -107,7 +107,9 @@ public:
     void close(boost::system::error_code& ec);
     const boost::beast::http::fields& headers() const;
     // Whether a response header of the site was read: false for a file,
-    // before the header and when a proxy refused the tunnel to the site.
+    // before the header and when a proxy refused the tunnel to the site. Over
+    // plain http through an HTTP proxy the header may be the proxy's own,
+    // which cannot be told apart.
     bool responseRead() const;
     // Whether the response's body ends only with the connection; false for a
     // file or before a header was read.

@@ -77,6 +77,8 @@ public:
     std::string responseUrl() const;
     // Whether the last open read a response header of the site. An HTTP
     // status without one is a proxy's refusal of the tunnel, not the site's.
+    // Over plain http through an HTTP proxy the header read may be the
+    // proxy's own; that cannot be told apart.
     bool responseRead() const;
     // The proxy ("host:port", without credentials) when the last open ended
     // with its refusal: a CONNECT status other than 200 or a SOCKS reply

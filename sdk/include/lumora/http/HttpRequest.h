@@ -66,7 +66,8 @@ public:
     // Its URL, cookies, headers, method and body.
     bool perform(const HttpSimpleRequest& request);
 
-    // The last exchange as a response record, without an HTTP status error.
+    // The last exchange as a response record, without an HTTP status error;
+    // its proxy names a proxy that refused the tunnel.
     HttpSimpleResponse response() const;
 
     const boost::system::error_code& error() const { return error_; }
@@ -93,6 +94,7 @@ private:
     HeaderList responseHeaders_;
     std::string body_;
     std::string url_;
+    std::string proxy_;
     CookieMap cookies_;
     bool interruptOnHeaders_ = false;
     bool stopOnOpenError_ = true;

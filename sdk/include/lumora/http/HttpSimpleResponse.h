@@ -41,8 +41,10 @@ struct HttpSimpleResponse {
     std::string body;
     std::string url;
     // The proxy ("host:port") whose refusal of the tunnel the error is (its
-    // CONNECT status, also in httpError, or its SOCKS reply); empty when the
-    // error is not a proxy's answer.
+    // CONNECT status, also in httpError, or its SOCKS reply); empty otherwise.
+    // Empty also for a plain http request through an HTTP proxy: a status the
+    // proxy sends itself (a 407, a 502) reads there as the site's, since the
+    // two cannot be told apart.
     std::string proxy;
 };
 

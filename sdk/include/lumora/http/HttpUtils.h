@@ -27,6 +27,15 @@ bool IsHttpNotFound(const boost::system::error_code& error);
 bool IsHttpRedirect(const boost::system::error_code& error); // 301, 302, 303, 307, 308
 bool IsHttpTooManyRequests(const boost::system::error_code& error);
 
+// Whose answer a failed response's status is. ProxyRefusal: the refusal of
+// the proxy that response.proxy names, its CONNECT status (httpError) or SOCKS
+// reply (error); none otherwise. ResponseStatus: the HTTP status of the
+// response read (httpError); none for a proxy's refusal. Over plain http
+// through an HTTP proxy the response read may be the proxy's own (a 407, a
+// 502), which cannot be told from the site's.
+boost::optional<boost::system::error_code> ProxyRefusal(const HttpSimpleResponse& response);
+boost::optional<boost::system::error_code> ResponseStatus(const HttpSimpleResponse& response);
+
 // "Request to '<url>' failed with error: <error> (<message>)." and, when the
 // HTTP error is set, " http error: <error> (<message>)"; for a proxy's
 // refusal, " proxy <host:port> refused the tunnel: <error> (<message>)" in its

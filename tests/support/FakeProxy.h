@@ -3,7 +3,7 @@
 // In-process proxies for loopback tests: one LoopbackServer script that
 // completes a proxy's handshake (SOCKS4, SOCKS5, CONNECT, or an HTTP proxy's
 // absolute-form request) and then answers as the origin behind it, over TLS
-// when asked.
+// when asked, and scripts of proxies that refuse the tunnel.
 
 #include "LoopbackServer.h"
 
@@ -11,6 +11,7 @@
 
 #include <boost/asio/ssl/context.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +106,37 @@ inline LoopbackServer::Script proxyThenOrigin(
         if (request.empty())
             return;
         origin(peer, request);
+        peer.waitForClose(std::chrono::seconds(2));
+    };
+}
+
+// A proxy answering CONNECT with the status line and a body of its own (a
+// Location and a Content-Range the site's answer would be read for).
+inline LoopbackServer::Script proxyRefusingTunnel(std::string statusLine)
+{
+    return [statusLine](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().compare(0, 8, "CONNECT ") != 0)
+            return;
+        peer.write("HTTP/1.1 " + statusLine + "\r\nLocation: https://127.0.0.1:9/y\r\n"
+                   "Content-Range: bytes */0\r\nContent-Length: 6\r\n\r\nproxy!");
+        peer.waitForClose(std::chrono::seconds(2));
+    };
+}
+
+// A SOCKS proxy refusing the connection: SOCKS5 reply 5 (connection
+// refused), SOCKS4 reply 91 (rejected).
+inline LoopbackServer::Script socksRefusing(bool socks5)
+{
+    return [socks5](LoopbackServer::Peer& peer) {
+        if (socks5) {
+            peer.readExactly(4);
+            peer.write(std::string("\x05\x00", 2));
+            peer.readSome();
+            peer.write(std::string("\x05\x05\x00\x01\x00\x00\x00\x00\x00\x00", 10));
+        } else {
+            peer.readSome();
+            peer.write(std::string("\x00\x5b\x00\x00\x00\x00\x00\x00", 8));
+        }
         peer.waitForClose(std::chrono::seconds(2));
     };
 }
