@@ -11,6 +11,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -121,14 +122,27 @@ void Manager::onCheckReply(bool silent, bool redirectRefused, const lumora::http
         onAppcast(silent, QByteArray::fromStdString(response.body));
         return;
     }
-    const QString httpError = httpErrorText(response);
-    logger_.error(QStringLiteral("check failed, error code: %1, http error code: %2")
-                      .arg(QString::fromStdString(response.error.message()), httpError)
-                      .toStdString());
+    const QString errorText = QString::fromStdString(response.error.message());
+    QString description;
+    // A proxy's refusal of the tunnel is its own answer, not the site's. The
+    // description, which analytics and support mail carry, leaves out the
+    // proxy's address.
+    if (const auto refusal = lumora::http::ProxyRefusal(response)) {
+        const QString answer = QString::fromStdString(refusal->message());
+        logger_.error(QStringLiteral("check failed, error code: %1, proxy %2 refused the tunnel: %3")
+                          .arg(errorText, QString::fromStdString(response.proxy), answer)
+                          .toStdString());
+        description = QStringLiteral("code %1, proxy code %2").arg(response.error.value()).arg(answer);
+    } else {
+        const QString httpError = httpErrorText(response);
+        logger_.error(
+            QStringLiteral("check failed, error code: %1, http error code: %2").arg(errorText, httpError).toStdString());
+        description = QStringLiteral("code %1, http code %2").arg(response.error.value()).arg(httpError);
+    }
     if (silent)
         reset();
     else
-        fail(NetworkError, QStringLiteral("code %1, http code %2").arg(response.error.value()).arg(httpError));
+        fail(NetworkError, description);
 }
 
 void Manager::onAppcast(bool silent, const QByteArray& data)

@@ -6,6 +6,7 @@
 
 #include "lumora/http/HttpDownloaderEvent.h"
 #include "lumora/http/HttpSimpleResponse.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -29,10 +30,13 @@ inline bool isLoopbackHost(const QString& host)
         || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
+// The response's HTTP status as text; "Undefined" without one, also for a
+// proxy's refusal of the tunnel, which is no status of the site.
 inline QString httpErrorText(const lumora::http::HttpSimpleResponse& response)
 {
-    if (response.httpError && *response.httpError)
-        return QString::fromStdString(response.httpError->message());
+    const auto status = lumora::http::ResponseStatus(response);
+    if (status && *status)
+        return QString::fromStdString(status->message());
     return QStringLiteral("Undefined");
 }
 

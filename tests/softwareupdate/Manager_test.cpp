@@ -5,6 +5,7 @@
 #include "CollectServer.h"
 #include "Daemon.h"
 #include "DtdDocuments.h"
+#include "FakeProxy.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
@@ -13,7 +14,10 @@
 #include "UpdateTestSupport.h"
 
 #include "feedback/Analytics.h"
+#include "lumora/http/HttpCategory.h"
+#include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequestsPool.h"
+#include "lumora/http/Socks5Category.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,6 +272,54 @@ TEST_F(ManagerTest, ManualCheckFailuresReportAndReset)
         EXPECT_EQ(capture.count("failed, error: " + std::to_string(c.error) + ", description: " + description), 1u);
         EXPECT_EQ(setting("SoftwareUpdate/skipVersion").toString(), "1.0");
         EXPECT_FALSE(setting("SoftwareUpdate/autoUpdate").isValid());
+    }
+}
+
+// A proxy that refuses the tunnel to the feed's server: the line says the
+// status is the proxy's and names the proxy, the description says it is the
+// proxy's without its address; neither reads it as the feed's http code.
+TEST_F(ManagerTest, AProxysRefusalOfTheTunnelIsNotTheFeedsStatus)
+{
+    using lumora::test::ProxyKind;
+    const struct {
+        const char* name;
+        LoopbackServer::Script proxy;
+        ProxyKind kind;
+        boost::system::error_code answer;
+    } cases[] = {
+        {"connect407", lumora::test::proxyRefusingTunnel("407 Proxy Authentication Required"), ProxyKind::httpProxy,
+            lumora::http::detail::make_error_code(407)},
+        {"connect404", lumora::test::proxyRefusingTunnel("404 Not Found"), ProxyKind::httpProxy,
+            lumora::http::detail::make_error_code(404)},
+        {"socks5", lumora::test::socksRefusing(true), ProxyKind::socks5,
+            lumora::http::error::socks5::make_error_code(5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer proxy(LoopbackServer::Mode::concurrent, c.proxy);
+        lumora::http::HttpApplicationContext proxied(boost::asio::executor(threads.get_executor()));
+        auto connection = std::make_shared<lumora::http::HttpConnectionSettings>();
+        connection->proxy = lumora::test::proxySettings(c.kind, proxy);
+        proxied.setConnectionSettings(connection);
+        const auto proxiedPool = lumora::http::HttpRequestsPool::create(proxied, 20);
+        auto manager = std::make_unique<Manager>(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+            appVersion, QStringLiteral("https://127.0.0.1:9/appcast.xml"), proxied, proxiedPool);
+        manager->setInstallDirectory(QString::fromStdString(dir.str()));
+        Reports reports(*manager);
+        LogCapture capture;
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+        const std::string answer = c.answer.message();
+        EXPECT_EQ(reports.failures.front(),
+            qMakePair(Manager::NetworkError,
+                QStringLiteral("code %1, proxy code %2").arg(c.answer.value()).arg(QString::fromStdString(answer))));
+        EXPECT_EQ(capture.count("check failed, error code: " + answer + ", proxy 127.0.0.1:" + proxy.portText()
+                      + " refused the tunnel: " + answer),
+            1u);
+        EXPECT_EQ(capture.count("http error code"), 0u);
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        manager.reset();
+        proxiedPool->stop();
     }
 }
 
