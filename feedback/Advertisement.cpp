@@ -105,6 +105,11 @@ std::string bannerFailure(const lumora::http::HttpRequest& request, const QStrin
     if (!refusal.isEmpty())
         return refusal.toStdString();
     const boost::system::error_code& error = request.error();
+    // A proxy's refusal of the tunnel is no answer of the banner's server.
+    const auto response = request.response();
+    if (const auto answer = lumora::http::ProxyRefusal(response))
+        return "proxy " + response.proxy + " refused the tunnel: " + std::to_string(answer->value()) + " "
+            + answer->message();
     if (error == lumora::http::transport_error::timed_out && timeLimitPassed)
         return "not complete after " + std::to_string(timeLimit.count()) + " ms";
     // The transport follows only http and https; it stops at any other target.

@@ -207,6 +207,7 @@ void Analytics::onResponse(
     // The URL carries the client id: the formatted line holds its redacted form.
     lumora::http::HttpSimpleResponse failed(response.error);
     failed.httpError = response.httpError;
+    failed.proxy = response.proxy;
     failed.url = response.url.empty() ? url : response.url;
     const QString error = QString::fromStdString(lumora::http::FormatRequestError(failed));
     const QString content = QString::fromUtf8(response.body.data(), static_cast<int>(response.body.size()));

@@ -3,10 +3,14 @@
 // requests are still out.
 #include "feedback/Advertisement.h"
 #include "feedback/RunLogger.h"
+#include "lumora/http/HttpCategory.h"
+#include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpUtils.h"
+#include "lumora/http/Socks5Category.h"
 
 #include "AdFeedServer.h"
 #include "DecoderProcesses.h"
+#include "FakeProxy.h"
 #include "FeedPictureFixtures.h"
 #include "HostilePictures.h"
 #include "LogCapture.h"
@@ -732,6 +736,52 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
             EXPECT_EQ(asked(secure, c.neverAsked), 0u);
             EXPECT_EQ(asked(plain, c.neverAsked), 0u);
         }
+    }
+}
+
+// A proxy that refuses the tunnel to the banner's server: the banner's line
+// names the proxy and its answer, never a reply of the server (a 301 is no
+// redirect of the banner, a 404 no missing banner).
+TEST_F(AdvertisementTest, AProxysRefusalOfTheTunnelIsNamedInTheBannersLine)
+{
+    using lumora::test::ProxyKind;
+    const struct {
+        const char* name;
+        LoopbackServer::Script proxy;
+        ProxyKind kind;
+        boost::system::error_code answer;
+    } cases[] = {
+        {"connect407", lumora::test::proxyRefusingTunnel("407 Proxy Authentication Required"), ProxyKind::httpProxy,
+            lumora::http::detail::make_error_code(407)},
+        {"connect404", lumora::test::proxyRefusingTunnel("404 Not Found"), ProxyKind::httpProxy,
+            lumora::http::detail::make_error_code(404)},
+        {"connect301", lumora::test::proxyRefusingTunnel("301 Moved Permanently"), ProxyKind::httpProxy,
+            lumora::http::detail::make_error_code(301)},
+        {"socks5", lumora::test::socksRefusing(true), ProxyKind::socks5,
+            lumora::http::error::socks5::make_error_code(5)},
+    };
+    AdRotation rotation;
+    rotation.banner = "https://127.0.0.1:9/banner.png";
+    AdFeedServer server({rotation});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer proxy(LoopbackServer::Mode::concurrent, c.proxy);
+        // The feed has loaded directly; the banner goes through the proxy.
+        auto settings = std::make_shared<lumora::http::HttpConnectionSettings>(*server.context.connectionSettings());
+        settings->proxy = lumora::test::proxySettings(c.kind, proxy);
+        server.context.setConnectionSettings(settings);
+        log.clear();
+        service->retreiveIgnoringRestrictions();
+        settleBanners();
+        EXPECT_EQ(received.count(), 0);
+        const auto lines = log.containing("Banner not loaded: ");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].message,
+            "Banner not loaded: proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: "
+                + std::to_string(c.answer.value()) + " " + c.answer.message());
     }
 }
 

@@ -7,6 +7,8 @@
 #include "CollectServer.h"
 
 #include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpConnectionSettings.h"
+#include "lumora/http/HttpProxySettings.h"
 #include "lumora/http/HttpRequestsPool.h"
 
 #include <boost/asio/thread_pool.hpp>
@@ -36,6 +38,15 @@ public:
             pool, QString(), QStringLiteral("c1"), QStringLiteral("Vexa Pixshrink"), version, endpoints);
     }
     void start() { start({QString::fromStdString(server.endpoint())}); }
+    // Hits go through the proxy: the pool is made again over a context with it.
+    void useProxy(const lumora::http::HttpProxySettings& proxy)
+    {
+        auto settings = std::make_shared<lumora::http::HttpConnectionSettings>(*context.connectionSettings());
+        settings->proxy = proxy;
+        context.setConnectionSettings(settings);
+        pool->stop();
+        pool = lumora::http::HttpRequestsPool::create(context, 20);
+    }
 
     boost::asio::thread_pool thread{1};
     lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};

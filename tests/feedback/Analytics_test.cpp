@@ -5,6 +5,7 @@
 #include "feedback/CollectHosts.h"
 
 #include "AnalyticsHarness.h"
+#include "FakeProxy.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
@@ -214,6 +215,25 @@ TEST_F(AnalyticsTest, AnHttpErrorIsReportedAsAFailure)
     EXPECT_NE(lines.front().message.find("cid=<redacted>"), std::string::npos) << lines.front().message;
     EXPECT_NE(lines.front().message.find("500"), std::string::npos) << lines.front().message;
     EXPECT_EQ(lines.front().message.find("c1"), std::string::npos) << lines.front().message;
+}
+
+// A proxy's refusal of the tunnel is logged as the proxy's answer, never as
+// an http error of the collect server.
+TEST_F(AnalyticsTest, AProxysRefusalOfTheTunnelIsNamedAsTheProxys)
+{
+    lumora::test::LoopbackServer proxy(lumora::test::LoopbackServer::Mode::concurrent,
+        lumora::test::proxyRefusingTunnel("407 Proxy Authentication Required"));
+    useProxy(lumora::test::proxySettings(lumora::test::ProxyKind::httpProxy, proxy));
+    start({QStringLiteral("https://127.0.0.1:9/collect")});
+    lumora::test::LogCapture log;
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("L"), boost::none, {}, false);
+    ASSERT_TRUE(eventually([&] { return log.count("request error: ") > 0; }));
+    const auto lines = log.containing("request error: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines.front().message;
+    EXPECT_NE(line.find(". proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: lumora.http:407 ("),
+        std::string::npos) << line;
+    EXPECT_EQ(line.find("http error"), std::string::npos) << line;
 }
 
 TEST_F(AnalyticsTest, TheTraceLineRedactsTheClientIdOnly)
