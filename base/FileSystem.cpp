@@ -88,10 +88,12 @@ NameState nameState(const QString& candidate, const QStringList& excludePaths)
                 .toStdString());
         return NameState::Unknown;
     }
+    // A folder may ignore case (an exFAT card, an SMB share), which cannot be
+    // asked cheaply: a listed name equal but for case may be the same file.
     const QFileInfo info(candidate);
     const QString name = QLatin1Char('/') + info.fileName();
     const bool excluded = std::any_of(excludePaths.cbegin(), excludePaths.cend(), [&](const QString& path) {
-        return path.endsWith(name) && sameFolder(info, QFileInfo(path));
+        return path.endsWith(name, Qt::CaseInsensitive) && sameFolder(info, QFileInfo(path));
     });
     return excluded ? NameState::Taken : NameState::Free;
 }

@@ -551,6 +551,21 @@ TEST_F(MediaItemTest, OutputNamesAreUnique)
     EXPECT_EQ(third->outputFilePath(), outputs() + "/photo (2).jpg");
 }
 
+// Two inputs whose names differ only in case: the listed output keeps the
+// second from a name that a folder ignoring case holds as the same file, which
+// the engine's write would then refuse as made meanwhile.
+TEST_F(MediaItemTest, AListedOutputInOtherCaseGivesTheNextItemANameOfItsOwn)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    select(ViewModel::SameAsInput);
+    QDir().mkpath(inputs() + "/card");
+    auto first = make(writeImage("IMG_1.jpg", transparentCorner(), "JPG"), settings);
+    ASSERT_EQ(first->outputFilePath(), outputs() + "/IMG_1.jpg");
+    auto second = make(writeImage("card/img_1.jpg", transparentCorner(), "JPG"), settings, {first->outputFilePath()});
+    EXPECT_EQ(second->outputFilePath(), outputs() + "/img_1 (1).jpg");
+}
+
 // A name near the file system's 255 bytes: the second output, " (1)" added,
 // is cut to fit instead of failing at the engine's last step.
 TEST_F(MediaItemTest, LongChineseNameCompressedTwiceIsWrittenTwice)

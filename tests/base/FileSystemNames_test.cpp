@@ -222,6 +222,34 @@ TEST_F(FileSystemNamesTest, UniquePathKnowsAnExcludedPathByItsFolderNotItsSpelli
         folder() + "/other/photo.jpg");
 }
 
+// A folder on a file system that ignores case (an exFAT card, an SMB share)
+// holds IMG_1.jpg and img_1.jpg as one file, and whether it does cannot be
+// asked: a listed path that differs from the name only in case keeps it taken.
+TEST_F(FileSystemNamesTest, UniquePathTakesAListedNameThatDiffersOnlyInCase)
+{
+    const struct {
+        const char* name;
+        QString base;
+        QString ext;
+        QStringList listed;
+        QString expected;
+    } cases[] = {
+        {"base in other case", "img_1", ".jpg", {"IMG_1.jpg"}, "img_1 (1).jpg"},
+        {"extension in other case", "photo", ".jpg", {"photo.JPG"}, "photo (1).jpg"},
+        {"counted name in other case", "img_1", ".jpg", {"IMG_1.jpg", "Img_1 (1).JPG"}, "img_1 (2).jpg"},
+        {"letters beyond ASCII", QString::fromUtf8("\xC3\xA4rger"), ".png", {QString::fromUtf8("\xC3\x84RGER.png")},
+            QString::fromUtf8("\xC3\xA4rger (1).png")},
+        {"another name", "img_1", ".jpg", {"img_12.jpg", "MG_1.jpg"}, "img_1.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList listed;
+        for (const QString& name : c.listed)
+            listed << folder() + "/" + name;
+        EXPECT_EQ(FileSystem::generateUniqueFilePath(folder(), c.base, c.ext, listed), folder() + "/" + c.expected);
+    }
+}
+
 TEST_F(FileSystemNamesTest, UniquePathTreatsFolderAndDanglingLinkAsTaken)
 {
     QDir(folder()).mkdir("photo.jpg");
