@@ -5,6 +5,7 @@
 #include "app/CompanyName.h"
 #include "app/MediaFilter.h"
 #include "app/Settings.h"
+#include "base/FileSystem.h"
 #include "base/Log.h"
 #include "base/qml/ImageProvider.h"
 #include "feedback/Advertisement.h"
@@ -26,7 +27,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -54,40 +54,11 @@ const QStringList inputNameFilters{
 
 namespace {
 
-// A file name's bytes for a log line: anything but printable ASCII as \xNN.
-QString escapedName(const QByteArray& name)
-{
-    QString text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || byte == '\\')
-            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        else
-            text += QLatin1Char(c);
-    }
-    return text;
-}
-
-// The names in the folder whose bytes are not valid in the file-name encoding
-// (they do not survive decoding), as read from the folder itself.
-QList<QByteArray> undecodableNames(const QString& folder)
-{
-    QList<QByteArray> names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
-        if (QFile::encodeName(QFile::decodeName(name)) != name)
-            names << name;
-    }
-    return names;
-}
-
 void logUndecodable(const QByteArray& path)
 {
     Base::Log().warning(QStringLiteral("Main"),
-        QStringLiteral("file name not supported (not valid UTF-8), skipped: %1").arg(escapedName(path)));
+        QStringLiteral("file name not supported (not valid UTF-8), skipped: %1")
+            .arg(Base::FileSystem::escapedName(path)));
 }
 
 // Input files whose names Qt cannot hold, by their decoded form. Qt's
@@ -95,41 +66,17 @@ void logUndecodable(const QByteArray& path)
 QSet<QString> undecodableEntries(const QString& folder, bool logSkipped)
 {
     QSet<QString> names;
-    for (const QByteArray& name : undecodableNames(folder)) {
+    for (const QByteArray& name : Base::FileSystem::undecodableNames(folder)) {
         const QString decoded = QFile::decodeName(name);
         if (name.startsWith('.') || !QDir::match(inputNameFilters, decoded))
             continue;
         if (logSkipped)
             Base::Log().warning(QStringLiteral("Main"),
                 QStringLiteral("file name not supported (not valid UTF-8), skipped: %1/%2")
-                    .arg(folder, escapedName(name)));
+                    .arg(folder, Base::FileSystem::escapedName(name)));
         names.insert(decoded);
     }
     return names;
-}
-
-// A path given as text holds U+FFFD where its source could not decode a name:
-// the bytes of the first name on the path that such a decoding would give,
-// empty when no folder on the path holds one.
-QByteArray undecodableTwin(const QString& path)
-{
-    if (!path.contains(QChar::ReplacementCharacter))
-        return {};
-    const QStringList parts = path.split(QLatin1Char('/'));
-    for (int i = 0; i < parts.size(); ++i) {
-        if (!parts.at(i).contains(QChar::ReplacementCharacter))
-            continue;
-        const QString prefix = QStringList(parts.mid(0, i)).join(QLatin1Char('/'));
-        const QString folder = i == 0 ? QStringLiteral(".") : (prefix.isEmpty() ? QStringLiteral("/") : prefix);
-        for (const QByteArray& name : undecodableNames(folder)) {
-            if (QFile::decodeName(name) == parts.at(i)) {
-                const QString rest = QStringList(parts.mid(i + 1)).join(QLatin1Char('/'));
-                return (i == 0 ? QByteArray() : QFile::encodeName(prefix) + '/') + name
-                    + (i + 1 < parts.size() ? '/' + QFile::encodeName(rest) : QByteArray());
-            }
-        }
-    }
-    return {};
 }
 
 // A file URL names a file of this machine only without a host or with
@@ -157,7 +104,8 @@ QString inputPath(const QString& path, bool logSkipped)
             if (logSkipped)
                 Base::Log().warning(QStringLiteral("Main"),
                     QStringLiteral("file not reachable (on host %1), skipped: %2")
-                        .arg(escapedName(url.host(QUrl::FullyEncoded).toUtf8()), escapedName(bytes)));
+                        .arg(Base::FileSystem::escapedName(url.host(QUrl::FullyEncoded).toUtf8()),
+                            Base::FileSystem::escapedName(bytes)));
             return {};
         }
         if (QFile::encodeName(url.path(QUrl::FullyDecoded)) != bytes) {
@@ -166,7 +114,7 @@ QString inputPath(const QString& path, bool logSkipped)
             return {};
         }
         local = url.path(QUrl::FullyDecoded);
-    } else if (const QByteArray twin = undecodableTwin(path); !twin.isEmpty()) {
+    } else if (const QByteArray twin = Base::FileSystem::undecodableTwin(path); !twin.isEmpty()) {
         if (logSkipped)
             logUndecodable(twin);
         return {};
@@ -182,7 +130,7 @@ QString inputPath(const QString& path, bool logSkipped)
         Base::Log().warning(QStringLiteral("Main"),
             QStringLiteral("file not reachable (%1), skipped: %2")
                 .arg(error == ENOENT ? QStringLiteral("symbolic link to nothing") : qt_error_string(error),
-                    escapedName(name)));
+                    Base::FileSystem::escapedName(name)));
     return {};
 }
 

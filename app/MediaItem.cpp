@@ -489,7 +489,7 @@ void MediaItem::viewOutput()
 bool MediaItem::hasOutputName()
 {
     if (!outputFilePath_.isEmpty())
-        return true;
+        return outputFolderKnown(QFileInfo(outputFilePath_).absolutePath());
     // Names are looked up in the folder: one that cannot be read is said so.
     if (!outputFolderUsable(settings->path()))
         return false;
@@ -780,8 +780,21 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     submit(std::move(task), std::move(slot));
 }
 
+bool MediaItem::outputFolderKnown(const QString& folder)
+{
+    const QByteArray twin = Base::FileSystem::undecodableTwin(folder);
+    if (twin.isEmpty())
+        return true;
+    enterError(InvalidOutputFolderError,
+        QStringLiteral("the output folder %1 may stand for %2, whose name is not valid UTF-8, not compressed")
+            .arg(folder, Base::FileSystem::escapedName(twin)));
+    return false;
+}
+
 bool MediaItem::outputFolderUsable(const QString& folder)
 {
+    if (!outputFolderKnown(folder))
+        return false;
     struct stat info {};
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
         const int error = errno;

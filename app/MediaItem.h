@@ -225,7 +225,8 @@ protected:
         QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
 
 private:
-    // False, the item failed, when the folder gave no usable output name.
+    // False, the item failed, when the folder gave no usable output name or
+    // may not be the folder chosen.
     bool hasOutputName();
     void startImageCompression();
     // The slot, when the picture holds one of the decode queue, is given
@@ -236,6 +237,10 @@ private:
     // folder, cannot be read or is not writable; a missing one is made as
     // the output is written.
     bool outputFolderUsable(const QString& folder);
+    // False, the item failed with its line, when the folder's path holds
+    // U+FFFD where a folder on it has a name that is not UTF-8: it may stand
+    // for either, and the engine writes to the one spelled by the text.
+    bool outputFolderKnown(const QString& folder);
     // The input as log lines name it.
     QString inputForLog() const;
     // The input's size as its reader found it, where it differs from the

@@ -3,6 +3,7 @@
 #include "app/DecodeQueue.h"
 #include "picture/ExtensionType.h"
 #include "base/FileSystem.h"
+#include "base/Log.h"
 #include "base/StoredSettings.h"
 #include "gui/ComboBoxItemData.h"
 #include "gui/ListModelWithIndex.h"
@@ -171,6 +172,14 @@ QString Settings::path() const
 
 void Settings::setPath(const QString& path)
 {
+    // A folder dialog hands back a name that is not UTF-8 with U+FFFD in it;
+    // the engine would make a folder of that text beside the one chosen.
+    if (const QByteArray twin = Base::FileSystem::undecodableTwin(path); !twin.isEmpty()) {
+        Base::Log().warning(QStringLiteral("Settings"),
+            QStringLiteral("output folder not supported (name not valid UTF-8), kept %1: %2")
+                .arg(path_, Base::FileSystem::escapedName(twin)));
+        return;
+    }
     path_ = path.isEmpty() ? defaultPath() : path;
     emit pathChanged();
     Base::StoredSettings().setPreference(QLatin1String(pathKey), path_);

@@ -67,7 +67,9 @@ public:
     std::unique_ptr<SettingsViewModel::Restorer> createRestorer(Base::StoredSettings& settings) override;
 
     QString path() const;
-    // An empty text selects the default folder; always signalled and stored.
+    // An empty text selects the default folder; always signalled and stored,
+    // except a path that may stand for a name that is not UTF-8, which is
+    // refused with a log line, the folder before kept.
     void setPath(const QString& path);
 
     Gui::ListModelWithIndex* qualityPresetsListModel() const;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -580,6 +581,54 @@ bool FileSystem::entryNames(const QString& folder, QStringList* names, int* unde
     }
     *names = found;
     return true;
+}
+
+QList<QByteArray> FileSystem::undecodableNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const QByteArray name(entry->d_name);
+        if (QFile::encodeName(QFile::decodeName(name)) != name)
+            names << name;
+    }
+    return names;
+}
+
+QByteArray FileSystem::undecodableTwin(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter))
+        return {};
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!parts.at(i).contains(QChar::ReplacementCharacter))
+            continue;
+        const QString prefix = QStringList(parts.mid(0, i)).join(QLatin1Char('/'));
+        const QString folder = i == 0 ? QStringLiteral(".") : (prefix.isEmpty() ? QStringLiteral("/") : prefix);
+        for (const QByteArray& name : undecodableNames(folder)) {
+            if (QFile::decodeName(name) == parts.at(i)) {
+                const QString rest = QStringList(parts.mid(i + 1)).join(QLatin1Char('/'));
+                return (i == 0 ? QByteArray() : QFile::encodeName(prefix) + '/') + name
+                    + (i + 1 < parts.size() ? '/' + QFile::encodeName(rest) : QByteArray());
+            }
+        }
+    }
+    return {};
+}
+
+QString FileSystem::escapedName(const QByteArray& name)
+{
+    QString text;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || byte == '\\')
+            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        else
+            text += QLatin1Char(c);
+    }
+    return text;
 }
 
 bool FileSystem::linkText(const QString& link, QByteArray* text)

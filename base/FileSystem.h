@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStandardPaths>
 #include <QString>
@@ -56,6 +58,17 @@ public:
     // encoding back, as QDir leaves such names out of its lists. Given
     // undecodable, such names are counted there and left out instead.
     static bool entryNames(const QString& folder, QStringList* names, int* undecodable = nullptr);
+    // The names in a folder whose bytes do not survive decoding to a QString
+    // and encoding back, read from the folder itself; none when it cannot be
+    // read.
+    static QList<QByteArray> undecodableNames(const QString& folder);
+    // A path given as text holds U+FFFD where its source could not decode a
+    // name: the bytes of the path through the first name on it that such a
+    // decoding would give, empty when no folder on the path holds one. Such a
+    // path may stand for either name, and so for none known.
+    static QByteArray undecodableTwin(const QString& path);
+    // A file name's bytes for a log line: anything but printable ASCII as \xNN.
+    static QString escapedName(const QByteArray& name);
     // A symbolic link's own target text, byte for byte; false (errno set)
     // when it cannot be read.
     static bool linkText(const QString& link, QByteArray* text);

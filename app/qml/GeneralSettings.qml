@@ -21,7 +21,8 @@ QuillaGui.FlickableContent {
         var path = Mvvm.Dialog.showDirectoryDialog(root.viewModel ? root.viewModel.path : "", qsTr("Save To"))
         if (path === "" || !root.viewModel)
             return
-        folderField.text = path
+        // The field shows the folder the settings keep, which may not be the
+        // one chosen.
         root.viewModel.path = path
     }
 

@@ -58,6 +58,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -605,6 +606,64 @@ TEST_F(MediaItemTest, OutputFolderThatCannotBeLookedInFailsAtOnce)
     drain();
     EXPECT_TRUE(engine->tasks.empty());
     EXPECT_EQ(log.count("the output folder " + settings->path().toStdString() + " cannot be read (Not a directory)"), 2u);
+}
+
+// "Save To" holds U+FFFD where a folder's name is not UTF-8: the engine would
+// make a folder of that text beside the one meant and write there. Once such
+// a folder is there, the path may stand for it, and every item fails, also
+// one whose folder turned up while its picture decoded.
+TEST_F(MediaItemTest, AnOutputFolderThatMayStandForANameNotUtf8FailsTheItem)
+{
+    auto settings = realSettings();
+    const QByteArray meant = QFile::encodeName(outputs()) + "/caf\xE9";
+    const QByteArray madeOfText = QFile::encodeName(outputs()) + "/caf\xEF\xBF\xBD";
+    const QString chosen = QFile::decodeName(meant);
+    settings->setPath(chosen);
+    ASSERT_EQ(settings->path(), chosen);
+    const auto makeMeant = [&meant] { ASSERT_EQ(::mkdir(meant.constData(), 0755), 0); };
+    const auto isThere = [](const QByteArray& path) {
+        struct stat info {};
+        return ::lstat(path.constData(), &info) == 0;
+    };
+    const auto entryCount = [](const QByteArray& folder) {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), &::closedir);
+        int count = 0;
+        while (dir && ::readdir(dir.get()))
+            ++count;
+        return count - 2;
+    };
+    const struct {
+        const char* name;
+        int type;
+        std::function<QSharedPointer<MediaItem>()> make;
+        bool meantThereFirst;
+    } cases[] = {
+        {"picture", ViewModel::Png, [&] { return make(writeImage("p.png", transparentCorner()), settings); }, true},
+        {"PDF", ViewModel::SameAsInput, [&] { return make(writeOnePageImagePdf("d.pdf"), settings); }, true},
+        {"pasted", ViewModel::Png, [&] { return MediaItem::create(transparentCorner(), settings, advanced, provider); }, true},
+        {"folder made while decoding", ViewModel::Png, [&] { return make(writeImage("late.png", transparentCorner()), settings); },
+            false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.type);
+        ::rmdir(meant.constData());
+        if (c.meantThereFirst)
+            makeMeant();
+        else
+            MediaItem::setDecodeHookForTesting([&](const QString&) { makeMeant(); });
+        log.clear();
+        auto item = c.make();
+        waitFinal(item);
+        MediaItem::setDecodeHookForTesting({});
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidOutputFolderError);
+        EXPECT_FALSE(isThere(madeOfText));
+        EXPECT_EQ(entryCount(meant), 0);
+        EXPECT_EQ(log.count("the output folder " + chosen.toStdString() + " may stand for "
+                      + outputs().toStdString() + "/caf\\xe9, whose name is not valid UTF-8, not compressed"),
+            1u);
+    }
 }
 
 TEST_F(MediaItemTest, TwoItemsForOneInputWriteTwoOutputs)

@@ -6,6 +6,7 @@
 #include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 
+#include "LogCapture.h"
 #include "SettingsStore.h"
 #include "ThreadCount.h"
 
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -222,6 +225,55 @@ TEST_F(SettingsTest, EmptyFolderBecomesTheDefaultFolder)
     EXPECT_EQ(store.value("Settings/path").toString(), expected);
     settings->setPath(expected);
     EXPECT_EQ(recorder.names, (std::vector<std::string>{"path", "path"}));
+}
+
+// A folder dialog hands back a name that is not UTF-8 with U+FFFD for its bad
+// bytes, and the engine would make a folder of that text beside the chosen
+// one. A path that may stand for such a name is refused and the folder before
+// kept; a name that really holds U+FFFD, with no such twin, is taken.
+TEST_F(SettingsTest, AFolderThatMayStandForANameNotUtf8IsRefused)
+{
+    ASSERT_TRUE(QDir().mkpath(store.homeFolder()));
+    const QByteArray home = QFile::encodeName(store.homeFolder());
+    const auto makeFolder = [&home](const QByteArray& path) {
+        ASSERT_EQ(::mkdir((home + path).constData(), 0755), 0) << path.constData();
+    };
+    for (const char* parent : {"/latin1", "/both", "/utf8"})
+        makeFolder(parent);
+    makeFolder("/latin1/caf\xE9");
+    makeFolder("/both/caf\xE9");
+    makeFolder("/both/caf\xEF\xBF\xBD");
+    makeFolder("/utf8/caf\xEF\xBF\xBD");
+    const QString cafe = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter);
+    const struct {
+        const char* name;
+        QString path;
+        bool taken;
+    } cases[] = {
+        {"only the undecodable folder", "/latin1/" + cafe, false},
+        {"inside the undecodable folder", "/latin1/" + cafe + "/sub", false},
+        {"both spellings there", "/both/" + cafe, false},
+        {"only the UTF-8 folder", "/utf8/" + cafe, true},
+        {"a missing folder of that text", "/nowhere/" + cafe, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumora::test::LogCapture log;
+        auto settings = make();
+        const QString before = store.homeFolder() + "/before";
+        settings->setPath(before);
+        Recorder recorder(*settings);
+        const QString chosen = store.homeFolder() + c.path;
+        settings->setPath(chosen);
+        const QString expected = c.taken ? chosen : before;
+        EXPECT_EQ(settings->path(), expected);
+        EXPECT_EQ(store.value("Settings/path").toString(), expected);
+        EXPECT_EQ(recorder.names, c.taken ? std::vector<std::string>{"path"} : std::vector<std::string>{});
+        EXPECT_EQ(log.count("output folder not supported (name not valid UTF-8), kept " + before.toStdString()
+                      + ": " + store.homeFolder().toStdString()),
+            c.taken ? 0u : 1u);
+        EXPECT_EQ(log.count("/caf\\xe9"), c.taken ? 0u : 1u);
+    }
 }
 
 TEST_F(SettingsTest, UnknownStoredPresetSelectsNothingAndIsKept)

@@ -11,11 +11,14 @@
 #include "softwareupdate/Manager.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QSettings>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +141,15 @@ QString AppQmlTestSupport::writeStripes(const QString& name, int width, int heig
     if (!image.save(path))
         return {};
     return QUrl::fromLocalFile(path).toString();
+}
+
+QString AppQmlTestSupport::makeFolderOfBytes(const QString& percentEncodedName) const
+{
+    const QByteArray path =
+        QFile::encodeName(folder()) + '/' + QByteArray::fromPercentEncoding(percentEncodedName.toLatin1());
+    if (::mkdir(path.constData(), 0755) != 0)
+        return {};
+    return QFile::decodeName(path);
 }
 
 void AppQmlTestSupport::setDecodeLimit(double bytes)

@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE QString writePicture(const QString& name, int width, int height, const QString& colour) const;
     // Columns of one pixel, black and white in turn, as a PNG; its file URL.
     Q_INVOKABLE QString writeStripes(const QString& name, int width, int height) const;
+    // Makes a folder in the test folder named by the bytes of a percent-encoded
+    // name; returns its path as Qt decodes it.
+    Q_INVOKABLE QString makeFolderOfBytes(const QString& percentEncodedName) const;
     // The decode limit the picture decoder's rules keep to; 0 restores the default.
     Q_INVOKABLE void setDecodeLimit(double bytes);
 

@@ -69,4 +69,25 @@ TestCase {
         compare(String(testSupport.storedValue("Settings/path")), testSupport.folder)
         testSupport.destroyObject(settings)
     }
+
+    // A folder whose name is not UTF-8 comes back from the dialog with U+FFFD
+    // for its bad byte, which also names a folder of its own here: the
+    // settings keep the folder before, and the field shows that one.
+    function test_browseToAFolderThatMayStandForANameNotUtf8KeepsTheFolderShown() {
+        testSupport.clearStore()
+        var settings = testSupport.createSettings()
+        var page = createTemporaryObject(generalPage, testCase, { viewModel: settings })
+        var before = settings.path
+        var chosen = testSupport.makeFolderOfBytes("caf%E9")
+        verify(chosen !== "")
+        compare(testSupport.makeFolderOfBytes("caf%EF%BF%BD"), chosen)
+        testSupport.answerFileDialog([chosen])
+        var answered = testSupport.fileDialogsAnswered()
+        page.browse()
+        compare(testSupport.fileDialogsAnswered(), answered + 1)
+        compare(settings.path, before)
+        compare(page.folderField.text, before)
+        compare(String(testSupport.storedValue("Settings/path")), before)
+        testSupport.destroyObject(settings)
+    }
 }
