@@ -331,9 +331,9 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
     }
     inputBytes_ = static_cast<uint64_t>(info.size());
     inputExtension_ = info.suffix().toLower();
-    outputExtension_ = this->advancedSettings->extensionType() != SameAsInput
-        ? this->advancedSettings->extensionName().toLower()
-        : inputExtension_;
+    chooseOutput(false);
+    outputExtension_ = choice_.selected != SameAsInput ? this->advancedSettings->extensionName().toLower()
+                                                       : inputExtension_;
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), info.completeBaseName(),
         QStringLiteral(".") + outputExtension_, excludedOutputs);
     // A FIFO, device or folder is never read, but its row names it.
@@ -363,26 +363,25 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
     , thumbnailProvider(std::move(thumbnailProvider))
 {
     inputBytes_ = static_cast<uint64_t>(image.sizeInBytes());
+    chooseOutput(true);
     outputExtension_ = this->advancedSettings->extensionName().toLower();
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), QStringLiteral("Pasted Image"),
         QStringLiteral(".") + outputExtension_, excludedOutputs);
     if (!hasOutputName() || !validate())
         return;
-    const boost::optional<bool> hint =
-        this->advancedSettings->isLosslessOptimization() || this->settings->pngIsLossless();
     if (image.isNull()) {
         enterError(InvalidFormatError, QStringLiteral("the pasted picture is empty, not compressed"));
         return;
     }
     const QString refusal = engineImageRefusal(
-        image, outputType(), hint, engineCoding(compressionParameters(outputType())), QStringLiteral("a pasted picture"));
+        image, choice_.type, choice_.losslessHint, choice_.coding, QStringLiteral("a pasted picture"));
     if (!refusal.isEmpty()) {
         Base::Log().warning(QStringLiteral("MediaItem"), refusal);
         enterError(InvalidFormatError);
         return;
     }
     const QImage preview = image.copy();
-    compressImage(preview, toEngineImage(image, outputType(), hint));
+    compressImage(preview, toEngineImage(image, choice_.type, choice_.losslessHint));
 }
 
 MediaItem::~MediaItem()
@@ -500,16 +499,16 @@ bool MediaItem::hasOutputName()
 
 bool MediaItem::validate()
 {
-    const int t = outputType();
+    const int t = choice_.type;
     if (t == Unknown)
         fail(InvalidFormatError, QStringLiteral("undefined"));
     if (t == Jpeg || t == Pdf) {
-        if (advancedSettings->isLosslessOptimization())
+        if (choice_.lossless)
             fail(LosslessIsNotSupportedError, QStringLiteral("lossless-is-not-supported"));
-        else if (t == Pdf && advancedSettings->fileSizeOptimizationEnabled())
+        else if (t == Pdf && choice_.fileSize)
             fail(FileSizeIsNotSupportedError, QStringLiteral("file-size-is-not-supported"));
     }
-    const int selected = advancedSettings->extensionType();
+    const int selected = choice_.selected;
     if (inputType() != Pdf && selected == Pdf)
         fail(ImposibleConvertToPdf, QStringLiteral("imposible-convert-to-pdf"));
     else if (inputType() == Pdf && selected != Pdf && selected != SameAsInput)
@@ -524,8 +523,51 @@ int MediaItem::inputType() const
 
 int MediaItem::outputType() const
 {
-    const int selected = advancedSettings->extensionType();
-    return selected != SameAsInput ? selected : inputType();
+    return choice_.type;
+}
+
+void MediaItem::chooseOutput(bool pasted)
+{
+    using lumora::pixshrink::CompressionType;
+    OutputChoice choice;
+    choice.selected = advancedSettings->extensionType();
+    choice.type = choice.selected != SameAsInput ? choice.selected : inputType();
+    choice.lossless = advancedSettings->isLosslessOptimization();
+    choice.fileSize = advancedSettings->fileSizeOptimizationEnabled();
+    if (pasted || inputType() == Png)
+        choice.losslessHint = choice.lossless || settings->pngIsLossless();
+    lumora::pixshrink::Parameters& parameters = choice.parameters;
+    if (choice.fileSize) {
+        if (advancedSettings->sizeInBytes())
+            parameters.desiredWeight = static_cast<uint64_t>(advancedSettings->fileSizeInBytes());
+        else
+            choice.targetPercent = static_cast<uint64_t>(advancedSettings->fileSizePercent());
+        choice.optimization = advancedSettings->sizeInPercentage() ? QStringLiteral("file-size-percent")
+                                                                   : QStringLiteral("file-size-weight");
+    } else if (choice.lossless) {
+        parameters.compressionType = CompressionType::Lossless;
+        choice.optimization = QStringLiteral("lossless");
+    } else if (advancedSettings->autoOptimizationEnabled()) {
+        auto quality = [](double value) { return static_cast<uint64_t>(value); };
+        const int t = choice.type;
+        if (t == Webp && !settings->webpIsLossless())
+            parameters.quality = quality(settings->webpQuality());
+        else if (t == Png && !settings->pngIsLossless())
+            parameters.quality = quality(settings->pngQuality());
+        else if (t == Heic && !settings->heicIsLossless())
+            parameters.quality = quality(settings->heicQuality());
+        else if (t == Jpeg)
+            parameters.quality = quality(settings->jpegQuality());
+        else
+            parameters.compressionType = CompressionType::Lossless;
+        static const char* const presets[] = {"soft", "medium", "hard", "manual"};
+        const int index = settings->qualityPresetsListModel() ? settings->qualityPresetsListModel()->index() : -1;
+        choice.optimization = QStringLiteral("auto-");
+        if (index >= 0 && index < 4)
+            choice.optimization += QLatin1String(presets[index]);
+    }
+    choice_ = std::move(choice);
+    choice_.coding = engineCoding(compressionParameters());
 }
 
 void MediaItem::setState(State state)
@@ -559,21 +601,7 @@ QString MediaItem::reportCompression(const QString& message) const
     const QString result = state_ == DoneState ? QStringLiteral("success")
         : state_ == WarningState               ? QStringLiteral("warning")
                                                : QStringLiteral("error");
-    const QString output =
-        advancedSettings->extensionType() != SameAsInput ? outputExtension_ : QStringLiteral("same-as-input");
-    QString optimization;
-    if (advancedSettings->autoOptimizationEnabled()) {
-        static const char* const presets[] = {"soft", "medium", "hard", "manual"};
-        const int index = settings->qualityPresetsListModel() ? settings->qualityPresetsListModel()->index() : -1;
-        optimization = QStringLiteral("auto-");
-        if (index >= 0 && index < 4)
-            optimization += QLatin1String(presets[index]);
-    } else if (advancedSettings->fileSizeOptimizationEnabled()) {
-        optimization = advancedSettings->sizeInPercentage() ? QStringLiteral("file-size-percent")
-                                                            : QStringLiteral("file-size-weight");
-    } else if (advancedSettings->isLosslessOptimization()) {
-        optimization = QStringLiteral("lossless");
-    }
+    const QString output = choice_.selected != SameAsInput ? outputExtension_ : QStringLiteral("same-as-input");
     QString tail;
     if (state_ == WarningState)
         tail = QStringLiteral(" | error-message suboptimal result");
@@ -581,35 +609,14 @@ QString MediaItem::reportCompression(const QString& message) const
         tail = QStringLiteral(" | error-message ") + message;
     return QStringLiteral("%1 | input-weight %2 | input-format %3 | output-format %4 | optimization %5%6")
         .arg(result, weightBucket(inputBytes_), reportedExtension(inputFilePath_, inputExtension_), output,
-            optimization, tail);
+            choice_.optimization, tail);
 }
 
-lumora::pixshrink::Parameters MediaItem::compressionParameters(int outputType) const
+lumora::pixshrink::Parameters MediaItem::compressionParameters() const
 {
-    using lumora::pixshrink::CompressionType;
-    lumora::pixshrink::Parameters parameters;
-    if (advancedSettings->fileSizeOptimizationEnabled()) {
-        if (advancedSettings->sizeInBytes()) {
-            parameters.desiredWeight = static_cast<uint64_t>(advancedSettings->fileSizeInBytes());
-        } else {
-            const uint64_t percent = static_cast<uint64_t>(advancedSettings->fileSizePercent());
-            parameters.desiredWeight = (100 - percent) * inputBytes_ / 100;
-        }
-    } else if (advancedSettings->isLosslessOptimization()) {
-        parameters.compressionType = CompressionType::Lossless;
-    } else if (advancedSettings->autoOptimizationEnabled()) {
-        auto quality = [](double value) { return static_cast<uint64_t>(value); };
-        if (outputType == Webp && !settings->webpIsLossless())
-            parameters.quality = quality(settings->webpQuality());
-        else if (outputType == Png && !settings->pngIsLossless())
-            parameters.quality = quality(settings->pngQuality());
-        else if (outputType == Heic && !settings->heicIsLossless())
-            parameters.quality = quality(settings->heicQuality());
-        else if (outputType == Jpeg)
-            parameters.quality = quality(settings->jpegQuality());
-        else
-            parameters.compressionType = CompressionType::Lossless;
-    }
+    lumora::pixshrink::Parameters parameters = choice_.parameters;
+    if (choice_.targetPercent)
+        parameters.desiredWeight = (100 - *choice_.targetPercent) * inputBytes_ / 100;
     return parameters;
 }
 
@@ -652,20 +659,13 @@ QString MediaItem::weightBucket(uint64_t bytes)
     return QStringLiteral(">=20MB");
 }
 
-boost::optional<bool> MediaItem::losslessHint() const
-{
-    if (inputType() != Png)
-        return boost::none;
-    return advancedSettings->isLosslessOptimization() || settings->pngIsLossless();
-}
-
 void MediaItem::startImageCompression()
 {
-    const boost::optional<bool> hint = losslessHint();
+    const boost::optional<bool> hint = choice_.losslessHint;
     QPointer<MediaItem> guard(this);
     const QString path = inputFilePath_;
     const int input = inputType();
-    const int output = outputType();
+    const int output = choice_.type;
     const auto engine = settings->compressorContext();
     const auto async = engine ? engine->asyncContext().lock() : nullptr;
     if (!async || async->isStopped()) {
@@ -689,10 +689,8 @@ void MediaItem::startImageCompression()
         }
     };
     const std::chrono::milliseconds timeLimit = decodeTimeLimit();
-    // As the settings of the moment have it; checked again with the
-    // parameters the engine is handed.
-    const EngineCoding coding = engineCoding(compressionParameters(output));
-    const bool keepsInputType = advancedSettings->extensionType() == SameAsInput;
+    const EngineCoding coding = choice_.coding;
+    const bool keepsInputType = choice_.selected == SameAsInput;
     settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit, coding,
                                          keepsInputType] {
         if (cancel->cancelled() || guard.isNull())
@@ -757,12 +755,12 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
     // engine writes to whatever the setting says now.
     if (!outputFilePath_.isEmpty() && !outputFolderUsable(QFileInfo(outputFilePath_).absolutePath()))
         return;
-    const int t = outputType();
-    lumora::pixshrink::Parameters parameters = compressionParameters(t);
-    // The settings may have changed since the picture was ruled on: its
-    // sides are held to the coding the engine is handed now.
-    const QString refusal = engineSidesRefusal(engineImage.width(), engineImage.height(), t,
-        engineCoding(parameters), QStringLiteral("not compressed"), inputForLog());
+    const int t = choice_.type;
+    lumora::pixshrink::Parameters parameters = compressionParameters();
+    // The sides of the pixels the engine is handed, held to the coding the
+    // item was made with.
+    const QString refusal = engineSidesRefusal(engineImage.width(), engineImage.height(), t, choice_.coding,
+        QStringLiteral("not compressed"), inputForLog());
     if (!refusal.isEmpty()) {
         Base::Log().warning(QStringLiteral("MediaItem"), refusal);
         enterError(InvalidFormatError);

@@ -3,6 +3,7 @@
 #include "lumora/image/Image.h"
 #include "lumora/pixshrink/Parameters.h"
 #include "picture/EnginePixels.h"
+#include "picture/ExtensionType.h"
 
 #include <QEnableSharedFromThis>
 #include <QImage>
@@ -190,7 +191,9 @@ public:
     void setError(Error error);
     void setThumbnail(const QPixmap& pixmap);
     QString reportCompression(const QString& message) const;
-    lumora::pixshrink::Parameters compressionParameters(int outputType) const;
+    // As the settings were when the item was made; a target percentage is
+    // of the input's size as it was read.
+    lumora::pixshrink::Parameters compressionParameters() const;
 
     // Deletes the output only when this item wrote it and it is unchanged
     // since: a finished one, or the result of a target size missed even at
@@ -225,6 +228,26 @@ protected:
         QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
 
 private:
+    // What the settings said of the output when the item was made: every
+    // later step reads it, changes of the settings are for items made after.
+    struct OutputChoice {
+        // The type selected, SameAsInput included.
+        int selected = SameAsInput;
+        int type = Unknown;
+        boost::optional<bool> losslessHint;
+        bool lossless = false;
+        bool fileSize = false;
+        // Without the weight of a target percentage, which targetPercent holds.
+        lumora::pixshrink::Parameters parameters;
+        boost::optional<uint64_t> targetPercent;
+        EngineCoding coding = EngineCoding::Unknown;
+        // The optimisation as the analytics report names it.
+        QString optimization;
+    };
+    // Reads the settings into choice_; pasted: the lossless hint holds
+    // whatever the input.
+    void chooseOutput(bool pasted);
+
     // False, the item failed, when the folder gave no usable output name or
     // may not be the folder chosen.
     bool hasOutputName();
@@ -255,7 +278,6 @@ private:
     // With a line that says why and names the input.
     void enterError(Error error, const QString& why);
     void fail(Error error, const QString& message);
-    boost::optional<bool> losslessHint() const;
     QString sizeText(uint64_t bytes) const;
 
     QSharedPointer<Settings> settings;
@@ -268,6 +290,7 @@ private:
     QString outputFilePath_;
     uint64_t outputBytes_ = 0;
     QString outputExtension_;
+    OutputChoice choice_;
     State state_ = InitState;
     Error error_ = NoError;
     // Kills the decoding of the input when the item goes.

@@ -833,40 +833,46 @@ TEST(MediaItemFigures, SavingsAndBuckets)
     EXPECT_EQ(MediaItem::weightBucket(20971520), ">=20MB");
 }
 
+// The parameters are read from the settings as the item is made; a target
+// percentage is of the input's size.
 TEST_F(MediaItemTest, CompressionParameters)
 {
     auto settings = fakeSettings();
     engine->hold = true;
-    select(ViewModel::Png);
     QImage picture(10, 10, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    auto item = make(writeImage("p.png", picture), settings);
+    const QString input = writeImage("p.png", picture);
 
-    advanced->optimizationList()->setIndex(2);
+    select(ViewModel::Png, 2);
     advanced->unitList()->setIndex(3);
     advanced->setFileSizePercent(30);
-    const auto percent = item->compressionParameters(ViewModel::Png);
+    auto item = make(input, settings);
+    const auto percent = item->compressionParameters();
     EXPECT_EQ(percent.desiredWeight.value_or(0), (item->inputBytes() * 70) / 100);
     EXPECT_FALSE(percent.quality);
     advanced->unitList()->setIndex(1);
     advanced->setFileSize(500);
-    EXPECT_EQ(item->compressionParameters(ViewModel::Png).desiredWeight.value_or(0), 512000u);
+    EXPECT_EQ(make(input, settings)->compressionParameters().desiredWeight.value_or(0), 512000u);
 
-    advanced->optimizationList()->setIndex(1);
-    EXPECT_EQ(item->compressionParameters(ViewModel::Png).compressionType,
+    select(ViewModel::Png, 1);
+    EXPECT_EQ(make(input, settings)->compressionParameters().compressionType,
         lumora::pixshrink::CompressionType::Lossless);
 
-    advanced->optimizationList()->setIndex(0);
     settings->setWebpIsLossless(true);
-    const auto webp = item->compressionParameters(ViewModel::Webp);
+    select(ViewModel::Webp, 0);
+    const auto webp = make(input, settings)->compressionParameters();
     EXPECT_EQ(webp.compressionType, lumora::pixshrink::CompressionType::Lossless);
     EXPECT_FALSE(webp.quality);
-    const auto jpeg = item->compressionParameters(ViewModel::Jpeg);
+    select(ViewModel::Jpeg, 0);
+    const auto jpeg = make(input, settings)->compressionParameters();
     EXPECT_EQ(jpeg.quality.value_or(1000), static_cast<uint64_t>(settings->jpegQuality()));
     EXPECT_EQ(jpeg.compressionType, lumora::pixshrink::CompressionType::Lossy);
     settings->setPngIsLossless(false);
-    EXPECT_EQ(item->compressionParameters(ViewModel::Png).quality.value_or(1000),
+    select(ViewModel::Png, 0);
+    EXPECT_EQ(make(input, settings)->compressionParameters().quality.value_or(1000),
         static_cast<uint64_t>(settings->pngQuality()));
+    // An item already made keeps its own.
+    EXPECT_EQ(item->compressionParameters().desiredWeight.value_or(0), (item->inputBytes() * 70) / 100);
 }
 
 TEST_F(MediaItemTest, ScriptedOutcomes)
@@ -3234,35 +3240,326 @@ TEST_F(MediaItemTest, PastedNarrowPictureFailsOnlyAsALossyHeic)
     EXPECT_EQ(engine->tasks.size(), 1u);
 }
 
-// The coding is read again from the parameters the engine is handed: a
-// picture ruled on as a lossless HEIC whose output turned lossy while it was
-// decoded fails with its line, not as the engine's failure.
-TEST_F(MediaItemTest, NarrowPictureTurnedLossyWhileDecodedFailsWithItsLine)
+namespace {
+
+// Holds the first decode asked after it is made, before the decoder is
+// handed the file, until release; the decodes after it go on.
+class FirstDecodeHeld {
+public:
+    FirstDecodeHeld()
+    {
+        MediaItem::setDecodeHookForTesting([state = state_](const QString&) {
+            if (state->decodes++ == 0) {
+                state->entered.set_value();
+                state->release.wait();
+            }
+        });
+    }
+    ~FirstDecodeHeld()
+    {
+        release();
+        MediaItem::setDecodeHookForTesting({});
+    }
+    FirstDecodeHeld(const FirstDecodeHeld&) = delete;
+    FirstDecodeHeld& operator=(const FirstDecodeHeld&) = delete;
+
+    void waitHeld() { state_->entered.get_future().wait(); }
+    void release()
+    {
+        if (!state_->released) {
+            state_->released = true;
+            state_->releasing.set_value();
+        }
+    }
+
+private:
+    struct State {
+        std::atomic<int> decodes{0};
+        std::promise<void> entered;
+        std::promise<void> releasing;
+        std::shared_future<void> release = releasing.get_future().share();
+        bool released = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// Grey pictures of a few colours: a lossless PNG keeps them as grey and
+// alpha, or grey alone; the lossy writer writes colour.
+QImage grayWithAlpha()
 {
-    std::promise<void> entered;
-    std::promise<void> released;
-    std::shared_future<void> release = released.get_future().share();
-    MediaItem::setDecodeHookForTesting([&entered, release](const QString&) {
-        entered.set_value();
-        release.wait();
-    });
+    QImage image(64, 48, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixelColor(x, y, QColor(x / 16 * 80, x / 16 * 80, x / 16 * 80, 255 - y / 12 * 60));
+    return image;
+}
+
+QImage grayOpaque()
+{
+    QImage image(64, 48, QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y)
+        std::fill_n(image.scanLine(y), image.width(), static_cast<uchar>(y / 12 * 80));
+    return image;
+}
+
+QByteArray fileHead(const QString& path, int bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+}
+
+// The format the file's first bytes tell; empty for none of the outputs'.
+std::string writtenFormat(const QString& path)
+{
+    const QByteArray head = fileHead(path, 12);
+    if (head.startsWith("\x89PNG"))
+        return "png";
+    if (head.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
+        return "webp";
+    if (head.mid(4, 8) == "ftypheic")
+        return "heic";
+    return {};
+}
+
+// The colour type of a PNG's header: 0 grey, 2 RGB, 4 grey and alpha, 6 RGBA.
+int pngColourType(const QString& path)
+{
+    const QByteArray head = fileHead(path, 26);
+    return head.size() == 26 ? static_cast<uchar>(head[25]) : -1;
+}
+
+// The engine's parameters in words.
+std::string described(const lumora::pixshrink::Parameters& parameters)
+{
+    if (parameters.compressionType == lumora::pixshrink::CompressionType::Lossless)
+        return "lossless";
+    if (parameters.quality)
+        return "quality " + std::to_string(*parameters.quality);
+    if (parameters.desiredWeight)
+        return "weight " + std::to_string(*parameters.desiredWeight);
+    return "none";
+}
+
+} // namespace
+
+// A change of the output type or of the optimisation while an item decodes
+// is for the items made after it: the item is compressed as it would have
+// been without the change, in the type it was named for.
+TEST_F(MediaItemTest, OutputSettingsChangedWhileAPictureDecodesAreForItemsMadeAfter)
+{
+    struct Outcome {
+        // Empty: the item failed with error and line (before the input's path).
+        const char* format;
+        int pngColour; // -1: any
+        MediaItem::Error error;
+        const char* line;
+    };
+    const Outcome jpeg{"jpeg", -1, MediaItem::NoError, ""};
+    const Outcome heic{"heic", -1, MediaItem::NoError, ""};
+    const Outcome narrowRefused{"", -1, MediaItem::InvalidFormatError,
+        "20 x 5000 pixels are more than a lossy heic output takes (4216 pixels a side with the other under 32), "
+        "not read: "};
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        std::function<void(ViewModel::Settings&)> start;
+        std::function<void(ViewModel::Settings&)> change;
+        Outcome made; // the item decoding through the change
+        const char* report; // its analytics report, when written
+        Outcome after; // an item made after the change
+    };
+    const auto png = [](const QImage& image) { return encoded(image, "PNG"); };
+    const auto selecting = [this](int type, int optimization) {
+        return [this, type, optimization](ViewModel::Settings& settings) {
+            settings.setPngIsLossless(false);
+            settings.setHeicIsLossless(false);
+            select(type, optimization);
+        };
+    };
+    const std::vector<Case> cases{
+        {"tojpeg.png", png(transparentCorner()), selecting(ViewModel::Jpeg, 0), selecting(ViewModel::Webp, 0), jpeg,
+            "| output-format jpeg | optimization auto-", {"webp", -1, MediaItem::NoError, ""}},
+        {"topng.png", png(transparentCorner()), selecting(ViewModel::Png, 0), selecting(ViewModel::Jpeg, 0),
+            {"png", 6, MediaItem::NoError, ""}, "| output-format png | optimization auto-", jpeg},
+        // A grey PNG kept lossless is handed over as grey (and alpha), which
+        // the lossy writer does not take.
+        {"grayalpha.png", png(grayWithAlpha()), selecting(ViewModel::Png, 1), selecting(ViewModel::Png, 0),
+            {"png", 4, MediaItem::NoError, ""}, "| output-format png | optimization lossless",
+            {"png", 6, MediaItem::NoError, ""}},
+        {"grayopaque.png", png(grayOpaque()), selecting(ViewModel::Png, 1), selecting(ViewModel::Png, 0),
+            {"png", 0, MediaItem::NoError, ""}, "| output-format png | optimization lossless",
+            {"png", 2, MediaItem::NoError, ""}},
+        // Lossless is not offered for JPEG.
+        {"photo.jpg", encoded(transparentCorner(), "JPEG"), selecting(ViewModel::SameAsInput, 0),
+            selecting(ViewModel::SameAsInput, 1), jpeg, "| output-format same-as-input | optimization auto-",
+            {"", -1, MediaItem::LosslessIsNotSupportedError,
+                "the output chosen cannot be made (lossless compression is not offered for JPEG or PDF output): "}},
+        // x265 takes a narrow picture lossless only.
+        {"narrowlossless.png", blackPng(20, 5000), selecting(ViewModel::Heic, 1), selecting(ViewModel::Heic, 0), heic,
+            "| output-format heic | optimization lossless", narrowRefused},
+        {"narrowlossy.png", blackPng(20, 5000), selecting(ViewModel::Heic, 0), selecting(ViewModel::Heic, 1),
+            narrowRefused, "", heic},
+        {"heiclossy.png", blackPng(20, 5000), selecting(ViewModel::Heic, 0),
+            [](ViewModel::Settings& settings) { settings.setHeicIsLossless(true); }, narrowRefused, "", heic},
+    };
     auto settings = realSettings();
-    settings->setHeicIsLossless(false);
-    select(ViewModel::Heic, 1);
-    const QString path = writeBytes("turnedlossy.png", blackPng(20, 5000));
-    auto item = make(path, settings);
-    entered.get_future().wait();
-    select(ViewModel::Heic, 0);
-    released.set_value();
+    const auto check = [&](const QSharedPointer<MediaItem>& item, const Outcome& outcome, const QString& path) {
+        if (*outcome.format == '\0') {
+            EXPECT_EQ(item->state(), MediaItem::ErrorState);
+            EXPECT_EQ(item->error(), outcome.error);
+            EXPECT_EQ(log.count(outcome.line + path.toStdString()), 1u);
+            EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+            return;
+        }
+        EXPECT_TRUE(endedCompressed(*item)) << item->state() << " " << item->error();
+        EXPECT_TRUE(item->outputFilePath().endsWith(QStringLiteral(".") + item->outputExtension()));
+        EXPECT_EQ(writtenFormat(item->outputFilePath()), outcome.format) << item->outputFilePath();
+        if (outcome.pngColour >= 0)
+            EXPECT_EQ(pngColourType(item->outputFilePath()), outcome.pngColour);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.clear();
+        c.start(*settings);
+        const QString path = writeBytes(c.file, c.bytes);
+        QSharedPointer<MediaItem> item;
+        {
+            FirstDecodeHeld held;
+            item = make(path, settings);
+            const QString extension = item->outputExtension();
+            held.waitHeld();
+            c.change(*settings);
+            held.release();
+            waitFinal(item);
+            EXPECT_EQ(item->outputExtension(), extension);
+        }
+        check(item, c.made, path);
+        if (*c.report != '\0') {
+            const auto reports = log.containing("category=Compression action=Finish");
+            EXPECT_EQ(reports.size(), 1u);
+            for (const auto& report : reports)
+                EXPECT_NE(report.message.find(c.report), std::string::npos) << report.message;
+        }
+        log.clear();
+        auto after = make(path, settings);
+        waitFinal(after);
+        check(after, c.after, path);
+    }
+}
+
+// Quality, target size and optimisation are the item's as it was made, also
+// when they change while it decodes: the engine is handed what an item made
+// without the change is handed, and the report names them.
+TEST_F(MediaItemTest, QualityAndTargetChangedWhileAPictureDecodesAreForItemsMadeAfter)
+{
+    auto settings = fakeSettings();
+    engine->writeBytes = 100;
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(QColor(20, 120, 60));
+    const QString path = writeImage("switch.png", picture);
+    const uint64_t bytes = static_cast<uint64_t>(QFileInfo(path).size());
+    const auto weight = [bytes](uint64_t percent) { return "weight " + std::to_string(bytes * (100 - percent) / 100); };
+    const auto webpAt = [this](double quality) {
+        return [this, quality](ViewModel::Settings& settings) {
+            select(ViewModel::Webp, 0);
+            settings.setWebpIsLossless(false);
+            settings.setWebpQuality(quality);
+        };
+    };
+    const auto pngTarget = [this](int percent) {
+        return [this, percent](ViewModel::Settings&) {
+            select(ViewModel::Png, 2);
+            advanced->unitList()->setIndex(3);
+            advanced->setFileSizePercent(percent);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ViewModel::Settings&)> start;
+        std::function<void(ViewModel::Settings&)> change;
+        std::string made;
+        std::string after;
+    };
+    const std::vector<Case> cases{
+        {"quality", webpAt(70), [](ViewModel::Settings& s) { s.setWebpQuality(30); }, "quality 70", "quality 30"},
+        {"lossless format", webpAt(70), [](ViewModel::Settings& s) { s.setWebpIsLossless(true); }, "quality 70",
+            "lossless"},
+        {"lossless optimisation", webpAt(70), [this](ViewModel::Settings&) { select(ViewModel::Webp, 1); },
+            "quality 70", "lossless"},
+        {"percent", pngTarget(50), [this](ViewModel::Settings&) { advanced->setFileSizePercent(80); }, weight(50),
+            weight(80)},
+        {"unit", pngTarget(50),
+            [this](ViewModel::Settings&) {
+                advanced->unitList()->setIndex(1);
+                advanced->setFileSize(3);
+            },
+            weight(50), "weight 3072"},
+        {"target to auto", pngTarget(50),
+            [this](ViewModel::Settings& s) {
+                s.setPngIsLossless(false);
+                s.setPngQuality(40);
+                select(ViewModel::Png, 0);
+            },
+            weight(50), "quality 40"},
+    };
+    const auto finishReport = [this] {
+        const auto reports = log.containing("category=Compression action=Finish");
+        return reports.size() == 1 ? reports[0].message : std::string("reports: ") + std::to_string(reports.size());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start(*settings);
+        // Unchanged: what the item is to be compressed as.
+        log.clear();
+        auto unchanged = make(path, settings);
+        waitFinal(unchanged);
+        const std::string report = finishReport();
+        ASSERT_EQ(engine->imageParameters.size(), 1u);
+        EXPECT_EQ(described(engine->imageParameters.back()), c.made);
+
+        log.clear();
+        QSharedPointer<MediaItem> item;
+        {
+            FirstDecodeHeld held;
+            item = make(path, settings);
+            held.waitHeld();
+            c.change(*settings);
+            held.release();
+            waitFinal(item);
+        }
+        EXPECT_EQ(item->state(), MediaItem::DoneState);
+        ASSERT_EQ(engine->imageParameters.size(), 2u);
+        EXPECT_EQ(described(engine->imageParameters.back()), c.made);
+        EXPECT_EQ(finishReport(), report);
+
+        auto after = make(path, settings);
+        waitFinal(after);
+        ASSERT_EQ(engine->imageParameters.size(), 3u);
+        EXPECT_EQ(described(engine->imageParameters.back()), c.after);
+        engine->imageParameters.clear();
+    }
+}
+
+// A pasted picture is handed to the engine as it is made; its report, made
+// when the engine answers, names the settings it was compressed with.
+TEST_F(MediaItemTest, PastedPictureReportsTheSettingsItWasMadeWith)
+{
+    auto settings = fakeSettings();
+    engine->hold = true;
+    engine->writeBytes = 100;
+    select(ViewModel::Webp, 0);
+    auto item = MediaItem::create(transparentCorner(), settings, advanced, provider);
+    ASSERT_EQ(engine->heldPaths.size(), 1u);
+    select(ViewModel::Png, 1);
+    engine->release(0);
     waitFinal(item);
-    MediaItem::setDecodeHookForTesting({});
-    EXPECT_EQ(item->state(), MediaItem::ErrorState);
-    EXPECT_EQ(item->error(), MediaItem::InvalidFormatError);
-    EXPECT_EQ(log.count("20 x 5000 pixels are more than a lossy heic output takes (4216 pixels a side with the other "
-                        "under 32), not compressed: "
-            + path.toStdString()),
-        1u);
-    EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+    EXPECT_EQ(item->state(), MediaItem::DoneState);
+    const auto reports = log.containing("category=Compression action=Finish");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].message.find("| output-format webp | optimization auto-"), std::string::npos)
+        << reports[0].message;
 }
 
 namespace {

@@ -41,6 +41,7 @@ public:
             channels = task.imageTask->image.channels();
             written = task.imageTask->parameters.written;
             desiredWeights.push_back(task.imageTask->parameters.desiredWeight.value_or(0));
+            imageParameters.push_back(task.imageTask->parameters);
         }
         const PdfInput pdfInput =
             task.pdfTask ? PdfInput{task.pdfTask->inputPath, task.pdfTask->inputBytes} : PdfInput{};
@@ -79,6 +80,7 @@ public:
     std::vector<std::string> tasks;
     std::vector<bool> keepExisting; // what each task asked of a file at its result path
     std::vector<uint64_t> desiredWeights; // each image task's target size, 0 for none
+    std::vector<lumora::pixshrink::Parameters> imageParameters; // each image task's
     int channels = -1;
 
 private:
