@@ -3416,8 +3416,9 @@ TEST_F(MediaItemTest, OutputSettingsChangedWhileAPictureDecodesAreForItemsMadeAf
         EXPECT_TRUE(endedCompressed(*item)) << item->state() << " " << item->error();
         EXPECT_TRUE(item->outputFilePath().endsWith(QStringLiteral(".") + item->outputExtension()));
         EXPECT_EQ(writtenFormat(item->outputFilePath()), outcome.format) << item->outputFilePath();
-        if (outcome.pngColour >= 0)
+        if (outcome.pngColour >= 0) {
             EXPECT_EQ(pngColourType(item->outputFilePath()), outcome.pngColour);
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -435,9 +435,10 @@ TEST_F(MainAddTest, FileUrlIsAddedFromThisMachineOnlyAndAnotherHostIsLogged)
                 continue;
             }
             EXPECT_EQ(lines.size(), 1u) << c.name;
-            if (!lines.empty())
+            if (!lines.empty()) {
                 EXPECT_NE(lines.front().find(c.logged.toStdString()), std::string::npos)
                     << c.name << ": " << lines.front();
+            }
         }
     }
 }
