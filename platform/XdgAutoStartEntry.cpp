@@ -208,8 +208,9 @@ QString XdgAutoStartEntry::folder() const
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1String("/autostart");
 }
 
-// The autostart folders of $XDG_CONFIG_DIRS, most important first; a
-// relative entry is skipped, as the base directory specification asks.
+// The autostart folders of $XDG_CONFIG_DIRS, most important first. Relative
+// and empty entries are kept as relative folders: the session's readers keep
+// them too, each from its own working folder ("/" for systemd's generator).
 QStringList XdgAutoStartEntry::systemFolders() const
 {
     if (!folder_.isEmpty())
@@ -218,10 +219,8 @@ QStringList XdgAutoStartEntry::systemFolders() const
     if (dirs.isEmpty())
         dirs = QStringLiteral("/etc/xdg");
     QStringList folders;
-    for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir))
-            folders << dir + QLatin1String("/autostart");
-    }
+    for (const QString& dir : dirs.split(QLatin1Char(':')))
+        folders << (dir.isEmpty() ? QStringLiteral("autostart") : dir + QLatin1String("/autostart"));
     return folders;
 }
 
@@ -246,6 +245,9 @@ State XdgAutoStartEntry::state(const QString& name) const
     if (isPresent(path))
         return stateOfFile(path);
     for (const QString& folder : systemFolders()) {
+        // Where a relative folder lies depends on the reader's working folder.
+        if (!QDir::isAbsolutePath(folder))
+            return State::Unknown;
         const QString systemPath = folder + QLatin1Char('/') + fileNameFor(name);
         if (isPresent(systemPath))
             return stateOfFile(systemPath);

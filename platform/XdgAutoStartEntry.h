@@ -17,8 +17,10 @@ public:
     // name decides. It is Off with Hidden=true, X-GNOME-Autostart-enabled=
     // false, a Type other than Application, OnlyShowIn/NotShowIn that leave
     // out every desktop of $XDG_CURRENT_DESKTOP, or a TryExec program that is
-    // not found; Unknown when the file cannot be read or loaded, or one of
-    // those keys holds a value that is not valid.
+    // not found; Unknown when the file cannot be read or loaded, one of
+    // those keys holds a value that is not valid, or the lookup reaches a
+    // relative or empty entry of $XDG_CONFIG_DIRS (each reader takes it from
+    // its own working folder).
     State state(const QString& name) const override;
     bool write(const QString& name, const QString& program, const QStringList& arguments) override;
     // Removes the user's entry; a system entry that would still start is

@@ -159,7 +159,7 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("first") + QLatin1String(":relative:") + path("second")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("first") + QLatin1Char(':') + path("second")));
         qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     }
 
@@ -262,13 +262,53 @@ TEST_F(XdgAutoStartFolders, TheMostImportantFolderHoldingTheNameDecides)
     ASSERT_TRUE(writeBytes(user(), head + "X-GNOME-Autostart-enabled=false\n"));
     ASSERT_TRUE(writeBytes(system("first"), head));
     EXPECT_EQ(entry_.state(name_), State::Off);
-    // A relative folder in XDG_CONFIG_DIRS is skipped.
-    ASSERT_TRUE(QFile::remove(user()));
-    ASSERT_TRUE(QFile::remove(system("first")));
-    ASSERT_TRUE(QFile::remove(system("second")));
-    ASSERT_TRUE(writeBytes(QDir::current().filePath(QStringLiteral("relative/autostart/App.desktop")), head));
-    EXPECT_EQ(entry_.state(name_), State::Off);
-    QDir(QDir::current().filePath(QStringLiteral("relative"))).removeRecursively();
+}
+
+// The session's readers keep relative and empty XDG_CONFIG_DIRS entries, each
+// from its own working folder (systemd's generator from "/", the session
+// managers from theirs): once the lookup reaches one, the state is unknown,
+// and turning autostart off masks whatever that folder may hold.
+TEST_F(XdgAutoStartFolders, ARelativeOrEmptySystemFolderLeavesTheStateUnknown)
+{
+    const QString working = path("working");
+    ASSERT_TRUE(QDir().mkpath(working));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working));
+    struct Case {
+        const char* what;
+        QString dirs;
+        QStringList entries; // folders under the temporary folder holding the name
+        State state;
+    };
+    const QString first = path("first");
+    const QString second = path("second");
+    const Case cases[] = {
+        {"relative, entry after it", first + ":relative:" + second, {"second"}, State::Unknown},
+        {"relative, entry in it from here", first + ":relative:" + second, {"working/relative"}, State::Unknown},
+        {"relative, no entry", first + ":relative:" + second, {}, State::Unknown},
+        {"dot relative", "./relative:" + second, {"second"}, State::Unknown},
+        {"empty entry", first + "::" + second, {"second"}, State::Unknown},
+        {"trailing colon, no entry", first + ":" + second + ":", {}, State::Unknown},
+        {"entry before the relative folder", first + ":relative:" + second, {"first"}, State::On},
+        {"user's entry first", first + ":relative", {"config"}, State::On},
+        {"absolute folders only", first + ":" + second, {"second"}, State::On},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(path("config")).removeRecursively();
+        for (const char* folder : {"first", "second", "working/relative", "working/autostart"})
+            QDir(path(folder)).removeRecursively();
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(c.dirs));
+        for (const QString& folder : c.entries)
+            ASSERT_TRUE(writeBytes(path(folder) + QLatin1String("/autostart/App.desktop"), head));
+        EXPECT_EQ(entry_.state(name_), c.state);
+        if (c.state != State::Unknown)
+            continue;
+        ASSERT_TRUE(entry_.remove(name_));
+        EXPECT_EQ(entry_.state(name_), State::Off);
+        EXPECT_TRUE(bytesOf(user()).contains("\nHidden=true\n")) << "not masked";
+    }
+    ASSERT_TRUE(QDir::setCurrent(previous));
 }
 
 TEST_F(XdgAutoStartFolders, WritingOverAnEntryTurnedOffStartsIt)
