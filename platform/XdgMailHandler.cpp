@@ -13,9 +13,18 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -106,9 +115,39 @@ struct Entry {
     QStringList categories;
 };
 
-// The Categories of the desktop entry of that id as a key file reader reads
+// The Categories of the desktop entry at path as a key file reader reads
 // them: blanks around "=", comments, the "[Desktop Entry]" group only, its
-// last value. Unknown when the entry is there but cannot be read.
+// last value. Unknown when it is no regular file or cannot be read.
+Entry readEntry(const QString& path)
+{
+    bool unknown = false;
+    if (typeAt(path, unknown) != std::filesystem::file_type::regular) {
+        lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": not a file");
+        return {Lookup::Unknown, {}};
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
+                + file.errorString().toStdString());
+        return {Lookup::Unknown, {}};
+    }
+    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
+    const std::optional<QStringList> categories =
+        entry ? entry->stringList(QStringLiteral("Categories")) : std::nullopt;
+    if (!entry || (!categories && entry->contains(QStringLiteral("Categories")))) {
+        lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString()
+                + ": not a desktop entry the session reads");
+        return {Lookup::Unknown, {}};
+    }
+    return {Lookup::Found, categories.value_or(QStringList())};
+}
+
+// The desktop entry of that id as GIO finds it: in the first folder of
+// applicationFolders() that holds it. Unknown when it may be there but
+// cannot be looked up or read.
 Entry entryOf(const QString& desktopId)
 {
     if (desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')) || desktopId.startsWith(QLatin1Char('.')))
@@ -121,26 +160,159 @@ Entry entryOf(const QString& desktopId)
                     + folder.toStdString());
             return {Lookup::Unknown, {}};
         }
-        if (found == Lookup::Absent)
+        if (found == Lookup::Found)
+            return readEntry(path);
+    }
+    return {};
+}
+
+// Whether the shell would change the text in an unquoted word: pathname
+// expansion, or an escape that dash's echo reads.
+bool expandsInShell(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char('\\'))
+            return true;
+    }
+    return false;
+}
+
+bool isShellBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+
+// Whether an unquoted word given to echo stays as it is.
+bool plainShellWord(const QString& word)
+{
+    return !expandsInShell(word) && std::none_of(word.begin(), word.end(), isShellBlank)
+        && word != QLatin1String("-n");
+}
+
+bool readableByTest(const QByteArray& path)
+{
+    return ::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) == 0;
+}
+
+// What xdg-open's "$dir/"*/ lists: the folders (links to one included) whose
+// names do not begin with ".", in byte order.
+std::vector<QByteArray> shellSubfolders(const QByteArray& folder)
+{
+    std::vector<QByteArray> names;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return names;
+    while (const dirent* item = ::readdir(dir)) {
+        const QByteArray name(item->d_name);
+        struct stat info = {};
+        if (name.startsWith('.') || ::stat((folder + '/' + name).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
             continue;
-        QFile file(path);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-            lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
-                    + file.errorString().toStdString());
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+        [](const QByteArray& a, const QByteArray& b) { return std::strcmp(a.constData(), b.constData()) < 0; });
+    return names;
+}
+
+// The names xdg-open tries for a desktop id in each folder: the id, and the
+// id with its first "-" made a "/", built from the unquoted id (unknown when
+// the shell would change it).
+struct ScriptNames {
+    QByteArray id;
+    QByteArray dashed;
+    bool dashedKnown = true;
+};
+
+using FolderKey = std::pair<dev_t, ino_t>;
+
+// xdg-open's generic search in a folder: the file of either name, else the
+// same in each subfolder in turn, depth first. What "test -r" does not pass
+// is passed over, as the script does. open: the folders being searched; one
+// of them met again leads the script to what it holds again, and so to the
+// same entry first.
+Lookup searchAsXdgOpen(const QByteArray& folder, const ScriptNames& names, std::vector<FolderKey>& open,
+    QByteArray& path)
+{
+    if (readableByTest(folder + '/' + names.id)) {
+        path = folder + '/' + names.id;
+        return Lookup::Found;
+    }
+    if (!names.dashedKnown)
+        return Lookup::Unknown;
+    if (readableByTest(folder + '/' + names.dashed)) {
+        path = folder + '/' + names.dashed;
+        return Lookup::Found;
+    }
+    for (const QByteArray& name : shellSubfolders(folder)) {
+        const QByteArray subfolder = folder + '/' + name;
+        struct stat info = {};
+        if (::stat(subfolder.constData(), &info) != 0)
+            continue;
+        const FolderKey key(info.st_dev, info.st_ino);
+        if (std::find(open.begin(), open.end(), key) != open.end())
+            continue;
+        open.push_back(key);
+        const Lookup found = searchAsXdgOpen(subfolder, names, open, path);
+        open.pop_back();
+        if (found != Lookup::Absent)
+            return found;
+    }
+    return Lookup::Absent;
+}
+
+// The entry xdg-open's generic opener starts for that id: it searches the
+// applications folder of $XDG_DATA_HOME, then of each $XDG_DATA_DIRS entry,
+// the list split at ":" and blanks by the shell.
+Entry genericEntryOf(const QString& desktopId)
+{
+    if (desktopId.isEmpty())
+        return {};
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (dataHome.isEmpty())
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share/:/usr/share/");
+    const QString joined = dataHome + QLatin1Char(':') + dataDirs;
+    QStringList dirs;
+    QString dir;
+    for (const QChar c : joined + QLatin1Char(':')) {
+        if (c != QLatin1Char(':') && !isShellBlank(c)) {
+            dir += c;
+        } else if (!dir.isEmpty()) {
+            dirs << dir;
+            dir.clear();
+        }
+    }
+    if (expandsInShell(joined)) {
+        lumora::log::warning(where, "Cannot look up the desktop entry " + desktopId.toStdString()
+                + " as xdg-open does: the data folders hold characters its shell expands");
+        return {Lookup::Unknown, {}};
+    }
+    ScriptNames names;
+    names.id = QFile::encodeName(desktopId);
+    names.dashedKnown = plainShellWord(desktopId);
+    QString dashed = desktopId;
+    const int dash = dashed.indexOf(QLatin1Char('-'));
+    if (dash >= 0)
+        dashed[dash] = QLatin1Char('/');
+    names.dashed = QFile::encodeName(dashed);
+    for (const QString& dir : dirs) {
+        const QByteArray folder = QFile::encodeName(dir + QStringLiteral("/applications"));
+        std::vector<FolderKey> open;
+        struct stat info = {};
+        if (::stat(folder.constData(), &info) == 0)
+            open.emplace_back(info.st_dev, info.st_ino);
+        QByteArray path;
+        const Lookup found = searchAsXdgOpen(folder, names, open, path);
+        if (found == Lookup::Unknown) {
+            lumora::log::warning(where, "Cannot look up the desktop entry " + desktopId.toStdString()
+                    + " as xdg-open does: its name holds characters its shell expands");
             return {Lookup::Unknown, {}};
         }
-        const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
-        const std::optional<QStringList> categories =
-            entry ? entry->stringList(QStringLiteral("Categories")) : std::nullopt;
-        if (!entry || (!categories && entry->contains(QStringLiteral("Categories")))) {
-            lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString()
-                    + ": not a desktop entry the session reads");
-            return {Lookup::Unknown, {}};
-        }
-        return {Lookup::Found, categories.value_or(QStringList())};
+        if (found == Lookup::Found)
+            return readEntry(QFile::decodeName(path));
     }
     return {};
 }
@@ -227,21 +399,36 @@ bool opensGenerically(const QString& desktop)
     return true;
 }
 
-// True when xdg-open may open a mailto link with its generic opener: always
-// unless the environment decides otherwise before xdg-open's D-Bus and X
-// checks, or each answer those could give leads to a desktop's opener.
-bool mayOpenGenerically()
+// Which openers xdg-open may hand a mailto link to: its generic one, a
+// desktop's own, or either when the environment does not decide before its
+// D-Bus and X checks, whose answers are not known here.
+struct Openers {
+    bool generic = false;
+    bool desktop = false;
+};
+
+Openers possibleOpeners()
 {
     QStringList probes = {QString()};
     if (anyOnPath({"dbus-send"}))
         probes << QStringLiteral("gnome");
     if (anyOnPath({"xprop"}) && isSet("DISPLAY"))
         probes << QStringLiteral("xfce");
+    Openers openers;
     for (const QString& probed : probes) {
         if (opensGenerically(xdgOpenDesktop(probed)))
-            return true;
+            openers.generic = true;
+        else
+            openers.desktop = true;
     }
-    return false;
+    return openers;
+}
+
+// Whether a lookup leaves the handler possibly a browser's: an entry that
+// cannot be found out, or one listing "WebBrowser".
+bool mayBeABrowser(const Entry& entry)
+{
+    return entry.lookup == Lookup::Unknown || entry.categories.contains(QStringLiteral("WebBrowser"));
 }
 
 } // namespace
@@ -253,16 +440,18 @@ bool XdgMailHandler::isBrowser(const QString& handler)
         if (handler.contains(QLatin1String(name)))
             return true;
     }
-    // xdg-open's generic opener gives the link to $BROWSER or a browser it
-    // knows when there is no display or it finds no entry for the handler.
-    const bool generic = mayOpenGenerically();
-    if (generic && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
-        return true;
-    const Entry entry = entryOf(handler);
-    if (entry.lookup == Lookup::Absent)
-        return generic;
-    // An entry that cannot be read may be a browser's.
-    return entry.lookup == Lookup::Unknown || entry.categories.contains(QStringLiteral("WebBrowser"));
+    const Openers openers = possibleOpeners();
+    if (openers.generic) {
+        // The generic opener gives the link to $BROWSER or a browser it knows
+        // when there is no display or it finds no entry for the handler; it
+        // finds the entry its own way.
+        if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+            return true;
+        const Entry entry = genericEntryOf(handler);
+        if (entry.lookup == Lookup::Absent || mayBeABrowser(entry))
+            return true;
+    }
+    return openers.desktop && mayBeABrowser(entryOf(handler));
 }
 
 namespace {

@@ -18,15 +18,19 @@ public:
     // openWaitMs.
     std::optional<QString> defaultHandler() override;
     // By the Windows program names, the Linux desktop ids of the common
-    // browsers, or a desktop entry whose Categories list "WebBrowser". The
-    // entry of an id is looked for as xdg-open and GIO find it: in each
-    // folder of applicationFolders() in turn, the file of that name, else
-    // "vendor-app.desktop" as vendor/app.desktop at any "-". An entry that is
-    // there but cannot be looked up or read counts as a browser's. Where
-    // xdg-open may use its generic opener (no desktop it knows, or none
-    // whose own opener is on PATH; see xdg-open's desktop detection), no
-    // handler, a handler without an entry, or no display also count as a
-    // browser: that opener then hands the link to $BROWSER or a browser.
+    // browsers, or a desktop entry whose Categories list "WebBrowser". For a
+    // desktop's own opener the entry of an id is looked for as GIO finds it:
+    // in each folder of applicationFolders() in turn, the file of that name,
+    // else "vendor-app.desktop" as vendor/app.desktop at any "-". An entry
+    // that is there but cannot be looked up or read counts as a browser's.
+    // Where xdg-open may use its generic opener (no desktop it knows, or none
+    // whose own opener is on PATH; see xdg-open's desktop detection), the
+    // entry is the one its script starts: in each data folder's applications
+    // folder, the file of that name, else the id with its first "-" made a
+    // "/", else the same in each subfolder, depth first in byte order; files
+    // it cannot read are passed over. There no handler, a handler without an
+    // entry, or no display also count as a browser: that opener then hands
+    // the link to $BROWSER or a browser.
     bool isBrowser(const QString& handler) override;
     // True when xdg-open ends with 0, or still runs after openWaitMs (it is
     // then left running, deleted when it ends, and left running when the

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -281,6 +285,106 @@ TEST_F(XdgMailHandlerTest, WhereXdgOpenFallsBackToABrowserNoHandlerIsABrowser)
         EXPECT_EQ(handler.isBrowser(""), c.noHandler) << c.what << ": no handler";
         EXPECT_EQ(handler.isBrowser("missing.desktop"), c.noEntry) << c.what << ": no entry";
         EXPECT_EQ(handler.isBrowser("mail-client.desktop"), c.mailEntry) << c.what << ": a mail program";
+    }
+    qputenv("PATH", savedPath.toLocal8Bit());
+}
+
+// In xdg-open's generic mode the handler's entry is the one its script finds
+// and starts, which differs from GIO's lookup in subfolders, link loops and
+// the order of the folders. Each layout is also run through the installed
+// xdg-open, with a stub on $BROWSER and stubs as the entries' programs.
+TEST_F(XdgMailHandlerTest, InXdgOpensGenericModeTheEntryIsTheOneItStarts)
+{
+    const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
+    ASSERT_TRUE(QFileInfo(xdgOpen).isExecutable()) << "xdg-utils is not installed";
+    const QString bin = folder("bin");
+    writeScript(bin + "/launched", "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$LUMORA_FAKE_OPENED\"\n");
+    writeScript(bin + "/web-browser", "#!/bin/sh\necho browser > \"$LUMORA_FAKE_OPENED\"\n");
+    const QString savedPath = qEnvironmentVariable("PATH");
+    for (const char* name : {"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP",
+             "LXQT_SESSION_CONFIG", "DESKTOP_SESSION", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XDG_MENU_PREFIX"})
+        qunsetenv(name);
+    qputenv("XDG_CURRENT_DESKTOP", "X-Generic");
+    qputenv("DISPLAY", ":0");
+    qputenv("BROWSER", (bin + "/web-browser").toLocal8Bit());
+    qputenv("PATH", (bin + ":/usr/bin:/bin").toLocal8Bit());
+
+    // An entry whose program records its tag; tags of browsers begin "web".
+    const auto entry = [](const char* tag) {
+        return QByteArray("[Desktop Entry]\nType=Application\nExec=launched ") + tag + " %u\nCategories="
+            + (QByteArray(tag).startsWith("web") ? "Network;WebBrowser;" : "Office;Email;") + "\n";
+    };
+    struct Case {
+        const char* what;
+        const char* handler;
+        std::vector<std::pair<QString, QByteArray>> files; // under data/ or system/
+        std::vector<std::pair<QString, QString>> links;    // link, target
+        const char* opened;                                // what xdg-open starts
+        bool browser;
+    };
+    const Case cases[] = {
+        {"a plain entry", "mail.desktop", {{"system/applications/mail.desktop", entry("mail")}}, {}, "mail", false},
+        {"a vendor folder", "vendor-web.desktop", {{"data/applications/vendor/web.desktop", entry("web")}}, {},
+            "web", true},
+        {"an entry in a subfolder by its file name", "foo.desktop",
+            {{"data/applications/kde4/foo.desktop", entry("mail-kde4")}}, {}, "mail-kde4", false},
+        {"the first dash only", "a-b-c.desktop", {{"system/applications/a/b/c.desktop", entry("mail-abc")}}, {},
+            "browser", true},
+        {"the dash in a subfolder", "vendor-app.desktop",
+            {{"data/applications/kde4/vendor/app.desktop", entry("mail-vendor")}}, {}, "mail-vendor", false},
+        {"the user's subfolders before the system folder", "foo.desktop",
+            {{"data/applications/web/foo.desktop", entry("web-sub")},
+                {"system/applications/foo.desktop", entry("mail-system")}},
+            {}, "web-sub", true},
+        {"subfolders in byte order", "foo.desktop",
+            {{"data/applications/B/foo.desktop", entry("mail-upper")},
+                {"data/applications/a/foo.desktop", entry("web-lower")}},
+            {}, "mail-upper", false},
+        {"hidden folders are not searched", "foo.desktop",
+            {{"data/applications/.hidden/foo.desktop", entry("mail-hidden")}}, {}, "browser", true},
+        {"a handler naming a subfolder", "kde4/foo.desktop",
+            {{"data/applications/kde4/foo.desktop", entry("mail-path")}}, {}, "mail-path", false},
+        {"a link loop is passed over", "foo.desktop", {{"system/applications/foo.desktop", entry("mail-after")}},
+            {{"data/applications/foo.desktop", "foo.desktop"}}, "mail-after", false},
+        {"a folder leading back to its parent", "foo.desktop",
+            {{"data/applications/z/foo.desktop", entry("mail-z")}}, {{"data/applications/loop", "."}}, "mail-z",
+            false},
+        {"a folder named as the entry stops the search", "foo.desktop",
+            {{"data/applications/foo.desktop/x", "x"}, {"system/applications/foo.desktop", entry("mail-x")}}, {},
+            "", true},
+    };
+    // Each layout in folders of its own, run by xdg-open all at once.
+    const auto layout = [this](int number) { return root() + "/layout" + QString::number(number); };
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (const Case& c : cases) {
+        const QString folder = layout(int(runs.size()));
+        for (const auto& file : c.files)
+            writeFile(folder.mid(root().size() + 1) + "/" + file.first, file.second);
+        for (const auto& link : c.links) {
+            QDir().mkpath(QFileInfo(folder + "/" + link.first).path());
+            ASSERT_TRUE(QFile::link(link.second, folder + "/" + link.first)) << c.what;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", folder + "/data");
+        environment.insert("XDG_DATA_DIRS", folder + "/system");
+        environment.insert("LUMORA_FAKE_HANDLER", c.handler);
+        environment.insert("LUMORA_FAKE_OPENED", folder + "/opened");
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(environment);
+        run->setStandardInputFile(QProcess::nullDevice());
+        run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run->start(xdgOpen, {QStringLiteral("mailto:a@example.org")});
+        runs.push_back(std::move(run));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        ASSERT_TRUE(runs[i]->waitForFinished(60000)) << c.what;
+        QFile record(layout(int(i)) + "/opened");
+        const QString started = record.open(QIODevice::ReadOnly) ? QString::fromUtf8(record.readAll().trimmed()) : "";
+        EXPECT_EQ(started, QString::fromUtf8(c.opened)) << c.what << ": what xdg-open starts";
+        qputenv("XDG_DATA_HOME", (layout(int(i)) + "/data").toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", (layout(int(i)) + "/system").toLocal8Bit());
+        EXPECT_EQ(handler.isBrowser(QString::fromUtf8(c.handler)), c.browser) << c.what;
     }
     qputenv("PATH", savedPath.toLocal8Bit());
 }
