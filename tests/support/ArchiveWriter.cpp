@@ -7,6 +7,8 @@
 #include <minizip/zip.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -29,13 +31,52 @@ constexpr int unixHost = 3;
 constexpr int zipVersion = 20;
 constexpr unsigned long utf8NameFlag = 0x800;
 
+// minizip takes names as C strings: a NUL goes in as this byte and is put
+// back into the finished file's headers.
+constexpr char nulStandIn = '\x01';
+
+std::string zipWrittenName(const std::string& name)
+{
+    std::string written = name;
+    for (char& c : written) {
+        if (c == '\0')
+            c = nulStandIn;
+    }
+    return written;
+}
+
+void restoreNulNames(const boost::filesystem::path& file, const std::vector<ArchiveEntry>& entries)
+{
+    std::string bytes;
+    {
+        std::ifstream in(file.string(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool changed = false;
+    for (const auto& entry : entries) {
+        if (entry.name.find('\0') == std::string::npos)
+            continue;
+        const std::string written = zipWrittenName(entry.name);
+        for (std::size_t at = bytes.find(written); at != std::string::npos; at = bytes.find(written, at + written.size())) {
+            bytes.replace(at, written.size(), entry.name);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    std::ofstream out(file.string(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("zip: cannot rewrite " + file.string());
+}
+
 void addZipEntry(zipFile zip, const ArchiveEntry& entry, ArchiveCompression compression)
 {
     zip_fileinfo info {};
     info.external_fa = static_cast<uLong>(typeBits(entry.kind) | (entry.mode & 07777)) << 16;
     const bool hasData = entry.kind == ArchiveEntry::Kind::File || entry.kind == ArchiveEntry::Kind::Symlink;
     const int method = compression == ArchiveCompression::Compress && hasData ? Z_DEFLATED : 0;
-    if (zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+    if (zipOpenNewFileInZip4_64(zip, zipWrittenName(entry.name).c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
             Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
             (unixHost << 8) | zipVersion, entry.utf8Name ? utf8NameFlag : 0, 0)
         != ZIP_OK)
@@ -92,6 +133,7 @@ void writeZip(const boost::filesystem::path& file, const std::vector<ArchiveEntr
     }
     if (zipClose(zip, nullptr) != ZIP_OK)
         throw std::runtime_error("zip: cannot finish " + file.string());
+    restoreNulNames(file, entries);
 }
 
 void write7z(const boost::filesystem::path& file, const std::vector<ArchiveEntry>& entries, ArchiveCompression compression)

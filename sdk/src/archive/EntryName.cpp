@@ -77,7 +77,8 @@ std::string latin1ToUtf8(const std::string& bytes)
 
 boost::optional<fs::path> entryPath(const fs::path& target, const std::string& name)
 {
-    if (name.empty() || isSeparator(name.front()))
+    // The file is opened by a C string, which would end at a NUL.
+    if (name.empty() || isSeparator(name.front()) || name.find('\0') != std::string::npos)
         return boost::none;
     fs::path path = target;
     std::size_t start = 0;
@@ -111,7 +112,10 @@ unsigned outputMode(unsigned mode)
 
 std::string unsafeNameMessage(const std::string& name)
 {
-    return formatSafe("unsafe entry name '%1%'", name);
+    std::string shown = name;
+    for (std::size_t at = shown.find('\0'); at != std::string::npos; at = shown.find('\0', at + 2))
+        shown.replace(at, 1, "\\0");
+    return formatSafe("unsafe entry name '%1%'", shown);
 }
 
 std::string unsupportedTypeMessage(const std::string& name)

@@ -14,8 +14,9 @@ std::string validUtf8(const std::string& bytes);
 std::string latin1ToUtf8(const std::string& bytes);
 
 // The entry's path below the target folder, or none when the name could lead
-// outside it: an empty name, "/" or "\\" first, a drive as the first
-// component ("C:"), or any ".." component. "/" and "\\" both separate.
+// outside it or to another file: an empty name, "/" or "\\" first, a drive
+// as the first component ("C:"), any ".." component, or a NUL anywhere (the
+// file is opened by a C string). "/" and "\\" both separate.
 boost::optional<boost::filesystem::path> entryPath(const boost::filesystem::path& target, const std::string& name);
 
 // A zip name ending in "/" or "\\" names a folder.

@@ -322,6 +322,8 @@ TEST_P(ExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten)
         { { "C:\\x.txt", "evil" }, "unsafe entry name 'C:\\x.txt'", false },
         { { "", "evil" }, "unsafe entry name ''", false },
         { { longName, "evil" }, "unsafe entry name '" + longName + "'", true },
+        { { std::string("companion-with-a-long-name.txt\0.sh", 34), "evil" },
+            "unsafe entry name 'companion-with-a-long-name.txt\\0.sh'", true },
         { { "link", "/etc/passwd", Kind::Symlink, 0777 }, "unsupported entry type 'link'", false },
         { { "pipe", "", Kind::Fifo, 0644 }, "unsupported entry type 'pipe'", false },
     };
@@ -341,6 +343,9 @@ TEST_P(ExtractionTest, HostileEntriesAreRefusedBeforeAnythingIsWritten)
         EXPECT_THAT(recorder.messages, ElementsAre(c.message));
         EXPECT_THAT(writtenOutside(parent, target, stamp, dir), IsEmpty());
         EXPECT_THAT(lumora::test::entriesOf(target), testing::IsSubsetOf({ companion.name }));
+        if (fs::exists(target / companion.name)) {
+            EXPECT_EQ(lumora::test::contentOf(target / companion.name), companion.data);
+        }
         EXPECT_FALSE(fs::exists(absolute));
     }
 }
