@@ -1,9 +1,9 @@
 #include "feedback/UrlParams.h"
 
 #include "base/SafeSingletonImpl.h"
+#include "base/StoredSettings.h"
 
 #include <QLocale>
-#include <QSettings>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
@@ -83,7 +83,12 @@ QString UrlParams::decorate(const QString& url, Options options) const
 
 QString affiliateId()
 {
-    static const QString id = QSettings().value(QStringLiteral("Analytics/affiliateId")).toString();
+    // Read as every other guard reads the settings: from a file that cannot
+    // be read whole, a value may run on over the lines after it.
+    static const QString id = [] {
+        const std::optional<QVariant> stored = Base::StoredSettings().value(QStringLiteral("Analytics/affiliateId"));
+        return stored ? stored->toString() : QString();
+    }();
     return id;
 }
 

@@ -46,7 +46,8 @@ private:
 };
 
 // The affiliate id the installer left in the setting "Analytics/affiliateId",
-// read on the first call only; empty when unset.
+// read on the first call only; empty when unset or when the settings cannot
+// be read.
 QString affiliateId();
 
 } // namespace Feedback

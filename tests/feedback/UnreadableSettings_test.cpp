@@ -7,6 +7,7 @@
 #include "feedback/Analytics.h"
 #include "feedback/MessageCenter.h"
 #include "feedback/RunLogger.h"
+#include "feedback/UrlParams.h"
 
 #include "AnalyticsHarness.h"
 #include "BlankLinks.h"
@@ -34,7 +35,7 @@ using Unreadable = SettingsFolder::Unreadable;
 // What each guard would take for "done" if it could read it; a broken file
 // still shows it to QSettings.
 const QByteArray doneBefore = "[AB%20Tesing]\nVersion=1\nid=7\n"
-                              "[Analytics]\nclientId=planted-client\n"
+                              "[Analytics]\naffiliateId=planted-affiliate\nclientId=planted-client\n"
                               "[Crash]\nSendCrashAttachments=true\n"
                               "[MessageCenter]\na=true\n"
                               "[Notification]\nlastVersion=1.4.0.0\nrunCount=42\n";
@@ -104,6 +105,16 @@ void noClientIdNoHits(GuardTest& test)
     EXPECT_TRUE(test.server.hits().empty()) << test.server.hits().front().target;
 }
 
+// Site links would carry the id, and with an open quote the lines after it.
+void noAffiliateInLinks(GuardTest&)
+{
+    EXPECT_EQ(Feedback::affiliateId(), QString());
+    Feedback::UrlParams::create(QStringLiteral("test"), QStringLiteral("en"), Feedback::affiliateId());
+    EXPECT_EQ(Feedback::UrlParams::addParams(QStringLiteral("https://www.example.org")),
+        QStringLiteral("https://www.example.org?source=test"));
+    Feedback::UrlParams::destroyInstance();
+}
+
 void noCrashReportConsent(GuardTest&)
 {
     EXPECT_EQ(Base::CrashDump::sendCrashAttachments(), Base::CrashDump::DoNotSend);
@@ -122,6 +133,7 @@ const Guard guards[] = {
     {"ABTesting", noExperimentVariant},
     {"AnalyticsClientId", noClientIdNoHits},
     {"CrashReportConsent", noCrashReportConsent},
+    {"AffiliateId", noAffiliateInLinks},
 };
 
 struct UnreadableKind {
