@@ -83,6 +83,21 @@ int storedQuality(int format)
     return qRound(value);
 }
 
+// Whether the output folder can be taken: a path that may stand for a name
+// that is not UTF-8 is refused, with a log line naming the folder kept. A
+// folder dialog hands such a name back with U+FFFD in it, and the engine
+// would make a folder of that text beside the one meant.
+bool isFolderTaken(const QString& path, const QString& kept)
+{
+    const QByteArray twin = Base::FileSystem::undecodableTwin(path);
+    if (twin.isEmpty())
+        return true;
+    Base::Log().warning(QStringLiteral("Settings"),
+        QStringLiteral("output folder not supported (name not valid UTF-8), kept %1: %2")
+            .arg(kept, Base::FileSystem::escapedName(twin)));
+    return false;
+}
+
 QVariant presetItem(const QString& label, Settings::QualityPreset preset)
 {
     return QVariant::fromValue(Gui::ComboBoxItemData(label, static_cast<int>(preset)));
@@ -93,11 +108,23 @@ QVariant presetItem(const QString& label, Settings::QualityPreset preset)
 Settings::Restorer::Restorer(Base::StoredSettings& settings, Settings& viewModel)
     : SettingsViewModel::Restorer(settings, viewModel)
 {
-    viewModel.path_ = settings.preference(QLatin1String(pathKey), QString()).toString();
-    if (viewModel.path_.isEmpty())
-        viewModel.path_ = defaultPath();
+    // A stored folder the setter would refuse, or a value that is no text,
+    // leaves the default in force for this run; the stored value stays until
+    // the user picks a folder.
+    const QVariant stored = settings.preference(QLatin1String(pathKey), QString());
+    const QString text = stored.toString();
+    bool taken = true;
+    if (stored.userType() != QMetaType::QString) {
+        Base::Log().warning(QStringLiteral("Settings"),
+            QStringLiteral("stored output folder is not a text, kept %1").arg(defaultPath()));
+        taken = false;
+    } else if (!text.isEmpty()) {
+        taken = isFolderTaken(text, defaultPath());
+    }
+    viewModel.path_ = taken && !text.isEmpty() ? text : defaultPath();
     emit viewModel.pathChanged();
-    settings.setPreference(QLatin1String(pathKey), viewModel.path_);
+    if (taken)
+        settings.setPreference(QLatin1String(pathKey), viewModel.path_);
 }
 
 Settings::Restorer::~Restorer() = default;
@@ -172,14 +199,8 @@ QString Settings::path() const
 
 void Settings::setPath(const QString& path)
 {
-    // A folder dialog hands back a name that is not UTF-8 with U+FFFD in it;
-    // the engine would make a folder of that text beside the one chosen.
-    if (const QByteArray twin = Base::FileSystem::undecodableTwin(path); !twin.isEmpty()) {
-        Base::Log().warning(QStringLiteral("Settings"),
-            QStringLiteral("output folder not supported (name not valid UTF-8), kept %1: %2")
-                .arg(path_, Base::FileSystem::escapedName(twin)));
+    if (!isFolderTaken(path, path_))
         return;
-    }
     path_ = path.isEmpty() ? defaultPath() : path;
     emit pathChanged();
     Base::StoredSettings().setPreference(QLatin1String(pathKey), path_);

@@ -49,7 +49,9 @@ public:
     };
     Q_ENUM(QualityPreset)
 
-    // Reads the output folder after the base's settings and stores it.
+    // Reads the output folder after the base's settings and stores it. A
+    // stored folder that setPath would refuse, or a value that is no text,
+    // gives the default folder with a log line and is left stored as it is.
     class Restorer : public SettingsViewModel::Restorer {
     public:
         Restorer(Base::StoredSettings& settings, Settings& viewModel);

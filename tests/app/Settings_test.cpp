@@ -276,6 +276,58 @@ TEST_F(SettingsTest, AFolderThatMayStandForANameNotUtf8IsRefused)
     }
 }
 
+// A stored folder passes the setter's check at start: one it would refuse, or
+// a value that is no text, gives the default folder for the run and stays in
+// the file until the user picks a folder.
+TEST_F(SettingsTest, AStoredFolderTheSetterWouldRefuseGivesTheDefaultAndIsKept)
+{
+    ASSERT_TRUE(QDir().mkpath(store.homeFolder()));
+    const QByteArray home = QFile::encodeName(store.homeFolder());
+    for (const QByteArray path : {"/latin1", "/latin1/caf\xE9", "/utf8", "/utf8/caf\xEF\xBF\xBD"})
+        ASSERT_EQ(::mkdir((home + path).constData(), 0755), 0) << path.constData();
+    const QString defaultFolder = store.homeFolder() + "/Pictures/LumoraTest";
+    const QString cafe = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter);
+    const struct {
+        const char* name;
+        QByteArray ini; // the text after "path="; HOME stands for the home folder
+        QString expected; // empty: the default folder
+        QVariant storedAfter; // invalid: the default folder
+        std::string logLine; // empty: none
+    } cases[] = {
+        {"a folder", "HOME/out", store.homeFolder() + "/out", store.homeFolder() + "/out", ""},
+        {"a UTF-8 name holding U+FFFD", "HOME/utf8/caf\\xfffd", store.homeFolder() + "/utf8/" + cafe,
+            store.homeFolder() + "/utf8/" + cafe, ""},
+        {"nothing", "", "", QVariant(), ""},
+        {"a name that is not UTF-8", "HOME/latin1/caf\\xfffd", "", store.homeFolder() + "/latin1/" + cafe,
+            "output folder not supported (name not valid UTF-8), kept " + defaultFolder.toStdString() + ": "
+                + store.homeFolder().toStdString() + "/latin1/caf\\xe9"},
+        {"inside a name that is not UTF-8", "HOME/latin1/caf\\xfffd/sub", "",
+            store.homeFolder() + "/latin1/" + cafe + "/sub", "/latin1/caf\\xe9/sub"},
+        {"a list", "HOME/a, HOME/b", "", QStringList{store.homeFolder() + "/a", store.homeFolder() + "/b"},
+            "stored output folder is not a text, kept " + defaultFolder.toStdString()},
+        {"a byte array", "@ByteArray(HOME/out)", "", QByteArray(home + "/out"), "stored output folder is not a text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray ini = c.ini;
+        store.seed("[Settings]\npath=" + ini.replace("HOME", home) + "\n");
+        lumora::test::LogCapture log;
+        auto settings = make();
+        Recorder recorder(*settings);
+        settings->restoreSettings();
+        EXPECT_EQ(settings->path(), c.expected.isEmpty() ? defaultFolder : c.expected);
+        EXPECT_EQ(store.value("Settings/path"), c.storedAfter.isValid() ? c.storedAfter : QVariant(defaultFolder));
+        EXPECT_EQ(recorder.names, std::vector<std::string>{"path"});
+        EXPECT_EQ(log.count("output folder"), c.logLine.empty() ? 0u : 1u);
+        if (!c.logLine.empty()) {
+            EXPECT_EQ(log.count(c.logLine), 1u);
+        }
+        // The user's own choice replaces the stored value.
+        settings->setPath(store.homeFolder() + "/chosen");
+        EXPECT_EQ(store.value("Settings/path").toString(), store.homeFolder() + "/chosen");
+    }
+}
+
 TEST_F(SettingsTest, UnknownStoredPresetSelectsNothingAndIsKept)
 {
     store.seed("[Settings]\nqualityPresetIndex=7\n");
