@@ -3,6 +3,7 @@
 #include "base/SafeSingletonImpl.h"
 
 #include "base/CrashSettingsDocument.h"
+#include "base/FileSystem.h"
 #include "base/Log.h"
 #include "base/StoredSettings.h"
 
@@ -107,6 +108,25 @@ bool setUploadSwitch(CrashDump::SendAttachments consent)
     return false;
 }
 
+// The stored name of the version annotation, as the crash settings document
+// would have stored it: a name with "=" or NUL, which an older release may
+// have stored and which the handler reads as another (or refuses to start
+// with), or a value that is no text, is logged and the default used. The
+// stored value stays as it is.
+QString storedVersionKey(const StoredSettings& settings)
+{
+    const QString defaultKey = QStringLiteral("sentry[release]");
+    if (!settings.hasPreference(appVersionKey))
+        return defaultKey;
+    const QVariant stored = settings.preference(appVersionKey);
+    if (stored.userType() == QMetaType::QString && CrashSettingsDocument::isVersionKey(utf8(stored.toString())))
+        return stored.toString();
+    Log().warning(context,
+        QStringLiteral("%1 holds \"%2\", which the crash settings do not take: %3 is used")
+            .arg(appVersionKey, FileSystem::escapedName(stored.toString().toUtf8()), defaultKey));
+    return defaultKey;
+}
+
 void logSettingsFailure(const QString& reason)
 {
     Log().error(context, QStringLiteral("Failed to read settings ") + reason);
@@ -176,8 +196,7 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
 
     const StoredSettings settings;
     std::map<std::string, std::string> annotations{{"format", "minidump"}};
-    annotations[utf8(settings.preference(appVersionKey, QStringLiteral("sentry[release]")).toString())]
-        = utf8(QCoreApplication::applicationVersion());
+    annotations[utf8(storedVersionKey(settings))] = utf8(QCoreApplication::applicationVersion());
     const QString url = settings.preference(serverUrlKey, defaultServerUrl).toString();
     std::vector<std::string> attachments;
     if (sendCrashAttachments() == Send) {

@@ -51,7 +51,8 @@ public:
     // its reports, sets its upload switch to the consent and starts the
     // handler with the server stored under "Crash/ServerUrl" or else
     // defaultServerUrl, and with the attachments when the user consented.
-    // Failures are logged.
+    // A stored version annotation name that the crash settings document
+    // would not take is logged and not used. Failures are logged.
     static void start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments);
     // Asks for the crash settings at url through the pool and stores them for
     // the next start when they arrive; returns at once.

@@ -39,12 +39,17 @@ std::optional<CrashSettingsDocument> CrashSettingsDocument::read(const std::stri
         return std::nullopt;
     if (crashpad.contains("keys")) {
         const std::string key = stringMember(crashpad.at("keys"), "release");
-        // The handler reads "--annotation=NAME=VALUE" up to the first "=", and
-        // an argument ends at a NUL: such a name would reach it as another.
-        if (key.find_first_of(std::string("=\0", 2)) == std::string::npos)
+        if (isVersionKey(key))
             settings.versionKey = key;
     }
     return settings;
+}
+
+bool CrashSettingsDocument::isVersionKey(const std::string& key)
+{
+    // The handler reads "--annotation=NAME=VALUE" up to the first "=", and an
+    // argument ends at a NUL: such a name would reach it as another.
+    return key.find_first_of(std::string("=\0", 2)) == std::string::npos;
 }
 
 } // namespace Base

@@ -18,6 +18,10 @@ struct CrashSettingsDocument {
     // has no "crashpad" member or names no https server. A text that is not
     // JSON (or holds a number out of range) throws nlohmann::json::exception.
     static std::optional<CrashSettingsDocument> read(const std::string& text);
+
+    // The check read applies to the version annotation name, for a stored
+    // name too: no "=" and no NUL.
+    static bool isVersionKey(const std::string& key);
 };
 
 } // namespace Base

@@ -233,6 +233,52 @@ TEST_F(CrashDumpTest, StoredServerUrlReplacesTheDefault)
     EXPECT_EQ(startRecorded().url, "https://other.example.org/submit?x=1");
 }
 
+// A stored version annotation name is used only as the crash settings
+// document would have stored it; anything else is logged, the default name
+// used and the stored value left as it is.
+struct StoredNameCase {
+    const char* name;
+    QVariant stored;
+    std::string versionName;
+    std::string logLine; // empty: none
+};
+
+void PrintTo(const StoredNameCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CrashDumpStoredNameTest : public CrashDumpTest, public ::testing::WithParamInterface<StoredNameCase> {
+};
+
+TEST_P(CrashDumpStoredNameTest, StoredNameIsUsedOnlyWhenTheDocumentWouldHaveStoredIt)
+{
+    const StoredNameCase& c = GetParam();
+    store(QStringLiteral("Crash/AppVersionKey"), c.stored);
+    LogCapture log;
+    const StartCall call = startRecorded();
+    EXPECT_EQ(call.annotations,
+        (std::map<std::string, std::string>{{"format", "minidump"}, {c.versionName, "1.5.0.0280"}}));
+    EXPECT_EQ(call.url, utf8(defaultUrl));
+    const auto lines = log.containing("Crash/AppVersionKey holds ");
+    ASSERT_EQ(lines.size(), c.logLine.empty() ? 0u : 1u);
+    if (!c.logLine.empty()) {
+        EXPECT_EQ(lines.front().message, c.logLine);
+        EXPECT_EQ(lines.front().channel, "CrashDump");
+    }
+    EXPECT_EQ(QSettings().value(QStringLiteral("Crash/AppVersionKey")), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, CrashDumpStoredNameTest,
+    ::testing::Values(StoredNameCase{"Name", QStringLiteral("release"), "release", ""},
+        StoredNameCase{"WithEquals", QStringLiteral("a=b"), "sentry[release]",
+            "Crash/AppVersionKey holds \"a=b\", which the crash settings do not take: sentry[release] is used"},
+        StoredNameCase{"WithNul", QString::fromUtf8("a\0b", 3), "sentry[release]",
+            "Crash/AppVersionKey holds \"a\\x00b\", which the crash settings do not take: sentry[release] is used"},
+        StoredNameCase{"List", QStringList{QStringLiteral("a"), QStringLiteral("b")}, "sentry[release]",
+            "Crash/AppVersionKey holds \"\", which the crash settings do not take: sentry[release] is used"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CrashDumpTest, FailedStartLogsTheParameters)
 {
     LogCapture log;
