@@ -85,6 +85,13 @@ QString takeReaderWords()
     return std::exchange(readerWords, QString());
 }
 
+// Why a picture read partway is not decoded: the system's text of the read
+// that failed.
+QString unreadable(const QString& error)
+{
+    return QStringLiteral("the file cannot be read: %1").arg(error);
+}
+
 // Why a reader gave no picture: its error and its last warning.
 QString readerFailure(const QImageReader& reader)
 {
@@ -215,7 +222,13 @@ Frames decodeHeif(FILE* file)
     Frames frames;
     std::rewind(file);
     lumora::image::Image decoded;
-    if (!lumora::image::lumheif::decode(lumora::readFile(file), decoded) || !decoded.data()) {
+    std::error_code error;
+    const std::vector<std::uint8_t> bytes = lumora::readFile(file, error);
+    if (error) {
+        frames.failure = unreadable(QString::fromStdString(error.message()));
+        return frames;
+    }
+    if (!lumora::image::lumheif::decode(bytes, decoded) || !decoded.data()) {
         frames.failure = QStringLiteral("the HEIF decoder refused it");
         return frames;
     }
@@ -319,11 +332,10 @@ QString animationRefusal(Animation animation, const QString& path)
 }
 
 // Every step-th frame, each showing as long as the frames it stands for.
-Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const ViewModel::PictureBound& bound,
-    Platform::OwnedFd& given)
+Frames readFrames(ViewModel::PictureFile& device, int fd, const QByteArray& bytes, const Measure& request,
+    const ViewModel::PictureBound& bound, Platform::OwnedFd& given)
 {
     Frames frames;
-    ViewModel::PictureFile device;
     if (!device.openAt(fd, request.name, bytes)) {
         frames.failure = QStringLiteral("the file cannot be read again");
         return frames;
@@ -377,6 +389,20 @@ Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const V
         }
         if (!animated)
             break;
+    }
+    return frames;
+}
+
+Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const ViewModel::PictureBound& bound,
+    Platform::OwnedFd& given)
+{
+    ViewModel::PictureFile device;
+    Frames frames = readFrames(device, fd, bytes, request, bound, given);
+    // Qt's readers give what they read before a failed read as the picture
+    // (its JPEG reader greys the rest).
+    if (!device.readError().isEmpty()) {
+        frames = Frames();
+        frames.failure = unreadable(device.readError());
     }
     return frames;
 }
@@ -527,7 +553,14 @@ bool DecodeSession::serve()
     const Platform::OwnedFd picture = std::move(message.fds.front());
     // Every reader of a small picture, the rules' and the decode's, reads
     // the same bytes, read once; of a larger one, the file.
-    QByteArray bytes = ViewModel::PictureFile::readSmall(picture.get());
+    QString unread;
+    QByteArray bytes = ViewModel::PictureFile::readSmall(picture.get(), unread);
+    if (!unread.isEmpty()) {
+        Measured measured;
+        measured.refusal = QStringLiteral("the file cannot be read (%1), not read: %2").arg(unread, request.name);
+        measured.log = keeper_->take();
+        return channel_.send(write(measured));
+    }
     // A larger one is read again for the decode, which must read the file
     // its rules read: one written meanwhile is not decoded.
     const FileStamp ruled = bytes.isNull() ? stampOf(picture.get()) : FileStamp();

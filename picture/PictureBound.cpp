@@ -400,6 +400,9 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
         bound.animation_ = animationOf(reader, picture.device(), format);
     else if (askAnimation == AskAnimation::OfOutputType)
         bound.animation_ = Animation::OtherType;
+    // A failed read is no end of the file: what the rules read is not the picture.
+    if (!picture.readError().isEmpty())
+        return refused(QStringLiteral("the file cannot be read (%1), not read: %2").arg(picture.readError(), path));
     return bound;
 }
 

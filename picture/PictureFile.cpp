@@ -4,13 +4,14 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace ViewModel {
 
-QByteArray PictureFile::readSmall(int fd)
+QByteArray PictureFile::readSmall(int fd, QString& error)
 {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0
@@ -22,8 +23,10 @@ QByteArray PictureFile::readSmall(int fd)
         const ssize_t read = ::pread(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got), got);
         if (read < 0 && errno == EINTR)
             continue;
-        if (read < 0)
+        if (read < 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
             return {};
+        }
         if (read == 0)
             break;
         got += static_cast<int>(read);
@@ -33,6 +36,15 @@ QByteArray PictureFile::readSmall(int fd)
         return {};
     bytes.resize(got);
     return bytes;
+}
+
+qint64 PictureFile::NamedFile::readData(char* data, qint64 maxSize)
+{
+    const qint64 read = QFile::readData(data, maxSize);
+    // Kept: the next seek or read clears the file's own error.
+    if (read < 0 && readError.isEmpty())
+        readError = errorString();
+    return read;
 }
 
 bool PictureFile::openAt(int fd, const QString& path, const QByteArray& bytes)

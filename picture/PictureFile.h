@@ -26,13 +26,18 @@ public:
     // Files up to this size are read whole.
     static constexpr qint64 readWholeBytes = qint64(1) << 20;
     // The bytes of fd, a file of at most readWholeBytes; null when it is
-    // larger or empty, or cannot be read.
-    static QByteArray readSmall(int fd);
+    // larger or empty, or when a read fails (error then holds the system's
+    // text of it, else it is left as it is).
+    static QByteArray readSmall(int fd, QString& error);
 
     // The bytes when they are not null, else the descriptor read from its
     // start; false when it cannot be.
     bool openAt(int fd, const QString& path, const QByteArray& bytes = QByteArray());
     QIODevice& device() { return *device_; }
+    // The system's text of the first read of the file that failed, empty
+    // while none did. Qt's readers take a failed read for the end of the
+    // file and give what they read before it.
+    QString readError() const { return file_.readError; }
 
     // Gives reader this file with the reader of its suffix alone when that
     // one takes the content, else as Qt's reader would pick one. Qt asks
@@ -45,6 +50,10 @@ private:
     public:
         QString fileName() const override { return name; }
         QString name;
+        QString readError;
+
+    protected:
+        qint64 readData(char* data, qint64 maxSize) override;
     };
 
     NamedFile file_;

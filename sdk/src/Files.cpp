@@ -176,19 +176,28 @@ boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut, 
     return boost::shared_ptr<FILE>(file, &fclose_);
 }
 
-std::vector<std::uint8_t> readFile(FILE* file)
+std::vector<std::uint8_t> readFile(FILE* file, std::error_code& error)
 {
+    error.clear();
     std::vector<std::uint8_t> bytes;
     if (!file)
         return bytes;
     std::uint8_t block[16384];
-    while (!std::feof(file)) {
+    for (;;) {
+        errno = 0;
         const std::size_t n = std::fread(block, 1, sizeof block, file);
         bytes.insert(bytes.end(), block, block + n);
-        if (n == 0 && std::ferror(file))
-            break; // a read error before the end: keep what was read
+        if (n == sizeof block)
+            continue;
+        // A short block is the end, or a read that failed: never taken for
+        // the end of the file.
+        if (std::ferror(file)) {
+            error = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+            return {};
+        }
+        if (std::feof(file))
+            return bytes;
     }
-    return bytes;
 }
 
 namespace {

@@ -15,7 +15,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -130,11 +134,53 @@ TEST(ReadFile, ReadsEveryByteInBlocks)
         content[i] = static_cast<char>(i * 7);
     std::ofstream(dir.str() + "/data", std::ios::binary) << content;
     auto f = dt_fopen((dir / "data").string(), "rb");
-    auto bytes = readFile(f.get());
+    std::error_code error;
+    auto bytes = readFile(f.get(), error);
+    EXPECT_FALSE(error);
     ASSERT_EQ(bytes.size(), 40000u);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin(),
         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
-    EXPECT_TRUE(readFile(nullptr).empty());
+    EXPECT_TRUE(readFile(nullptr, error).empty());
+    EXPECT_FALSE(error);
+}
+
+namespace {
+
+// A stream of zeros whose reads fail with EIO from a given byte on, as a
+// failing disk does partway through a file.
+struct FailingStream {
+    std::size_t failsAt;
+    std::size_t at = 0;
+};
+
+ssize_t readFailing(void* cookie, char* buffer, std::size_t size)
+{
+    auto* stream = static_cast<FailingStream*>(cookie);
+    if (stream->at >= stream->failsAt) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t n = std::min(size, stream->failsAt - stream->at);
+    std::fill(buffer, buffer + n, '\0');
+    stream->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+} // namespace
+
+TEST(ReadFile, ReportsAReadThatFailsPartwayInsteadOfTheBytesBeforeIt)
+{
+    // Within the first block, at a block's end, and after several blocks.
+    for (const std::size_t failsAt : {std::size_t(0), std::size_t(100), std::size_t(16384), std::size_t(40000)}) {
+        SCOPED_TRACE(failsAt);
+        FailingStream stream{failsAt};
+        const cookie_io_functions_t functions{&readFailing, nullptr, nullptr, nullptr};
+        const std::unique_ptr<FILE, int (*)(FILE*)> file(::fopencookie(&stream, "r", functions), &std::fclose);
+        ASSERT_TRUE(file);
+        std::error_code error;
+        EXPECT_TRUE(readFile(file.get(), error).empty());
+        EXPECT_EQ(error, std::errc::io_error);
+    }
 }
 
 struct SanitizeCase {

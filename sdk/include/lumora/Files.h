@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <sys/stat.h>
@@ -37,7 +38,9 @@ bool createParentDirectories(const boost::filesystem::path& path);
 bool createDirectories(const boost::filesystem::path& directory);
 bool createFile(const boost::filesystem::path& path, boost::system::error_code& ec);
 bool createFile(const boost::filesystem::path& path);
-std::vector<std::uint8_t> readFile(FILE* file);
+// The rest of file, from where it stands to its end; empty with error set
+// (the errno of the read, EIO when none was given) when a read fails.
+std::vector<std::uint8_t> readFile(FILE* file, std::error_code& error);
 
 std::wstring sanitizeFileName(const std::wstring& name, bool isDirectory);
 std::string sanitizeFileName(const std::string& name, bool isDirectory);
