@@ -1,5 +1,7 @@
 #include "platform/crash/ReportDatabase.h"
 
+#include "platform/crash/WholeFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <dirent.h>
@@ -57,40 +59,6 @@ bool endsWith(const std::string& text, const std::string& suffix)
 bool isPlainName(const std::string& id)
 {
     return !id.empty() && id != "." && id != ".." && id.find('/') == std::string::npos;
-}
-
-enum class FileRead { Absent, Read, Failed };
-
-// The whole text of a small regular file; Failed, with why, when there is a
-// file but it cannot be read whole.
-FileRead readSmallFile(const std::string& path, std::string& text, std::string& why)
-{
-    text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return FileRead::Absent;
-        why = std::strerror(errno);
-        return FileRead::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        why = "not a regular file";
-    char chunk[4096];
-    while (why.empty()) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            why = std::strerror(errno);
-        if (n <= 0)
-            break;
-        text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > maxSettingsSize)
-            why = "larger than " + std::to_string(maxSettingsSize) + " bytes";
-    }
-    ::close(fd);
-    return why.empty() ? FileRead::Read : FileRead::Failed;
 }
 
 // Writes a new file beside path and renames it over path; why says what
@@ -285,10 +253,10 @@ ReportDatabase::Settings ReportDatabase::settings() const
     const std::string path = settingsPath();
     std::string text;
     std::string why;
-    const FileRead read = readSmallFile(path, text, why);
-    if (read == FileRead::Absent)
+    const WholeFile::Outcome read = WholeFile::read(path, text, why, maxSettingsSize);
+    if (read == WholeFile::Outcome::Absent)
         return Settings{};
-    if (read == FileRead::Failed)
+    if (read == WholeFile::Outcome::Failed)
         return unknown(path + " cannot be read: " + why);
     const auto document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object())

@@ -2,6 +2,8 @@
 
 #include "MultipartForm.h"
 
+#include "platform/crash/WholeFile.h"
+
 #include "lumora/Uri.h"
 #include "lumora/http/HttpCategory.h"
 #include "lumora/http/HttpConnectionSettings.h"
@@ -12,12 +14,9 @@
 #include <boost/beast/http/verb.hpp>
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <limits>
 #include <thread>
 
 namespace Platform::Crash {
@@ -27,21 +26,6 @@ namespace {
 void complain(const std::string& line)
 {
     std::cerr << "crashpad_handler: " << line << std::endl;
-}
-
-bool readFile(const std::string& path, std::string& content)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool isRegularFile(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string fileName(const std::string& path)
@@ -67,7 +51,8 @@ void readMeta(const ReportDatabase::Report& report, const HandlerOptions& option
             "of its run");
     };
     std::string text;
-    if (report.metaPath.empty() || !readFile(report.metaPath, text))
+    std::string why;
+    if (report.metaPath.empty() || WholeFile::read(report.metaPath, text, why) != WholeFile::Outcome::Read)
         return unknownRun();
     const auto meta = nlohmann::json::parse(text, nullptr, false);
     if (!meta.is_object())
@@ -183,8 +168,9 @@ void ReportUploader::pass()
 bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& failure) const
 {
     std::string dump;
-    if (!readFile(report.dumpPath, dump)) {
-        failure = "cannot read " + report.dumpPath;
+    std::string why;
+    if (WholeFile::read(report.dumpPath, dump, why) != WholeFile::Outcome::Read) {
+        failure = "cannot read " + report.dumpPath + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     std::map<std::string, std::string> annotations;
@@ -197,8 +183,14 @@ bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& f
     form.addFile("upload_file_minidump", report.id + ".dmp", "application/octet-stream", dump);
     for (const auto& path : attachments) {
         std::string content;
-        if (isRegularFile(path) && readFile(path, content))
+        why.clear();
+        const WholeFile::Outcome read
+            = WholeFile::read(path, content, why, std::numeric_limits<std::size_t>::max(), WholeFile::Links::Follow);
+        // A file that is not there has nothing to send.
+        if (read == WholeFile::Outcome::Read)
             form.addFile(fileName(path), fileName(path), "application/octet-stream", content);
+        else if (read == WholeFile::Outcome::Failed)
+            complain("report " + report.id + " is sent without its attachment " + path + ": " + why);
     }
 
     auto settings = std::make_shared<lumora::http::HttpConnectionSettings>();

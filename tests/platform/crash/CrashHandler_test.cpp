@@ -163,6 +163,46 @@ TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionA
     }
 }
 
+// An attachment that cannot be read whole (a read that fails, as
+// /proc/self/mem's first page does; a folder) is left out, and the handler
+// says so; the report goes with the rest.
+TEST_F(CrashHandlerTest, AttachmentThatCannotBeReadIsLeftOutWithALogLine)
+{
+    const std::string folder = (dir_ / "a folder").string();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {{"/proc/self/mem", "Input/output error"}, {folder, "not a regular file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::ofstream(attachment()) << "this run's log\n";
+        const std::string id = makeReport();
+        ASSERT_EQ(id.size(), 32u);
+        const std::string meta = database() + "/pending/" + id + ".meta";
+        std::ofstream(meta, std::ios::trunc) << "{\"annotations\": {\"format\": \"minidump\"}, \"attachments\": [\""
+                                             << c.path << "\", \"" << attachment() << "\"]}";
+        consent(true);
+
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/api", {200, "{}", {}}}}));
+        const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/api", {"--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("report " + id + " is sent without its attachment " + c.path + ": " + c.why),
+            std::string::npos)
+            << run.err;
+        const auto requests = server.requestLog();
+        ASSERT_EQ(requests.size(), 1u) << run.err;
+        const auto parts = parseMultipart(fieldOf(requests[0], "Content-Type"), requests[0].body);
+        std::vector<std::string> names;
+        for (const auto& part : parts)
+            names.push_back(part.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"format", "upload_file_minidump", "pixshrink.log"}));
+        EXPECT_EQ(reportIds(true), std::vector<std::string>{id});
+        std::remove((database() + "/completed/" + id + ".dmp").c_str());
+        std::remove((database() + "/completed/" + id + ".meta").c_str());
+    }
+}
+
 TEST_F(CrashHandlerTest, WithoutConsentNothingIsSentAndTheReportStaysPending)
 {
     const std::string id = makeReport();
