@@ -221,6 +221,10 @@ void AppInitializer::acquireInstanceLock(const ApplicationInfo& info, int argc)
     // The arguments and the parser the run routine reads them with.
     if (SoftwareUpdate::Parameters(argumentsLeftByQt(Base::Application::commandLineArguments(argc))).isInstall())
         return;
+    // The lock lives in the application's data folder, which these name;
+    // the run routine sets the same names again once the application exists.
+    QCoreApplication::setOrganizationName(info.organization);
+    QCoreApplication::setApplicationName(info.displayName);
     Platform::PlatformServices::instanceLock().acquire(info.instanceKey);
 }
 

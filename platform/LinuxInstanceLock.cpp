@@ -22,6 +22,24 @@ QString fileNameFor(const QString& key)
     return QString::fromLatin1(QUrl::toPercentEncoding(key));
 }
 
+// The instance guards the application's state, so its files live beside that
+// state: in a folder of their own inside the application's data folder
+// (under $XDG_DATA_HOME, named after the organisation and the application),
+// the same for every start with the same home, whatever its session or
+// runtime folder. Empty when it cannot be made.
+QString stateFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // A relative folder would be another one for a start from another
+    // working folder.
+    if (!QDir::isAbsolutePath(data) || !QDir().mkpath(data))
+        return {};
+    const QString path = data + QLatin1String("/SingleInstance");
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return path;
+}
+
 bool isPrivateFolder(const QString& path)
 {
     struct stat info {};
@@ -53,13 +71,9 @@ LinuxInstanceLock::~LinuxInstanceLock()
 
 QString LinuxInstanceLock::folder() const
 {
-    // Resolved once: Qt warns on every look-up when it falls back.
+    // Resolved once, at the first use.
     if (!folder_) {
-        const QString path = requestedFolder_.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
-            : requestedFolder_;
-        // A relative folder ($XDG_RUNTIME_DIR included) would be another one
-        // for an instance started from another working folder.
+        const QString path = requestedFolder_.isEmpty() ? stateFolder() : requestedFolder_;
         folder_ = QDir::isAbsolutePath(path) && isPrivateFolder(path) ? path : QString();
     }
     return *folder_;

@@ -8,13 +8,14 @@
 
 namespace Platform {
 
-// Lock files in a folder private to the user (by default the runtime folder,
-// $XDG_RUNTIME_DIR or Qt's per-user fallback), held with flock: the kernel
-// drops the lock when the process ends, however it ends. The descriptors are
+// Lock files in a folder private to the user (by default "SingleInstance" in
+// the application's data folder, which the organisation and application
+// names set at the first use name), held with flock: the kernel drops the
+// lock when the process ends, however it ends. The descriptors are
 // close-on-exec, so programs started by this one never inherit a lock.
 class LinuxInstanceLock : public InstanceLock {
 public:
-    // folder: where the files go; empty means the user's runtime folder.
+    // folder: where the files go; empty means the default one, made when missing.
     explicit LinuxInstanceLock(QString folder = QString());
     ~LinuxInstanceLock() override;
     LinuxInstanceLock(const LinuxInstanceLock&) = delete;

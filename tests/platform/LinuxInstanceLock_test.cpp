@@ -3,6 +3,7 @@
 #include "RunTool.h"
 #include "TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -91,26 +92,83 @@ TEST_F(LinuxInstanceLock, KeysHaveTheirOwnLocksAndFilesInsideTheFolder)
     EXPECT_EQ(paths.size(), keys.size() * 2);
 }
 
-TEST_F(LinuxInstanceLock, WithoutAFolderItUsesTheRuntimeFolder)
+// The default folder is where the application's state lives, named by the
+// data home and the organisation and application names.
+class LinuxInstanceLockDefault : public LinuxInstanceLock {
+protected:
+    void SetUp() override
+    {
+        LinuxInstanceLock::SetUp();
+        QCoreApplication::setOrganizationName(QStringLiteral("Org"));
+        QCoreApplication::setApplicationName(QStringLiteral("App Name"));
+        ::setenv("XDG_DATA_HOME", (dir.str() + "/data").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", tools.str().c_str(), 1);
+    }
+
+    QString stateFolder() const { return qstr(dir) + QStringLiteral("/data/Org/App Name/SingleInstance"); }
+};
+
+TEST_F(LinuxInstanceLockDefault, WithoutAFolderItMakesAPrivateOneInTheApplicationsDataFolder)
 {
-    ::setenv("XDG_RUNTIME_DIR", dir.str().c_str(), 1);
     Platform::LinuxInstanceLock lock;
-    EXPECT_EQ(lock.folder(), qstr(dir));
+    EXPECT_EQ(lock.folder(), stateFolder());
+    struct stat info {};
+    ASSERT_EQ(::stat(stateFolder().toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Acquired);
-    EXPECT_EQ(QFileInfo(lock.lockFilePath(QStringLiteral("app"))).absolutePath(), qstr(dir));
+    EXPECT_EQ(QFileInfo(lock.lockFilePath(QStringLiteral("app"))).absolutePath(), stateFolder());
+    EXPECT_EQ(QFileInfo(lock.segmentKey(QStringLiteral("app"))).absolutePath(), stateFolder());
+    EXPECT_FALSE(otherProcessCanLock(lock.lockFilePath(QStringLiteral("app"))));
 }
 
-// A relative runtime folder names another folder for an instance started
+TEST_F(LinuxInstanceLockDefault, TheRuntimeFolderPlaysNoPart)
+{
+    Platform::LinuxInstanceLock first;
+    ASSERT_EQ(first.acquire(QStringLiteral("app")), Result::Acquired);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    Platform::LinuxInstanceLock second;
+    EXPECT_EQ(second.folder(), stateFolder());
+    EXPECT_EQ(second.acquire(QStringLiteral("app")), Result::HeldElsewhere);
+}
+
+// Nothing is changed in a folder that is there already: one that others can
+// reach leaves the lock unavailable, as does a data folder that cannot be made.
+TEST_F(LinuxInstanceLockDefault, AnUnusableFolderLeavesTheLockUnavailable)
+{
+    for (const char* name : {"FolderOpenToOthers", "DataFolderUnderAFile"}) {
+        const bool open = std::string(name) == "FolderOpenToOthers";
+        const QString data = qstr(dir) + QLatin1Char('/') + QLatin1String(name);
+        ::setenv("XDG_DATA_HOME", data.toLocal8Bit().constData(), 1);
+        if (open) {
+            ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Org/App Name/SingleInstance")));
+            ::chmod((data + QStringLiteral("/Org/App Name/SingleInstance")).toLocal8Bit().constData(), 0755);
+        } else {
+            QFile file(data);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        Platform::LinuxInstanceLock lock;
+        EXPECT_TRUE(lock.folder().isEmpty()) << name;
+        EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable) << name;
+        EXPECT_TRUE(lock.segmentKey(QStringLiteral("app")).isEmpty()) << name;
+        if (open) {
+            EXPECT_EQ(QFileInfo(data + QStringLiteral("/Org/App Name/SingleInstance")).permissions() & QFile::ReadOther,
+                QFile::ReadOther)
+                << name;
+        }
+    }
+}
+
+// A relative data folder names another folder for an instance started
 // elsewhere: both would hold "the" lock.
-TEST_F(LinuxInstanceLock, ARelativeRuntimeFolderLeavesTheLockUnavailable)
+TEST_F(LinuxInstanceLockDefault, ARelativeDataFolderLeavesTheLockUnavailable)
 {
     const QString previous = QDir::currentPath();
-    ::setenv("XDG_RUNTIME_DIR", "runtime", 1);
+    ::setenv("XDG_DATA_HOME", "data", 1);
     std::list<Platform::LinuxInstanceLock> instances;
     for (const char* start : {"/first", "/second"}) {
         const QString workingFolder = qstr(dir) + QLatin1String(start);
-        ASSERT_TRUE(QDir().mkpath(workingFolder + QStringLiteral("/runtime")));
-        ::chmod((workingFolder + QStringLiteral("/runtime")).toLocal8Bit().constData(), 0700);
+        ASSERT_TRUE(QDir().mkpath(workingFolder + QStringLiteral("/data/Org/App Name/SingleInstance")));
+        ::chmod((workingFolder + QStringLiteral("/data/Org/App Name/SingleInstance")).toLocal8Bit().constData(), 0700);
         ASSERT_TRUE(QDir::setCurrent(workingFolder));
         Platform::LinuxInstanceLock& lock = instances.emplace_back();
         EXPECT_TRUE(lock.folder().isEmpty()) << start;

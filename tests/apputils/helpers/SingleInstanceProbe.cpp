@@ -9,6 +9,8 @@
 //                        instance, 1 otherwise
 //   anything else        prints its arguments as the application object reads
 //                        them, program path first, one a line
+// LUMORA_PROBE_ORGANIZATION and LUMORA_PROBE_APPLICATION, when set, are the
+// organisation and application names, which name the instance lock's folder.
 // Output is UTF-8 whatever the locale.
 #include "apputils/Application.h"
 
@@ -66,6 +68,10 @@ int main(int argc, char** argv)
     }
     if (arguments.size() < 3 || (mode == QLatin1String("--send") && arguments.size() < 4))
         return 2;
+    if (qEnvironmentVariableIsSet("LUMORA_PROBE_ORGANIZATION"))
+        QCoreApplication::setOrganizationName(qEnvironmentVariable("LUMORA_PROBE_ORGANIZATION"));
+    if (qEnvironmentVariableIsSet("LUMORA_PROBE_APPLICATION"))
+        QCoreApplication::setApplicationName(qEnvironmentVariable("LUMORA_PROBE_APPLICATION"));
     Base::Application app(argc, argv);
     if (onCue && !waitForCue())
         return 2;

@@ -95,6 +95,9 @@ protected:
             "XDG_RUNTIME_DIR=" + runtime.str(),
             "TMPDIR=" + temp.str(),
             "LUMORA_PROBE_KEY=" + key,
+            // The start-up probe's names, which name the instance lock's folder.
+            "LUMORA_PROBE_ORGANIZATION=example.org",
+            "LUMORA_PROBE_APPLICATION=Vexa Pixshrink",
             "LUMORA_PROBE_EVENTS=" + (temp / "events.txt").string(),
             "QT_QPA_PLATFORM=offscreen",
             "LANG=fr_FR.UTF-8",

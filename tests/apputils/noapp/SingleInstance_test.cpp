@@ -54,25 +54,35 @@ std::vector<std::string> allLines(const std::vector<std::string>& args, const st
     return lines;
 }
 
-// Each test has its own runtime folder, inherited by the probes it starts,
-// and its own key.
+// Each test has its own home and runtime folder, inherited by the probes it
+// starts, and its own key. The probes and the test process go by the same
+// organisation and application names, which name the lock's folder.
 class SingleInstance : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ::chmod(runtime.str().c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", runtime.str().c_str(), 1);
+        ::setenv("HOME", home.str().c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::setenv("LUMORA_PROBE_ORGANIZATION", organization, 1);
+        ::setenv("LUMORA_PROBE_APPLICATION", application, 1);
         key = runtime.path().filename().string();
     }
 
     std::vector<std::string> serve() const { return {probe, "--serve", key}; }
     std::vector<std::string> send(const std::string& text) const { return {probe, "--send", key, text}; }
-    // The key file of the segment (letters, digits and "-" keep their form).
+    // The key file of the segment (letters, digits and "-" keep their form),
+    // in the application's data folder under the home.
     boost::filesystem::path segmentKeyFile() const
     {
-        return runtime.path() / (key + "-" + std::to_string(::geteuid()));
+        return home.path() / ".local/share" / organization / application / "SingleInstance"
+            / (key + "-" + std::to_string(::geteuid()));
     }
 
+    static constexpr const char* organization = "lumora-tests";
+    static constexpr const char* application = "single instance";
+    lumora::test::TempDir home;
     lumora::test::TempDir runtime;
     std::string key;
 };
@@ -110,6 +120,55 @@ TEST_F(SingleInstance, ASecondServerIsALaterInstance)
     ChildProcess second(serve());
     EXPECT_EQ(second.readLine(lineTimeout), "LATER");
 }
+
+// The lock guards what lives under the home, so a start of another session
+// (cron, su without a login, a second login) that shares the home is a later
+// instance whatever its runtime folder; another home is another state.
+struct SessionCase {
+    const char* name;
+    // The second start's environment, given the test's folders.
+    std::vector<std::string> (*env)(const lumora::test::TempDir& other);
+    std::string decides;
+};
+
+class SingleInstanceSession : public SingleInstance, public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(SingleInstanceSession, DecidesByTheHomeNotByTheRuntimeFolder)
+{
+    const SessionCase& c = GetParam();
+    lumora::test::TempDir other;
+    ::chmod(other.str().c_str(), 0700);
+    const std::vector<std::string> env = c.env(other);
+    ChildProcess first(serve());
+    ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+
+    ChildProcess second(serve(), env);
+    EXPECT_EQ(second.readLine(lineTimeout), c.decides);
+    second.closeInput();
+    EXPECT_EQ(second.wait(exitTimeout), 0);
+
+    if (c.decides == "LATER") {
+        EXPECT_EQ(runToEnd(send("from another session"), env, exitTimeout), 0);
+        EXPECT_EQ(first.readLine(lineTimeout), "from another session");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, SingleInstanceSession,
+    ::testing::Values(SessionCase{"AnotherRuntimeFolder",
+                          [](const lumora::test::TempDir& other) {
+                              return std::vector<std::string>{"XDG_RUNTIME_DIR=" + other.str()};
+                          },
+                          "LATER"},
+        // Qt's fallback, a folder of its own under the temporary folder.
+        SessionCase{"NoRuntimeFolder",
+            [](const lumora::test::TempDir& other) {
+                return std::vector<std::string>{"XDG_RUNTIME_DIR=", "TMPDIR=" + other.str()};
+            },
+            "LATER"},
+        SessionCase{"TheSameRuntimeFolderAndAnotherHome",
+            [](const lumora::test::TempDir& other) { return std::vector<std::string>{"HOME=" + other.str()}; },
+            "FIRST"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SingleInstance, TwoStartsAtOnceNeverAreBothFirst)
 {
@@ -185,6 +244,8 @@ protected:
     void SetUp() override
     {
         SingleInstance::SetUp();
+        QCoreApplication::setOrganizationName(QString::fromLatin1(organization));
+        QCoreApplication::setApplicationName(QString::fromLatin1(application));
         app = std::make_unique<Base::Application>(argc, argv);
         QObject::connect(app.get(), &Base::Application::messageAvailable,
             [this](const QString& message) { received << message; });
