@@ -201,6 +201,9 @@ AppInitializer::AppInitializer(ApplicationInfo info, lumora::http::HttpApplicati
 AppInitializer::~AppInitializer()
 {
     if (application) {
+        // Later starts during the teardown below wait for its end and then
+        // become the first instance themselves.
+        application->announceQuitting();
         const QObjectList children = application->children();
         for (QObject* child : children)
             if (qobject_cast<QQuickItem*>(child))
@@ -276,10 +279,11 @@ int AppInitializer::runSteps(int& argc, char** argv)
         qInstallMessageHandler(&Base::Application::messageHandler);
     } else {
         application->setSingleInstance(info.instanceKey, true);
-        if (application->isAnotherInstanceRunning()) {
+        // A first instance found quitting leaves this start to be the first.
+        if (application->isAnotherInstanceRunning())
             application->sendMessage(arguments.join(QLatin1Char(' ')));
+        if (application->isAnotherInstanceRunning())
             return 0;
-        }
     }
 
     QTimer::singleShot(0, application.get(), [] { Gui::SystemNotificationCenter::authorize(); });

@@ -25,8 +25,13 @@ constexpr int pollInterval = 1000;
 // holder's start-up, which may pause 2 seconds after an update.
 constexpr int segmentWait = 5000;
 constexpr int segmentRetryInterval = 20;
+// How long a later start waits for a quitting first instance to end: longer
+// than its teardown, whose request pool alone may wait 5 seconds.
+constexpr int quittingWait = 15000;
 constexpr char idle = '0';
 constexpr char pending = '1';
+// The first instance is quitting and reads nothing any more.
+constexpr char closing = '2';
 
 // Cleared by the first activation, which is the start and not a return.
 std::atomic<bool> firstActivation{true};
@@ -233,7 +238,23 @@ bool Application::createSegment()
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Application::checkForMessage);
     timer->start(pollInterval);
+    connect(this, &QCoreApplication::aboutToQuit, this, &Application::announceQuitting, Qt::UniqueConnection);
     return true;
+}
+
+void Application::announceQuitting()
+{
+    if (!singleInstanceSet || anotherInstance)
+        return;
+    bool dropped = false;
+    withSegment([&dropped](char* data, int size) {
+        if (size <= 0)
+            return;
+        dropped = data[0] == pending;
+        data[0] = closing;
+    });
+    if (dropped)
+        logWriter().warning(QStringLiteral("A message from a later instance came as this instance quit; it is not read"));
 }
 
 bool Application::isAnotherInstanceRunning() const
@@ -250,9 +271,34 @@ bool Application::sendMessage(const QString& message)
         return false;
     }
     const QByteArray text = message.toUtf8();
-    const bool written = withSegment([&text](char* data, int size) {
+    Delivery delivery = deliver(text);
+    if (delivery == Delivery::HolderQuitting)
+        delivery = deliverAfterQuittingHolder(text);
+    switch (delivery) {
+    case Delivery::Written:
+        return true;
+    case Delivery::NoSegmentLock:
+        logWriter().warning(QStringLiteral("Cannot lock the single-instance segment; the message is not sent"));
+        return false;
+    case Delivery::HolderQuitting:
+        logWriter().warning(QStringLiteral("The first instance for \"%1\" is still quitting; the message is not sent").arg(key_));
+        return false;
+    case Delivery::BecameFirst:
+        return false;
+    }
+    return false;
+}
+
+Application::Delivery Application::deliver(const QByteArray& text)
+{
+    bool quitting = false;
+    const bool locked = withSegment([&text, &quitting](char* data, int size) {
         if (size <= 0)
             return;
+        if (data[0] == closing) {
+            quitting = true;
+            return;
+        }
         const int room = size - 1;
         const int length = wholeCharactersWithin(text, room);
         data[0] = pending;
@@ -260,9 +306,46 @@ bool Application::sendMessage(const QString& message)
         if (length < room)
             data[1 + length] = '\0';
     });
-    if (!written)
-        logWriter().warning(QStringLiteral("Cannot lock the single-instance segment; the message is not sent"));
-    return written;
+    if (!locked)
+        return Delivery::NoSegmentLock;
+    return quitting ? Delivery::HolderQuitting : Delivery::Written;
+}
+
+Application::Delivery Application::deliverAfterQuittingHolder(const QByteArray& text)
+{
+    // The holder reads nothing any more but keeps the lock until its process
+    // ends. Once the lock comes free this process takes it and is the first
+    // instance; when another start took it first, that one's segment is the
+    // one to write to. The quitting segment is let go meanwhile, so that the
+    // holder's detach removes it.
+    logWriter().info(QStringLiteral("The first instance for \"%1\" is quitting; waiting for it to end").arg(key_));
+    sharedMemory.detach();
+    Platform::InstanceLock& lock = Platform::PlatformServices::instanceLock();
+    const QDeadlineTimer deadline(quittingWait);
+    do {
+        QThread::msleep(segmentRetryInterval);
+        const auto held = lock.acquire(key_);
+        if (held == Platform::InstanceLock::Result::Acquired
+            || (held == Platform::InstanceLock::Result::Unavailable
+                && Platform::systemVSegmentCreator(sharedMemory.nativeKey()) == Platform::SegmentCreator::Ended)) {
+            logWriter().info(QStringLiteral("The quitting first instance for \"%1\" ended; this start is the first").arg(key_));
+            startAsFirst(replaceSegment());
+            return Delivery::BecameFirst;
+        }
+        if (!attachToLiveSegment()) {
+            // Without the lock only the segment tells: gone means no first instance.
+            if (held == Platform::InstanceLock::Result::Unavailable && createSegment()) {
+                startAsFirst(true);
+                return Delivery::BecameFirst;
+            }
+            continue;
+        }
+        const Delivery delivery = deliver(text);
+        if (delivery != Delivery::HolderQuitting)
+            return delivery;
+        sharedMemory.detach();
+    } while (!deadline.hasExpired());
+    return Delivery::HolderQuitting;
 }
 
 void Application::checkForMessage()
@@ -273,12 +356,12 @@ void Application::checkForMessage()
     // never overwritten unread.
     QByteArray copy;
     withSegment([&copy](char* data, int size) {
-        if (size <= 0)
+        if (size <= 0 || data[0] != pending)
             return;
         copy = QByteArray(data, size);
         data[0] = idle;
     });
-    if (copy.isEmpty() || copy.at(0) == idle)
+    if (copy.isEmpty())
         return;
     const char* text = copy.constData() + 1;
     const int length = static_cast<int>(qstrnlen(text, static_cast<uint>(copy.size() - 1)));

@@ -9,9 +9,10 @@ namespace Base {
 
 // The program's application object. Lets one instance run per user and key:
 // a later start hands its message to the first through a shared-memory
-// segment of 1024 bytes (a state byte, "0" when empty, then UTF-8 text ended
-// by a NUL when it fits), which the first polls every second. Also reports
-// re-activations and routes Qt's messages into the application log.
+// segment of 1024 bytes (a state byte, "0" when empty, "1" with a message,
+// "2" once the first is quitting; then UTF-8 text ended by a NUL when it
+// fits), which the first polls every second. Also reports re-activations and
+// routes Qt's messages into the application log.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -35,8 +36,16 @@ public:
     bool isAnotherInstanceRunning() const;
     // Hands message to the first instance; false, with nothing written, when
     // this process is not a later instance. A message longer than the
-    // segment is cut after its last whole character that fits.
+    // segment is cut after its last whole character that fits. When the
+    // first instance is quitting, waits a bounded time for it to end: then
+    // this process is the first instance (isAnotherInstanceRunning() turns
+    // false) and the message is its own to act on, or another start that
+    // took over gets it.
     bool sendMessage(const QString& message);
+    // Marks this first instance's segment as quitting, so that later starts
+    // wait for it to end instead of handing over what nobody reads. Runs on
+    // aboutToQuit; the start-up calls it where it ends without the loop.
+    void announceQuitting();
 
     bool event(QEvent* event) override;
 
@@ -48,6 +57,8 @@ public slots:
     void checkForMessage();
 
 private:
+    enum class Delivery { Written, NoSegmentLock, HolderQuitting, BecameFirst };
+
     // Settles this process as the first instance; segmentMade says whether it
     // has the segment (the protocol) or goes on without.
     void startAsFirst(bool segmentMade);
@@ -57,6 +68,9 @@ private:
     bool attachToLiveSegment();
     bool createSegment();
     bool replaceSegment();
+    // Writes text unless the first instance is quitting.
+    Delivery deliver(const QByteArray& text);
+    Delivery deliverAfterQuittingHolder(const QByteArray& text);
     // Runs access on the segment's bytes under the lock shared with the
     // other instances; false when the lock cannot be had.
     template <class Access>

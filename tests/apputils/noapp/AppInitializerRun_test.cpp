@@ -328,6 +328,31 @@ TEST_F(AppInitializerRun, LaterStartHandsItsArgumentsToTheFirstAndEndsWithZero)
     EXPECT_FALSE(directoryEntry().isValid());
 }
 
+// A first instance that quits reads no more messages but holds the lock
+// until its process ends: a start meanwhile waits for that end and runs as
+// the first instance.
+TEST_F(AppInitializerRun, StartWhileTheFirstInstanceQuitsRunsAsTheFirst)
+{
+    ChildProcess first({firstInstance, "--serve-and-linger", key}, env);
+    ASSERT_EQ(first.readLine(10s), std::optional<std::string>("FIRST"));
+    ASSERT_TRUE(first.writeInput("q"));
+    ASSERT_EQ(first.readLine(10s), std::optional<std::string>("QUITTING"));
+    // The quitting instance ends once the start has met it (or has ended).
+    std::thread ending([this, &first] {
+        waitForEvents(eventsFile(), [](const ProbeRun& r) {
+            return r.has("log 2 The first instance for") || r.has("run returned");
+        });
+        first.closeInput();
+    });
+    const ProbeRun r = run({"--locale", "en", "late.png"});
+    ending.join();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(first.wait(exitTimeout), 0);
+    EXPECT_EQ(first.readLine(1s), std::nullopt);
+    EXPECT_TRUE(r.has("hook exec"));
+    EXPECT_EQ(r.line("run returned"), "run returned 0 translator=yes urlParams=yes analytics=yes news=yes");
+}
+
 TEST_F(AppInitializerRun, InstallParameterWithALiveFirstInstanceRunsTheInstaller)
 {
     auto first = startFirstInstance();

@@ -9,6 +9,7 @@
 #include "TempDir.h"
 
 #include <QSharedMemory>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,49 @@ INSTANTIATE_TEST_SUITE_P(Sessions, SingleInstanceSession,
             "FIRST"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A first instance that is quitting reads no more messages, yet holds the
+// lock until its process ends. A start meanwhile waits for that end and opens
+// its arguments itself, whether it joined before or after the quitting began.
+struct QuittingCase {
+    const char* name;
+    bool joinsBeforeTheQuitting;
+};
+
+class SingleInstanceQuitting : public SingleInstance, public ::testing::WithParamInterface<QuittingCase> {};
+
+TEST_P(SingleInstanceQuitting, AStartMeanwhileOpensItsArgumentsAsTheNextFirstInstance)
+{
+    ChildProcess first({probe, "--serve-and-linger", key});
+    ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+    const auto quit = [&first] {
+        ASSERT_TRUE(first.writeInput("q"));
+        ASSERT_EQ(first.readLine(lineTimeout), "QUITTING");
+    };
+    if (!GetParam().joinsBeforeTheQuitting)
+        quit();
+    ChildProcess next({probe, "--start", key, "late.png"});
+    ASSERT_EQ(next.readLine(lineTimeout), "LATER");
+    if (GetParam().joinsBeforeTheQuitting)
+        quit();
+
+    ASSERT_TRUE(next.writeInput("go"));
+    first.closeInput();
+    EXPECT_EQ(next.readLine(lineTimeout), "OPEN");
+    EXPECT_EQ(next.readLine(lineTimeout), "late.png");
+    EXPECT_EQ(first.wait(exitTimeout), 0);
+    EXPECT_EQ(first.readLine(lineTimeout), std::nullopt);
+
+    // The start that took over is the first instance later starts reach.
+    EXPECT_EQ(runToEnd(send("after"), {}, exitTimeout), 0);
+    EXPECT_EQ(next.readLine(lineTimeout), "after");
+    next.closeInput();
+    EXPECT_EQ(next.wait(exitTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SingleInstanceQuitting,
+    ::testing::Values(QuittingCase{"JoinsAfterTheQuittingBegan", false}, QuittingCase{"JoinsBeforeTheQuitting", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SingleInstance, TwoStartsAtOnceNeverAreBothFirst)
 {
     // The lock goes to one of them a moment before its segment exists; the
@@ -329,6 +373,19 @@ INSTANTIATE_TEST_SUITE_P(Lengths, InProcessFirstCut,
         CutCase{"TwoByteCharacters", repeated("ä", 1000), repeated("ä", 511)},
         CutCase{"FourByteCharacterAtTheEnd", std::string(1020, 'c') + "😀", std::string(1020, 'c')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Once the event loop is left the segment says so, and no poll takes that
+// back: a later start must not hand over what nobody reads.
+TEST_F(InProcessFirst, QuittingMarksTheSegmentAndLaterPollsKeepTheMark)
+{
+    QTimer::singleShot(0, app.get(), &QCoreApplication::quit);
+    app->exec();
+    EXPECT_EQ(segmentBytes().at(0), '2');
+
+    app->checkForMessage();
+    EXPECT_EQ(segmentBytes().at(0), '2');
+    EXPECT_TRUE(received.isEmpty());
+}
 
 TEST_F(InProcessFirst, DestroyingTheApplicationRemovesTheSegment)
 {
