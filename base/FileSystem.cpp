@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -547,12 +546,12 @@ bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)
     return removeEntry(info, contentOnly, recursive);
 }
 
-bool FileSystem::entryNames(const QString& folder, QStringList* names, int* undecodable)
+bool FileSystem::entryBytes(const QString& folder, QList<QByteArray>* names)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return false;
-    QStringList found;
+    QList<QByteArray> found;
     int failure = 0;
     for (;;) {
         errno = 0;
@@ -562,17 +561,8 @@ bool FileSystem::entryNames(const QString& folder, QStringList* names, int* unde
             break;
         }
         const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
-        const QString decoded = QFile::decodeName(name);
-        if (QFile::encodeName(decoded) == name) {
-            found << decoded;
-        } else if (undecodable) {
-            ++*undecodable;
-        } else {
-            failure = EILSEQ;
-            break;
-        }
+        if (name != "." && name != "..")
+            found << name;
     }
     ::closedir(dir);
     if (failure) {
@@ -583,14 +573,34 @@ bool FileSystem::entryNames(const QString& folder, QStringList* names, int* unde
     return true;
 }
 
+bool FileSystem::entryNames(const QString& folder, QStringList* names, int* undecodable)
+{
+    QList<QByteArray> listed;
+    if (!entryBytes(folder, &listed))
+        return false;
+    QStringList found;
+    for (const QByteArray& name : listed) {
+        const QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) == name) {
+            found << decoded;
+        } else if (undecodable) {
+            ++*undecodable;
+        } else {
+            errno = EILSEQ;
+            return false;
+        }
+    }
+    *names = found;
+    return true;
+}
+
 QList<QByteArray> FileSystem::undecodableNames(const QString& folder)
 {
+    QList<QByteArray> listed;
+    if (!entryBytes(folder, &listed))
+        return {};
     QList<QByteArray> names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folder).constData()), &::closedir);
-    if (!dir)
-        return names;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const QByteArray name(entry->d_name);
+    for (const QByteArray& name : listed) {
         if (QFile::encodeName(QFile::decodeName(name)) != name)
             names << name;
     }

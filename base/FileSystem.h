@@ -52,6 +52,10 @@ public:
     static bool copy(const QString& source, const QString& target, bool overwrite, bool recursive,
         const QString& tree);
     Q_INVOKABLE static bool remove(const QString& path, bool contentOnly = false, bool recursive = true);
+    // The names in a folder byte for byte, in the order the file system lists
+    // them, "." and ".." left out. False, with errno set, when the folder
+    // cannot be read to its end.
+    static bool entryBytes(const QString& folder, QList<QByteArray>* names);
     // The names in a folder as the file system lists them, "." and ".." left
     // out. False, with errno set, when the folder cannot be read to its end,
     // and (EILSEQ) when a name does not survive decoding to a QString and
