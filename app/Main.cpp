@@ -18,12 +18,11 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QList>
 #include <QMimeData>
-#include <QSet>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -59,24 +58,6 @@ void logUndecodable(const QByteArray& path)
     Base::Log().warning(QStringLiteral("Main"),
         QStringLiteral("file name not supported (not valid UTF-8), skipped: %1")
             .arg(Base::FileSystem::escapedName(path)));
-}
-
-// Input files whose names Qt cannot hold, by their decoded form. Qt's
-// iterator hands back names already decoded, so the folder is read again here.
-QSet<QString> undecodableEntries(const QString& folder, bool logSkipped)
-{
-    QSet<QString> names;
-    for (const QByteArray& name : Base::FileSystem::undecodableNames(folder)) {
-        const QString decoded = QFile::decodeName(name);
-        if (name.startsWith('.') || !QDir::match(inputNameFilters, decoded))
-            continue;
-        if (logSkipped)
-            Base::Log().warning(QStringLiteral("Main"),
-                QStringLiteral("file name not supported (not valid UTF-8), skipped: %1/%2")
-                    .arg(folder, Base::FileSystem::escapedName(name)));
-        names.insert(decoded);
-    }
-    return names;
 }
 
 // A file URL names a file of this machine only without a host or with
@@ -134,20 +115,56 @@ QString inputPath(const QString& path, bool logSkipped)
     return {};
 }
 
-// The regular files of the folder that match the input patterns, in the
-// order the file system gives them; no subfolders, hidden or special files,
-// and no names Qt cannot hold (logged when logSkipped is set).
-QStringList folderEntries(const QString& folder, bool logSkipped = false)
+// The regular files of the folder, and links to them, that match the input
+// patterns, in the order the file system lists them: no subfolders, hidden or
+// special files, links to nothing, and no names Qt cannot hold. A folder that
+// cannot be listed to its end gives nothing and a matching entry that cannot
+// be looked up is left out: both give false, and are logged with the names
+// Qt cannot hold when logSkipped is set.
+bool folderEntries(const QString& folder, QStringList* entries, bool logSkipped = false)
 {
-    const QSet<QString> undecodable = undecodableEntries(folder, logSkipped);
-    QStringList entries;
-    QDirIterator it(folder, inputNameFilters, QDir::Files);
-    while (it.hasNext()) {
-        const QString entry = it.next();
-        if (!undecodable.contains(it.fileName()))
-            entries << entry;
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    QList<QByteArray> names;
+    if (!Base::FileSystem::entryBytes(folder, &names)) {
+        const int error = errno;
+        if (logSkipped)
+            Base::Log().warning(QStringLiteral("Main"),
+                QStringLiteral("folder not readable (%1), skipped: %2")
+                    .arg(qt_error_string(error), Base::FileSystem::escapedName(folderBytes)));
+        return false;
     }
-    return entries;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    bool complete = true;
+    for (const QByteArray& name : names) {
+        const QString decoded = QFile::decodeName(name);
+        if (name.startsWith('.') || !QDir::match(inputNameFilters, decoded))
+            continue;
+        if (QFile::encodeName(decoded) != name) {
+            if (logSkipped)
+                Base::Log().warning(QStringLiteral("Main"),
+                    QStringLiteral("file name not supported (not valid UTF-8), skipped: %1/%2")
+                        .arg(folder, Base::FileSystem::escapedName(name)));
+            continue;
+        }
+        const QString entry = prefix + decoded;
+        const QByteArray path = QFile::encodeName(entry);
+        struct stat status;
+        if (::stat(path.constData(), &status) != 0) {
+            const int error = errno;
+            // A link to nothing, or an entry removed since the listing, is none.
+            if (error == ENOENT)
+                continue;
+            if (logSkipped)
+                Base::Log().warning(QStringLiteral("Main"),
+                    QStringLiteral("file not reachable (%1), skipped: %2")
+                        .arg(qt_error_string(error), Base::FileSystem::escapedName(path)));
+            complete = false;
+            continue;
+        }
+        if (S_ISREG(status.st_mode))
+            *entries << entry;
+    }
+    return complete;
 }
 
 int candidateCount(const QStringList& paths)
@@ -158,10 +175,13 @@ int candidateCount(const QStringList& paths)
         if (local.isEmpty())
             continue;
         const QFileInfo info(local);
-        if (info.isDir())
-            count += folderEntries(local).size();
-        else if (info.isFile())
+        if (info.isDir()) {
+            QStringList entries;
+            folderEntries(local, &entries);
+            count += entries.size();
+        } else if (info.isFile()) {
             ++count;
+        }
     }
     return count;
 }
@@ -488,6 +508,7 @@ bool Main::addItemsFromUrls(QVariant paths, QString source)
 bool Main::addItems(QStringList paths, QString source)
 {
     const int counted = candidateCount(paths);
+    bool complete = true;
     int added = 0;
     for (int i = 0; i < paths.size(); ++i) {
         const QString local = inputPath(paths.at(i), true);
@@ -496,7 +517,9 @@ bool Main::addItems(QStringList paths, QString source)
         const QFileInfo info(local);
         const bool isLast = i == paths.size() - 1;
         if (info.isDir()) {
-            for (const QString& entry : folderEntries(local, true)) {
+            QStringList entries;
+            complete = folderEntries(local, &entries, true) && complete;
+            for (const QString& entry : qAsConst(entries)) {
                 addItem(entry, source, isLast);
                 ++added;
             }
@@ -507,7 +530,7 @@ bool Main::addItems(QStringList paths, QString source)
     }
     Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Add"),
         QStringLiteral("source %1 | files-number %2").arg(source).arg(added), boost::none, QVariantMap(), true);
-    return added == counted;
+    return complete && added == counted;
 }
 
 void Main::pasteFromClipboard()

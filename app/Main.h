@@ -115,9 +115,11 @@ public:
     Q_INVOKABLE bool addItemsFromUrls(QVariant paths, QString source);
     // Adds files and the matching files of folders; a file URL is read by
     // its bytes, and a path that names no file Qt can hold, or that cannot be
-    // looked up, is skipped with a log line (a missing one quietly). False
-    // when some path counted as a candidate did not become an item or the
-    // other way round.
+    // looked up, is skipped with a log line (a missing one quietly), as is a
+    // folder that cannot be listed and a matching file in a folder that
+    // cannot be looked up. False when some path counted as a candidate did
+    // not become an item or the other way round, or when a folder could not
+    // be read through.
     Q_INVOKABLE bool addItems(QStringList paths, QString source);
     // The items listed now, as a ListedItems, for a question about them.
     Q_INVOKABLE QVariant listedItems() const;

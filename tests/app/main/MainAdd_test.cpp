@@ -1,5 +1,6 @@
 // Paths, folders, URLs and the clipboard becoming items of the main list:
 // order, counting, the analytics label and the advertisement asks.
+#include "FileAccessChecks.h"
 #include "MainFixture.h"
 
 #include <QClipboard>
@@ -10,14 +11,18 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+using lumora::test::FileAccessChecks;
 using lumora::test::MainFixture;
 using ViewModel::MediaItem;
 
@@ -199,6 +204,82 @@ TEST_F(MainAddTest, FifoInAFolderIsNotListedButNamedDirectlyIsRefusedAtOnce)
     EXPECT_EQ(items().at(0)->state(), MediaItem::DoneState);
 }
 
+// A folder that cannot be listed, or whose matching entries cannot be looked
+// up, is not taken for one without pictures: what cannot be read is logged as
+// a dropped file that cannot be reached is, the rest is added, and the add
+// reports that it fell short. Subfolders are not scanned, readable or not.
+TEST_F(MainAddTest, FolderThatCannotBeReadIsLoggedAndNotTakenForEmpty)
+{
+    const QString pics = inputs() + "/pics";
+    const QString a = writeImage("pics/a.jpg", 1, "JPG");
+    const QString b = writeImage("pics/b.png", 2);
+    writeBytes("pics/c.txt", "text");
+    const QString open = inputs() + "/open";
+    const QString c = writeImage("open/c.png", 3);
+    const QString locked = inputs() + "/open/locked";
+    writeImage("open/locked/d.png", 4);
+    const QString links = inputs() + "/links";
+    const QString good = writeImage("links/good.png", 5);
+    const QByteArray linkBytes = QFile::encodeName(links);
+    ASSERT_EQ(::symlink("loop2.png", (linkBytes + "/loop1.png").constData()), 0);
+    ASSERT_EQ(::symlink("loop1.png", (linkBytes + "/loop2.png").constData()), 0);
+    ASSERT_EQ(::symlink("nothing.png", (linkBytes + "/dangling.png").constData()), 0);
+    ASSERT_EQ(::symlink("../open", (linkBytes + "/folder.png").constData()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+
+    const std::string denied = "folder not readable (Permission denied), skipped: " + pics.toStdString();
+    const std::string unreachable = "file not reachable (Permission denied), skipped: ";
+    const std::string looped = "file not reachable (Too many levels of symbolic links), skipped: ";
+    const struct {
+        const char* name;
+        mode_t picsMode;
+        QStringList paths;
+        QStringList expected;
+        bool result;
+        std::set<std::string> lines;
+    } cases[] = {
+        {"readable", 0755, {pics}, {a, b}, true, {}},
+        {"search only", 0311, {pics}, {}, false, {denied}},
+        {"no access", 0, {pics}, {}, false, {denied}},
+        {"search only beside a readable folder", 0311, {open, pics}, {c}, false, {denied}},
+        {"listed but not searchable", 0644, {pics}, {}, false,
+            {unreachable + a.toStdString(), unreachable + b.toStdString()}},
+        {"link loops beside a picture", 0755, {links}, {good}, false,
+            {looped + links.toStdString() + "/loop1.png", looped + links.toStdString() + "/loop2.png"}},
+    };
+    {
+        FileAccessChecks checks;
+        DIR* probe = ::opendir(QFile::encodeName(locked).constData());
+        if (probe)
+            ::closedir(probe);
+        if (!checks.active() || probe) {
+            ::chmod(QFile::encodeName(locked).constData(), 0755);
+            GTEST_SKIP() << "file permissions are not enforced for this process";
+        }
+    }
+    for (const auto& c : cases) {
+        main->clearItems();
+        ASSERT_EQ(::chmod(QFile::encodeName(pics).constData(), c.picsMode), 0) << c.name;
+        const std::size_t before = log.records().size();
+        bool result = false;
+        {
+            FileAccessChecks checks;
+            result = main->addItems(c.paths, QStringLiteral("drag-and-drop"));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(pics).constData(), 0755), 0) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        QStringList added = inputPaths();
+        added.sort();
+        EXPECT_EQ(added, c.expected) << c.name;
+        EXPECT_EQ(addLabels().last(), QStringLiteral("source drag-and-drop | files-number %1").arg(c.expected.size()))
+            << c.name;
+        const std::vector<std::string> lines = skippedLines(before);
+        EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), c.lines) << c.name;
+        EXPECT_EQ(lines.size(), c.lines.size()) << c.name;
+    }
+    ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
 TEST_F(MainAddTest, AddItemsFromUrlsTakesEveryFormQmlAndTheClipboardHand)
 {
     const QString a = writeImage("a.png", 1);
@@ -325,6 +406,25 @@ TEST_F(MainAddTest, FolderEntryWhoseNameIsNotUtf8IsSkippedWithAWarning)
     EXPECT_NE(warnings.front().message.find("/names/bad\\xff\\xfe.png"), std::string::npos)
         << warnings.front().message;
     EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+}
+
+// The scan reads names by their bytes: a name that is not UTF-8 is skipped
+// and never hides the file whose valid name reads the same once decoded.
+TEST_F(MainAddTest, FolderEntryBesideItsUndecodableTwinIsAdded)
+{
+    const QString folder = inputs() + "/twins";
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    QDir().mkpath(folder);
+    if (QFile::encodeName(QFile::decodeName(folderBytes + "/b\xff.png")) == folderBytes + "/b\xff.png")
+        GTEST_SKIP() << "this locale's file-name encoding holds every byte";
+    writeImageAtBytes(folder, "b\xff.png", 1);
+    const QString twin = writeImage(QStringLiteral("twins/b\uFFFD.png"), 2);
+
+    EXPECT_TRUE(main->addItems({folder}, QStringLiteral("drag-and-drop")));
+    EXPECT_EQ(inputPaths(), QStringList{twin});
+    const auto warnings = log.containing("file name not supported (not valid UTF-8), skipped: ");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().message.find("/twins/b\\xff.png"), std::string::npos) << warnings.front().message;
 }
 
 // A dropped URL carries the name's bytes: one that is not UTF-8, or a path the
