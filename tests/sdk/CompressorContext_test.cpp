@@ -424,6 +424,47 @@ TEST(CompressorContext, AResultPathTakenMeanwhileIsKeptWhenTheTaskSaysSo)
     context->stop();
 }
 
+// A PDF task says whether its result was placed, as an image task does: only
+// the document written is; a name kept for another file, an input that
+// cannot be read and one that is no PDF leave it false.
+TEST(CompressorContext, PdfTaskTellsWhetherItPlacedItsResult)
+{
+    test::TempDir dir;
+    const fs::path pdf = dir / "in.pdf";
+    std::ofstream(pdf.string(), std::ios::binary)
+        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    const fs::path junk = dir / "junk.pdf";
+    std::ofstream(junk.string(), std::ios::binary) << "no document";
+    std::ofstream((dir / "taken.pdf").string(), std::ios::binary) << "theirs";
+    const struct {
+        const char* name;
+        fs::path input;
+        bool written;
+    } cases[] = {
+        {"written.pdf", pdf, true},
+        {"taken.pdf", pdf, false},
+        {"missing.pdf", dir / "nothing.pdf", false},
+        {"junk-out.pdf", junk, false},
+    };
+    auto context = ApplicationContext::create();
+    Answers answers;
+    std::size_t asked = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Task task = pdfTask(c.input.string());
+        task.pdfTask->keepExisting = true;
+        const auto written = std::make_shared<std::atomic<bool>>(false);
+        task.pdfTask->written = written;
+        context->compress(std::move(task), (dir / c.name).string(), answers.completion());
+        ASSERT_TRUE(answers.waitFor(++asked));
+        EXPECT_EQ(answers.all().back().code.value() == 0, c.written) << answers.all().back().code.message();
+        EXPECT_EQ(written->load(), c.written);
+        EXPECT_EQ(fs::exists(dir / c.name), c.written || std::string(c.name) == "taken.pdf");
+    }
+    context->stop();
+}
+
 // The stop paths, many times over with small pictures: a stop at once or
 // after some answers, twice in a row or from two threads at once, the owner's
 // last release without a stop, on another thread or in a completion, and a

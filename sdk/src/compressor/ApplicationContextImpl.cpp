@@ -247,8 +247,12 @@ void ApplicationContextImpl::compressPdf(PdfTask task, std::string resultPath, C
 {
     postJob(&ApplicationContextImpl::pdfContext, std::move(resultPath), std::move(completion),
         [task = std::move(task)](docshrink::ApplicationContext& context, std::string path) mutable {
-            return context.compress(
+            auto result = context.compress(
                 task.quality, std::move(task.inputPath), std::move(path), task.keepExisting, task.inputBytes);
+            // The PDF routine places its result only when it succeeds.
+            if (task.written && !result.first)
+                *task.written = true;
+            return result;
         });
 }
 

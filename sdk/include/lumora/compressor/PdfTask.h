@@ -14,6 +14,9 @@ struct PdfTask {
     // When set, given the size of the input as the engine opened it to read
     // it; left as it is when the input was not opened.
     std::shared_ptr<std::atomic<int64_t>> inputBytes = nullptr;
+    // When set, turned true once the result stands at the result path, before
+    // the task is answered: also when a stop drops the answer.
+    std::shared_ptr<std::atomic<bool>> written = nullptr;
 };
 
 } // namespace lumora::compressor
