@@ -16,6 +16,8 @@
 #include "feedback/NewsCenter.h"
 #include "notification/Center.h"
 
+#include "lumora/compressor/ApplicationContext.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -28,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -245,6 +248,7 @@ Main::~Main()
 {
     stopRequestsPool();
     itemList_.clear();
+    settleLeaving();
 }
 
 bool Main::addItem(const QString& path, const QString&, bool isLast)
@@ -419,6 +423,24 @@ void Main::onLeftTaskEnded(MediaItem* item)
         // Released once its signal has returned.
         QMetaObject::invokeMethod(this, [held = left.item] {}, Qt::QueuedConnection);
         return;
+    }
+}
+
+void Main::settleLeaving()
+{
+    const bool deleting =
+        std::any_of(leaving_.cbegin(), leaving_.cend(), [](const Leaving& left) { return left.deleteFile; });
+    if (!deleting)
+        return;
+    // The engine finishes the tasks it runs as it stops and drops their
+    // answers: stopped first, it has written all it will.
+    if (const auto engine = settings_->compressorContext())
+        engine->stop();
+    for (const Leaving& left : std::exchange(leaving_, {})) {
+        disconnect(left.item.data(), &MediaItem::taskEnded, this, nullptr);
+        left.item->endTaskUnanswered();
+        if (left.deleteFile)
+            left.item->removeOutputFile();
     }
 }
 

@@ -69,7 +69,9 @@ public:
         std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool,
         std::unique_ptr<Feedback::MessageCenter> messageCenter,
         std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext = nullptr);
-    // Stops the requests pool, empties the list, then returns only when the
+    // Stops the requests pool, empties the list, deletes the outputs of the
+    // removed items whose answer the engine still owed and whose files were
+    // asked for (stopping the engine first), then returns only when the
     // engine's threads have ended.
     ~Main() override;
 
@@ -146,6 +148,10 @@ private:
     // task still runs, which is held until then.
     void letGo(const Base::NotifyList::Items& items, bool deleteFiles);
     void onLeftTaskEnded(MediaItem* item);
+    // At the end, where the held items' answers never come in: once the
+    // engine has stopped, the outputs asked to go that it placed for their
+    // items are deleted.
+    void settleLeaving();
 
     AppUtils::Qml::AdReceiver adReceiver_;
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider_;

@@ -853,21 +853,24 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
         return;
     }
     QPointer<MediaItem> guard(this);
-    // Whether the image engine placed its result, also when it answers a
-    // failure; the PDF engine writes nothing when it fails.
-    std::shared_ptr<std::atomic<bool>> written;
+    // Whether the engine placed its result: the image engine also when it
+    // answers a failure, the PDF engine only when it succeeds.
+    const auto written = std::make_shared<std::atomic<bool>>(false);
     if (task.imageTask)
-        written = task.imageTask->parameters.written = std::make_shared<std::atomic<bool>>(false);
+        task.imageTask->parameters.written = written;
+    else if (task.pdfTask)
+        task.pdfTask->written = written;
     // The PDF engine reads the input when its turn comes: its savings are
     // of the file it read.
     const std::shared_ptr<std::atomic<int64_t>> read = task.pdfTask ? task.pdfTask->inputBytes : nullptr;
     taskRunning_ = true;
+    taskWritten_ = written;
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
         // The slot goes with the completion, once the engine has let go of the pixels.
         [guard, written, read, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
             if (guard.isNull())
                 return;
-            const bool placed = written && *written;
+            const bool placed = *written;
             const int64_t readBytes = read ? read->load() : -1;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -877,12 +880,23 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
                     if (readBytes >= 0)
                         guard->takeInputBytes(static_cast<uint64_t>(readBytes));
                     guard->taskRunning_ = false;
+                    guard->taskWritten_.reset();
                     guard->onCompressed(errorCode, resultPath, placed);
                     if (guard)
                         emit guard->taskEnded();
                 },
                 Qt::QueuedConnection);
         });
+}
+
+void MediaItem::endTaskUnanswered()
+{
+    if (!taskRunning_)
+        return;
+    taskRunning_ = false;
+    if (taskWritten_ && *taskWritten_)
+        keepAsWritten(QFileInfo(outputFilePath_));
+    taskWritten_.reset();
 }
 
 void MediaItem::onCompressed(std::error_code errorCode, const std::string&, bool written)

@@ -15,6 +15,7 @@
 
 #include <boost/optional.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -172,6 +173,10 @@ public:
     // A task was handed to the engine and its answer has not come in yet:
     // the output may still be written.
     bool taskRunning() const { return taskRunning_; }
+    // Once the engine has stopped, which drops the answers it still owed:
+    // ends the task unanswered, its output taken as the item's own when the
+    // engine placed it for this task.
+    void endTaskUnanswered();
 
     QString inputFilePath() const { return inputFilePath_; }
     QString outputFilePath() const { return outputFilePath_; }
@@ -300,6 +305,8 @@ private:
     int64_t writtenSize_ = -1;
     int64_t writtenModified_ = -1;
     bool taskRunning_ = false;
+    // Set by the engine once it has placed the running task's result.
+    std::shared_ptr<std::atomic<bool>> taskWritten_;
 };
 
 } // namespace ViewModel

@@ -25,8 +25,20 @@ public:
     {
     }
     ~ScriptedEngine() override { stop(); }
+    // With finishOnStop, the held tasks not yet released are written as
+    // scripted and left unanswered, as the engine finishes the tasks it runs
+    // and drops their answers when it stops.
     void stop() override
     {
+        if (finishOnStop) {
+            for (std::size_t i = 0; i < heldPaths.size(); ++i) {
+                if (heldEnded.at(i))
+                    continue;
+                heldEnded.at(i) = true;
+                read(heldPdfInputs.at(i));
+                write(heldPaths.at(i), writeBytes, reported(heldWritten.at(i)));
+            }
+        }
         if (async_)
             async_->stop();
         async_.reset();
@@ -36,7 +48,7 @@ public:
     {
         tasks.push_back(task.pdfTask ? "pdf" : "image");
         keepExisting.push_back(task.pdfTask ? task.pdfTask->keepExisting : task.imageTask->parameters.keepExisting);
-        std::shared_ptr<std::atomic<bool>> written;
+        std::shared_ptr<std::atomic<bool>> written = task.pdfTask ? task.pdfTask->written : nullptr;
         if (task.imageTask) {
             channels = task.imageTask->image.channels();
             written = task.imageTask->parameters.written;
@@ -52,6 +64,7 @@ public:
             heldPaths.push_back(resultPath);
             heldWritten.push_back(written);
             heldPdfInputs.push_back(pdfInput);
+            heldEnded.push_back(false);
             return;
         }
         read(pdfInput);
@@ -62,6 +75,7 @@ public:
     // writing its output first.
     void release(std::size_t index)
     {
+        heldEnded.at(index) = true;
         read(heldPdfInputs.at(index));
         write(heldPaths.at(index), writeBytes, reported(heldWritten.at(index)));
         lumora::compressor::Completion completion = std::move(heldCompletions.at(index));
@@ -72,6 +86,7 @@ public:
     std::error_code answer;
     int writeBytes = 0;
     bool hold = false;
+    bool finishOnStop = false;
     lumora::compressor::Completion held;
     std::string heldPath;
     // Every held task in arrival order; held and heldPath are the last one.
@@ -114,6 +129,7 @@ private:
 
     std::vector<std::shared_ptr<std::atomic<bool>>> heldWritten;
     std::vector<PdfInput> heldPdfInputs;
+    std::vector<bool> heldEnded; // released, or finished by a stop
 
     std::shared_ptr<lumora::AsyncContext> async_;
 };

@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QSet>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using lumora::test::MainFixture;
 using lumora::test::SignalCounter;
@@ -556,6 +558,130 @@ TEST_F(MainItemsTest, DeleteFilesWhileTheEngineEncodesDeletesItsOutputOnceWritte
     EXPECT_FALSE(QFileInfo::exists(output));
     EXPECT_TRUE(wroteOutput(again)) << again->state();
     EXPECT_TRUE(QFileInfo(again->outputFilePath()).isFile());
+    EXPECT_EQ(hash(input), inputHash);
+}
+
+} // namespace
+
+namespace {
+
+// The program quits while the engine still owes the answers of removed
+// items: it finishes what it runs as it stops (Stop) or has answered
+// without the answer being taken in (Answer). The outputs the removal asked
+// for are gone, what the engine did not place for the item stays, and so do
+// the outputs of items kept or still listed.
+TEST_F(MainItemsTest, QuitBeforeTheEngineAnswersDeletesTheOutputsAskedFor)
+{
+    enum class Road { Stop, Answer };
+    enum class Removal { DeleteFiles, KeepFiles, None };
+    const struct {
+        QString input;
+        Removal removal;
+        Road road;
+        std::error_code answer;
+        bool outputStays;
+    } cases[] = {
+        {"stopped.png", Removal::DeleteFiles, Road::Stop, {}, false},
+        {"stopped.pdf", Removal::DeleteFiles, Road::Stop, {}, false},
+        {"answered.png", Removal::DeleteFiles, Road::Answer, {}, false},
+        {"answered.pdf", Removal::DeleteFiles, Road::Answer, {}, false},
+        // Missed at the lowest quality: the item's own file all the same.
+        {"missed.png", Removal::DeleteFiles, Road::Answer, lumora::pixshrink::makeErrorCode(2), false},
+        // The name was taken meanwhile: the file there is another program's.
+        {"taken.png", Removal::DeleteFiles, Road::Answer, lumora::pixshrink::makeErrorCode(1), true},
+        {"stopped-kept.png", Removal::KeepFiles, Road::Stop, {}, true},
+        {"answered-kept.pdf", Removal::KeepFiles, Road::Answer, {}, true},
+        {"listed.png", Removal::None, Road::Stop, {}, true},
+    };
+    makeMain();
+    engine->finishOnStop = true;
+    struct Added {
+        QPointer<MediaItem> item;
+        QString input;
+        QString output;
+        std::size_t task;
+    };
+    std::vector<Added> added;
+    for (const auto& c : cases) {
+        const QString input = c.input.endsWith(".pdf") ? writeBytes(c.input, "%PDF-1.4\n%%EOF\n") : writeImage(c.input);
+        const std::size_t task = engine->heldPaths.size();
+        ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+        ASSERT_TRUE(waitHeld(task + 1)) << c.input.toStdString();
+        const auto item = items().at(0);
+        ASSERT_EQ(QString::fromStdString(engine->heldPaths.at(task)), item->outputFilePath());
+        added.push_back({item.data(), input, item->outputFilePath(), task});
+    }
+    // From here on no event is served: no answer is taken in before the quit.
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (cases[i].removal != Removal::None)
+            added[i].item->deleteItem(cases[i].removal == Removal::DeleteFiles);
+    }
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (cases[i].road != Road::Answer)
+            continue;
+        engine->answer = cases[i].answer;
+        engine->release(added[i].task);
+        ASSERT_TRUE(QFileInfo::exists(added[i].output)) << cases[i].input.toStdString();
+    }
+    engine->answer = {};
+    main.reset();
+    // The program has ended: whatever the engine still ran is written by now.
+    engine->stop();
+
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        SCOPED_TRACE(cases[i].input.toStdString());
+        EXPECT_TRUE(added[i].item.isNull());
+        EXPECT_EQ(QFileInfo::exists(added[i].output), cases[i].outputStays);
+        EXPECT_TRUE(QFileInfo::exists(added[i].input));
+        if (cases[i].outputStays) {
+            // As the engine (or the other program) wrote it.
+            EXPECT_EQ(hash(added[i].output),
+                QCryptographicHash::hash(QByteArray(16, 'x'), QCryptographicHash::Sha256).toHex());
+        }
+    }
+}
+
+// The real engine encoding a large picture losslessly: "Delete Files", and
+// quit once the engine has begun to write, before any answer is taken in.
+// The engine finishes the picture as it stops; neither the output nor a
+// temporary file of it stays.
+TEST_F(MainItemsTest, QuitWhileTheEngineWritesARemovedItemLeavesNoOutput)
+{
+    makeMain(true);
+    main->advancedCompressingSettings()->optimizationList()->setIndex(1);
+    ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
+    QImage noise(1200, 1200, QImage::Format_RGB32);
+    quint32 state = 777u;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (state >> 8);
+        }
+    }
+    const QString input = inputs() + "/big.png";
+    ASSERT_TRUE(noise.save(input, "PNG"));
+    const QByteArray inputHash = hash(input);
+
+    ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+    QPointer<MediaItem> removed = items().at(0).data();
+    const QString output = removed->outputFilePath();
+    ASSERT_TRUE(waitUntil([&] { return removed->state() != MediaItem::InitState; }));
+    ASSERT_EQ(removed->state(), MediaItem::CompressState);
+    removed->deleteItem(true);
+    ASSERT_EQ(main->itemsCount(), 0);
+    // Watched without serving events, so the answer stays untaken.
+    const QDir folder(outputs());
+    const auto started = std::chrono::steady_clock::now();
+    while (folder.entryList(QDir::Files | QDir::Hidden).isEmpty()) {
+        ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(2));
+        std::this_thread::yield();
+    }
+    main.reset();
+
+    EXPECT_TRUE(removed.isNull());
+    EXPECT_FALSE(QFileInfo::exists(output));
+    EXPECT_EQ(QDir(outputs()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_EQ(hash(input), inputHash);
 }
 
