@@ -13,6 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+
 namespace {
 
 using Base::StoredSettings;
@@ -78,8 +85,126 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnreadable,
     ::testing::Values(UnreadableCase{"Folder", Unreadable::Folder, "(file to open is a directory)"},
         UnreadableCase{"BrokenFormat", Unreadable::BrokenFormat, "(it is not in the settings format)"},
         UnreadableCase{"OpenQuote", Unreadable::OpenQuote,
-            "(the quote on line 5 is never closed, so everything after it would be one value)"}),
+            "(the quote on line 5 is never closed, so everything after it would be one value)"},
+        UnreadableCase{"LinkLoop", Unreadable::LinkLoop, "(Too many levels of symbolic links)"},
+        UnreadableCase{"FileForFolder", Unreadable::FileForFolder, "(Not a directory)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// QSettings also reads the organisation's file beside the application's and
+// both files in each folder of XDG_CONFIG_DIRS: one of them that cannot be
+// looked up may hold what the others do not.
+enum class Fallback { Organisation, SystemApplication, SystemOrganisation };
+
+struct FallbackCase {
+    const char* name;
+    Fallback file;
+};
+
+class StoredSettingsFallback : public StoredSettingsTest, public ::testing::WithParamInterface<FallbackCase> {
+protected:
+    void SetUp() override
+    {
+        StoredSettingsTest::SetUp();
+        if (qEnvironmentVariableIsSet("XDG_CONFIG_DIRS"))
+            oldDirs_ = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system()));
+    }
+
+    void TearDown() override
+    {
+        if (oldDirs_)
+            qputenv("XDG_CONFIG_DIRS", *oldDirs_);
+        else
+            qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    QString system() const { return QString::fromStdString((config.dir() / "system").string()); }
+
+private:
+    std::optional<QByteArray> oldDirs_;
+};
+
+TEST_P(StoredSettingsFallback, ThatCannotBeLookedUpMakesTheSettingsUnreadable)
+{
+    const QString own = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
+    ASSERT_TRUE(QDir().mkpath(system() + QStringLiteral("/example.org")));
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Notification]\nrunCount=42\n");
+    }
+    const QString link = GetParam().file == Fallback::Organisation
+        ? QString::fromStdString(config.str()) + QStringLiteral("/example.org.conf")
+        : GetParam().file == Fallback::SystemApplication
+        ? system() + QStringLiteral("/example.org/Stored Settings Test.conf")
+        : system() + QStringLiteral("/example.org.conf");
+    ASSERT_TRUE(QFile::link(link, link));
+    const QByteArray before = SettingsFolder::settingsFileState(own);
+    {
+        StoredSettings settings;
+        EXPECT_FALSE(settings.readable());
+        EXPECT_FALSE(settings.value(QStringLiteral("Notification/runCount")).has_value());
+        EXPECT_FALSE(settings.setValue(QStringLiteral("Notification/runCount"), 43));
+    }
+    EXPECT_EQ(SettingsFolder::settingsFileState(own), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const auto lines = log.containing("cannot read the settings in ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().message.find("(" + link.toStdString() + ": Too many levels of symbolic links)"),
+        std::string::npos)
+        << lines.front().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFallback,
+    ::testing::Values(FallbackCase{"Organisation", Fallback::Organisation},
+        FallbackCase{"SystemApplication", Fallback::SystemApplication},
+        FallbackCase{"SystemOrganisation", Fallback::SystemOrganisation}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder on the way to the file without search permission: QSettings
+// takes the file for missing and reports no error. Root passes every
+// permission check, so the settings are opened as nobody, in a child process.
+TEST_F(StoredSettingsTest, AFolderThatCannotBeSearchedMakesTheSettingsUnreadable)
+{
+    const QString path = QSettings().fileName();
+    const QString folder = QFileInfo(path).path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Notification]\nrunCount=42\n");
+    }
+    const QByteArray before = SettingsFolder::settingsFileState(path);
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(config.str()), open));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0
+                || ::setuid(nobody->pw_uid) != 0)
+                ::_exit(77);
+        }
+        const QString key = QStringLiteral("Notification/runCount");
+        StoredSettings settings;
+        if (settings.readable() || settings.value(key).has_value() || settings.contains(key).has_value()
+            || settings.setValue(key, 43))
+            ::_exit(1);
+        ::_exit(log.count("cannot read the settings in " + path.toStdString() + " (Permission denied)") == 1 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFile::setPermissions(folder, open));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot become nobody";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the settings read as readable and empty";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "no log line naming the file and the permission error";
+    EXPECT_EQ(SettingsFolder::settingsFileState(path), before);
+}
 
 TEST_F(StoredSettingsTest, APreferenceSetOverUnreadableSettingsHoldsForTheRunOnly)
 {

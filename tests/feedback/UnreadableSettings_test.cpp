@@ -142,7 +142,8 @@ struct UnreadableKind {
 };
 
 const UnreadableKind kinds[] = {{"Folder", Unreadable::Folder}, {"BrokenFormat", Unreadable::BrokenFormat},
-    {"OpenQuote", Unreadable::OpenQuote}};
+    {"OpenQuote", Unreadable::OpenQuote}, {"LinkLoop", Unreadable::LinkLoop},
+    {"FileForFolder", Unreadable::FileForFolder}};
 
 class UnreadableSettings : public ::testing::TestWithParam<std::tuple<UnreadableKind, Guard>> {
 protected:

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -77,5 +78,20 @@ INSTANTIATE_TEST_SUITE_P(Table, IniUninstallRecordStoreUnreadable,
             "[Uninstall]\n{A}\\DisplayName=\"kept\n{A}\\DisplayVersion=2.0\n",
             "the quote on line 2 is never closed, so everything after it would be one value"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A record file that cannot be looked up is no file to QSettings: it would
+// be read as empty and a write would put a new file in the link's place.
+TEST(IniUninstallRecordStore, AFileThatCannotBeLookedUpIsNeitherReadableNorWritten)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString((dir / "records.ini").string());
+    ASSERT_TRUE(QFile::link(path, path));
+    Platform::IniUninstallRecordStore store(path);
+    QString reason;
+    EXPECT_FALSE(store.isReadable(&reason));
+    EXPECT_EQ(reason, path + " (Too many levels of symbolic links)");
+    EXPECT_FALSE(store.write({ { "Uninstall/{A}/DisplayVersion", "1.0" } }));
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), path);
+}
 
 } // namespace

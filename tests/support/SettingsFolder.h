@@ -32,18 +32,30 @@ public:
     // too: a folder where the file should be gives QSettings::AccessError;
     // a file that ends in a lone "[" gives FormatError, yet the lines before
     // it are still read; a quote never closed makes QSettings take the rest
-    // of the file for one value with no error at all.
-    enum class Unreadable { Folder, BrokenFormat, OpenQuote };
+    // of the file for one value with no error at all. A file that cannot be
+    // looked up is no file to QSettings, with no error either: a link to
+    // itself (LinkLoop), or a file where its folder should be (FileForFolder).
+    enum class Unreadable { Folder, BrokenFormat, OpenQuote, LinkLoop, FileForFolder };
 
     // Puts the unreadable settings in place of the application's settings
     // file (organisation and application names set); BrokenFormat and
-    // OpenQuote keep `content` before the broken line. Returns the file's path.
+    // OpenQuote keep `content` before the broken line, FileForFolder keeps
+    // it in the file that takes the folder's place. Returns the file's path.
     static QString makeUnreadable(Unreadable how, const QByteArray& content = QByteArray())
     {
         const QString path = QSettings().fileName();
         QFile::remove(path);
         if (how == Unreadable::Folder) {
             QDir().mkpath(path);
+        } else if (how == Unreadable::LinkLoop) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::link(path, path);
+        } else if (how == Unreadable::FileForFolder) {
+            const QString folder = QFileInfo(path).path();
+            QDir(folder).removeRecursively();
+            QFile file(folder);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(content);
         } else {
             QDir().mkpath(QFileInfo(path).path());
             QFile file(path);
@@ -55,10 +67,19 @@ public:
         return path;
     }
 
-    // The settings file's bytes, or the marker "<folder>" for a folder.
+    // The settings file's bytes, or a marker for a folder, a link or a file
+    // in the folder's place.
     static QByteArray settingsFileState(const QString& path)
     {
-        if (QFileInfo(path).isDir())
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return "<link to " + QFile::encodeName(info.symLinkTarget()) + ">";
+        const QFileInfo folder(info.path());
+        if (folder.isFile()) {
+            QFile file(folder.filePath());
+            return "<file for folder> " + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        if (info.isDir())
             return QByteArrayLiteral("<folder>");
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<missing>");
