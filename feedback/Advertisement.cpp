@@ -337,10 +337,11 @@ void Advertisement::retreive(const QString& context)
 {
     if (!enabled_)
         return;
-    const int runs = RunLogger::runCount();
-    if (runs < 3)
+    // Advertisements wait for the third run; an unknown count may be a first run.
+    const std::optional<int> runs = RunLogger::runCount();
+    if (!runs || *runs < 3)
         return;
-    if (!visible_ && runs < 10)
+    if (!visible_ && *runs < 10)
         return;
     const QDateTime now = clock_();
     const qint64 pause = visible_ ? 30 : 180;

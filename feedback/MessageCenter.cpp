@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <string>
+
 namespace Feedback {
 
 namespace {
@@ -37,7 +39,7 @@ MessageCenter::MessageCenter(std::shared_ptr<lumora::http::HttpRequestsPool> poo
     logger_.info("created: messages = '",
         QUrl(params_.messagesUrl).scheme().isEmpty() ? address : lumora::http::RedactUrl(address),
         "', version = ", params_.version.toStdString(), ", platform = ", params_.platform.toStdString(),
-        ", runCount = ", params_.runCount);
+        ", runCount = ", params_.runCount ? std::to_string(*params_.runCount) : std::string("unknown"));
 }
 
 MessageCenter::~MessageCenter()

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace lumora::http {
 class HttpRequestsPool;
@@ -32,7 +33,7 @@ public:
         QString messagesUrl; // address or file path of the messages document
         QString version;
         QString platform;
-        int runCount = 0;
+        std::optional<int> runCount;
     };
 
     // Largest document that is parsed.

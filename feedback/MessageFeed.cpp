@@ -111,8 +111,9 @@ bool passesVersion(const QDomElement& message, const QString& version)
 }
 
 // A present value that is no whole number does not tell which runs the
-// message is for: the message is dropped with a warning.
-bool passesLaunch(const QDomElement& message, int runCount, lumora::logger_t<0>& logger)
+// message is for, nor does an unknown run count tell whether this run is one
+// of them: the message is dropped with a warning.
+bool passesLaunch(const QDomElement& message, std::optional<int> runCount, lumora::logger_t<0>& logger)
 {
     const QDomElement launch = message.firstChildElement(QStringLiteral("launch"));
     if (launch.isNull())
@@ -132,14 +133,22 @@ bool passesLaunch(const QDomElement& message, int runCount, lumora::logger_t<0>&
         }
     }
     const auto& [exact, minimum, maximum, each] = bounds;
-    const long long count = runCount;
+    // An "each" of 0 has no remainder: it counts as no condition.
+    const bool conditional = exact || minimum || maximum || (each && *each != 0);
+    if (!conditional)
+        return true;
+    if (!runCount) {
+        logger.warning("message \"", forLog(message.firstChildElement(QStringLiteral("id")).text()),
+            "\" skipped: it is for some runs only and the run count is unknown");
+        return false;
+    }
+    const long long count = *runCount;
     if (exact && count != *exact)
         return false;
     if (minimum && count < *minimum)
         return false;
     if (maximum && count >= *maximum)
         return false;
-    // An "each" of 0 has no remainder: it counts as no condition.
     if (each && *each != 0 && count % *each != 0)
         return false;
     return true;

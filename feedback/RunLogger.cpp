@@ -49,10 +49,10 @@ std::optional<int> storedRunCount(const QVariant& stored)
     return std::max(0, count);
 }
 
-// The count runCount() read; empty until its first call.
-std::optional<int>& cachedRunCount()
+// The count runCount() read, known or not; empty until its first call.
+std::optional<std::optional<int>>& cachedRunCount()
 {
-    static std::optional<int> cached;
+    static std::optional<std::optional<int>> cached;
     return cached;
 }
 
@@ -173,11 +173,13 @@ void RunLogger::onFocusWindowChanged()
     QObject::disconnect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &RunLogger::onFocusWindowChanged);
 }
 
-int RunLogger::runCount()
+std::optional<int> RunLogger::runCount()
 {
-    std::optional<int>& cached = cachedRunCount();
-    if (!cached)
-        cached = storedRunCount(Base::StoredSettings().value(runCountKey, 0).value_or(0)).value_or(0);
+    std::optional<std::optional<int>>& cached = cachedRunCount();
+    if (!cached) {
+        const std::optional<QVariant> stored = Base::StoredSettings().value(runCountKey, 0);
+        cached = stored ? storedRunCount(*stored) : std::nullopt;
+    }
     return *cached;
 }
 

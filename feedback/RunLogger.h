@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 namespace Base {
 class StoredSettings;
 }
@@ -25,9 +27,9 @@ public:
     // Settings that cannot be read, or a stored count that is no whole
     // number, record nothing: no events, no page, no count.
     static void logRun(bool openThanksPage, bool sendAnalytics);
-    // The stored number of runs, read once per process; never below 0, and 0
-    // when the settings cannot be read or the count is no whole number.
-    Q_INVOKABLE static int runCount();
+    // The stored number of runs, read once per process; never below 0, and
+    // unknown when the settings cannot be read or the count is no whole number.
+    static std::optional<int> runCount();
     // For tests that share a process: the next runCount() reads the store again.
     static void forgetRunCountForTesting();
     // The moment of the first recorded run; invalid when none was stored.

@@ -2,12 +2,15 @@
 // emits, the shown flags, the next wait, failures and the centre's lifetime.
 #include "feedback/MessageCenter.h"
 
+#include "feedback/RunLogger.h"
+
 #include "base/Platform.h"
 
 #include "AnalyticsHarness.h"
 #include "DtdDocuments.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "SettingsFolder.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -285,5 +288,34 @@ TEST_F(MessageCenterTest, WithoutAPoolAReloadIsAFailedDownload)
     EXPECT_EQ(log.count("failed to download"), 1u);
     EXPECT_EQ(timer(centre)->interval(), 21600000);
 }
+
+// The centre is given the run logger's count, as the program does. A count
+// stored as no whole number is unknown: a message for some runs only cannot
+// tell whether this run is one of them, so it is neither shown nor flagged,
+// where it was shown as on a first run.
+class MessageCenterUnknownRuns : public MessageCenterTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    lumora::test::SettingsFolder settingsFolder;
+};
+
+TEST_P(MessageCenterUnknownRuns, AMessageForSomeRunsIsNeitherShownNorFlagged)
+{
+    QSettings().setValue(QStringLiteral("Notification/runCount"), QString::fromLatin1(GetParam()));
+    Feedback::RunLogger::forgetRunCountForTesting();
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        answer(200, "<m><message><id>first-runs</id><content>welcome</content><launch maximum=\"2\"/></message>"
+                    "<message><id>everyone</id><content>news</content></message></m>"));
+    MessageCenter centre(pool,
+        {urlOf(server), QStringLiteral("1.5.0.0280"), Base::Platform::buildPlatform(), Feedback::RunLogger::runCount()});
+    QObject::connect(&centre, &MessageCenter::messageReceived,
+        [this](const Feedback::Message& message) { emitted.append(message.id); });
+    reloadAndWait(centre);
+    EXPECT_EQ(emitted, QStringList{"everyone"});
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("MessageCenter/first-runs")));
+    EXPECT_EQ(log.count("message \"first-runs\" skipped: it is for some runs only and the run count is unknown"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageCenterUnknownRuns, ::testing::Values("7.5", "many"),
+    [](const auto& info) { return info.index == 0 ? std::string("Fraction") : std::string("Text"); });
 
 } // namespace

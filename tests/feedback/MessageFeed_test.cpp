@@ -203,6 +203,35 @@ TEST(MessageFeed, LaunchNumberThatIsNotWholeDropsOnlyItsMessageWithAWarning)
     EXPECT_EQ(log.count("extracted 1 messages"), 1u);
 }
 
+// An unknown run count tells no run: each message with a launch condition is
+// dropped with a warning; an empty launch or an "each" of 0 is no condition.
+TEST(MessageFeed, AnUnknownRunCountDropsOnlyMessagesForSomeRuns)
+{
+    lumora::test::LogCapture log;
+    const QByteArray body = "<m><message><id>first-runs</id><content>c</content><launch maximum=\"2\"/></message>"
+                            "<message><id>from-0</id><content>c</content><launch minimum=\"0\"/></message>"
+                            "<message><id>run-0</id><content>c</content><launch exact=\"0\"/></message>"
+                            "<message><id>every-3</id><content>c</content><launch each=\"3\"/></message>"
+                            "<message><id>each-0</id><content>c</content><launch each=\"0\"/></message>"
+                            "<message><id>empty</id><content>c</content><launch exact=\"\"/></message>"
+                            "<message><id>bare</id><content>c</content><launch/></message>"
+                            "<message><id>all</id><content>c</content></message></m>";
+    Base::Logger<Feedback::FeedbackChannel, Feedback::MessageCenter> logger;
+    QStringList passed;
+    for (const Message& message : Feedback::parseMessageFeed(
+             body, now, {QStringLiteral("1.5.0.0280"), Base::Platform::buildPlatform(), std::nullopt}, logger))
+        passed.append(message.id);
+    EXPECT_EQ(passed, (QStringList{"each-0", "empty", "bare", "all"}));
+    std::vector<std::string> warnings;
+    for (const auto& record : log.records()) {
+        if (record.severity == lumora::severity_level::warning)
+            warnings.push_back(record.message);
+    }
+    const std::string unknown = "\" skipped: it is for some runs only and the run count is unknown";
+    EXPECT_EQ(warnings, (std::vector<std::string>{"message \"first-runs" + unknown, "message \"from-0" + unknown,
+                            "message \"run-0" + unknown, "message \"every-3" + unknown}));
+}
+
 TEST(MessageFeed, IdAndContentAreRequiredWithoutALogLine)
 {
     lumora::test::LogCapture log;

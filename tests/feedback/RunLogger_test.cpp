@@ -188,7 +188,7 @@ TEST_P(RunLoggerStoredCount, OnlyAWholeNumberIsCounted)
         EXPECT_TRUE(recorder.opened.isEmpty()) << recorder.opened.value(0).toString().toStdString();
         EXPECT_EQ(capture.containing("run not recorded: the stored run count").size(), 1u);
         EXPECT_EQ(QSettings().value(QStringLiteral("Notification/lastVersion")).toString(), QStringLiteral("1.4.0.0"));
-        EXPECT_EQ(RunLogger::runCount(), 0);
+        EXPECT_FALSE(RunLogger::runCount().has_value());
     }
     EXPECT_FALSE(RunLogger::startDayTime().isValid()) << "not a first run";
     EXPECT_EQ(QSettings().value(QStringLiteral("Notification/runCount")).toString().toLatin1(), c.storedAfter);

@@ -63,7 +63,7 @@ void runIsNeitherReportedNorCounted(GuardTest& test)
     EXPECT_EQ(test.log.count("category=Application action=Run"), 0u);
     EXPECT_EQ(test.log.count("category=Application action=Platform"), 0u);
     EXPECT_TRUE(test.recorder.opened.isEmpty()) << test.recorder.opened.value(0).toString().toStdString();
-    EXPECT_EQ(Feedback::RunLogger::runCount(), 0);
+    EXPECT_FALSE(Feedback::RunLogger::runCount().has_value());
 }
 
 void noMessageIsShown(GuardTest& test)

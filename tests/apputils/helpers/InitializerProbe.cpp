@@ -240,7 +240,7 @@ protected:
         const auto& params = (*messageCenter)->params();
         record(QStringLiteral("messages %1|%2|%3|%4 pool=%5")
                    .arg(params.messagesUrl, params.version, params.platform)
-                   .arg(params.runCount)
+                   .arg(params.runCount ? QString::number(*params.runCount) : QStringLiteral("unknown"))
                    .arg(yesNo((*messageCenter)->pool() == requestsPool)));
         watchDeletion(manager.data(), QStringLiteral("Manager"));
         watchDeletion(messageCenter->get(), QStringLiteral("MessageCenter"));
