@@ -1,5 +1,8 @@
 #include "feedback/ABTesting.h"
 
+#include "feedback/FeedbackChannel.h"
+
+#include "base/Logger.h"
 #include "base/SafeSingletonImpl.h"
 #include "base/StoredSettings.h"
 
@@ -12,6 +15,16 @@ namespace Feedback {
 namespace {
 const QString idKey = QStringLiteral("AB Tesing/id");
 const QString versionKey = QStringLiteral("AB Tesing/Version");
+
+// The stored id as written: a whole number in the range of ids.
+boost::optional<std::uint32_t> storedId(const QVariant& stored)
+{
+    bool isNumber = false;
+    const uint id = stored.toString().toUInt(&isNumber);
+    if (!isNumber)
+        return boost::none;
+    return static_cast<std::uint32_t>(id);
+}
 } // namespace
 
 ABTesting::ABTesting(boost::optional<std::uint32_t> forcedId)
@@ -27,7 +40,16 @@ ABTesting::ABTesting(boost::optional<std::uint32_t> forcedId)
     if (!settings.readable())
         return;
     if (*settings.contains(versionKey) && *settings.contains(idKey)) {
-        id_ = settings.value(idKey)->toUInt();
+        // An id that cannot be read does not say which variants the
+        // installation had: it takes part in no experiment, and the id stays.
+        const QVariant stored = *settings.value(idKey);
+        id_ = storedId(stored);
+        if (!id_) {
+            Base::Logger<FeedbackChannel, ABTesting>().warning(
+                "no experiment variants: the stored id \"", stored.toString(),
+                "\" is not a whole number from 0 to 4294967295");
+            return;
+        }
     } else {
         std::random_device device;
         std::mt19937 generator(device());

@@ -79,4 +79,28 @@ TEST_F(ABTesting, ForcedIdTouchesNoSetting)
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
 }
 
+// An id stored as no whole number from 0 to 2^32 - 1 does not say which
+// variants the installation had: no experiment, and the id stays, where it
+// was read as 0, the first variant of every experiment.
+class ABTestingStoredId : public SettingsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ABTestingStoredId, ThatCannotBeReadTakesPartInNoExperiment)
+{
+    QSettings().setValue("AB Tesing/Version", 1);
+    QSettings().setValue("AB Tesing/id", QString::fromLatin1(GetParam()));
+    lumora::test::LogCapture capture;
+    Feedback::ABTesting::create();
+    EXPECT_FALSE(Feedback::ABTesting::instance()->id().has_value());
+    ASSERT_TRUE(Feedback::ABTesting::addExperiment("e", {{"a", 50}, {"b", 50}}));
+    EXPECT_EQ(Feedback::ABTesting::variantIndex("e"), -1);
+    Feedback::ABTesting::destroyInstance();
+    EXPECT_EQ(QSettings().value("AB Tesing/id").toString(), QString::fromLatin1(GetParam()));
+    EXPECT_EQ(capture.count(std::string("no experiment variants: the stored id \"") + GetParam()
+                  + "\" is not a whole number from 0 to 4294967295"),
+        1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ABTestingStoredId, ::testing::Values("abc", "7.5", "-1", "4294967296", ""),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
 } // namespace
