@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/SafeSingletonImpl.h"
 #include "base/StoredSettings.h"
+#include "platform/ProgramLocation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,7 +64,7 @@ QStringList Manager::searchFolders()
 {
     if (folderOverride())
         return *folderOverride();
-    return {QCoreApplication::applicationDirPath()};
+    return {Platform::ProgramLocation::folderPath()};
 }
 
 AgreementView::Text Manager::readAgreementText(QString& path) const
@@ -71,8 +72,15 @@ AgreementView::Text Manager::readAgreementText(QString& path) const
     // The first entry that is there decides, read or not: an entry that
     // cannot be read may be the agreement, so the search does not go past it.
     // A folder that is missing has no entries; one that cannot be searched
-    // fails the read.
+    // fails the read, and so does one that is not known (empty).
     for (const QString& folderPath : searchFolders()) {
+        if (folderPath.isEmpty()) {
+            path = name_ + QStringLiteral(".txt");
+            AgreementView::Text text;
+            text.status = AgreementView::Text::Unreadable;
+            text.reason = QStringLiteral("the program's folder is not known");
+            return text;
+        }
         const QDir folder(folderPath);
         for (const QString& entry : {name_ + QStringLiteral(".txt"), name_}) {
             path = folder.filePath(entry);

@@ -32,7 +32,8 @@ public:
     bool requestAcceptance();
 
     // The folders searched for the text, in order; the application's folder
-    // unless set. Tests point it at a folder of their own.
+    // unless set, empty when that is not known. Tests point it at a folder of
+    // their own.
     static void setSearchFolders(const QStringList& folders);
     static QStringList searchFolders();
 

@@ -10,6 +10,7 @@
 #include "base/Log.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformServices.h"
+#include "platform/ProgramLocation.h"
 #include "platform/SettingsFileState.h"
 #include "base/MetaTypes.h"
 #include "base/Platform.h"
@@ -50,6 +51,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPalette>
 #include <QQuickItem>
 #include <QSettings>
@@ -188,6 +190,25 @@ QSettings directoryRecord()
     return QSettings(QCoreApplication::organizationName(), directoriesRecord);
 }
 
+// Everything the program looks up beside itself (its helper programs, the
+// agreement, an update's target) would be looked for in a folder that is not
+// there: it says so and does not run, rather than run with those missing.
+void refuseUnknownProgramFolder()
+{
+    const QByteArray link = Platform::ProgramLocation::linkText();
+    const QString why = link.isEmpty()
+        ? QStringLiteral("the program's own file cannot be found")
+        : QStringLiteral("its path is not UTF-8: %1").arg(Base::FileSystem::escapedName(link));
+    const QString message = QStringLiteral("%1 cannot run from this folder, as it cannot find its own files there: %2. "
+                                           "Move it to a folder whose name is UTF-8.")
+                                .arg(QCoreApplication::applicationName(), why);
+    Base::Log().fatal(QStringLiteral("AppInitializer"), QStringLiteral("Not started: ") + message);
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), message);
+}
+
 } // namespace
 
 AppInitializer::AppInitializer(ApplicationInfo info, lumora::http::HttpApplicationContext* httpContext,
@@ -260,7 +281,8 @@ int AppInitializer::runSteps(int& argc, char** argv)
     QCoreApplication::setApplicationVersion(info.version);
     QApplication::setWindowIcon(QIcon(info.windowIcon));
 
-    startLogAndCrashReporting();
+    if (!startLogAndCrashReporting())
+        return 1;
 
     Gui::Translator::create(info.camelCaseId, optionValue(parser, localeOption));
     if (!Feedback::UrlParams::instance()) {
@@ -288,7 +310,7 @@ int AppInitializer::runSteps(int& argc, char** argv)
 
     QTimer::singleShot(0, application.get(), [] { Gui::SystemNotificationCenter::authorize(); });
     createFeedbackSingletons();
-    QCoreApplication::addLibraryPath(QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    QCoreApplication::addLibraryPath(Platform::ProgramLocation::folderPath());
     initQml();
     applyDarkPalette(application.get());
 
@@ -312,10 +334,14 @@ void AppInitializer::createApplication(int argc, char** argv)
     application = std::make_unique<Base::Application>(applicationArgc, applicationArgv.data());
 }
 
-void AppInitializer::startLogAndCrashReporting()
+bool AppInitializer::startLogAndCrashReporting()
 {
     Base::Log::initialize(logSources());
     crashAttachments.append(Base::Log::logFilePath());
+    if (!Platform::ProgramLocation::isKnown()) {
+        refuseUnknownProgramFolder();
+        return false;
+    }
 
     initAfterApplication();
 
@@ -323,6 +349,7 @@ void AppInitializer::startLogAndCrashReporting()
     Base::CrashDump::start(dataFolder + QStringLiteral("/../crashdb"), link(&Feedback::Links::crashReportUrl),
         crashAttachments);
     Base::CrashDump::updateSettings(requestsPool, link(&Feedback::Links::crashSettingsUrl));
+    return true;
 }
 
 int AppInitializer::runNormal()
@@ -330,7 +357,7 @@ int AppInitializer::runNormal()
     // An installer killed during its copy left its backup: put the old files
     // back before the manager's reset removes the update it came from.
     QString restoreError;
-    if (!SoftwareUpdate::RollbackCopy::restoreInterrupted(QCoreApplication::applicationDirPath(), &restoreError))
+    if (!SoftwareUpdate::RollbackCopy::restoreInterrupted(Platform::ProgramLocation::folderPath(), &restoreError))
         lumora::log::warning("AppInitializer", "Interrupted update not restored: " + restoreError.toStdString());
     const QString appcast = parser.isSet(appcastOption) ? parser.value(appcastOption) : link(&Feedback::Links::appcastUrl);
     auto manager = QSharedPointer<SoftwareUpdate::Manager>::create(info.productId,
@@ -448,6 +475,12 @@ boost::shared_ptr<FILE> AppInitializer::openCrashAttachment(const std::wstring& 
 
 void AppInitializer::saveApplicationDirectory()
 {
+    const QString folder = Platform::ProgramLocation::folderPath();
+    if (folder.isEmpty()) {
+        Base::Log().warning(QStringLiteral("AppInitializer"),
+            QStringLiteral("the folder of this version is not recorded: it is not known"));
+        return;
+    }
     QSettings record = directoryRecord();
     // Written over a file it cannot read, QSettings would keep only the
     // lines it understood.
@@ -460,7 +493,7 @@ void AppInitializer::saveApplicationDirectory()
     record.setValue(QStringLiteral("%1/%2/%3")
                         .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                             QStringLiteral("Directory")),
-        QCoreApplication::applicationDirPath());
+        folder);
 }
 
 QList<QPair<QString, QString>> AppInitializer::readApplicationDirectories(const QString& applicationName)

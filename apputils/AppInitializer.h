@@ -105,7 +105,8 @@ protected:
 private:
     int runSteps(int& argc, char** argv);
     void createApplication(int argc, char** argv);
-    void startLogAndCrashReporting();
+    // False when the program refuses to run: nothing is started then.
+    bool startLogAndCrashReporting();
     int runNormal();
 
     // The application object's argument count and vector.

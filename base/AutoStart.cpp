@@ -5,6 +5,7 @@
 
 #include "platform/AutoStartEntry.h"
 #include "platform/PlatformServices.h"
+#include "platform/ProgramLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,19 +47,24 @@ void AutoStart::setEnabled(bool on)
     const QString name = QCoreApplication::applicationName();
     const State old = entry.state(name);
 
+    // An entry that names another file would read On and start nothing.
+    const QString program = ::Platform::ProgramLocation::filePath();
+    const bool programKnown = !on || !program.isEmpty();
     bool done = true;
-    if (on)
-        done = entry.write(name, QDir::toNativeSeparators(QCoreApplication::applicationFilePath()), {autostartArgument});
-    else if (old != State::Off)
+    if (on && programKnown)
+        done = entry.write(name, QDir::toNativeSeparators(program), {autostartArgument});
+    else if (!on && old != State::Off)
         done = entry.remove(name);
 
     const State now = entry.state(name);
     if (now != (on ? State::On : State::Off)) {
+        QString why = QStringLiteral("the entry could not be changed");
+        if (!programKnown)
+            why = QStringLiteral("the program's file is not known");
+        else if (old == State::Unknown && !done)
+            why = QStringLiteral("the entry cannot be read and is left as it is");
         Log().error(logContext,
-            QStringLiteral("Autostart not turned %1: %2")
-                .arg(on ? QStringLiteral("on") : QStringLiteral("off"),
-                    old == State::Unknown && !done ? QStringLiteral("the entry cannot be read and is left as it is")
-                                                   : QStringLiteral("the entry could not be changed")));
+            QStringLiteral("Autostart not turned %1: %2").arg(on ? QStringLiteral("on") : QStringLiteral("off"), why));
     }
     if ((now == State::On) != (old == State::On)) {
         if (AutoStart* object = instance())

@@ -10,11 +10,13 @@
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
+#include "platform/ProgramLocation.h"
 #include "platform/crash/LinuxHandlerClient.h"
 #include "platform/crash/ReportDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -50,10 +52,10 @@ std::string utf8(const QString& text)
 }
 
 // "CRASHPAD_PATH" when it names an existing folder by an absolute path, else
-// the program's folder.
+// the program's folder; empty when that is not known.
 QString handlerFolder()
 {
-    const QString applicationFolder = QCoreApplication::applicationDirPath();
+    const QString applicationFolder = Platform::ProgramLocation::folderPath();
     if (!qEnvironmentVariableIsSet("CRASHPAD_PATH"))
         return applicationFolder;
     const QString folder = qEnvironmentVariable("CRASHPAD_PATH");
@@ -192,6 +194,10 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
     }
 
     const QString folder = handlerFolder();
+    if (folder.isEmpty()) {
+        Log().error(context, QStringLiteral("Crash handler not started: the program's folder is not known"));
+        return;
+    }
     Log().info(context, QStringLiteral("Starting handler at ") + folder);
 
     const StoredSettings settings;
@@ -215,7 +221,7 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
         + databasePath + QStringLiteral(" serverUrl= ") + url;
     try {
         const std::string serverUrl = utf8(url);
-        const std::string handler = utf8(folder + QLatin1Char('/') + handlerName);
+        const std::string handler = QFile::encodeName(folder + QLatin1Char('/') + handlerName).toStdString();
         const std::string databaseFolder = utf8(databasePath);
         if (!handlerClient->start(handler, databaseFolder, databaseFolder, serverUrl, std::string(), annotations,
                 arguments, true, false, attachments))

@@ -1,5 +1,6 @@
 #include "base/FileSystem.h"
 
+#include "platform/ProgramLocation.h"
 #include "platform/ShellLauncher.h"
 
 #include "lumora/Log.h"
@@ -503,9 +504,10 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
 
 QString FileSystem::customLocation(Base::FileSystem::Location location, const QString& subDirectory)
 {
-    if (location != ResourcesLocation)
+    const QString programFolder = Platform::ProgramLocation::folderPath();
+    if (location != ResourcesLocation || programFolder.isEmpty())
         return QString();
-    QDir folder(QCoreApplication::applicationDirPath());
+    QDir folder(programFolder);
     folder.cd(QStringLiteral("Resources"));
     if (!subDirectory.isEmpty())
         folder.cd(subDirectory);

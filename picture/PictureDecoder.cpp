@@ -4,13 +4,14 @@
 #include "picture/DecodeSession.h"
 #include "picture/SegmentPool.h"
 #include "platform/HelperProcess.h"
+#include "platform/ProgramLocation.h"
 #include "platform/SharedMemory.h"
 #include "lumora/ChannelLogger.h"
 #include "lumora/Text.h"
 #include "lumora/image/DecodeLimit.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -592,6 +593,11 @@ PictureDecoder::Spare PictureDecoder::takeProcess(QString& error, const DecodeCa
 
 std::unique_ptr<Platform::HelperProcess> PictureDecoder::startProcess(QString& error, const DecodeCancel* cancel)
 {
+    const QString program = programPath();
+    if (program.isEmpty()) {
+        error = QStringLiteral("the folder of picture_decoder is not known: its name is not UTF-8");
+        return nullptr;
+    }
     const auto giveUp = [this, cancel] { return stopped_ || (cancel && cancel->cancelled()); };
     bool turn = false;
     {
@@ -603,7 +609,7 @@ std::unique_ptr<Platform::HelperProcess> PictureDecoder::startProcess(QString& e
         if (turn)
             starting_ = true;
     }
-    auto process = Platform::HelperProcess::start(programPath(),
+    auto process = Platform::HelperProcess::start(program,
         {QStringLiteral("--parent"), QString::number(::getpid())}, error, giveUp);
     if (turn) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -669,10 +675,12 @@ void PictureDecoder::givePlace()
 QString PictureDecoder::programPath()
 {
     static const QString name = QStringLiteral("picture_decoder");
-    const QString folder = qEnvironmentVariable("PICTURE_DECODER_PATH");
+    const QByteArray bytes = qgetenv("PICTURE_DECODER_PATH");
+    const QString folder = QFile::decodeName(bytes);
     if (QDir::isAbsolutePath(folder))
-        return folder + QLatin1Char('/') + name;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+        return QFile::encodeName(folder) == bytes ? folder + QLatin1Char('/') + name : QString();
+    const QString programFolder = Platform::ProgramLocation::folderPath();
+    return programFolder.isEmpty() ? QString() : programFolder + QLatin1Char('/') + name;
 }
 
 bool PictureDecoder::limitsAddressSpace()

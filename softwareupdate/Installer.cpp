@@ -12,6 +12,7 @@
 #include "base/Version.h"
 #include "feedback/Analytics.h"
 #include "platform/PlatformServices.h"
+#include "platform/ProgramLocation.h"
 #include "platform/UninstallRecordStore.h"
 
 #include <QCoreApplication>
@@ -127,12 +128,12 @@ void Installer::setSource(const QString& folder, const QString& programFileName)
 
 QString Installer::sourceFolder() const
 {
-    return sourceFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : sourceFolder_;
+    return sourceFolder_.isEmpty() ? Platform::ProgramLocation::folderPath() : sourceFolder_;
 }
 
 QString Installer::programFileName() const
 {
-    return programFileName_.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).fileName()
+    return programFileName_.isEmpty() ? QFileInfo(Platform::ProgramLocation::filePath()).fileName()
                                       : programFileName_;
 }
 

@@ -10,6 +10,7 @@
 #include "feedback/Analytics.h"
 
 #include "lumora/http/HttpDownloaderMulti.h"
+#include "platform/ProgramLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ Manager::Manager(QString appId, QString appName, QString appVersion, QString app
     , platform_(Base::Platform::buildPlatform())
     , runPlatform_(Base::Platform::runPlatform())
     , pool_(std::move(pool))
-    , installDirectory_(QCoreApplication::applicationDirPath())
+    , installDirectory_(Platform::ProgramLocation::folderPath())
 {
     logger_.info(QStringLiteral("appId=%1, appName=%2, appVersion=%3, appCast=%4")
                      .arg(appId_, appName_, appVersion_, appcastUrl_)
@@ -96,6 +97,9 @@ void Manager::setInstallDirectory(const QString& directory)
 
 bool Manager::needsAdminRights() const
 {
+    // A folder not known cannot be shown writable.
+    if (installDirectory_.isEmpty())
+        return true;
     const QByteArray probe = QFile::encodeName(QDir(installDirectory_).filePath(QStringLiteral("check.write")));
     // Created exclusively, never through a link; a probe an earlier run left
     // behind is removed and the probe made again.

@@ -40,7 +40,7 @@ void Manager::installShellCommand(const QString& directory, bool silent)
     installProgramPath_.clear();
     installArgumentList_.clear();
     const QString folder = directory.isEmpty() ? extractedFolder_ : directory;
-    if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(appId_))) {
+    if (!folder.isEmpty() && !installDirectory_.isEmpty() && QFileInfo::exists(QDir(folder).filePath(appId_))) {
         installProgramPath_ = QDir(QDir(folder).absoluteFilePath(appId_)).absoluteFilePath(appId_);
         installProgram_ = QStringLiteral("\"%1\"").arg(installProgramPath_);
         const QString installFolder = QDir(installDirectory_).absolutePath();

@@ -231,7 +231,8 @@ TEST_P(AgreementUnreadableText, IsLoggedNotShownAndNotStored)
     EXPECT_EQ(accepted.count, 0);
     EXPECT_FALSE(manager.isAccepted());
     EXPECT_EQ(capture.count("Agreement not found"), 0u);
-    const QString entry = QDir(folders.first()).filePath(QString::fromUtf8(GetParam().entry));
+    const QString name = QString::fromUtf8(GetParam().entry);
+    const QString entry = folders.first().isEmpty() ? name : QDir(folders.first()).filePath(name);
     EXPECT_EQ(capture.count(QStringLiteral("Agreement cannot be read: %1: ").arg(entry).toStdString()), 1u);
     QSettings().sync();
     EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Agreement/eula_v1"));
@@ -286,6 +287,12 @@ INSTANTIATE_TEST_SUITE_P(Table, AgreementUnreadableText,
                 const QString loop = folder.filePath(QStringLiteral("loop"));
                 QFile::link(loop, loop);
                 return QStringList{loop, other.path()};
+            },
+            "eula.txt"},
+        // The program's own folder, when its name does not decode.
+        UnreadableTextCase{"FolderNotKnown",
+            [](const QDir&, const QDir& other) {
+                return QStringList{QString(), other.path()};
             },
             "eula.txt"},
         UnreadableTextCase{"FolderIsAFile",
