@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QWindow>
 
 #include <optional>
@@ -104,10 +105,18 @@ bool Manager::requestAcceptance()
         return true;
     }
     if (text.status == AgreementView::Text::Unreadable) {
-        // A text never shown cannot be accepted: this run goes on as without
-        // one, nothing is stored, and the next start reads it again.
-        Base::Log().warning(QStringLiteral("Agreement cannot be read: %1: %2").arg(path, text.reason));
-        return true;
+        // A text never shown cannot be accepted, and one that may be there is
+        // not absent: the program does not run without it. Nothing is stored,
+        // and the next start reads it again.
+        Base::Log().error(QStringLiteral("Agreement cannot be read: %1: %2").arg(path, text.reason));
+        QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+            tr("The end-user agreement cannot be read, and the program does not run without it. "
+               "Install the program again.\n\n%1: %2")
+                .arg(QDir::toNativeSeparators(path), text.reason),
+            QMessageBox::Ok, QApplication::activeWindow());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+        return false;
     }
     AgreementView dialog(text.text, QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);

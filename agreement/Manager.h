@@ -25,8 +25,9 @@ public:
 
     // True when accepted before or now, or when there is no agreement text
     // to show; false when the user refused. Shows the text modally when needed.
-    // A text that is there but cannot be read is logged and not shown: the run
-    // goes on as without one and nothing is stored.
+    // A text that is there, or may be, but cannot be read is logged and not
+    // shown; a box says so and the answer is false, as a refusal: nothing is
+    // stored.
     // With settings that cannot be read it asks, and an acceptance holds for
     // this run only: nothing is stored and acceptedChanged is not emitted.
     bool requestAcceptance();

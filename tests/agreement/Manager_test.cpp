@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -148,12 +149,14 @@ TEST_F(AgreementManager, EscapeAndTheCloseButtonRefuse)
     EXPECT_FALSE(QSettings(settingsFile(), QSettings::IniFormat).contains("Agreement/eula_v1"));
 }
 
-// Calls requestAcceptance; a dialog that shows up meanwhile is refused and
-// what it showed kept, so that a test expecting none ends either way.
+// Calls requestAcceptance; an agreement dialog or a message box that shows
+// up meanwhile is closed and what it showed kept, so that a test expecting
+// none ends either way.
 struct GuardedRequest {
     bool result = false;
     bool dialogShown = false;
     QString shownText;
+    QString boxText;
 };
 
 GuardedRequest requestWithoutAnswering(Manager& manager)
@@ -161,6 +164,11 @@ GuardedRequest requestWithoutAnswering(Manager& manager)
     GuardedRequest request;
     QTimer guard;
     QObject::connect(&guard, &QTimer::timeout, [&request] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            request.boxText = box->text();
+            box->accept();
+            return;
+        }
         auto* dialog = qobject_cast<AgreementView*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
@@ -175,15 +183,17 @@ GuardedRequest requestWithoutAnswering(Manager& manager)
 
 TEST_F(AgreementManager, AnEntryThatCannotBeReadIsNotShownNorAccepted)
 {
-    // A folder named "eula" is no text: nothing is shown or stored, and once
-    // the text can be read it is asked for.
+    // A folder named "eula" is no text: nothing is shown or stored, the run
+    // does not go on, and once the text can be read it is asked for.
     const QDir dir(QString::fromStdString(folder.str()));
     ASSERT_TRUE(dir.mkdir(QStringLiteral("eula")));
     Manager manager("vexapixshrink", "eula", 1);
     lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
     const GuardedRequest unreadable = requestWithoutAnswering(manager);
-    EXPECT_TRUE(unreadable.result);
+    EXPECT_FALSE(unreadable.result);
     EXPECT_FALSE(unreadable.dialogShown) << unreadable.shownText.toStdString();
+    EXPECT_TRUE(unreadable.boxText.contains(dir.filePath(QStringLiteral("eula"))))
+        << unreadable.boxText.toStdString();
     EXPECT_FALSE(manager.isAccepted());
     EXPECT_EQ(accepted.count, 0);
 
@@ -206,8 +216,9 @@ struct UnreadableTextCase {
 
 class AgreementUnreadableText : public AgreementManager, public ::testing::WithParamInterface<UnreadableTextCase> {};
 
-// A text that is there but cannot be read is never shown and never taken as
-// accepted; the run goes on as without one and says which entry and why.
+// A text that is there, or may be, but cannot be read is never shown and
+// never taken as accepted, nor taken for no text: the run does not go on, and
+// the log says which entry and why.
 TEST_P(AgreementUnreadableText, IsLoggedNotShownAndNotStored)
 {
     const QDir dir(QString::fromStdString(folder.str()));
@@ -226,8 +237,9 @@ TEST_P(AgreementUnreadableText, IsLoggedNotShownAndNotStored)
     lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
     lumora::test::LogCapture capture;
     const GuardedRequest request = requestWithoutAnswering(manager);
-    EXPECT_TRUE(request.result);
+    EXPECT_FALSE(request.result);
     EXPECT_FALSE(request.dialogShown) << request.shownText.toStdString();
+    EXPECT_FALSE(request.boxText.isEmpty());
     EXPECT_EQ(accepted.count, 0);
     EXPECT_FALSE(manager.isAccepted());
     EXPECT_EQ(capture.count("Agreement not found"), 0u);
