@@ -148,7 +148,7 @@ QByteArray write(const Decoded& m)
         writeVector(out, m.frames);
         out << m.bytes;
         writeVector(out, m.log.mid(0, maxLogRecords));
-        out << m.failure.left(maxLogText);
+        out << m.failure.left(maxLogText) << m.fileBytes;
     });
 }
 
@@ -209,7 +209,7 @@ bool read(const QByteArray& bytes, Decoded& m)
         readVector(in, m.frames, Decoded::maxFrames);
         in >> m.bytes;
         readVector(in, m.log, maxLogRecords);
-        in >> m.failure;
+        in >> m.failure >> m.fileBytes;
         if (m.failure.size() > maxLogText)
             in.setStatus(QDataStream::ReadCorruptData);
     });

@@ -15,8 +15,9 @@ namespace Picture {
 // answers Measured (the header rules' verdict); the program sends Decode
 // once the picture's share is admitted, with a memfd of an earlier picture
 // to fill again when it has one; the decoder answers Decoded with the
-// frames in one memfd sealed against shrinking, or OutOfMemory when an
-// allocation failed on the way to its end.
+// frames in one memfd sealed against shrinking and the size of the file
+// they were decoded from, or OutOfMemory when an allocation failed on the
+// way to its end.
 namespace DecodeProtocol {
 
 enum class Kind : quint8 { Measure = 1, Measured = 2, Decode = 3, Decoded = 4, OutOfMemory = 5 };
@@ -119,6 +120,10 @@ struct Decoded {
     QVector<LogRecord> log;
     // Why there are no frames, as the reader tells it; may be empty.
     QString failure;
+    // The size of the file the frames were decoded from: the bytes read
+    // whole, or the file as its rules read it and as it stayed through the
+    // decode. Told with every picture decoded.
+    quint64 fileBytes = 0;
 };
 
 // The records a message carries at most, and their longest text.

@@ -410,10 +410,12 @@ Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const V
 // The frames one after the other in a memfd sealed against shrinking,
 // written one frame at a time so that the address space holds a frame
 // twice at most.
-bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd given, QVector<LogRecord> log)
+bool handBack(Platform::HelperChannel& channel, Frames frames, Platform::OwnedFd given, QVector<LogRecord> log,
+    quint64 fileBytes)
 {
     Decoded decoded;
     decoded.log = std::move(log);
+    decoded.fileBytes = fileBytes;
     decoded.loopCount = frames.loopCount;
     if (frames.images.isEmpty())
         decoded.failure = frames.failure.left(maxLogText);
@@ -618,9 +620,13 @@ bool DecodeSession::serve()
             frames = Frames();
             frames.failure = QStringLiteral("the file was written after its rules read it");
         }
+        // The size of the bytes decoded, which the program counts the
+        // picture at: the file may have grown since the program opened it.
+        const auto fileBytes = static_cast<quint64>(bytes.isNull() ? ruled.size : bytes.size());
         // A part that could not be allocated (an SVG's embedded picture)
         // leaves the rest drawn: the picture is not whole.
-        whole = !allocationFailed && handBack(channel_, std::move(frames), std::move(given), keeper_->take());
+        whole = !allocationFailed
+            && handBack(channel_, std::move(frames), std::move(given), keeper_->take(), fileBytes);
     }
     Platform::HelperSide::limitAddressSpace(RLIM_INFINITY, false);
     // Free pages inside the heap go back only when there are many.

@@ -343,6 +343,11 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
                                  request_.name);
         return;
     }
+    // The picture is counted at the size of the bytes decoded.
+    if (decoded.fileBytes == 0) {
+        reject(result, QStringLiteral("frames without the size of their file"));
+        return;
+    }
     const int asked = std::max(1, request_.frameCount);
     if (decoded.frames.size() > asked) {
         reject(result, QStringLiteral("%1 frames for %2").arg(decoded.frames.size()).arg(asked));
@@ -448,6 +453,7 @@ void PictureDecoder::Session::takeFrames(Platform::HelperChannel::Message& reply
         result.frames.append(image);
         result.delays.append(frame.delay);
     }
+    result.fileBytes = decoded.fileBytes;
     result.outcome = DecodeResult::Outcome::Decoded;
 }
 

@@ -117,6 +117,9 @@ struct DecodeResult {
     QSize size;
     int frameCount = 0;
     Animation animation = Animation::NotAsked;
+    // Of a picture decoded: the size of the file as the decoder read it,
+    // which may differ from the size of the file when it was opened.
+    uint64_t fileBytes = 0;
 };
 
 // Decodes pictures that the program did not make in processes of its own

@@ -158,6 +158,7 @@ TEST_F(StandInDecoder, HonestAnswerIsDecoded)
     ASSERT_EQ(result.frames.size(), 1);
     EXPECT_EQ(result.frames.front().size(), QSize(64, 48));
     EXPECT_EQ(result.frames.front().pixel(63, 47), 0x80808080u);
+    EXPECT_EQ(result.fileBytes, static_cast<uint64_t>(request().bytes.size()));
 }
 
 TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
@@ -187,6 +188,8 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         {"otherSize", false, "a frame of 32 x 48 pixels for 64 x 48"},
         // Qt's readers' rules always count a size.
         {"unsized", false, "frames without the size their rules counted"},
+        // The picture is counted at the size of the file decoded.
+        {"fileUnsized", false, "frames without the size of their file"},
     };
     {
         // The first decoder killed starts what reaps the next ones.

@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Picture::DecodeProtocol;
@@ -98,6 +99,10 @@ int main(int, char*[])
         return 2;
     const QByteArray mode = answer();
     note("pid", QByteArray::number(::getpid()));
+    // The size of the picture's file, told with its frames.
+    struct stat picture {};
+    if (message.fds.size() != 1 || ::fstat(message.fds.front().get(), &picture) != 0)
+        return 2;
 
     if (mode == "traced") {
         if (!traceByAChild()) {
@@ -180,6 +185,8 @@ int main(int, char*[])
         frame.bytesPerLine = kWidth * 2;
     }
     decoded.frames.append(frame);
+    if (mode != "fileUnsized")
+        decoded.fileBytes = static_cast<quint64>(picture.st_size);
     if (mode == "manyFrames")
         decoded.frames.fill(frame, Decoded::maxFrames);
 
