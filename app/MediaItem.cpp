@@ -75,15 +75,22 @@ std::atomic<int64_t> decodeTimeLimitMs{defaultDecodeTimeLimit.count()};
 std::mutex decodeHookMutex;
 std::function<void(const QString&)> decodeHook;
 
-void runDecodeHook(const QString& path)
+std::function<void(const QString&)> openedHook;
+
+void runHook(const std::function<void(const QString&)>& which, const QString& path)
 {
     std::function<void(const QString&)> hook;
     {
         std::lock_guard<std::mutex> lock(decodeHookMutex);
-        hook = decodeHook;
+        hook = which;
     }
     if (hook)
         hook(path);
+}
+
+void runDecodeHook(const QString& path)
+{
+    runHook(decodeHook, path);
 }
 
 bool isFolderWritable(const QString& folder)
@@ -189,6 +196,7 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
         return false;
     }
     decoding.inputBytes = static_cast<uint64_t>(status.st_size);
+    runHook(openedHook, path);
     Picture::DecodeRequest request;
     request.fd = ::fileno(file.get());
     request.name = path;
@@ -216,6 +224,9 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
         }
         preview = result.frames.front();
         engineImage = toEngineImage(preview, outputType, losslessHint);
+        // The picture is of the bytes the decoder read, which a file still
+        // being written had more of than when it was opened here.
+        decoding.inputBytes = result.fileBytes;
         break;
     }
     case Picture::DecodeResult::Outcome::Refused:
@@ -314,6 +325,12 @@ void MediaItem::setDecodeHookForTesting(std::function<void(const QString& path)>
 {
     std::lock_guard<std::mutex> lock(decodeHookMutex);
     decodeHook = std::move(hook);
+}
+
+void MediaItem::setOpenedHookForTesting(std::function<void(const QString& path)> hook)
+{
+    std::lock_guard<std::mutex> lock(decodeHookMutex);
+    openedHook = std::move(hook);
 }
 
 MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings,

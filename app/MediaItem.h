@@ -46,7 +46,8 @@ class AdvancedCompressingSettings;
 // Where and within which limits an input is decoded: the decoder's
 // processes, the budget that admits the picture's share (its slot comes
 // back in slot), the cancellation and the time limit. inputBytes comes back
-// as the size of the file the decoder was handed, as its descriptor tells;
+// as the size of the file the decoder was handed: of a picture decoded, as
+// the decoder read it, else as its descriptor told when it was opened;
 // coding: how the engine encodes the output, which the rules hold the
 // picture's sides to; keepsInputType: the output is to keep the input's own
 // type ("Same as Input"); animated as whether the picture was refused for
@@ -151,6 +152,9 @@ public:
     // Tests: called with the input's path on the decode thread before it is
     // decoded (a hook that throws stands for a failing decode); empty for none.
     static void setDecodeHookForTesting(std::function<void(const QString& path)> hook);
+    // Tests: called with the input's path once it is opened for its decode,
+    // before the decoder reads it; empty for none.
+    static void setOpenedHookForTesting(std::function<void(const QString& path)> hook);
 
     ~MediaItem() override;
 

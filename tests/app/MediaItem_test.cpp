@@ -106,6 +106,7 @@ protected:
     }
     void TearDown() override
     {
+        MediaItem::setOpenedHookForTesting({});
         MediaItem::setFolderWritableTest({});
         Feedback::Analytics::destroyInstance();
     }
@@ -1103,6 +1104,60 @@ TEST_F(MediaItemTest, AFileGrownBeforeItIsReadIsJudgedAtItsSizeAsRead)
     EXPECT_EQ(item->inputBytes(), read);
     EXPECT_EQ(item->state(), MediaItem::DoneState);
     EXPECT_EQ(item->savings(), MediaItem::savingsPercent(read, 100));
+}
+
+// A file still being written grows after the item opened it and before the
+// decoder reads it, whether the decoder reads it whole or through the file:
+// the target size, the savings and the warning are of the bytes decoded.
+TEST_F(MediaItemTest, AFileGrownAfterItIsOpenedIsJudgedAtItsSizeAsDecoded)
+{
+    auto settings = fakeSettings();
+    QImage small(30, 30, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    // Noise, whose PNG is larger than the decoder reads whole.
+    QImage large(700, 700, QImage::Format_RGB32);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < large.height(); ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(large.scanLine(y));
+        for (int x = 0; x < large.width(); ++x)
+            line[x] = 0xff000000u | (noise.generate() & 0xffffffu);
+    }
+    const QByteArray tail(20000, '\0');
+    MediaItem::setOpenedHookForTesting([tail](const QString& path) {
+        QFile file(path);
+        if (path.contains("opened") && file.open(QIODevice::Append))
+            file.write(tail);
+    });
+    select(ViewModel::Png, 2);
+    advanced->unitList()->setIndex(3);
+    advanced->setFileSizePercent(50);
+    const struct {
+        const char* name;
+        const QImage& picture;
+        bool readWhole;
+    } cases[] = {
+        {"opened-small.png", small, true},
+        {"opened-large.png", large, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString input = writeImage(QString::fromLatin1(c.name), c.picture);
+        const uint64_t listed = static_cast<uint64_t>(QFileInfo(input).size());
+        const uint64_t decoded = listed + static_cast<uint64_t>(tail.size());
+        ASSERT_EQ(decoded <= uint64_t(ViewModel::PictureFile::readWholeBytes), c.readWhole);
+        engine->writeBytes = static_cast<int>(listed) + 100;
+        engine->desiredWeights.clear();
+        auto item = make(input, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->inputBytes(), decoded);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << "smaller than the file decoded";
+        EXPECT_EQ(item->savings(), MediaItem::savingsPercent(decoded, listed + 100));
+        ASSERT_EQ(engine->desiredWeights.size(), 1u);
+        EXPECT_EQ(engine->desiredWeights.front(), decoded / 2);
+        EXPECT_EQ(log.count("the input was " + std::to_string(listed) + " bytes when listed and "
+                      + std::to_string(decoded) + " bytes when read: " + input.toStdString()),
+            1u);
+    }
 }
 
 // The output's name was free when the item was made. A file that another
