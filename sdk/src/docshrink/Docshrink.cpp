@@ -1,5 +1,6 @@
 #include "lumora/docshrink/Docshrink.h"
 
+#include "CheckedFileInput.h"
 #include "JpegFrameHeader.h"
 
 #include "lumora/ChannelLogger.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <set>
@@ -183,6 +185,19 @@ Docshrink::~Docshrink()
 
 int Docshrink::run()
 {
+    const int result = compress();
+    // A read of the input that failed is no damage for qpdf to mend: what
+    // it read is not the document.
+    const int error = source ? source->readError() : 0;
+    if (error == 0)
+        return result;
+    globalLogger().log(severity_level::error, logChannel, "the input cannot be read (", std::strerror(error),
+        "), not compressed: ", inputPath);
+    return 3;
+}
+
+int Docshrink::compress()
+{
     // Writing over the input would destroy it, also through a link.
     if (resultIsTheInput())
         return 1;
@@ -238,8 +253,9 @@ int Docshrink::openInput()
         return 1;
     parser = std::make_unique<QPDF>();
     parser->setSuppressWarnings(true);
+    source = std::make_shared<CheckedFileInput>(inputPath, input.get());
     try {
-        parser->processFile(inputPath.c_str(), input.get(), false, "");
+        parser->processInputSource(source, "");
         if (!objectStreamsFit()) {
             parser.reset();
             return 3;
@@ -248,6 +264,10 @@ int Docshrink::openInput()
         // find any of them shows in its warnings before an image is decoded.
         parser->getAllObjects();
     } catch (const std::exception&) {
+        parser.reset();
+        return 3;
+    }
+    if (source->readError() != 0) {
         parser.reset();
         return 3;
     }
@@ -722,6 +742,10 @@ int Docshrink::finish()
     // The information dictionary and the identifier are not carried over; an
     // encrypted document keeps its identifier, from which its keys derive.
     keepStreamsReadOtherwise();
+    // Data that could not be read was kept as stored, and would be written
+    // as what was read of it.
+    if (source->readError() != 0)
+        return 3;
     if (!writtenStreamsFit())
         return 1;
     parser->getTrailer().removeKey("/Info");
@@ -738,6 +762,9 @@ int Docshrink::finish()
     } catch (const std::exception&) {
         return 1;
     }
+    // The writer reads the data again.
+    if (source->readError() != 0)
+        return 3;
     return writer->commit() ? 0 : 1;
 }
 

@@ -21,6 +21,8 @@
 
 namespace lumora::docshrink {
 
+class CheckedFileInput;
+
 // One PDF request: reads the input, re-encodes the images its pages use as
 // JPEG in memory and writes the result. Built, run once, destroyed.
 class Docshrink {
@@ -34,13 +36,15 @@ public:
     Docshrink(const Docshrink&) = delete;
     Docshrink& operator=(const Docshrink&) = delete;
 
-    // 0 success, 1 copy failed, 2 writer not started, 3 input not opened, 4 no parser.
+    // 0 success, 1 copy failed, 2 writer not started, 3 input not opened
+    // or a read of it failed, 4 no parser.
     int run();
 
     // Three bytes of RGB for every four of CMYK.
     static std::vector<uint8_t> cmykToRgb(const std::vector<uint8_t>& cmyk);
 
 private:
+    int compress();
     bool resultIsTheInput() const;
     int start();
     int openInput();
@@ -71,6 +75,7 @@ private:
     int finish();
 
     boost::shared_ptr<FILE> input; // outlives the parser that reads it
+    std::shared_ptr<CheckedFileInput> source; // qpdf's reader of input
     std::unique_ptr<QPDF> parser;
     std::unique_ptr<AtomicFile> writer;
     int64_t quality;

@@ -1,0 +1,119 @@
+#include "ReadFaults.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+namespace lumora::test {
+
+namespace {
+
+struct Fault {
+    bool set = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off64_t from = 0;
+    off64_t to = 0;
+};
+
+std::mutex faultMutex;
+Fault fault;
+
+Fault currentFault()
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    return fault;
+}
+
+struct Stream {
+    int fd;
+    off64_t at;
+    off64_t from;
+    off64_t to;
+};
+
+ssize_t readStream(void* cookie, char* buffer, size_t size)
+{
+    auto* stream = static_cast<Stream*>(cookie);
+    struct stat status {};
+    if (::fstat(stream->fd, &status) != 0)
+        return -1;
+    if (stream->at >= status.st_size)
+        return 0;
+    if (stream->at >= stream->from && stream->at < stream->to) {
+        errno = EIO;
+        return -1;
+    }
+    const auto allowed = stream->at < stream->from
+        ? static_cast<size_t>(std::min<off64_t>(static_cast<off64_t>(size), stream->from - stream->at))
+        : size;
+    const ssize_t read = ::pread(stream->fd, buffer, allowed, stream->at);
+    if (read > 0)
+        stream->at += read;
+    return read;
+}
+
+int seekStream(void* cookie, off64_t* offset, int whence)
+{
+    auto* stream = static_cast<Stream*>(cookie);
+    struct stat status {};
+    if (whence == SEEK_END && ::fstat(stream->fd, &status) != 0)
+        return -1;
+    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? stream->at : status.st_size;
+    if (base + *offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    stream->at = base + *offset;
+    *offset = stream->at;
+    return 0;
+}
+
+int closeStream(void* cookie)
+{
+    auto* stream = static_cast<Stream*>(cookie);
+    const int closed = ::close(stream->fd);
+    delete stream;
+    return closed;
+}
+
+} // namespace
+
+void ReadFaults::failBlock(const std::string& path, off64_t from, off64_t to)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(faultMutex);
+    fault = Fault{true, status.st_dev, status.st_ino, from, to};
+}
+
+void ReadFaults::clear()
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    fault = Fault();
+}
+
+} // namespace lumora::test
+
+extern "C" FILE* fdopen(int fd, const char* mode)
+{
+    using Open = FILE* (*)(int, const char*);
+    static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "fdopen"));
+    const lumora::test::Fault now = lumora::test::currentFault();
+    struct stat status {};
+    if (!now.set || ::fstat(fd, &status) != 0 || status.st_dev != now.device || status.st_ino != now.inode)
+        return real(fd, mode);
+    const cookie_io_functions_t functions{
+        &lumora::test::readStream, nullptr, &lumora::test::seekStream, &lumora::test::closeStream};
+    auto* stream = new lumora::test::Stream{fd, 0, now.from, now.to};
+    FILE* file = ::fopencookie(stream, mode, functions);
+    if (!file)
+        delete stream;
+    return file;
+}
