@@ -107,17 +107,25 @@ bool isRegularFile(const QString& path)
 }
 
 // PostScript would start an interpreter in Qt's readers: refused by suffix
-// and by its first bytes, whatever the suffix.
-bool isPostScript(const QString& path, const QString& extension)
+// and by its first bytes, whatever the suffix. A read of them that fails
+// leaves it unknown: false, with error set to the system's text of it.
+bool isPostScript(const QString& path, const QString& extension, QString& error)
 {
     if (extension == QLatin1String("eps") || extension == QLatin1String("epsf") || extension == QLatin1String("epsi"))
         return true;
     // Opened as the decode opens it: a path turned into a FIFO meanwhile
     // does not block the window's thread.
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
-    char bytes[4];
-    if (!file || std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes)
+    if (!file)
         return false;
+    char bytes[4];
+    errno = 0;
+    if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) {
+        // A file shorter than that is none.
+        if (std::ferror(file.get()))
+            error = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+        return false;
+    }
     const QByteArray head(bytes, sizeof bytes);
     return head == QByteArrayLiteral("%!PS") || head == QByteArray("\xC5\xD0\xD3\xC6", 4);
 }
@@ -358,8 +366,13 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
         enterError(InvalidInputError, QStringLiteral("not a regular file, not read"));
         return;
     }
-    if (isPostScript(inputFilePath_, inputExtension_)) {
+    QString unread;
+    if (isPostScript(inputFilePath_, inputExtension_, unread)) {
         enterError(InvalidFormatError, QStringLiteral("PostScript is not read"));
+        return;
+    }
+    if (!unread.isEmpty()) {
+        enterError(InvalidInputError, QStringLiteral("the file cannot be read (%1), not read").arg(unread));
         return;
     }
     if (!hasOutputName())

@@ -28,6 +28,7 @@
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
 #include "OpenFiles.h"
+#include "ReadFaults.h"
 #include "RunTool.h"
 #include "SettingsStore.h"
 #include "StreamedPng.h"
@@ -486,6 +487,31 @@ TEST_F(MediaItemTest, PostScriptIsRefusedBySuffixAndContent)
     }
     auto binary = make(writeBytes("d.png", QByteArray("\xC5\xD0\xD3\xC6rest", 8)), settings);
     EXPECT_EQ(binary->error(), MediaItem::InvalidFormatError);
+    drain();
+    EXPECT_TRUE(engine->tasks.empty());
+}
+
+// A file whose first bytes cannot be read, as at a bad block of a disk, is
+// not taken for one that is no PostScript: the item fails with the error.
+TEST_F(MediaItemTest, InputWhoseFirstBytesCannotBeReadFailsWithTheReadError)
+{
+    auto settings = fakeSettings();
+    select(ViewModel::Png);
+    const QString paths[] = {
+        writeImage("fine.png", transparentCorner(), "PNG"),
+        writeBytes("script.png", "%!PS-Adobe-3.0 EPSF-3.0\n"),
+        writeBytes("document.pdf", "%PDF-1.4\n"),
+    };
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        lumora::test::LogCapture events;
+        lumora::test::ReadFaults::failBlock(QFile::encodeName(path).toStdString(), 0, 512);
+        auto item = make(path, settings);
+        lumora::test::ReadFaults::clear();
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidInputError);
+        EXPECT_EQ(events.count("the file cannot be read (Input/output error), not read: " + path.toStdString()), 1u);
+    }
     drain();
     EXPECT_TRUE(engine->tasks.empty());
 }
