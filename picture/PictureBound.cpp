@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace ViewModel {
@@ -382,7 +383,7 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
         return bound;
     };
     if (inputType == Heic)
-        return still(heif(file));
+        return still(heif(file, path));
     PictureFile picture;
     if (!picture.openAt(::fileno(file), path, bytes))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
@@ -390,7 +391,7 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     picture.readWith(reader);
     const QByteArray format = reader.format().toLower();
     if (format == "heif" || format == "heic")
-        return still(heif(file));
+        return still(heif(file, path));
     PictureBound bound = byFormat(picture.device(), reader, format, path);
     // The type is the one of the format this reader reads, which the decode's
     // reader reads too, whatever the file's suffix says; a reader that tells
@@ -467,11 +468,15 @@ PictureBound PictureBound::byFormat(QIODevice& device, QImageReader& reader, con
 // Qt's HEIF reader offers no way to bound what libheif allocates: such a
 // picture goes to the engine's decoder, whatever its name, counted from its
 // own boxes (Qt's reader decodes the whole picture to tell its size).
-PictureBound PictureBound::heif(FILE* file)
+PictureBound PictureBound::heif(FILE* file, const QString& path)
 {
     PictureBound bound;
     bound.decoder_ = Decoder::Heif;
     const auto declared = lumora::image::lumheif::declared(file);
+    if (declared.readError != 0) {
+        return refused(QStringLiteral("the file cannot be read (%1), not read: %2")
+                           .arg(QString::fromLocal8Bit(std::strerror(declared.readError)), path));
+    }
     bound.footprint_ = times(declared.pixels, declared.bitDepth > 8 ? kDeepHeifBytesPerPixel : 4 + 2 * 4);
     return bound;
 }

@@ -5,12 +5,16 @@
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFile.h"
 
+#include "lumora/image/Image.h"
+#include "lumora/image/lumheif/Codec.h"
+
 #include "TempDir.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -59,9 +63,9 @@ protected:
     }
 
     // The picture in a file whose reads fail from failsAt on, decoded.
-    DecodeResult decode(const QByteArray& picture, qint64 failsAt)
+    DecodeResult decode(const QByteArray& picture, qint64 failsAt, const QString& name = QStringLiteral("picture.jpg"))
     {
-        const QString path = QString::fromStdString(dir_.str()) + QStringLiteral("/picture.jpg");
+        const QString path = QString::fromStdString(dir_.str()) + QStringLiteral("/") + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         EXPECT_EQ(file.write(picture), picture.size());
@@ -108,6 +112,43 @@ TEST_P(UnreadablePictureCases, ReadThatFailsPartwayGivesNoPictureAndSaysWhy)
     EXPECT_NE(cut.outcome, Outcome::Decoded);
     EXPECT_TRUE(cut.frames.isEmpty());
     EXPECT_TRUE(cut.message.contains(QStringLiteral("Input/output error"))) << cut.message.toStdString();
+}
+
+// A HEIF file read through the file, past the size read whole: a 'free' box
+// at its end, which readers pass over, makes it so.
+QByteArray largeHeif()
+{
+    std::vector<uint8_t> pixels(64 * 64 * 3);
+    QRandomGenerator random(64);
+    for (uint8_t& value : pixels)
+        value = static_cast<uint8_t>(random.generate());
+    lumora::image::lumheif::Codec codec;
+    const auto encoded = codec.encode(lumora::image::Image(std::move(pixels), 64, 64, 64 * 3, 3), 80);
+    QByteArray bytes(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+    const qint64 padding = ViewModel::PictureFile::readWholeBytes + 4096;
+    QByteArray box(8, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(padding), box.data());
+    box.replace(4, 4, "free");
+    box.append(QByteArray(static_cast<int>(padding - 8), '\0'));
+    return bytes + box;
+}
+
+// The header rules read a HEIF file's boxes through the C library's
+// stream: a read of them that fails refuses the picture with the error.
+TEST_F(UnreadablePicture, HeifWhoseBoxesCannotBeReadIsRefusedWithTheReadError)
+{
+    const QByteArray picture = largeHeif();
+    const int meta = picture.indexOf("meta");
+    ASSERT_GT(meta, 0);
+    const DecodeResult whole = decode(picture, picture.size(), QStringLiteral("picture.heic"));
+    ASSERT_EQ(whole.outcome, Outcome::Decoded) << whole.message.toStdString();
+    ASSERT_EQ(whole.frames.size(), 1);
+
+    const DecodeResult cut = decode(picture, meta + 16, QStringLiteral("picture.heic"));
+    EXPECT_EQ(cut.outcome, Outcome::Refused) << cut.message.toStdString();
+    EXPECT_TRUE(cut.frames.isEmpty());
+    EXPECT_TRUE(cut.message.startsWith(QStringLiteral("the file cannot be read (Input/output error), not read: ")))
+        << cut.message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UnreadablePictureCases,

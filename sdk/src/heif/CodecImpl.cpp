@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -273,7 +275,14 @@ Declared declared(FILE* file)
     Declared found;
     if (!file)
         return found;
+    std::clearerr(file);
+    errno = 0;
     const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inFile(file));
+    // A read that fails is no end of the file.
+    if (std::ferror(file)) {
+        found.readError = errno != 0 ? errno : EIO;
+        return found;
+    }
     // The decoder refuses such a file unread.
     if (sizes.unreadable)
         return found;

@@ -1,8 +1,9 @@
 // The picture decoder's reads of one file fail with EIO from a given byte
 // on, as on a failing disk: the file LUMORA_UNREADABLE_FILE names, from the
 // byte LUMORA_UNREADABLE_FROM. Linked into a build of the decoder program,
-// whose read and pread (and Qt's) come here; the C library's own reads
-// (fread) do not.
+// whose read and pread (and Qt's) come here, and its fread, whose stream
+// then tells the error as after a read that failed.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -79,6 +81,31 @@ ssize_t pread64(int fd, void* data, size_t count, off_t offset)
 ssize_t pread(int fd, void* data, size_t count, off_t offset)
 {
     return pread64(fd, data, count, offset);
+}
+
+// The C library reads a stream's buffer by its own read, which does not
+// come here.
+size_t fread(void* data, size_t size, size_t count, FILE* file)
+{
+    using Read = size_t (*)(void*, size_t, size_t, FILE*);
+    static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "fread"));
+    const int fd = ::fileno(file);
+    const off_t at = fd < 0 ? -1 : ::ftello(file);
+    struct stat status {};
+    if (at < 0 || size == 0 || count == 0 || ::fstat(fd, &status) != 0 || at >= status.st_size)
+        return real(data, size, count, file);
+    // The bytes there are, the end of the file being no failure.
+    const auto there = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(size * count), status.st_size - at));
+    const ssize_t allowed = readable(fd, at, there);
+    if (allowed >= 0 && static_cast<size_t>(allowed) == there)
+        return real(data, size, count, file);
+    const size_t whole = allowed < 0 ? 0 : static_cast<size_t>(allowed) / size;
+    const size_t got = whole == 0 ? 0 : real(data, size, whole, file);
+    if (got == whole) {
+        file->_flags |= _IO_ERR_SEEN;
+        errno = EIO;
+    }
+    return got;
 }
 
 } // extern "C"
