@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <atomic>
@@ -80,6 +81,32 @@ std::optional<bool> strictBool(const QVariant& value)
     return std::nullopt;
 }
 
+// A whole number as QSettings writes one, or as a value set in this run holds
+// it; a fraction, a boolean or a list is none.
+std::optional<int> wholeNumber(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QString:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        break;
+    default:
+        return std::nullopt;
+    }
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    return isNumber ? std::optional<int>(number) : std::nullopt;
+}
+
+QString storedText(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1String(", "));
+    return value.toString();
+}
+
 } // namespace
 
 StoredSettings::StoredSettings()
@@ -146,6 +173,21 @@ bool StoredSettings::hasPreference(const QString& key) const
     if (readable_)
         return settings_.contains(key);
     return runValues().value(settings_.fileName(), key).has_value();
+}
+
+std::optional<int> StoredSettings::preferenceIndex(const QString& key, int count, int defaultIndex) const
+{
+    if (!hasPreference(key))
+        return defaultIndex;
+    const QVariant value = preference(key);
+    const std::optional<int> index = wholeNumber(value);
+    if (index && *index >= 0 && *index < count)
+        return index;
+    Log().warning(QStringLiteral("Settings"),
+        QStringLiteral("%1 holds \"%2\", which is no entry of its list: entry %3 is used and the value is kept")
+            .arg(key, storedText(value))
+            .arg(defaultIndex));
+    return std::nullopt;
 }
 
 bool StoredSettings::setPreference(const QString& key, const QVariant& value)

@@ -42,6 +42,12 @@ public:
     // As preference, a boolean read as flag reads it; other text gives the default.
     bool preferenceFlag(const QString& key, bool defaultValue) const;
     bool hasPreference(const QString& key) const;
+    // A stored list index as preference reads it: the default when absent, the
+    // stored whole number when it is an entry of a list of count entries.
+    // Anything else (out of range, negative, no whole number) is no entry:
+    // none, with a log line naming the key and the value, and the caller
+    // keeps the stored value.
+    std::optional<int> preferenceIndex(const QString& key, int count, int defaultIndex) const;
     // Writes into readable settings; otherwise keeps the value for this run
     // only. False when nothing was written.
     bool setPreference(const QString& key, const QVariant& value);

@@ -261,4 +261,54 @@ TEST_F(StoredSettingsTest, AnAbsentFlagIsUnknownWithoutALogLine)
     EXPECT_EQ(log.count("which is neither true nor false"), 0u);
 }
 
+struct IndexCase {
+    const char* name;
+    const char* stored; // null: absent
+    std::optional<int> index;
+};
+
+class StoredSettingsIndex : public StoredSettingsTest, public ::testing::WithParamInterface<IndexCase> {};
+
+// Of a list of four entries with the default 3.
+TEST_P(StoredSettingsIndex, ReadsOnlyAnEntryOfTheList)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\n");
+        if (GetParam().stored)
+            file.write(QByteArray("choice=") + GetParam().stored + "\n");
+    }
+    const StoredSettings settings;
+    EXPECT_EQ(settings.preferenceIndex(QStringLiteral("Settings/choice"), 4, 3), GetParam().index);
+    const std::string line = std::string("Settings/choice holds \"") + (GetParam().stored ? GetParam().stored : "")
+        + "\", which is no entry of its list: entry 3 is used and the value is kept";
+    EXPECT_EQ(log.count(line), GetParam().index ? 0u : 1u);
+    EXPECT_EQ(log.count("which is no entry of its list"), GetParam().index ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsIndex,
+    ::testing::Values(IndexCase{"Absent", nullptr, 3}, IndexCase{"First", "0", 0}, IndexCase{"Last", "3", 3},
+        IndexCase{"Second", "1", 1}, IndexCase{"PastTheEnd", "4", std::nullopt},
+        IndexCase{"Negative", "-1", std::nullopt}, IndexCase{"Fraction", "1.5", std::nullopt},
+        IndexCase{"TrailingText", "2abc", std::nullopt}, IndexCase{"Empty", "", std::nullopt},
+        IndexCase{"List", "1, 2", std::nullopt}, IndexCase{"Boolean", "true", std::nullopt},
+        IndexCase{"TooLarge", "99999999999", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Over unreadable settings an index set in this run is read back as set.
+TEST_F(StoredSettingsTest, AnIndexSetOverUnreadableSettingsIsReadBack)
+{
+    SettingsFolder::makeUnreadable(Unreadable::BrokenFormat, QByteArrayLiteral("[Settings]\nchoice=1\n"));
+    const QString key = QStringLiteral("Settings/choice");
+    EXPECT_EQ(StoredSettings().preferenceIndex(key, 4, 3), 3);
+    StoredSettings().setPreference(key, 2);
+    EXPECT_EQ(StoredSettings().preferenceIndex(key, 4, 3), 2);
+    StoredSettings().setPreference(key, 7);
+    EXPECT_EQ(StoredSettings().preferenceIndex(key, 4, 3), std::nullopt);
+    EXPECT_EQ(log.count("Settings/choice holds \"7\", which is no entry of its list"), 1u);
+}
+
 } // namespace
