@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace ViewModel {
 
@@ -30,6 +31,8 @@ const char* const fileSizePercentKey = "ToolBarSettings/fileSizePercent";
 constexpr int autoIndex = 0;
 constexpr int losslessIndex = 1;
 constexpr int fileSizeIndex = 2;
+// Unit list entry "%".
+constexpr int percentUnitIndex = 3;
 
 constexpr double defaultFileSize = 1024.0;
 
@@ -48,15 +51,6 @@ double truncatedBytes(double size, double factor)
     if (!(bytes > 0))
         return 0;
     return static_cast<double>(static_cast<std::uint64_t>(bytes));
-}
-
-// A stored list index; the default when it holds no whole number, where
-// toInt() would give 0, another entry than the default.
-int storedIndex(const Base::StoredSettings& settings, const char* key, int defaultIndex)
-{
-    bool isNumber = false;
-    const int index = settings.preference(QLatin1String(key), defaultIndex).toInt(&isNumber);
-    return isNumber ? index : defaultIndex;
 }
 
 QString currentText(const Gui::ListModelWithIndex* list)
@@ -80,18 +74,18 @@ AdvancedCompressingSettings::AdvancedCompressingSettings()
     });
     connect(extensionTypeList_, &Gui::ListModelWithIndex::indexChanged, this,
         &AdvancedCompressingSettings::onExtensionTypeChanged, Qt::DirectConnection);
-    extensionTypeList_->setIndex(storedIndex(settings, extensionTypeKey, 0));
+    selectStored(settings, extensionTypeList_, extensionTypeKey, 0);
 
     optimizationList_ = new Gui::ListModelWithIndex(QStringList{QObject::tr("Auto"), QObject::tr("Lossless"), QObject::tr("File Size")});
     connect(optimizationList_, &Gui::ListModelWithIndex::indexChanged, this,
         &AdvancedCompressingSettings::onOptimizationChanged, Qt::DirectConnection);
-    optimizationList_->setIndex(storedIndex(settings, optimizationKey, 0));
+    selectStored(settings, optimizationList_, optimizationKey, autoIndex);
 
     unitList_ = new Gui::ListModelWithIndex(
         QStringList{QStringLiteral("B"), QStringLiteral("KB"), QStringLiteral("MB"), QStringLiteral("%")});
     connect(unitList_, &Gui::ListModelWithIndex::indexChanged, this, &AdvancedCompressingSettings::onUnitChanged,
         Qt::DirectConnection);
-    unitList_->setIndex(storedIndex(settings, unitSizeKey, 3));
+    selectStored(settings, unitList_, unitSizeKey, percentUnitIndex);
 
     bool isNumber = false;
     const double storedSize = settings.preference(QLatin1String(fileSizeKey), defaultFileSize).toDouble(&isNumber);
@@ -230,7 +224,7 @@ void AdvancedCompressingSettings::onExtensionTypeChanged()
     const int type = extensionType();
     if (type == Unknown) {
         reportUnsupportedType();
-        extensionTypeList_->setIndex(storedIndex(Base::StoredSettings(), extensionTypeKey, 0));
+        selectStored(Base::StoredSettings(), extensionTypeList_, extensionTypeKey, 0);
         return;
     }
     emit extensionTypeChanged();
@@ -239,20 +233,40 @@ void AdvancedCompressingSettings::onExtensionTypeChanged()
             || (!isFileSizeSupported() && fileSizeOptimizationEnabled()))
             optimizationList_->setIndex(autoIndex);
     }
-    Base::StoredSettings().setPreference(QLatin1String(extensionTypeKey), extensionTypeList_->index());
+    storeIndex(extensionTypeKey, extensionTypeList_->index());
 }
 
 void AdvancedCompressingSettings::onOptimizationChanged()
 {
-    Base::StoredSettings().setPreference(QLatin1String(optimizationKey), optimizationList_->index());
+    storeIndex(optimizationKey, optimizationList_->index());
     emit optimizationChanged();
 }
 
 void AdvancedCompressingSettings::onUnitChanged()
 {
-    Base::StoredSettings().setPreference(QLatin1String(unitSizeKey), unitList_->index());
+    storeIndex(unitSizeKey, unitList_->index());
     updateFileSizeInBytes(fileSize_);
     emit fileSizeChanged();
+}
+
+void AdvancedCompressingSettings::selectStored(
+    const Base::StoredSettings& settings, Gui::ListModelWithIndex* list, const char* key, int defaultIndex)
+{
+    const std::optional<int> stored =
+        settings.preferenceIndex(QLatin1String(key), static_cast<int>(list->variantList().size()), defaultIndex);
+    if (stored) {
+        list->setIndex(*stored);
+        return;
+    }
+    keptKey_ = key;
+    list->setIndex(defaultIndex);
+    keptKey_ = nullptr;
+}
+
+void AdvancedCompressingSettings::storeIndex(const char* key, int index)
+{
+    if (key != keptKey_)
+        Base::StoredSettings().setPreference(QLatin1String(key), index);
 }
 
 void AdvancedCompressingSettings::updateFileSizeInBytes(double size)

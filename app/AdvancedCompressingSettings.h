@@ -4,6 +4,10 @@
 #include <QObject>
 #include <QString>
 
+namespace Base {
+class StoredSettings;
+}
+
 namespace Gui {
 class ListModelWithIndex;
 }
@@ -13,7 +17,9 @@ namespace ViewModel {
 // The tool bar's options: output format, optimisation mode and target size.
 // Every choice is stored at once; modes the format cannot take fall back to
 // Auto. Modes and formats are decided by list index, so a language switch
-// while running changes nothing.
+// while running changes nothing. A stored index that is no entry of its list
+// selects the list's default for the run and stays stored until the user
+// picks an entry, so a later release's choice outlives a run of this one.
 class AdvancedCompressingSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool fileSizeOptimizationEnabled READ fileSizeOptimizationEnabled NOTIFY optimizationChanged)
@@ -65,12 +71,18 @@ public slots:
     void onUnitChanged();
 
 private:
+    // Selects the stored entry, or the default without storing it.
+    void selectStored(
+        const Base::StoredSettings& settings, Gui::ListModelWithIndex* list, const char* key, int defaultIndex);
+    void storeIndex(const char* key, int index);
     void updateFileSizeInBytes(double size);
     void reportUnsupportedType();
 
     Gui::ListModelWithIndex* extensionTypeList_ = nullptr;
     Gui::ListModelWithIndex* optimizationList_ = nullptr;
     Gui::ListModelWithIndex* unitList_ = nullptr;
+    // The key whose stored value stays while its default is selected.
+    const char* keptKey_ = nullptr;
     double fileSize_ = 1024.0;
     int fileSizePercent_ = 50;
     double fileSizeInBytes_ = 1024.0;

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace ViewModel {
@@ -169,7 +170,13 @@ void Settings::buildPresets()
     });
     connect(qualityPresetsListModel_, &Gui::ListModelWithIndex::indexChanged, this,
         &Settings::onQualityPresetChanged, Qt::DirectConnection);
-    qualityPresetsListModel_->setIndex(Base::StoredSettings().preference(QLatin1String(presetIndexKey), 0).toInt());
+    // A stored preset that is no entry selects Soft for this run and stays
+    // stored until the user picks one.
+    const std::optional<int> stored = Base::StoredSettings().preferenceIndex(
+        QLatin1String(presetIndexKey), static_cast<int>(qualityPresetsListModel_->variantList().size()), Soft);
+    keepStoredPreset_ = !stored;
+    qualityPresetsListModel_->setIndex(stored.value_or(Soft));
+    keepStoredPreset_ = false;
 }
 
 Settings::~Settings()
@@ -280,10 +287,11 @@ void Settings::setIsLossless(int format, bool value, bool switchToManual)
 
 void Settings::onQualityPresetChanged(int previousPresetIndex)
 {
-    Base::StoredSettings().setPreference(QLatin1String(presetIndexKey), qualityPresetsListModel_->index());
+    if (!keepStoredPreset_)
+        Base::StoredSettings().setPreference(QLatin1String(presetIndexKey), qualityPresetsListModel_->index());
     if (presetInForce() == Manual) {
         // Absent Manual values start from the preset that was left; at start,
-        // or after an unknown stored index, that is Soft, the preset in force.
+        // where none was, that is Soft.
         const int source = previousPresetIndex >= Soft && previousPresetIndex < Manual ? previousPresetIndex : Soft;
         if (previousPresetIndex != Manual) {
             for (const auto& [format, value] : presetQualities.at(source)) {

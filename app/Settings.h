@@ -138,6 +138,8 @@ private:
     std::shared_ptr<Picture::PictureDecoder> pictureDecoder_;
     std::unique_ptr<QThreadPool> decodeThreads_;
     QString path_;
+    // Set while the default preset stands in for a stored one that is no entry.
+    bool keepStoredPreset_ = false;
 };
 
 } // namespace ViewModel

@@ -315,32 +315,125 @@ TEST_F(AdvancedSettingsTest, NoFormatSelectedIsReportedAndTheStoredOneComesBack)
 }
 
 // A stored index that is no whole number is unknown: each list takes its
-// default entry, the unit "%" too.
+// default entry, the unit "%" too, and the stored text stays.
 TEST_F(AdvancedSettingsTest, StoredIndexesThatAreNoNumbersTakeTheDefaults)
 {
     const QByteArray stored[] = {"abc", "", "2.5", "%", "@Invalid()"};
     for (const QByteArray& value : stored) {
         store.seed("[ToolBarSettings]\nextensionType=" + value + "\noptimization=" + value + "\nunitSize=" + value
             + "\n");
+        const QVariant before = store.value("ToolBarSettings/unitSize");
         AdvancedCompressingSettings settings;
         EXPECT_EQ(settings.extensionTypeList()->index(), 0) << value.constData();
         EXPECT_EQ(settings.optimizationList()->index(), 0) << value.constData();
         EXPECT_EQ(settings.unitList()->index(), 3) << value.constData();
         EXPECT_TRUE(settings.sizeInPercentage()) << value.constData();
-        EXPECT_EQ(store.value("ToolBarSettings/unitSize").toInt(), 3) << value.constData();
+        EXPECT_EQ(store.value("ToolBarSettings/unitSize"), before) << value.constData();
     }
 }
 
-TEST_F(AdvancedSettingsTest, UnknownStoredIndexesLeaveTheListsEmpty)
+// A stored index that is no entry of its list (a later release's, a hand
+// edit) selects the list's default for the run: what the list shows is what
+// the options answer. The value stays stored until the user picks an entry.
+TEST_F(AdvancedSettingsTest, StoredIndexesOutsideTheirListsSelectTheDefaultsAndAreKept)
+{
+    struct Case {
+        const char* key;
+        QByteArray stored;
+        int index; // selected
+        bool kept; // the stored value stays as it was; otherwise the index is stored
+    };
+    const Case cases[] = {
+        {"extensionType", "4", 4, false},
+        {"extensionType", "5", 5, false},
+        {"extensionType", "6", 0, true},
+        {"extensionType", "9", 0, true},
+        {"extensionType", "-1", 0, true},
+        {"extensionType", "2abc", 0, true},
+        {"extensionType", "1.5", 0, true},
+        {"extensionType", "1, 2", 0, true},
+        {"optimization", "2", 2, false},
+        {"optimization", "3", 0, true},
+        {"optimization", "5", 0, true},
+        {"optimization", "-3", 0, true},
+        {"optimization", "x", 0, true},
+        {"unitSize", "1", 1, false},
+        {"unitSize", "0", 0, false},
+        {"unitSize", "4", 3, true},
+        {"unitSize", "-1", 3, true},
+        {"unitSize", "-3", 3, true},
+        {"unitSize", "KB", 3, true},
+    };
+    for (const Case& c : cases) {
+        const std::string row = std::string(c.key) + "=" + c.stored.constData();
+        const QString key = QStringLiteral("ToolBarSettings/") + c.key;
+        store.seed("[ToolBarSettings]\nfileSize=2\n" + QByteArray(c.key) + "=" + c.stored + "\n");
+        const QVariant before = store.value(key);
+        lumora::test::LogCapture log;
+        AdvancedCompressingSettings settings;
+
+        const bool format = std::string(c.key) == "extensionType";
+        const bool mode = std::string(c.key) == "optimization";
+        const bool unit = std::string(c.key) == "unitSize";
+        EXPECT_EQ(settings.extensionTypeList()->index(), format ? c.index : 0) << row;
+        EXPECT_EQ(settings.extensionType(), format ? c.index : ViewModel::SameAsInput) << row;
+        EXPECT_EQ(settings.extensionName(), settings.extensionTypeList()->list().at(format ? c.index : 0)) << row;
+        EXPECT_EQ(settings.optimizationList()->index(), mode ? c.index : Auto) << row;
+        EXPECT_EQ(settings.autoOptimizationEnabled(), !mode || c.index == Auto) << row;
+        EXPECT_EQ(settings.fileSizeOptimizationEnabled(), mode && c.index == FileSize) << row;
+        const int unitIndex = unit ? c.index : Percent;
+        EXPECT_EQ(settings.unitList()->index(), unitIndex) << row;
+        EXPECT_EQ(settings.sizeInPercentage(), unitIndex == Percent) << row;
+        EXPECT_EQ(settings.sizeInBytes(), unitIndex != Percent) << row;
+        const double bytes[] = {2.0, 2048.0, 2097152.0, 1024.0};
+        EXPECT_EQ(settings.fileSizeInBytes(), bytes[unitIndex]) << row;
+
+        if (c.kept) {
+            EXPECT_EQ(store.value(key), before) << row;
+        } else {
+            EXPECT_EQ(store.value(key).toInt(), c.index) << row;
+        }
+        const std::string line = key.toStdString() + " holds \"" + c.stored.constData()
+            + "\", which is no entry of its list: entry " + std::to_string(c.index) + " is used";
+        EXPECT_EQ(log.count(line), c.kept ? 1u : 0u) << row;
+        EXPECT_EQ(log.count("which is no entry of its list"), c.kept ? 1u : 0u) << row;
+
+        // The user's pick replaces the stored value.
+        Gui::ListModelWithIndex* list =
+            format ? settings.extensionTypeList() : mode ? settings.optimizationList() : settings.unitList();
+        list->setIndex(1);
+        list->setIndex(0);
+        EXPECT_EQ(store.value(key).toInt(), 0) << row;
+    }
+}
+
+TEST_F(AdvancedSettingsTest, UnknownStoredIndexesSelectTheDefaultsAndAreKept)
 {
     store.seed("[ToolBarSettings]\nextensionType=9\noptimization=5\nunitSize=-3\n");
     AdvancedCompressingSettings settings;
-    EXPECT_EQ(settings.extensionTypeList()->index(), -1);
-    EXPECT_EQ(settings.extensionType(), ViewModel::Unknown);
-    EXPECT_EQ(settings.optimizationList()->index(), -1);
-    EXPECT_FALSE(settings.autoOptimizationEnabled());
-    EXPECT_EQ(settings.unitList()->index(), -1);
-    EXPECT_TRUE(settings.sizeInBytes());
-    EXPECT_FALSE(settings.sizeInPercentage());
+    EXPECT_EQ(settings.extensionTypeList()->index(), 0);
+    EXPECT_EQ(settings.extensionType(), ViewModel::SameAsInput);
+    EXPECT_EQ(settings.optimizationList()->index(), Auto);
+    EXPECT_TRUE(settings.autoOptimizationEnabled());
+    EXPECT_EQ(settings.unitList()->index(), Percent);
+    EXPECT_FALSE(settings.sizeInBytes());
+    EXPECT_TRUE(settings.sizeInPercentage());
     EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 9);
+    EXPECT_EQ(store.value("ToolBarSettings/optimization").toInt(), 5);
+    EXPECT_EQ(store.value("ToolBarSettings/unitSize").toInt(), -3);
+}
+
+// The "Coming Soon" return from no format goes to the entry in force when the
+// stored one is no entry of the list, not back to no format.
+TEST_F(AdvancedSettingsTest, NoFormatSelectedReturnsToTheDefaultOverAStoredIndexOutsideTheList)
+{
+    startServices();
+    store.seed("[ToolBarSettings]\nextensionType=9\n");
+    AdvancedCompressingSettings settings;
+    ASSERT_EQ(settings.extensionTypeList()->index(), 0);
+    settings.extensionTypeList()->setIndex(-1);
+    EXPECT_EQ(settings.extensionTypeList()->index(), 0);
+    EXPECT_EQ(settings.extensionType(), ViewModel::SameAsInput);
+    EXPECT_EQ(store.value("ToolBarSettings/extensionType").toInt(), 9);
+    EXPECT_EQ(Notification::Center::instance()->notificationList()->count(), 1);
 }

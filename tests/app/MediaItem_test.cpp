@@ -982,9 +982,9 @@ TEST_F(MediaItemTest, StoppedEngineFailsAtOnce)
 TEST_F(MediaItemTest, RefusedTaskEndsInCompressError)
 {
     auto settings = realSettings();
-    QSettings().setValue(QStringLiteral("ToolBarSettings/optimization"), 7);
-    advanced = QSharedPointer<ViewModel::AdvancedCompressingSettings>::create();
+    // No mode selected: the engine gets neither a quality nor lossless.
     advanced->extensionTypeList()->setIndex(ViewModel::Png);
+    advanced->optimizationList()->setIndex(-1);
     ASSERT_FALSE(advanced->autoOptimizationEnabled() || advanced->isLosslessOptimization()
         || advanced->fileSizeOptimizationEnabled());
     auto item = make(writeImage("y.png", transparentCorner()), settings);
@@ -3936,4 +3936,94 @@ TEST_F(MediaItemTest, ALossyPngTheQuantiserRefusesIsNamedInTheEnginesLine)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].message.find(", not written: " + item->outputFilePath().toStdString()), std::string::npos)
         << lines[0].message;
+}
+
+// A stored tool-bar or preset index that is no entry of its list gives the
+// item the default entry the list shows, and the stored value stays.
+TEST_F(MediaItemTest, StoredIndexesOutsideTheirListsGiveItemsTheDefaultsShown)
+{
+    struct Case {
+        QByteArray ini; // [ToolBarSettings] lines, then [Settings] ones
+        const char* keptKey; // holds its stored value afterwards; null: none to check
+        int outputType;
+        const char* extension;
+        uint64_t quality; // 0: none
+        bool lossless;
+        uint64_t keptPercent; // of the input kept as the target; 0: no target
+        const char* report;
+    };
+    const char* const sameAsInputAutoSoft = "| output-format same-as-input | optimization auto-soft";
+    const char* const jpegAutoSoft = "| output-format jpeg | optimization auto-soft";
+    const char* const percentTarget = "| output-format png | optimization file-size-percent";
+    const Case cases[] = {
+        {"extensionType=2\n[Settings]\nqualityPresetIndex=1\n", nullptr, ViewModel::Jpeg, "jpeg", 50, false, 0,
+            "| output-format jpeg | optimization auto-medium"},
+        {"extensionType=9\n", "ToolBarSettings/extensionType", ViewModel::Png, "png", 0, true, 0,
+            sameAsInputAutoSoft},
+        {"extensionType=-1\n", "ToolBarSettings/extensionType", ViewModel::Png, "png", 0, true, 0,
+            sameAsInputAutoSoft},
+        {"extensionType=2abc\n", "ToolBarSettings/extensionType", ViewModel::Png, "png", 0, true, 0,
+            sameAsInputAutoSoft},
+        {"extensionType=2\noptimization=5\n", "ToolBarSettings/optimization", ViewModel::Jpeg, "jpeg", 75, false, 0,
+            jpegAutoSoft},
+        {"extensionType=2\noptimization=-1\n", "ToolBarSettings/optimization", ViewModel::Jpeg, "jpeg", 75, false, 0,
+            jpegAutoSoft},
+        {"extensionType=1\noptimization=2\nunitSize=1\nfileSize=2\n", nullptr, ViewModel::Png, "png", 0, false, 0,
+            "| output-format png | optimization file-size-weight"},
+        {"extensionType=1\noptimization=2\nunitSize=4\nfileSize=2\nfileSizePercent=30\n", "ToolBarSettings/unitSize",
+            ViewModel::Png, "png", 0, false, 70, percentTarget},
+        {"extensionType=1\noptimization=2\nunitSize=-1\nfileSize=2\nfileSizePercent=30\n",
+            "ToolBarSettings/unitSize", ViewModel::Png, "png", 0, false, 70, percentTarget},
+        {"extensionType=1\noptimization=2\nunitSize=MB\nfileSize=2\nfileSizePercent=30\n",
+            "ToolBarSettings/unitSize", ViewModel::Png, "png", 0, false, 70, percentTarget},
+        {"extensionType=2\n[Settings]\nqualityPresetIndex=7\n", "Settings/qualityPresetIndex", ViewModel::Jpeg,
+            "jpeg", 75, false, 0, jpegAutoSoft},
+        {"extensionType=2\n[Settings]\nqualityPresetIndex=1.5\n", "Settings/qualityPresetIndex", ViewModel::Jpeg,
+            "jpeg", 75, false, 0, jpegAutoSoft},
+    };
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QByteArray(c.ini).replace('\n', ' ').constData());
+        store.seed("[ToolBarSettings]\n" + c.ini);
+        const QVariant before = c.keptKey ? store.value(c.keptKey) : QVariant();
+        advanced = QSharedPointer<ViewModel::AdvancedCompressingSettings>::create();
+        auto settings = fakeSettings();
+        engine->writeBytes = 10;
+        log.clear();
+        const QString input = writeImage(QStringLiteral("stored%1.png").arg(row++), picture);
+        auto item = make(input, settings);
+
+        EXPECT_EQ(item->outputType(), c.outputType);
+        EXPECT_EQ(item->outputExtension(), c.extension);
+        const uint64_t weight = c.keptPercent ? item->inputBytes() * c.keptPercent / 100 : 0;
+        const auto parameters = item->compressionParameters();
+        EXPECT_EQ(parameters.quality.value_or(0), c.quality);
+        EXPECT_EQ(parameters.compressionType == lumora::pixshrink::CompressionType::Lossless, c.lossless);
+        if (c.keptPercent) {
+            EXPECT_EQ(parameters.desiredWeight.value_or(0), weight);
+        } else if (c.quality || c.lossless) {
+            EXPECT_FALSE(parameters.desiredWeight);
+        } else {
+            EXPECT_EQ(parameters.desiredWeight.value_or(0), 2048u);
+        }
+
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_EQ(engine->imageParameters.size(), 1u);
+        if (!engine->imageParameters.empty()) {
+            EXPECT_EQ(engine->imageParameters.front().quality.value_or(0), c.quality);
+            EXPECT_EQ(
+                engine->imageParameters.front().desiredWeight.value_or(0), parameters.desiredWeight.value_or(0));
+        }
+        const auto reports = log.containing("category=Compression action=Finish");
+        EXPECT_EQ(reports.size(), 1u);
+        if (!reports.empty()) {
+            EXPECT_NE(reports[0].message.find(c.report), std::string::npos) << reports[0].message;
+        }
+        if (c.keptKey) {
+            EXPECT_EQ(store.value(c.keptKey), before);
+        }
+    }
 }

@@ -328,11 +328,11 @@ TEST_F(SettingsTest, AStoredFolderTheSetterWouldRefuseGivesTheDefaultAndIsKept)
     }
 }
 
-TEST_F(SettingsTest, UnknownStoredPresetSelectsNothingAndIsKept)
+TEST_F(SettingsTest, UnknownStoredPresetSelectsSoftAndIsKept)
 {
     store.seed("[Settings]\nqualityPresetIndex=7\n");
     auto settings = make();
-    EXPECT_EQ(settings->qualityPresetsListModel()->index(), -1);
+    EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Soft);
     expectValues(*settings, {75, 100, 100, 100, 75, true, true, true});
     EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), 7);
 
@@ -340,6 +340,55 @@ TEST_F(SettingsTest, UnknownStoredPresetSelectsNothingAndIsKept)
     settings->qualityPresetsListModel()->setIndex(Settings::Manual);
     expectValues(*settings, {75, 100, 100, 100, 75, true, true, true});
     EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), 3);
+}
+
+// A stored preset that is no entry of the list shows Soft, the preset whose
+// values are in force, with a log line; the value stays until the user picks.
+TEST_F(SettingsTest, StoredPresetOutsideTheListShowsTheSoftInForce)
+{
+    struct Case {
+        QByteArray stored;
+        int index;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"1", Settings::Medium, false},
+        {"3", Settings::Manual, false},
+        {"0", Settings::Soft, false},
+        {"4", Settings::Soft, true},
+        {"9", Settings::Soft, true},
+        {"-1", Settings::Soft, true},
+        {"2abc", Settings::Soft, true},
+        {"1.5", Settings::Soft, true},
+        {"2, 3", Settings::Soft, true},
+    };
+    const Values soft{75, 100, 100, 100, 75, true, true, true};
+    const Values medium{50, 75, 75, 75, 50, false, false, false};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.constData());
+        store.seed("[Settings]\nqualityPresetIndex=" + c.stored + "\nqualityJpeg=75\nqualityPng=100\n"
+            "qualityWebp=100\nqualityHeic=100\nqualityPdf=75\npngIsLossless=true\nwebpIsLossless=true\n"
+            "heicIsLossless=true\n");
+        const QVariant before = store.value("Settings/qualityPresetIndex");
+        lumora::test::LogCapture log;
+        auto settings = make();
+        Gui::ListModelWithIndex* list = settings->qualityPresetsListModel();
+        EXPECT_EQ(list->index(), c.index);
+        const char* const labels[] = {"Soft", "Medium", "Hard", "Manual"};
+        EXPECT_EQ(list->currentItemData().label, labels[c.index]);
+        expectValues(*settings, c.index == Settings::Medium ? medium : soft);
+        if (c.kept) {
+            EXPECT_EQ(store.value("Settings/qualityPresetIndex"), before);
+        } else {
+            EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), c.index);
+        }
+        EXPECT_EQ(log.count("Settings/qualityPresetIndex holds \"" + c.stored.toStdString()
+                      + "\", which is no entry of its list: entry 0 is used"),
+            c.kept ? 1u : 0u);
+
+        list->setIndex(Settings::Hard);
+        EXPECT_EQ(store.value("Settings/qualityPresetIndex").toInt(), Settings::Hard);
+    }
 }
 
 TEST_F(SettingsTest, StoredManualWithoutValuesReadsSoftsValues)
