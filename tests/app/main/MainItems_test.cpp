@@ -26,6 +26,20 @@ namespace {
 
 class MainItemsTest : public MainFixture {
 protected:
+    // A picture the engine takes a while to encode losslessly.
+    static QImage noisePicture(quint32 seed)
+    {
+        QImage noise(1200, 1200, QImage::Format_RGB32);
+        quint32 state = seed;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                line[x] = 0xff000000u | (state >> 8);
+            }
+        }
+        return noise;
+    }
     // Done, or warned that the output is not smaller: either way written.
     static bool wroteOutput(const QSharedPointer<MediaItem>& item)
     {
@@ -529,17 +543,8 @@ TEST_F(MainItemsTest, DeleteFilesWhileTheEngineEncodesDeletesItsOutputOnceWritte
     makeMain(true);
     main->advancedCompressingSettings()->optimizationList()->setIndex(1);
     ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
-    QImage noise(1200, 1200, QImage::Format_RGB32);
-    quint32 state = 12345u;
-    for (int y = 0; y < noise.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            line[x] = 0xff000000u | (state >> 8);
-        }
-    }
     const QString input = inputs() + "/big.png";
-    ASSERT_TRUE(noise.save(input, "PNG"));
+    ASSERT_TRUE(noisePicture(12345u).save(input, "PNG"));
     const QByteArray inputHash = hash(input);
 
     ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
@@ -650,17 +655,8 @@ TEST_F(MainItemsTest, QuitWhileTheEngineWritesARemovedItemLeavesNoOutput)
     makeMain(true);
     main->advancedCompressingSettings()->optimizationList()->setIndex(1);
     ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
-    QImage noise(1200, 1200, QImage::Format_RGB32);
-    quint32 state = 777u;
-    for (int y = 0; y < noise.height(); ++y) {
-        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            line[x] = 0xff000000u | (state >> 8);
-        }
-    }
     const QString input = inputs() + "/big.png";
-    ASSERT_TRUE(noise.save(input, "PNG"));
+    ASSERT_TRUE(noisePicture(777u).save(input, "PNG"));
     const QByteArray inputHash = hash(input);
 
     ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
