@@ -16,4 +16,15 @@
         <translation>Zrušit</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Licenční smlouvu s koncovým uživatelem nelze přečíst a bez ní program nelze spustit. Nainstalujte program znovu.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,15 @@
         <translation>Abbrechen</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Die Endbenutzer-Lizenzvereinbarung kann nicht gelesen werden, und ohne sie läuft das Programm nicht. Installieren Sie das Programm erneut.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,15 @@
         <translation>Cancelar</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>No se puede leer el contrato de licencia de usuario final y el programa no se ejecuta sin él. Vuelva a instalar el programa.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,15 @@
         <translation>Peruuta</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Käyttöoikeussopimusta ei voi lukea, eikä ohjelma toimi ilman sitä. Asenna ohjelma uudelleen.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

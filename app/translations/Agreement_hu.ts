@@ -16,4 +16,15 @@
         <translation>Mégse</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>A végfelhasználói licencszerződés nem olvasható, és a program nem fut nélküle. Telepítse újra a programot.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

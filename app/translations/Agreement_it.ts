@@ -16,4 +16,15 @@
         <translation>Annulla</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Impossibile leggere il contratto di licenza con l&apos;utente finale e il programma non funziona senza di esso. Reinstallare il programma.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

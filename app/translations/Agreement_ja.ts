@@ -16,4 +16,15 @@
         <translation>キャンセル</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>使用許諾契約書を読み込めません。これがないとプログラムは実行できません。プログラムを再インストールしてください。
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,15 @@
         <translation>Annuleren</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>De licentieovereenkomst voor eindgebruikers kan niet worden gelezen en zonder deze werkt het programma niet. Installeer het programma opnieuw.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,15 @@
         <translation>Anuluj</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Nie można odczytać umowy licencyjnej użytkownika końcowego, a bez niej program nie działa. Zainstaluj program ponownie.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -16,4 +16,15 @@
         <translation>Cancelar</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Não é possível ler o contrato de licença do usuário final, e o programa não funciona sem ele. Instale o programa novamente.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>

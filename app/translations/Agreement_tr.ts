@@ -16,4 +16,15 @@
         <translation>İptal</translation>
     </message>
 </context>
+<context>
+    <name>Manager</name>
+    <message>
+        <source>The end-user agreement cannot be read, and the program does not run without it. Install the program again.
+
+%1: %2</source>
+        <translation>Son kullanıcı lisans sözleşmesi okunamıyor ve program onsuz çalışmaz. Programı yeniden yükleyin.
+
+%1: %2</translation>
+    </message>
+</context>
 </TS>
