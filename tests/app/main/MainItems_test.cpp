@@ -40,6 +40,21 @@ protected:
         }
         return noise;
     }
+    // The real engine compressing losslessly one such picture, handed to it
+    // when this returns: the input's path and hash, and its item.
+    void startBusyItem(quint32 seed, QString& input, QByteArray& inputHash, QPointer<MediaItem>& item)
+    {
+        makeMain(true);
+        main->advancedCompressingSettings()->optimizationList()->setIndex(1);
+        ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
+        input = inputs() + "/big.png";
+        ASSERT_TRUE(noisePicture(seed).save(input, "PNG"));
+        inputHash = hash(input);
+        ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
+        item = items().at(0).data();
+        ASSERT_TRUE(waitUntil([&] { return item->state() != MediaItem::InitState; }));
+        ASSERT_EQ(item->state(), MediaItem::CompressState);
+    }
     // Done, or warned that the output is not smaller: either way written.
     static bool wroteOutput(const QSharedPointer<MediaItem>& item)
     {
@@ -540,19 +555,12 @@ TEST_F(MainItemsTest, RemovedWhileCompressingItsOutputStaysTakenAndGoesWhenAsked
 // again is compressed to a name of its own.
 TEST_F(MainItemsTest, DeleteFilesWhileTheEngineEncodesDeletesItsOutputOnceWritten)
 {
-    makeMain(true);
-    main->advancedCompressingSettings()->optimizationList()->setIndex(1);
-    ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
-    const QString input = inputs() + "/big.png";
-    ASSERT_TRUE(noisePicture(12345u).save(input, "PNG"));
-    const QByteArray inputHash = hash(input);
-
-    ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
-    QPointer<MediaItem> removed = items().at(0).data();
-    const QString output = removed->outputFilePath();
+    QString input;
+    QByteArray inputHash;
+    QPointer<MediaItem> removed;
     // Removed as soon as it is handed to the engine, before any answer is taken in.
-    ASSERT_TRUE(waitUntil([&] { return removed->state() != MediaItem::InitState; }));
-    ASSERT_EQ(removed->state(), MediaItem::CompressState);
+    ASSERT_NO_FATAL_FAILURE(startBusyItem(12345u, input, inputHash, removed));
+    const QString output = removed->outputFilePath();
     main->removeItems(main->listedItems(), true);
     ASSERT_EQ(main->itemsCount(), 0);
 
@@ -652,18 +660,11 @@ TEST_F(MainItemsTest, QuitBeforeTheEngineAnswersDeletesTheOutputsAskedFor)
 // temporary file of it stays.
 TEST_F(MainItemsTest, QuitWhileTheEngineWritesARemovedItemLeavesNoOutput)
 {
-    makeMain(true);
-    main->advancedCompressingSettings()->optimizationList()->setIndex(1);
-    ASSERT_TRUE(main->advancedCompressingSettings()->isLosslessOptimization());
-    const QString input = inputs() + "/big.png";
-    ASSERT_TRUE(noisePicture(777u).save(input, "PNG"));
-    const QByteArray inputHash = hash(input);
-
-    ASSERT_TRUE(main->addItems({input}, QStringLiteral("ctrlo")));
-    QPointer<MediaItem> removed = items().at(0).data();
+    QString input;
+    QByteArray inputHash;
+    QPointer<MediaItem> removed;
+    ASSERT_NO_FATAL_FAILURE(startBusyItem(777u, input, inputHash, removed));
     const QString output = removed->outputFilePath();
-    ASSERT_TRUE(waitUntil([&] { return removed->state() != MediaItem::InitState; }));
-    ASSERT_EQ(removed->state(), MediaItem::CompressState);
     removed->deleteItem(true);
     ASSERT_EQ(main->itemsCount(), 0);
     // Watched without serving events, so the answer stays untaken.
