@@ -612,7 +612,9 @@ bool referencesKnown(const std::vector<Box>& children, const std::vector<Item>& 
     return true;
 }
 
-// The first top-level 'meta' box, as `readMetaBox` finds it.
+// The file's first top-level 'meta' box and where it starts, read from the
+// start of the file and skipping the boxes before it; empty when there is
+// none or it is larger than `limit` bytes.
 std::vector<uint8_t> metaBox(const HeifBoxes::Source& file, size_t limit, uint64_t& offset)
 {
     offset = 0;
@@ -746,14 +748,6 @@ boost::optional<HeifBoxes::Size> HeifBoxes::primaryExtent(const uint8_t* data, s
     const auto children = metaChildren(data, size);
     const auto id = primaryId(children);
     return id ? extentOf(children, *id) : boost::none;
-}
-
-std::vector<uint8_t> HeifBoxes::readMetaBox(FILE* file, size_t limit, uint64_t& offset)
-{
-    offset = 0;
-    if (!file)
-        return {};
-    return metaBox(inFile(file), limit, offset);
 }
 
 boost::optional<std::vector<HeifBoxes::Size>> HeifBoxes::derivedCanvases(

@@ -64,11 +64,6 @@ public:
     // The spatial extent of the primary item; none when there is none.
     static boost::optional<Size> primaryExtent(const uint8_t* data, size_t size);
 
-    // The file's first top-level 'meta' box and where it starts, read from
-    // the start of the file and skipping the boxes before it; empty when
-    // there is none or it is larger than `limit` bytes.
-    static std::vector<uint8_t> readMetaBox(FILE* file, size_t limit, uint64_t& offset);
-
     // Far larger than the item information of any picture.
     static constexpr size_t metaLimit = size_t(16) << 20;
 };
