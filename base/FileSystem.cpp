@@ -71,6 +71,12 @@ bool sameFolder(const QFileInfo& a, const QFileInfo& b)
         && ::stat(QFile::encodeName(second).constData(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
+// A name as a folder that ignores case and composition compares it.
+QString foldedName(const QString& name)
+{
+    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
 // What is known of a name. Only a look-up that finds no entry leaves it free;
 // one that fails otherwise (a file or a loop of links on the way, no search
 // permission, a name too long, an I/O error) leaves it unknown, and the
@@ -89,12 +95,14 @@ NameState nameState(const QString& candidate, const QStringList& excludePaths)
                 .toStdString());
         return NameState::Unknown;
     }
-    // A folder may ignore case (an exFAT card, an SMB share), which cannot be
-    // asked cheaply: a listed name equal but for case may be the same file.
+    // A folder may ignore case or the form of accents (an exFAT card, an SMB
+    // share, a casefolded folder), which cannot be asked cheaply: a listed
+    // name equal but for case or composition may be the same file.
     const QFileInfo info(candidate);
-    const QString name = QLatin1Char('/') + info.fileName();
+    const QString name = foldedName(info.fileName());
     const bool excluded = std::any_of(excludePaths.cbegin(), excludePaths.cend(), [&](const QString& path) {
-        return path.endsWith(name, Qt::CaseInsensitive) && sameFolder(info, QFileInfo(path));
+        const QFileInfo listed(path);
+        return foldedName(listed.fileName()) == name && sameFolder(info, listed);
     });
     return excluded ? NameState::Taken : NameState::Free;
 }

@@ -223,9 +223,11 @@ TEST_F(FileSystemNamesTest, UniquePathKnowsAnExcludedPathByItsFolderNotItsSpelli
 }
 
 // A folder on a file system that ignores case (an exFAT card, an SMB share)
-// holds IMG_1.jpg and img_1.jpg as one file, and whether it does cannot be
-// asked: a listed path that differs from the name only in case keeps it taken.
-TEST_F(FileSystemNamesTest, UniquePathTakesAListedNameThatDiffersOnlyInCase)
+// holds IMG_1.jpg and img_1.jpg as one file, and one that ignores the form of
+// accents (a share, a casefolded folder) holds "Café" composed and decomposed
+// as one; whether it does cannot be asked: a listed path that differs from
+// the name only in case or composition keeps it taken.
+TEST_F(FileSystemNamesTest, UniquePathTakesAListedNameThatDiffersOnlyInCaseOrComposition)
 {
     const struct {
         const char* name;
@@ -239,7 +241,13 @@ TEST_F(FileSystemNamesTest, UniquePathTakesAListedNameThatDiffersOnlyInCase)
         {"counted name in other case", "img_1", ".jpg", {"IMG_1.jpg", "Img_1 (1).JPG"}, "img_1 (2).jpg"},
         {"letters beyond ASCII", QString::fromUtf8("\xC3\xA4rger"), ".png", {QString::fromUtf8("\xC3\x84RGER.png")},
             QString::fromUtf8("\xC3\xA4rger (1).png")},
+        {"accent decomposed", QString::fromUtf8("Caf\xC3\xA9"), ".png", {QString::fromUtf8("Cafe\xCC\x81.png")},
+            QString::fromUtf8("Caf\xC3\xA9 (1).png")},
+        {"accent composed, other case", QString::fromUtf8("cafe\xCC\x81"), ".png",
+            {QString::fromUtf8("CAF\xC3\x89.png")}, QString::fromUtf8("cafe\xCC\x81 (1).png")},
         {"another name", "img_1", ".jpg", {"img_12.jpg", "MG_1.jpg"}, "img_1.jpg"},
+        {"another letter", QString::fromUtf8("Caf\xC3\xA9"), ".png", {QString::fromUtf8("Caf\xC3\xA8.png")},
+            QString::fromUtf8("Caf\xC3\xA9.png")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
