@@ -23,18 +23,6 @@ namespace Platform {
 
 namespace {
 
-// The line of a quote that QSettings, reading the file as INI, never saw
-// closed. On Linux the native format is that INI format too.
-std::optional<int> openQuoteLine(const QSettings& settings)
-{
-    if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
-        return std::nullopt;
-    QFile file(settings.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return iniOpenQuoteLine(file.readAll());
-}
-
 // The files QSettings reads for these settings, its own first. Opened by
 // organisation and application, it falls back to the organisation's file
 // beside its own and to both files in every folder of XDG_CONFIG_DIRS (the
@@ -74,12 +62,57 @@ int lookupError(const QString& path)
     return errno;
 }
 
-// The first file read for the settings that cannot be looked up, and why.
-std::optional<std::pair<QString, int>> firstLookupError(const QSettings& settings)
+struct Stamp {
+    qint64 size;
+    QDateTime modified;
+    bool operator==(const Stamp& other) const { return size == other.size && modified == other.modified; }
+};
+
+// Why QSettings, reading the file as INI, would not see the whole of it; none
+// when it would or the file is absent. On Linux the native format is that
+// INI format too. A file in `whole` with the size and time it has now is not
+// read again: QSettings parses it again only once they change. A file found
+// whole is added.
+std::optional<QString> contentProblem(const QString& path, QHash<QString, Stamp>* whole)
 {
-    for (const QString& file : readFiles(settings)) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return std::nullopt;
+    const Stamp stamp{info.size(), info.lastModified()};
+    if (whole) {
+        const auto seen = whole->constFind(path);
+        if (seen != whole->constEnd() && *seen == stamp)
+            return std::nullopt;
+    }
+    // QSettings reports a file it cannot open, but only when it parses it:
+    // it may still hold what it read of the file earlier in this run.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (const std::optional<int> line = iniOpenQuoteLine(file.readAll())) {
+        return QStringLiteral("the quote on line %1 is never closed, so everything after it would be one value")
+            .arg(*line);
+    }
+    if (whole)
+        whole->insert(path, stamp);
+    return std::nullopt;
+}
+
+// The first file read for the settings that cannot be read whole, and why:
+// one that cannot be looked up, then one that cannot be opened or has a quote
+// never closed.
+std::optional<std::pair<QString, QString>> firstProblem(const QSettings& settings, QHash<QString, Stamp>* whole)
+{
+    const QStringList files = readFiles(settings);
+    for (const QString& file : files) {
         if (const int error = lookupError(file))
-            return std::make_pair(file, error);
+            return std::make_pair(file, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
+        return std::nullopt;
+    for (const QString& file : files) {
+        if (std::optional<QString> problem = contentProblem(file, whole))
+            return std::make_pair(file, std::move(*problem));
     }
     return std::nullopt;
 }
@@ -88,38 +121,17 @@ std::optional<std::pair<QString, int>> firstLookupError(const QSettings& setting
 
 bool settingsFileUnreadable(const QSettings& settings)
 {
-    // A file found readable is scanned again only once its size or time has
-    // changed, which is when QSettings parses it again too.
-    struct Stamp {
-        qint64 size;
-        QDateTime modified;
-        bool operator==(const Stamp& other) const { return size == other.size && modified == other.modified; }
-    };
     static QMutex mutex;
-    static QSet<QString> unreadable;
-    static QHash<QString, Stamp> readable;
+    static QSet<QString> unreadable; // by the settings' own file
+    static QHash<QString, Stamp> whole; // every file read, by path
     const QString name = settings.fileName();
     const QMutexLocker lock(&mutex);
     if (unreadable.contains(name))
         return true;
-    if (settings.status() != QSettings::NoError) {
+    if (settings.status() != QSettings::NoError || firstProblem(settings, &whole)) {
         unreadable.insert(name);
         return true;
     }
-    if (firstLookupError(settings)) {
-        unreadable.insert(name);
-        return true;
-    }
-    const QFileInfo info(name);
-    const Stamp stamp{info.size(), info.lastModified()};
-    const auto seen = readable.constFind(name);
-    if (seen != readable.constEnd() && *seen == stamp)
-        return false;
-    if (openQuoteLine(settings)) {
-        unreadable.insert(name);
-        return true;
-    }
-    readable.insert(name, stamp);
     return false;
 }
 
@@ -127,21 +139,14 @@ QString settingsFileProblem(const QSettings& settings)
 {
     if (settings.status() == QSettings::FormatError)
         return QStringLiteral("it is not in the settings format");
-    if (const auto failed = firstLookupError(settings)) {
-        const QString error = QString::fromLocal8Bit(std::strerror(failed->second));
-        return failed->first == settings.fileName() ? error : failed->first + QStringLiteral(": ") + error;
+    // A fallback file of the organisation or the system may be the cause.
+    if (const auto problem = firstProblem(settings, nullptr)) {
+        if (problem->first == settings.fileName())
+            return problem->second;
+        return problem->first + QStringLiteral(": ") + problem->second;
     }
-    // The error of the file itself when it is the one that fails; a fallback
-    // file of the organisation or the system may be the cause instead.
-    QFile file(settings.fileName());
-    if (QFileInfo::exists(file.fileName()) && !file.open(QIODevice::ReadOnly))
-        return file.errorString();
     if (settings.status() == QSettings::AccessError)
         return QStringLiteral("access error");
-    if (const std::optional<int> line = openQuoteLine(settings)) {
-        return QStringLiteral("the quote on line %1 is never closed, so everything after it would be one value")
-            .arg(*line);
-    }
     return QStringLiteral("it could not be read earlier in this run");
 }
 

@@ -10,13 +10,17 @@ namespace Platform {
 // keeps a file it has parsed for the process and parses it again only when
 // its size or time changes: a later open of a file with a format error
 // reports no error and shows the part that was understood. A file found
-// unreadable therefore stays so for the process. A file QSettings reads
-// (its own or a fallback) that cannot even be looked up, for a folder on
-// its path without search permission say, makes the settings unreadable:
-// QSettings takes it for a missing file and shows no error.
+// unreadable therefore stays so for the process. Every file QSettings reads
+// (its own and the fallbacks whose values it gives for keys its own file
+// lacks) must be read whole: one that cannot be looked up, for a folder on
+// its path without search permission say, that QSettings takes for a missing
+// file; one that cannot be opened, whose earlier content QSettings may still
+// show; and one with a quote never closed, which QSettings takes with the
+// rest of the file for one value. Each makes the settings unreadable.
 bool settingsFileUnreadable(const QSettings& settings);
 
-// Why the file cannot be read, for a log line.
+// Why the settings cannot be read, for a log line; names a fallback file
+// when that is the cause.
 QString settingsFileProblem(const QSettings& settings);
 
 } // namespace Platform

@@ -100,7 +100,7 @@ struct FallbackCase {
     Fallback file;
 };
 
-class StoredSettingsFallback : public StoredSettingsTest, public ::testing::WithParamInterface<FallbackCase> {
+class StoredSettingsFallbackTest : public StoredSettingsTest {
 protected:
     void SetUp() override
     {
@@ -120,25 +120,43 @@ protected:
 
     QString system() const { return QString::fromStdString((config.dir() / "system").string()); }
 
-private:
-    std::optional<QByteArray> oldDirs_;
-};
-
-TEST_P(StoredSettingsFallback, ThatCannotBeLookedUpMakesTheSettingsUnreadable)
-{
-    const QString own = QSettings().fileName();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
-    ASSERT_TRUE(QDir().mkpath(system() + QStringLiteral("/example.org")));
+    QString fallbackPath(Fallback file) const
     {
+        if (file == Fallback::Organisation)
+            return QString::fromStdString(config.str()) + QStringLiteral("/example.org.conf");
+        if (file == Fallback::SystemApplication)
+            return system() + QStringLiteral("/example.org/Stored Settings Test.conf");
+        return system() + QStringLiteral("/example.org.conf");
+    }
+
+    // The application's own file with runCount 42, and the folders of the fallbacks.
+    static void writeOwnFile(const QString& own, const QString& system)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
+        ASSERT_TRUE(QDir().mkpath(system + QStringLiteral("/example.org")));
         QFile file(own);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Notification]\nrunCount=42\n");
     }
-    const QString link = GetParam().file == Fallback::Organisation
-        ? QString::fromStdString(config.str()) + QStringLiteral("/example.org.conf")
-        : GetParam().file == Fallback::SystemApplication
-        ? system() + QStringLiteral("/example.org/Stored Settings Test.conf")
-        : system() + QStringLiteral("/example.org.conf");
+
+    static void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+private:
+    std::optional<QByteArray> oldDirs_;
+};
+
+class StoredSettingsFallback : public StoredSettingsFallbackTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(StoredSettingsFallback, ThatCannotBeLookedUpMakesTheSettingsUnreadable)
+{
+    const QString own = QSettings().fileName();
+    writeOwnFile(own, system());
+    const QString link = fallbackPath(GetParam().file);
     ASSERT_TRUE(QFile::link(link, link));
     const QByteArray before = SettingsFolder::settingsFileState(own);
     {
@@ -160,6 +178,145 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFallback,
     ::testing::Values(FallbackCase{"Organisation", Fallback::Organisation},
         FallbackCase{"SystemApplication", Fallback::SystemApplication},
         FallbackCase{"SystemOrganisation", Fallback::SystemOrganisation}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fallback file that QSettings would not read whole: what it gives for the
+// keys the application's file lacks is unknown, as for a fallback that cannot
+// be looked up. The log line names the fallback file.
+enum class Broken { OpenQuote, Folder };
+
+struct BrokenFallbackCase {
+    const char* name;
+    Fallback file;
+    Broken how;
+    const char* reason;
+};
+
+class StoredSettingsBrokenFallback : public StoredSettingsFallbackTest,
+                                     public ::testing::WithParamInterface<BrokenFallbackCase> {};
+
+TEST_P(StoredSettingsBrokenFallback, MakesTheSettingsUnreadableAndIsNamed)
+{
+    const QString own = QSettings().fileName();
+    writeOwnFile(own, system());
+    const QString fallback = fallbackPath(GetParam().file);
+    if (GetParam().how == Broken::Folder)
+        ASSERT_TRUE(QDir().mkpath(fallback));
+    else
+        writeFile(fallback, "[Notification]\nsource=\"system\n[Later]\nkey=1\n");
+    const QByteArray before = SettingsFolder::settingsFileState(own);
+    {
+        StoredSettings settings;
+        EXPECT_FALSE(settings.readable());
+        EXPECT_FALSE(settings.value(QStringLiteral("Notification/runCount")).has_value());
+        EXPECT_FALSE(settings.setValue(QStringLiteral("Notification/runCount"), 43));
+    }
+    EXPECT_EQ(SettingsFolder::settingsFileState(own), before);
+    const auto lines = log.containing("cannot read the settings in " + own.toStdString() + " (");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().message.find("(" + fallback.toStdString() + ": " + GetParam().reason + ")"),
+        std::string::npos)
+        << lines.front().message;
+}
+
+constexpr const char* openQuoteReason = "the quote on line 2 is never closed, so everything after it would be one value";
+constexpr const char* folderReason = "file to open is a directory";
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsBrokenFallback,
+    ::testing::Values(
+        BrokenFallbackCase{"OrganisationOpenQuote", Fallback::Organisation, Broken::OpenQuote, openQuoteReason},
+        BrokenFallbackCase{"SystemApplicationOpenQuote", Fallback::SystemApplication, Broken::OpenQuote, openQuoteReason},
+        BrokenFallbackCase{"SystemOrganisationOpenQuote", Fallback::SystemOrganisation, Broken::OpenQuote, openQuoteReason},
+        BrokenFallbackCase{"OrganisationFolder", Fallback::Organisation, Broken::Folder, folderReason},
+        BrokenFallbackCase{"SystemApplicationFolder", Fallback::SystemApplication, Broken::Folder, folderReason},
+        BrokenFallbackCase{"SystemOrganisationFolder", Fallback::SystemOrganisation, Broken::Folder, folderReason}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The application's file, read earlier and unchanged since, does not hide a
+// fallback file that has changed.
+TEST_F(StoredSettingsFallbackTest, AnOpenQuoteWrittenIntoAFallbackLaterIsFound)
+{
+    const QString own = QSettings().fileName();
+    writeOwnFile(own, system());
+    const QString fallback = fallbackPath(Fallback::SystemOrganisation);
+    writeFile(fallback, "[Notification]\nsource=system\n");
+    {
+        const StoredSettings settings;
+        ASSERT_TRUE(settings.readable());
+        EXPECT_EQ(settings.value(QStringLiteral("Notification/source")), QVariant(QStringLiteral("system")));
+        EXPECT_EQ(settings.value(QStringLiteral("Notification/runCount")), QVariant(QStringLiteral("42")));
+    }
+    writeFile(fallback, "[Notification]\nsource=\"system\n[Later]\nkey=1\n");
+    const StoredSettings settings;
+    EXPECT_FALSE(settings.readable());
+    EXPECT_EQ(log.count("cannot read the settings in " + own.toStdString() + " (" + fallback.toStdString() + ": "
+                  + openQuoteReason + ")"),
+        1u);
+}
+
+// A file QSettings read earlier in the run and still shows, which can no
+// longer be opened (its mode changed, which leaves its time as it was): what
+// QSettings shows of it is unknown. Root opens any file, so the settings are
+// opened as nobody, in a child process that owns the file.
+struct ClosedFileCase {
+    const char* name;
+    std::optional<Fallback> fallback; // none: the application's own file
+};
+
+class StoredSettingsClosedFile : public StoredSettingsFallbackTest,
+                                 public ::testing::WithParamInterface<ClosedFileCase> {};
+
+TEST_P(StoredSettingsClosedFile, ThatQSettingsStillShowsMakesTheSettingsUnreadable)
+{
+    const QString own = QSettings().fileName();
+    writeOwnFile(own, system());
+    const QString closed = GetParam().fallback ? fallbackPath(*GetParam().fallback) : own;
+    if (GetParam().fallback)
+        writeFile(closed, "[Notification]\nsource=system\n");
+    const QByteArray before = SettingsFolder::settingsFileState(own);
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(config.str()),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther));
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && (!nobody || ::chown(QFile::encodeName(closed).constData(), nobody->pw_uid, 0) != 0))
+        GTEST_SKIP() << "no user nobody to own the file";
+    const std::string reason = GetParam().fallback ? closed.toStdString() + ": Permission denied" : "Permission denied";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+            ::_exit(77);
+        const QString key = GetParam().fallback ? QStringLiteral("Notification/source")
+                                                : QStringLiteral("Notification/runCount");
+        const QSettings plain;
+        if (!plain.contains(key))
+            ::_exit(3);
+        if (::chmod(QFile::encodeName(closed).constData(), 0) != 0)
+            ::_exit(4);
+        const QSettings after;
+        if (after.status() != QSettings::NoError || !after.contains(key))
+            ::_exit(5);
+        StoredSettings settings;
+        if (settings.readable() || settings.value(key).has_value() || settings.setValue(key, 43))
+            ::_exit(1);
+        ::_exit(log.count("cannot read the settings in " + own.toStdString() + " (" + reason + ")") == 1 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot become nobody";
+    EXPECT_NE(WEXITSTATUS(status), 3) << "QSettings did not read the file before its mode changed";
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the file's mode could not be changed";
+    EXPECT_NE(WEXITSTATUS(status), 5) << "QSettings no longer shows the file without an error";
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the settings read as readable";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "no log line naming the file and the permission error";
+    EXPECT_EQ(SettingsFolder::settingsFileState(own), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsClosedFile,
+    ::testing::Values(ClosedFileCase{"Own", std::nullopt},
+        ClosedFileCase{"SystemOrganisation", Fallback::SystemOrganisation}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder on the way to the file without search permission: QSettings
