@@ -1,6 +1,8 @@
 // One appcast read on every kind of pass: manual and silent (with a skipped
 // version), regular and beta. A release offered must be newer than the
 // program and come without an error.
+#include "FuzzSupport.h"
+
 #include "softwareupdate/AppcastReader.h"
 
 #include "base/Version.h"
@@ -11,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    lumora::fuzz::quietLogUnlessAsked();
     if (size > 1 << 20)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));

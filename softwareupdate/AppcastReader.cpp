@@ -1,9 +1,13 @@
 #include "softwareupdate/AppcastReader.h"
 
+#include "softwareupdate/SoftwareUpdateChannel.h"
+
+#include "base/Logger.h"
 #include "base/Rfc2822Date.h"
 #include "base/Version.h"
 #include "base/XmlNesting.h"
 #include "base/XmlText.h"
+#include "lumora/Text.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -11,10 +15,28 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 namespace SoftwareUpdate {
 
 namespace {
+
+using Logger = Base::Logger<SoftwareUpdateChannel, AppcastReader>;
+
+// Text of the feed in a log line: on one line, long text cut.
+std::string forLog(const QString& text)
+{
+    return lumora::shortLineForLog(text.toStdString(), 80);
+}
+
+// Whether a version the feed gives is not read whole by the comparison,
+// which takes a part it cannot read as 0. It reads blanks around a version as
+// nothing, and a blank or empty text as no version.
+bool unreadable(const QString& version)
+{
+    const QString text = version.trimmed();
+    return !text.isEmpty() && !Base::Version::isReadable(text);
+}
 
 bool isNewer(const QString& version, const QString& than)
 {
@@ -54,7 +76,9 @@ public:
     }
 
     // The first enclosure for this platform with a version wanted here; its
-    // version in `version`.
+    // version in `version`. A minimum application version that is given but
+    // cannot be read passes the enclosure over with a warning: it is not
+    // known to fit this version.
     QDomElement matchingEnclosure(const QDomElement& item, const QString& itemVersion, QString& version) const
     {
         for (QDomElement enclosure = item.firstChildElement(QStringLiteral("enclosure")); !enclosure.isNull();
@@ -67,6 +91,11 @@ public:
             if (!isWanted(version))
                 continue;
             const QString minimum = enclosure.attribute(QStringLiteral("sparkle:minimumApplicationVersion"));
+            if (unreadable(minimum)) {
+                logger_.warning("an enclosure of release ", forLog(version),
+                    " skipped: sparkle:minimumApplicationVersion \"", forLog(minimum), "\" cannot be read");
+                continue;
+            }
             if (!minimum.isEmpty() && Base::Version::isLess(options_.appVersion, minimum))
                 continue;
             return enclosure;
@@ -92,6 +121,7 @@ private:
     }
 
     const AppcastReader::Options& options_;
+    mutable Logger logger_;
     bool installsByHandKnown_ = false;
     bool installsByHand_ = false;
 };

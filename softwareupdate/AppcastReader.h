@@ -29,7 +29,9 @@ public:
     };
 
     // True with `patch` replaced when a release applies. False when none does,
-    // or on failure with `errorText` set to one of the three texts below.
+    // or on failure with `errorText` set to one of the three texts below. An
+    // enclosure whose minimum application version cannot be read is passed
+    // over with a warning.
     static bool read(const QByteArray& data, const Options& options, Patch& patch, QString& errorText);
 
     static QString notXmlText(); // "can't read xml data"

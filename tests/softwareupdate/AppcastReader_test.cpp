@@ -6,6 +6,7 @@
 #include "ComplexityBound.h"
 #include "DtdDocuments.h"
 #include "HiddenMarkup.h"
+#include "LogCapture.h"
 
 #include <QRegularExpression>
 
@@ -235,6 +236,64 @@ TEST(AppcastReader, ConditionalVersionCountsOnlyWhereItIsMeant)
         "<item><sparkle:conditionalVersion sparkle:beta=\"true\" channel=\"x\">1.8.0.1</sparkle:conditionalVersion>"
         "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
     EXPECT_EQ(read(feed(otherAttribute), { false, true, {}, false }).patch.version, "1.6.0.1");
+}
+
+// The comparison takes a part it cannot read as 0, so a minimum it does not
+// read whole is not known to be met: that enclosure is passed over with a
+// warning. Blanks around a readable minimum are nothing.
+TEST(AppcastReader, AnEnclosureWhoseMinimumCannotBeReadIsPassedOver)
+{
+    const auto withMinimum = [](const char* url, const QString& minimum) {
+        return enclosure(QStringLiteral("url=\"https://example.org/%1\" sparkle:minimumApplicationVersion=\"%2\"")
+                             .arg(QLatin1String(url), minimum));
+    };
+    const auto skipped = [](const std::string& minimum) {
+        return "an enclosure of release 1.7.0.1 skipped: sparkle:minimumApplicationVersion \"" + minimum
+            + "\" cannot be read";
+    };
+    const struct {
+        const char* name;
+        QString items;
+        QString offeredUrl; // empty: nothing offered
+        std::string line; // the warning; empty: none
+    } cases[] = {
+        { "a letter before it", item("1.7.0.1", withMinimum("a.zip", "v2.0")), {}, skipped("v2.0") },
+        { "a fifth part", item("1.7.0.1", withMinimum("a.zip", "1.5.0.0280.1")), {}, skipped("1.5.0.0280.1") },
+        { "a part beyond int", item("1.7.0.1", withMinimum("a.zip", "2147483648.0")), {}, skipped("2147483648.0") },
+        { "an empty part", item("1.7.0.1", withMinimum("a.zip", "1.5..1")), {}, skipped("1.5..1") },
+        { "a suffix", item("1.7.0.1", withMinimum("a.zip", "2.0-beta")), {}, skipped("2.0-beta") },
+        { "the next enclosure is taken",
+            item("1.7.0.1", withMinimum("a.zip", "v2.0") + withMinimum("b.zip", "1.4")),
+            "https://example.org/b.zip", skipped("v2.0") },
+        { "the next release is taken",
+            item("1.7.0.1", withMinimum("a.zip", "v2.0")) + item("1.6.0.1", withMinimum("b.zip", "1.5")),
+            "https://example.org/b.zip", skipped("v2.0") },
+        { "a lower minimum", item("1.7.0.1", withMinimum("a.zip", "1.4")), "https://example.org/a.zip", "" },
+        { "this version", item("1.7.0.1", withMinimum("a.zip", "1.5.0.0280")), "https://example.org/a.zip", "" },
+        { "blanks around it", item("1.7.0.1", withMinimum("a.zip", " 1.4 ")), "https://example.org/a.zip", "" },
+        { "empty", item("1.7.0.1", withMinimum("a.zip", "")), "https://example.org/a.zip", "" },
+        { "a higher minimum", item("1.7.0.1", withMinimum("a.zip", "1.6")), {}, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumora::test::LogCapture capture;
+        const Result result = read(feed(c.items));
+        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_EQ(result.found, !c.offeredUrl.isEmpty());
+        if (result.found)
+            EXPECT_EQ(result.patch.autoUrl, c.offeredUrl);
+        const auto lines = capture.containing("cannot be read");
+        if (c.line.empty()) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        EXPECT_EQ(lines.size(), 1u);
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.message, c.line);
+            EXPECT_EQ(line.severity, lumora::severity_level::warning);
+            EXPECT_EQ(line.channel, std::optional<std::string>("SoftwareUpdate"));
+        }
+    }
 }
 
 TEST(AppcastReader, BrokenFeedsNameTheirFailure)
