@@ -2,6 +2,7 @@
 
 #include "softwareupdate/Installer.h"
 
+#include "base/Version.h"
 #include "platform/UninstallRecordStore.h"
 
 #include <QVariantMap>
@@ -142,18 +143,15 @@ UninstallRecord::InstalledVersion UninstallRecord::installedVersion(
     if (!isRecordOf(store, record, appName, installed.reason))
         return installed;
     const QString version = store.value(record + QStringLiteral("DisplayVersion")).toString();
-    // Every part is compared, so every part has to read as a number.
+    // The installer compares it with Base::Version::isLess, which takes a part
+    // it cannot read as 0: only a version it reads whole is known.
     quint32 major = 0;
     quint32 minor = 0;
     if (!versionParts(version, major, minor, installed.reason))
         return installed;
-    for (const QString& part : version.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        part.toUInt(&ok);
-        if (!ok) {
-            installed.reason = QStringLiteral("Failed to extract the version from ") + version;
-            return installed;
-        }
+    if (!Base::Version::isReadable(version)) {
+        installed.reason = QStringLiteral("Failed to extract the version from ") + version;
+        return installed;
     }
     installed.state = InstalledVersion::Recorded;
     installed.version = version;

@@ -39,8 +39,10 @@ public:
     // The version the record holds for the installed product, as the
     // refresh finds the record. Unknown (with the reason) whenever the
     // records cannot be read, the record cannot be told, or its
-    // "DisplayVersion" does not read as a version; NotRegistered only when
-    // the records can be read and hold nothing under the upgrade code.
+    // "DisplayVersion" is not one of two to four parts that
+    // Base::Version::isLess reads whole (Base::Version::isReadable);
+    // NotRegistered only when the records can be read and hold nothing under
+    // the upgrade code.
     struct InstalledVersion {
         enum State { Unknown, NotRegistered, Recorded };
         State state = Unknown;

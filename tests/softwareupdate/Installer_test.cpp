@@ -390,6 +390,14 @@ TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
         { "not a version", "1.7.beta", {}, false,
             "not installed over version 1.6.0.0001: the installed version cannot be read: Failed to extract the "
             "version from 1.7.beta" },
+        // The comparison would take the part it cannot read as 0 and so the
+        // newer installation for an older one.
+        { "an empty part", "1.6..5", {}, false,
+            "not installed over version 1.6.0.0001: the installed version cannot be read: Failed to extract the "
+            "version from 1.6..5" },
+        { "a part beyond int", "3000000000.0", {}, false,
+            "not installed over version 1.6.0.0001: the installed version cannot be read: Failed to extract the "
+            "version from 3000000000.0" },
         { "no version", "", {}, false,
             "not installed over version 1.6.0.0001: the installed version cannot be read: Application version has "
             "invalid format: " },

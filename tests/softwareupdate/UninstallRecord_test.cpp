@@ -78,13 +78,14 @@ TEST(UninstallRecord, VersionPartsAndValue)
 
 // The INI layout the store keeps: sections per first key part, "%7B"/"%7D"
 // for the braces.
-std::string seededIni(const std::string& upgradeKeys, const std::string& displayName)
+std::string seededIni(
+    const std::string& upgradeKeys, const std::string& displayName, const std::string& displayVersion = "1.4.0.0100")
 {
     std::string text = "[Installer]\n" + upgradeKeys + "\n[Uninstall]\n";
     const std::string product = "%7B01234567-89AB-CDEF-0123-456789ABCDEF%7D";
     if (!displayName.empty())
         text += product + "\\DisplayName=" + displayName + "\n";
-    text += product + "\\DisplayVersion=1.4.0.0100\n" + product + "\\Publisher=Vexa\n";
+    text += product + "\\DisplayVersion=" + displayVersion + "\n" + product + "\\Publisher=Vexa\n";
     return text;
 }
 
@@ -268,6 +269,53 @@ TEST_F(UninstallRecordStoreTest, TheInstalledVersionIsRecordedNotRegisteredOrUnk
         EXPECT_EQ(installed.version, row.version);
         EXPECT_TRUE(row.reason.isEmpty() || installed.reason.startsWith(row.reason)) << installed.reason.toStdString();
         EXPECT_EQ(installed.reason.isEmpty(), row.reason.isEmpty());
+    }
+}
+
+// The installer compares the recorded version with Base::Version::isLess,
+// which takes a part it cannot read as 0: only a version it reads whole is
+// recorded, anything else is unknown.
+TEST_F(UninstallRecordStoreTest, OnlyAVersionTheComparisonReadsWholeIsRecorded)
+{
+    using Installed = UninstallRecord::InstalledVersion;
+    const std::string oneProduct
+        = "UpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=";
+    const struct {
+        std::string version;
+        bool recorded;
+    } cases[] = {
+        { "2.6.1", true },
+        { "2.6", true },
+        { "1.5.0.0280", true },
+        { "2147483647.0", true },
+        { "2..6", false },
+        { "..2.6", false },
+        { "2.6.", false },
+        { "2.5.3000000000", false },
+        { "3000000000.0", false },
+        { "2147483648.0", false },
+        { "2.6.1.0.5", false },
+    };
+    int index = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.version);
+        // A file of its own: QSettings keeps what it read of a path.
+        const QString path = QString::fromStdString((dir / ("records" + std::to_string(++index) + ".ini")).string());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(seededIni(oneProduct, "Vexa Pixshrink", row.version)));
+        file.close();
+        Platform::IniUninstallRecordStore store(path);
+        const Installed installed = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+        if (row.recorded) {
+            EXPECT_EQ(installed.state, Installed::Recorded);
+            EXPECT_EQ(installed.version.toStdString(), row.version);
+            EXPECT_TRUE(installed.reason.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(installed.state, Installed::Unknown);
+        EXPECT_TRUE(installed.version.isEmpty());
+        EXPECT_EQ(installed.reason.toStdString(), "Failed to extract the version from " + row.version);
     }
 }
 
