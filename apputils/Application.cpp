@@ -13,6 +13,7 @@
 #include <QApplicationStateChangeEvent>
 
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -65,6 +66,10 @@ QString textOf(const char* text)
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // QApplication takes the user's locale for the C library too; numbers in
+    // files (a PDF's reals, among others) are read by libraries through it,
+    // and a decimal comma would cut "0.4" to 0. Qt's own texts use QLocale.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 Application::~Application()

@@ -86,6 +86,8 @@ packages=(
   # update archives: 7z through libarchive, zip through minizip
   libarchive-dev
   libminizip-dev
+  # localedef's character maps: the tests' locale with a decimal comma
+  locales
   # independent readers used by the tests
   libjpeg-turbo-progs
   pngcheck

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "ImageTestSupport.h"
 #include "OpenFiles.h"
+#include "CommaNumbers.h"
 #include "TempDir.h"
 
 #include <qpdf/QPDF.hh>
@@ -349,6 +350,34 @@ TEST(Docshrink, IdentityDecodeIsReencoded)
         // the identity of the old colour space would not fit the new one
         EXPECT_FALSE(im.getDict().hasKey("/Decode")) << name;
     }
+}
+
+// A decode mapping is read as the file writes its numbers, whatever the
+// user's locale: under a decimal comma "0.4" must not read as 0.
+TEST(Docshrink, DecodeNumbersAreReadWithADecimalPointUnderAnyLocale)
+{
+    lumora::test::CommaNumbers comma;
+    ASSERT_TRUE(comma.apply());
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec lifted;
+    lifted.extra = "/Decode [0.4 1 0.4 1 0.4 1]";
+    ImageSpec widened;
+    widened.extra = "/Decode [0 1.5 0 1.5 0 1.5]";
+    ImageSpec identity;
+    identity.colorSpace = "/DeviceGray";
+    identity.components = 1;
+    identity.extra = "/Decode [0.0 1.0]";
+    b.page({{"Lifted", b.image(lifted)}, {"Widened", b.image(widened)}, {"Identity", b.image(identity)}});
+    b.write(dir / "in.pdf");
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    for (const char* name : {"Lifted", "Widened"}) {
+        Handle im = out.xobject(0, name);
+        EXPECT_NE(filterOf(im), "/DCTDecode") << name;
+        EXPECT_TRUE(im.getDict().hasKey("/Decode")) << name;
+    }
+    EXPECT_EQ(filterOf(out.xobject(0, "Identity")), "/DCTDecode");
 }
 
 // A one-page document drawing one image, written byte for byte: qpdf's

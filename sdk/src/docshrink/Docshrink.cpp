@@ -15,11 +15,14 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -115,6 +118,25 @@ bool isImageMask(QPDFObjectHandle dictionary)
     return !flag.isNull() && !(flag.isBool() && !flag.getBoolValue());
 }
 
+// A PDF number's value as the file writes it, whatever the C library's
+// locale (qpdf reads reals through it); none for anything else.
+std::optional<double> pdfNumber(QPDFObjectHandle value)
+{
+    if (value.isInteger())
+        return static_cast<double>(value.getIntValue());
+    if (!value.isReal())
+        return std::nullopt;
+    std::string text = value.getRealValue();
+    if (!text.empty() && text.front() == '+')
+        text.erase(0, 1);
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
+}
+
 // Whether a /Decode array maps each component onto itself, [0 1] once for
 // each; a value of another length or kind is not.
 bool isIdentityDecode(QPDFObjectHandle decode, uint64_t components)
@@ -122,8 +144,7 @@ bool isIdentityDecode(QPDFObjectHandle decode, uint64_t components)
     if (!decode.isArray() || static_cast<uint64_t>(decode.getArrayNItems()) != 2 * components)
         return false;
     for (int i = 0; i < decode.getArrayNItems(); ++i) {
-        QPDFObjectHandle value = decode.getArrayItem(i);
-        if (!value.isNumber() || value.getNumericValue() != (i % 2 == 0 ? 0.0 : 1.0))
+        if (pdfNumber(decode.getArrayItem(i)) != (i % 2 == 0 ? 0.0 : 1.0))
             return false;
     }
     return true;

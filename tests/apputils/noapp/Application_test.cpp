@@ -5,6 +5,7 @@
 #include "platform/FakeInstanceLock.h"
 #include "platform/PlatformServices.h"
 
+#include "CommaNumbers.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -481,6 +484,21 @@ TEST_F(Application, AMessageThatCannotGetTheSegmentLockIsNotSent)
 
     EXPECT_FALSE(app->sendMessage(QStringLiteral("hello")));
     EXPECT_EQ(static_cast<const char*>(existing.constData())[0], '0');
+}
+
+// The application object takes the user's locale for the C library; the
+// libraries that read numbers from files through it (qpdf's reals) must
+// still see a decimal point.
+TEST(ApplicationNumbers, TheCLibraryReadsDecimalPointsUnderAUsersDecimalComma)
+{
+    lumora::test::CommaNumbers comma;
+    ASSERT_TRUE(comma.apply());
+    std::setlocale(LC_NUMERIC, "C");
+    int argc = 1;
+    char name[] = "lumora_test";
+    char* argv[] = {name, nullptr};
+    Base::Application app(argc, argv);
+    EXPECT_EQ(std::strtod("0.4", nullptr), 0.4);
 }
 
 TEST_F(Application, DestructionRemovesTheMessageHandlerAndShutsTheLogDown)
