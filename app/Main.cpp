@@ -75,8 +75,9 @@ bool isThisMachine(const QUrl& url)
 // path, or an empty one when it is not added. A missing path is passed over
 // quietly; a name Qt cannot hold, a path that cannot be looked up, or a file
 // URL of another host is logged when logSkipped is set and never stands for
-// another file.
-QString inputPath(const QString& path, bool logSkipped)
+// another file. unread is set when the path was skipped because a folder
+// that had to be listed for it could not be read: what it names is unknown.
+QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
 {
     QString local = path;
     const QUrl url(path, QUrl::TolerantMode);
@@ -98,10 +99,25 @@ QString inputPath(const QString& path, bool logSkipped)
             return {};
         }
         local = url.path(QUrl::FullyDecoded);
-    } else if (const QByteArray twin = Base::FileSystem::undecodableTwin(path); !twin.isEmpty()) {
-        if (logSkipped)
-            logUndecodable(twin);
-        return {};
+    } else {
+        QByteArray twin;
+        QString folder;
+        if (!Base::FileSystem::undecodableTwin(path, &twin, &folder)) {
+            const int error = errno;
+            if (logSkipped)
+                Base::Log().warning(QStringLiteral("Main"),
+                    QStringLiteral("file name not checked (folder not readable (%1): %2), skipped: %3")
+                        .arg(qt_error_string(error), Base::FileSystem::escapedName(QFile::encodeName(folder)),
+                            Base::FileSystem::escapedName(QFile::encodeName(path))));
+            if (unread)
+                *unread = true;
+            return {};
+        }
+        if (!twin.isEmpty()) {
+            if (logSkipped)
+                logUndecodable(twin);
+            return {};
+        }
     }
     const QByteArray name = QFile::encodeName(local);
     struct stat status;
@@ -533,7 +549,9 @@ bool Main::addItems(QStringList paths, QString source)
     bool complete = true;
     int added = 0;
     for (int i = 0; i < paths.size(); ++i) {
-        const QString local = inputPath(paths.at(i), true);
+        bool unread = false;
+        const QString local = inputPath(paths.at(i), true, &unread);
+        complete = !unread && complete;
         if (local.isEmpty())
             continue;
         const QFileInfo info(local);

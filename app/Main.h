@@ -121,7 +121,8 @@ public:
     // folder that cannot be listed and a matching file in a folder that
     // cannot be looked up. False when some path counted as a candidate did
     // not become an item or the other way round, or when a folder could not
-    // be read through.
+    // be read through, also one that had to be listed to check a name that
+    // holds U+FFFD.
     Q_INVOKABLE bool addItems(QStringList paths, QString source);
     // The items listed now, as a ListedItems, for a question about them.
     Q_INVOKABLE QVariant listedItems() const;

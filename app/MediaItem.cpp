@@ -810,7 +810,17 @@ void MediaItem::compressImage(const QImage& preview, lumora::image::Image engine
 
 bool MediaItem::outputFolderKnown(const QString& folder)
 {
-    const QByteArray twin = Base::FileSystem::undecodableTwin(folder);
+    QByteArray twin;
+    QString unread;
+    if (!Base::FileSystem::undecodableTwin(folder, &twin, &unread)) {
+        const int error = errno;
+        enterError(InvalidOutputFolderError,
+            QStringLiteral("the output folder %1 may stand for a name that is not valid UTF-8 (folder not readable "
+                           "(%2): %3), not compressed")
+                .arg(folder, QString::fromLocal8Bit(std::strerror(error)),
+                    Base::FileSystem::escapedName(QFile::encodeName(unread))));
+        return false;
+    }
     if (twin.isEmpty())
         return true;
     enterError(InvalidOutputFolderError,

@@ -270,8 +270,9 @@ private:
     // the output is written.
     bool outputFolderUsable(const QString& folder);
     // False, the item failed with its line, when the folder's path holds
-    // U+FFFD where a folder on it has a name that is not UTF-8: it may stand
-    // for either, and the engine writes to the one spelled by the text.
+    // U+FFFD where a folder on it has a name that is not UTF-8, or where the
+    // folder that would hold one cannot be listed: it may stand for either,
+    // and the engine writes to the one spelled by the text.
     bool outputFolderKnown(const QString& folder);
     // The input as log lines name it.
     QString inputForLog() const;

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -87,10 +88,20 @@ int storedQuality(int format)
 // Whether the output folder can be taken: a path that may stand for a name
 // that is not UTF-8 is refused, with a log line naming the folder kept. A
 // folder dialog hands such a name back with U+FFFD in it, and the engine
-// would make a folder of that text beside the one meant.
+// would make a folder of that text beside the one meant. Where the folder
+// that would hold such a name cannot be listed, the path is refused as well.
 bool isFolderTaken(const QString& path, const QString& kept)
 {
-    const QByteArray twin = Base::FileSystem::undecodableTwin(path);
+    QByteArray twin;
+    QString unread;
+    if (!Base::FileSystem::undecodableTwin(path, &twin, &unread)) {
+        const int error = errno;
+        Base::Log().warning(QStringLiteral("Settings"),
+            QStringLiteral("output folder not checked (folder not readable (%1): %2), kept %3: %4")
+                .arg(qt_error_string(error), Base::FileSystem::escapedName(QFile::encodeName(unread)), kept,
+                    Base::FileSystem::escapedName(QFile::encodeName(path))));
+        return false;
+    }
     if (twin.isEmpty())
         return true;
     Base::Log().warning(QStringLiteral("Settings"),

@@ -604,38 +604,50 @@ bool FileSystem::entryNames(const QString& folder, QStringList* names, int* unde
     return true;
 }
 
-QList<QByteArray> FileSystem::undecodableNames(const QString& folder)
+bool FileSystem::undecodableNames(const QString& folder, QList<QByteArray>* names)
 {
     QList<QByteArray> listed;
     if (!entryBytes(folder, &listed))
-        return {};
-    QList<QByteArray> names;
+        return false;
+    QList<QByteArray> found;
     for (const QByteArray& name : listed) {
         if (QFile::encodeName(QFile::decodeName(name)) != name)
-            names << name;
+            found << name;
     }
-    return names;
+    *names = found;
+    return true;
 }
 
-QByteArray FileSystem::undecodableTwin(const QString& path)
+bool FileSystem::undecodableTwin(const QString& path, QByteArray* twin, QString* unread)
 {
+    twin->clear();
     if (!path.contains(QChar::ReplacementCharacter))
-        return {};
+        return true;
     const QStringList parts = path.split(QLatin1Char('/'));
     for (int i = 0; i < parts.size(); ++i) {
         if (!parts.at(i).contains(QChar::ReplacementCharacter))
             continue;
         const QString prefix = QStringList(parts.mid(0, i)).join(QLatin1Char('/'));
         const QString folder = i == 0 ? QStringLiteral(".") : (prefix.isEmpty() ? QStringLiteral("/") : prefix);
-        for (const QByteArray& name : undecodableNames(folder)) {
+        QList<QByteArray> names;
+        if (!undecodableNames(folder, &names)) {
+            // Nothing lies beneath a folder that is not there.
+            if (errno == ENOENT || errno == ENOTDIR)
+                return true;
+            if (unread)
+                *unread = folder;
+            return false;
+        }
+        for (const QByteArray& name : qAsConst(names)) {
             if (QFile::decodeName(name) == parts.at(i)) {
                 const QString rest = QStringList(parts.mid(i + 1)).join(QLatin1Char('/'));
-                return (i == 0 ? QByteArray() : QFile::encodeName(prefix) + '/') + name
+                *twin = (i == 0 ? QByteArray() : QFile::encodeName(prefix) + '/') + name
                     + (i + 1 < parts.size() ? '/' + QFile::encodeName(rest) : QByteArray());
+                return true;
             }
         }
     }
-    return {};
+    return true;
 }
 
 QString FileSystem::escapedName(const QByteArray& name)

@@ -63,14 +63,17 @@ public:
     // undecodable, such names are counted there and left out instead.
     static bool entryNames(const QString& folder, QStringList* names, int* undecodable = nullptr);
     // The names in a folder whose bytes do not survive decoding to a QString
-    // and encoding back, read from the folder itself; none when it cannot be
-    // read.
-    static QList<QByteArray> undecodableNames(const QString& folder);
+    // and encoding back, read from the folder itself. False, with errno set,
+    // when the folder cannot be read to its end.
+    static bool undecodableNames(const QString& folder, QList<QByteArray>* names);
     // A path given as text holds U+FFFD where its source could not decode a
-    // name: the bytes of the path through the first name on it that such a
-    // decoding would give, empty when no folder on the path holds one. Such a
-    // path may stand for either name, and so for none known.
-    static QByteArray undecodableTwin(const QString& path);
+    // name: in twin, the bytes of the path through the first name on it that
+    // such a decoding would give, empty when no folder on the path holds one.
+    // Such a path may stand for either name, and so for none known. False,
+    // with errno set and the folder named in unread, when a folder that must
+    // be listed for this cannot be: whether it holds such a name is unknown.
+    // A missing folder (ENOENT, ENOTDIR) holds none.
+    static bool undecodableTwin(const QString& path, QByteArray* twin, QString* unread = nullptr);
     // A file name's bytes for a log line: anything but printable ASCII as \xNN.
     static QString escapedName(const QByteArray& name);
     // A symbolic link's own target text, byte for byte; false (errno set)

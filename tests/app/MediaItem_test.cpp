@@ -20,6 +20,7 @@
 #include "DeepHeif.h"
 #include "FakeShellLauncher.h"
 #include "FeedPictureFixtures.h"
+#include "FileAccessChecks.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
 #include "picture/PictureFile.h"
@@ -689,6 +690,74 @@ TEST_F(MediaItemTest, AnOutputFolderThatMayStandForANameNotUtf8FailsTheItem)
         EXPECT_EQ(entryCount(meant), 0);
         EXPECT_EQ(log.count("the output folder " + chosen.toStdString() + " may stand for "
                       + outputs().toStdString() + "/caf\\xe9, whose name is not valid UTF-8, not compressed"),
+            1u);
+    }
+}
+
+// Where the folder that would hold such a twin cannot be listed, whether the
+// path stands for one is unknown: every item fails as it does beside a twin,
+// also one whose folder stopped being listable while its picture decoded.
+TEST_F(MediaItemTest, AnOutputFolderWhoseTwinCannotBeLookedUpFailsTheItem)
+{
+    auto settings = realSettings();
+    const QByteArray shut = QFile::encodeName(outputs()) + "/shut";
+    const QByteArray folder = shut + "/caf\xEF\xBF\xBD";
+    ASSERT_EQ(::mkdir(shut.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QString chosen = QFile::decodeName(folder);
+    settings->setPath(chosen);
+    ASSERT_EQ(settings->path(), chosen);
+    const auto entryCount = [](const QByteArray& path) {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.constData()), &::closedir);
+        int count = 0;
+        while (dir && ::readdir(dir.get()))
+            ++count;
+        return count - 2;
+    };
+    {
+        ASSERT_EQ(::chmod(shut.constData(), 0311), 0);
+        lumora::test::FileAccessChecks checks;
+        DIR* probe = ::opendir(shut.constData());
+        if (probe)
+            ::closedir(probe);
+        ::chmod(shut.constData(), 0755);
+        if (!checks.active() || probe)
+            GTEST_SKIP() << "file permissions are not enforced for this process";
+    }
+    const struct {
+        const char* name;
+        int type;
+        std::function<QSharedPointer<MediaItem>()> make;
+        bool shutFirst;
+    } cases[] = {
+        {"picture", ViewModel::Png, [&] { return make(writeImage("p.png", transparentCorner()), settings); }, true},
+        {"PDF", ViewModel::SameAsInput, [&] { return make(writeOnePageImagePdf("d.pdf"), settings); }, true},
+        {"pasted", ViewModel::Png, [&] { return MediaItem::create(transparentCorner(), settings, advanced, provider); }, true},
+        {"shut while decoding", ViewModel::Png, [&] { return make(writeImage("late.png", transparentCorner()), settings); },
+            false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.type);
+        if (c.shutFirst)
+            ASSERT_EQ(::chmod(shut.constData(), 0311), 0);
+        else
+            MediaItem::setDecodeHookForTesting([&](const QString&) { ::chmod(shut.constData(), 0311); });
+        log.clear();
+        QSharedPointer<MediaItem> item;
+        {
+            lumora::test::FileAccessChecks checks;
+            item = c.make();
+            waitFinal(item);
+        }
+        MediaItem::setDecodeHookForTesting({});
+        ::chmod(shut.constData(), 0755);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidOutputFolderError);
+        EXPECT_EQ(entryCount(folder), 0);
+        EXPECT_EQ(log.count("the output folder " + chosen.toStdString()
+                      + " may stand for a name that is not valid UTF-8 (folder not readable (Permission denied): "
+                      + outputs().toStdString() + "/shut), not compressed"),
             1u);
     }
 }

@@ -6,6 +6,7 @@
 #include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 
+#include "FileAccessChecks.h"
 #include "LogCapture.h"
 #include "SettingsStore.h"
 #include "ThreadCount.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 QT_BEGIN_NAMESPACE
@@ -230,7 +232,9 @@ TEST_F(SettingsTest, EmptyFolderBecomesTheDefaultFolder)
 // A folder dialog hands back a name that is not UTF-8 with U+FFFD for its bad
 // bytes, and the engine would make a folder of that text beside the chosen
 // one. A path that may stand for such a name is refused and the folder before
-// kept; a name that really holds U+FFFD, with no such twin, is taken.
+// kept; a name that really holds U+FFFD, with no such twin, is taken. Where
+// the folder that would hold the twin cannot be listed, the path is refused
+// too, with the reason.
 TEST_F(SettingsTest, AFolderThatMayStandForANameNotUtf8IsRefused)
 {
     ASSERT_TRUE(QDir().mkpath(store.homeFolder()));
@@ -238,24 +242,39 @@ TEST_F(SettingsTest, AFolderThatMayStandForANameNotUtf8IsRefused)
     const auto makeFolder = [&home](const QByteArray& path) {
         ASSERT_EQ(::mkdir((home + path).constData(), 0755), 0) << path.constData();
     };
-    for (const char* parent : {"/latin1", "/both", "/utf8"})
+    for (const char* parent : {"/latin1", "/both", "/utf8", "/shut"})
         makeFolder(parent);
     makeFolder("/latin1/caf\xE9");
     makeFolder("/both/caf\xE9");
     makeFolder("/both/caf\xEF\xBF\xBD");
     makeFolder("/utf8/caf\xEF\xBF\xBD");
+    makeFolder("/shut/caf\xEF\xBF\xBD");
     const QString cafe = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter);
     const struct {
         const char* name;
         QString path;
         bool taken;
+        bool unlisted = false; // refused as /shut, search only, cannot be listed
     } cases[] = {
         {"only the undecodable folder", "/latin1/" + cafe, false},
         {"inside the undecodable folder", "/latin1/" + cafe + "/sub", false},
         {"both spellings there", "/both/" + cafe, false},
         {"only the UTF-8 folder", "/utf8/" + cafe, true},
         {"a missing folder of that text", "/nowhere/" + cafe, true},
+        {"in a folder that cannot be listed", "/shut/" + cafe, false, true},
+        {"inside a folder in one that cannot be listed", "/shut/" + cafe + "/sub", false, true},
     };
+    ASSERT_EQ(::chmod((home + "/shut").constData(), 0311), 0);
+    {
+        lumora::test::FileAccessChecks checks;
+        DIR* probe = ::opendir((home + "/shut").constData());
+        if (probe)
+            ::closedir(probe);
+        if (!checks.active() || probe) {
+            ::chmod((home + "/shut").constData(), 0755);
+            GTEST_SKIP() << "file permissions are not enforced for this process";
+        }
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         lumora::test::LogCapture log;
@@ -264,16 +283,24 @@ TEST_F(SettingsTest, AFolderThatMayStandForANameNotUtf8IsRefused)
         settings->setPath(before);
         Recorder recorder(*settings);
         const QString chosen = store.homeFolder() + c.path;
-        settings->setPath(chosen);
+        {
+            lumora::test::FileAccessChecks checks;
+            settings->setPath(chosen);
+        }
         const QString expected = c.taken ? chosen : before;
         EXPECT_EQ(settings->path(), expected);
         EXPECT_EQ(store.value("Settings/path").toString(), expected);
         EXPECT_EQ(recorder.names, c.taken ? std::vector<std::string>{"path"} : std::vector<std::string>{});
         EXPECT_EQ(log.count("output folder not supported (name not valid UTF-8), kept " + before.toStdString()
                       + ": " + store.homeFolder().toStdString()),
-            c.taken ? 0u : 1u);
-        EXPECT_EQ(log.count("/caf\\xe9"), c.taken ? 0u : 1u);
+            c.taken || c.unlisted ? 0u : 1u);
+        EXPECT_EQ(log.count("/caf\\xe9"), c.taken || c.unlisted ? 0u : 1u);
+        EXPECT_EQ(log.count("output folder not checked (folder not readable (Permission denied): "
+                      + store.homeFolder().toStdString() + "/shut), kept " + before.toStdString() + ": "
+                      + QString(chosen).replace(cafe, QStringLiteral("caf\\xef\\xbf\\xbd")).toStdString()),
+            c.unlisted ? 1u : 0u);
     }
+    ::chmod((home + "/shut").constData(), 0755);
 }
 
 // A stored folder passes the setter's check at start: one it would refuse, or

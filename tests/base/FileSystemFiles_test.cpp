@@ -2,6 +2,7 @@
 #include "base/QStringStream.h"
 
 #include "FakeShellLauncher.h"
+#include "FileAccessChecks.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -14,7 +15,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Base::FileSystem;
@@ -176,6 +179,76 @@ TEST_F(FileSystemFilesTest, CopyOfALinkWhoseTextIsNotUtf8Fails)
     EXPECT_FALSE(FileSystem::copy(path("src"), path("dst")));
     EXPECT_EQ(errno, EILSEQ);
     EXPECT_FALSE(QFileInfo(path("dst/odd")).isSymLink());
+}
+
+// A path given as text holds U+FFFD where a name was not UTF-8: its twin is
+// the name whose bytes decode to it. Where the folder that would hold one
+// cannot be listed, the answer is unknown, never "none"; a missing folder
+// holds none.
+TEST_F(FileSystemFilesTest, UndecodableTwinIsUnknownWhereItsFolderCannotBeListed)
+{
+    const QByteArray root = QFile::encodeName(path(""));
+    for (const QByteArray folder : {"latin1", "latin1/caf\xe9", "utf8", "utf8/caf\xef\xbf\xbd", "utf8/caf\xef\xbf\xbd/shut",
+             "shut", "shut/caf\xe9", "closed"})
+        ASSERT_EQ(::mkdir((root + folder).constData(), 0755), 0) << folder.constData();
+    if (QFile::encodeName(QFile::decodeName(root + "latin1/caf\xe9")) == root + "latin1/caf\xe9")
+        GTEST_SKIP() << "this locale's file-name encoding holds every byte";
+    writeBytes(path("file"), "f");
+    ASSERT_EQ(::symlink("loop", (root + "loop").constData()), 0);
+    const QString cafe = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter);
+    const struct {
+        const char* name;
+        QString path;
+        bool known;
+        QByteArray twin; // under the folder; empty: none
+        int error; // when unknown
+        QString unread; // when unknown
+    } cases[] = {
+        {"no U+FFFD", path("latin1/cafe"), true, {}, 0, {}},
+        {"beside its twin", path("latin1/") + cafe + "/sub", true, "latin1/caf\xe9/sub", 0, {}},
+        {"no twin there", path("utf8/") + cafe, true, {}, 0, {}},
+        {"missing folder", path("nowhere/") + cafe, true, {}, 0, {}},
+        {"under a file", path("file/") + cafe, true, {}, 0, {}},
+        {"folder is a link loop", path("loop/") + cafe, false, {}, ELOOP, path("loop")},
+        {"search only", path("shut/") + cafe, false, {}, EACCES, path("shut")},
+        {"no access", path("closed/") + cafe, false, {}, EACCES, path("closed")},
+        {"later folder search only", path("utf8/") + cafe + "/shut/" + cafe, false, {}, EACCES,
+            path("utf8/") + cafe + "/shut"},
+    };
+    ASSERT_EQ(::chmod((root + "shut").constData(), 0311), 0);
+    ASSERT_EQ(::chmod((root + "utf8/caf\xef\xbf\xbd/shut").constData(), 0311), 0);
+    ASSERT_EQ(::chmod((root + "closed").constData(), 0), 0);
+    {
+        lumora::test::FileAccessChecks checks;
+        DIR* probe = ::opendir((root + "closed").constData());
+        if (probe)
+            ::closedir(probe);
+        if (!checks.active() || probe) {
+            for (const QByteArray folder : {"shut", "utf8/caf\xef\xbf\xbd/shut", "closed"})
+                ::chmod((root + folder).constData(), 0755);
+            GTEST_SKIP() << "file permissions are not enforced for this process";
+        }
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray twin = "stale";
+        QString unread;
+        bool known = false;
+        errno = 0;
+        {
+            lumora::test::FileAccessChecks checks;
+            known = FileSystem::undecodableTwin(c.path, &twin, &unread);
+        }
+        const int error = errno;
+        EXPECT_EQ(known, c.known);
+        EXPECT_EQ(twin, c.twin.isEmpty() ? QByteArray() : root + c.twin);
+        if (!c.known) {
+            EXPECT_EQ(error, c.error);
+            EXPECT_EQ(unread, c.unread);
+        }
+    }
+    for (const QByteArray folder : {"shut", "utf8/caf\xef\xbf\xbd/shut", "closed"})
+        ::chmod((root + folder).constData(), 0755);
 }
 
 struct IntoItselfCase {

@@ -208,12 +208,15 @@ TEST_F(MainAddTest, FifoInAFolderIsNotListedButNamedDirectlyIsRefusedAtOnce)
 // up, is not taken for one without pictures: what cannot be read is logged as
 // a dropped file that cannot be reached is, the rest is added, and the add
 // reports that it fell short. Subfolders are not scanned, readable or not.
+// A dropped name that holds U+FFFD in a folder that cannot be listed for a
+// twin falls short the same way.
 TEST_F(MainAddTest, FolderThatCannotBeReadIsLoggedAndNotTakenForEmpty)
 {
     const QString pics = inputs() + "/pics";
     const QString a = writeImage("pics/a.jpg", 1, "JPG");
     const QString b = writeImage("pics/b.png", 2);
     writeBytes("pics/c.txt", "text");
+    const QString odd = writeBytes(QStringLiteral("pics/e\uFFFD.txt"), "text");
     const QString open = inputs() + "/open";
     const QString c = writeImage("open/c.png", 3);
     const QString locked = inputs() + "/open/locked";
@@ -230,6 +233,8 @@ TEST_F(MainAddTest, FolderThatCannotBeReadIsLoggedAndNotTakenForEmpty)
     const std::string denied = "folder not readable (Permission denied), skipped: " + pics.toStdString();
     const std::string unreachable = "file not reachable (Permission denied), skipped: ";
     const std::string looped = "file not reachable (Too many levels of symbolic links), skipped: ";
+    const std::string unchecked = "file name not checked (folder not readable (Permission denied): "
+        + pics.toStdString() + "), skipped: " + pics.toStdString() + "/e\\xef\\xbf\\xbd.txt";
     const struct {
         const char* name;
         mode_t picsMode;
@@ -246,6 +251,8 @@ TEST_F(MainAddTest, FolderThatCannotBeReadIsLoggedAndNotTakenForEmpty)
             {unreachable + a.toStdString(), unreachable + b.toStdString()}},
         {"link loops beside a picture", 0755, {links}, {good}, false,
             {looped + links.toStdString() + "/loop1.png", looped + links.toStdString() + "/loop2.png"}},
+        {"name with U+FFFD dropped from a search-only folder", 0311, {odd}, {}, false, {unchecked}},
+        {"name with U+FFFD dropped from a readable folder", 0755, {odd}, {odd}, true, {}},
     };
     {
         FileAccessChecks checks;
