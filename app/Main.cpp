@@ -75,8 +75,9 @@ bool isThisMachine(const QUrl& url)
 // path, or an empty one when it is not added. A missing path is passed over
 // quietly; a name Qt cannot hold, a path that cannot be looked up, or a file
 // URL of another host is logged when logSkipped is set and never stands for
-// another file. unread is set when the path was skipped because a folder
-// that had to be listed for it could not be read: what it names is unknown.
+// another file. unread is set when the path was skipped because it, or a
+// folder that had to be listed for it, could not be read: what it names is
+// unknown.
 QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
 {
     QString local = path;
@@ -131,6 +132,10 @@ QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
             QStringLiteral("file not reachable (%1), skipped: %2")
                 .arg(error == ENOENT ? QStringLiteral("symbolic link to nothing") : qt_error_string(error),
                     Base::FileSystem::escapedName(name)));
+    // A link to nothing, or a path through a file, names nothing; any other
+    // failure leaves unknown what is there.
+    if (unread && error != ENOENT && error != ENOTDIR)
+        *unread = true;
     return {};
 }
 

@@ -120,9 +120,9 @@ public:
     // looked up, is skipped with a log line (a missing one quietly), as is a
     // folder that cannot be listed and a matching file in a folder that
     // cannot be looked up. False when some path counted as a candidate did
-    // not become an item or the other way round, or when a folder could not
-    // be read through, also one that had to be listed to check a name that
-    // holds U+FFFD.
+    // not become an item or the other way round, or when a folder, or a path
+    // handed in, could not be read (a missing path, a link to nothing and a
+    // path through a file name nothing and are not counted against it).
     Q_INVOKABLE bool addItems(QStringList paths, QString source);
     // The items listed now, as a ListedItems, for a question about them.
     Q_INVOKABLE QVariant listedItems() const;

@@ -208,8 +208,8 @@ TEST_F(MainAddTest, FifoInAFolderIsNotListedButNamedDirectlyIsRefusedAtOnce)
 // up, is not taken for one without pictures: what cannot be read is logged as
 // a dropped file that cannot be reached is, the rest is added, and the add
 // reports that it fell short. Subfolders are not scanned, readable or not.
-// A dropped name that holds U+FFFD in a folder that cannot be listed for a
-// twin falls short the same way.
+// A dropped file that cannot be looked up, or whose name holds U+FFFD in a
+// folder that cannot be listed for a twin, falls short the same way.
 TEST_F(MainAddTest, FolderThatCannotBeReadIsLoggedAndNotTakenForEmpty)
 {
     const QString pics = inputs() + "/pics";
@@ -251,6 +251,10 @@ TEST_F(MainAddTest, FolderThatCannotBeReadIsLoggedAndNotTakenForEmpty)
             {unreachable + a.toStdString(), unreachable + b.toStdString()}},
         {"link loops beside a picture", 0755, {links}, {good}, false,
             {looped + links.toStdString() + "/loop1.png", looped + links.toStdString() + "/loop2.png"}},
+        {"file dropped from a folder not searchable", 0644, {a}, {}, false, {unreachable + a.toStdString()}},
+        {"file dropped from a folder not searchable beside a readable one", 0644, {a, c}, {c}, false,
+            {unreachable + a.toStdString()}},
+        {"file dropped from a search-only folder", 0311, {a}, {a}, true, {}},
         {"name with U+FFFD dropped from a search-only folder", 0311, {odd}, {}, false, {unchecked}},
         {"name with U+FFFD dropped from a readable folder", 0755, {odd}, {odd}, true, {}},
     };
@@ -457,6 +461,7 @@ TEST_F(MainAddTest, DroppedUrlIsReadByItsBytesAndWhatCannotBeReadIsLogged)
         QByteArray uri;
         QStringList expected;
         const char* logged; // the skipped line's text, or none
+        bool result = true; // false: what the URL names could not be read
     } cases[] = {
         {"name not UTF-8", base + "a%FF.png", {}, "file name not supported (not valid UTF-8), skipped: "},
         {"name not UTF-8 beside its decoded twin", base + "b%FF.png", {},
@@ -465,7 +470,8 @@ TEST_F(MainAddTest, DroppedUrlIsReadByItsBytesAndWhatCannotBeReadIsLogged)
         {"dangling link", base + "dangling.png", {}, "file not reachable (symbolic link to nothing), skipped: "},
         {"file taken for a folder", base + "good.png/x.png", {},
             "file not reachable (Not a directory), skipped: "},
-        {"link loop", base + "loop1.png", {}, "file not reachable (Too many levels of symbolic links), skipped: "},
+        {"link loop", base + "loop1.png", {}, "file not reachable (Too many levels of symbolic links), skipped: ",
+            false},
         {"missing", base + "missing.png", {}, nullptr},
         {"plain file", base + "good.png", {good}, nullptr},
     };
@@ -478,7 +484,8 @@ TEST_F(MainAddTest, DroppedUrlIsReadByItsBytesAndWhatCannotBeReadIsLogged)
         dropped.setData(QStringLiteral("text/uri-list"), c.uri + "\r\n");
         ASSERT_EQ(dropped.urls().size(), 1) << c.name;
         const std::size_t before = log.records().size();
-        EXPECT_TRUE(main->addItemsFromUrls(QVariant::fromValue(dropped.urls()), QStringLiteral("drag-and-drop")))
+        EXPECT_EQ(main->addItemsFromUrls(QVariant::fromValue(dropped.urls()), QStringLiteral("drag-and-drop")),
+            c.result)
             << c.name;
         EXPECT_EQ(inputPaths(), c.expected) << c.name;
         EXPECT_EQ(addLabels().last(), QStringLiteral("source drag-and-drop | files-number %1").arg(c.expected.size()))
