@@ -22,7 +22,15 @@ std::atomic<bool>& logged()
     return flag;
 }
 
-// Preferences set during this run over unreadable settings, by file name.
+std::atomic<bool>& loggedWriteFailure()
+{
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
+// Values set during this run that the file does not hold, by file name:
+// preferences set over unreadable settings, and values that could not be
+// written.
 class RunValues {
 public:
     std::optional<QVariant> value(const QString& fileName, const QString& key) const
@@ -38,6 +46,14 @@ public:
     {
         const QMutexLocker lock(&mutex_);
         byFile_[fileName].insert(key, value);
+    }
+
+    void remove(const QString& fileName, const QString& key)
+    {
+        const QMutexLocker lock(&mutex_);
+        const auto values = byFile_.find(fileName);
+        if (values != byFile_.end())
+            values->remove(key);
     }
 
 private:
@@ -124,29 +140,46 @@ std::optional<QVariant> StoredSettings::value(const QString& key, const QVariant
 {
     if (!readable_)
         return std::nullopt;
-    return settings_.value(key, defaultValue);
+    return preference(key, defaultValue);
 }
 
 std::optional<bool> StoredSettings::contains(const QString& key) const
 {
     if (!readable_)
         return std::nullopt;
-    return settings_.contains(key);
+    return hasPreference(key);
 }
 
 bool StoredSettings::setValue(const QString& key, const QVariant& value)
 {
     if (!readable_)
         return false;
-    settings_.setValue(key, value);
-    return true;
+    // QSettings writes at its sync. Its status, once an error, stays so:
+    // the change goes through a settings object of its own.
+    QSettings writer;
+    writer.setValue(key, value);
+    writer.sync();
+    if (writer.status() == QSettings::NoError) {
+        runValues().remove(settings_.fileName(), key);
+        return true;
+    }
+    // QSettings holds the change and tries it again at each sync; it is
+    // kept here too, in case QSettings drops it from its cache.
+    Platform::settingsWriteFailed(writer);
+    runValues().setValue(settings_.fileName(), key, value);
+    if (!loggedWriteFailure().exchange(true)) {
+        Log().error(QStringLiteral("Settings"),
+            QStringLiteral("cannot write the settings in %1 (%2): changes last until the program ends")
+                .arg(settings_.fileName(), Platform::settingsWriteProblem(writer)));
+    }
+    return false;
 }
 
 std::optional<bool> StoredSettings::flag(const QString& key) const
 {
-    if (!readable_ || !settings_.contains(key))
+    if (!readable_ || !hasPreference(key))
         return std::nullopt;
-    const QVariant value = settings_.value(key);
+    const QVariant value = preference(key);
     const std::optional<bool> result = strictBool(value);
     if (!result)
         logNotBoolean(settings_.fileName(), key, value.toString());
@@ -155,9 +188,9 @@ std::optional<bool> StoredSettings::flag(const QString& key) const
 
 QVariant StoredSettings::preference(const QString& key, const QVariant& defaultValue) const
 {
-    if (readable_)
-        return settings_.value(key, defaultValue);
-    return runValues().value(settings_.fileName(), key).value_or(defaultValue);
+    if (const std::optional<QVariant> kept = runValues().value(settings_.fileName(), key))
+        return *kept;
+    return readable_ ? settings_.value(key, defaultValue) : defaultValue;
 }
 
 bool StoredSettings::preferenceFlag(const QString& key, bool defaultValue) const
@@ -170,9 +203,9 @@ bool StoredSettings::preferenceFlag(const QString& key, bool defaultValue) const
 
 bool StoredSettings::hasPreference(const QString& key) const
 {
-    if (readable_)
-        return settings_.contains(key);
-    return runValues().value(settings_.fileName(), key).has_value();
+    if (runValues().value(settings_.fileName(), key))
+        return true;
+    return readable_ && settings_.contains(key);
 }
 
 std::optional<int> StoredSettings::preferenceIndex(const QString& key, int count, int defaultIndex) const
@@ -201,6 +234,7 @@ bool StoredSettings::setPreference(const QString& key, const QVariant& value)
 void StoredSettings::forgetLoggedForTesting()
 {
     logged() = false;
+    loggedWriteFailure() = false;
 }
 
 } // namespace Base

@@ -16,6 +16,11 @@ namespace Base {
 // Settings found unreadable stay so for the rest of the process. The first
 // such open in a process logs why.
 //
+// A write is synced and checked. A value that does not reach the file (no
+// write access, a full disk) is kept for the rest of the run and read back
+// as set; the settings stay readable. The first such write in a process
+// logs why.
+//
 // Preferences the user sets (a language, a folder, a switch) go through the
 // preference calls: over unreadable settings they read the default, and a
 // value set is kept in memory for the rest of the run only.
@@ -29,15 +34,17 @@ public:
     // settings cannot be read.
     std::optional<QVariant> value(const QString& key, const QVariant& defaultValue = QVariant()) const;
     std::optional<bool> contains(const QString& key) const;
-    // Writes only into settings that could be read; false when nothing was written.
+    // Writes only into settings that could be read; false when the value did
+    // not reach the file (then it holds for this run only, when the settings
+    // could be read).
     bool setValue(const QString& key, const QVariant& value);
     // A stored boolean as QSettings writes one ("true", "false", "1", "0");
     // none when the settings cannot be read, the key is absent or it holds
     // other text (a hand-edited "no" is not taken for true).
     std::optional<bool> flag(const QString& key) const;
 
-    // The stored value or the default; over unreadable settings the value
-    // set earlier in this run, or the default.
+    // The stored value or the default; a value set earlier in this run that
+    // did not reach the file comes first (over unreadable settings, any).
     QVariant preference(const QString& key, const QVariant& defaultValue = QVariant()) const;
     // As preference, a boolean read as flag reads it; other text gives the default.
     bool preferenceFlag(const QString& key, bool defaultValue) const;
@@ -48,11 +55,12 @@ public:
     // none, with a log line naming the key and the value, and the caller
     // keeps the stored value.
     std::optional<int> preferenceIndex(const QString& key, int count, int defaultIndex) const;
-    // Writes into readable settings; otherwise keeps the value for this run
-    // only. False when nothing was written.
+    // Writes into readable settings; a value that does not reach the file
+    // is kept for this run only. False when the value did not reach the file.
     bool setPreference(const QString& key, const QVariant& value);
 
-    // For tests that share a process: the next unreadable open logs again.
+    // For tests that share a process: the next unreadable open, and the next
+    // failed write, log again.
     static void forgetLoggedForTesting();
 
 private:

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -62,11 +63,39 @@ int lookupError(const QString& path)
     return errno;
 }
 
+// Whether every file QSettings reads for the settings that is there can be
+// opened for reading, as QSettings opens it.
+bool readFilesOpen(const QSettings& settings)
+{
+    for (const QString& name : readFiles(settings)) {
+        QFile file(name);
+        if (file.exists() && !file.open(QIODevice::ReadOnly))
+            return false;
+    }
+    return true;
+}
+
 struct Stamp {
     qint64 size;
     QDateTime modified;
     bool operator==(const Stamp& other) const { return size == other.size && modified == other.modified; }
 };
+
+// What is known of each settings file in this process.
+struct FileStates {
+    QMutex mutex;
+    QSet<QString> unreadable; // by the settings' own file
+    // Every file read found whole, by path, with its size and time then.
+    QHash<QString, Stamp> whole;
+    // Files with a change that QSettings could not write and still holds.
+    QSet<QString> unwritten;
+};
+
+FileStates& fileStates()
+{
+    static FileStates states;
+    return states;
+}
 
 // Why QSettings, reading the file as INI, would not see the whole of it; none
 // when it would or the file is absent. On Linux the native format is that
@@ -121,15 +150,21 @@ std::optional<std::pair<QString, QString>> firstProblem(const QSettings& setting
 
 bool settingsFileUnreadable(const QSettings& settings)
 {
-    static QMutex mutex;
-    static QSet<QString> unreadable; // by the settings' own file
-    static QHash<QString, Stamp> whole; // every file read, by path
+    FileStates& states = fileStates();
     const QString name = settings.fileName();
-    const QMutexLocker lock(&mutex);
-    if (unreadable.contains(name))
+    const QMutexLocker lock(&states.mutex);
+    if (states.unreadable.contains(name))
         return true;
-    if (settings.status() != QSettings::NoError || firstProblem(settings, &whole)) {
-        unreadable.insert(name);
+    const QSettings::Status status = settings.status();
+    if (status == QSettings::NoError) {
+        // A change held back, if any, has been written now.
+        states.unwritten.remove(name);
+    } else if (status != QSettings::AccessError || !states.unwritten.contains(name) || !readFilesOpen(settings)) {
+        states.unreadable.insert(name);
+        return true;
+    }
+    if (firstProblem(settings, &states.whole)) {
+        states.unreadable.insert(name);
         return true;
     }
     return false;
@@ -148,6 +183,27 @@ QString settingsFileProblem(const QSettings& settings)
     if (settings.status() == QSettings::AccessError)
         return QStringLiteral("access error");
     return QStringLiteral("it could not be read earlier in this run");
+}
+
+void settingsWriteFailed(const QSettings& settings)
+{
+    FileStates& states = fileStates();
+    const QMutexLocker lock(&states.mutex);
+    states.unwritten.insert(settings.fileName());
+}
+
+QString settingsWriteProblem(const QSettings& settings)
+{
+    // Tried as QSettings writes: the file opened for writing when it is
+    // there, and a new file made beside it to take its place.
+    const QString name = settings.fileName();
+    QFile file(name);
+    if (file.exists() && !file.open(QIODevice::ReadWrite))
+        return file.errorString();
+    QTemporaryFile probe(name);
+    if (!probe.open())
+        return probe.errorString();
+    return QStringLiteral("the file could not be saved");
 }
 
 } // namespace Platform

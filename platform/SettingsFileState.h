@@ -23,4 +23,15 @@ bool settingsFileUnreadable(const QSettings& settings);
 // when that is the cause.
 QString settingsFileProblem(const QSettings& settings);
 
+// Records that a change written to the settings did not reach the file.
+// QSettings keeps such a change for the process and tries it again at each
+// later sync, also the one of every settings object opened afterwards, which
+// then reports AccessError without reading anything: while every file it
+// reads can be opened, that error no longer makes the settings unreadable.
+// A later sync that succeeds ends this.
+void settingsWriteFailed(const QSettings& settings);
+
+// Why a change could not be written to the file, for a log line.
+QString settingsWriteProblem(const QSettings& settings);
+
 } // namespace Platform

@@ -1,9 +1,11 @@
 // Settings opened with a check that they could be read: what an unreadable
-// store answers, that it is never written, and the one log line.
+// store answers, that it is never written, and the one log line; and what a
+// write that does not reach the file answers.
 #include "base/StoredSettings.h"
 
 #include "LogCapture.h"
 #include "SettingsFolder.h"
+#include "UnwritableSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +27,7 @@ namespace {
 using Base::StoredSettings;
 using lumora::test::SettingsFolder;
 using Unreadable = SettingsFolder::Unreadable;
+using lumora::test::UnwritableSettings;
 
 class StoredSettingsTest : public ::testing::Test {
 protected:
@@ -378,6 +381,70 @@ TEST_F(StoredSettingsTest, APreferenceSetOverUnreadableSettingsHoldsForTheRunOnl
     EXPECT_FALSE(StoredSettings().value(key).has_value());
     EXPECT_EQ(SettingsFolder::settingsFileState(path), before);
 }
+
+// The file as it was, or none (a folder that takes no new file).
+struct UnwritableCase {
+    const char* name;
+    UnwritableSettings::How how;
+    bool file;
+    const char* reason;
+};
+
+class StoredSettingsUnwritable : public StoredSettingsTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+// A write is false when it does not reach the file, and says why once. The
+// value holds for the run, and QSettings, which tries it again at each later
+// open, does not make the settings unreadable meanwhile.
+TEST_P(StoredSettingsUnwritable, AWriteThatDoesNotReachTheFileIsFalseLoggedAndKeptForTheRun)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    if (GetParam().file) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Crash]\nSendCrashAttachments=true\n");
+    }
+    const QByteArray before = SettingsFolder::settingsFileState(path);
+    const QString key = QStringLiteral("Crash/SendCrashAttachments");
+    const QString folderKey = QStringLiteral("Settings/path");
+    {
+        const UnwritableSettings unwritable(GetParam().how);
+        ASSERT_TRUE(unwritable.active());
+        StoredSettings settings;
+        ASSERT_TRUE(settings.readable());
+        EXPECT_FALSE(settings.setValue(key, false));
+        EXPECT_FALSE(settings.setPreference(folderKey, QStringLiteral("/chosen")));
+        EXPECT_EQ(settings.flag(key), false);
+
+        const StoredSettings again;
+        EXPECT_TRUE(again.readable());
+        EXPECT_EQ(again.flag(key), false);
+        EXPECT_EQ(again.contains(key), true);
+        EXPECT_EQ(again.value(key), QVariant(false));
+        EXPECT_EQ(again.preference(folderKey, QStringLiteral("/default")), QVariant(QStringLiteral("/chosen")));
+        EXPECT_EQ(SettingsFolder::settingsFileState(path), before);
+    }
+    // Once the file can be written again, so can a value.
+    EXPECT_TRUE(StoredSettings().setValue(QStringLiteral("Notification/runCount"), 1));
+    EXPECT_EQ(StoredSettings().flag(key), false);
+
+    const auto lines = log.containing("cannot write the settings in ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::error);
+    EXPECT_NE(lines.front().message.find(path.toStdString() + " (" + GetParam().reason
+                  + "): changes last until the program ends"),
+        std::string::npos)
+        << lines.front().message;
+    EXPECT_EQ(log.count("cannot read the settings"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnwritable,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyFile", UnwritableSettings::How::ReadOnlyFile, true, "Permission denied"},
+        UnwritableCase{"ReadOnlyFolder", UnwritableSettings::How::ReadOnlyFolder, true, "Permission denied"},
+        UnwritableCase{"ReadOnlyFolderNoFile", UnwritableSettings::How::ReadOnlyFolder, false, "Permission denied"},
+        UnwritableCase{"FullDisk", UnwritableSettings::How::FullDisk, true, "the file could not be saved"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FlagCase {
     const char* name;
