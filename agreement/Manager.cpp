@@ -124,12 +124,18 @@ bool Manager::requestAcceptance()
         placeOverFocusWindow(dialog);
     if (dialog.exec() == QDialog::Accepted) {
         // Settings that cannot be read keep nothing: the acceptance holds for
-        // this run and is asked for again at the next start.
-        const bool stored = Base::StoredSettings().setValue(settingsKey(), true);
+        // this run and is asked for again at the next start. Settings that
+        // cannot be written keep it for this run, where it reads as accepted.
+        Base::StoredSettings settings;
+        const bool stored = settings.setValue(settingsKey(), true);
         Base::Log().info(QStringLiteral("Agreement accepted"));
-        if (!stored) {
+        if (!stored && !settings.readable()) {
             Base::Log().warning(QStringLiteral("Agreement acceptance not stored: the settings cannot be read"));
             return true;
+        }
+        if (!stored) {
+            Base::Log().warning(
+                QStringLiteral("Agreement acceptance not stored: the settings cannot be written; it holds for this run"));
         }
         emit acceptedChanged();
         return true;

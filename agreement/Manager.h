@@ -20,7 +20,8 @@ public:
     QString version() const { return version_; }
 
     QString settingsKey() const;
-    // True only when an acceptance is stored and the settings can be read.
+    // True only when the settings can be read and hold an acceptance, or one
+    // given in this run could not be written to them.
     bool isAccepted() const;
 
     // True when accepted before or now, or when there is no agreement text
@@ -30,6 +31,8 @@ public:
     // stored.
     // With settings that cannot be read it asks, and an acceptance holds for
     // this run only: nothing is stored and acceptedChanged is not emitted.
+    // With settings that cannot be written an acceptance holds for this run
+    // only, and is announced.
     bool requestAcceptance();
 
     // The folders searched for the text, in order; the application's folder

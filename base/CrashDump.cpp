@@ -129,6 +129,21 @@ QString storedVersionKey(const StoredSettings& settings)
     return defaultKey;
 }
 
+// The consent a start acts on. While the settings cannot be written a
+// withdrawal may have been lost: a stored consent is written again and
+// counts only when that reaches the file.
+CrashDump::SendAttachments startConsent()
+{
+    if (CrashDump::sendCrashAttachments() != CrashDump::Send)
+        return CrashDump::DoNotSend;
+    if (StoredSettings().setValue(sendAttachmentsKey, true))
+        return CrashDump::Send;
+    Log().error(context,
+        QStringLiteral("crash reports are not sent: the settings cannot be written, so a withdrawn consent may not "
+                       "have been kept"));
+    return CrashDump::DoNotSend;
+}
+
 void logSettingsFailure(const QString& reason)
 {
     Log().error(context, QStringLiteral("Failed to read settings ") + reason);
@@ -159,8 +174,8 @@ void CrashDump::setSendCrashAttachments(SendAttachments value)
         Log().warning(context, QStringLiteral("crash report consent not changed: the settings cannot be read"));
         return;
     }
-    if (value != Uninitialized)
-        settings.setValue(sendAttachmentsKey, value == Send);
+    if (value != Uninitialized && !settings.setValue(sendAttachmentsKey, value == Send))
+        Log().warning(context, QStringLiteral("crash report consent not stored: it holds for this run only"));
     setUploadSwitch(value);
     if (const auto crashDump = instance())
         emit crashDump->sendCrashAttachmentsChanged();
@@ -188,7 +203,8 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
     }
     // Reports go out only with the user's consent: a handler that might send
     // them without it is not started.
-    if (!setUploadSwitch(sendCrashAttachments() == Send ? Send : DoNotSend)) {
+    const SendAttachments consent = startConsent();
+    if (!setUploadSwitch(consent)) {
         Log().error(context, QStringLiteral("Crash handler not started: crash reports could be sent without consent"));
         return;
     }
@@ -205,7 +221,7 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
     annotations[utf8(storedVersionKey(settings))] = utf8(QCoreApplication::applicationVersion());
     const QString url = settings.preference(serverUrlKey, defaultServerUrl).toString();
     std::vector<std::string> attachments;
-    if (sendCrashAttachments() == Send) {
+    if (consent == Send) {
         for (const QString& path : attachmentPaths)
             attachments.push_back(utf8(path));
     }

@@ -41,7 +41,8 @@ public:
     static SendAttachments sendCrashAttachments();
     // Send stores true, DoNotSend false, Uninitialized nothing; the report
     // database's upload switch follows. A change is announced on the instance.
-    // Settings that cannot be read change nothing.
+    // Settings that cannot be read change nothing; a value that cannot be
+    // written holds for this run only.
     static void setSendCrashAttachments(SendAttachments value);
 
     // The reports that earlier runs left in the database at the first start.
@@ -51,6 +52,8 @@ public:
     // its reports, sets its upload switch to the consent and starts the
     // handler with the server stored under "Crash/ServerUrl" or else
     // defaultServerUrl, and with the attachments when the user consented.
+    // While the settings cannot be written a consent counts as none: a
+    // withdrawal may not have been kept.
     // A stored version annotation name that the crash settings document
     // would not take is logged and not used. Failures are logged.
     static void start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments);

@@ -134,7 +134,12 @@ bool MessageCenter::emitMessages(const QList<Message>& messages)
         const QString key = shownKey(message.id);
         const bool shown = settings.flag(key).value_or(false);
         if (!shown || message.permanent) {
-            settings.setValue(key, true);
+            // A message shown once whose showing cannot be stored would be
+            // shown again at each start: it is not shown.
+            if (!settings.setValue(key, true) && !message.permanent) {
+                logger_.warning("message not shown: the settings cannot be written");
+                continue;
+            }
             emit messageReceived(message);
             if (!shown && i != messages.size() - 1)
                 return false;

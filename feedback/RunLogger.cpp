@@ -96,13 +96,20 @@ void RunLogger::logRun(bool openThanksPage, bool sendAnalytics)
         return;
     }
     const int previous = *known;
+    const QString lastVersion = settings.value(lastVersionKey, QStringLiteral("0.0.0.0"))->toString();
+    // The largest count stays: one more would wrap to a negative, a first run.
+    // A run that cannot be recorded would come back as the same run at each
+    // start: it is neither reported nor counted, and the count is unknown.
+    if (!settings.setValue(runCountKey, previous < std::numeric_limits<int>::max() ? previous + 1 : previous)
+        || !settings.setValue(lastVersionKey, QCoreApplication::applicationVersion())) {
+        cachedRunCount().emplace(std::nullopt);
+        Logger().warning("run not recorded: the settings cannot be written");
+        return;
+    }
     if (sendAnalytics && Analytics::instance())
         sendRunEvents(previous, settings);
     if (openThanksPage)
-        checkThanksPage(previous, settings.value(lastVersionKey, QStringLiteral("0.0.0.0"))->toString());
-    // The largest count stays: one more would wrap to a negative, a first run.
-    settings.setValue(runCountKey, previous < std::numeric_limits<int>::max() ? previous + 1 : previous);
-    settings.setValue(lastVersionKey, QCoreApplication::applicationVersion());
+        checkThanksPage(previous, lastVersion);
 }
 
 void RunLogger::sendRunEvents(int previousRuns, Base::StoredSettings& settings)

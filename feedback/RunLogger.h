@@ -21,14 +21,16 @@ class RunLogger : public Base::SafeSingleton<RunLogger> {
 public:
     RunLogger();
 
-    // Records one run: analytics events (with sendAnalytics and a live
-    // analytics service), the thank-you page (with openThanksPage), then the
-    // count grows by one and the current application version is stored.
+    // Records one run: the count grows by one and the current application
+    // version is stored, then the analytics events (with sendAnalytics and a
+    // live analytics service) and the thank-you page (with openThanksPage).
     // Settings that cannot be read, or a stored count that is no whole
-    // number, record nothing: no events, no page, no count.
+    // number, record nothing: no events, no page, no count. A count that
+    // cannot be written gives no events and no page either.
     static void logRun(bool openThanksPage, bool sendAnalytics);
     // The stored number of runs, read once per process; never below 0, and
-    // unknown when the settings cannot be read or the count is no whole number.
+    // unknown when the settings cannot be read, the count is no whole number
+    // or this run's count could not be written.
     static std::optional<int> runCount();
     // For tests that share a process: the next runCount() reads the store again.
     static void forgetRunCountForTesting();

@@ -5,11 +5,13 @@
 #include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
+#include "UnwritableSettings.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
@@ -315,6 +317,35 @@ INSTANTIATE_TEST_SUITE_P(Table, AgreementUnreadableText,
             },
             "eula.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An acceptance the settings cannot take holds for this run, and the log
+// says why it was not stored.
+TEST_F(AgreementManager, AnAcceptanceThatCannotBeWrittenHoldsForThisRunAndSaysSo)
+{
+    QDir().mkpath(QFileInfo(settingsFile()).path());
+    {
+        QFile file(settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Notification]\nrunCount=3\n");
+    }
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(settingsFile());
+    writeFile("eula.txt", "terms");
+    Manager manager("vexapixshrink", "eula", 1);
+    lumora::test::SignalCounter accepted(&manager, &Manager::acceptedChanged);
+    lumora::test::LogCapture capture;
+    const lumora::test::UnwritableSettings unwritable(lumora::test::UnwritableSettings::How::ReadOnlyFile);
+    ASSERT_TRUE(unwritable.active());
+
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
+    EXPECT_TRUE(manager.requestAcceptance());
+    EXPECT_EQ(shownText, "terms");
+    EXPECT_EQ(capture.count("Agreement acceptance not stored: the settings cannot be written; it holds for this run"),
+        1u);
+    EXPECT_EQ(capture.count("the settings cannot be read"), 0u);
+    EXPECT_EQ(accepted.count, 1);
+    EXPECT_TRUE(manager.isAccepted());
+    EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(settingsFile()), before);
+}
 
 struct UnreadableCase {
     const char* name;

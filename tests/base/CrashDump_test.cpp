@@ -7,6 +7,7 @@
 #include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
+#include "UnwritableSettings.h"
 
 #include "lumora/http/HttpApplicationContext.h"
 #include "lumora/http/HttpRequestsPool.h"
@@ -24,6 +25,9 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace lumora::test;
 using namespace std::chrono_literals;
@@ -459,6 +463,46 @@ TEST_F(CrashDumpTest, AConsentWithdrawnWhileRunningTurnsOffASwitchThatCannotBeWr
             ::_exit(reports.settings().uploadsEnabled ? 2 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A consent withdrawn where the settings cannot be written holds for its run
+// only; at the next start, the settings still unwritable, nothing is sent.
+TEST_F(CrashDumpTest, AWithdrawalThatCannotBeStoredIsNotUndoneAtTheNextStart)
+{
+    const QStringList attachments{QStringLiteral("/logs/a.log")};
+    store(QStringLiteral("Crash/SendCrashAttachments"), true);
+    auto calls = std::make_shared<std::vector<StartCall>>();
+    CrashDump::setHandlerClientForTesting(std::make_unique<RecordingClient>(calls, true, false));
+    CrashDump::start(database(), defaultUrl, attachments);
+    Platform::Crash::ReportDatabase reports;
+    ASSERT_TRUE(reports.open(utf8(database())));
+    ASSERT_TRUE(reports.settings().uploadsEnabled);
+    ASSERT_EQ(calls->size(), 1u);
+    ASSERT_EQ(calls->front().attachments.size(), 1u);
+
+    const QString path = QSettings().fileName();
+    const QByteArray before = SettingsFolder::settingsFileState(path);
+    LogCapture log;
+    const UnwritableSettings unwritable(UnwritableSettings::How::ReadOnlyFile);
+    ASSERT_TRUE(unwritable.active());
+    // The run that withdraws it, as a process of its own: what QSettings
+    // holds in memory ends with it.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CrashDump::setSendCrashAttachments(CrashDump::DoNotSend);
+        ::_exit(CrashDump::sendCrashAttachments() == CrashDump::DoNotSend ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the withdrawal holds for its run";
+    ASSERT_EQ(SettingsFolder::settingsFileState(path), before) << "the file still holds the consent";
+
+    CrashDump::start(database(), defaultUrl, attachments);
+    ASSERT_EQ(calls->size(), 2u);
+    EXPECT_TRUE(calls->back().attachments.empty());
+    EXPECT_FALSE(reports.settings().uploadsEnabled);
+    EXPECT_EQ(log.count("crash reports are not sent: the settings cannot be written"), 1u);
 }
 
 TEST_F(CrashDumpTest, SetSendCrashAttachmentsStoresAnnouncesAndSwitchesUploads)

@@ -12,6 +12,7 @@
 #include "LoopbackServer.h"
 #include "SettingsFolder.h"
 #include "TempDir.h"
+#include "UnwritableSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +129,32 @@ TEST_F(MessageCenterTest, APermanentMessageComesOnEveryDownloadBeforeTheNewOne)
     EXPECT_EQ(timer(*centre)->interval(), 21600000) << "the new message was the last";
     reloadAndWait(*centre);
     EXPECT_EQ(emitted, (QStringList{"p", "p", "a", "p"}));
+}
+
+// A message shown once whose showing cannot be stored would come back at
+// each start: it is not shown. A permanent message still comes each time.
+TEST_F(MessageCenterTest, AMessageWhoseShowingCannotBeStoredIsNotShown)
+{
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[MessageCenter]\nolder=true\n");
+    file.close();
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(path);
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        answer(200, "<m><message><id>p</id><permanent>true</permanent><content>always</content></message>"
+                    "<message><id>a</id><content>once</content></message></m>"));
+    auto centre = makeCentre(urlOf(server));
+    const lumora::test::UnwritableSettings unwritable(lumora::test::UnwritableSettings::How::ReadOnlyFile);
+    ASSERT_TRUE(unwritable.active());
+    reloadAndWait(*centre);
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"p", "p"}));
+    EXPECT_EQ(log.count("message not shown: the settings cannot be written"), 1u);
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"p", "p", "p"}));
+    EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path), before);
 }
 
 TEST_F(MessageCenterTest, FailedDownloadsWaitLongAndChangeNoFlag)

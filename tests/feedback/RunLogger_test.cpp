@@ -10,6 +10,7 @@
 #include "BlankLinks.h"
 #include "LogCapture.h"
 #include "SettingsFolder.h"
+#include "UnwritableSettings.h"
 #include "UrlRecorder.h"
 
 #include <QDesktopServices>
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -203,6 +205,37 @@ INSTANTIATE_TEST_SUITE_P(Table, RunLoggerStoredCount,
         StoredCountCase{"BeyondInt", "99999999999", nullptr, "99999999999"},
         StoredCountCase{"Boolean", "true", nullptr, "true"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run whose count cannot be written would come back as the same run at
+// each start: no events, no page, and its count is unknown.
+TEST_F(RunLoggerTest, ARunThatCannotBeWrittenIsNeitherReportedNorCounted)
+{
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Agreement]\neula_v1=true\n[Analytics]\naffiliateId=partner\n[Notification]\nlastVersion=1.4.0.0\n"
+               "runCount=7\n");
+    file.close();
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(path);
+    Agreement::Manager::create(QStringLiteral("vexapixshrink"), QStringLiteral("eula"), 1);
+    start();
+    lumora::test::LogCapture capture;
+    {
+        const lumora::test::UnwritableSettings unwritable(lumora::test::UnwritableSettings::How::ReadOnlyFile);
+        ASSERT_TRUE(unwritable.active());
+        RunLogger::logRun(true, true);
+    }
+    // A page would be due one second after the run; this fires after it.
+    bool pageWasDue = false;
+    QTimer::singleShot(1000, [&] { pageWasDue = true; });
+    ASSERT_TRUE(eventually([&] { return pageWasDue; }));
+    EXPECT_TRUE(server.hits().empty()) << server.hits().front().target;
+    EXPECT_TRUE(recorder.opened.isEmpty()) << recorder.opened.value(0).toString().toStdString();
+    EXPECT_EQ(capture.count("run not recorded: the settings cannot be written"), 1u);
+    EXPECT_FALSE(RunLogger::runCount().has_value());
+    EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path), before);
+}
 
 TEST_F(RunLoggerTest, WithoutAnalyticsTheRunIsStillCounted)
 {
