@@ -227,11 +227,17 @@ bool AtomicFile::commit(int* errorOut)
         return false;
     }
     FILE* file = std::exchange(file_, nullptr);
+    written_ = WrittenFile();
     int error = 0;
     if (std::fflush(file) != 0 || std::ferror(file))
         error = errno != 0 ? errno : EIO;
     // The data must be on the disk before the name points at it.
     if (error == 0 && ::fsync(::fileno(file)) != 0)
+        error = errno;
+    // What the target will be, asked of the file itself: the name may come
+    // to stand for another file the moment it is given.
+    struct stat status {};
+    if (error == 0 && ::fstat(::fileno(file), &status) != 0)
         error = errno;
     // A second descriptor of the same open file keeps the lock past the close.
     const int held = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
@@ -251,6 +257,7 @@ bool AtomicFile::commit(int* errorOut)
         report(errorOut, error);
         return false;
     }
+    written_ = WrittenFile::of(status);
     return true;
 }
 

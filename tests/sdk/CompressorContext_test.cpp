@@ -1,4 +1,5 @@
 #include "lumora/AsyncContext.h"
+#include "lumora/WrittenFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 #include "lumora/docshrink/ErrorCategory.h"
 #include "lumora/pixshrink/ErrorCategory.h"
@@ -23,6 +24,9 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace lumora;
 using namespace lumora::compressor;
@@ -461,6 +465,55 @@ TEST(CompressorContext, PdfTaskTellsWhetherItPlacedItsResult)
         EXPECT_EQ(answers.all().back().code.value() == 0, c.written) << answers.all().back().code.message();
         EXPECT_EQ(written->load(), c.written);
         EXPECT_EQ(fs::exists(dir / c.name), c.written || std::string(c.name) == "taken.pdf");
+    }
+    context->stop();
+}
+
+// Both engines tell the file they placed as they wrote it: its name may stand
+// for another file by the time the answer is read. A copy put at the name
+// with the same bytes and time is not it.
+TEST(CompressorContext, EveryTaskTellsTheFileItPlaced)
+{
+    test::TempDir dir;
+    const fs::path pdf = dir / "in.pdf";
+    std::ofstream(pdf.string(), std::ios::binary)
+        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    auto context = ApplicationContext::create();
+    Answers answers;
+    std::size_t asked = 0;
+    for (const bool image : {true, false}) {
+        const fs::path result = dir / (image ? "out.jpg" : "out.pdf");
+        SCOPED_TRACE(result.string());
+        Task task = image ? imageTask(test::drawPicture(64, 48, 3), pixshrink::ImageFormat::Jpeg, 50)
+                          : pdfTask(pdf.string());
+        const auto written = std::make_shared<std::atomic<bool>>(false);
+        const auto writtenFile = std::make_shared<WrittenFile>();
+        if (image) {
+            task.imageTask->parameters.written = written;
+            task.imageTask->parameters.writtenFile = writtenFile;
+        } else {
+            task.pdfTask->written = written;
+            task.pdfTask->writtenFile = writtenFile;
+        }
+        context->compress(std::move(task), result.string(), answers.completion());
+        ASSERT_TRUE(answers.waitFor(++asked));
+        ASSERT_EQ(answers.all().back().code.value(), 0) << answers.all().back().code.message();
+        ASSERT_TRUE(written->load());
+        struct stat placed {};
+        ASSERT_EQ(::lstat(result.c_str(), &placed), 0);
+        EXPECT_TRUE(writtenFile->isUnchanged(placed));
+        EXPECT_EQ(writtenFile->bytes, test::contentOf(result).size());
+
+        const fs::path copy = dir / "copy";
+        std::ofstream(copy.string(), std::ios::binary) << test::contentOf(result);
+        const struct timespec times[2] = {placed.st_atim, placed.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+        fs::rename(copy, result);
+        struct stat swapped {};
+        ASSERT_EQ(::lstat(result.c_str(), &swapped), 0);
+        ASSERT_EQ(swapped.st_size, placed.st_size);
+        EXPECT_FALSE(writtenFile->isUnchanged(swapped));
     }
     context->stop();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumora/WrittenFile.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -39,6 +41,10 @@ public:
     // Drops what was written; the target stays as it was.
     void discard();
 
+    // After a commit that succeeded: the file it placed at the target, as
+    // its descriptor told before it was closed.
+    const WrittenFile& written() const { return written_; }
+
     // Temporary files are named ".lumora-xxxx-xxxx-xxxx-xxxx.tmp" (x a random
     // lower-case hex digit) in the target's folder; only names of that shape
     // are taken for them.
@@ -67,6 +73,7 @@ private:
     Existing existing_;
     std::string temporary_;
     FILE* file_ = nullptr;
+    WrittenFile written_;
 };
 
 } // namespace lumora

@@ -247,8 +247,8 @@ void ApplicationContextImpl::compressPdf(PdfTask task, std::string resultPath, C
 {
     postJob(&ApplicationContextImpl::pdfContext, std::move(resultPath), std::move(completion),
         [task = std::move(task)](docshrink::ApplicationContext& context, std::string path) mutable {
-            auto result = context.compress(
-                task.quality, std::move(task.inputPath), std::move(path), task.keepExisting, task.inputBytes);
+            auto result = context.compress(task.quality, std::move(task.inputPath), std::move(path),
+                task.keepExisting, task.inputBytes, task.writtenFile);
             // The PDF routine places its result only when it succeeds.
             if (task.written && !result.first)
                 *task.written = true;

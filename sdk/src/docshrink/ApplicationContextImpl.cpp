@@ -12,10 +12,11 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create()
 }
 
 std::pair<std::error_code, std::string> ApplicationContextImpl::compress(int64_t quality, std::string&& inputPath,
-    std::string&& resultPath, bool keepExisting, std::shared_ptr<std::atomic<int64_t>> inputBytes)
+    std::string&& resultPath, bool keepExisting, std::shared_ptr<std::atomic<int64_t>> inputBytes,
+    std::shared_ptr<WrittenFile> writtenFile)
 {
-    auto routine =
-        std::make_shared<Docshrink>(quality, std::move(inputPath), resultPath, keepExisting, std::move(inputBytes));
+    auto routine = std::make_shared<Docshrink>(
+        quality, std::move(inputPath), resultPath, keepExisting, std::move(inputBytes), std::move(writtenFile));
     std::string path = std::move(resultPath);
     int value = 5;
     try {

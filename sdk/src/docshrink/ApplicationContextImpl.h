@@ -8,7 +8,8 @@ class ApplicationContextImpl : public ApplicationContext, public std::enable_sha
 public:
     using ApplicationContext::compress;
     std::pair<std::error_code, std::string> compress(int64_t quality, std::string&& inputPath,
-        std::string&& resultPath, bool keepExisting, std::shared_ptr<std::atomic<int64_t>> inputBytes) override;
+        std::string&& resultPath, bool keepExisting, std::shared_ptr<std::atomic<int64_t>> inputBytes,
+        std::shared_ptr<WrittenFile> writtenFile) override;
 
 protected:
     ApplicationContextImpl() = default;

@@ -187,12 +187,13 @@ bool sameFile(const struct stat& a, const struct stat& b)
 } // namespace
 
 Docshrink::Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting,
-    std::shared_ptr<std::atomic<int64_t>> inputBytes)
+    std::shared_ptr<std::atomic<int64_t>> inputBytes, std::shared_ptr<WrittenFile> writtenFile)
     : quality(quality)
     , inputPath(std::move(inputPath))
     , resultPath(std::move(resultPath))
     , keepExisting(keepExisting)
     , inputBytes(std::move(inputBytes))
+    , writtenFile(std::move(writtenFile))
 {
 }
 
@@ -786,7 +787,11 @@ int Docshrink::finish()
     // The writer reads the data again.
     if (source->readError() != 0)
         return 3;
-    return writer->commit() ? 0 : 1;
+    if (!writer->commit())
+        return 1;
+    if (writtenFile)
+        *writtenFile = writer->written();
+    return 0;
 }
 
 std::vector<uint8_t> Docshrink::cmykToRgb(const std::vector<uint8_t>& cmyk)

@@ -186,6 +186,8 @@ void Pixshrink::writeToFile(const image::RawData& data)
         throw std::runtime_error("Pixshrink::writeToFile: file opening error");
     if (std::fwrite(data.data(), 1, data.size(), file.file()) != data.size() || !file.commit())
         throw std::runtime_error("Pixshrink::writeToFile: image saving error");
+    if (parameters.writtenFile)
+        *parameters.writtenFile = file.written();
     if (parameters.written)
         *parameters.written = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumora/WrittenFile.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,9 @@ struct PdfTask {
     // When set, turned true once the result stands at the result path, before
     // the task is answered: also when a stop drops the answer.
     std::shared_ptr<std::atomic<bool>> written = nullptr;
+    // When set, given the result that stands at the result path before
+    // written turns true: read it once written is true.
+    std::shared_ptr<WrittenFile> writtenFile = nullptr;
 };
 
 } // namespace lumora::compressor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumora/AtomicFile.h"
+#include "lumora/WrittenFile.h"
 #include "lumora/docshrink/ImageInfo.h"
 #include "lumora/image/Image.h"
 
@@ -29,9 +30,11 @@ class Docshrink {
 public:
     // With keepExisting, a file at the result path by the time it is
     // written is kept and the copy fails. inputBytes, when set, is given the
-    // input's size as it is opened.
+    // input's size as it is opened; writtenFile, when set, the result as it
+    // was placed.
     Docshrink(int64_t quality, std::string&& inputPath, std::string resultPath, bool keepExisting = false,
-        std::shared_ptr<std::atomic<int64_t>> inputBytes = nullptr);
+        std::shared_ptr<std::atomic<int64_t>> inputBytes = nullptr,
+        std::shared_ptr<WrittenFile> writtenFile = nullptr);
     ~Docshrink();
     Docshrink(const Docshrink&) = delete;
     Docshrink& operator=(const Docshrink&) = delete;
@@ -83,6 +86,7 @@ private:
     std::string resultPath;
     bool keepExisting;
     std::shared_ptr<std::atomic<int64_t>> inputBytes;
+    std::shared_ptr<WrittenFile> writtenFile;
     std::map<uint32_t, uint32_t> replacedObjects;
     std::vector<QPDFObjectHandle> newImages;
     std::vector<QPDFObjectHandle> imageReferences;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumora/WrittenFile.h"
 #include "lumora/pixshrink/ImageFormat.h"
 
 #include <boost/optional.hpp>
@@ -23,6 +24,9 @@ struct Parameters {
     // whatever the code: a desired weight missed even at quality 0 (code 2)
     // is written, one the search gives up on (code 2 too) is not.
     std::shared_ptr<std::atomic<bool>> written;
+    // When set, given the result that stands at the result path before
+    // written turns true: read it once written is true.
+    std::shared_ptr<WrittenFile> writtenFile;
 };
 
 } // namespace lumora::pixshrink
