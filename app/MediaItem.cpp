@@ -22,7 +22,6 @@
 #include "picture/PictureDecoder.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -155,9 +154,28 @@ QString reportedExtension(const QString& inputPath, const QString& extension)
     return accepted.contains(extension) ? extension : QStringLiteral("other");
 }
 
-int64_t modifiedMs(const QFileInfo& info)
+// What stands at the output's name now, a link not followed: 0, or the errno
+// value when the name cannot be looked at.
+int outputStatus(const QString& path, struct stat& status)
 {
-    return info.lastModified().toMSecsSinceEpoch();
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
+}
+
+// Empty when the output's name still stands for the file the engine placed
+// there, changed since or not; else why not, as the item's line says it.
+QString notTheFileWritten(const QString& path, const lumora::WrittenFile& written)
+{
+    struct stat status {};
+    const int error = outputStatus(path, status);
+    if (error == ENOENT)
+        return QStringLiteral("the output %1 was removed meanwhile by another program, not compressed").arg(path);
+    if (error != 0)
+        return QStringLiteral("the output %1 cannot be looked at (%2), not compressed")
+            .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+    if (static_cast<uint64_t>(status.st_dev) != written.device || static_cast<uint64_t>(status.st_ino) != written.inode)
+        return QStringLiteral("the output %1 was replaced meanwhile by another program and is kept, not compressed")
+            .arg(path);
+    return QString();
 }
 
 // The picture in the engine's pixels (gray and alpha as RGBA, which
@@ -652,9 +670,11 @@ lumora::pixshrink::Parameters MediaItem::compressionParameters() const
 
 bool MediaItem::outputRemovable() const
 {
-    const QFileInfo info(outputFilePath_);
-    return writtenSize_ >= 0 && isRegularFile(outputFilePath_) && info.size() == writtenSize_
-        && modifiedMs(info) == writtenModified_;
+    // The name itself must stand for the file written: a link put there
+    // meanwhile is not the item's, whatever it points at.
+    struct stat status {};
+    return written_ && !outputFilePath_.isEmpty() && outputStatus(outputFilePath_, status) == 0
+        && written_->isUnchanged(status);
 }
 
 bool MediaItem::removeOutputFile()
@@ -894,23 +914,33 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
     }
     QPointer<MediaItem> guard(this);
     // Whether the engine placed its result: the image engine also when it
-    // answers a failure, the PDF engine only when it succeeds.
+    // answers a failure, the PDF engine only when it succeeds. The file it
+    // placed is told by the engine, not read at the name, which another
+    // program may have given to another file since.
     const auto written = std::make_shared<std::atomic<bool>>(false);
-    if (task.imageTask)
+    const auto writtenFile = std::make_shared<lumora::WrittenFile>();
+    if (task.imageTask) {
         task.imageTask->parameters.written = written;
-    else if (task.pdfTask)
+        task.imageTask->parameters.writtenFile = writtenFile;
+    } else if (task.pdfTask) {
         task.pdfTask->written = written;
+        task.pdfTask->writtenFile = writtenFile;
+    }
     // The PDF engine reads the input when its turn comes: its savings are
     // of the file it read.
     const std::shared_ptr<std::atomic<int64_t>> read = task.pdfTask ? task.pdfTask->inputBytes : nullptr;
     taskRunning_ = true;
     taskWritten_ = written;
+    taskWrittenFile_ = writtenFile;
     engine->compress(std::move(task), outputFilePath_.toUtf8().toStdString(),
         // The slot goes with the completion, once the engine has let go of the pixels.
-        [guard, written, read, slot = std::move(slot)](std::error_code errorCode, std::string resultPath) {
+        [guard, written, writtenFile, read, slot = std::move(slot)](
+            std::error_code errorCode, std::string resultPath) {
             if (guard.isNull())
                 return;
-            const bool placed = *written;
+            boost::optional<lumora::WrittenFile> placed;
+            if (*written)
+                placed = *writtenFile;
             const int64_t readBytes = read ? read->load() : -1;
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -921,6 +951,7 @@ void MediaItem::submit(lumora::compressor::Task task, std::shared_ptr<void> slot
                         guard->takeInputBytes(static_cast<uint64_t>(readBytes));
                     guard->taskRunning_ = false;
                     guard->taskWritten_.reset();
+                    guard->taskWrittenFile_.reset();
                     guard->onCompressed(errorCode, resultPath, placed);
                     if (guard)
                         emit guard->taskEnded();
@@ -934,18 +965,20 @@ void MediaItem::endTaskUnanswered()
     if (!taskRunning_)
         return;
     taskRunning_ = false;
-    if (taskWritten_ && *taskWritten_)
-        keepAsWritten(QFileInfo(outputFilePath_));
+    if (taskWritten_ && *taskWritten_ && taskWrittenFile_)
+        keepAsWritten(*taskWrittenFile_);
     taskWritten_.reset();
+    taskWrittenFile_.reset();
 }
 
-void MediaItem::onCompressed(std::error_code errorCode, const std::string&, bool written)
+void MediaItem::onCompressed(
+    std::error_code errorCode, const std::string&, const boost::optional<lumora::WrittenFile>& written)
 {
     const QFileInfo info(outputFilePath_);
     if (errorCode.value() != 0 && written) {
         // A target size missed even at the lowest quality: the item fails,
         // but the file is its own, for "Delete Files" to remove.
-        keepAsWritten(info);
+        keepAsWritten(*written);
         enterError(CompressError,
             QStringLiteral("the engine failed (%1) and wrote its result all the same to %2")
                 .arg(QString::fromStdString(errorCode.message()), outputFilePath_));
@@ -958,11 +991,15 @@ void MediaItem::onCompressed(std::error_code errorCode, const std::string&, bool
     } else if (errorCode.value() != 0) {
         enterError(CompressError,
             QStringLiteral("the engine failed (%1), not compressed").arg(QString::fromStdString(errorCode.message())));
-    } else if (!info.exists()) {
+    } else if (!written) {
         enterError(InvalidOutputError, QStringLiteral("the engine wrote no %1, not compressed").arg(outputFilePath_));
+    } else if (const QString lost = notTheFileWritten(outputFilePath_, *written); !lost.isEmpty()) {
+        // Whatever stands there now is not what the engine wrote: neither
+        // its size nor the file is the item's.
+        enterError(InvalidOutputError, lost);
     } else {
-        outputBytes_ = static_cast<uint64_t>(info.size());
-        keepAsWritten(info);
+        outputBytes_ = written->bytes;
+        keepAsWritten(*written);
         emit outputSizeChanged();
         emit savingsChanged();
         if (outputBytes_ >= inputBytes_ && sameFormat(inputExtension_, outputExtension_)) {
@@ -976,10 +1013,9 @@ void MediaItem::onCompressed(std::error_code errorCode, const std::string&, bool
         reportCompression(QString::fromStdString(errorCode.message())), boost::none, QVariantMap(), true);
 }
 
-void MediaItem::keepAsWritten(const QFileInfo& output)
+void MediaItem::keepAsWritten(const lumora::WrittenFile& output)
 {
-    writtenSize_ = output.size();
-    writtenModified_ = modifiedMs(output);
+    written_ = output;
 }
 
 void MediaItem::enterError(Error error)

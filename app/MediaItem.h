@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumora/WrittenFile.h"
 #include "lumora/image/Image.h"
 #include "lumora/pixshrink/Parameters.h"
 #include "picture/EnginePixels.h"
@@ -22,8 +23,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-
-class QFileInfo;
 
 namespace Base::Qml {
 class ImageProvider;
@@ -280,10 +279,12 @@ private:
     // size read when the item was made.
     void takeInputBytes(uint64_t bytes);
     void submit(lumora::compressor::Task task, std::shared_ptr<void> slot = {});
-    // written: the engine placed its result, whatever the code.
-    void onCompressed(std::error_code errorCode, const std::string& resultPath, bool written);
-    // Remembers the output as the item wrote it.
-    void keepAsWritten(const QFileInfo& output);
+    // written: the result the engine placed, whatever the code; none when
+    // it placed none.
+    void onCompressed(
+        std::error_code errorCode, const std::string& resultPath, const boost::optional<lumora::WrittenFile>& written);
+    // Remembers the output as the engine placed it.
+    void keepAsWritten(const lumora::WrittenFile& output);
     void enterError(Error error);
     // With a line that says why and names the input.
     void enterError(Error error, const QString& why);
@@ -305,13 +306,14 @@ private:
     Error error_ = NoError;
     // Kills the decoding of the input when the item goes.
     std::shared_ptr<Picture::DecodeCancel> decodeCancel_;
-    // What the output the item wrote looked like, to recognise it when
-    // deleting; -1 while it wrote none.
-    int64_t writtenSize_ = -1;
-    int64_t writtenModified_ = -1;
+    // The output the item wrote, as the engine placed it, to recognise it
+    // when deleting; none while it wrote none.
+    boost::optional<lumora::WrittenFile> written_;
     bool taskRunning_ = false;
-    // Set by the engine once it has placed the running task's result.
+    // Set by the engine once it has placed the running task's result, which
+    // taskWrittenFile_ then tells.
     std::shared_ptr<std::atomic<bool>> taskWritten_;
+    std::shared_ptr<lumora::WrittenFile> taskWrittenFile_;
 };
 
 } // namespace ViewModel

@@ -26,6 +26,7 @@
 #include "picture/PictureFile.h"
 #include "HostilePictures.h"
 #include "ImageTestSupport.h"
+#include "InterceptedEngine.h"
 #include "ScriptedEngine.h"
 #include "LogCapture.h"
 #include "OpenFiles.h"
@@ -84,6 +85,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 QT_END_NAMESPACE
 
 using ViewModel::MediaItem;
+using lumora::test::InterceptedEngine;
 using lumora::test::ScriptedEngine;
 
 namespace {
@@ -124,6 +126,12 @@ protected:
     QSharedPointer<ViewModel::Settings> realSettings()
     {
         return withPath(QSharedPointer<ViewModel::Settings>::create(nullptr));
+    }
+    // The real engine, its answers passing intercepted's hook.
+    QSharedPointer<ViewModel::Settings> interceptedSettings()
+    {
+        intercepted = std::make_shared<InterceptedEngine>();
+        return withPath(QSharedPointer<ViewModel::Settings>::create(nullptr, intercepted));
     }
     QSharedPointer<ViewModel::Settings> withPath(QSharedPointer<ViewModel::Settings> settings)
     {
@@ -212,6 +220,7 @@ protected:
     lumora::test::TempDir dir;
     lumora::test::LogCapture log;
     std::shared_ptr<ScriptedEngine> engine;
+    std::shared_ptr<InterceptedEngine> intercepted;
     QSharedPointer<ViewModel::AdvancedCompressingSettings> advanced;
     QSharedPointer<Base::Qml::ImageProvider> provider;
 };
@@ -1358,6 +1367,220 @@ TEST_F(MediaItemTest, ATargetTheSearchCannotReachKeepsAFileMadeMeanwhile)
     QFile kept(output);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("theirs"));
+}
+
+namespace {
+
+// How another program takes the output's name for a file of its own.
+enum class Swap {
+    None,
+    // A file of other bytes renamed over it.
+    Theirs,
+    // A copy renamed over it, of the same bytes and time.
+    Copy,
+    // The file moved away and a link to it left at its name.
+    Link,
+    Removed,
+};
+
+void swapOutput(const QString& path, Swap swap)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray other = QFile::encodeName(path + QStringLiteral(".other"));
+    switch (swap) {
+    case Swap::None:
+        return;
+    case Swap::Theirs: {
+        QFile theirs(QString::fromLocal8Bit(other));
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        theirs.write("theirs");
+        theirs.close();
+        ASSERT_EQ(::rename(other.constData(), name.constData()), 0);
+        return;
+    }
+    case Swap::Copy: {
+        struct stat status {};
+        ASSERT_EQ(::lstat(name.constData(), &status), 0);
+        ASSERT_TRUE(QFile::copy(path, QString::fromLocal8Bit(other)));
+        const struct timespec times[2] = {status.st_atim, status.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, other.constData(), times, 0), 0);
+        ASSERT_EQ(::rename(other.constData(), name.constData()), 0);
+        return;
+    }
+    case Swap::Link:
+        ASSERT_EQ(::rename(name.constData(), other.constData()), 0);
+        ASSERT_EQ(::symlink(other.constData(), name.constData()), 0);
+        return;
+    case Swap::Removed:
+        ASSERT_EQ(::unlink(name.constData()), 0);
+        return;
+    }
+}
+
+// Whether the output's name still stands for what the swap put there.
+bool swappedInStays(const QString& path, Swap swap)
+{
+    const QFileInfo info(path);
+    switch (swap) {
+    case Swap::Theirs: {
+        QFile theirs(path);
+        return theirs.open(QIODevice::ReadOnly) && theirs.readAll() == "theirs";
+    }
+    case Swap::Copy:
+        return info.exists() && !info.isSymLink();
+    case Swap::Link:
+        return info.isSymLink() && info.exists();
+    case Swap::None:
+    case Swap::Removed:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+// Another program puts a file of its own at the output's name after the
+// engine wrote it but before its answer is read: its size is not the item's
+// result, nor is the file the item's to delete.
+TEST_F(MediaItemTest, AnOutputReplacedBeforeTheAnswerIsNotTheItems)
+{
+    const char* const replaced = " was replaced meanwhile by another program and is kept, not compressed";
+    const struct {
+        const char* name;
+        bool pdf;
+        Swap swap;
+        const char* line;
+    } cases[] = {
+        {"replaced picture", false, Swap::Theirs, replaced},
+        {"replaced pdf", true, Swap::Theirs, replaced},
+        {"copy of the same time", false, Swap::Copy, replaced},
+        {"removed", false, Swap::Removed, " was removed meanwhile by another program, not compressed"},
+    };
+    auto settings = interceptedSettings();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Swap swap = c.swap;
+        intercepted->setHook([swap](const std::string& path) {
+            swapOutput(QString::fromStdString(path), swap);
+            return true;
+        });
+        QString input;
+        if (c.pdf) {
+            select(ViewModel::SameAsInput);
+            input = writeOnePageImagePdf(QStringLiteral("swapped%1.pdf").arg(index++));
+        } else {
+            select(ViewModel::Jpeg);
+            input = writeImage(QStringLiteral("swapped%1.png").arg(index++), transparentCorner());
+        }
+        auto item = make(input, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidOutputError);
+        EXPECT_EQ(log.count("the output " + item->outputFilePath().toStdString() + c.line + ": " + input.toStdString()),
+            1u);
+        EXPECT_EQ(item->outputBytes(), 0u);
+        EXPECT_EQ(item->savings(), 0);
+        EXPECT_FALSE(item->outputRemovable());
+        EXPECT_FALSE(item->removeOutputFile());
+        if (swap != Swap::Removed) {
+            EXPECT_TRUE(swappedInStays(item->outputFilePath(), swap));
+        }
+    }
+}
+
+// Once the item has its output, another program's file put at its name is
+// not deleted with the item's files, even of the same size and time, nor a
+// link left there to the item's file moved away.
+TEST_F(MediaItemTest, AFileSwappedInAfterTheAnswerIsNotDeleted)
+{
+    const struct {
+        const char* name;
+        bool pdf;
+        Swap swap;
+        bool removable;
+    } cases[] = {
+        {"own picture", false, Swap::None, true},
+        {"own pdf", true, Swap::None, true},
+        {"copy of a picture", false, Swap::Copy, false},
+        {"copy of a pdf", true, Swap::Copy, false},
+        {"link to the picture moved away", false, Swap::Link, false},
+    };
+    auto settings = realSettings();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString input;
+        if (c.pdf) {
+            select(ViewModel::SameAsInput);
+            input = writeOnePageImagePdf(QStringLiteral("kept%1.pdf").arg(index++));
+        } else {
+            select(ViewModel::Jpeg);
+            input = writeImage(QStringLiteral("kept%1.png").arg(index++), transparentCorner());
+        }
+        auto item = make(input, settings);
+        waitFinal(item);
+        ASSERT_TRUE(endedCompressed(*item)) << item->error();
+        EXPECT_EQ(item->outputBytes(), static_cast<uint64_t>(QFileInfo(item->outputFilePath()).size()));
+        swapOutput(item->outputFilePath(), c.swap);
+        EXPECT_EQ(item->outputRemovable(), c.removable);
+        EXPECT_EQ(item->removeOutputFile(), c.removable);
+        if (c.removable) {
+            EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()) || QFileInfo(item->outputFilePath()).isSymLink());
+        } else {
+            EXPECT_TRUE(swappedInStays(item->outputFilePath(), c.swap));
+        }
+    }
+}
+
+// A stopped engine drops the answers it owed: the output it wrote for the
+// task is the item's, but not a file put at its name since.
+TEST_F(MediaItemTest, AnUnansweredTaskKeepsOnlyTheFileTheEngineWrote)
+{
+    const struct {
+        const char* name;
+        bool pdf;
+        Swap swap;
+        bool removable;
+    } cases[] = {
+        {"own picture", false, Swap::None, true},
+        {"own pdf", true, Swap::None, true},
+        {"picture replaced", false, Swap::Theirs, false},
+        {"pdf replaced by a copy", true, Swap::Copy, false},
+    };
+    auto settings = interceptedSettings();
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Swap swap = c.swap;
+        const auto swapped = std::make_shared<std::atomic<bool>>(false);
+        intercepted->setHook([swap, swapped](const std::string& path) {
+            swapOutput(QString::fromStdString(path), swap);
+            *swapped = true;
+            return false;
+        });
+        QString input;
+        if (c.pdf) {
+            select(ViewModel::SameAsInput);
+            input = writeOnePageImagePdf(QStringLiteral("dropped%1.pdf").arg(index++));
+        } else {
+            select(ViewModel::Jpeg);
+            input = writeImage(QStringLiteral("dropped%1.png").arg(index++), transparentCorner());
+        }
+        auto item = make(input, settings);
+        processEventsWhile([&] { return !*swapped; });
+        ASSERT_TRUE(*swapped);
+        ASSERT_TRUE(item->taskRunning());
+        item->endTaskUnanswered();
+        EXPECT_FALSE(item->taskRunning());
+        EXPECT_EQ(item->outputRemovable(), c.removable);
+        EXPECT_EQ(item->removeOutputFile(), c.removable);
+        if (c.removable) {
+            EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+        } else {
+            EXPECT_TRUE(swappedInStays(item->outputFilePath(), swap));
+        }
+    }
 }
 
 TEST_F(MediaItemTest, DeletedWhileCompressing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumora/AsyncContext.h"
+#include "lumora/WrittenFile.h"
 #include "lumora/compressor/ApplicationContext.h"
 #include "lumora/pixshrink/ErrorCategory.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace lumora::test {
 
@@ -48,10 +51,10 @@ public:
     {
         tasks.push_back(task.pdfTask ? "pdf" : "image");
         keepExisting.push_back(task.pdfTask ? task.pdfTask->keepExisting : task.imageTask->parameters.keepExisting);
-        std::shared_ptr<std::atomic<bool>> written = task.pdfTask ? task.pdfTask->written : nullptr;
+        Placed written = task.pdfTask ? Placed{task.pdfTask->written, task.pdfTask->writtenFile} : Placed{};
         if (task.imageTask) {
             channels = task.imageTask->image.channels();
-            written = task.imageTask->parameters.written;
+            written = Placed{task.imageTask->parameters.written, task.imageTask->parameters.writtenFile};
             desiredWeights.push_back(task.imageTask->parameters.desiredWeight.value_or(0));
             imageParameters.push_back(task.imageTask->parameters);
         }
@@ -99,6 +102,11 @@ public:
     int channels = -1;
 
 private:
+    // What the engine tells of the result it placed.
+    struct Placed {
+        std::shared_ptr<std::atomic<bool>> flag;
+        std::shared_ptr<lumora::WrittenFile> file;
+    };
     struct PdfInput {
         std::string path;
         std::shared_ptr<std::atomic<int64_t>> bytes;
@@ -114,20 +122,25 @@ private:
     // The image engine writes its result on success and when even quality 0
     // misses the target (code 2); a file written with another answer stands
     // for one that another program made.
-    std::shared_ptr<std::atomic<bool>> reported(std::shared_ptr<std::atomic<bool>> written) const
+    Placed reported(Placed written) const
     {
-        return !answer || answer == lumora::pixshrink::makeErrorCode(2) ? written : nullptr;
+        return !answer || answer == lumora::pixshrink::makeErrorCode(2) ? written : Placed{};
     }
-    static void write(const std::string& path, int bytes, const std::shared_ptr<std::atomic<bool>>& written)
+    static void write(const std::string& path, int bytes, const Placed& written)
     {
         if (bytes <= 0)
             return;
         QFile file(QString::fromStdString(path));
-        if (file.open(QIODevice::WriteOnly) && file.write(QByteArray(bytes, 'x')) == bytes && written)
-            *written = true;
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(bytes, 'x')) != bytes || !file.flush())
+            return;
+        struct stat status {};
+        if (written.file && ::fstat(file.handle(), &status) == 0)
+            *written.file = lumora::WrittenFile::of(status);
+        if (written.flag)
+            *written.flag = true;
     }
 
-    std::vector<std::shared_ptr<std::atomic<bool>>> heldWritten;
+    std::vector<Placed> heldWritten;
     std::vector<PdfInput> heldPdfInputs;
     std::vector<bool> heldEnded; // released, or finished by a stop
 
