@@ -3,7 +3,7 @@
 // place say, and more bytes after it never change what it found.
 #include "FuzzCheck.h"
 
-#include "docshrink/JpegFrameHeader.h"
+#include "lumora/image/JpegFrameHeader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using lumora::docshrink::JpegFrameHeader;
+using lumora::image::JpegFrameHeader;
 
 bool same(const JpegFrameHeader& a, const JpegFrameHeader& b)
 {
@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(data[at + 2] == frame->precision);
     FUZZ_CHECK((data[at + 3] << 8 | data[at + 4]) == frame->height);
     FUZZ_CHECK((data[at + 5] << 8 | data[at + 6]) == frame->width);
+    FUZZ_CHECK(frame->sampling.size() == frame->components);
+    // The first scan's header is read within the bytes too.
+    FUZZ_CHECK(frame->firstScanComponents(bytes.data(), bytes.size()) <= 4);
     // The header is read from the bytes up to its end alone.
     const std::vector<std::uint8_t> upToTheFrame(data, data + frame->end);
     const auto again = JpegFrameHeader::read(upToTheFrame.data(), upToTheFrame.size());

@@ -1,13 +1,13 @@
 #include "lumora/docshrink/Docshrink.h"
 
 #include "CheckedFileInput.h"
-#include "JpegFrameHeader.h"
 
 #include "lumora/ChannelLogger.h"
 #include "lumora/Files.h"
 #include "lumora/docshrink/BoundedPipeline.h"
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/EncodedSides.h"
+#include "lumora/image/JpegFrameHeader.h"
 #include "lumora/image/jpeg/Codec.h"
 
 #include <qpdf/Buffer.hh>
@@ -28,6 +28,8 @@
 
 
 namespace lumora::docshrink {
+
+using image::JpegFrameHeader;
 
 namespace {
 

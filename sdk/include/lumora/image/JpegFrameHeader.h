@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-namespace lumora::docshrink {
+namespace lumora::image {
 
 // The frame header (SOFn) of JPEG data, found as libjpeg finds it before it
 // sizes its buffers: the data starts with a start-of-image marker, bytes
@@ -26,8 +27,20 @@ public:
     uint16_t height = 0;
     uint16_t width = 0;
     uint8_t components = 0;
+    // Each component's sampling factors, as the frame lists them.
+    struct Sampling {
+        uint8_t horizontal = 0;
+        uint8_t vertical = 0;
+    };
+    std::vector<Sampling> sampling;
     // The offset just past the frame header: it is read from these bytes alone.
     size_t end = 0;
+
+    // The components of the first scan after this frame (found in data as
+    // the frame was), as libjpeg reads its header: 0 when the data ends
+    // before it, a marker libjpeg refuses comes first, or the header is
+    // malformed (no components, more than four, a length that disagrees).
+    uint8_t firstScanComponents(const uint8_t* data, size_t size) const;
 };
 
-} // namespace lumora::docshrink
+} // namespace lumora::image
