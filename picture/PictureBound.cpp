@@ -6,6 +6,7 @@
 #include "base/XmlNesting.h"
 #include "base/XmlScanner.h"
 #include "lumora/image/DecodeLimit.h"
+#include "lumora/image/JpegFrameHeader.h"
 #include "lumora/image/lumheif/Codec.h"
 
 #include <QBuffer>
@@ -95,6 +96,51 @@ constexpr uint64_t kDeepHeifBytesPerPixel = 18;
 // measured for a lossy 16-bit RGBA picture at 6000 x 4000, with Qt's 8-byte
 // picture; 40.7 for 8-bit RGBA, 7.4 for 8-bit RGB.
 constexpr uint64_t kJxlWorkBytesPerPixel = 56;
+
+// libjpeg decodes a progressive JPEG, or one whose first scan leaves out
+// some of its components, through the coefficients of the whole picture,
+// held until the reader is done: 64 of 2 bytes a block of every component,
+// its blocks in whole groups of its sampling factors. The frame header and
+// the first scan's are read as libjpeg finds them, from the file's start
+// on, as far as they lie. False when they cannot be read.
+bool jpegCoefficientBytes(QIODevice& device, uint64_t& bytes)
+{
+    const qint64 fileBytes = device.size();
+    boost::optional<lumora::image::JpegFrameHeader> frame;
+    uint8_t scanComponents = 0;
+    for (qint64 read = std::min<qint64>(fileBytes, 64 * 1024);; read = std::min(fileBytes, read * 2)) {
+        const QByteArray head = readAt(device, 0, read);
+        const auto* data = reinterpret_cast<const uint8_t*>(head.constData());
+        frame = lumora::image::JpegFrameHeader::read(data, static_cast<size_t>(head.size()));
+        if (frame)
+            scanComponents = frame->firstScanComponents(data, static_cast<size_t>(head.size()));
+        if (scanComponents != 0)
+            break;
+        if (head.isEmpty() || read >= fileBytes)
+            return false;
+    }
+    bytes = 0;
+    const bool progressive = frame->marker == 0xC2 || frame->marker == 0xCA;
+    if (!progressive && scanComponents == frame->components)
+        return true;
+    uint64_t widest = 0;
+    uint64_t tallest = 0;
+    for (const auto& factors : frame->sampling) {
+        if (factors.horizontal < 1 || factors.horizontal > 4 || factors.vertical < 1 || factors.vertical > 4)
+            return false;
+        widest = std::max<uint64_t>(widest, factors.horizontal);
+        tallest = std::max<uint64_t>(tallest, factors.vertical);
+    }
+    const auto blocks = [](uint64_t side, uint64_t factor, uint64_t largest) {
+        const uint64_t inBlocks = (side * factor + largest * 8 - 1) / (largest * 8);
+        return (inBlocks + factor - 1) / factor * factor;
+    };
+    for (const auto& factors : frame->sampling) {
+        bytes += blocks(frame->width, factors.horizontal, widest) * blocks(frame->height, factors.vertical, tallest)
+            * 64 * 2;
+    }
+    return true;
+}
 
 // The fields of a TIFF's first directory that size the buffer libtiff
 // decodes into.
@@ -493,7 +539,8 @@ QSize PictureBound::toldSize(const QImageReader& reader)
 // Readers that decode the one picture whose size they tell (a TIFF's first
 // page is read); the bytes a pixel as the reader tells them, else as wide as
 // Qt decodes (Qt's WebP reader decodes 8-bit pictures only). A GIF is
-// decoded on its logical screen, a TIFF through its tile or strip buffer.
+// decoded on its logical screen, a TIFF through its tile or strip buffer, a
+// progressive JPEG through the coefficients of the whole picture.
 PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& format, const QString& path)
 {
     const QSize size = toldSize(reader);
@@ -545,6 +592,8 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         }
         decoded.readerBytes = plus(decoded.readerBytes, buffer);
     }
+    if (format == "jpeg" && !jpegCoefficientBytes(device, decoded.workBytes))
+        return unknownSize(format, path);
     if (format == "raw")
         decoded.workBytes = times(times(decoded.width, decoded.height), kRawWorkBytesPerPixel);
     if (format == "jxl")

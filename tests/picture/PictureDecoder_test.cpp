@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -26,8 +27,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
+#include <vector>
 
 using Picture::DecodeCancel;
 using Picture::DecodeRequest;
@@ -70,6 +73,46 @@ QImage pattern(int width, int height, QImage::Format format)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgba(x * 7 % 256, y * 13 % 256, (x + y) % 256, x < 4 ? 0 : 255));
     return image.convertToFormat(format);
+}
+
+// A progressive CMYK JPEG of side x side pixels, every component at full
+// resolution, written by libjpeg.
+QByteArray progressiveCmykJpeg(int side)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outBytes = 0;
+    jpeg_mem_dest(&info, &out, &outBytes);
+    info.image_width = static_cast<JDIMENSION>(side);
+    info.image_height = static_cast<JDIMENSION>(side);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, JCS_CMYK);
+    for (int i = 0; i < info.num_components; ++i) {
+        info.comp_info[i].h_samp_factor = 1;
+        info.comp_info[i].v_samp_factor = 1;
+    }
+    jpeg_set_quality(&info, 85, TRUE);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(side) * 4);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < side; ++x)
+            for (int k = 0; k < 4; ++k)
+                row[static_cast<size_t>(x) * 4 + k] = static_cast<JSAMPLE>((x * (k + 1) + y * (3 - k)) >> 5);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<int>(outBytes));
+    std::free(out);
+    return bytes;
 }
 
 DecodeRequest bytesRequest(const QByteArray& bytes, std::chrono::milliseconds time = std::chrono::seconds(60))
@@ -494,6 +537,30 @@ TEST(PictureDecoder, AllocationPastTheAddressLimitFailsTheDecode)
     // The next one decodes.
     decoder.setAddressBytesForTesting(0);
     EXPECT_EQ(decoder.decode(bytesRequest(encoded(big, "PNG")), nullptr, cancel).outcome, Outcome::Decoded);
+}
+
+// libjpeg decodes a progressive JPEG through the coefficients of the whole
+// picture, 8 bytes a pixel for CMYK besides the reader's 4: its share holds
+// them. Scaled down: the decoder gets its share and 8 MiB, not 96.
+TEST(PictureDecoder, ProgressiveCmykJpegDecodesWithinItsShare)
+{
+    if (!PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    constexpr int side = 3000;
+    const QByteArray jpeg = progressiveCmykJpeg(side);
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult result = decoder.decode(bytesRequest(jpeg),
+        [&decoder](uint64_t share, PictureDecoder::Grant grant) {
+            decoder.setAddressBytesForTesting(share + (uint64_t(8) << 20));
+            grant(std::make_shared<int>(0));
+        },
+        cancel);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    ASSERT_EQ(result.frames.size(), 1);
+    EXPECT_EQ(result.frames.front().size(), QSize(side, side));
+    const uint64_t pixels = uint64_t(side) * side;
+    EXPECT_GE(result.share, pixels * 4 + pixels * 8);
 }
 
 // The name's suffix picks the reader tried first; content it does not take

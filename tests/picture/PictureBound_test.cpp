@@ -1,0 +1,125 @@
+// The share the header rules count for pictures whose decode holds more
+// than their pixels: JPEGs decoded through the coefficients of the whole
+// picture.
+#include "picture/ExtensionType.h"
+#include "picture/PictureBound.h"
+
+#include <QByteArray>
+#include <QTemporaryFile>
+#include <QVector>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+using ViewModel::PictureBound;
+
+namespace {
+
+using File = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+void put16(QByteArray& bytes, int value)
+{
+    bytes.append(char(value >> 8));
+    bytes.append(char(value & 0xFF));
+}
+
+// The markers of a JPEG up to its first scan, as a reader of its header
+// reads them: a frame of the given type whose components have the sampling
+// factors listed (0xHV), then a scan of the first scanComponents. Segments
+// of application data of appBytes in all come before the frame.
+QByteArray jpegHeader(uint8_t frame, int width, int height, const QVector<uint8_t>& sampling, int scanComponents,
+    int appBytes = 0)
+{
+    QByteArray bytes("\xFF\xD8", 2);
+    for (int left = appBytes; left > 0;) {
+        const int part = std::min(left, 65533);
+        bytes.append("\xFF\xE1", 2);
+        put16(bytes, part + 2);
+        bytes.append(QByteArray(part, 'x'));
+        left -= part;
+    }
+    bytes.append(char(0xFF));
+    bytes.append(char(frame));
+    put16(bytes, 8 + 3 * sampling.size());
+    bytes.append(char(8));
+    put16(bytes, height);
+    put16(bytes, width);
+    bytes.append(char(sampling.size()));
+    for (int i = 0; i < sampling.size(); ++i) {
+        bytes.append(char(i + 1));
+        bytes.append(char(sampling[i]));
+        bytes.append(char(0));
+    }
+    bytes.append("\xFF\xDA", 2);
+    put16(bytes, 6 + 2 * scanComponents);
+    bytes.append(char(scanComponents));
+    for (int i = 0; i < scanComponents; ++i) {
+        bytes.append(char(i + 1));
+        bytes.append(char(0));
+    }
+    bytes.append(QByteArray("\x00\x3F\x00", 3));
+    bytes.append(QByteArray(64, '\x01'));
+    bytes.append("\xFF\xD9", 2);
+    return bytes;
+}
+
+// The picture read as the decoder reads it: a small file's bytes, or the
+// open file.
+PictureBound boundOf(const QByteArray& bytes, bool whole, int inputType = ViewModel::Jpeg,
+    const QString& name = QStringLiteral("picture.jpg"))
+{
+    if (whole) {
+        QByteArray held = bytes;
+        const File file(::fmemopen(held.data(), static_cast<size_t>(held.size()), "r"), &std::fclose);
+        return PictureBound::read(file.get(), inputType, name, 0, false, held);
+    }
+    QTemporaryFile stored;
+    if (!stored.open() || stored.write(bytes) != bytes.size() || !stored.flush()) {
+        ADD_FAILURE() << "the picture cannot be stored";
+        return PictureBound();
+    }
+    const File file(::fopen(stored.fileName().toLocal8Bit().constData(), "rb"), &std::fclose);
+    return PictureBound::read(file.get(), inputType, name);
+}
+
+} // namespace
+
+// libjpeg holds 64 coefficients of 2 bytes a block of every component while
+// it decodes a progressive JPEG or one whose first scan leaves components
+// out; the share counts them beside the reader's picture (4 bytes a pixel
+// for CMYK). A JPEG decoded scan by scan counts what comes after the read:
+// 10 bytes a pixel.
+TEST(PictureBound, JpegCountsTheCoefficientsItsScansAreDecodedThrough)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        uint64_t footprint;
+    };
+    const QVector<uint8_t> cmyk{0x11, 0x11, 0x11, 0x11};
+    const Case cases[] = {
+        // 256 MB of pixels and 4 x 1000 x 1000 blocks of 128 bytes.
+        {"progressive cmyk", jpegHeader(0xC2, 8000, 8000, cmyk, 1), 768000000},
+        {"progressive cmyk, arithmetic coded", jpegHeader(0xCA, 8000, 8000, cmyk, 1), 768000000},
+        {"baseline cmyk of scans of one component", jpegHeader(0xC0, 8000, 8000, cmyk, 1), 768000000},
+        {"progressive cmyk after 192 KiB of application data", jpegHeader(0xC2, 8000, 8000, cmyk, 1, 196608),
+            768000000},
+        // Each component's blocks in whole groups of its factors: 1002 a side.
+        {"progressive cmyk sampled 2 x 2", jpegHeader(0xC2, 8008, 8008, {0x22, 0x22, 0x22, 0x22}, 1),
+            256512256 + 514050048},
+        {"baseline cmyk", jpegHeader(0xC0, 8000, 8000, cmyk, 4), 640000000},
+        {"extended cmyk", jpegHeader(0xC1, 8000, 8000, cmyk, 4), 640000000},
+        // 1.5 blocks a block of luma: fewer than what comes after the read.
+        {"progressive colour 4:2:0", jpegHeader(0xC2, 8000, 8000, {0x22, 0x11, 0x11}, 1), 640000000},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (whole ? ", read whole" : ", from the file"));
+            const PictureBound bound = boundOf(c.bytes, whole);
+            ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
+            EXPECT_EQ(bound.footprint(), c.footprint);
+        }
+    }
+}
