@@ -540,7 +540,8 @@ QSize PictureBound::toldSize(const QImageReader& reader)
 // page is read); the bytes a pixel as the reader tells them, else as wide as
 // Qt decodes (Qt's WebP reader decodes 8-bit pictures only). A GIF is
 // decoded on its logical screen, a TIFF through its tile or strip buffer, a
-// progressive JPEG through the coefficients of the whole picture.
+// progressive JPEG through the coefficients of the whole picture; WebP, AVIF
+// and JPEG XL from the whole file in memory.
 PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& format, const QString& path)
 {
     const QSize size = toldSize(reader);
@@ -598,6 +599,10 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         decoded.workBytes = times(times(decoded.width, decoded.height), kRawWorkBytesPerPixel);
     if (format == "jxl")
         decoded.workBytes = times(times(decoded.width, decoded.height), kJxlWorkBytesPerPixel);
+    // Qt's WebP reader and the AVIF and JPEG XL readers take the whole file
+    // into memory and hold it while they decode.
+    if (format == "webp" || format == "avif" || format == "jxl")
+        decoded.workBytes = plus(decoded.workBytes, static_cast<uint64_t>(std::max<qint64>(0, device.size())));
     return decodable(decoded, path);
 }
 

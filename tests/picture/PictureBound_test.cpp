@@ -1,8 +1,10 @@
 // The share the header rules count for pictures whose decode holds more
 // than their pixels: JPEGs decoded through the coefficients of the whole
-// picture.
+// picture, and files that their readers take whole.
 #include "picture/ExtensionType.h"
 #include "picture/PictureBound.h"
+
+#include "PicturesWithExtraBytes.h"
 
 #include <QByteArray>
 #include <QTemporaryFile>
@@ -14,6 +16,7 @@
 #include <memory>
 
 using ViewModel::PictureBound;
+using namespace lumora::test::extrabytes;
 
 namespace {
 
@@ -121,5 +124,25 @@ TEST(PictureBound, JpegCountsTheCoefficientsItsScansAreDecodedThrough)
             ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
             EXPECT_EQ(bound.footprint(), c.footprint);
         }
+    }
+}
+
+// Qt's WebP reader and the AVIF and JPEG XL readers take the whole file into
+// memory while they decode: bytes beyond the picture (metadata, a motion
+// photo's video, free space) count.
+TEST(PictureBound, ReadersThatTakeTheWholeFileCountIt)
+{
+    struct Case {
+        const char* name;
+        QByteArray (*file)(int extra);
+    };
+    constexpr int extra = 8 << 20;
+    for (const Case& c : {Case{"webp", webpWith}, Case{"avif", avifWith}, Case{"jxl", jxlWith}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = c.file(extra);
+        const PictureBound bound = boundOf(file, false, ViewModel::Jpeg, QStringLiteral("picture"));
+        ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
+        // The picture at 4 bytes a pixel at least, and the file.
+        EXPECT_GE(bound.footprint(), 64u * 64u * 4u + static_cast<uint64_t>(file.size()));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "AnswerHoldingDecoder.h"
 #include "DecoderProcesses.h"
+#include "PicturesWithExtraBytes.h"
 #include "TempDir.h"
 
 #include <QBuffer>
@@ -561,6 +562,37 @@ TEST(PictureDecoder, ProgressiveCmykJpegDecodesWithinItsShare)
     EXPECT_EQ(result.frames.front().size(), QSize(side, side));
     const uint64_t pixels = uint64_t(side) * side;
     EXPECT_GE(result.share, pixels * 4 + pixels * 8);
+}
+
+// Qt's WebP reader and the AVIF and JPEG XL readers take the whole file
+// into memory: a small picture followed by 32 MiB its format allows
+// decodes within its share. Scaled down: the decoder gets its share and
+// 16 MiB, not 96.
+TEST(PictureDecoder, PicturesReadWholeDecodeWithinTheirShare)
+{
+    if (!PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    using namespace lumora::test::extrabytes;
+    struct Case {
+        const char* name;
+        QByteArray (*file)(int extra);
+    };
+    for (const Case& c : {Case{"webp", webpWith}, Case{"avif", avifWith}, Case{"jxl", jxlWith}}) {
+        SCOPED_TRACE(c.name);
+        PictureDecoder decoder(1);
+        DecodeCancel cancel;
+        const QByteArray file = c.file(32 << 20);
+        const DecodeResult result = decoder.decode(bytesRequest(file),
+            [&decoder](uint64_t share, PictureDecoder::Grant grant) {
+                decoder.setAddressBytesForTesting(share + (uint64_t(16) << 20));
+                grant(std::make_shared<int>(0));
+            },
+            cancel);
+        EXPECT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+        if (result.frames.size() == 1) {
+            EXPECT_EQ(result.frames.front().size(), QSize(64, 64));
+        }
+    }
 }
 
 // The name's suffix picks the reader tried first; content it does not take
