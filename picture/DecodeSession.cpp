@@ -223,12 +223,13 @@ Frames decodeHeif(FILE* file)
     std::rewind(file);
     lumora::image::Image decoded;
     std::error_code error;
-    const std::vector<std::uint8_t> bytes = lumora::readFile(file, error);
+    // Held once, as its share counts it: the decoder takes these very bytes.
+    std::vector<std::uint8_t> bytes = lumora::readFile(file, error);
     if (error) {
         frames.failure = unreadable(QString::fromStdString(error.message()));
         return frames;
     }
-    if (!lumora::image::lumheif::decode(bytes, decoded) || !decoded.data()) {
+    if (!lumora::image::lumheif::decode(std::move(bytes), decoded) || !decoded.data()) {
         frames.failure = QStringLiteral("the HEIF decoder refused it");
         return frames;
     }

@@ -513,7 +513,8 @@ PictureBound PictureBound::byFormat(QIODevice& device, QImageReader& reader, con
 
 // Qt's HEIF reader offers no way to bound what libheif allocates: such a
 // picture goes to the engine's decoder, whatever its name, counted from its
-// own boxes (Qt's reader decodes the whole picture to tell its size).
+// own boxes (Qt's reader decodes the whole picture to tell its size) and
+// its file, which that decoder holds whole.
 PictureBound PictureBound::heif(FILE* file, const QString& path)
 {
     PictureBound bound;
@@ -523,7 +524,9 @@ PictureBound PictureBound::heif(FILE* file, const QString& path)
         return refused(QStringLiteral("the file cannot be read (%1), not read: %2")
                            .arg(QString::fromLocal8Bit(std::strerror(declared.readError)), path));
     }
-    bound.footprint_ = times(declared.pixels, declared.bitDepth > 8 ? kDeepHeifBytesPerPixel : 4 + 2 * 4);
+    // The file is read whole into memory and held while it decodes.
+    bound.footprint_ = plus(times(declared.pixels, declared.bitDepth > 8 ? kDeepHeifBytesPerPixel : 4 + 2 * 4),
+        declared.fileBytes);
     return bound;
 }
 

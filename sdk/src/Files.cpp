@@ -13,6 +13,7 @@
 #include <locale>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = boost::filesystem;
@@ -182,6 +183,12 @@ std::vector<std::uint8_t> readFile(FILE* file, std::error_code& error)
     std::vector<std::uint8_t> bytes;
     if (!file)
         return bytes;
+    // Sized once for the rest of a regular file: grown in steps, a large
+    // file took up to twice its size meanwhile.
+    struct stat status {};
+    const off_t at = ::ftello(file);
+    if (at >= 0 && ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > at)
+        bytes.reserve(static_cast<std::size_t>(status.st_size - at));
     std::uint8_t block[16384];
     for (;;) {
         errno = 0;

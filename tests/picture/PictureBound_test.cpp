@@ -1,10 +1,13 @@
 // The share the header rules count for pictures whose decode holds more
 // than their pixels: JPEGs decoded through the coefficients of the whole
-// picture, and files that their readers take whole.
+// picture, and HEIF files, which the engine's decoder takes whole.
 #include "picture/ExtensionType.h"
 #include "picture/PictureBound.h"
 
 #include "PicturesWithExtraBytes.h"
+
+#include "lumora/image/Image.h"
+#include "lumora/image/lumheif/Codec.h"
 
 #include <QByteArray>
 #include <QTemporaryFile>
@@ -14,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using ViewModel::PictureBound;
 using namespace lumora::test::extrabytes;
@@ -124,6 +128,32 @@ TEST(PictureBound, JpegCountsTheCoefficientsItsScansAreDecodedThrough)
             ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
             EXPECT_EQ(bound.footprint(), c.footprint);
         }
+    }
+}
+
+// The engine's HEIF decoder takes the file whole in memory: a picture
+// followed by other boxes (a motion photo's video, free space) counts them.
+TEST(PictureBound, HeifCountsItsFileWhole)
+{
+    std::vector<uint8_t> pixels(64 * 64 * 3, 90);
+    lumora::image::lumheif::Codec codec;
+    const auto encoded = codec.encode(lumora::image::Image(std::move(pixels), 64, 64, 64 * 3, 3), 80);
+    const QByteArray heic(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+    constexpr int freeBytes = 8 << 20;
+    const QByteArray freeBox = box("free", QByteArray(freeBytes - 8, '\0'));
+
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "read whole" : "from the file");
+        const PictureBound alone = boundOf(heic, whole, ViewModel::Heic, QStringLiteral("picture.heic"));
+        ASSERT_EQ(alone.decoder(), PictureBound::Decoder::Heif) << alone.refusal().toStdString();
+        // 12 bytes a pixel and the file.
+        EXPECT_EQ(alone.footprint(), 64u * 64u * 12u + static_cast<uint64_t>(heic.size()));
+        if (whole)
+            continue;
+        const PictureBound followed =
+            boundOf(heic + freeBox, whole, ViewModel::Heic, QStringLiteral("picture.heic"));
+        ASSERT_EQ(followed.decoder(), PictureBound::Decoder::Heif) << followed.refusal().toStdString();
+        EXPECT_EQ(followed.footprint(), alone.footprint() + freeBytes);
     }
 }
 

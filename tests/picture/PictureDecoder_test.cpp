@@ -8,6 +8,8 @@
 #include "DecoderProcesses.h"
 #include "PicturesWithExtraBytes.h"
 #include "TempDir.h"
+#include "lumora/image/Image.h"
+#include "lumora/image/lumheif/Codec.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -562,6 +564,36 @@ TEST(PictureDecoder, ProgressiveCmykJpegDecodesWithinItsShare)
     EXPECT_EQ(result.frames.front().size(), QSize(side, side));
     const uint64_t pixels = uint64_t(side) * side;
     EXPECT_GE(result.share, pixels * 4 + pixels * 8);
+}
+
+// The engine's HEIF decoder holds the file it decodes, once: a small
+// picture followed by 64 MiB of other boxes (free space here, a motion
+// photo's video likewise) decodes within its share. Scaled down: the
+// decoder gets its share and 32 MiB, not 96.
+TEST(PictureDecoder, HeifFollowedByOtherBoxesDecodesWithinItsShare)
+{
+    if (!PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    std::vector<uint8_t> pixels(64 * 64 * 3, 90);
+    lumora::image::lumheif::Codec codec;
+    const auto encoded = codec.encode(lumora::image::Image(std::move(pixels), 64, 64, 64 * 3, 3), 80);
+    QByteArray heic(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+    constexpr int freeBytes = 64 << 20;
+    heic += lumora::test::extrabytes::box("free", QByteArray(freeBytes - 8, '\0'));
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    DecodeRequest request = bytesRequest(heic);
+    request.inputType = ViewModel::Heic;
+    const DecodeResult result = decoder.decode(request,
+        [&decoder](uint64_t share, PictureDecoder::Grant grant) {
+            decoder.setAddressBytesForTesting(share + (uint64_t(32) << 20));
+            grant(std::make_shared<int>(0));
+        },
+        cancel);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    ASSERT_EQ(result.frames.size(), 1);
+    EXPECT_EQ(result.frames.front().size(), QSize(64, 64));
+    EXPECT_GE(result.share, static_cast<uint64_t>(heic.size()));
 }
 
 // Qt's WebP reader and the AVIF and JPEG XL readers take the whole file

@@ -144,6 +144,21 @@ TEST(ReadFile, ReadsEveryByteInBlocks)
     EXPECT_FALSE(error);
 }
 
+// The rest of a regular file goes into one buffer of its size: grown in
+// steps, a large file took up to twice its size meanwhile.
+TEST(ReadFile, RestOfARegularFileIsReadIntoABufferOfItsSize)
+{
+    test::TempDir dir;
+    std::ofstream(dir.str() + "/data", std::ios::binary) << std::string(1000000, 'x');
+    auto f = dt_fopen((dir / "data").string(), "rb");
+    ASSERT_EQ(std::fseek(f.get(), 1000, SEEK_SET), 0);
+    std::error_code error;
+    const auto bytes = readFile(f.get(), error);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(bytes.size(), 999000u);
+    EXPECT_EQ(bytes.capacity(), bytes.size());
+}
+
 namespace {
 
 // A stream of zeros whose reads fail with EIO from a given byte on, as a

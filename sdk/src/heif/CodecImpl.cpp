@@ -277,7 +277,9 @@ Declared declared(FILE* file)
         return found;
     std::clearerr(file);
     errno = 0;
-    const auto sizes = HeifBoxes::decodedSizes(HeifBoxes::inFile(file));
+    const HeifBoxes::Source source = HeifBoxes::inFile(file);
+    found.fileBytes = source.size;
+    const auto sizes = HeifBoxes::decodedSizes(source);
     // A read that fails is no end of the file.
     if (std::ferror(file)) {
         found.readError = errno != 0 ? errno : EIO;

@@ -44,6 +44,8 @@ struct Declared {
     uint64_t pixels = 0;
     // The deepest sample of its coded pictures, in bits.
     unsigned bitDepth = 8;
+    // The file's size: the decoder takes the file whole in memory.
+    uint64_t fileBytes = 0;
     // The errno of a read of the file that failed (EIO when none was
     // given), 0 when none did; the sizes are then unknown.
     int readError = 0;
