@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <boost/log/attributes/value_extraction.hpp>
 #include <boost/log/core.hpp>
@@ -78,11 +79,29 @@ using namespace DecodeProtocol;
 // The last thing a reader warned of in this decode.
 std::mutex readerWordsMutex;
 QString readerWords;
+// Whether a reader warned that its data ended before its picture did.
+bool readerDataEnded = false;
 
 QString takeReaderWords()
 {
     std::lock_guard<std::mutex> lock(readerWordsMutex);
     return std::exchange(readerWords, QString());
+}
+
+bool takeReaderDataEnded()
+{
+    std::lock_guard<std::mutex> lock(readerWordsMutex);
+    return std::exchange(readerDataEnded, false);
+}
+
+// libjpeg's warnings of a scan whose data end early, which it finishes
+// with grey rows: Qt's JPEG reader ends a file with a marker of its own,
+// which libjpeg meets within the scan; its own sources say the file ended.
+// A file without its end marker but with all of its scan says neither.
+bool saysDataEnded(const QString& message)
+{
+    return message.contains(QLatin1String("premature end of data segment"), Qt::CaseInsensitive)
+        || message.contains(QLatin1String("premature end of JPEG file"), Qt::CaseInsensitive);
 }
 
 // Why a picture read partway is not decoded: the system's text of the read
@@ -108,6 +127,10 @@ struct Frames {
     QVector<QImage> images;
     QVector<int> delays;
     int loopCount = 0;
+    // The reader's format, and the index among its frames of the last one
+    // kept.
+    QByteArray format;
+    int lastKept = -1;
     // Set when the one picture was read straight into the shared file that
     // goes to the program (images then shows that file's mapping).
     Platform::OwnedFd shared;
@@ -213,6 +236,7 @@ bool readIntoSharedMemory(QImageReader& reader, Platform::OwnedFd& given, Frames
     }
     frames.images.append(std::move(image));
     frames.delays.append(0);
+    frames.lastKept = 0;
     return true;
 }
 
@@ -342,9 +366,11 @@ Frames readFrames(ViewModel::PictureFile& device, int fd, const QByteArray& byte
         return frames;
     }
     takeReaderWords();
+    takeReaderDataEnded();
     QImageReader reader;
     device.readWith(reader);
     reader.setAutoTransform(request.autoTransform);
+    frames.format = reader.format().toLower();
     // An icon's largest entry, the one its share counts.
     if (!bound.aim(reader)) {
         frames.failure = QStringLiteral("the reader cannot go to the picture counted");
@@ -387,11 +413,123 @@ Frames readFrames(ViewModel::PictureFile& device, int fd, const QByteArray& byte
             total += bytes;
             frames.images.append(std::move(image));
             frames.delays.append(delay);
+            frames.lastKept = index;
         }
         if (!animated)
             break;
     }
     return frames;
+}
+
+// The frame whose data a GIF ends within, as Qt's reader walks its blocks:
+// it gives what it decoded of that frame as the frame, and says nothing.
+// -1 when the file ends between blocks (a file without its trailer shows
+// every frame) or holds what the reader stops at.
+int gifCutFrame(QIODevice& device)
+{
+    const auto skip = [&device](qint64 count) {
+        return device.seek(device.pos() + count) && device.pos() <= device.size();
+    };
+    const auto byte = [&device](int& value) {
+        char c = 0;
+        if (!device.getChar(&c))
+            return false;
+        value = static_cast<unsigned char>(c);
+        return true;
+    };
+    // The sub-blocks up to their terminator; false when the file ends first.
+    const auto subBlocks = [&]() {
+        for (int length = 0;;) {
+            if (!byte(length))
+                return false;
+            if (length == 0)
+                return true;
+            if (!skip(length))
+                return false;
+        }
+    };
+    const QByteArray screen = device.read(13);
+    if (screen.size() != 13 || !screen.startsWith("GIF"))
+        return -1;
+    const int flags = static_cast<unsigned char>(screen[10]);
+    if ((flags & 0x80) && !skip(3 << ((flags & 7) + 1)))
+        return -1;
+    for (int frame = 0;;) {
+        int introducer = 0;
+        if (!byte(introducer))
+            return -1;
+        if (introducer == 0x21) {
+            int label = 0;
+            if (!byte(label) || !subBlocks())
+                return -1;
+        } else if (introducer == 0x2c) {
+            const QByteArray descriptor = device.read(9);
+            if (descriptor.size() != 9)
+                return frame;
+            const int local = static_cast<unsigned char>(descriptor[8]);
+            int codeSize = 0;
+            if (((local & 0x80) && !skip(3 << ((local & 7) + 1))) || !byte(codeSize) || !subBlocks())
+                return frame;
+            ++frame;
+        } else {
+            return -1;
+        }
+    }
+}
+
+// Whether an uncompressed BMP ends before its rows: Qt's reader stops at
+// the first row it cannot read whole and gives the rows before. Only the
+// headers whose fields are sure are asked of.
+bool bmpEndsEarly(QIODevice& device)
+{
+    const QByteArray head = device.read(34);
+    if (head.size() != 34 || !head.startsWith("BM"))
+        return false;
+    const auto* data = head.constData();
+    const quint32 offset = qFromLittleEndian<quint32>(data + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(data + 14);
+    const qint32 width = qFromLittleEndian<qint32>(data + 18);
+    const qint32 height = qFromLittleEndian<qint32>(data + 22);
+    const quint16 bits = qFromLittleEndian<quint16>(data + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    constexpr quint32 uncompressed = 0;
+    constexpr quint32 bitFields = 3;
+    if (offset == 0 || infoSize < 40 || width <= 0 || height == 0 || height == INT_MIN
+        || (compression != uncompressed && compression != bitFields))
+        return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    const qint64 rowBytes = (static_cast<qint64>(width) * bits + 31) / 32 * 4;
+    const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
+    return device.size() < static_cast<qint64>(offset) + rowBytes * rows;
+}
+
+// Whether the frames kept end before their pictures do, as their reader
+// said or as the file's blocks show; failure tells why that cannot be
+// known.
+bool framesCut(const Frames& frames, int fd, const QByteArray& bytes, const QString& name, QString& failure)
+{
+    if (takeReaderDataEnded())
+        return true;
+    if (frames.images.isEmpty() || (frames.format != "gif" && frames.format != "bmp"))
+        return false;
+    ViewModel::PictureFile file;
+    if (!file.openAt(fd, name, bytes)) {
+        failure = QStringLiteral("the file cannot be read again");
+        return false;
+    }
+    bool cut = false;
+    if (frames.format == "gif") {
+        const int frame = gifCutFrame(file.device());
+        cut = frame >= 0 && frame <= frames.lastKept;
+    } else {
+        cut = bmpEndsEarly(file.device());
+    }
+    if (!file.readError().isEmpty()) {
+        failure = unreadable(file.readError());
+        return false;
+    }
+    return cut;
 }
 
 Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const ViewModel::PictureBound& bound,
@@ -404,6 +542,14 @@ Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const V
     if (!device.readError().isEmpty()) {
         frames = Frames();
         frames.failure = unreadable(device.readError());
+        return frames;
+    }
+    // And what they read of a file that ends early.
+    QString failure;
+    const bool cut = framesCut(frames, fd, bytes, request.name, failure);
+    if (cut || !failure.isEmpty()) {
+        frames = Frames();
+        frames.failure = cut ? QStringLiteral("the file ends before its picture") : failure;
     }
     return frames;
 }
@@ -526,6 +672,8 @@ void DecodeSession::readerSaid(const QString& message)
 {
     std::lock_guard<std::mutex> lock(readerWordsMutex);
     readerWords = message.left(DecodeProtocol::maxLogText);
+    if (saysDataEnded(message))
+        readerDataEnded = true;
 }
 
 QSize DecodeSession::scaledSize(const QSize& picture, const QSize& target, bool cover)

@@ -476,8 +476,17 @@ TEST(PictureDecoder, SharedMemoryOfAPictureGoneIsFilledAgainAsIfNew)
         EXPECT_EQ(decoder.keptSegmentBytesForTesting(), 0u);
     }
     EXPECT_EQ(decoder.keptSegmentBytesForTesting(), pixelBytes);
-    // The file is bottom-up: cut in half, it lacks the picture's top rows.
-    const QByteArray cut = bmp.left(bmp.size() / 2);
+    // The same rows under the old 12-byte header, whose cut the decoder does
+    // not tell. The file is bottom-up: cut in half, it lacks the picture's
+    // top rows.
+    QByteArray oldHeader = bmp.left(14) + QByteArray::fromHex("0c000000400040000100" "1800");
+    const quint32 offset = 14 + 12;
+    for (int i = 0; i < 4; ++i)
+        oldHeader[10 + i] = char((offset >> (8 * i)) & 0xff);
+    QByteArray rows;
+    for (int row = 0; row < 64; ++row)
+        rows.append(QByteArray(64 * 3, '\xff'));
+    const QByteArray cut = (oldHeader + rows).left((oldHeader.size() + rows.size()) / 2);
     {
         const DecodeResult second = decoder.decode(bytesRequest(cut), nullptr, cancel);
         ASSERT_EQ(second.outcome, Outcome::Decoded) << second.message.toStdString();
