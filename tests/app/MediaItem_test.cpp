@@ -1776,6 +1776,28 @@ QByteArray jpegClaiming(uint32_t width, uint32_t height)
     return bytes;
 }
 
+// A whole JPEG of width x height (multiples of 16) in mid grey: every block
+// of its scan is a zero DC difference and an end of block, so the file is
+// small and still holds all of its picture.
+QByteArray uniformJpeg(uint32_t width, uint32_t height)
+{
+    QImage grey(16, 16, QImage::Format_RGB32);
+    grey.fill(qRgb(128, 128, 128));
+    QByteArray bytes = encoded(grey, "JPEG");
+    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    const int scan = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    const int end = bytes.lastIndexOf(QByteArray("\xFF\xD9", 2));
+    EXPECT_GT(frame, 0);
+    EXPECT_GT(scan, frame);
+    const int data = scan + 2 + (static_cast<unsigned char>(bytes[scan + 2]) << 8 | static_cast<unsigned char>(bytes[scan + 3]));
+    // Four luma blocks and two chroma blocks of the standard tables: 32 bits.
+    const QByteArray unit("\x28\xA2\x8A\x00", 4);
+    EXPECT_EQ(bytes.mid(data, end - data), unit);
+    putBigEndian(bytes, frame + 5, height, 2);
+    putBigEndian(bytes, frame + 7, width, 2);
+    return bytes.left(data) + unit.repeated(int(width / 16 * (height / 16))) + bytes.mid(end);
+}
+
 // A PNG whose header claims width x height, its CRC made right again.
 QByteArray pngClaiming(uint32_t width, uint32_t height)
 {
@@ -2125,23 +2147,22 @@ std::pair<uint64_t, size_t> waitBatch(const std::vector<QSharedPointer<MediaItem
 
 } // namespace
 
-// JPEGs of a few hundred bytes declaring 8000 x 8000 pixels (256 MiB decoded,
-// about 640 MB until the engine is done) added at once: with a budget that
-// holds one such picture, only one is in flight at a time, and the process
-// never holds two.
+// JPEGs of 1 MB holding 8000 x 8000 pixels (256 MiB decoded, about 640 MB
+// until the engine is done) added at once: with a budget that holds one such
+// picture, only one is in flight at a time, and the process never holds two.
 TEST_F(MediaItemTest, PicturesWithinTheLimitAreDecodedOneBudgetAtATime)
 {
     auto settings = realSettings();
     settings->decodeQueue()->setBudget(uint64_t(1) << 30);
     select(ViewModel::Jpeg);
-    const QByteArray bytes = jpegClaiming(8000, 8000);
-    ASSERT_LT(bytes.size(), 4096);
+    const QByteArray bytes = uniformJpeg(8000, 8000);
+    ASSERT_LT(bytes.size(), 1100 * 1000);
     const uint64_t peakBefore = peakResidentBytes();
     std::vector<QSharedPointer<MediaItem>> items;
     for (int i = 0; i < 3; ++i)
         items.push_back(make(writeBytes(QStringLiteral("large%1.jpg").arg(i), bytes), settings));
     const auto most = waitBatch(items, settings);
-    // A result larger than its few-hundred-byte input is a warning.
+    // Done, or a warning when the result is no smaller than its input.
     for (const auto& item : items)
         EXPECT_TRUE(endedCompressed(*item)) << item->error();
     EXPECT_EQ(most.second, 1u);
