@@ -540,7 +540,10 @@ def picture_bound_seeds():
     # A top-down BMP (negative height) and an RLE8 one.
     pixels = b"\x40\x80\xc0" * 20 * 10
     info = struct.pack("<IiiHHIIiiII", 40, 20, -10, 1, 24, 0, len(pixels), 0, 0, 0, 0)
-    write("picture_bound", "bmp-top-down.bin", b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + info + pixels)
+    top_down = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54) + info + pixels
+    write("picture_bound", "bmp-top-down.bin", top_down)
+    # Cut within its rows: the decoder gives no picture of a file that ends early.
+    write("picture_bound", "bmp-cut.bin", top_down[: len(top_down) // 2])
     rle = (b"\x14\x01\x00\x00") * 10 + b"\x00\x01"
     palette = b"".join(bytes((i, i, 255 - i, 0)) for i in range(256))
     info = struct.pack("<IiiHHIIiiII", 40, 20, 10, 1, 8, 1, len(rle), 0, 0, 256, 0)
@@ -556,6 +559,7 @@ def picture_bound_seeds():
     # A GIF of five frames with their delays, alone and embedded in an SVG.
     frames = gif_frames(8, 8, 5)
     write("picture_bound", "gif-frames.bin", frames)
+    write("picture_bound", "gif-cut.bin", frames[: len(frames) // 2])
     write("picture_bound", "svg-image-gif.bin", svg + '<image width="40" height="30" xlink:href="data:image/gif;'
           'base64,' + base64.b64encode(frames).decode() + '"/></svg>')
 
