@@ -446,6 +446,33 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnwritable,
         UnwritableCase{"FullDisk", UnwritableSettings::How::FullDisk, true, "the file could not be saved"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A change held back makes QSettings report an error at every open, which
+// then cannot tell a file it can no longer read: its mode changes neither its
+// size nor its time, and QSettings may still show what it read earlier.
+TEST_F(StoredSettingsTest, AFileThatCannotBeOpenedAfterAFailedWriteMakesTheSettingsUnreadable)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Crash]\nSendCrashAttachments=true\n");
+    }
+    const QString key = QStringLiteral("Crash/SendCrashAttachments");
+    const UnwritableSettings unwritable(UnwritableSettings::How::ReadOnlyFile);
+    ASSERT_TRUE(unwritable.active());
+    {
+        StoredSettings settings;
+        ASSERT_TRUE(settings.readable());
+        EXPECT_FALSE(settings.setValue(key, false));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    const StoredSettings later;
+    EXPECT_FALSE(later.readable());
+    EXPECT_FALSE(later.value(key).has_value());
+    EXPECT_EQ(log.count("cannot read the settings in " + path.toStdString() + " (Permission denied)"), 1u);
+}
+
 struct FlagCase {
     const char* name;
     const char* stored;
