@@ -1489,6 +1489,43 @@ TEST_F(MediaItemTest, AnOutputReplacedBeforeTheAnswerIsNotTheItems)
     }
 }
 
+// Another program writes on at the end of the output after the engine wrote
+// it but before its answer is read: the file is still the item's result, of
+// the size the engine wrote, but no longer the item's to delete.
+TEST_F(MediaItemTest, AnOutputGrownBeforeTheAnswerCountsTheBytesTheEngineWrote)
+{
+    auto settings = interceptedSettings();
+    int index = 0;
+    for (const bool pdf : {false, true}) {
+        SCOPED_TRACE(pdf ? "pdf" : "picture");
+        const auto written = std::make_shared<std::atomic<qint64>>(-1);
+        intercepted->setHook([written](const std::string& path) {
+            QFile file(QString::fromStdString(path));
+            *written = file.size();
+            if (file.open(QIODevice::Append))
+                file.write("theirs");
+            return true;
+        });
+        QString input;
+        if (pdf) {
+            select(ViewModel::SameAsInput);
+            input = writeOnePageImagePdf(QStringLiteral("grown%1.pdf").arg(index++));
+        } else {
+            select(ViewModel::Jpeg);
+            input = writeImage(QStringLiteral("grown%1.png").arg(index++), transparentCorner());
+        }
+        auto item = make(input, settings);
+        waitFinal(item);
+        ASSERT_TRUE(endedCompressed(*item)) << item->error();
+        ASSERT_GT(written->load(), 0);
+        EXPECT_EQ(QFileInfo(item->outputFilePath()).size(), *written + 6);
+        EXPECT_EQ(item->outputBytes(), static_cast<uint64_t>(written->load()));
+        EXPECT_FALSE(item->outputRemovable());
+        EXPECT_FALSE(item->removeOutputFile());
+        EXPECT_TRUE(QFileInfo::exists(item->outputFilePath()));
+    }
+}
+
 // Once the item has its output, another program's file put at its name is
 // not deleted with the item's files, even of the same size and time, nor a
 // link left there to the item's file moved away.
