@@ -120,6 +120,9 @@ TEST(PictureBound, JpegCountsTheCoefficientsItsScansAreDecodedThrough)
         {"extended cmyk", jpegHeader(0xC1, 8000, 8000, cmyk, 4), 640000000},
         // 1.5 blocks a block of luma: fewer than what comes after the read.
         {"progressive colour 4:2:0", jpegHeader(0xC2, 8000, 8000, {0x22, 0x11, 0x11}, 1), 640000000},
+        // Blocks in whole groups of two across, one down: 1002 a row, 1000 rows.
+        {"progressive cmyk sampled 2 x 1", jpegHeader(0xC2, 8008, 8000, {0x21, 0x21, 0x21, 0x21}, 1),
+            256256000 + 513024000},
     };
     for (const Case& c : cases) {
         for (const bool whole : {true, false}) {
