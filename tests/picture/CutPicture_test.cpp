@@ -238,6 +238,21 @@ TEST_F(CutPicture, JpegWhoseScanLacksItsLastByteGivesNoPicture)
     EXPECT_EQ(result.message.toStdString(), endsEarlyLine());
 }
 
+// A BMP's rows are padded to whole words, and its reader reads a row with
+// its padding: one short only by the padding of its last row ends early.
+TEST_F(CutPicture, BmpWhoseLastRowLacksItsPaddingGivesNoPicture)
+{
+    // 241 pixels of 3 bytes: 723 bytes a row and one of padding.
+    const QByteArray bmp = encoded(photo(241, 160), "BMP");
+    const DecodeResult whole = decode(bmp, QStringLiteral("whole.bmp"));
+    ASSERT_EQ(whole.outcome, Outcome::Decoded) << whole.message.toStdString();
+    ASSERT_EQ(bmp.size() % 724, 54);
+    const DecodeResult result = decode(bmp.left(bmp.size() - 1), QStringLiteral("short.bmp"));
+    EXPECT_EQ(result.outcome, Outcome::Undecodable);
+    EXPECT_TRUE(result.frames.isEmpty());
+    EXPECT_EQ(result.message.toStdString(), endsEarlyLine());
+}
+
 // An animation's frames are read as far as they are asked for: one cut
 // among them fails the picture, one past them does not.
 TEST_F(CutPicture, AnimationWhoseFrameAskedForIsCutGivesNoPicture)
