@@ -368,7 +368,10 @@ TEST(Docshrink, DecodeNumbersAreReadWithADecimalPointUnderAnyLocale)
     identity.colorSpace = "/DeviceGray";
     identity.components = 1;
     identity.extra = "/Decode [0.0 1.0]";
-    b.page({{"Lifted", b.image(lifted)}, {"Widened", b.image(widened)}, {"Identity", b.image(identity)}});
+    ImageSpec signedIdentity = identity;
+    signedIdentity.extra = "/Decode [+0.0 +1.0]";
+    b.page({{"Lifted", b.image(lifted)}, {"Widened", b.image(widened)}, {"Identity", b.image(identity)},
+        {"SignedIdentity", b.image(signedIdentity)}});
     b.write(dir / "in.pdf");
     ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
     Output out(dir / "out.pdf");
@@ -377,7 +380,8 @@ TEST(Docshrink, DecodeNumbersAreReadWithADecimalPointUnderAnyLocale)
         EXPECT_NE(filterOf(im), "/DCTDecode") << name;
         EXPECT_TRUE(im.getDict().hasKey("/Decode")) << name;
     }
-    EXPECT_EQ(filterOf(out.xobject(0, "Identity")), "/DCTDecode");
+    for (const char* name : {"Identity", "SignedIdentity"})
+        EXPECT_EQ(filterOf(out.xobject(0, name)), "/DCTDecode") << name;
 }
 
 // A one-page document drawing one image, written byte for byte: qpdf's
