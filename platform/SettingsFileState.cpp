@@ -63,18 +63,6 @@ int lookupError(const QString& path)
     return errno;
 }
 
-// Whether every file QSettings reads for the settings that is there can be
-// opened for reading, as QSettings opens it.
-bool readFilesOpen(const QSettings& settings)
-{
-    for (const QString& name : readFiles(settings)) {
-        QFile file(name);
-        if (file.exists() && !file.open(QIODevice::ReadOnly))
-            return false;
-    }
-    return true;
-}
-
 struct Stamp {
     qint64 size;
     QDateTime modified;
@@ -156,14 +144,18 @@ bool settingsFileUnreadable(const QSettings& settings)
     if (states.unreadable.contains(name))
         return true;
     const QSettings::Status status = settings.status();
+    // A change QSettings could not write keeps its status at AccessError,
+    // which then says nothing of reading: every file is asked again, its
+    // stamp notwithstanding (a mode change leaves it as it was).
+    const bool heldBack = status == QSettings::AccessError && states.unwritten.contains(name);
     if (status == QSettings::NoError) {
         // A change held back, if any, has been written now.
         states.unwritten.remove(name);
-    } else if (status != QSettings::AccessError || !states.unwritten.contains(name) || !readFilesOpen(settings)) {
+    } else if (!heldBack) {
         states.unreadable.insert(name);
         return true;
     }
-    if (firstProblem(settings, &states.whole)) {
+    if (firstProblem(settings, heldBack ? nullptr : &states.whole)) {
         states.unreadable.insert(name);
         return true;
     }
