@@ -5,6 +5,7 @@
 #include "picture/PictureDecoder.h"
 
 #include "AnswerHoldingDecoder.h"
+#include "CmykJpeg.h"
 #include "DecoderProcesses.h"
 #include "PicturesWithExtraBytes.h"
 #include "TempDir.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
 #include <zlib.h>
 
 #include <fcntl.h>
@@ -30,7 +30,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <thread>
 #include <vector>
@@ -79,43 +78,15 @@ QImage pattern(int width, int height, QImage::Format format)
 }
 
 // A progressive CMYK JPEG of side x side pixels, every component at full
-// resolution, written by libjpeg.
+// resolution.
 QByteArray progressiveCmykJpeg(int side)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr errors {};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long outBytes = 0;
-    jpeg_mem_dest(&info, &out, &outBytes);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_colorspace(&info, JCS_CMYK);
-    for (int i = 0; i < info.num_components; ++i) {
-        info.comp_info[i].h_samp_factor = 1;
-        info.comp_info[i].v_samp_factor = 1;
-    }
-    jpeg_set_quality(&info, 85, TRUE);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(side) * 4);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
+    const std::vector<uint8_t> bytes = lumora::test::cmykJpeg(side, side, 85, true, [side](int y, uint8_t* row) {
         for (int x = 0; x < side; ++x)
             for (int k = 0; k < 4; ++k)
-                row[static_cast<size_t>(x) * 4 + k] = static_cast<JSAMPLE>((x * (k + 1) + y * (3 - k)) >> 5);
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<int>(outBytes));
-    std::free(out);
-    return bytes;
+                row[static_cast<size_t>(x) * 4 + k] = static_cast<uint8_t>((x * (k + 1) + y * (3 - k)) >> 5);
+    });
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 DecodeRequest bytesRequest(const QByteArray& bytes, std::chrono::milliseconds time = std::chrono::seconds(60))

@@ -1,5 +1,6 @@
 #include "lumora/image/jpeg/Codec.h"
 
+#include "CmykJpeg.h"
 #include "ImageTestSupport.h"
 
 #include "lumora/Errors.h"
@@ -7,7 +8,6 @@
 #include <boost/exception/errinfo_api_function.hpp>
 #include <boost/exception/get_error_info.hpp>
 
-#include <jpeglib.h>
 
 #include "ParamName.h"
 
@@ -26,39 +26,17 @@ using JpegError = boost::wrapexcept<lumora::errors::error>;
 
 namespace {
 
-// A CMYK JPEG written straight with libjpeg, so that decoding has one to read.
+// A CMYK JPEG, so that decoding has one to read.
 RawData cmykJpeg(int width, int height)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 4);
-    while (cinfo.next_scanline < cinfo.image_height) {
+    return lumora::test::cmykJpeg(width, height, 95, false, [width](int, uint8_t* row) {
         for (int x = 0; x < width; ++x) {
             row[x * 4 + 0] = 200;
             row[x * 4 + 1] = 100;
             row[x * 4 + 2] = 50;
             row[x * 4 + 3] = 10;
         }
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&cinfo, &pointer, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    RawData bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return bytes;
+    });
 }
 
 } // namespace
