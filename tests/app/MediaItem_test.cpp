@@ -163,6 +163,17 @@ protected:
         painter.drawImage(QRect(0, 0, 2000, 2000), picture);
         return path;
     }
+    // A one-page PDF compressed as it is, or a picture compressed to JPEG:
+    // the input written as base plus its suffix, its output chosen.
+    QString writeCompressedInput(bool pdf, const QString& base)
+    {
+        if (pdf) {
+            select(ViewModel::SameAsInput);
+            return writeOnePageImagePdf(base + QStringLiteral(".pdf"));
+        }
+        select(ViewModel::Jpeg);
+        return writeImage(base + QStringLiteral(".png"), transparentCorner());
+    }
     static bool qpdfChecks(const QString& path)
     {
         QProcess qpdf;
@@ -1465,14 +1476,7 @@ TEST_F(MediaItemTest, AnOutputReplacedBeforeTheAnswerIsNotTheItems)
             swapOutput(QString::fromStdString(path), swap);
             return true;
         });
-        QString input;
-        if (c.pdf) {
-            select(ViewModel::SameAsInput);
-            input = writeOnePageImagePdf(QStringLiteral("swapped%1.pdf").arg(index++));
-        } else {
-            select(ViewModel::Jpeg);
-            input = writeImage(QStringLiteral("swapped%1.png").arg(index++), transparentCorner());
-        }
+        const QString input = writeCompressedInput(c.pdf, QStringLiteral("swapped%1").arg(index++));
         auto item = make(input, settings);
         waitFinal(item);
         EXPECT_EQ(item->state(), MediaItem::ErrorState);
@@ -1506,14 +1510,7 @@ TEST_F(MediaItemTest, AnOutputGrownBeforeTheAnswerCountsTheBytesTheEngineWrote)
                 file.write("theirs");
             return true;
         });
-        QString input;
-        if (pdf) {
-            select(ViewModel::SameAsInput);
-            input = writeOnePageImagePdf(QStringLiteral("grown%1.pdf").arg(index++));
-        } else {
-            select(ViewModel::Jpeg);
-            input = writeImage(QStringLiteral("grown%1.png").arg(index++), transparentCorner());
-        }
+        const QString input = writeCompressedInput(pdf, QStringLiteral("grown%1").arg(index++));
         auto item = make(input, settings);
         waitFinal(item);
         ASSERT_TRUE(endedCompressed(*item)) << item->error();
@@ -1547,14 +1544,7 @@ TEST_F(MediaItemTest, AFileSwappedInAfterTheAnswerIsNotDeleted)
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QString input;
-        if (c.pdf) {
-            select(ViewModel::SameAsInput);
-            input = writeOnePageImagePdf(QStringLiteral("kept%1.pdf").arg(index++));
-        } else {
-            select(ViewModel::Jpeg);
-            input = writeImage(QStringLiteral("kept%1.png").arg(index++), transparentCorner());
-        }
+        const QString input = writeCompressedInput(c.pdf, QStringLiteral("kept%1").arg(index++));
         auto item = make(input, settings);
         waitFinal(item);
         ASSERT_TRUE(endedCompressed(*item)) << item->error();
@@ -1596,14 +1586,7 @@ TEST_F(MediaItemTest, AnUnansweredTaskKeepsOnlyTheFileTheEngineWrote)
             *swapped = true;
             return false;
         });
-        QString input;
-        if (c.pdf) {
-            select(ViewModel::SameAsInput);
-            input = writeOnePageImagePdf(QStringLiteral("dropped%1.pdf").arg(index++));
-        } else {
-            select(ViewModel::Jpeg);
-            input = writeImage(QStringLiteral("dropped%1.png").arg(index++), transparentCorner());
-        }
+        const QString input = writeCompressedInput(c.pdf, QStringLiteral("dropped%1").arg(index++));
         auto item = make(input, settings);
         processEventsWhile([&] { return !*swapped; });
         ASSERT_TRUE(*swapped);
