@@ -90,6 +90,15 @@ Task pdfTask(const std::string& input)
     return task;
 }
 
+// A one-page document with nothing on its page, at path.
+fs::path writeBlankPdf(const fs::path& path)
+{
+    std::ofstream(path.string(), std::ios::binary)
+        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    return path;
+}
+
 // The threads of this process once a first thread has come and gone: a
 // sanitizer may start a thread of its own with the process's first one.
 std::size_t threadBaseline()
@@ -398,10 +407,7 @@ TEST(CompressorContext, OwnersLastReleaseInACompletionWithoutThreadsLeftIsLogged
 TEST(CompressorContext, AResultPathTakenMeanwhileIsKeptWhenTheTaskSaysSo)
 {
     test::TempDir dir;
-    const fs::path pdf = dir / "in.pdf";
-    std::ofstream(pdf.string(), std::ios::binary)
-        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    const fs::path pdf = writeBlankPdf(dir / "in.pdf");
     auto context = ApplicationContext::create();
     Answers answers;
     std::size_t asked = 0;
@@ -434,10 +440,7 @@ TEST(CompressorContext, AResultPathTakenMeanwhileIsKeptWhenTheTaskSaysSo)
 TEST(CompressorContext, PdfTaskTellsWhetherItPlacedItsResult)
 {
     test::TempDir dir;
-    const fs::path pdf = dir / "in.pdf";
-    std::ofstream(pdf.string(), std::ios::binary)
-        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    const fs::path pdf = writeBlankPdf(dir / "in.pdf");
     const fs::path junk = dir / "junk.pdf";
     std::ofstream(junk.string(), std::ios::binary) << "no document";
     std::ofstream((dir / "taken.pdf").string(), std::ios::binary) << "theirs";
@@ -475,10 +478,7 @@ TEST(CompressorContext, PdfTaskTellsWhetherItPlacedItsResult)
 TEST(CompressorContext, EveryTaskTellsTheFileItPlaced)
 {
     test::TempDir dir;
-    const fs::path pdf = dir / "in.pdf";
-    std::ofstream(pdf.string(), std::ios::binary)
-        << "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
-           "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    const fs::path pdf = writeBlankPdf(dir / "in.pdf");
     auto context = ApplicationContext::create();
     Answers answers;
     std::size_t asked = 0;
