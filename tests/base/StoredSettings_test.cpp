@@ -149,6 +149,26 @@ protected:
         file.write(content);
     }
 
+    // Settings opened now read nothing and write nothing into the own file,
+    // and log one line that starts with start and names the fallback file
+    // and why.
+    void expectUnreadableNaming(const QString& own, const std::string& start, const QString& fallback,
+        const std::string& reason)
+    {
+        const QByteArray before = SettingsFolder::settingsFileState(own);
+        {
+            StoredSettings settings;
+            EXPECT_FALSE(settings.readable());
+            EXPECT_FALSE(settings.value(QStringLiteral("Notification/runCount")).has_value());
+            EXPECT_FALSE(settings.setValue(QStringLiteral("Notification/runCount"), 43));
+        }
+        EXPECT_EQ(SettingsFolder::settingsFileState(own), before);
+        const auto lines = log.containing(start);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines.front().message.find("(" + fallback.toStdString() + ": " + reason + ")"), std::string::npos)
+            << lines.front().message;
+    }
+
 private:
     std::optional<QByteArray> oldDirs_;
 };
@@ -161,20 +181,8 @@ TEST_P(StoredSettingsFallback, ThatCannotBeLookedUpMakesTheSettingsUnreadable)
     writeOwnFile(own, system());
     const QString link = fallbackPath(GetParam().file);
     ASSERT_TRUE(QFile::link(link, link));
-    const QByteArray before = SettingsFolder::settingsFileState(own);
-    {
-        StoredSettings settings;
-        EXPECT_FALSE(settings.readable());
-        EXPECT_FALSE(settings.value(QStringLiteral("Notification/runCount")).has_value());
-        EXPECT_FALSE(settings.setValue(QStringLiteral("Notification/runCount"), 43));
-    }
-    EXPECT_EQ(SettingsFolder::settingsFileState(own), before);
+    expectUnreadableNaming(own, "cannot read the settings in ", link, "Too many levels of symbolic links");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    const auto lines = log.containing("cannot read the settings in ");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines.front().message.find("(" + link.toStdString() + ": Too many levels of symbolic links)"),
-        std::string::npos)
-        << lines.front().message;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFallback,
@@ -207,19 +215,8 @@ TEST_P(StoredSettingsBrokenFallback, MakesTheSettingsUnreadableAndIsNamed)
         ASSERT_TRUE(QDir().mkpath(fallback));
     else
         writeFile(fallback, "[Notification]\nsource=\"system\n[Later]\nkey=1\n");
-    const QByteArray before = SettingsFolder::settingsFileState(own);
-    {
-        StoredSettings settings;
-        EXPECT_FALSE(settings.readable());
-        EXPECT_FALSE(settings.value(QStringLiteral("Notification/runCount")).has_value());
-        EXPECT_FALSE(settings.setValue(QStringLiteral("Notification/runCount"), 43));
-    }
-    EXPECT_EQ(SettingsFolder::settingsFileState(own), before);
-    const auto lines = log.containing("cannot read the settings in " + own.toStdString() + " (");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines.front().message.find("(" + fallback.toStdString() + ": " + GetParam().reason + ")"),
-        std::string::npos)
-        << lines.front().message;
+    expectUnreadableNaming(
+        own, "cannot read the settings in " + own.toStdString() + " (", fallback, GetParam().reason);
 }
 
 constexpr const char* openQuoteReason = "the quote on line 2 is never closed, so everything after it would be one value";
