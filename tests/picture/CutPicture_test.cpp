@@ -145,9 +145,13 @@ protected:
         return result;
     }
 
-    std::string endsEarlyLine() const
+    // The last file decoded gave no picture, saying that it ends early.
+    void expectEndsEarly(const DecodeResult& result) const
     {
-        return "the reader gave no picture (the file ends before its picture): " + path_.toStdString();
+        EXPECT_EQ(result.outcome, Outcome::Undecodable) << result.message.toStdString();
+        EXPECT_TRUE(result.frames.isEmpty());
+        EXPECT_EQ(result.message.toStdString(),
+            "the reader gave no picture (the file ends before its picture): " + path_.toStdString());
     }
 
     lumora::test::TempDir dir_;
@@ -190,12 +194,11 @@ TEST_F(CutPicture, PictureDecodesOnlyWhenItsFileHoldsItAll)
         for (const int denominator : {3, 2}) {
             SCOPED_TRACE(denominator);
             const QByteArray cut = firstPart(test.whole, 1, denominator);
-            if (QByteArray(test.name).startsWith("large"))
+            if (QByteArray(test.name).startsWith("large")) {
                 ASSERT_GT(cut.size(), ViewModel::PictureFile::readWholeBytes);
+            }
             const DecodeResult result = decode(cut, QStringLiteral("cut.") + test.suffix);
-            EXPECT_EQ(result.outcome, Outcome::Undecodable) << result.message.toStdString();
-            EXPECT_TRUE(result.frames.isEmpty());
-            EXPECT_EQ(result.message.toStdString(), endsEarlyLine());
+            expectEndsEarly(result);
         }
     }
 
@@ -233,9 +236,7 @@ TEST_F(CutPicture, JpegWhoseScanLacksItsLastByteGivesNoPicture)
     const QByteArray jpeg = encoded(photo(240, 160), "JPEG");
     ASSERT_TRUE(jpeg.endsWith("\xff\xd9"));
     const DecodeResult result = decode(jpeg.left(jpeg.size() - 3), QStringLiteral("short.jpg"));
-    EXPECT_EQ(result.outcome, Outcome::Undecodable);
-    EXPECT_TRUE(result.frames.isEmpty());
-    EXPECT_EQ(result.message.toStdString(), endsEarlyLine());
+    expectEndsEarly(result);
 }
 
 // A BMP's rows are padded to whole words, and its reader reads a row with
@@ -248,9 +249,7 @@ TEST_F(CutPicture, BmpWhoseLastRowLacksItsPaddingGivesNoPicture)
     ASSERT_EQ(whole.outcome, Outcome::Decoded) << whole.message.toStdString();
     ASSERT_EQ(bmp.size() % 724, 54);
     const DecodeResult result = decode(bmp.left(bmp.size() - 1), QStringLiteral("short.bmp"));
-    EXPECT_EQ(result.outcome, Outcome::Undecodable);
-    EXPECT_TRUE(result.frames.isEmpty());
-    EXPECT_EQ(result.message.toStdString(), endsEarlyLine());
+    expectEndsEarly(result);
 }
 
 // An animation's frames are read as far as they are asked for: one cut
@@ -265,9 +264,7 @@ TEST_F(CutPicture, AnimationWhoseFrameAskedForIsCutGivesNoPicture)
     EXPECT_EQ(two.frames.size(), 2);
 
     const DecodeResult all = decode(thirdCut, QStringLiteral("animation.gif"), 3);
-    EXPECT_EQ(all.outcome, Outcome::Undecodable);
-    EXPECT_TRUE(all.frames.isEmpty());
-    EXPECT_EQ(all.message.toStdString(), endsEarlyLine());
+    expectEndsEarly(all);
 }
 
 } // namespace

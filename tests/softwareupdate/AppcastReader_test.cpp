@@ -280,8 +280,9 @@ TEST(AppcastReader, AnEnclosureWhoseMinimumCannotBeReadIsPassedOver)
         const Result result = read(feed(c.items));
         EXPECT_TRUE(result.error.isEmpty());
         EXPECT_EQ(result.found, !c.offeredUrl.isEmpty());
-        if (result.found)
+        if (result.found) {
             EXPECT_EQ(result.patch.autoUrl, c.offeredUrl);
+        }
         const auto lines = capture.containing("cannot be read");
         if (c.line.empty()) {
             EXPECT_TRUE(lines.empty());
