@@ -4211,6 +4211,9 @@ TEST_F(MediaItemTest, ThrowOnADecodeThreadFailsOnlyItsItem)
     for (const auto& record : log.containing(next->inputFilePath().toStdString()))
         nextLines += record.message + "\n";
     EXPECT_EQ(next->state(), MediaItem::DoneState) << "error " << next->error() << "\n" << nextLines;
+    // The next item's slot goes with the engine's completion, which may be
+    // let go of on the engine's thread just after the item is done.
+    processEventsWhile([&] { return settings->decodeQueue()->running() != 0; });
     EXPECT_EQ(settings->decodeQueue()->running(), 0u) << "the thrown item's slot is given back";
 }
 

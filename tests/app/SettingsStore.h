@@ -33,14 +33,19 @@ public:
     QString fileName() const { return configFolder() + "/LumoraOrg/LumoraTest.conf"; }
 
     // Writes the INI file as a previous run would have left it. Each seed has
-    // another size, so the settings cache sees a changed file even within
-    // one timestamp tick.
+    // another size than the file it replaces (a seed or QSettings' own
+    // writing), so the settings cache sees a changed file even within one
+    // timestamp tick.
     void seed(const QByteArray& ini)
     {
         QDir().mkpath(configFolder() + "/LumoraOrg");
         QFile file(fileName());
+        const qint64 replaced = file.exists() ? file.size() : -1;
+        QByteArray text = ";" + QByteArray(++seeds_, ' ') + "\n" + ini;
+        if (text.size() == replaced)
+            text.insert(1, ' ');
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(";" + QByteArray(++seeds_, ' ') + "\n" + ini);
+        file.write(text);
     }
 
     // A value as a fresh reader of the file sees it.
