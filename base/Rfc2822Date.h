@@ -5,12 +5,14 @@
 
 namespace Base {
 
-// Reads RFC 2822 date-times with Qt's reader, which takes a zone given as a
-// name for UTC. Here a last word of letters is the zone: UT, UTC, GMT and
-// the American zone names get their offsets, and any other word (military
-// letters and names whose meaning is not known alike) means -0000: the
-// instant is read as UTC. A word after a numeric offset is left to Qt, which
-// reads the offset. Text that is not a date stays invalid.
+// Reads an RFC 5322 date-time, "[Mon,] 14 Dec 2026 10:00[:00] zone", or the
+// older "Mon Dec 14 10:00:00 2026 zone". Names are read in any letter case
+// and comments in parentheses stand for white space. The zone is all that
+// follows the time: +hhmm or -hhmm, optionally with one word naming it, or
+// one zone name. UT, UTC, GMT and the American names get their offsets; any
+// other name (military letters and unknown names alike) means -0000, and so
+// does a missing zone: the instant is read as UTC. Anything else after the
+// time makes the date invalid.
 class Rfc2822Date {
 public:
     static QDateTime parse(const QString& text);

@@ -57,7 +57,31 @@ INSTANTIATE_TEST_SUITE_P(Table, Rfc2822Zones,
         // "UTC" is +0000, as UT and GMT.
         DateCase{"Mon, 14 Dec 2026 10:00:00 UTC", "2026-12-14T10:00:00"},
         DateCase{"Mon, 14 Dec 2026 10:00:00 utc", "2026-12-14T10:00:00"},
-        DateCase{"14 Dec 2026 10:00 UTC", "2026-12-14T10:00:00"}),
+        DateCase{"14 Dec 2026 10:00 UTC", "2026-12-14T10:00:00"},
+        // Comments stand where white space may, nested or with escaped parentheses.
+        DateCase{"Mon, 14 Dec 2026 10:00:00 EST (Eastern Standard Time)", "2026-12-14T15:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 EST (Eastern (US))", "2026-12-14T15:00:00"},
+        DateCase{"(sent) Mon, 14 Dec 2026 10:00:00 (local) PST", "2026-12-14T18:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 cdt (a \\) b)", "2026-12-14T15:00:00"},
+        DateCase{"Mon Dec 14 10:00:00 2026 pst (Pacific)", "2026-12-14T18:00:00"},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 EST (unclosed", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 EST )", ""},
+        // A zone may follow the time without a blank.
+        DateCase{"14 Dec 2026 10:00EST", "2026-12-14T15:00:00"},
+        // Day and month names in any letter case.
+        DateCase{"14 DEC 2026 10:00:00 +0000", "2026-12-14T10:00:00"},
+        DateCase{"MON, 14 Dec 2026 10:00:00 +0000", "2026-12-14T10:00:00"},
+        DateCase{"mon, 14 dec 2026 10:00:00 -0200", "2026-12-14T12:00:00"},
+        DateCase{"MON DEC 14 10:00:00 2026 +0100", "2026-12-14T09:00:00"},
+        DateCase{"Foo, 14 Dec 2026 10:00:00 +0000", ""},
+        // After the time comes one zone and nothing else.
+        DateCase{"Mon, 14 Dec 2026 10:00:00 +01:00", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 GMT+2", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 UTC+0200", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 EST5EDT", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 CET +0100", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 +0100 CET CEST", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:00 + 0100", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 +100", ""},
+        DateCase{"Mon, 14 Dec 2026 10:00:0 +0000", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 +0000 1", ""},
+        // Minutes of an offset run 00 to 59.
+        DateCase{"Mon, 14 Dec 2026 10:00:00 +1960", ""}, DateCase{"Mon, 14 Dec 2026 10:00:00 -0099", ""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace

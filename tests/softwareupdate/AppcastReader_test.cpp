@@ -481,6 +481,9 @@ TEST(AppcastReader, PubDateHonoursZoneNames)
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 CET"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 ESTX"), "2025-06-10T10:00:00Z");
     EXPECT_EQ(utcOf("Tue, 10 Jun 2025 CET"), "");
+    // A comment is no part of the zone; an offset after a zone name is no zone.
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 05:00:00 EST (Eastern)"), "2025-06-10T10:00:00Z");
+    EXPECT_EQ(utcOf("Tue, 10 Jun 2025 10:00:00 GMT+2"), "");
 }
 
 } // namespace
