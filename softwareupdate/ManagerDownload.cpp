@@ -53,13 +53,12 @@ void Manager::startDownload(bool silent)
     auto hashStream = lumora::Md5HashOutputStream::create(lumora::FileStreamLazy::create(archivePath_.toStdString(), 0));
     const quint64 id = ++downloadId_;
     QPointer<Manager> manager(this);
-    const QString expected = patch_.hash.trimmed();
-    const bool hashRequired = !patch_.manual;
+    const QString expected = expectedDigest(patch_.hash);
     const auto redirectRefused = std::make_shared<std::atomic_bool>(false);
 
     // Both callbacks run on the HTTP thread: they never touch the manager
     // there, the guarded pointer is tested on the main thread.
-    auto onEvent = [manager, id, hashStream, expected, hashRequired, silent, redirectRefused](
+    auto onEvent = [manager, id, hashStream, expected, silent, redirectRefused](
                        lumora::http::HttpDownloaderMulti::Event event) {
         if (event == lumora::http::HttpDownloaderMulti::Download || event == lumora::http::HttpDownloaderMulti::Pause)
             return;
@@ -73,13 +72,12 @@ void Manager::startDownload(bool silent)
                 logger.info("no expected hash");
             else
                 logger.info("expected hash ", expected.toStdString());
-            // MD5 from the same feed guards the archive's integrity.
-            if (expected.isEmpty()) {
-                if (hashRequired)
-                    hashError = QStringLiteral("archive hash missing");
-            } else if (expected.compare(digest, Qt::CaseInsensitive) != 0) {
+            // MD5 from the same feed guards the archive's integrity, also
+            // for a release offered by hand.
+            if (expected.isEmpty())
+                hashError = QStringLiteral("archive hash missing");
+            else if (expected.compare(digest, Qt::CaseInsensitive) != 0)
                 hashError = QStringLiteral("archive hash mismatch");
-            }
         }
         const int code = static_cast<int>(event);
         postToMain([manager, id, code, silent, hashError, refused = redirectRefused->load()] {

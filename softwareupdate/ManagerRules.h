@@ -2,6 +2,8 @@
 
 // Rules and small helpers shared by the update manager's sources.
 
+#include "softwareupdate/DownloadRules.h"
+
 #include "feedback/Analytics.h"
 
 #include "lumora/http/HttpDownloaderEvent.h"
@@ -11,7 +13,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
-#include <QUrl>
 
 #include <atomic>
 #include <cstdint>
@@ -24,11 +25,9 @@ namespace SoftwareUpdate::ManagerRules {
 inline const char* const autoUpdateKey = "SoftwareUpdate/autoUpdate";
 inline const char* const skipVersionKey = "SoftwareUpdate/skipVersion";
 
-inline bool isLoopbackHost(const QString& host)
-{
-    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
-        || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
-}
+using DownloadRules::expectedDigest;
+using DownloadRules::isDownloadAddressAllowed;
+using DownloadRules::isLoopbackHost;
 
 // The response's HTTP status as text; "Undefined" without one, also for a
 // proxy's refusal of the tunnel, which is no status of the site.
@@ -43,17 +42,6 @@ inline QString httpErrorText(const lumora::http::HttpSimpleResponse& response)
 inline void sendEvent(const QString& action, const QString& label)
 {
     Feedback::Analytics::addEvent(QStringLiteral("Update"), action, label, boost::none, QVariantMap(), true);
-}
-
-// Only https, or plain http to this machine: the archive's address and every
-// address a redirect leads to.
-inline bool isDownloadAddressAllowed(const QString& address)
-{
-    const QUrl url(address);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
 // The address rule for each redirect target; a refusal is remembered in

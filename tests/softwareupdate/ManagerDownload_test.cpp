@@ -111,9 +111,10 @@ protected:
     QString installFolder() const { return QString::fromStdString((work / "install folder").string()); }
 
     // Serves an appcast for the archive made of entries; hash: the feed's md5
-    // ("" for none, "auto" for the archive's own).
+    // ("" for none, "auto" for the archive's own); link: the release's page
+    // ("" for none).
     void serve(const std::vector<ArchiveEntry>& entries, const QString& hash = QStringLiteral("auto"),
-        const QString& archiveUrl = QString())
+        const QString& archiveUrl = QString(), const QString& link = QString())
     {
         const boost::filesystem::path file = work / (lzma() ? "u.7z" : "u.zip");
         if (lzma())
@@ -147,10 +148,11 @@ protected:
             : QStringLiteral(" %1=\"%2\"").arg(lzma() ? "sparkle:md5Lzma" : "md5", md5);
         const QString enclosure = lzma() ? QStringLiteral("<enclosure sparkle:urlLzma=\"%1\"%2 sparkle:os=\"%3\"/>")
                                          : QStringLiteral("<enclosure url=\"%1\"%2 sparkle:os=\"%3\"/>");
+        const QString linkElement = link.isEmpty() ? QString() : QStringLiteral("<link>%1</link>").arg(link);
         feed = QStringLiteral("<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
-                              "<sparkle:version>%1</sparkle:version>%2<description>notes</description></item>"
+                              "<sparkle:version>%1</sparkle:version>%2%3<description>notes</description></item>"
                               "</channel></rss>")
-                   .arg(newVersion, enclosure.arg(url, hashAttribute, Base::Platform::buildPlatform()))
+                   .arg(newVersion, linkElement, enclosure.arg(url, hashAttribute, Base::Platform::buildPlatform()))
                    .toStdString();
         answers->set({ { "/u", { 200, archive, {} } }, { "/appcast.xml", { 200, feed, {} } } });
     }
@@ -259,6 +261,22 @@ TEST_P(ManagerDownloadTest, FeedWithoutDigestFails)
     ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
     EXPECT_EQ(capture.count("no expected hash"), 1u);
     EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "archive hash missing" } }));
+}
+
+// A release to install by hand, here for a folder this user cannot write, is
+// still checked against its digest when it is downloaded.
+TEST_P(ManagerDownloadTest, AReleaseOfferedByHandIsStillCheckedAgainstItsDigest)
+{
+    serve(updateEntries(), QString(), QString(), QStringLiteral("https://example.org/page"));
+    auto manager = makeManager();
+    manager->setInstallDirectory(installFolder() + "/missing");
+    Reports reports(*manager);
+    offer(*manager);
+    ASSERT_TRUE(manager->patch().manual);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "archive hash missing" } }));
+    EXPECT_FALSE(reports.states.contains(Manager::ExtractingState));
 }
 
 TEST_P(ManagerDownloadTest, SilentUpdateIsPreparedWithoutAskingAndRebuiltByTheRestartAction)
