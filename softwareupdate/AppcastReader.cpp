@@ -1,5 +1,6 @@
 #include "softwareupdate/AppcastReader.h"
 
+#include "softwareupdate/DownloadRules.h"
 #include "softwareupdate/SoftwareUpdateChannel.h"
 
 #include "base/Logger.h"
@@ -8,6 +9,7 @@
 #include "base/XmlNesting.h"
 #include "base/XmlText.h"
 #include "lumora/Text.h"
+#include "lumora/http/HttpUtils.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -126,6 +128,25 @@ private:
     bool installsByHand_ = false;
 };
 
+// Whether the download would take the patch's archive: an address it fetches
+// and a digest to check the archive against. An archive it would refuse is
+// logged; a patch without an address is one to install by hand.
+bool downloadTakes(const Patch& patch, Logger& logger)
+{
+    if (patch.autoUrl.isEmpty())
+        return false;
+    if (!DownloadRules::isDownloadAddressAllowed(patch.autoUrl)) {
+        logger.warning("release ", forLog(patch.version), " is not updated automatically: download address ",
+            lumora::shortLineForLog(lumora::http::RedactTarget(patch.autoUrl.toStdString()), 80), " refused");
+        return false;
+    }
+    if (DownloadRules::expectedDigest(patch.hash).isEmpty()) {
+        logger.warning("release ", forLog(patch.version), " is not updated automatically: no archive digest");
+        return false;
+    }
+    return true;
+}
+
 // Address, digest and compression: the 7z archive when the feed names one.
 void takeArchive(const QDomElement& enclosure, Patch& patch)
 {
@@ -144,6 +165,7 @@ void takeArchive(const QDomElement& enclosure, Patch& patch)
 bool readItems(const QDomElement& channel, const AppcastReader::Options& options, Patch& result)
 {
     Pass pass(options);
+    Logger logger;
     Patch patch;
     bool found = false;
     for (QDomElement item = channel.firstChildElement(QStringLiteral("item")); !item.isNull();
@@ -162,7 +184,7 @@ bool readItems(const QDomElement& channel, const AppcastReader::Options& options
             patch.version = version;
             patch.minimumSystemVersion = enclosure.attribute(QStringLiteral("sparkle:minimumSystemVersion"));
             takeArchive(enclosure, patch);
-            const bool manual = patch.autoUrl.isEmpty() || pass.installsByHand();
+            const bool manual = !downloadTakes(patch, logger) || pass.installsByHand();
             const QDomElement link = item.firstChildElement(QStringLiteral("link"));
             if (manual && link.isNull())
                 continue;

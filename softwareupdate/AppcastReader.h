@@ -31,7 +31,9 @@ public:
     // True with `patch` replaced when a release applies. False when none does,
     // or on failure with `errorText` set to one of the three texts below. An
     // enclosure whose minimum application version cannot be read is passed
-    // over with a warning.
+    // over with a warning. A release whose archive the download would refuse
+    // (its address, no digest) is manual, with a warning; without a link it
+    // is passed over like every manual release.
     static bool read(const QByteArray& data, const Options& options, Patch& patch, QString& errorText);
 
     static QString notXmlText(); // "can't read xml data"

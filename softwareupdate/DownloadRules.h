@@ -1,6 +1,7 @@
 #pragma once
 
-// What the archive download takes.
+// What the archive download takes. The appcast reader offers a release for
+// an automatic update only where these let the download take it.
 
 #include <QString>
 #include <QUrl>

@@ -165,8 +165,9 @@ TEST(AppcastReader, OffersTheFirstMatchingRelease)
         { "empty 7z address falls back to the zip",
             feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" md5=\"zipmd5\" sparkle:urlLzma=\"\""))),
             {}, "1.7.0.1", "zip", "zipmd5", false, {}, false },
-        { "enclosure version wins", feed(item("1.7.0.1", enclosure("url=\"u\" sparkle:version=\"1.7.0.2\""))), {},
-            "1.7.0.2", "zip", {}, false, {}, false },
+        { "enclosure version wins",
+            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" md5=\"m\" sparkle:version=\"1.7.0.2\""))),
+            {}, "1.7.0.2", "zip", "m", false, {}, false },
         { "no address, with a link", feed(item("1.7.0.1", enclosure(QString()), link)), {}, "1.7.0.1", "zip", {}, true,
             "https://example.org/page", false },
         { "no address without a link dropped for the next item",
@@ -219,22 +220,93 @@ TEST(AppcastReader, InstallingByHandIsAskedOnlyForAnAddressedRelease)
     EXPECT_EQ(asked, 1);
 }
 
+// The download fetches only https, or plain http to this machine, and checks
+// every archive against the feed's digest: a release it would refuse is
+// manual with its link, passed over without one, and never offered for an
+// automatic update.
+TEST(AppcastReader, AReleaseTheDownloadWouldRefuseIsManual)
+{
+    const QString link = QStringLiteral("<link>https://example.org/page</link>");
+    const QString md5 = QStringLiteral(" md5=\"0123456789abcdef0123456789abcdef\"");
+    const auto at = [&md5](const QString& url) { return enclosure("url=\"" + url + "\"" + md5); };
+    const auto refused = [](const std::string& address) {
+        return "release 1.7.0.1 is not updated automatically: download address " + address + " refused";
+    };
+    const std::string noDigest = "release 1.7.0.1 is not updated automatically: no archive digest";
+    const struct {
+        const char* name;
+        QString items;
+        QString version; // empty: nothing offered
+        bool manual;
+        std::string warning; // empty: none
+    } cases[] = {
+        { "plain http to another host", item("1.7.0.1", at("http://example.org/u.zip"), link), "1.7.0.1", true,
+            refused("http://example.org/u.zip") },
+        { "ftp", item("1.7.0.1", at("ftp://127.0.0.1/u.zip"), link), "1.7.0.1", true, refused("ftp://127.0.0.1/u.zip") },
+        { "a file", item("1.7.0.1", at("file:///tmp/u.zip"), link), "1.7.0.1", true, refused("file:///tmp/u.zip") },
+        { "https without a host", item("1.7.0.1", at("https:///u.zip"), link), "1.7.0.1", true, refused("https:///u.zip") },
+        { "no scheme", item("1.7.0.1", at("u.zip"), link), "1.7.0.1", true, refused("u.zip") },
+        { "the 7z address is the one fetched",
+            item("1.7.0.1",
+                enclosure("url=\"https://example.org/u.zip\"" + md5
+                    + " sparkle:urlLzma=\"http://example.org/u.7z\" sparkle:md5Lzma=\"m\""),
+                link),
+            "1.7.0.1", true, refused("http://example.org/u.7z") },
+        { "no digest", item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\""), link), "1.7.0.1", true,
+            noDigest },
+        { "a blank digest", item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" md5=\" \""), link), "1.7.0.1",
+            true, noDigest },
+        { "the 7z archive's digest is the one checked",
+            item("1.7.0.1",
+                enclosure("url=\"https://example.org/u.zip\"" + md5 + " sparkle:urlLzma=\"https://example.org/u.7z\""),
+                link),
+            "1.7.0.1", true, noDigest },
+        { "without a link the next release is examined",
+            item("1.7.0.1", at("http://example.org/u.zip")) + item("1.6.0.1", zipEnclosure, link), "1.6.0.1", false,
+            refused("http://example.org/u.zip") },
+        { "without a link and nothing after it", item("1.7.0.1", at("http://example.org/u.zip")), {}, false,
+            refused("http://example.org/u.zip") },
+        { "https", item("1.7.0.1", at("HTTPS://example.org/u.zip"), link), "1.7.0.1", false, "" },
+        { "plain http to this machine", item("1.7.0.1", at("http://127.0.0.1:8080/u.zip"), link), "1.7.0.1", false, "" },
+        { "plain http to localhost", item("1.7.0.1", at("http://LocalHost/u.zip"), link), "1.7.0.1", false, "" },
+        { "no address at all", item("1.7.0.1", enclosure(QString()), link), "1.7.0.1", true, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumora::test::LogCapture capture;
+        const Result result = read(feed(c.items));
+        EXPECT_TRUE(result.error.isEmpty());
+        EXPECT_EQ(result.found, !c.version.isEmpty());
+        if (result.found) {
+            EXPECT_EQ(result.patch.version, c.version);
+            EXPECT_EQ(result.patch.manual, c.manual);
+            EXPECT_EQ(result.patch.manualUrl, "https://example.org/page");
+        }
+        const auto lines = capture.containing("is not updated automatically");
+        EXPECT_EQ(lines.size(), c.warning.empty() ? 0u : 1u);
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.message, c.warning);
+            EXPECT_EQ(line.severity, lumora::severity_level::warning);
+        }
+    }
+}
+
 TEST(AppcastReader, ConditionalVersionCountsOnlyWhereItIsMeant)
 {
     const QString betaItem = QStringLiteral(
         "<item><sparkle:conditionalVersion sparkle:beta=\"true\">1.8.0.1</sparkle:conditionalVersion>"
-        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\" md5=\"m\"/></item>");
     EXPECT_EQ(read(feed(betaItem)).patch.version, "1.6.0.1");
     EXPECT_EQ(read(feed(betaItem), { false, true, {}, false }).patch.version, "1.8.0.1");
 
     const QString plainConditional = QStringLiteral(
         "<item><sparkle:conditionalVersion>1.8.0.1</sparkle:conditionalVersion>"
-        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\" md5=\"m\"/></item>");
     EXPECT_EQ(read(feed(plainConditional)).patch.version, "1.8.0.1");
 
     const QString otherAttribute = QStringLiteral(
         "<item><sparkle:conditionalVersion sparkle:beta=\"true\" channel=\"x\">1.8.0.1</sparkle:conditionalVersion>"
-        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\"/></item>");
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\" md5=\"m\"/></item>");
     EXPECT_EQ(read(feed(otherAttribute), { false, true, {}, false }).patch.version, "1.6.0.1");
 }
 
@@ -244,7 +316,7 @@ TEST(AppcastReader, ConditionalVersionCountsOnlyWhereItIsMeant)
 TEST(AppcastReader, AnEnclosureWhoseMinimumCannotBeReadIsPassedOver)
 {
     const auto withMinimum = [](const char* url, const QString& minimum) {
-        return enclosure(QStringLiteral("url=\"https://example.org/%1\" sparkle:minimumApplicationVersion=\"%2\"")
+        return enclosure(QStringLiteral("url=\"https://example.org/%1\" md5=\"m\" sparkle:minimumApplicationVersion=\"%2\"")
                              .arg(QLatin1String(url), minimum));
     };
     const auto skipped = [](const std::string& minimum) {

@@ -460,6 +460,37 @@ TEST_F(ManagerControllerServedTest, ManualCheckWithNothingNewerSaysUpToDate)
     EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
 }
 
+// With automatic updates on, a silent check that finds a release whose archive
+// the download would refuse shows it for the user to fetch from its page, and
+// no error box.
+TEST_F(ManagerControllerTest, SilentCheckShowsAReleaseTheDownloadWouldRefuseWithoutABox)
+{
+    const std::string feed = QStringLiteral(
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
+        "<sparkle:version>1.6.0.0001</sparkle:version><link>https://www.example.org/download</link>"
+        "<enclosure url=\"http://example.org/u.zip\" md5=\"0123456789abcdef0123456789abcdef\" sparkle:os=\"%1\"/>"
+        "<description>notes</description></item></channel></rss>")
+                                 .arg(Base::Platform::buildPlatform())
+                                 .toStdString();
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/appcast.xml", {200, feed, {}}}}));
+    QSettings().setValue(QStringLiteral("SoftwareUpdate/autoUpdate"), true);
+    manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server.port()));
+    ASSERT_TRUE(manager->autoUpdateEnabled());
+    ManagerController controller(manager, siteUrl, QString());
+    BoxAnswerer boxes;
+
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] {
+        return (controller.updateView() && controller.updateView()->isVisible()) || !boxes.boxes.isEmpty();
+    }));
+    settle();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    ASSERT_NE(controller.updateView(), nullptr);
+    EXPECT_EQ(controller.updateView()->form().actionButton->text(), " Download Update ");
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+}
+
 // ---------------------------------------------------------------------------
 // The controller driven by the manager's signals.
 

@@ -252,11 +252,12 @@ TEST_P(ManagerDownloadTest, ArchiveWithAnotherDigestIsNeitherUnpackedNorRun)
 
 TEST_P(ManagerDownloadTest, FeedWithoutDigestFails)
 {
-    serve(updateEntries(), QString());
+    serve(updateEntries(), QString(), QString(), QStringLiteral("https://example.org/page"));
     auto manager = makeManager();
     Reports reports(*manager);
     LogCapture capture;
     offer(*manager);
+    ASSERT_TRUE(manager->patch().manual);
     manager->download();
     ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
     EXPECT_EQ(capture.count("no expected hash"), 1u);
@@ -277,6 +278,56 @@ TEST_P(ManagerDownloadTest, AReleaseOfferedByHandIsStillCheckedAgainstItsDigest)
     ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
     EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::DecompressError, "archive hash missing" } }));
     EXPECT_FALSE(reports.states.contains(Manager::ExtractingState));
+}
+
+// With automatic updates on, a silent check offers a release whose archive
+// the download would refuse for the user to fetch from its page, as a manual
+// check does; one without a page is no update. Nothing is downloaded and
+// nothing fails.
+TEST_P(ManagerDownloadTest, SilentCheckLeavesAReleaseTheDownloadWouldRefuseToTheUser)
+{
+    const QString page = QStringLiteral("https://example.org/page");
+    const struct {
+        const char* name;
+        QString address; // empty: this server's archive
+        QString hash;
+        QString link;
+    } cases[] = {
+        { "plain http to another host", "http://example.org/u.zip", "auto", page },
+        { "ftp", "ftp://127.0.0.1/u.zip", "auto", page },
+        { "a file", "file:///tmp/u.zip", "auto", page },
+        { "no digest", {}, {}, page },
+        { "plain http to another host, no page", "http://example.org/u.zip", "auto", {} },
+        { "no digest, no page", {}, {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(updateEntries(), c.hash, c.address, c.link);
+        QSettings().setValue("SoftwareUpdate/autoUpdate", true);
+        auto manager = makeManager();
+        ASSERT_TRUE(manager->autoUpdateEnabled());
+        Reports reports(*manager);
+        QList<SoftwareUpdate::Patch> offered;
+        QObject::connect(manager.get(), &Manager::updateAvailable,
+            [&offered](const SoftwareUpdate::Patch& patch) { offered << patch; });
+
+        manager->check(true);
+        ASSERT_TRUE(waitFor([&] { return reports.states.size() >= 2; }));
+        EXPECT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+        if (c.link.isEmpty()) {
+            EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
+            EXPECT_TRUE(offered.isEmpty());
+        } else {
+            EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::UpdateAvailableState }));
+            EXPECT_EQ(offered.size(), 1);
+            for (const SoftwareUpdate::Patch& patch : offered) {
+                EXPECT_TRUE(patch.manual);
+                EXPECT_EQ(patch.manualUrl, page);
+            }
+        }
+        for (const std::string& request : server->requests())
+            EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
+    }
 }
 
 TEST_P(ManagerDownloadTest, SilentUpdateIsPreparedWithoutAskingAndRebuiltByTheRestartAction)
@@ -502,10 +553,12 @@ TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.address);
-        serve(updateEntries(), QStringLiteral("auto"), QString::fromLatin1(row.address));
+        serve(updateEntries(), QStringLiteral("auto"), QString::fromLatin1(row.address),
+            QStringLiteral("https://example.org/page"));
         auto manager = makeManager();
         Reports reports(*manager);
         offer(*manager);
+        ASSERT_TRUE(manager->patch().manual);
         const std::size_t requests = server->requests().size();
         manager->download();
         EXPECT_EQ(reports.failures,

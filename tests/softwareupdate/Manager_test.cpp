@@ -213,7 +213,7 @@ TEST_F(ManagerTest, BetaAccessStillPrefersANewerRegularRelease)
 {
     const QString betaItem = QStringLiteral(
         "<item><sparkle:conditionalVersion sparkle:beta=\"true\">1.8.0.1</sparkle:conditionalVersion>"
-        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/b.zip\"/></item>");
+        "<sparkle:version>1.6.0.1</sparkle:version><enclosure url=\"https://example.org/b.zip\" md5=\"m\"/></item>");
     const std::string body = QStringLiteral("<rss><channel>%1</channel></rss>").arg(betaItem).toStdString();
     LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
     const auto manager = makeManager(loopbackUrl(server));
