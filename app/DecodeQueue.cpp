@@ -1,6 +1,7 @@
 #include "app/DecodeQueue.h"
 
 #include "lumora/MakeSharedHelper.h"
+#include "platform/CgroupMemoryLimit.h"
 
 #include <QDebug>
 
@@ -25,13 +26,27 @@ std::shared_ptr<DecodeQueue> DecodeQueue::create(std::size_t capacity, uint64_t 
 
 uint64_t DecodeQueue::defaultBudget()
 {
-    // A quarter of the memory: the rest is the program's, the engine's
-    // encoders' and everybody else's. Pictures of a few megapixels are held
-    // back by the slots, not by the budget.
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const uint64_t physical = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
-    return std::min(std::max(physical / 4, GiB), 8 * GiB);
+    return budgetFor(physical, QStringLiteral("/"));
+}
+
+uint64_t DecodeQueue::budgetFor(uint64_t physicalBytes, const QString& rootFolder)
+{
+    // A quarter of the memory: the rest is the program's, the engine's
+    // encoders' and everybody else's. Pictures of a few megapixels are held
+    // back by the slots, not by the budget.
+    const uint64_t machine = std::min(std::max(physicalBytes / 4, GiB), 8 * GiB);
+    // The kernel ends the program when its group goes past the group's limit,
+    // however much memory the machine has.
+    const auto limit = Platform::CgroupMemoryLimit::read(rootFolder);
+    if (!limit.known()) {
+        qWarning().noquote() << "DecodeQueue: the memory limit is unknown (" + limit.problem()
+                + "), the decode budget is" << GiB / (1 << 20) << "MiB";
+        return GiB;
+    }
+    return std::min(machine, limit.bytes() / 4);
 }
 
 DecodeQueue::DecodeQueue(std::size_t capacity, uint64_t budgetBytes)

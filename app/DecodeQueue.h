@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -29,8 +31,14 @@ public:
 
     static std::shared_ptr<DecodeQueue> create(std::size_t capacity, uint64_t budgetBytes = UINT64_MAX);
 
-    // A share of the machine's physical memory, within a floor and a ceiling.
+    // A share of the memory this process may use, from the machine's physical
+    // memory and its control groups' limits.
     static uint64_t defaultBudget();
+    // The budget for that much physical memory and the control groups found
+    // under rootFolder: a quarter of the physical memory within a floor and a
+    // ceiling, and no more than a quarter of the least limit. A limit that
+    // cannot be read gives the floor.
+    static uint64_t budgetFor(uint64_t physicalBytes, const QString& rootFolder);
 
     // Runs the job at once, on the calling thread, when a slot is free and
     // its bytes fit; otherwise on the thread that frees the room it needs.

@@ -1,8 +1,16 @@
 // The decode queue: how many jobs hold a slot at once, the order of the
-// waiting ones, and slots given back from any thread.
+// waiting ones, slots given back from any thread, and its default budget.
 #include "app/DecodeQueue.h"
 
+#include "FakeCgroupRoot.h"
+#include "FileAccessChecks.h"
+#include "ParamName.h"
+
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <mutex>
@@ -11,6 +19,7 @@
 #include <vector>
 
 using ViewModel::DecodeQueue;
+using lumora::test::FakeCgroupRoot;
 
 namespace {
 
@@ -339,3 +348,94 @@ TEST(DecodeQueue, UnpostedPlaceLeavesTheBudgetsOrder)
     held[1].reset();
     EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3}));
 }
+
+namespace {
+
+constexpr uint64_t MiB = uint64_t(1) << 20;
+constexpr uint64_t GiB = uint64_t(1) << 30;
+
+// The budget of a program in a control group: a quarter of the least of the
+// machine's memory and the groups' limits, within the floor and the ceiling.
+struct BudgetCase {
+    const char* name;
+    uint64_t physical;
+    // Limit files below /sys/fs/cgroup; the program is in user.slice/app.scope.
+    std::vector<std::pair<const char*, QByteArray>> limits;
+    uint64_t budget;
+};
+
+std::ostream& operator<<(std::ostream& out, const BudgetCase& c)
+{
+    return out << c.name;
+}
+
+class DecodeBudgetTest : public ::testing::TestWithParam<BudgetCase> {
+};
+
+TEST_P(DecodeBudgetTest, IsAQuarterOfTheLeastMemoryWithinTheFloorAndCeiling)
+{
+    const BudgetCase& c = GetParam();
+    FakeCgroupRoot root;
+    root.unifiedGroup("/user.slice/app.scope");
+    for (const auto& [file, text] : c.limits)
+        root.write(QStringLiteral("sys/fs/cgroup/") + QLatin1String(file), text);
+    EXPECT_EQ(DecodeQueue::budgetFor(c.physical, root.path()), c.budget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, DecodeBudgetTest,
+    ::testing::Values(
+        BudgetCase{"GroupOfTwoGiBOnALargeMachine", 32 * GiB, {{"user.slice/app.scope/memory.max", "2147483648\n"}},
+            512 * MiB},
+        BudgetCase{"NoLimitLargeMachine", 32 * GiB,
+            {{"user.slice/memory.max", "max\n"}, {"user.slice/app.scope/memory.max", "max\n"},
+                {"user.slice/app.scope/memory.high", "max\n"}},
+            8 * GiB},
+        BudgetCase{"NoLimitMidMachine", 8 * GiB, {{"user.slice/app.scope/memory.max", "max\n"}}, 2 * GiB},
+        BudgetCase{"NoLimitSmallMachine", 2 * GiB, {{"user.slice/app.scope/memory.max", "max\n"}}, GiB},
+        BudgetCase{"NestedTheLeastCounts", 64 * GiB,
+            {{"user.slice/memory.max", "6442450944\n"}, {"user.slice/app.scope/memory.high", "12884901888\n"},
+                {"user.slice/app.scope/memory.max", "max\n"}},
+            1536 * MiB},
+        BudgetCase{"LimitAboveTheMachine", 16 * GiB, {{"user.slice/app.scope/memory.max", "68719476736\n"}},
+            4 * GiB}),
+    [](const auto& info) { return lumora::test::paramName(info.param.name); });
+
+QStringList budgetWarnings;
+void recordBudgetWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        budgetWarnings.append(message);
+}
+
+// A limit that cannot be read may be any size: the budget is the floor, with
+// a log line that names the file.
+TEST(DecodeQueue, AnUnreadableLimitGivesTheFloorAndALogLine)
+{
+    for (const bool permission : {true, false}) {
+        SCOPED_TRACE(permission ? "no read permission" : "no number");
+        FakeCgroupRoot root;
+        root.unifiedGroup("/user.slice/app.scope");
+        const QString limitFile = root.filePath(QStringLiteral("sys/fs/cgroup/user.slice/app.scope/memory.max"));
+        root.write(QStringLiteral("sys/fs/cgroup/user.slice/app.scope/memory.max"), permission ? "max\n" : "2G\n");
+        if (permission) {
+            ASSERT_EQ(::chmod(QFile::encodeName(limitFile).constData(), 0), 0);
+        }
+
+        budgetWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&recordBudgetWarning);
+        uint64_t budget = 0;
+        bool checked = false;
+        {
+            lumora::test::FileAccessChecks checks;
+            checked = checks.active();
+            budget = DecodeQueue::budgetFor(32 * GiB, root.path());
+        }
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(checked);
+        EXPECT_EQ(budget, GiB);
+        ASSERT_EQ(budgetWarnings.size(), 1) << budgetWarnings.join('\n').toStdString();
+        EXPECT_TRUE(budgetWarnings[0].contains(limitFile)) << budgetWarnings[0].toStdString();
+    }
+}
+
+} // namespace
