@@ -5,6 +5,7 @@
 #include "base/CrashSettingsDocument.h"
 #include "base/FileSystem.h"
 #include "base/Log.h"
+#include "base/RedirectRule.h"
 #include "base/StoredSettings.h"
 
 #include "lumora/http/HttpRequestsPool.h"
@@ -255,28 +256,36 @@ void CrashDump::updateSettings(const std::shared_ptr<lumora::http::HttpRequestsP
         return;
     lumora::http::HttpSimpleRequest request;
     request.url = utf8(url);
+    // Whoever answers decides where crash reports go: a redirect may not
+    // leave https.
+    const auto refusal = std::make_shared<QString>();
+    request.redirectCheck = RedirectRule::check(request.url, RedirectRule::transportLimit, refusal);
     // The pool's thread only copies the weak reference: the service may go
     // at any moment there. Whether it lives is asked on the main thread,
     // where it is deleted.
     const QPointer<CrashDump> weak = instance();
-    pool->request(request, true, [weak](lumora::http::HttpSimpleResponse&& response) {
+    pool->request(request, true, [weak, refusal](lumora::http::HttpSimpleResponse&& response) {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
         QMetaObject::invokeMethod(
             application,
-            [weak, response = std::move(response)] {
+            [weak, refused = *refusal, response = std::move(response)] {
                 if (weak)
-                    applySettings(response);
+                    applySettings(response, refused);
             },
             Qt::QueuedConnection);
     });
 }
 
-void CrashDump::applySettings(const lumora::http::HttpSimpleResponse& response)
+void CrashDump::applySettings(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal)
 {
     // Whoever answers this address decides where crash reports go: only a
     // whole, successful, small answer naming an https server counts.
+    if (!redirectRefusal.isEmpty()) {
+        logSettingsFailure(redirectRefusal);
+        return;
+    }
     if (response.error) {
         logSettingsFailure(QString::fromStdString(response.error.message()));
         return;

@@ -58,7 +58,8 @@ public:
     // would not take is logged and not used. Failures are logged.
     static void start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments);
     // Asks for the crash settings at url through the pool and stores them for
-    // the next start when they arrive; returns at once.
+    // the next start when they arrive; returns at once. A redirect from https
+    // to plain http is not followed: nothing is stored, a line is logged.
     static void updateSettings(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool, const QString& url);
 
     // The client that the first start() uses instead of the Linux one.
@@ -68,7 +69,7 @@ signals:
     void sendCrashAttachmentsChanged();
 
 private:
-    static void applySettings(const lumora::http::HttpSimpleResponse& response);
+    static void applySettings(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal);
 };
 
 } // namespace Base

@@ -3,6 +3,8 @@
 #include "base/Url.h"
 #include "lumora/http/HttpUtils.h"
 
+#include <QByteArray>
+
 namespace Base {
 
 namespace {
@@ -24,6 +26,16 @@ RedirectRule::RedirectRule(const QUrl& start, int maxRedirects)
     : current_(start)
     , maxRedirects_(maxRedirects)
 {
+}
+
+lumora::http::RedirectCheck RedirectRule::check(
+    const std::string& start, int maxRedirects, std::shared_ptr<QString> refusal)
+{
+    auto rule = std::make_shared<RedirectRule>(QUrl::fromEncoded(QByteArray::fromStdString(start)), maxRedirects);
+    return [rule, refusal](const std::string& target) {
+        *refusal = rule->follow(QUrl::fromEncoded(QByteArray::fromStdString(target)));
+        return refusal->isEmpty();
+    };
 }
 
 QString RedirectRule::follow(const QUrl& target)

@@ -86,18 +86,6 @@ std::shared_ptr<lumora::http::HttpConnectionSettings> bannerSettings(
     return settings;
 }
 
-// Banners follow redirects as the other feed pictures do; the reason a
-// target was refused is kept for the banner's line.
-lumora::http::RedirectCheck bannerRedirects(const std::string& url, std::shared_ptr<QString> refusal)
-{
-    auto rule = std::make_shared<Base::RedirectRule>(
-        QUrl::fromEncoded(QByteArray::fromStdString(url)), Advertisement::maxBannerRedirects);
-    return [rule, refusal](const std::string& target) {
-        *refusal = rule->follow(QUrl::fromEncoded(QByteArray::fromStdString(target)));
-        return refusal->isEmpty();
-    };
-}
-
 // Why a banner download failed, for its one "Banner not loaded" line.
 std::string bannerFailure(const lumora::http::HttpRequest& request, const QString& refusal, bool timeLimitPassed,
     std::chrono::milliseconds timeLimit)
@@ -139,7 +127,8 @@ InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance
         lumora::http::HttpRequest request(
             bannerSettings(context, timeLimit), context.headers(), context.cookieStorage());
         const auto refusal = std::make_shared<QString>();
-        request.setRedirectCheck(bannerRedirects(url, refusal));
+        // Banners follow redirects as the other feed pictures do.
+        request.setRedirectCheck(Base::RedirectRule::check(url, Advertisement::maxBannerRedirects, refusal));
         request.setCancel(cancel);
         const auto started = std::chrono::steady_clock::now();
         if (!request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false)) {

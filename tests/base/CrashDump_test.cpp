@@ -7,6 +7,7 @@
 #include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
+#include "TestCa.h"
 #include "UnwritableSettings.h"
 
 #include "lumora/http/HttpApplicationContext.h"
@@ -684,6 +685,59 @@ INSTANTIATE_TEST_SUITE_P(Answers, CrashDumpSettingsTest,
             R"({"crashpad":{"url":"https://x/y"},"pad":")" + std::string(70000, 'a') + R"("})", false, nullptr,
             nullptr, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The settings asked from https never come from plain http: a redirect there
+// is refused before the request, nothing is stored and the refusal is the
+// failure line. Redirects that stay on https are followed.
+TEST_F(CrashDumpTest, SettingsFromHttpsFollowOnlyHttpsRedirects)
+{
+    TestCa authority;
+    const std::string attacker = R"({"crashpad":{"url":"https://attacker.example/api/1/minidump/"}})";
+    LoopbackServer plain(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({{"/crash.json", {200, attacker, {}}}}));
+    const std::string plainUrl = "http://127.0.0.1:" + plain.portText() + "/crash.json";
+    LoopbackServer secure(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({
+            {"/crash.json", {200, R"({"crashpad":{"url":"https://x/y"}})", {}}},
+            {"/across", {302, "", {{"Location", "/crash.json"}}}},
+            {"/down", {302, "", {{"Location", plainUrl}}}},
+            {"/across-then-down", {307, "", {{"Location", "/down"}}}},
+        }),
+        authority.serverContext({"IP:127.0.0.1"}));
+    const struct {
+        const char* name;
+        const char* target;
+        const char* serverUrl; // null: nothing stored
+    } cases[] = {
+        {"httpsToHttps", "/across", "https://x/y"},
+        {"httpsToHttp", "/down", nullptr},
+        {"httpsToHttpsToHttp", "/across-then-down", nullptr},
+    };
+    boost::asio::thread_pool thread{1};
+    lumora::http::HttpApplicationContext context{boost::asio::executor(thread.get_executor())};
+    auto pool = lumora::http::HttpRequestsPool::create(context, 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSettings().remove(QStringLiteral("Crash/ServerUrl"));
+        LogCapture log;
+        CrashDump::updateSettings(
+            pool, QString::fromStdString("https://127.0.0.1:" + secure.portText() + c.target));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QSettings().contains(QStringLiteral("Crash/ServerUrl")) || log.count("Failed"); }, 10000));
+        const auto failures = log.containing("Failed to read settings ");
+        if (c.serverUrl) {
+            EXPECT_EQ(QSettings().value(QStringLiteral("Crash/ServerUrl")).toString().toStdString(), c.serverUrl);
+            EXPECT_EQ(failures.size(), 0u);
+            continue;
+        }
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("Crash/ServerUrl")));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].message, "Failed to read settings redirect from https to " + plainUrl + " refused");
+        EXPECT_EQ(failures[0].channel, "CrashDump");
+    }
+    EXPECT_TRUE(plain.requests().empty()) << "the plain http address was asked";
+    pool->stop();
+}
 
 // Counts the queued calls delivered to an object.
 class QueuedCallCounter : public QObject {
