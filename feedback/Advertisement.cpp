@@ -232,9 +232,17 @@ void Advertisement::startFetch()
     const QString language = locale.value(0);
     const QString country = locale.value(1);
 
+    // The feed decides the banners and where a click goes: a redirect may
+    // not leave https.
+    const std::string url = feedUrl_.toStdString();
+    const auto refusal = std::make_shared<QString>();
+    auto redirectCheck = Base::RedirectRule::check(url, Base::RedirectRule::transportLimit, refusal);
+
     std::shared_ptr<Handover> handover = handover_;
-    lumora::advertisement::Callback callback = [handover](lumora::advertisement::provider::State state,
+    lumora::advertisement::Callback callback = [handover, refusal](lumora::advertisement::provider::State state,
                                                    boost::shared_ptr<lumora::advertisement::provider> provider) {
+        if (state == lumora::advertisement::provider::DownloadFailed && !refusal->isEmpty())
+            Logger().warning("The advertisement feed was not loaded: ", refusal->toStdString());
         std::lock_guard<std::mutex> lock(handover->mutex);
         handover->fetching = false;
         handover->finished.notify_all();
@@ -251,9 +259,9 @@ void Advertisement::startFetch()
     };
     handover_->fetching = true;
     try {
-        lumora::advertisement::start(*context_, feedUrl_.toStdString(), applicationName_.toStdString(),
+        lumora::advertisement::start(*context_, url, applicationName_.toStdString(),
             Base::Platform::buildPlatform().toStdString(), applicationVersion_.toStdString(), country.toStdString(),
-            language.toStdString(), std::move(callback), downloads_);
+            language.toStdString(), std::move(callback), downloads_, std::move(redirectCheck));
     } catch (const boost::thread_resource_error& error) {
         handover_->fetching = false;
         Logger().error("The advertisement feed fetch could not start: ", error.what());

@@ -739,6 +739,47 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
     }
 }
 
+// The feed decides the banners and the click-through addresses: asked from
+// https, it never comes from plain http. The refused redirect is logged and
+// the plain address never asked; redirects that stay on https are followed.
+TEST_F(AdvertisementTest, TheFeedFromHttpsFollowsOnlyHttpsRedirects)
+{
+    lumora::test::TestCa authority;
+    AdFeedServer plain;
+    const std::string plainFeed = plain.url("/ads.xml");
+    LoopbackServer secure(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({
+            {"/ads.xml", {200, "<feed><group><ad></ad></group></feed>", {}}},
+            {"/across", {302, "", {{"Location", "/ads.xml"}}}},
+            {"/down", {302, "", {{"Location", plainFeed}}}},
+            {"/across-then-down", {301, "", {{"Location", "/down"}}}},
+        }),
+        authority.serverContext({"IP:127.0.0.1"}));
+    const struct {
+        const char* name;
+        const char* target;
+        bool loaded;
+    } cases[] = {
+        {"httpsToHttps", "/across", true},
+        {"httpsToHttp", "/down", false},
+        {"httpsToHttpsToHttp", "/across-then-down", false},
+    };
+    const std::string refused = "The advertisement feed was not loaded: redirect from https to " + plainFeed + " refused";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        service = Advertisement::create(&plain.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"),
+            QString::fromStdString("https://127.0.0.1:" + secure.portText() + c.target));
+        SignalCounter loaded(service, &Advertisement::initialized);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count > 0 || log.count(refused) > 0; }, 10000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(loaded.count, c.loaded ? 1 : 0);
+        EXPECT_EQ(log.count(refused), c.loaded ? 0u : 1u);
+        Advertisement::destroyInstance();
+    }
+    EXPECT_EQ(plain.requests("/ads.xml"), 0u) << "the plain http feed was asked";
+}
+
 // A proxy that refuses the tunnel to the banner's server: the banner's line
 // names the proxy and its answer, never a reply of the server (a 301 is no
 // redirect of the banner, a 404 no missing banner).

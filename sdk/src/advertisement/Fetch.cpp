@@ -27,12 +27,13 @@ void callAgain(const Callback& callback, provider::State state) noexcept
 
 // The body, or false when the download failed.
 bool download(lumora::http::HttpApplicationContext& context, const std::string& url, std::stringstream& body,
-    std::shared_ptr<lumora::http::RequestCancel> cancel)
+    std::shared_ptr<lumora::http::RequestCancel> cancel, lumora::http::RedirectCheck redirectCheck)
 {
     if (!lumora::uri::isWebAddress(url))
         return false;
     lumora::http::HttpRequest request(boundedSettings(context, maxFeedSize), context.headers(), context.cookieStorage());
     request.setCancel(std::move(cancel));
+    request.setRedirectCheck(std::move(redirectCheck));
     if (!request.perform(url, lumora::http::CookieMap(), lumora::http::HeaderList(), false))
         return false;
     body << request.body();
@@ -53,15 +54,16 @@ std::shared_ptr<lumora::http::HttpConnectionSettings> boundedSettings(
 
 bool start(lumora::http::HttpApplicationContext context, std::string url, std::string applicationName,
     std::string platform, std::string version, std::string country, std::string language, Callback callback,
-    std::shared_ptr<lumora::http::RequestCancel> cancel)
+    std::shared_ptr<lumora::http::RequestCancel> cancel, lumora::http::RedirectCheck redirectCheck)
 {
     boost::thread thread([context = std::move(context), url = std::move(url),
                              applicationName = std::move(applicationName), platform = std::move(platform),
                              version = std::move(version), country = std::move(country),
                              language = std::move(language), callback = std::move(callback),
-                             cancel = std::move(cancel)]() mutable {
+                             cancel = std::move(cancel), redirectCheck = std::move(redirectCheck)]() mutable {
         fetch(context, std::move(url), std::move(applicationName), std::move(platform), std::move(version),
-            std::move(country), std::move(language), std::move(callback), std::move(cancel));
+            std::move(country), std::move(language), std::move(callback), std::move(cancel),
+            std::move(redirectCheck));
     });
     thread.detach();
     return true;
@@ -69,11 +71,11 @@ bool start(lumora::http::HttpApplicationContext context, std::string url, std::s
 
 void fetch(lumora::http::HttpApplicationContext& context, std::string url, std::string applicationName,
     std::string platform, std::string version, std::string country, std::string language, Callback callback,
-    std::shared_ptr<lumora::http::RequestCancel> cancel)
+    std::shared_ptr<lumora::http::RequestCancel> cancel, lumora::http::RedirectCheck redirectCheck)
 {
     std::stringstream body;
     try {
-        if (!download(context, url, body, std::move(cancel))) {
+        if (!download(context, url, body, std::move(cancel), std::move(redirectCheck))) {
             if (callback)
                 callback(provider::DownloadFailed, boost::shared_ptr<provider>());
             return;

@@ -2,6 +2,7 @@
 
 #include "lumora/advertisement/Provider.h"
 #include "lumora/http/HttpApplicationContext.h"
+#include "lumora/http/HttpDownloaderEvent.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -29,15 +30,18 @@ constexpr std::uint64_t maxFeedSize = 1024 * 1024;
 // can be made.
 bool start(lumora::http::HttpApplicationContext context, std::string url, std::string applicationName,
     std::string platform, std::string version, std::string country, std::string language, Callback callback,
-    std::shared_ptr<lumora::http::RequestCancel> cancel = nullptr);
+    std::shared_ptr<lumora::http::RequestCancel> cancel = nullptr,
+    lumora::http::RedirectCheck redirectCheck = lumora::http::RedirectCheck());
 
 // Downloads the feed with one blocking GET (http and https addresses only),
 // parses it and calls the callback: once, and a second time with
 // ParseFailed or DownloadFailed only when the first call threw. Nothing
-// escapes; nothing is logged. A cancelled download is a failed one.
+// escapes; nothing is logged. A cancelled download is a failed one, and so
+// is one whose redirect redirectCheck refuses (asked on the fetch thread).
 void fetch(lumora::http::HttpApplicationContext& context, std::string url, std::string applicationName,
     std::string platform, std::string version, std::string country, std::string language, Callback callback,
-    std::shared_ptr<lumora::http::RequestCancel> cancel = nullptr);
+    std::shared_ptr<lumora::http::RequestCancel> cancel = nullptr,
+    lumora::http::RedirectCheck redirectCheck = lumora::http::RedirectCheck());
 
 // A copy of the context's connection settings that fails a larger body.
 std::shared_ptr<lumora::http::HttpConnectionSettings> boundedSettings(
