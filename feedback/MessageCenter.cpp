@@ -2,6 +2,7 @@
 
 #include "feedback/MessageFeed.h"
 
+#include "base/RedirectRule.h"
 #include "base/StoredSettings.h"
 
 #include "lumora/http/HttpRequestsPool.h"
@@ -83,23 +84,29 @@ void MessageCenter::reload()
     request.url = requestUrl();
     request.method = boost::beast::http::verb::get;
     request.version = 11;
+    // The messages are shown as they come: a redirect may not leave https.
+    const auto refusal = std::make_shared<QString>();
+    request.redirectCheck = Base::RedirectRule::check(request.url, Base::RedirectRule::transportLimit, refusal);
     // Tested on the main thread, where the centre is deleted.
     const QPointer<MessageCenter> self(this);
-    pool_->request(request, true, [self](lumora::http::HttpSimpleResponse&& response) {
+    pool_->request(request, true, [self, refusal](lumora::http::HttpSimpleResponse&& response) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, response = std::move(response)] {
+            [self, refused = *refusal, response = std::move(response)] {
                 if (self)
-                    self->onDownloaded(response);
+                    self->onDownloaded(response, refused);
             },
             Qt::QueuedConnection);
     });
 }
 
-void MessageCenter::onDownloaded(const lumora::http::HttpSimpleResponse& response)
+void MessageCenter::onDownloaded(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal)
 {
     if (response.error) {
-        logger_.error("failed to download");
+        if (redirectRefusal.isEmpty())
+            logger_.error("failed to download");
+        else
+            logger_.error("failed to download: ", redirectRefusal.toStdString());
         timer_->start(idleWaitMs);
         return;
     }

@@ -58,7 +58,7 @@ signals:
     void messageReceived(const Feedback::Message& message);
 
 private:
-    void onDownloaded(const lumora::http::HttpSimpleResponse& response);
+    void onDownloaded(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal = QString());
     QList<Message> parseMessages(const QByteArray& body, const QDateTime& now);
     bool emitMessages(const QList<Message>& messages);
     std::string requestUrl() const;

@@ -2,6 +2,7 @@
 
 #include "base/NotifyList.h"
 #include "base/NotifyListModel.h"
+#include "base/RedirectRule.h"
 #include "base/SafeSingletonImpl.h"
 #include "base/Url.h"
 #include "feedback/NewsFragment.h"
@@ -84,7 +85,7 @@ void NewsCenter::recount()
 void NewsCenter::update()
 {
     // The address is read once per process.
-    static const lumora::http::HttpSimpleRequest request = [this] {
+    static const lumora::http::HttpSimpleRequest feed = [this] {
         lumora::http::HttpSimpleRequest feedRequest;
         feedRequest.method = boost::beast::http::verb::get;
         feedRequest.version = 11;
@@ -97,28 +98,35 @@ void NewsCenter::update()
         onNewsDownloaded(lumora::http::HttpSimpleResponse(make_error_code(boost::system::errc::not_connected)));
         return;
     }
+    // Each update follows redirects by a rule of its own: never from https
+    // to plain http.
+    lumora::http::HttpSimpleRequest request = feed;
+    const auto refusal = std::make_shared<QString>();
+    request.redirectCheck = Base::RedirectRule::check(request.url, Base::RedirectRule::transportLimit, refusal);
     // The pool's thread only copies the weak reference; whether the centre
     // lives is asked on the main thread, where it is deleted.
     const QPointer<NewsCenter> self(this);
-    pool_->request(request, true, [self](lumora::http::HttpSimpleResponse&& response) {
+    pool_->request(request, true, [self, refusal](lumora::http::HttpSimpleResponse&& response) {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)
             return;
         QMetaObject::invokeMethod(
             application,
-            [self, response = std::move(response)] {
+            [self, refused = *refusal, response = std::move(response)] {
                 if (self)
-                    self->onNewsDownloaded(response);
+                    self->onNewsDownloaded(response, refused);
             },
             Qt::QueuedConnection);
     });
 }
 
-void NewsCenter::onNewsDownloaded(const lumora::http::HttpSimpleResponse& response)
+void NewsCenter::onNewsDownloaded(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal)
 {
     const bool transportOk = !response.error;
     if (transportOk)
         logger_.info("downloaded");
+    else if (!redirectRefusal.isEmpty())
+        logger_.error("failed to download: ", redirectRefusal.toStdString());
     else
         logger_.error("failed to download");
     if (response.error == boost::system::errc::message_size || response.body.size() > maxFeedSize) {

@@ -95,7 +95,7 @@ public:
 private:
     friend class NewsCenterTestPeer;
 
-    void onNewsDownloaded(const lumora::http::HttpSimpleResponse& response);
+    void onNewsDownloaded(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal = QString());
     void storeState(NewsFragment* story);
     void recount();
     void emitCounts();

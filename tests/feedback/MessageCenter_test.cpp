@@ -12,6 +12,7 @@
 #include "LoopbackServer.h"
 #include "SettingsFolder.h"
 #include "TempDir.h"
+#include "TestCa.h"
 #include "UnwritableSettings.h"
 
 #include <QDir>
@@ -176,6 +177,45 @@ TEST_F(MessageCenterTest, FailedDownloadsWaitLongAndChangeNoFlag)
     QSettings settings;
     settings.beginGroup(QStringLiteral("MessageCenter"));
     EXPECT_TRUE(settings.allKeys().isEmpty());
+}
+
+// Messages asked from https never come from plain http: the refused redirect
+// is the failure line, nothing is shown, the plain address is never asked.
+// Redirects that stay on https are followed.
+TEST_F(MessageCenterTest, MessagesFromHttpsFollowOnlyHttpsRedirects)
+{
+    lumora::test::TestCa authority;
+    LoopbackServer plain(LoopbackServer::Mode::concurrent, answer(200, twoMessages));
+    const std::string plainUrl = urlOf(plain).toStdString();
+    LoopbackServer secure(LoopbackServer::Mode::concurrent,
+        LoopbackServer::answerByTarget({
+            {"/messages.xml", {200, twoMessages, {}}},
+            {"/across", {302, "", {{"Location", "/messages.xml"}}}},
+            {"/down", {302, "", {{"Location", plainUrl}}}},
+            {"/across-then-down", {308, "", {{"Location", "/down"}}}},
+        }),
+        authority.serverContext({"IP:127.0.0.1"}));
+    // The followed case goes last: the message it shows is then stored as shown.
+    const struct {
+        const char* name;
+        const char* target;
+        QStringList emitted;
+    } cases[] = {
+        {"httpsToHttp", "/down", {}},
+        {"httpsToHttpsToHttp", "/across-then-down", {}},
+        {"httpsToHttps", "/across", {"a"}},
+    };
+    const std::string refused = "failed to download: redirect from https to " + plainUrl + " refused";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emitted.clear();
+        log.clear();
+        auto centre = makeCentre(QString::fromStdString("https://127.0.0.1:" + secure.portText() + c.target));
+        reloadAndWait(*centre);
+        EXPECT_EQ(emitted, c.emitted);
+        EXPECT_EQ(log.count(refused), c.emitted.isEmpty() ? 1u : 0u);
+    }
+    EXPECT_TRUE(plain.requests().empty()) << "the plain http address was asked";
 }
 
 TEST_F(MessageCenterTest, StartArmsTheFirstDownloadWithoutARequest)
