@@ -299,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Keep,
         keep("ColourKeyMask", [](ImageSpec& s) { s.extra = "/Mask [0 0 0 0 0 0]"; }),
         keep("StencilMask", [](ImageSpec& s) { s.explicitMask = true; }),
         keep("ImageMaskFlag", [](ImageSpec& s) { s.colorSpace = "/DeviceGray"; s.components = 1; s.extra = "/ImageMask true"; }),
+        // viewers read the abbreviations of inline images in place of absent entries
+        keep("DecodeAbbreviated", [](ImageSpec& s) { s.extra = "/D [1 0 1 0 1 0]"; }),
+        keep("ImageMaskAbbreviated", [](ImageSpec& s) { s.extra = "/IM true"; }),
         // viewers draw nothing for a colour-space name they do not know, or
         // take it from the page's colour spaces
         keep("OtherName", [](ImageSpec& s) { s.colorSpace = "/CalRGB"; }),

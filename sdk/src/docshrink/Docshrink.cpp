@@ -81,6 +81,14 @@ uint64_t sourceComponents(const ImageInfo& info)
     return isCmyk(info) ? 4 : isGrey(info) ? 1 : 3;
 }
 
+// An entry as viewers read it: under its name, or when that is absent or
+// null under the abbreviation inline images use.
+QPDFObjectHandle entryOrAbbreviation(QPDFObjectHandle dictionary, const char* key, const char* abbreviation)
+{
+    QPDFObjectHandle value = dictionary.getKey(key);
+    return value.isNull() ? dictionary.getKey(abbreviation) : value;
+}
+
 bool isNullOrDictionary(QPDFObjectHandle value)
 {
     return value.isNull() || value.isDictionary();
@@ -116,7 +124,7 @@ bool filtersReadAlike(QPDFObjectHandle dictionary)
 // dictionary says of them.
 bool isImageMask(QPDFObjectHandle dictionary)
 {
-    QPDFObjectHandle flag = dictionary.getKey("/ImageMask");
+    QPDFObjectHandle flag = entryOrAbbreviation(dictionary, "/ImageMask", "/IM");
     return !flag.isNull() && !(flag.isBool() && !flag.getBoolValue());
 }
 
@@ -693,8 +701,8 @@ ImageInfo Docshrink::readImageInfo(QPDFObjectHandle dictionary)
         info.colorSpace = nameText(colorSpace.getName());
     // The samples are re-encoded as they are stored: any other mapping of
     // them would be lost.
-    if (!info.colorSpace.empty() && dictionary.hasKey("/Decode")
-        && !isIdentityDecode(dictionary.getKey("/Decode"), sourceComponents(info)))
+    QPDFObjectHandle decode = entryOrAbbreviation(dictionary, "/Decode", "/D");
+    if (!info.colorSpace.empty() && !decode.isNull() && !isIdentityDecode(decode, sourceComponents(info)))
         info.valid = false;
     return info;
 }
