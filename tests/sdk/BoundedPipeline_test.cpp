@@ -3,6 +3,7 @@
 #include "lumora/docshrink/ErrorCategory.h"
 #include "lumora/image/DecodeLimit.h"
 
+#include "LogCapture.h"
 #include "TempDir.h"
 
 #include <qpdf/QPDF.hh>
@@ -296,6 +297,7 @@ struct ObjectStreamCase {
     uint64_t inflatedMebibytes;
     bool fits;
     const char* filter = "/FlateDecode";
+    const char* logged = ""; // the error that says why the copy failed
 };
 
 void PrintTo(const ObjectStreamCase& c, std::ostream* os)
@@ -323,8 +325,14 @@ TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
         : inflatesToGigabytes(objects, c.inflatedMebibytes);
     writeFile(input, pdfWithObjectStream(parts));
 
+    lumora::test::LogCapture capture;
     auto [code, path] =
         lumora::docshrink::ApplicationContext::create()->compress(60, std::string(input), std::string(result));
+    std::vector<std::string> errors;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity == lumora::severity_level::error)
+            errors.push_back(record.message);
+    EXPECT_EQ(errors, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
     if (c.fits) {
         ASSERT_EQ(code.value(), 0) << code.message();
         QPDF out;
@@ -342,14 +350,16 @@ TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(Docshrink, ObjectStreamBound,
     ::testing::Values(ObjectStreamCase{"Small", lumora::image::kDefaultMaxDecodedBytes, 1, true},
-        ObjectStreamCase{"PastALoweredLimit", uint64_t(8) << 20, 64, false},
-        ObjectStreamCase{"TwoGibibytes", lumora::image::kDefaultMaxDecodedBytes, 2048, false},
+        ObjectStreamCase{"PastALoweredLimit", uint64_t(8) << 20, 64, false, "/FlateDecode",
+            "object stream 4 decodes past the limit of 8388608 bytes"},
+        ObjectStreamCase{"TwoGibibytes", lumora::image::kDefaultMaxDecodedBytes, 2048, false, "/FlateDecode",
+            "object stream 4 decodes past the limit of 1073741824 bytes"},
         ObjectStreamCase{"RunLengthSmall", lumora::image::kDefaultMaxDecodedBytes, 1, true,
             "[/FlateDecode /RunLengthDecode]"},
         ObjectStreamCase{"RunLengthPastALoweredLimit", uint64_t(8) << 20, 64, false,
-            "[/FlateDecode /RunLengthDecode]"},
+            "[/FlateDecode /RunLengthDecode]", "object stream 4 decodes past the limit of 8388608 bytes"},
         ObjectStreamCase{"FilterQpdfCannotDecode", lumora::image::kDefaultMaxDecodedBytes, 1, false,
-            "[/FlateDecode /JBIG2Decode]"}),
+            "[/FlateDecode /JBIG2Decode]", "object stream 4 cannot be decoded"}),
     [](const ::testing::TestParamInfo<ObjectStreamCase>& info) { return std::string(info.param.name); });
 
 struct WrittenStreamCase {

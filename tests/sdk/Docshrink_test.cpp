@@ -1158,6 +1158,110 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, Damaged,
             false}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// Deflated text whose data goes on with a block of the reserved type:
+// inflating it gives the text, then fails.
+std::string deflatedThenDamaged(const std::string& text)
+{
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    std::string out(compressBound(static_cast<uLong>(text.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FULL_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out + "\xFF\xFF\xFF\xFF";
+}
+
+struct StoredStream {
+    std::string entries;
+    std::string data;
+};
+
+std::string streamObject(const StoredStream& stream)
+{
+    return "<< " + stream.entries + " /Length " + std::to_string(stream.data.size()) + " >>\nstream\n" + stream.data
+        + "\nendstream";
+}
+
+struct WrittenStreamCase {
+    const char* name;
+    StoredStream (*stream)();
+    bool referenced; // the page's contents, or an object nothing refers to
+    int code;
+    const char* logged; // what the compressor says of the stream, if anything
+};
+
+void PrintTo(const WrittenStreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WrittenStream : public ::testing::TestWithParam<WrittenStreamCase> {
+};
+
+// The writer writes only the objects the trailer reaches, and writes a stream
+// whose data it fails to decode as stored: a damaged stream is kept as it is,
+// and one nothing refers to fails the copy in no way.
+TEST_P(WrittenStream, StreamIsCheckedAsTheWriterWritesIt)
+{
+    const WrittenStreamCase& c = GetParam();
+    const StoredStream stream = c.stream();
+    const StoredStream drawing{"/Filter /FlateDecode", deflated("0 0 m 100 100 l S")}; // copied as stored
+    const StoredStream& contents = c.referenced ? stream : drawing;
+    std::vector<std::pair<int, std::string>> objects{{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << >> /Contents 4 0 R >>"},
+        {4, streamObject(contents)}, {5, c.referenced ? "null" : streamObject(stream)}};
+    std::string document = "%PDF-1.4\n";
+    appendRevision(document, objects);
+    test::TempDir dir;
+    std::ofstream((dir / "in.pdf").string(), std::ios::binary) << document;
+
+    const uint64_t previousLimit = image::setMaxDecodedBytes(uint64_t(1) << 20);
+    test::LogCapture capture;
+    const std::error_code code = compress(dir / "in.pdf", dir / "out.pdf").first;
+    image::setMaxDecodedBytes(previousLimit);
+    EXPECT_EQ(code.value(), c.code) << code.message();
+    std::vector<std::string> said;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity >= severity_level::warning)
+            said.push_back(record.message);
+    EXPECT_EQ(said, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+    if (c.code != 0) {
+        EXPECT_FALSE(fs::exists(dir / "out.pdf"));
+        return;
+    }
+    Output out(dir / "out.pdf");
+    auto pages = QPDFPageDocumentHelper(*out.pdf).getAllPages();
+    ASSERT_EQ(pages.size(), 1u);
+    Handle written = pages[0].getObjectHandle().getKey("/Contents");
+    EXPECT_TRUE(rawOf(written) == contents.data);
+    Handle stored = Handle::parse("<< " + contents.entries + " >>");
+    EXPECT_EQ(written.getDict().getKey("/Filter").unparse(), stored.getKey("/Filter").unparse());
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, WrittenStream,
+    ::testing::Values(
+        WrittenStreamCase{"FlateDamagedAfterTheOperators",
+            [] { return StoredStream{"/Filter [/FlateDecode]", deflatedThenDamaged("0 0 m 100 100 l S\n")}; }, true, 0,
+            "stream 4 cannot be decoded and is written as stored"},
+        WrittenStreamCase{"HexWithADigitOutOfRange",
+            [] { return StoredStream{"/Filter /ASCIIHexDecode", "30 20 30 20 6D Z>"}; }, true, 0,
+            "stream 4 cannot be decoded and is written as stored"},
+        WrittenStreamCase{"LzwWithACodePastTheTable",
+            [] { return StoredStream{"/Filter /LZWDecode", "\xFF\xFF\xFF\xFF"}; }, true, 0,
+            "stream 4 cannot be decoded and is written as stored"},
+        WrittenStreamCase{"DamagedAndUnreferenced",
+            [] { return StoredStream{"/Filter [/FlateDecode]", deflatedThenDamaged("0 0 m 100 100 l S\n")}; }, false,
+            0, ""},
+        WrittenStreamCase{"PastTheLimitAndUnreferenced",
+            [] { return StoredStream{"/Filter [/FlateDecode]", deflated(std::string(2 << 20, ' '))}; }, false, 0,
+            ""}),
+    [](const ::testing::TestParamInfo<WrittenStreamCase>& info) { return std::string(info.param.name); });
+
 TEST(Docshrink, FullOutputLeavesNothingAndKeepsAnExistingResult)
 {
     test::TempDir dir;

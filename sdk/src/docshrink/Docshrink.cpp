@@ -336,22 +336,58 @@ bool decodableAt(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
     return filtered;
 }
 
-// Decodes the stream at the level only to count its bytes; false past the
-// decode limit, when its data is damaged or when qpdf cannot decode it at
-// that level (it would pass the stored bytes on instead).
-bool decodesWithinLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
+enum class Decoding { Within, PastTheLimit, Failed };
+
+// Decodes the stream at the level only to count its bytes: past the decode
+// limit, or failed when its data is damaged or qpdf cannot decode it at that
+// level (it would pass the stored bytes on instead).
+Decoding decodeAgainstLimit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
 {
     if (!decodableAt(stream, level))
-        return false;
+        return Decoding::Failed;
     std::vector<uint8_t> nothingKept;
     BoundedPipeline counter(image::maxDecodedBytes(), 0, nothingKept);
     bool filtered = false;
+    bool complete = false;
     try {
-        stream.pipeStreamData(&counter, &filtered, 0, level, true, false);
+        complete = stream.pipeStreamData(&counter, &filtered, 0, level, true, false);
     } catch (const std::exception&) {
-        return false;
+        // qpdf passes on what a pipeline throws for data it holds in memory
+        complete = false;
     }
-    return filtered && !counter.exceeded();
+    if (counter.exceeded())
+        return Decoding::PastTheLimit;
+    return complete && filtered ? Decoding::Within : Decoding::Failed;
+}
+
+// The streams the writer writes: those the trailer reaches through any
+// entry but the encryption dictionary, which it writes anew.
+std::vector<QPDFObjectHandle> streamsTheWriterWrites(QPDF& pdf)
+{
+    std::vector<QPDFObjectHandle> streams;
+    std::vector<QPDFObjectHandle> pending;
+    std::set<QPDFObjGen> seen;
+    for (auto& item : pdf.getTrailer().ditems())
+        if (item.first != "/Encrypt")
+            pending.push_back(item.second);
+    while (!pending.empty()) {
+        QPDFObjectHandle object = pending.back();
+        pending.pop_back();
+        if (object.isIndirect() && !seen.insert(object.getObjGen()).second)
+            continue;
+        if (object.isStream()) {
+            streams.push_back(object);
+            object = object.getDict();
+        }
+        if (object.isArray()) {
+            for (auto& item : object.aitems())
+                pending.push_back(item);
+        } else if (object.isDictionary()) {
+            for (auto& item : object.ditems())
+                pending.push_back(item.second);
+        }
+    }
+    return streams;
 }
 
 // The level the writer decodes the stream at before writing it, or none when
@@ -470,9 +506,16 @@ bool Docshrink::objectStreamsFit()
             objectStreams.insert(entry.second.getObjStreamNumber());
     for (int number : objectStreams) {
         QPDFObjectHandle stream = parser->getObjectByID(number, 0);
-        if (stream.isStream() && !decodesWithinLimit(stream, qpdf_dl_specialized)) {
+        if (!stream.isStream())
+            continue;
+        const Decoding decoding = decodeAgainstLimit(stream, qpdf_dl_specialized);
+        if (decoding == Decoding::PastTheLimit) {
             globalLogger().log(severity_level::error, logChannel, "object stream ", number,
-                " cannot be decoded within the limit of ", image::maxDecodedBytes(), " bytes");
+                " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
+            return false;
+        }
+        if (decoding == Decoding::Failed) {
+            globalLogger().log(severity_level::error, logChannel, "object stream ", number, " cannot be decoded");
             return false;
         }
     }
@@ -491,9 +534,10 @@ void Docshrink::keepStreamsReadOtherwise()
 bool Docshrink::writtenStreamsFit()
 {
     // The writer holds every stream it decodes in memory (the images replaced
-    // here are JPEG, which it leaves as is).
-    for (auto& object : parser->getAllObjects()) {
-        if (!object.isStream() || newImages.end() != std::find_if(newImages.begin(), newImages.end(),
+    // here are JPEG, which it leaves as is); one whose data fails to decode
+    // it writes as stored.
+    for (auto& object : streamsTheWriterWrites(*parser)) {
+        if (newImages.end() != std::find_if(newImages.begin(), newImages.end(),
                 [&object](const QPDFObjectHandle& image) { return image.getObjGen() == object.getObjGen(); }))
             continue;
         const boost::optional<qpdf_stream_decode_level_e> level = writerDecodeLevel(object);
@@ -501,10 +545,16 @@ bool Docshrink::writtenStreamsFit()
             continue;
         if (*level == qpdf_dl_all && !dctFrameFits(object))
             return false;
-        if (!decodesWithinLimit(object, *level)) {
+        const Decoding decoding = decodeAgainstLimit(object, *level);
+        if (decoding == Decoding::PastTheLimit) {
             globalLogger().log(severity_level::error, logChannel, "stream ", object.getObjectID(),
                 " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
             return false;
+        }
+        if (decoding == Decoding::Failed) {
+            globalLogger().log(severity_level::warning, logChannel, "stream ", object.getObjectID(),
+                " cannot be decoded and is written as stored");
+            object.setFilterOnWrite(false);
         }
     }
     return true;
@@ -778,11 +828,12 @@ int Docshrink::finish()
     // as what was read of it.
     if (source->readError() != 0)
         return 3;
-    if (!writtenStreamsFit())
-        return 1;
+    // Removed first: the streams the writer writes are those the trailer still reaches.
     parser->getTrailer().removeKey("/Info");
     if (!parser->isEncrypted())
         parser->getTrailer().removeKey("/ID");
+    if (!writtenStreamsFit())
+        return 1;
     try {
         QPDFWriter out(*parser);
         out.setOutputFile(resultPath.c_str(), writer->file(), false);

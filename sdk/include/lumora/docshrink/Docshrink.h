@@ -58,6 +58,8 @@ private:
     bool objectStreamsFit();
     // Streams whose filters qpdf reads otherwise than viewers are written as stored.
     void keepStreamsReadOtherwise();
+    // Whether every stream the writer decodes fits the decode limit; one that
+    // fails to decode is set to be written as stored.
     bool writtenStreamsFit();
     // Whether JPEG data the writer decodes says of itself a size within the limit.
     bool dctFrameFits(QPDFObjectHandle stream);
