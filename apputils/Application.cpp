@@ -1,6 +1,7 @@
 #include "apputils/Application.h"
 
 #include "base/Log.h"
+#include "base/NumbersInC.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformServices.h"
 #include "platform/ProcessCommandLine.h"
@@ -13,7 +14,6 @@
 #include <QApplicationStateChangeEvent>
 
 #include <atomic>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,10 +66,7 @@ QString textOf(const char* text)
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    // QApplication takes the user's locale for the C library too; numbers in
-    // files (a PDF's reals, among others) are read by libraries through it,
-    // and a decimal comma would cut "0.4" to 0. Qt's own texts use QLocale.
-    std::setlocale(LC_NUMERIC, "C");
+    readNumbersInC();
 }
 
 Application::~Application()

@@ -21,6 +21,7 @@
 #include "FuzzCheck.h"
 #include "FuzzSupport.h"
 
+#include "base/NumbersInC.h"
 #include "picture/DecodeProtocol.h"
 #include "picture/DecodeSession.h"
 #include "picture/ExtensionType.h"
@@ -126,6 +127,8 @@ void startApplication()
     // the application's end, which the leak check at exit would report.
     static QGuiApplication* application = new QGuiApplication(argc, argv);
     (void)application;
+    // Numbers read as a decoder reads them.
+    Base::readNumbersInC();
 }
 
 // The two ends of one decoder's socket, kept for the whole run as a spare

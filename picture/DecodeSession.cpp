@@ -1,5 +1,6 @@
 #include "picture/DecodeSession.h"
 
+#include "base/NumbersInC.h"
 #include "picture/DecodeProtocol.h"
 #include "picture/PictureBound.h"
 #include "picture/PictureDecoder.h"
@@ -625,10 +626,17 @@ void needsFontsFor(int fd, const QByteArray& bytes, const QString& picture)
     if (format != "svg" && format != "svgz")
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Plugins the user's desktop asks of a window's program (an input method,
+    // a platform theme, input devices) have no use here and would load their
+    // libraries (D-Bus, toolkits) into every later decode of this process.
+    for (const char* pluginVariable : {"QT_IM_MODULE", "QT_QPA_PLATFORMTHEME", "QT_QPA_GENERIC_PLUGINS"})
+        qunsetenv(pluginVariable);
     static int argc = 1;
     static char name[] = "picture_decoder";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
+    // The process decodes more pictures after this one.
+    Base::readNumbersInC();
 }
 
 // What tells that a file was written: its size and times.
