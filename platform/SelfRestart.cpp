@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,18 +26,45 @@ std::string SelfRestart::executablePath(const std::string& link)
     return resolved;
 }
 
+namespace {
+
+constexpr char policy[] = "OMP_WAIT_POLICY";
+constexpr char passive[] = "PASSIVE";
+// Tells the new start that the policy is the program's, not the user's.
+constexpr char restartMarker[] = "LUMORA_RESTARTED_FOR_OPENMP_WAIT";
+
+// The programs this one starts (the crash handler, decoders, a browser
+// through xdg-open) get the environment the user gave it.
+void dropPassiveWait()
+{
+    const char* value = std::getenv(policy);
+    if (value && std::strcmp(value, passive) == 0)
+        ::unsetenv(policy);
+    ::unsetenv(restartMarker);
+}
+
+} // namespace
+
 void SelfRestart::withPassiveOpenMpWait(char** argv)
 {
-    if (std::getenv("OMP_WAIT_POLICY"))
+    if (std::getenv(restartMarker)) {
+        // libgomp has read the policy as it was loaded.
+        dropPassiveWait();
         return;
-    if (::setenv("OMP_WAIT_POLICY", "PASSIVE", 1) != 0)
+    }
+    if (std::getenv(policy))
         return;
+    if (::setenv(policy, passive, 1) != 0 || ::setenv(restartMarker, "1", 1) != 0) {
+        dropPassiveWait();
+        return;
+    }
     // The kernel names the process after the file executed: the program's own
     // file keeps its name, where the link would name it "exe".
     const std::string path = executablePath();
     ::execv(path.c_str(), argv);
     if (path != "/proc/self/exe")
         ::execv("/proc/self/exe", argv);
+    dropPassiveWait();
 }
 
 } // namespace Platform

@@ -18,7 +18,9 @@ public:
     // processors the encoders wait for (measured: several times the CPU time
     // of a lossy PNG encode). Unless the user chose a policy, the program
     // starts itself again once with the passive one; it runs on with libgomp's
-    // default when it cannot.
+    // default when it cannot. The new start, calling this again, takes the
+    // policy out of its environment, so that the programs it starts never
+    // get it.
     static void withPassiveOpenMpWait(char** argv);
 };
 

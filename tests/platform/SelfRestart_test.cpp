@@ -1,6 +1,8 @@
 // Where the restart goes, by links in a temporary folder, and a real restart
-// of this test program in a child process.
+// of this test program in a child process, with what that restart leaves in
+// the environment of the programs it starts.
 #include "platform/SelfRestart.h"
+#include "platform/LinuxProcessLauncher.h"
 
 #include "TempDir.h"
 
@@ -8,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -62,20 +67,68 @@ TEST(SelfRestart, TheResolvedFileWhenTheLinkStillLeadsToIt)
     EXPECT_EQ(SelfRestart::executablePath((dir / "no-link").string()), (dir / "no-link").string());
 }
 
+using Environment = std::set<std::string>;
+
+Environment currentEnvironment()
+{
+    Environment variables;
+    for (char** variable = environ; *variable; ++variable)
+        variables.insert(*variable);
+    return variables;
+}
+
+void writeEnvironment(const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary);
+    for (const std::string& variable : currentEnvironment())
+        file << variable << '\0';
+}
+
+Environment environmentIn(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    Environment variables;
+    std::string variable;
+    while (std::getline(file, variable, '\0'))
+        variables.insert(variable);
+    return variables;
+}
+
+// The variables of one environment that the other has not.
+Environment without(const Environment& from, const Environment& other)
+{
+    Environment left;
+    std::set_difference(from.begin(), from.end(), other.begin(), other.end(), std::inserter(left, left.end()));
+    return left;
+}
+
 // In the process the restart test starts, before main: writes its process
-// name, its arguments and its wait policy, one a line, and ends.
+// name, its arguments and the wait policy it was started with, one a line;
+// then goes on as the program does and starts a program that writes its
+// environment to the report's path with ".child" added, and ends. Started
+// with "--write-environment <path>", this program writes its environment
+// there and ends.
 const bool reportedRestart = [] {
+    std::ifstream commandLine("/proc/self/cmdline", std::ios::binary);
+    std::string argv0, argv1, argv2;
+    std::getline(commandLine, argv0, '\0');
+    std::getline(commandLine, argv1, '\0');
+    std::getline(commandLine, argv2, '\0');
+    if (argv1 == "--write-environment") {
+        writeEnvironment(argv2);
+        std::_Exit(0);
+    }
     const char* report = std::getenv("LUMORA_RESTART_REPORT");
     if (!report)
         return false;
-    std::ifstream commandLine("/proc/self/cmdline", std::ios::binary);
-    std::string argv0, argv1;
-    std::getline(commandLine, argv0, '\0');
-    std::getline(commandLine, argv1, '\0');
     const char* policy = std::getenv("OMP_WAIT_POLICY");
     std::ofstream(report) << firstLine("/proc/self/comm") << '\n'
                           << argv0 << ' ' << argv1 << '\n'
                           << (policy ? policy : "") << '\n';
+    char* argv[] = {argv0.data(), argv1.data(), nullptr};
+    SelfRestart::withPassiveOpenMpWait(argv);
+    Platform::LinuxProcessLauncher().run(QString::fromStdString(SelfRestart::executablePath()),
+        {QStringLiteral("--write-environment"), QString::fromUtf8(report) + QStringLiteral(".child")});
     std::_Exit(0);
 }();
 
@@ -91,6 +144,7 @@ TEST(SelfRestart, TheRestartedProgramKeepsItsNameAndArguments)
     if (child == 0) {
         ::setenv("LUMORA_RESTART_REPORT", report.c_str(), 1);
         ::unsetenv("OMP_WAIT_POLICY");
+        writeEnvironment(report + ".given");
         SelfRestart::withPassiveOpenMpWait(argv);
         ::_exit(99); // not restarted
     }
@@ -106,6 +160,39 @@ TEST(SelfRestart, TheRestartedProgramKeepsItsNameAndArguments)
     EXPECT_NE(name, "exe");
     EXPECT_EQ(arguments, argv0 + " " + argument);
     EXPECT_EQ(policy, "PASSIVE");
+    // What it starts gets the environment it was given.
+    const Environment given = environmentIn(report + ".given");
+    ASSERT_FALSE(given.empty());
+    const Environment started = environmentIn(report + ".child");
+    EXPECT_EQ(without(started, given), Environment()) << "added";
+    EXPECT_EQ(without(given, started), Environment()) << "taken away";
+}
+
+TEST(SelfRestart, ProgramThatCannotStartAgainKeepsTheEnvironmentItWasGiven)
+{
+    lumora::test::TempDir dir;
+    const std::string report = (dir / "environment").string();
+    std::string argv0 = "pixshrink-as-started";
+    // Longer than the kernel takes for one argument: every exec fails.
+    std::string argument(256 * 1024, 'a');
+    char* argv[] = {argv0.data(), argument.data(), nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unsetenv("OMP_WAIT_POLICY");
+        writeEnvironment(report + ".given");
+        SelfRestart::withPassiveOpenMpWait(argv);
+        writeEnvironment(report + ".after");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const Environment given = environmentIn(report + ".given");
+    ASSERT_FALSE(given.empty());
+    const Environment after = environmentIn(report + ".after");
+    EXPECT_EQ(without(after, given), Environment()) << "added";
+    EXPECT_EQ(without(given, after), Environment()) << "taken away";
 }
 
 TEST(SelfRestart, AChosenPolicyIsKeptAndNothingRestarts)
