@@ -128,6 +128,9 @@ int main(int argc, char* argv[])
     // each small picture, it cost more than decoding it (page faults, and
     // the kernel's flush of every processor's mappings).
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(Picture::DecodeSession::keptHeapBytes));
+    // The raw reader's OpenMP threads sleep when idle, as the program's do,
+    // unless the user chose otherwise; read as the library is loaded.
+    ::setenv("OMP_WAIT_POLICY", "PASSIVE", 0);
     for (const int signal : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
         std::signal(signal, reportAndEnd);
     std::set_terminate([] { reportAndEnd(SIGABRT); });

@@ -69,6 +69,7 @@ private:
 struct Start {
     std::string pid;
     std::string decimalPoint;
+    std::string waitPolicy;
 };
 
 class DecoderEnvironment : public ::testing::Test {
@@ -97,7 +98,7 @@ protected:
         std::ifstream file((dir_ / "numbers").string());
         std::vector<Start> lines;
         Start start;
-        while (file >> start.pid >> start.decimalPoint)
+        while (file >> start.pid >> start.decimalPoint >> start.waitPolicy)
             lines.push_back(start);
         return lines;
     }
@@ -152,6 +153,30 @@ TEST_F(DecoderEnvironment, AnSvgLoadsNoPluginTheDesktopAsksFor)
         while (std::getline(maps, line))
             mapped = mapped || line.find(c.folder) != std::string::npos;
         EXPECT_FALSE(mapped) << "a plugin from " << c.folder << " is loaded";
+    }
+}
+
+// The program drops the OpenMP wait policy it set for itself before it starts
+// anything; a decoder (whose raw reader brings OpenMP) sleeps its idle
+// threads all the same, unless the user chose a policy.
+TEST_F(DecoderEnvironment, OpenMpThreadsWaitPassivelyUnlessTheUserChose)
+{
+    const struct {
+        const char* given; // nullptr: not set
+        const char* expected;
+    } cases[] = {{nullptr, "PASSIVE"}, {"ACTIVE", "ACTIVE"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "not set");
+        // Set, or set and then removed: put back as it was either way.
+        SetVariable policy("OMP_WAIT_POLICY", c.given ? c.given : "");
+        if (!c.given)
+            qunsetenv("OMP_WAIT_POLICY");
+        ::unlink((dir_ / "numbers").c_str());
+        PictureDecoder decoder(1, 1);
+        ASSERT_EQ(decode(decoder, png(), "photo.png").outcome, Outcome::Decoded);
+        const std::vector<Start> lines = starts();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].waitPolicy, c.expected);
     }
 }
 

@@ -1,5 +1,5 @@
 // The picture decoder tells how it reads numbers as each small picture
-// starts: a line "<pid> <decimal point>" added to the file
+// starts: a line "<pid> <decimal point> <OpenMP wait policy or ->" added to the file
 // LUMORA_NUMBERS_REPORT names. Linked into a build of the decoder program,
 // whose fmemopen of a picture's bytes comes here.
 #include <dlfcn.h>
@@ -15,7 +15,9 @@ extern "C" FILE* fmemopen(void* buffer, size_t size, const char* mode)
     static const auto real = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "fmemopen"));
     if (const char* path = std::getenv("LUMORA_NUMBERS_REPORT")) {
         if (FILE* report = std::fopen(path, "a")) {
-            std::fprintf(report, "%d %s\n", static_cast<int>(::getpid()), std::localeconv()->decimal_point);
+            const char* policy = std::getenv("OMP_WAIT_POLICY");
+            std::fprintf(report, "%d %s %s\n", static_cast<int>(::getpid()), std::localeconv()->decimal_point,
+                policy && *policy ? policy : "-");
             std::fclose(report);
         }
     }
