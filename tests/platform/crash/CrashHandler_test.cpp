@@ -292,6 +292,25 @@ TEST_F(CrashHandlerTest, AnySuccessfulStatusCompletesTheReport)
     }
 }
 
+// Interim answers the upload did not ask for come ahead of the acceptance.
+TEST_F(CrashHandlerTest, InterimAnswersAheadOfTheAcceptanceSendTheReport)
+{
+    consent(true);
+    for (const std::string interim : {"HTTP/1.1 100 Continue\r\n\r\n",
+             "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n"}) {
+        SCOPED_TRACE(interim);
+        const std::string id = makeReport();
+        ASSERT_FALSE(id.empty());
+        LoopbackServer server(LoopbackServer::replyWith(interim + httpResponse(200, "{}")));
+        const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(run.err, "");
+        const auto completed = reportIds(true);
+        EXPECT_NE(std::find(completed.begin(), completed.end(), id), completed.end());
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{});
+    }
+}
+
 TEST_F(CrashHandlerTest, RateLimitAllowsOneAttemptAnHourUnlessLifted)
 {
     ASSERT_FALSE(makeReport().empty());

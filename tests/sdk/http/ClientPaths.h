@@ -60,6 +60,13 @@ struct ClientOutcome {
     std::string requestError;             // the pool's or blocking request's response as FormatRequestError gives it
     std::string body;
     std::string detail; // the resumable downloader's final event
+    boost::optional<ErrorCode> opened; // the downloader's Opened event: the status as an error
+};
+
+// What a request sends besides its URL. The resumable downloader only GETs.
+struct ClientRequest {
+    boost::beast::http::verb method = boost::beast::http::verb::get;
+    std::string body;
 };
 
 inline std::shared_ptr<http::HttpConnectionSettings> quickSettings(
@@ -109,17 +116,17 @@ constexpr std::size_t smallStackSize = 256 * 1024;
 class ClientRunner {
 public:
     ClientOutcome run(ClientPath path, const std::string& url,
-        std::shared_ptr<http::HttpConnectionSettings> settings = quickSettings())
+        std::shared_ptr<http::HttpConnectionSettings> settings = quickSettings(), const ClientRequest& request = {})
     {
         switch (path) {
-        case ClientPath::pool: return viaPool(url, std::move(settings));
-        case ClientPath::blocking: return viaBlocking(url, std::move(settings));
+        case ClientPath::pool: return viaPool(url, std::move(settings), request);
+        case ClientPath::blocking: return viaBlocking(url, std::move(settings), request);
         case ClientPath::blockingSmallStack: {
             ClientOutcome outcome;
-            runWithStack(smallStackSize, [&] { outcome = viaBlocking(url, settings); });
+            runWithStack(smallStackSize, [&] { outcome = viaBlocking(url, settings, request); });
             return outcome;
         }
-        case ClientPath::downloader: return viaDownloader(url, std::move(settings));
+        case ClientPath::downloader: return viaDownloader(url, std::move(settings), request);
         case ClientPath::resumable: return viaResumable(url, std::move(settings));
         }
         return {};
@@ -128,7 +135,8 @@ public:
     const boost::asio::executor& executor() const { return io_.executor(); }
 
 private:
-    ClientOutcome viaPool(const std::string& url, std::shared_ptr<http::HttpConnectionSettings> settings)
+    ClientOutcome viaPool(
+        const std::string& url, std::shared_ptr<http::HttpConnectionSettings> settings, const ClientRequest& asked)
     {
         http::HttpApplicationContext context(io_.executor());
         context.setConnectionSettings(std::move(settings));
@@ -137,6 +145,8 @@ private:
         auto future = answered.get_future();
         http::HttpSimpleRequest request;
         request.url = url;
+        request.method = asked.method;
+        request.body = asked.body;
         pool->performSync(request, [&answered](http::HttpSimpleResponse&& response) {
             answered.set_value(std::move(response));
         });
@@ -154,11 +164,12 @@ private:
         return outcome;
     }
 
-    static ClientOutcome viaBlocking(const std::string& url, std::shared_ptr<http::HttpConnectionSettings> settings)
+    static ClientOutcome viaBlocking(
+        const std::string& url, std::shared_ptr<http::HttpConnectionSettings> settings, const ClientRequest& asked)
     {
         http::HttpRequest request(std::move(settings), {}, nullptr);
         ClientOutcome outcome;
-        outcome.success = request.perform(url, false);
+        outcome.success = request.perform(url, {}, {}, static_cast<int>(asked.method), asked.body);
         outcome.ended = true;
         outcome.error = request.error();
         outcome.requestError = http::FormatRequestError(request.response());
@@ -166,15 +177,22 @@ private:
         return outcome;
     }
 
-    ClientOutcome viaDownloader(const std::string& url, std::shared_ptr<http::HttpConnectionSettings> settings)
+    ClientOutcome viaDownloader(
+        const std::string& url, std::shared_ptr<http::HttpConnectionSettings> settings, const ClientRequest& asked)
     {
         Download download(io_.executor(), url, std::move(settings));
+        download.downloader->setMethod(asked.method);
+        if (!asked.body.empty())
+            download.downloader->setContent(asked.body);
         download.downloader->start();
         ClientOutcome outcome;
         outcome.ended = download.timeline->waitFor("Finished");
         if (outcome.ended) {
             outcome.error = download.timeline->finished();
             outcome.success = outcome.error == boost::asio::error::eof;
+            for (const auto& entry : download.timeline->entries())
+                if (entry.what == "Opened")
+                    outcome.opened = entry.ec;
         }
         outcome.body = download.sink->bytes();
         return outcome;

@@ -12,6 +12,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/optional/optional.hpp>
 #include <boost/system/errc.hpp>
 
 #include <limits>
@@ -22,7 +23,9 @@
 namespace lumora::http::detail {
 
 // Writes the stream's request and reads the response header; leaves the body
-// parser in the stream. Holds the stream strongly.
+// parser in the stream. Interim answers (1xx but 101) are read past, each
+// header with a parser of its own; the final one stays. Holds the stream
+// strongly.
 template <class Handler, class Transport>
 class HttpBase::ReadHeadersCoro : public boost::beast::stable_async_base<Handler, Socket::executor_type>,
                                   public boost::asio::coroutine {
@@ -36,7 +39,7 @@ public:
         , owner_(std::move(owner))
         , transport_(transport)
         , target_(std::move(target))
-        , parser_(boost::beast::allocate_stable<HeaderParser>(*this))
+        , parser_(boost::beast::allocate_stable<boost::optional<HeaderParser>>(*this))
         , logger_(makeCoroLogger("ReadHeaders", tag, owner_.get()))
     {
         logger_.trace("starting coro");
@@ -47,8 +50,7 @@ public:
             this->complete(false, boost::system::error_code(transport_error::bad_descriptor));
             return;
         }
-        parser_.body_limit(std::numeric_limits<std::uint64_t>::max());
-        parser_.header_limit(static_cast<std::uint32_t>(headerLimit));
+        freshParser();
         run(lock, {});
     }
 
@@ -62,6 +64,16 @@ public:
     }
 
 private:
+    // An informational answer ahead of the final one; 101 ends the exchange.
+    static bool isInterim(unsigned status) { return status / 100 == 1 && status != 101; }
+
+    void freshParser()
+    {
+        parser_.emplace();
+        parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+        parser_->header_limit(static_cast<std::uint32_t>(headerLimit));
+    }
+
     // The request, or the error the builder's exception stands for.
     boost::system::error_code buildInto()
     {
@@ -89,12 +101,19 @@ private:
             if (ec)
                 break;
             owner_->buffer_.clear();
-            BOOST_ASIO_CORO_YIELD boost::beast::http::async_read_header(
-                transport_, owner_->buffer_, parser_, std::move(*this));
+            // The buffer keeps what came after an interim header.
+            for (;;) {
+                BOOST_ASIO_CORO_YIELD boost::beast::http::async_read_header(
+                    transport_, owner_->buffer_, *parser_, std::move(*this));
+                if (ec || !isInterim(parser_->get().result_int()))
+                    break;
+                logger_.trace("got interim response:\n", printForLog(parser_->get().base()));
+                freshParser();
+            }
             if (ec)
                 break;
-            logger_.trace("got response:\n", printForLog(parser_.get().base()));
-            owner_->parser_.emplace(std::move(parser_));
+            logger_.trace("got response:\n", printForLog(parser_->get().base()));
+            owner_->parser_.emplace(std::move(*parser_));
         }
         if (!is_complete()) {
             unlockIfHeld(lock); // suspended: *this has moved into the pending step
@@ -110,7 +129,7 @@ private:
     boost::shared_ptr<HttpBase> owner_;
     Transport& transport_;
     std::string target_;
-    HeaderParser& parser_;
+    boost::optional<HeaderParser>& parser_;
     Request* request_ = nullptr;
     CoroLogger logger_;
 };
