@@ -195,6 +195,47 @@ TEST_F(TunnelTest, OnlyStatus200OpensTheTunnel)
     }
 }
 
+// Interim answers ahead of the proxy's final one are read past, and nothing
+// of them is left for the tunnel; a 101 is a final answer and opens nothing.
+TEST_F(TunnelTest, InterimAnswersAheadOfTheFinalOneAreReadPast)
+{
+    const std::string continue100 = "HTTP/1.1 100 Continue\r\n\r\n";
+    const struct {
+        std::string answer;
+        ErrorCode expected;
+    } cases[] = {
+        {continue100 + established, {}},
+        {"HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" + established,
+            {}},
+        {continue100 + "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n",
+            hd::make_error_code(407)},
+        {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\nConnection: Upgrade\r\n\r\n" + established,
+            hd::make_error_code(101)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        stream = hd::HttpStream::create(io.executor(), {}, 29);
+        FakeTunnelProxy proxy(c.answer, !c.expected);
+        EXPECT_EQ(connectThenGet(stream,
+                      [&](auto handler) { startTunnel(stream, proxy.server.portText(), {}, std::move(handler)); }),
+            c.expected);
+        if (!c.expected) {
+            EXPECT_EQ(stream->status(), 200);
+            EXPECT_EQ(proxy.server.requests().size(), 2u);
+        }
+        stream.reset(); // the proxy need not wait for the client's close
+    }
+}
+
+TEST_F(TunnelTest, ProxyClosingAfterAnInterimAnswerIsTheReadError)
+{
+    const std::string continue100 = "HTTP/1.1 100 Continue\r\n\r\n";
+    LoopbackServer proxy(LoopbackServer::closeAfter(continue100, continue100.size()));
+    Completion<Connected> done;
+    startTunnel(stream, proxy.portText(), {}, done.handler());
+    EXPECT_EQ(std::get<0>(done.get()), ErrorCode(http::error::end_of_stream));
+}
+
 TEST_F(TunnelTest, ProxyAuthenticationRequiredIsReportedOnce)
 {
     FakeTunnelProxy proxy("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n");

@@ -12,6 +12,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
+#include <boost/optional/optional.hpp>
 
 #include <cstdint>
 
@@ -19,8 +20,8 @@ namespace lumora::http::detail::connect {
 
 // Connects the socket to host and service through an HTTP proxy's CONNECT
 // tunnel, with Basic credentials when a proxy user is set. The proxy
-// resolves the host; the port comes from the service text. Only status 200
-// opens the tunnel. A host with CR, LF or NUL or a service without a port
+// resolves the host; the port comes from the service text. Interim answers
+// (1xx but 101) are read past; only a final status 200 opens the tunnel. A host with CR, LF or NUL or a service without a port
 // ends it before the proxy is contacted, with the handler called before the
 // constructor returns.
 template <class Handler>
@@ -36,7 +37,8 @@ public:
     struct Data {
         boost::beast::http::request<boost::beast::http::empty_body> request;
         boost::beast::flat_buffer buffer{headerLimit};
-        boost::beast::http::response_parser<boost::beast::http::empty_body> parser;
+        // One for each header read.
+        boost::optional<boost::beast::http::response_parser<boost::beast::http::empty_body>> parser;
     };
 
     TunnelConnectCoro(Handler&& handler, const boost::weak_ptr<HttpBase>& owner, Lock& lock, Socket& socket,
@@ -86,9 +88,12 @@ private:
     // From here on host carries the port, as the request and the finish line show it.
     void updateHost() { host_ = hostWithPort(host_, port_); }
 
+    // An informational answer ahead of the final one; 101 is final.
+    static bool isInterim(unsigned status) { return status / 100 == 1 && status != 101; }
+
     boost::system::error_code statusResult() const
     {
-        const auto status = stable_.parser.get().result_int();
+        const auto status = stable_.parser->get().result_int();
         if (status == 200)
             return {};
         if (status / 100 == 2)
@@ -99,7 +104,8 @@ private:
     void startWrite() { boost::beast::http::async_write(*socket_, stable_.request, std::move(*this)); }
     void startRead()
     {
-        boost::beast::http::async_read_header(*socket_, stable_.buffer, stable_.parser, std::move(*this));
+        stable_.parser.emplace();
+        boost::beast::http::async_read_header(*socket_, stable_.buffer, *stable_.parser, std::move(*this));
     }
 
     void run(Lock& lock, boost::system::error_code ec)
@@ -118,10 +124,16 @@ private:
             BOOST_ASIO_CORO_YIELD startWrite();
             if (ec)
                 break;
-            BOOST_ASIO_CORO_YIELD startRead();
+            // The buffer keeps what came after an interim header.
+            for (;;) {
+                BOOST_ASIO_CORO_YIELD startRead();
+                if (ec || !isInterim(stable_.parser->get().result_int()))
+                    break;
+                logger_.trace("got interim connect response:\n", printForLog(stable_.parser->get().base()));
+            }
             if (ec)
                 break;
-            logger_.trace("got connect response:\n", printForLog(stable_.parser.get().base()));
+            logger_.trace("got connect response:\n", printForLog(stable_.parser->get().base()));
             ec = statusResult();
         }
         unlockIfHeld(lock);
