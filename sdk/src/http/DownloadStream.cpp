@@ -238,6 +238,12 @@ bool DownloadStream::isReservedHeader(const std::string& name)
     return containsName(reserved, name);
 }
 
+bool DownloadStream::isCredentialHeader(const std::string& name)
+{
+    static const std::vector<std::string> credentials = sortedNames({"Cookie", "Authorization", "Proxy-Authorization"});
+    return containsName(credentials, name);
+}
+
 void DownloadStream::throwIfReserved(const std::string& key)
 {
     if (isReservedOption(key))
@@ -250,13 +256,27 @@ void DownloadStream::addOption(const std::string& key, const std::string& value)
     options_.add(path(key), value);
 }
 
-void DownloadStream::addHeader(const std::string& name, const std::string& value)
+void DownloadStream::throwIfBadHeader(const std::string& name)
 {
     if (name.find('.') != std::string::npos)
         throwLogic("header name shouldn't contain dots", BOOST_CURRENT_FUNCTION, __LINE__);
     if (isReservedHeader(name))
         throwLogic(formatSafe("unexpected header %1%", name), BOOST_CURRENT_FUNCTION, __LINE__);
+}
+
+void DownloadStream::addHeader(const std::string& name, const std::string& value)
+{
+    throwIfBadHeader(name);
     addOption("additional." + name, value);
+}
+
+void DownloadStream::setHeaders(const HeaderList& headers)
+{
+    for (const auto& header : headers)
+        throwIfBadHeader(header.first);
+    options_.erase("additional");
+    for (const auto& [name, value] : headers)
+        addOption("additional." + name, value);
 }
 
 void DownloadStream::setUrl(const std::string& url)
@@ -335,9 +355,12 @@ void DownloadStream::dropCredentialHeaders()
     auto additional = options_.get_child_optional("additional");
     if (!additional)
         return;
-    // Keys compare case-insensitively, so each erase takes every spelling.
-    for (const char* name : {"Cookie", "Authorization", "Proxy-Authorization"})
-        additional->erase(name);
+    for (auto it = additional->begin(); it != additional->end();) {
+        if (isCredentialHeader(it->first))
+            it = additional->erase(it);
+        else
+            ++it;
+    }
 }
 
 bool DownloadStream::redirectLocation(std::string& url)
@@ -364,8 +387,10 @@ bool DownloadStream::redirectLocation(std::string& url)
         return false;
     }
     const auto current = uri::parse(url);
-    if (!current || !sameOrigin(*current, *next))
+    if (!current || !sameOrigin(*current, *next)) {
+        leftOrigin_ = true;
         dropCredentialHeaders();
+    }
     const std::string previous = url;
     url = resolved;
     if (redirectHandler_)

@@ -110,8 +110,20 @@ void HttpDownloaderImpl::setContent(std::string content)
 
 void HttpDownloaderImpl::addHeaders(const HeaderList& headers)
 {
-    for (const auto& [name, value] : headers)
-        stream_->addHeader(name, value);
+    HeaderList all = headers_;
+    all.insert(all.end(), headers.begin(), headers.end());
+    stream_->setHeaders(all);
+    headers_ = std::move(all);
+}
+
+HeaderList HttpDownloaderImpl::hopHeaders(const std::string& url) const
+{
+    HeaderList headers = headers_;
+    if (stream_->leftOrigin())
+        headers.erase(std::remove_if(headers.begin(), headers.end(),
+                          [](const auto& header) { return DownloadStream::isCredentialHeader(header.first); }),
+            headers.end());
+    return loadCookieHeaders(cookieStorage_, url, std::move(headers));
 }
 
 void HttpDownloaderImpl::setOption(const std::string& key, const std::string& value)
@@ -163,6 +175,9 @@ void HttpDownloaderImpl::start()
     }
     armTimeout(settings_->openTimeout);
     armTimer(cancelWaitTimer_, forever, [self](const error_code& ec) { self->handleCancel(ec); });
+    // A retry starts again with the caller's fields, whatever the redirects
+    // of the last attempt made of them.
+    stream_->setHeaders(headers_);
     stream_->open(url_, [self](const error_code& ec) { self->handleOpen(ec); });
 }
 
@@ -496,10 +511,7 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& current, const std::s
         Guard guard(mutex_);
         responseUrl_ = next;
     }
-    if (cookieStorage_) {
-        for (const auto& [name, value] : loadCookieHeaders(cookieStorage_, next, {}))
-            stream_->addHeader(name, value);
-    }
+    stream_->setHeaders(hopHeaders(next));
     return follow;
 }
 

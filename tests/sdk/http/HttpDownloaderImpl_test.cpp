@@ -579,6 +579,122 @@ TEST_F(HttpDownloaderTest, RedirectTargetsGetTheStoredCookies)
     }
 }
 
+std::vector<std::string> fieldValues(const LoopbackServer::Request& request, const std::string& name)
+{
+    std::vector<std::string> values;
+    for (const auto& [n, v] : request.fields)
+        if (lumora::http::iequalsHeaderName(n, name))
+            values.push_back(v);
+    return values;
+}
+
+using Values = std::vector<std::string>;
+
+// Each hop sends the caller's fields and the stored cookies of its own URL,
+// in one Cookie field: on the same origin the caller's cookies too; once a
+// hop has left the origin, no credentials of the caller for the rest of the
+// open.
+TEST_F(HttpDownloaderTest, EachHopSendsTheCallersFieldsAndItsOwnCookiesInOneField)
+{
+    LoopbackServer origin(LoopbackServer::answerByTarget({{"/back", {200, "landed", {}}}}));
+    LoopbackServer other(LoopbackServer::answerByTarget({
+        {"/there", {302, "", {{"Location", url(origin, "/back")}}}},
+    }));
+    const std::string there = "http://localhost:" + other.portText() + "/there";
+    LoopbackServer start(LoopbackServer::answerByTarget({
+        {"/a", {302, "", {{"Location", "/b"}}}},
+        {"/b", {302, "", {{"Location", "/c"}}}},
+        {"/c", {302, "", {{"Location", there}}}},
+    }));
+    Download download(io.executor(), url(start, "/a"));
+    const auto storage = boost::make_shared<RecordingCookieStorage>(lumora::http::CookieMap{{"k", "v"}});
+    download.create(io.executor(), url(start, "/a"), storage);
+    download.downloader->addHeaders({{"Cookie", "given=1"}, {"Authorization", "Bearer t"}, {"X-Keep", "k"}});
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.sink->bytes(), "landed");
+
+    struct Hop {
+        LoopbackServer::Request request;
+        Values cookies;
+        Values authorization;
+    };
+    const auto first = start.requestLog();
+    const auto second = other.requestLog();
+    const auto last = origin.requestLog();
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(last.size(), 1u);
+    const Hop hops[] = {
+        {first[0], {"given=1"}, {"Bearer t"}},
+        {first[1], {"given=1; k=v"}, {"Bearer t"}},
+        {first[2], {"given=1; k=v"}, {"Bearer t"}},
+        {second[0], {"k=v"}, {}},
+        {last[0], {"k=v"}, {}},
+    };
+    for (const auto& hop : hops) {
+        EXPECT_EQ(fieldValues(hop.request, "Cookie"), hop.cookies) << hop.request.target;
+        EXPECT_EQ(fieldValues(hop.request, "Authorization"), hop.authorization) << hop.request.target;
+        EXPECT_EQ(fieldValues(hop.request, "X-Keep"), Values{"k"}) << hop.request.target;
+    }
+}
+
+// The cookies of one URL prefix; none for any other URL.
+class CookiesForOnePlace : public RecordingCookieStorage {
+public:
+    CookiesForOnePlace(std::string prefix, lumora::http::CookieMap cookies)
+        : RecordingCookieStorage(std::move(cookies)), prefix(std::move(prefix))
+    {
+    }
+    void loadCookies(lumora::http::HttpSimpleRequest& request) override
+    {
+        RecordingCookieStorage::loadCookies(request);
+        if (request.url.rfind(prefix, 0) != 0)
+            request.cookies.clear();
+    }
+
+    std::string prefix;
+};
+
+// Bytes no TLS client takes for a server's answer: the open fails with an
+// unexpected record, which is retried.
+const std::string notTls("\x17\x03\x03\x00\x01\x00", 6);
+
+// A retry starts again at the first URL with the caller's fields: what a
+// redirect changed for its target (credentials dropped, the target's cookies
+// added) is gone.
+TEST_F(HttpDownloaderTest, ARetryAfterARedirectSendsTheCallersFieldsAgain)
+{
+    LoopbackServer tlsFails(LoopbackServer::answerFirstBytes(notTls));
+    const std::string elsewhere = "https://localhost:" + tlsFails.portText() + "/landing";
+    LoopbackServer origin([elsewhere](LoopbackServer::Peer& peer) {
+        const auto request = peer.readRequest();
+        if (request.empty())
+            return;
+        const LoopbackServer::Answer redirect{302, "", {{"Location", elsewhere}}};
+        const LoopbackServer::Answer landed{200, "from A", {}};
+        LoopbackServer::answer(peer, request, {{"/a", peer.connection() == 1 ? redirect : landed}});
+    });
+    Download download(io.executor(), url(origin, "/a"));
+    const auto storage = boost::make_shared<CookiesForOnePlace>(
+        "https://localhost:" + tlsFails.portText() + "/", lumora::http::CookieMap{{"sess", "B-secret"}});
+    download.create(io.executor(), url(origin, "/a"), storage);
+    download.downloader->addHeaders({{"Authorization", "Bearer A-token"}, {"X-Keep", "k"}});
+    download.downloader->start();
+    EXPECT_EQ(download.timeline->finished(), errors::eof);
+    EXPECT_EQ(download.sink->bytes(), "from A");
+    EXPECT_EQ(storage->loadedUrls, Values{elsewhere});
+    EXPECT_GE(tlsFails.connections(), 1u);
+    const auto requests = origin.requestLog();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        EXPECT_EQ(fieldValues(request, "Authorization"), Values{"Bearer A-token"}) << request.connection;
+        EXPECT_EQ(fieldValues(request, "Cookie"), Values{}) << request.connection;
+        EXPECT_EQ(fieldValues(request, "X-Keep"), Values{"k"}) << request.connection;
+    }
+    EXPECT_EQ(download.downloader->responseUrl(), url(origin, "/a"));
+}
+
 TEST_F(HttpDownloaderTest, UrlsAreRedactedInTheLog)
 {
     LoopbackServer server(LoopbackServer::answerByTarget({

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lumora/http/HttpHeaders.h"
 #include "lumora/http/HttpProxySettings.h"
 #include "lumora/http/OptionTree.h"
 #include "lumora/http/TransportErrors.h"
@@ -77,12 +78,20 @@ public:
     // A request header field; names with "." or of the connection's own
     // fields throw std::logic_error.
     void addHeader(const std::string& name, const std::string& value);
+    // Replaces every request header field; throws as addHeader does, and
+    // then changes nothing.
+    void setHeaders(const HeaderList& headers);
     void setUrl(const std::string& url);
     void applyProxySettings(const HttpProxySettings& settings);
     void setRedirectHandler(RedirectHandler handler);
 
     static bool isReservedOption(const std::string& key);
     static bool isReservedHeader(const std::string& name);
+    // The request fields that must not reach another origin.
+    static bool isCredentialHeader(const std::string& name);
+    // Whether the open under way has followed a redirect to another origin;
+    // the request fields with credentials were dropped then.
+    bool leftOrigin() const { return leftOrigin_; }
 
     // Holds a new stream for the scheme in "scheme"; false for a scheme
     // that has none. Throws what the TLS stream's creation throws.
@@ -96,6 +105,7 @@ public:
     template <class Handler>
     void open(const std::string& url, Handler&& handler)
     {
+        leftOrigin_ = false;
         const auto coro = boost::make_shared<OpenCoro<std::decay_t<Handler>>>(
             weak_from_this(), url, std::forward<Handler>(handler));
         (*coro)(boost::system::error_code());
@@ -129,6 +139,7 @@ protected:
 private:
     static OptionTree::path_type path(const std::string& key) { return OptionTree::path_type(key, '.'); }
     static void throwIfReserved(const std::string& key);
+    static void throwIfBadHeader(const std::string& name);
     // The request fields that must not reach another origin.
     void dropCredentialHeaders();
     // Steps of the open coroutine on the held stream.
@@ -145,6 +156,7 @@ private:
     // The Host field of the URL whose host is in "host".
     std::string hostField_;
     RedirectHandler redirectHandler_;
+    bool leftOrigin_ = false;
     std::uint64_t id_;
 };
 

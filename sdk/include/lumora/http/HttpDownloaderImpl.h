@@ -108,6 +108,10 @@ private:
     void expire();
     void handleCancel(const boost::system::error_code& ec);
     bool handleRedirect(const std::string& current, const std::string& location);
+    // The fields of a request to url: the caller's (without credentials once
+    // the open has left its origin) and the stored cookies of url, joined
+    // into the caller's Cookie field.
+    HeaderList hopHeaders(const std::string& url) const;
 
     bool notify(HttpDownloaderEvent::Event event, const boost::system::error_code& ec);
     bool callNotification(const HttpDownloaderNotification& function, HttpDownloaderEvent::Event event,
@@ -144,6 +148,9 @@ private:
     bool deadlineArmed_ = false;
     std::shared_ptr<HttpConnectionSettings> settings_;
     std::string url_;
+    // The request fields the caller added; each start and each redirect
+    // builds the stream's fields from them afresh.
+    HeaderList headers_;
     boost::shared_ptr<OutputStream> output_;
     // The decoding pipeline in front of output_ when the response has a
     // Content-Encoding; closed at the natural end of the body, while the
