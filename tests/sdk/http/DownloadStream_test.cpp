@@ -451,9 +451,10 @@ TEST(DownloadStreamHttp, RedirectChainStopsAtTheLimit)
     EXPECT_EQ(server.connections(), 3u);
     EXPECT_EQ(log[0].connection, 1u);
     EXPECT_EQ(log[2].connection, 3u);
-    ASSERT_EQ(asked.size(), 3u);
+    // The handler hears only of the redirects that the limit lets through.
+    ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0], std::make_pair(local(server, "/1"), std::string("/2")));
-    EXPECT_EQ(asked[2], std::make_pair(local(server, "/3"), std::string("/4")));
+    EXPECT_EQ(asked[1], std::make_pair(local(server, "/2"), std::string("/3")));
     EXPECT_EQ(stream->options().get<std::string>("original_url"), local(server, "/3"));
 }
 
@@ -473,7 +474,7 @@ TEST(DownloadStreamHttp, RelativeLocationIsResolvedAndFollowed)
     EXPECT_EQ(stream->options().get<std::string>("original_url"), local(server, "/dir/b/c?y=2"));
 }
 
-TEST(DownloadStreamHttp, NoRedirectAllowedAsksTheHandlerOnce)
+TEST(DownloadStreamHttp, NoRedirectAllowedNeverAsksTheHandler)
 {
     IoThread io;
     LoopbackServer server(LoopbackServer::answerByTarget({
@@ -484,7 +485,7 @@ TEST(DownloadStreamHttp, NoRedirectAllowedAsksTheHandlerOnce)
     int asked = 0;
     stream->setRedirectHandler([&](const std::string&, const std::string&) { return ++asked > 0; });
     EXPECT_EQ(openAndWait(stream, local(server, "/1")), httpStatus(307));
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(server.requestLog().size(), 1u);
 }
 

@@ -695,6 +695,35 @@ TEST_F(HttpDownloaderTest, ARetryAfterARedirectSendsTheCallersFieldsAgain)
     EXPECT_EQ(download.downloader->responseUrl(), url(origin, "/a"));
 }
 
+// A redirect that the limit stops is not followed: no Redirect event, and
+// the response stays with the URL that sent it.
+TEST_F(HttpDownloaderTest, ARedirectTheLimitStopsLeavesTheResponseWithItsSender)
+{
+    LoopbackServer other(LoopbackServer::answerByTarget({{"/other", {200, "never", {}}}}));
+    const std::string elsewhere = "http://localhost:" + other.portText() + "/other";
+    LoopbackServer server(LoopbackServer::answerByTarget({
+        {"/a", {302, "", {{"Location", "/b"}}}},
+        {"/b", {302, "", {{"Set-Cookie", "tracker=from-b"}, {"Location", elsewhere}}}},
+    }));
+    struct Case {
+        std::uint64_t limit;
+        const char* last;
+    };
+    for (const Case& c : {Case{0, "/a"}, Case{1, "/b"}}) {
+        Download download(io.executor(), url(server, "/a"));
+        download.settings->maxRedirects = c.limit;
+        download.create(io.executor(), url(server, "/a"));
+        download.answerWith([](Event event, const ErrorCode& ec) { return !(event == Event::Opened && ec); });
+        download.downloader->start();
+        EXPECT_EQ(download.timeline->finished(), lumora::http::detail::make_error_code(302)) << c.limit;
+        EXPECT_EQ(download.timeline->count("Redirect"), static_cast<int>(c.limit)) << c.limit;
+        EXPECT_EQ(download.downloader->responseUrl(), url(server, c.last)) << c.limit;
+        const auto headers = download.downloader->responseHeaders();
+        EXPECT_EQ(lumora::http::getHeaderValue(headers, "Location"), c.limit == 0 ? "/b" : elsewhere) << c.limit;
+    }
+    EXPECT_EQ(other.connections(), 0u);
+}
+
 TEST_F(HttpDownloaderTest, UrlsAreRedactedInTheLog)
 {
     LoopbackServer server(LoopbackServer::answerByTarget({

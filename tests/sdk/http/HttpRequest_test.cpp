@@ -227,6 +227,27 @@ TEST_F(BlockingRequestTest, CookiesAfterARedirectAreKeptForTheAddressThatSentThe
     EXPECT_EQ(request.cookies(), (CookieMap{{"session", "2"}}));
 }
 
+// A redirect that the limit stops was answered by the first URL: its
+// cookies are kept for that URL, not for a target never asked.
+TEST_F(BlockingRequestTest, CookiesOfARedirectTheLimitStopsAreKeptForItsSender)
+{
+    LoopbackServer other(LoopbackServer::answerByTarget({{"/other", Answer{200, "never", {}}}}));
+    LoopbackServer server(LoopbackServer::answerByTarget({
+        {"/a", Answer{302, "", {{"Set-Cookie", "tracker=from-A; Path=/"},
+                                {"Location", "http://localhost:" + other.portText() + "/other"}}}},
+    }));
+    auto settings = std::make_shared<HttpConnectionSettings>();
+    settings->maxRedirects = 0;
+    auto storage = boost::make_shared<MemoryStorage>();
+    HttpRequest request(settings, {}, storage);
+    EXPECT_FALSE(request.perform(base(server) + "/a", false));
+    EXPECT_EQ(request.error(), httpStatus(302));
+    EXPECT_EQ(request.cookies(), (CookieMap{{"tracker", "from-A"}}));
+    ASSERT_EQ(storage->stored.size(), 1u);
+    EXPECT_EQ(storage->stored[0].url, base(server) + "/a");
+    EXPECT_EQ(other.connections(), 0u);
+}
+
 TEST_F(BlockingRequestTest, TwoRequestsOnTwoThreadsRunAtOnce)
 {
     auto gate = std::make_shared<AnswerGate>();

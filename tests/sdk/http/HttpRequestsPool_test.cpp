@@ -2,8 +2,11 @@
 
 #include "lumora/ExceptionCapturingExecutor.h"
 #include "lumora/http/CookieStorage.h"
+#include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpFactory.h"
 #include "lumora/http/HttpRequestPerform.h"
+
+#include "../RecordingCookieStorage.h"
 
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -597,6 +600,35 @@ TEST_F(PooledRequests, TwentyRunAtOnceAndASynchronousRequestJumpsTheLimit)
         EXPECT_EQ(answers[i][0].response.body, "body " + std::to_string(i));
         EXPECT_EQ(answers[i][0].thread, i == 25 ? caller : ioThread);
     }
+}
+
+// A redirect that the limit stops is answered with the URL that sent it,
+// and its cookies are kept for that URL.
+TEST_F(PooledRequests, ARedirectTheLimitStopsIsAnsweredAndKeptForItsSender)
+{
+    using lumora::test::LoopbackServer;
+    LoopbackServer other(LoopbackServer::answerByTarget({{"/other", LoopbackServer::Answer{200, "never", {}}}}));
+    LoopbackServer server(LoopbackServer::answerByTarget({
+        {"/r0", LoopbackServer::Answer{302, "", {{"Set-Cookie", "tracker=from-A; Path=/"},
+                                                 {"Location", "http://localhost:" + other.portText() + "/other"}}}},
+    }));
+    context.connectionSettings()->maxRedirects = 0;
+    const auto storage = boost::make_shared<RecordingCookieStorage>();
+    context.setCookieStorage(storage);
+    auto pool = HttpRequestsPool::create(context, 20);
+    HttpSimpleRequest request;
+    request.url = url(server, 0);
+    pool->request(request, true, record(0));
+    ASSERT_TRUE(waitForAnswers(1));
+    pool->stop();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(answers[0].size(), 1u);
+    const auto& response = answers[0][0].response;
+    EXPECT_EQ(response.url, url(server, 0));
+    EXPECT_EQ(response.cookies, (CookieMap{{"tracker", "from-A"}}));
+    ASSERT_EQ(storage->stored.size(), 1u);
+    EXPECT_EQ(storage->stored[0].url, url(server, 0));
+    EXPECT_EQ(other.connections(), 0u);
 }
 
 TEST_F(PooledRequests, StopCancelsRunningAndQueuedRequestsPromptly)

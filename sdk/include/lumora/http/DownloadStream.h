@@ -97,7 +97,8 @@ public:
     // that has none. Throws what the TLS stream's creation throws.
     bool reopen(const std::string& url);
     // For a 3xx answer with a Location that may be followed: url becomes the
-    // resolved Location and the result is true.
+    // resolved Location and the result is true. The open asks only while its
+    // redirect limit lets one more through.
     bool redirectLocation(std::string& url);
 
     // handler(error_code), called once, never inside this call when it
@@ -299,12 +300,13 @@ private:
         state_ = headerRead;
         boost::system::error_code result;
         if (stream.stream_.which() != 0) {
-            if (stream.redirectLocation(url_)) {
-                const auto limit = stream.getOption<std::uint64_t>("max_redirects", 0);
-                if (redirects_++ < limit) {
-                    state_ = closingForRedirect;
-                    return stream.closeHeld(resumption());
-                }
+            // The limit comes first: the handler hears only of a redirect
+            // that is followed when it agrees.
+            const auto limit = stream.getOption<std::uint64_t>("max_redirects", 0);
+            if (redirects_ < limit && stream.redirectLocation(url_)) {
+                ++redirects_;
+                state_ = closingForRedirect;
+                return stream.closeHeld(resumption());
             }
             result = stream.statusAsErrorCode();
         }
