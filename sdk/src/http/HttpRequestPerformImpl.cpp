@@ -41,7 +41,9 @@ struct HttpRequestPerformImpl::Run {
     // Set while the download runs; guarded by the performer's mutex.
     boost::shared_ptr<HttpDownloaderImpl> downloader;
     boost::shared_ptr<logger_t<0>> logger;
-    std::string currentUrl;
+    // The target of a redirect the callback refused, which the response
+    // names; else the response names the downloader's last URL.
+    std::string refusedTarget;
     std::uint64_t redirectCount = 0;
     boost::system::error_code openResult;
 };
@@ -62,7 +64,6 @@ void HttpRequestPerformImpl::perform(const HttpSimpleRequest& request, const Cal
     auto self = shared_from_this();
     auto run = std::make_shared<Run>();
     run->callback = callback;
-    run->currentUrl = request.url;
     const auto settings = context_.connectionSettings();
     run->output = boost::make_shared<StringOutputStream>(run->bodyBuffer,
         std::min(request.maxBodySize, settings ? settings->maxBodySize : StringOutputStream::unlimited));
@@ -135,7 +136,7 @@ bool HttpRequestPerformImpl::onEvent(const std::shared_ptr<Run>& run, HttpDownlo
         run->openResult = ec;
         if (ec)
             run->logger->warningFormat("open event failed: ec = %1%, %2%, url = %3%", ec, ec.message(),
-                                       RedactUrl(run->currentUrl));
+                                       RedactUrl(downloader->responseUrl()));
         return true;
     case HttpDownloaderEvent::Redirect:
         return onRedirect(run, *downloader);
@@ -151,15 +152,17 @@ bool HttpRequestPerformImpl::onRedirect(const std::shared_ptr<Run>& run, HttpDow
 {
     ++run->redirectCount;
     const HeaderList headers = downloader.responseHeaders();
-    const std::string oldUrl = run->currentUrl;
-    // A Location that cannot be resolved throws here and leaves the URL as
-    // it was; the downloader then follows the redirect.
-    run->currentUrl = BuildUrlFromHrefEscaped(oldUrl, getHeaderValue(headers, "location"));
-    run->logger->debugFormat("making redirect from { %1% } to { %2% }", RedactUrl(oldUrl),
-                             RedactUrl(run->currentUrl));
-    if (!redirectCallback_.empty())
-        return redirectCallback_(oldUrl, headers);
-    return true;
+    // The URL that answered with this redirect; the downloader moves on to
+    // the target only when it follows it.
+    const std::string oldUrl = downloader.responseUrl();
+    // A Location that cannot be resolved throws here; the downloader then
+    // follows the redirect.
+    const std::string target = BuildUrlFromHrefEscaped(oldUrl, getHeaderValue(headers, "location"));
+    run->logger->debugFormat("making redirect from { %1% } to { %2% }", RedactUrl(oldUrl), RedactUrl(target));
+    if (redirectCallback_.empty() || redirectCallback_(oldUrl, headers))
+        return true;
+    run->refusedTarget = target;
+    return false;
 }
 
 void HttpRequestPerformImpl::deliver(const std::shared_ptr<Run>& run, boost::system::error_code ec)
@@ -175,15 +178,16 @@ void HttpRequestPerformImpl::deliver(const std::shared_ptr<Run>& run, boost::sys
     // stays an error.
     if (ec == boost::asio::error::eof)
         ec = boost::system::error_code();
+    const std::string url = run->refusedTarget.empty() ? downloader->responseUrl() : run->refusedTarget;
     if (ec)
         run->logger->warningFormat("finished with ec = %1%, %2%, url = %3%, redirected %4% times", ec,
-                                   ec.message(), RedactUrl(run->currentUrl), run->redirectCount);
+                                   ec.message(), RedactUrl(url), run->redirectCount);
 
     HttpSimpleResponse response;
     response.headers = downloader->responseHeaders();
     response.body = run->bodyBuffer->str();
     response.error = finalError(run->openResult, ec);
-    response.url = run->currentUrl;
+    response.url = url;
     if (run->openResult && run->openResult.category() == detail::get_http_category())
         response.httpError = run->openResult;
     if (run->openResult)

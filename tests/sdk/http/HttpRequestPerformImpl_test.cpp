@@ -233,6 +233,31 @@ TEST_F(RequestPerformTest, RefusedRedirectReportsItsStatusAndTheRefusedTarget)
     EXPECT_EQ(server.requestLog().size(), 1u);
 }
 
+// A retry after a redirect starts again at the request's URL: the answer
+// then carries that URL, not the redirect's target.
+TEST_F(RequestPerformTest, AnAnswerAfterARetryCarriesTheUrlThatGaveIt)
+{
+    // No TLS client takes these bytes for a server's answer: the open fails
+    // with an unexpected record, which the downloader retries.
+    LoopbackServer tlsFails(LoopbackServer::answerFirstBytes(std::string("\x17\x03\x03\x00\x01\x00", 6)));
+    const std::string elsewhere = "https://localhost:" + tlsFails.portText() + "/landing";
+    LoopbackServer origin([elsewhere](LoopbackServer::Peer& peer) {
+        const auto request = peer.readRequest();
+        if (request.empty())
+            return;
+        const Answer redirect{302, "", {{"Location", elsewhere}}};
+        const Answer landed{200, "from A", {{"Set-Cookie", "sid=a; Path=/"}}};
+        LoopbackServer::answer(peer, request, {{"/a", peer.connection() == 1 ? redirect : landed}});
+    });
+    const auto response = run(get(base(origin) + "/a"));
+    EXPECT_FALSE(response.error);
+    EXPECT_EQ(response.body, "from A");
+    EXPECT_EQ(response.url, base(origin) + "/a");
+    EXPECT_EQ(response.cookies, (CookieMap{{"sid", "a"}}));
+    EXPECT_EQ(origin.requestLog().size(), 2u);
+    EXPECT_GE(tlsFails.connections(), 1u);
+}
+
 TEST_F(RequestPerformTest, EveryStatusButTwoHundredIsAnHttpErrorWithTheBodySent)
 {
     struct Case {
