@@ -582,8 +582,6 @@ void MediaItem::chooseOutput(bool pasted)
     choice.type = choice.selected != SameAsInput ? choice.selected : inputType();
     choice.lossless = advancedSettings->isLosslessOptimization();
     choice.fileSize = advancedSettings->fileSizeOptimizationEnabled();
-    if (pasted || inputType() == Png)
-        choice.losslessHint = choice.lossless || settings->pngIsLossless();
     lumora::pixshrink::Parameters& parameters = choice.parameters;
     if (choice.fileSize) {
         if (advancedSettings->sizeInBytes())
@@ -616,6 +614,11 @@ void MediaItem::chooseOutput(bool pasted)
     }
     choice_ = std::move(choice);
     choice_.coding = engineCoding(compressionParameters());
+    // Grey pixels are for the lossless PNG writer alone: the hint is the
+    // coding the engine is handed, not the PNG setting, which a target size
+    // overrides.
+    if (pasted || inputType() == Png)
+        choice_.losslessHint = choice_.coding == EngineCoding::Lossless;
 }
 
 void MediaItem::setState(State state)

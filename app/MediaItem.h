@@ -242,6 +242,9 @@ private:
         // The type selected, SameAsInput included.
         int selected = SameAsInput;
         int type = Unknown;
+        // Whether the engine codes the output lossless (read from coding),
+        // which alone takes a grey PNG as grey; none for an input other
+        // than a PNG.
         boost::optional<bool> losslessHint;
         bool lossless = false;
         bool fileSize = false;

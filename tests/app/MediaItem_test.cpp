@@ -68,11 +68,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <signal.h>
 #include <functional>
 #include <future>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -4106,7 +4108,138 @@ QByteArray framesGif(const QVector<QColor>& colours)
     return lumora::test::indexedGif(frames, 10, true);
 }
 
+// 300 x 200 grey: a gradient across with noise of the amplitude given; with
+// alpha, a second channel that grows down. The same pixels each run.
+lumora::image::Image noisyGray(int amplitude, bool alpha)
+{
+    const int width = 300, height = 200, channels = alpha ? 2 : 1;
+    std::mt19937 noise(7);
+    std::uniform_int_distribution<int> spread(-amplitude, amplitude);
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(static_cast<uint8_t>(std::clamp(40 + x * 170 / width + spread(noise), 0, 255)));
+            if (alpha)
+                pixels.push_back(static_cast<uint8_t>(60 + y));
+        }
+    }
+    return lumora::image::Image(std::move(pixels), width, height, width * channels, channels);
+}
+
+// A grey (or grey and alpha) PNG of the pixels, its data stored without
+// compression: a lossy PNG of 70 % of its size is within reach.
+QByteArray storedGrayPng(const lumora::image::Image& image)
+{
+    QByteArray rows;
+    for (int y = 0; y < image.height(); ++y) {
+        rows.append('\0');
+        rows.append(reinterpret_cast<const char*>(image.data()) + y * image.stride(), image.width() * image.channels());
+    }
+    uLongf size = compressBound(uLong(rows.size()));
+    QByteArray stored(int(size), '\0');
+    EXPECT_EQ(::compress2(reinterpret_cast<Bytef*>(stored.data()), &size,
+                  reinterpret_cast<const Bytef*>(rows.constData()), uLong(rows.size()), 0),
+        Z_OK);
+    stored.resize(int(size));
+    const char colourType = image.channels() == 2 ? '\x04' : '\0';
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+        + pngChunk("IHDR",
+            bigEndian({quint32(image.width()), quint32(image.height())}) + QByteArray("\x08", 1) + colourType
+                + QByteArray(3, '\0'))
+        + pngChunk("IDAT", stored) + pngChunk("IEND", QByteArray());
+}
+
+// The warnings and errors logged, for a failure's message.
+std::string warnings(const lumora::test::LogCapture& log)
+{
+    std::string text;
+    for (const auto& record : log.records()) {
+        if (record.severity >= lumora::severity_level::warning)
+            text += record.message + "\n";
+    }
+    return text;
+}
+
 } // namespace
+
+// The preset that keeps PNGs lossless hands a grey PNG to the engine as one
+// channel (two with alpha) only when it is written lossless: a target size
+// is written by the lossy writer, which takes colour.
+TEST_F(MediaItemTest, GrayPngsWithTheLosslessPresetAreWrittenInEveryMode)
+{
+    auto settings = realSettings();
+    ASSERT_TRUE(settings->pngIsLossless());
+    enum class Mode { Auto, Percent, Kilobytes };
+    struct Case {
+        const char* name;
+        bool alpha;
+        Mode mode;
+        int output;
+        // Colour type of the output written lossless; -1: written lossy.
+        int colourType;
+    };
+    for (const Case& c : {Case{"gray-auto", false, Mode::Auto, ViewModel::SameAsInput, 0},
+             Case{"alpha-auto", true, Mode::Auto, ViewModel::Png, 4},
+             Case{"gray-percent", false, Mode::Percent, ViewModel::SameAsInput, -1},
+             Case{"alpha-percent", true, Mode::Percent, ViewModel::SameAsInput, -1},
+             Case{"gray-percent-png", false, Mode::Percent, ViewModel::Png, -1},
+             Case{"gray-kb", false, Mode::Kilobytes, ViewModel::Png, -1},
+             Case{"alpha-kb", true, Mode::Kilobytes, ViewModel::SameAsInput, -1}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = storedGrayPng(noisyGray(c.alpha ? 16 : 10, c.alpha));
+        const QString input = writeBytes(QStringLiteral("%1.png").arg(c.name), png);
+        select(c.output, c.mode == Mode::Auto ? 0 : 2);
+        if (c.mode == Mode::Percent) {
+            advanced->unitList()->setIndex(3);
+            advanced->setFileSizePercent(30);
+        } else if (c.mode == Mode::Kilobytes) {
+            advanced->unitList()->setIndex(1);
+            advanced->setFileSize(std::round(png.size() * 0.7 / 1024));
+        }
+        log.clear();
+        auto item = make(input, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << warnings(log);
+        if (item->state() != MediaItem::DoneState)
+            continue;
+        const QImage written(item->outputFilePath());
+        EXPECT_EQ(written.size(), QSize(300, 200));
+        EXPECT_EQ(written.hasAlphaChannel(), c.alpha);
+        if (c.colourType >= 0) {
+            EXPECT_EQ(pngColourType(item->outputFilePath()), c.colourType);
+        }
+    }
+}
+
+// A pasted grey picture alike.
+TEST_F(MediaItemTest, PastedGrayPictureWithTheLosslessPresetIsWrittenInEveryMode)
+{
+    auto settings = realSettings();
+    ASSERT_TRUE(settings->pngIsLossless());
+    const lumora::image::Image pixels = noisyGray(10, false);
+    const QImage pasted =
+        QImage(pixels.data(), pixels.width(), pixels.height(), pixels.stride(), QImage::Format_Grayscale8).copy();
+    struct Case {
+        int optimization;
+        int colourType;
+    };
+    for (const Case& c : {Case{0, 0}, Case{2, -1}}) {
+        SCOPED_TRACE(c.optimization);
+        select(ViewModel::Png, c.optimization);
+        advanced->unitList()->setIndex(3);
+        advanced->setFileSizePercent(30);
+        log.clear();
+        auto item = MediaItem::create(pasted, settings, advanced, provider);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << warnings(log);
+        if (item->state() != MediaItem::DoneState)
+            continue;
+        EXPECT_EQ(QImage(item->outputFilePath()).size(), pasted.size());
+        if (c.colourType >= 0) {
+            EXPECT_EQ(pngColourType(item->outputFilePath()), c.colourType);
+        }
+    }
+}
 
 // The engine writes one frame: an animated picture (an APNG, an animated
 // WebP) whose output is of its own type fails before it is decoded with a
