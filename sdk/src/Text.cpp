@@ -539,7 +539,11 @@ std::string oneLineForLog(const std::string& text)
         const auto byte = static_cast<unsigned char>(text[i]);
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
         const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
-        if (byte == '\n') {
+        if (byte == '\\') {
+            // Doubled, so that an escape written here is told from the same
+            // characters in the text.
+            line += "\\\\";
+        } else if (byte == '\n') {
             line += "\\n";
         } else if (byte == '\r') {
             line += "\\r";
@@ -555,8 +559,12 @@ std::string oneLineForLog(const std::string& text)
             line += digits[next >> 4];
             line += digits[next & 0xF];
             ++i;
-        } else if (byte == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
-            line += third == 0xA8 ? "\\u2028" : "\\u2029";
+        } else if (byte == 0xE2
+            && ((next == 0x80 && third >= 0xA8 && third <= 0xAE) || (next == 0x81 && third >= 0xA6 && third <= 0xA9))) {
+            // U+2028, U+2029 end a line; U+202A..U+202E and U+2066..U+2069
+            // reorder what follows, so that a name shows other than it is.
+            line += next == 0x80 ? "\\u202" : "\\u206";
+            line += digits[third & 0xF];
             i += 2;
         } else {
             line += static_cast<char>(byte);

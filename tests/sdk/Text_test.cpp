@@ -233,6 +233,17 @@ TEST(OneLineForLog, EscapesWhatWouldStartALineOrDriveATerminal)
         // Letters beyond ASCII stay as they are.
         {"\xC3\xA9t\xC3\xA9 \xE2\x80\x94", "\xC3\xA9t\xC3\xA9 \xE2\x80\x94"},
         {std::string("nul\0", 4), "nul\\x00"},
+        // A backslash is doubled: one before an "n" is told from a line break.
+        {"a\\nb", "a\\\\nb"},
+        {"C:\\x1b\\", "C:\\\\x1b\\\\"},
+        // Bidi controls would show the name reversed.
+        {"photo\xE2\x80\xAEgnp.exe", "photo\\u202egnp.exe"},
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\\u202a\\u202b\\u202c\\u202d"},
+        {"\xE2\x81\xA6x\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\\u2066x\\u2067\\u2068\\u2069"},
+        // Their neighbours U+2027, U+202F, U+2060 and U+206A stay.
+        {"\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA0\xE2\x81\xAA", "\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA0\xE2\x81\xAA"},
+        // A sequence cut short at the end is left as it is.
+        {"end\xE2\x80", "end\xE2\x80"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(oneLineForLog(c.text), c.line) << c.text;

@@ -78,9 +78,10 @@ std::string toFullWidthPunctuation(const std::string& text);
 // bytes, then "...(<n> more bytes)".
 std::string boundedForLog(std::string text, std::size_t keep);
 // Text from outside (a file's name, another process's words) as one log
-// line: control characters, C1 controls and Unicode line separators are
-// written as escapes ("\\n", "\\x1b", "\\u0085"), so that none starts a line
-// or drives a terminal.
+// line: control characters, C1 controls, Unicode line separators and bidi
+// controls are written as escapes ("\\n", "\\x1b", "\\u0085", "\\u202e"), so
+// that none starts a line, drives a terminal or reorders the line; a
+// backslash is written "\\\\".
 std::string oneLineForLog(const std::string& text);
 // Both: outside text of the sender's length as one log line.
 std::string shortLineForLog(const std::string& text, std::size_t keep);
