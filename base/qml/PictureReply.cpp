@@ -31,7 +31,8 @@ QString forLog(const QUrl& url)
 }
 
 // Qt's texts for a failed transfer quote the address as it was asked,
-// secrets and all, at any length: the log gets the status or the error's name.
+// secrets and all, at any length: the log gets the status with the server's
+// reason phrase cut and on one line, or the error's name.
 QString transferFailure(const QNetworkReply& hop)
 {
     const QVariant status = hop.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -40,7 +41,7 @@ QString transferFailure(const QNetworkReply& hop)
             hop.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray().toStdString();
         return QStringLiteral("server replied %1 %2")
             .arg(status.toInt())
-            .arg(QString::fromStdString(lumora::boundedForLog(reason, maxReasonLength)));
+            .arg(QString::fromStdString(lumora::shortLineForLog(reason, maxReasonLength)));
     }
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(hop.error()));
 }

@@ -358,6 +358,25 @@ TEST_F(PictureReplyTest, AFailedPictureIsLoggedWithoutSecretsAndWithinTheBound)
     }
 }
 
+// The reason phrase is the server's text: it reached the log and the
+// terminal with its escape sequences and line breaks as sent.
+TEST_F(PictureReplyTest, AReasonPhraseIsLoggedAsOneLineOfText)
+{
+    LoopbackServer hostile(LoopbackServer::Mode::concurrent,
+        LoopbackServer::replyWith("HTTP/1.1 404 Not\x1b[2J\x1b]0;owned\x07\xc2\x85" "Found\r\n"
+                                  "Content-Length: 0\r\nConnection: close\r\n\r\n"));
+    const QUrl address(QStringLiteral("http://127.0.0.1:%1/none.png").arg(hostile.port()));
+    EXPECT_EQ(fetch(address), QNetworkReply::ContentNotFoundError);
+    const auto lines = log.containing("server replied 404");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines.front().message;
+    // Qt reads the phrase as Latin-1: its bytes C2 85 are U+00C2 and NEL.
+    EXPECT_NE(line.find("server replied 404 Not\\x1b[2J\\x1b]0;owned\\x07\xc3\x82\\u0085" "Found"), std::string::npos)
+        << line;
+    for (const char* raw : {"\x1b", "\x07", "\xc2\x85"})
+        EXPECT_EQ(line.find(raw), std::string::npos) << line;
+}
+
 // Every hop answers in time; together they pass the picture's time limit,
 // which a redirect does not restart.
 TEST_F(PictureReplyTest, TheTimeLimitRunsFromTheRequestAcrossRedirects)
