@@ -4,6 +4,7 @@
 #include "platform/ShellLauncher.h"
 
 #include "lumora/Log.h"
+#include "lumora/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,9 +36,15 @@ constexpr int maxUniqueCounter = 9999;
 constexpr long fallbackNameMax = 255;
 const QChar cropMarker = QLatin1Char('~');
 
+// A path in a log line: a name may hold line breaks and terminal escapes.
+QString forLog(const QString& path)
+{
+    return QString::fromStdString(lumora::oneLineForLog(path.toStdString()));
+}
+
 void logFailure(const char* where, const char* pattern, const QString& path)
 {
-    lumora::log::error(where, QString::fromLatin1(pattern).arg(path).toStdString());
+    lumora::log::error(where, QString::fromLatin1(pattern).arg(forLog(path)).toStdString());
 }
 
 QString newUuidText()
@@ -91,7 +98,8 @@ NameState nameState(const QString& candidate, const QStringList& excludePaths)
     if (errno != ENOENT) {
         const int failure = errno;
         lumora::log::error("FileSystem",
-            QStringLiteral("Failed to look up '%1'. %2").arg(candidate, QString::fromLocal8Bit(std::strerror(failure)))
+            QStringLiteral("Failed to look up '%1'. %2")
+                .arg(forLog(candidate), QString::fromLocal8Bit(std::strerror(failure)))
                 .toStdString());
         return NameState::Unknown;
     }
@@ -171,7 +179,8 @@ bool folderEntries(const QString& folder, bool recursive, QFileInfoList* entries
     if (!FileSystem::entryNames(folder, &names)) {
         const int failure = errno;
         lumora::log::error("FileSystem",
-            QStringLiteral("Failed to list '%1'. %2").arg(folder, QString::fromLocal8Bit(std::strerror(failure)))
+            QStringLiteral("Failed to list '%1'. %2")
+                .arg(forLog(folder), QString::fromLocal8Bit(std::strerror(failure)))
                 .toStdString());
         errno = failure;
         return false;
@@ -538,7 +547,7 @@ bool FileSystem::copy(const QString& source, const QString& target, bool overwri
     if (targetIsSourceOrInside(from, target)) {
         lumora::log::error("FileSystem::copy",
             QStringLiteral("Failed to copy '%1' to '%2'. The target is the source or lies inside it")
-                .arg(source, target)
+                .arg(forLog(source), forLog(target))
                 .toStdString());
         return false;
     }

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -488,6 +489,40 @@ TEST_F(FileSystemFilesTest, ReadOfMissingFileLogsAndGivesNothing)
     capture.clear();
     EXPECT_TRUE(FileSystem::readText(path("missing")).isEmpty());
     expectError("FileSystem::readLines", "Failed to read from '" + path("missing").toStdString() + "'.");
+}
+
+// A name may hold line breaks and terminal escapes: the error line names the
+// path on one line.
+TEST_F(FileSystemFilesTest, PathsInErrorLinesAreWrittenOnOneLine)
+{
+    writeBytes(path("f\x1b[2Jile"), "x");
+    QDir().mkpath(path("s\nrc"));
+    const std::string base = QString::fromStdString(dir.str()).toStdString();
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::string where;
+        std::string line;
+    } cases[] = {
+        {"copy", [&] { FileSystem::copy(path("miss\ning"), path("target"), true); }, "FileSystem::copy",
+            "Failed to copy '" + base + "/miss\\ning'. File doesn't exist"},
+        {"copy into itself", [&] { FileSystem::copy(path("s\nrc"), path("s\nrc/in\r"), true, true); },
+            "FileSystem::copy",
+            "Failed to copy '" + base + "/s\\nrc' to '" + base + "/s\\nrc/in\\r'. The target is the source or lies inside it"},
+        {"remove", [&] { FileSystem::remove(path("miss\ning")); }, "FileSystem::remove",
+            "Failed to remove '" + base + "/miss\\ning'. File doesn't exist"},
+        {"read", [&] { FileSystem::readLines(path("miss\ning")); }, "FileSystem::readLines",
+            "Failed to read from '" + base + "/miss\\ning'."},
+        {"name looked up through a file",
+            [&] { FileSystem::generateUniqueFilePath(path("f\x1b[2Jile") + "/sub", "name", ".png"); }, "FileSystem",
+            "Failed to look up '" + base + "/f\\x1b[2Jile/sub/name.png'. " + std::strerror(ENOTDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.clear();
+        c.run();
+        expectError(c.where, c.line);
+    }
 }
 
 TEST_F(FileSystemFilesTest, WriteToFileReplacesContentWithUtf8WithoutMark)
