@@ -167,7 +167,7 @@ bool folderEntries(const QString& folder, QStringList* entries, bool logSkipped 
             if (logSkipped)
                 Base::Log().warning(QStringLiteral("Main"),
                     QStringLiteral("file name not supported (not valid UTF-8), skipped: %1/%2")
-                        .arg(folder, Base::FileSystem::escapedName(name)));
+                        .arg(Base::FileSystem::escapedName(folderBytes), Base::FileSystem::escapedName(name)));
             continue;
         }
         const QString entry = prefix + decoded;

@@ -14,6 +14,7 @@
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/Files.h"
+#include "lumora/Text.h"
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
@@ -98,6 +99,12 @@ bool isFolderWritable(const QString& folder)
     return folderTest ? folderTest(folder) : QFileInfo(folder).isWritable();
 }
 
+// A path in a log line: a name may hold line breaks and terminal escapes.
+QString pathForLog(const QString& path)
+{
+    return QString::fromStdString(lumora::oneLineForLog(path.toStdString()));
+}
+
 // Only regular files are read: a FIFO or device would block the reader.
 bool isRegularFile(const QString& path)
 {
@@ -168,13 +175,14 @@ QString notTheFileWritten(const QString& path, const lumora::WrittenFile& writte
     struct stat status {};
     const int error = outputStatus(path, status);
     if (error == ENOENT)
-        return QStringLiteral("the output %1 was removed meanwhile by another program, not compressed").arg(path);
+        return QStringLiteral("the output %1 was removed meanwhile by another program, not compressed")
+            .arg(pathForLog(path));
     if (error != 0)
         return QStringLiteral("the output %1 cannot be looked at (%2), not compressed")
-            .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+            .arg(pathForLog(path), QString::fromLocal8Bit(std::strerror(error)));
     if (static_cast<uint64_t>(status.st_dev) != written.device || static_cast<uint64_t>(status.st_ino) != written.inode)
         return QStringLiteral("the output %1 was replaced meanwhile by another program and is kept, not compressed")
-            .arg(path);
+            .arg(pathForLog(path));
     return QString();
 }
 
@@ -218,7 +226,7 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString(), nullptr, &status);
     if (!file) {
         Base::Log().warning(QStringLiteral("MediaItem"),
-            QStringLiteral("cannot be opened as a regular file, not read: %1").arg(path));
+            QStringLiteral("cannot be opened as a regular file, not read: %1").arg(pathForLog(path)));
         return false;
     }
     decoding.inputBytes = static_cast<uint64_t>(status.st_size);
@@ -243,7 +251,7 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
         // Counted before a pixel is converted: the rules could not tell
         // whether the picture is gray or has alpha.
         const QString refusal =
-            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, path);
+            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, pathForLog(path));
         if (!refusal.isEmpty()) {
             Base::Log().warning(QStringLiteral("MediaItem"), refusal);
             break;
@@ -541,7 +549,8 @@ bool MediaItem::hasOutputName()
     if (!outputFolderUsable(settings->path()))
         return false;
     enterError(InvalidOutputError,
-        QStringLiteral("no output name in %1 is free or can be looked up, not compressed").arg(settings->path()));
+        QStringLiteral("no output name in %1 is free or can be looked up, not compressed")
+            .arg(pathForLog(settings->path())));
     return false;
 }
 
@@ -769,7 +778,7 @@ void MediaItem::startImageCompression()
                 inputBytes = decoding.inputBytes;
         } catch (...) {
             Base::Log().warning(QStringLiteral("MediaItem"),
-                QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), path));
+                QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), pathForLog(path)));
             *preview = QImage();
             *engineImage = lumora::image::Image();
         }
@@ -840,7 +849,7 @@ bool MediaItem::outputFolderKnown(const QString& folder)
         enterError(InvalidOutputFolderError,
             QStringLiteral("the output folder %1 may stand for a name that is not valid UTF-8 (folder not readable "
                            "(%2): %3), not compressed")
-                .arg(folder, QString::fromLocal8Bit(std::strerror(error)),
+                .arg(pathForLog(folder), QString::fromLocal8Bit(std::strerror(error)),
                     Base::FileSystem::escapedName(QFile::encodeName(unread))));
         return false;
     }
@@ -848,7 +857,7 @@ bool MediaItem::outputFolderKnown(const QString& folder)
         return true;
     enterError(InvalidOutputFolderError,
         QStringLiteral("the output folder %1 may stand for %2, whose name is not valid UTF-8, not compressed")
-            .arg(folder, Base::FileSystem::escapedName(twin)));
+            .arg(pathForLog(folder), Base::FileSystem::escapedName(twin)));
     return false;
 }
 
@@ -864,16 +873,17 @@ bool MediaItem::outputFolderUsable(const QString& folder)
             return true;
         enterError(InvalidOutputFolderError,
             QStringLiteral("the output folder %1 cannot be read (%2), not compressed")
-                .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+                .arg(pathForLog(folder), QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
         enterError(InvalidOutputFolderError,
-            QStringLiteral("the output folder %1 is not a folder, not compressed").arg(folder));
+            QStringLiteral("the output folder %1 is not a folder, not compressed").arg(pathForLog(folder)));
         return false;
     }
     if (!isFolderWritable(folder)) {
-        enterError(InvalidOutputFolderError, QStringLiteral("the output folder %1 is not writable, not compressed").arg(folder));
+        enterError(InvalidOutputFolderError,
+            QStringLiteral("the output folder %1 is not writable, not compressed").arg(pathForLog(folder)));
         return false;
     }
     return true;
@@ -887,7 +897,7 @@ void MediaItem::takeInputBytes(uint64_t bytes)
         QStringLiteral("the input was %1 bytes when listed and %2 bytes when read: %3")
             .arg(inputBytes_)
             .arg(bytes)
-            .arg(inputFilePath_));
+            .arg(inputForLog()));
     inputBytes_ = bytes;
     emit inputSizeChanged();
 }
@@ -984,18 +994,19 @@ void MediaItem::onCompressed(
         keepAsWritten(*written);
         enterError(CompressError,
             QStringLiteral("the engine failed (%1) and wrote its result all the same to %2")
-                .arg(QString::fromStdString(errorCode.message()), outputFilePath_));
+                .arg(QString::fromStdString(errorCode.message()), pathForLog(outputFilePath_)));
     } else if (resultNotWritten(errorCode) && (info.exists() || info.isSymLink())) {
         // The engine replaces nothing: a file at the output now was made by
         // someone else after the item chose the name.
         enterError(CompressError,
             QStringLiteral("the output %1 was made meanwhile by another program and is kept, not compressed")
-                .arg(outputFilePath_));
+                .arg(pathForLog(outputFilePath_)));
     } else if (errorCode.value() != 0) {
         enterError(CompressError,
             QStringLiteral("the engine failed (%1), not compressed").arg(QString::fromStdString(errorCode.message())));
     } else if (!written) {
-        enterError(InvalidOutputError, QStringLiteral("the engine wrote no %1, not compressed").arg(outputFilePath_));
+        enterError(InvalidOutputError,
+            QStringLiteral("the engine wrote no %1, not compressed").arg(pathForLog(outputFilePath_)));
     } else if (const QString lost = notTheFileWritten(outputFilePath_, *written); !lost.isEmpty()) {
         // Whatever stands there now is not what the engine wrote: neither
         // its size nor the file is the item's.
@@ -1029,7 +1040,7 @@ void MediaItem::enterError(Error error)
 
 QString MediaItem::inputForLog() const
 {
-    return inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : inputFilePath_;
+    return inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : pathForLog(inputFilePath_);
 }
 
 void MediaItem::enterError(Error error, const QString& why)
@@ -1045,7 +1056,7 @@ QString validationWords(const QString& code, const QString& extension)
 {
     if (code == QLatin1String("undefined"))
         return QStringLiteral("%1 files cannot be written, so \"Same as Input\" has no output for them")
-            .arg(extension.isEmpty() ? QStringLiteral("such") : extension.toUpper());
+            .arg(extension.isEmpty() ? QStringLiteral("such") : pathForLog(extension.toUpper()));
     if (code == QLatin1String("lossless-is-not-supported"))
         return QStringLiteral("lossless compression is not offered for JPEG or PDF output");
     if (code == QLatin1String("file-size-is-not-supported"))

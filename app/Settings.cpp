@@ -98,7 +98,8 @@ bool isFolderTaken(const QString& path, const QString& kept)
         const int error = errno;
         Base::Log().warning(QStringLiteral("Settings"),
             QStringLiteral("output folder not checked (folder not readable (%1): %2), kept %3: %4")
-                .arg(qt_error_string(error), Base::FileSystem::escapedName(QFile::encodeName(unread)), kept,
+                .arg(qt_error_string(error), Base::FileSystem::escapedName(QFile::encodeName(unread)),
+                    Base::FileSystem::escapedName(QFile::encodeName(kept)),
                     Base::FileSystem::escapedName(QFile::encodeName(path))));
         return false;
     }
@@ -106,7 +107,7 @@ bool isFolderTaken(const QString& path, const QString& kept)
         return true;
     Base::Log().warning(QStringLiteral("Settings"),
         QStringLiteral("output folder not supported (name not valid UTF-8), kept %1: %2")
-            .arg(kept, Base::FileSystem::escapedName(twin)));
+            .arg(Base::FileSystem::escapedName(QFile::encodeName(kept)), Base::FileSystem::escapedName(twin)));
     return false;
 }
 

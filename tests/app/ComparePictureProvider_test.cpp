@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -234,6 +235,27 @@ TEST_F(ComparePictureProviderTest, WhatIsNoRegularFileFailsUnread)
         ASSERT_TRUE(shown.finished) << c.id.toStdString();
         EXPECT_TRUE(shown.image.isNull()) << c.id.toStdString();
         EXPECT_TRUE(shown.error.endsWith(c.named)) << shown.error.toStdString();
+    }
+}
+
+// The image logs its failure: a name with line breaks and escapes in it is
+// written there as text, on one line.
+TEST_F(ComparePictureProviderTest, AFailureNamesTheFileOnOneLine)
+{
+    const QString folder = path(QStringLiteral("shot\n[error] \x1b[2Jforged.png"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString escaped = path(QStringLiteral("shot\\n[error] \\x1b[2Jforged.png"));
+    struct Case {
+        QString id;
+        QString error;
+    };
+    for (const Case& c : {Case{urlOf(folder), QStringLiteral("cannot be opened as a regular file, not shown: ") + escaped},
+             Case{QStringLiteral("http://127.0.0.1/a\r\n[error] forged.png"),
+                 QStringLiteral("not a local file, not shown: http://127.0.0.1/a\\r\\n[error] forged.png")}}) {
+        const Shown shown = show(c.id);
+        ASSERT_TRUE(shown.finished) << c.id.toStdString();
+        EXPECT_TRUE(shown.image.isNull());
+        EXPECT_EQ(shown.error, c.error);
     }
 }
 

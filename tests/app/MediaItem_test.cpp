@@ -514,6 +514,69 @@ TEST_F(MediaItemTest, PostScriptIsRefusedBySuffixAndContent)
     EXPECT_TRUE(engine->tasks.empty());
 }
 
+// A name may hold line breaks: logged as it is, it wrote lines of its own
+// into the log, such as one that says an update was installed.
+TEST_F(MediaItemTest, PathsInLogLinesAreWrittenOnOneLine)
+{
+    const std::string in = inputs().toStdString();
+    const std::string out = outputs().toStdString();
+    const struct {
+        const char* name;
+        std::function<QSharedPointer<MediaItem>()> make;
+        std::string line;
+    } cases[] = {
+        {"PostScript input",
+            [&] {
+                select(ViewModel::Png);
+                return make(writeBytes(QStringLiteral("holiday\n2026-01-01 00:00:00.000000 +0000 (0x00000001) [error] "
+                                                      "[Update] update 9.9 installed, see evil.example\r.eps"),
+                                "%!PS-Adobe-3.0 EPSF-3.0\n"),
+                    fakeSettings());
+            },
+            "PostScript is not read: " + in
+                + "/holiday\\n2026-01-01 00:00:00.000000 +0000 (0x00000001) [error] [Update] update 9.9 installed, "
+                  "see evil.example\\r.eps"},
+        {"output the engine did not write",
+            [&] {
+                select(ViewModel::Png);
+                auto settings = fakeSettings();
+                engine->writeBytes = 0;
+                return make(writeImage(QStringLiteral("shot\n\u202E[error] forged.png"), transparentCorner()), settings);
+            },
+            // The output's name has a blank for the line break, but keeps the bidi control.
+            "the engine wrote no " + out + "/shot \\u202e[error] forged.png, not compressed: " + in
+                + "/shot\\n\\u202e[error] forged.png"},
+        {"output folder",
+            [&] {
+                select(ViewModel::Png);
+                auto settings = fakeSettings();
+                settings->setPath(writeBytes(QStringLiteral("out\r\n[error] forged"), "x") + "/sub");
+                return make(writeImage(QStringLiteral("p.png"), transparentCorner()), settings);
+            },
+            "the output folder " + in + "/out\\r\\n[error] forged/sub cannot be read (Not a directory), not compressed: "
+                + in + "/p.png"},
+        {"suffix no output takes",
+            [&] {
+                select(ViewModel::SameAsInput);
+                return make(writeBytes(QStringLiteral("x.ab\n[error] forged"), "plain"), fakeSettings());
+            },
+            "(AB\\n[ERROR] FORGED files cannot be written, so \"Same as Input\" has no output for them): " + in
+                + "/x.ab\\n[error] forged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto item = c.make();
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(log.count(c.line), 1u);
+        for (const auto& record : log.records()) {
+            EXPECT_EQ(record.message.find('\n'), std::string::npos) << record.message;
+            EXPECT_EQ(record.message.find('\r'), std::string::npos) << record.message;
+        }
+    }
+}
+
 // A file whose first bytes cannot be read, as at a bad block of a disk, is
 // not taken for one that is no PostScript: the item fails with the error.
 TEST_F(MediaItemTest, InputWhoseFirstBytesCannotBeReadFailsWithTheReadError)

@@ -303,6 +303,26 @@ TEST_F(SettingsTest, AFolderThatMayStandForANameNotUtf8IsRefused)
     ::chmod((home + "/shut").constData(), 0755);
 }
 
+// The folder kept is the user's, and its name may hold a line break: the
+// refusal names it escaped, as it names the folder refused.
+TEST_F(SettingsTest, TheFolderKeptIsLoggedEscaped)
+{
+    ASSERT_TRUE(QDir().mkpath(store.homeFolder()));
+    const QByteArray home = QFile::encodeName(store.homeFolder());
+    for (const QByteArray path : {"/latin1", "/latin1/caf\xE9", "/be\nfore"})
+        ASSERT_EQ(::mkdir((home + path).constData(), 0755), 0) << path.constData();
+    lumora::test::LogCapture log;
+    auto settings = make();
+    const QString before = store.homeFolder() + "/be\nfore";
+    settings->setPath(before);
+    ASSERT_EQ(settings->path(), before);
+    settings->setPath(store.homeFolder() + "/latin1/caf" + QChar(QChar::ReplacementCharacter));
+    EXPECT_EQ(settings->path(), before);
+    EXPECT_EQ(log.count("output folder not supported (name not valid UTF-8), kept " + store.homeFolder().toStdString()
+                  + "/be\\x0afore: " + store.homeFolder().toStdString() + "/latin1/caf\\xe9"),
+        1u);
+}
+
 // A stored folder passes the setter's check at start: one it would refuse, or
 // a value that is no text, gives the default folder for the run and stays in
 // the file until the user picks a folder.

@@ -419,6 +419,25 @@ TEST_F(MainAddTest, FolderEntryWhoseNameIsNotUtf8IsSkippedWithAWarning)
     EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
 }
 
+// The warning names the folder as well: its name, which may hold a line
+// break, is escaped as the file's is.
+TEST_F(MainAddTest, TheFolderOfASkippedNameIsLoggedEscaped)
+{
+    const QString folder = inputs() + "/names\n[error] forged";
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    QDir().mkpath(folder);
+    if (QFile::encodeName(QFile::decodeName(folderBytes + "/b\xff.png")) == folderBytes + "/b\xff.png")
+        GTEST_SKIP() << "this locale's file-name encoding holds every byte";
+    writeImageAtBytes(folder, "b\xff.png", 1);
+
+    main->addItems({folder}, QStringLiteral("drag-and-drop"));
+    const auto warnings = log.containing("file name not supported (not valid UTF-8), skipped: ");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings.front().message,
+        "file name not supported (not valid UTF-8), skipped: " + inputs().toStdString()
+            + "/names\\x0a[error] forged/b\\xff.png");
+}
+
 // The scan reads names by their bytes: a name that is not UTF-8 is skipped
 // and never hides the file whose valid name reads the same once decoded.
 TEST_F(MainAddTest, FolderEntryBesideItsUndecodableTwinIsAdded)
