@@ -151,10 +151,10 @@ bool MessageCenter::emitMessages(const QList<Message>& messages)
             if (!shown && i != messages.size() - 1)
                 return false;
         } else {
+            // One arg call: a "%2" in the title is no place marker.
             logger_.info(QStringLiteral("Filtered message \"%1\" (shown=%2 && !message.permanent=%3)")
-                             .arg(message.title)
-                             .arg(int(shown))
-                             .arg(int(!message.permanent)));
+                             .arg(QString::fromStdString(feedTextForLog(message.title)), QString::number(int(shown)),
+                                 QString::number(int(!message.permanent))));
         }
     }
     return true;

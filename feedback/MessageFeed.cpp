@@ -27,12 +27,6 @@ QList<QDomElement> children(const QDomElement& parent, const QString& name)
     return result;
 }
 
-// Text of the feed in a log line: on one line, long text cut.
-std::string forLog(const QString& text)
-{
-    return lumora::shortLineForLog(text.toStdString(), 80);
-}
-
 bool passesPlatform(const QDomElement& message, const QString& platform)
 {
     const QDomElement platforms = message.firstChildElement(QStringLiteral("platforms"));
@@ -57,7 +51,8 @@ QString unreadableCondition(const QDomElement& message)
         const QString value = element.attribute(QLatin1String(name));
         if (value.isEmpty() || readable(value))
             return QString();
-        return QStringLiteral("%1 %2 \"%3\"").arg(element.tagName(), QLatin1String(name), QString::fromStdString(forLog(value)));
+        return QStringLiteral("%1 %2 \"%3\"")
+            .arg(element.tagName(), QLatin1String(name), QString::fromStdString(feedTextForLog(value)));
     };
     const auto date = [](const QString& value) { return Base::Rfc2822Date::parse(value).isValid(); };
     const auto version = [](const QString& value) { return Base::Version::isReadable(value); };
@@ -127,8 +122,8 @@ bool passesLaunch(const QDomElement& message, std::optional<int> runCount, lumor
         bool whole = false;
         bounds[i] = text.toLongLong(&whole);
         if (!whole) {
-            logger.warning("message \"", forLog(message.firstChildElement(QStringLiteral("id")).text()),
-                "\" skipped: its launch ", names[i], " \"", forLog(text), "\" is not a whole number");
+            logger.warning("message \"", feedTextForLog(message.firstChildElement(QStringLiteral("id")).text()),
+                "\" skipped: its launch ", names[i], " \"", feedTextForLog(text), "\" is not a whole number");
             return false;
         }
     }
@@ -138,7 +133,7 @@ bool passesLaunch(const QDomElement& message, std::optional<int> runCount, lumor
     if (!conditional)
         return true;
     if (!runCount) {
-        logger.warning("message \"", forLog(message.firstChildElement(QStringLiteral("id")).text()),
+        logger.warning("message \"", feedTextForLog(message.firstChildElement(QStringLiteral("id")).text()),
             "\" skipped: it is for some runs only and the run count is unknown");
         return false;
     }
@@ -177,6 +172,11 @@ bool buildMessage(const QDomElement& element, Message& message)
 
 } // namespace
 
+std::string feedTextForLog(const QString& text)
+{
+    return lumora::shortLineForLog(text.toStdString(), 80);
+}
+
 QList<Message> parseMessageFeed(
     const QByteArray& body, const QDateTime& now, const MessageFilter& filter, lumora::logger_t<0>& logger)
 {
@@ -191,7 +191,7 @@ QList<Message> parseMessageFeed(
             for (const QDomElement& element : children(document.documentElement(), QStringLiteral("message"))) {
                 const QString unreadable = unreadableCondition(element);
                 if (!unreadable.isEmpty()) {
-                    logger.warning("message \"", forLog(element.firstChildElement(QStringLiteral("id")).text()),
+                    logger.warning("message \"", feedTextForLog(element.firstChildElement(QStringLiteral("id")).text()),
                         "\" dropped: ", unreadable.toStdString(), " cannot be read");
                     continue;
                 }

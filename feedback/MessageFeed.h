@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace Feedback {
 
@@ -19,6 +20,9 @@ struct MessageFilter {
     QString platform;
     std::optional<int> runCount; // unknown: a message with a launch condition is dropped
 };
+
+// Text of the feed in a log line: on one line, long text cut.
+std::string feedTextForLog(const QString& text);
 
 // The messages of the document that pass the rules at `now`, in document
 // order. A body that is not XML gives none. Never throws: an exception of any

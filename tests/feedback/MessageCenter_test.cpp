@@ -115,6 +115,23 @@ TEST_F(MessageCenterTest, OneNewMessageADownloadThenTheLongWait)
     EXPECT_TRUE(QSettings().value(QStringLiteral("MessageCenter/b")).toBool());
 }
 
+// The title is the feed's text: a line break in it wrote a line of its own
+// into the log, and a "%2" in it was taken for the line's place marker.
+TEST_F(MessageCenterTest, AFilteredMessageIsLoggedWithItsTitleOnOneLine)
+{
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        answer(200, "<messages><message><id>a</id><title>Sale\n[error] forged&#13; 50%2 off</title>"
+                    "<content>first</content></message></messages>"));
+    auto centre = makeCentre(urlOf(server));
+    reloadAndWait(*centre);
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, QStringList{"a"});
+    const auto lines = log.containing("Filtered message ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().message,
+        "Filtered message \"Sale\\n[error] forged\\r 50%2 off\" (shown=1 && !message.permanent=1)");
+}
+
 TEST_F(MessageCenterTest, APermanentMessageComesOnEveryDownloadBeforeTheNewOne)
 {
     LoopbackServer server(LoopbackServer::Mode::concurrent,
