@@ -7,6 +7,7 @@
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
+#include "lumora/Text.h"
 #include "lumora/http/HttpUtils.h"
 
 #include <QDateTime>
@@ -39,6 +40,15 @@ QString compactJson(const QVariantMap& map)
 QString propertiesText(const QVariantMap& map)
 {
     return map.isEmpty() ? QString() : compactJson(map);
+}
+
+// The part of an error reply's body that goes into the log line.
+constexpr std::size_t maxLoggedContent = 1000;
+
+// Text from outside (a label may be an advertisement's id) as one log line.
+std::string oneLine(const QString& text)
+{
+    return lumora::oneLineForLog(text.toStdString());
 }
 
 QString encoded(const QString& text)
@@ -124,8 +134,8 @@ void Analytics::addEvent(const QString& category, const QString& action, const Q
     Analytics* self = instance();
     if (!self)
         return;
-    self->logger_.debug("event category=", category, " action=", action, " label=", label,
-        " value=", value ? QString::number(*value) : QString(), " properties=", propertiesText(userProperties));
+    self->logger_.debug("event category=", category, " action=", action, " label=", oneLine(label), " value=",
+        value ? QString::number(*value) : QString(), " properties=", oneLine(propertiesText(userProperties)));
     if (self->clientId_.isEmpty()) {
         self->logger_.debug("no client id, hit not sent");
         return;
@@ -210,7 +220,8 @@ void Analytics::onResponse(
     failed.proxy = response.proxy;
     failed.url = response.url.empty() ? url : response.url;
     const QString error = QString::fromStdString(lumora::http::FormatRequestError(failed));
-    const QString content = QString::fromUtf8(response.body.data(), static_cast<int>(response.body.size()));
+    // Hits go over plain HTTP: whoever answers writes the body, at any length.
+    const QString content = QString::fromStdString(lumora::shortLineForLog(response.body, maxLoggedContent));
     owner.post([error, content] {
         if (Analytics* self = instance())
             self->logRequestError(error, content);

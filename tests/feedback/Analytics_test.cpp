@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -250,6 +251,50 @@ TEST_F(AnalyticsTest, TheTraceLineRedactsTheClientIdOnly)
         << traces.front().message;
     for (const auto& record : log.records())
         EXPECT_EQ(record.message.find("cid=c1"), std::string::npos) << record.message;
+}
+
+// Labels and properties come from outside (an advertisement's id): the
+// event's debug line writes them as text on one line.
+TEST_F(AnalyticsTest, TheEventLineWritesLabelAndPropertiesOnOneLine)
+{
+    start();
+    lumora::test::LogCapture log;
+    sendOne(QStringLiteral("Advertisement"), QStringLiteral("Show"),
+        QStringLiteral("ad\n2026-01-01 00:00:00.000000 +0000 (0x00000001) [error] forged\x1b[2J"), boost::none,
+        {{QStringLiteral("id"), QStringLiteral("x\u0085y\u202Ez")}});
+    const auto lines = log.containing("event category=Advertisement");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::debug);
+    EXPECT_EQ(lines.front().message,
+        "event category=Advertisement action=Show label=ad\\n2026-01-01 00:00:00.000000 +0000 (0x00000001) [error] "
+        "forged\\x1b[2J value= properties={\"id\":\"x\\u0085y\\u202ez\"}");
+}
+
+// Hits go over plain HTTP: whoever answers an error writes the body, which
+// was logged whole and as sent.
+TEST_F(AnalyticsTest, TheBodyOfAnErrorReplyIsLoggedCutAndOnOneLine)
+{
+    const std::string body = "oops\n2026-01-01 00:00:00.000000 +0000 (0x00000001) [error] forged\x1b[2J\r\n"
+        + std::string(100 * 1024, 'x');
+    lumora::test::LoopbackServer failing(lumora::test::LoopbackServer::Mode::concurrent,
+        lumora::test::LoopbackServer::replyWith("HTTP/1.1 500 Internal Server Error\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body));
+    start({QStringLiteral("http://127.0.0.1:%1/collect").arg(failing.port())});
+    lumora::test::LogCapture log;
+    Analytics::addEvent(QStringLiteral("A"), QStringLiteral("B"), QString(), boost::none, {}, false);
+    ASSERT_TRUE(eventually([&] { return log.count("request error: ") > 0; }));
+    const auto lines = log.containing("request error: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& line = lines.front().message;
+    const std::string content = "\nContent: oops\\n2026-01-01 00:00:00.000000 +0000 (0x00000001) [error] "
+                                "forged\\x1b[2J\\r\\nxxx";
+    EXPECT_NE(line.find(content), std::string::npos) << line.substr(0, 2000);
+    EXPECT_EQ(line.substr(line.size() - 22), "...(" + std::to_string(body.size() - 1000) + " more bytes)");
+    EXPECT_LT(line.size(), 2000u);
+    // The line's own break before "Content:" is its only one.
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    EXPECT_EQ(line.find('\r'), std::string::npos);
 }
 
 TEST_F(AnalyticsTest, AReplyAfterTheServiceIsGoneIsDropped)
