@@ -71,13 +71,12 @@ QString defaultPath()
     return Base::FileSystem::location(QStandardPaths::PicturesLocation, true, false);
 }
 
-// A Manual quality as stored: a number the views can write (0 to 100), the
-// nearest whole one. Absent is 0. Anything else (text that is no number, a
-// value out of range) is unknown and reads as Soft's value, the preset Manual
-// starts from, never as 0.
-int storedQuality(int format)
+// A Manual quality as stored or set: a number the views can write (0 to 100),
+// the nearest whole one. Anything else (text that is no number, a value out
+// of range) is unknown and reads as Soft's value, the preset Manual starts
+// from, never as 0.
+int manualQuality(int format, const QVariant& stored)
 {
-    const QVariant stored = Base::StoredSettings().preference(qualityKeys.at(format), 0);
     bool isNumber = false;
     const double value = stored.toDouble(&isNumber);
     if (!isNumber || !(value >= 0 && value <= 100))
@@ -189,6 +188,7 @@ void Settings::buildPresets()
     keepStoredPreset_ = !stored;
     qualityPresetsListModel_->setIndex(stored.value_or(Soft));
     keepStoredPreset_ = false;
+    loadManualValues();
 }
 
 Settings::~Settings()
@@ -267,7 +267,7 @@ int Settings::quality(int format) const
 {
     const QualityPreset preset = presetInForce();
     if (preset == Manual)
-        return storedQuality(format);
+        return manualQualities_.at(format);
     return presetQualities.at(preset).at(format);
 }
 
@@ -275,7 +275,7 @@ bool Settings::isLossless(int format) const
 {
     const QualityPreset preset = presetInForce();
     if (preset == Manual)
-        return Base::StoredSettings().preferenceFlag(losslessKeys.at(format), false);
+        return manualLossless_.at(format);
     return presetLossless.at(preset).at(format);
 }
 
@@ -285,6 +285,7 @@ void Settings::setQuality(int format, double value, bool switchToManual)
     if (switchToManual && presetInForce() != Manual)
         qualityPresetsListModel_->setIndex(Manual);
     Base::StoredSettings().setPreference(key, value);
+    manualQualities_[format] = manualQuality(format, value);
     emitQualityChanged(format);
 }
 
@@ -294,7 +295,18 @@ void Settings::setIsLossless(int format, bool value, bool switchToManual)
     if (switchToManual && presetInForce() != Manual)
         qualityPresetsListModel_->setIndex(Manual);
     Base::StoredSettings().setPreference(key, value);
+    manualLossless_[format] = value;
     emitLosslessChanged(format);
+}
+
+void Settings::loadManualValues()
+{
+    // An absent quality reads as 0, an absent flag as false.
+    const Base::StoredSettings settings;
+    for (const auto& [format, key] : qualityKeys)
+        manualQualities_[format] = manualQuality(format, settings.preference(key, 0));
+    for (const auto& [format, key] : losslessKeys)
+        manualLossless_[format] = settings.preferenceFlag(key, false);
 }
 
 void Settings::onQualityPresetChanged(int previousPresetIndex)
@@ -315,6 +327,7 @@ void Settings::onQualityPresetChanged(int previousPresetIndex)
                     setIsLossless(format, value, false);
             }
         }
+        loadManualValues();
     }
     emit qualityPngChanged();
     emit qualityJpegChanged();

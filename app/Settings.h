@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 
 namespace Gui {
@@ -84,7 +85,9 @@ public:
     std::shared_ptr<Picture::PictureDecoder> pictureDecoder() const;
     QThreadPool* decodeThreads() const;
 
-    // The values in force for a format; Manual reads the store.
+    // The values in force for a format. Manual's are read from the store at
+    // start and whenever Manual is chosen, then kept as set: settings that
+    // turn unreadable during the run leave them as they were.
     int quality(int format) const;
     bool isLossless(int format) const;
     // Stores a Manual value, switching to Manual first when asked.
@@ -131,6 +134,7 @@ private:
     QualityPreset presetInForce() const;
     void emitQualityChanged(int format);
     void emitLosslessChanged(int format);
+    void loadManualValues();
 
     Gui::ListModelWithIndex* qualityPresetsListModel_ = nullptr;
     std::shared_ptr<lumora::compressor::ApplicationContext> compressorContext_;
@@ -138,6 +142,9 @@ private:
     std::shared_ptr<Picture::PictureDecoder> pictureDecoder_;
     std::unique_ptr<QThreadPool> decodeThreads_;
     QString path_;
+    // The Manual values in force, by format.
+    std::map<int, int> manualQualities_;
+    std::map<int, bool> manualLossless_;
     // Set while the default preset stands in for a stored one that is no entry.
     bool keepStoredPreset_ = false;
 };

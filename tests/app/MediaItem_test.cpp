@@ -5,6 +5,7 @@
 #include "app/DecodeQueue.h"
 #include "app/MediaItem.h"
 #include "app/Settings.h"
+#include "base/StoredSettings.h"
 #include "base/qml/ImageProvider.h"
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
@@ -3928,6 +3929,41 @@ TEST_F(MediaItemTest, OutputSettingsChangedWhileAPictureDecodesAreForItemsMadeAf
         check(after, c.after, path);
     }
 }
+
+// Items made after the settings turn unreadable (a hand edit leaves a quote
+// open) are compressed with the Manual values the window shows.
+TEST_F(MediaItemTest, ItemsMadeAfterTheSettingsTurnUnreadableKeepTheManualValues)
+{
+    const QByteArray manual = "[Settings]\nqualityPresetIndex=3\nqualityJpeg=80\nqualityPng=70\n"
+                              "pngIsLossless=true\nwebpIsLossless=true\n";
+    store.seed(manual);
+    auto settings = fakeSettings();
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString input = writeImage("p.png", picture);
+    store.seed(manual + "[Other]\nnote=\"unfinished\n");
+    ASSERT_FALSE(Base::StoredSettings().readable());
+
+    struct Case {
+        int type;
+        const char* handed;
+    };
+    const Case cases[] = {
+        {ViewModel::Jpeg, "quality 80"},
+        {ViewModel::Png, "lossless"},
+        {ViewModel::Webp, "lossless"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        select(c.type, 0);
+        const std::size_t handed = engine->imageParameters.size();
+        auto item = make(input, settings);
+        waitFinal(item);
+        ASSERT_EQ(engine->imageParameters.size(), handed + 1);
+        EXPECT_EQ(described(engine->imageParameters.back()), c.handed);
+    }
+}
+
 
 // Quality, target size and optimisation are the item's as it was made, also
 // when they change while it decodes: the engine is handed what an item made

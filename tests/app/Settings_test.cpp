@@ -2,6 +2,7 @@
 // engine it owns.
 #include "picture/ExtensionType.h"
 #include "app/Settings.h"
+#include "base/StoredSettings.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/AtomicFile.h"
 #include "lumora/compressor/ApplicationContext.h"
@@ -28,6 +29,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 QT_END_NAMESPACE
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -479,6 +481,51 @@ TEST_F(SettingsTest, StoredManualQualityIsReadAsANumber)
         store.seed("[Settings]\nqualityPresetIndex=3\n" + QByteArray(c.key) + "=" + c.stored + "\n");
         auto settings = make();
         EXPECT_EQ(((*settings).*c.read)(), c.expected) << c.key << "=" << c.stored.constData();
+    }
+}
+
+// Settings that turn unreadable during the run (a hand edit leaves a quote
+// open, a broken fallback file of the organisation appears) leave the Manual
+// values in force as they were read, unsignalled; a value set then holds.
+TEST_F(SettingsTest, ManualValuesOutliveSettingsThatTurnUnreadable)
+{
+    const QByteArray manual = "[Settings]\nqualityPresetIndex=3\nqualityJpeg=80\nqualityPng=70\nqualityWebp=60\n"
+                              "qualityHeic=55\nqualityPdf=40\npngIsLossless=true\nwebpIsLossless=true\n"
+                              "heicIsLossless=false\n";
+    const QByteArray openQuote = "[Other]\nnote=\"unfinished\n";
+    struct Case {
+        const char* name;
+        std::function<void(lumora::test::SettingsStore&)> breakSettings;
+    };
+    const Case cases[] = {
+        {"a quote left open in the file",
+            [&](lumora::test::SettingsStore& s) { s.seed(manual + openQuote); }},
+        {"a broken fallback file",
+            [&](lumora::test::SettingsStore& s) {
+                QFile fallback(s.configFolder() + "/LumoraOrg.conf");
+                ASSERT_TRUE(fallback.open(QIODevice::WriteOnly));
+                fallback.write(openQuote);
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lumora::test::SettingsStore own;
+        own.seed(manual);
+        auto settings = make();
+        const Values read{80, 70, 60, 55, 40, true, true, false};
+        expectValues(*settings, read);
+        Recorder recorder(*settings);
+
+        c.breakSettings(own);
+        ASSERT_FALSE(Base::StoredSettings().readable());
+        expectValues(*settings, read);
+        EXPECT_EQ(settings->qualityPresetsListModel()->index(), Settings::Manual);
+        EXPECT_TRUE(recorder.names.empty());
+
+        settings->setJpegQuality(30);
+        settings->setPngIsLossless(false);
+        expectValues(*settings, {30, 70, 60, 55, 40, false, true, false});
+        EXPECT_EQ(own.value("Settings/qualityJpeg").toInt(), 80);
     }
 }
 
