@@ -113,7 +113,8 @@ public:
     static void setExtractionHookForTesting(std::function<void(const std::string& archive)> hook);
 
     // One appcast pass; true with the patch replaced when a release applies.
-    bool parseAppcast(const QByteArray& data, bool silent, bool beta, QString& errorText);
+    // A silent pass passes skipVersion (empty for none) over with everything older.
+    bool parseAppcast(const QByteArray& data, bool silent, bool beta, const QString& skipVersion, QString& errorText);
 
     // Largest appcast that is parsed, downloaded or read from a file.
     static constexpr int maxAppcastSize = 1048576;

@@ -19,18 +19,35 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace SoftwareUpdate {
 
 using namespace ManagerRules;
 
-bool Manager::parseAppcast(const QByteArray& data, bool silent, bool beta, QString& errorText)
+namespace {
+
+// The version the user skipped, empty for none: one skipped in this run, or
+// the stored one. None when the settings cannot be read.
+std::optional<QString> skippedVersion()
+{
+    const Base::StoredSettings settings;
+    const QString key = QLatin1String(skipVersionKey);
+    if (!settings.readable() && !settings.hasPreference(key))
+        return std::nullopt;
+    return settings.preference(key, QString()).toString();
+}
+
+} // namespace
+
+bool Manager::parseAppcast(
+    const QByteArray& data, bool silent, bool beta, const QString& skipVersion, QString& errorText)
 {
     AppcastReader::Options options;
     options.appVersion = appVersion_;
     options.platform = platform_;
     options.runPlatform = runPlatform_;
-    options.skipVersion = Base::StoredSettings().preference(QLatin1String(skipVersionKey), QString()).toString();
+    options.skipVersion = skipVersion;
     options.silent = silent;
     options.beta = beta;
     options.installsByHand = [this] { return needsAdminRights() && !Base::Process::isElevationAvailable(); };
@@ -148,15 +165,23 @@ void Manager::onCheckReply(bool silent, bool redirectRefused, const lumora::http
 void Manager::onAppcast(bool silent, const QByteArray& data)
 {
     logger_.info("parsing");
+    // Silent checks pass the skipped version over: where it cannot be read,
+    // they offer nothing, which could be that version.
+    const std::optional<QString> skipVersion = skippedVersion();
+    if (silent && !skipVersion) {
+        logger_.warning("silent check offers no update: the skipped version cannot be read from the settings");
+        setState(NoUpdateState);
+        return;
+    }
     QString errorText;
     bool found = false;
     if (data.size() > maxAppcastSize) {
         logger_.error("appcast too large: ", data.size(), " bytes");
         errorText = AppcastReader::notXmlText();
     } else {
-        found = parseAppcast(data, silent, false, errorText);
+        found = parseAppcast(data, silent, false, skipVersion.value_or(QString()), errorText);
         if (!found && betaAccessEnabled_)
-            found = parseAppcast(data, silent, true, errorText);
+            found = parseAppcast(data, silent, true, skipVersion.value_or(QString()), errorText);
     }
 
     if (!errorText.isEmpty()) {

@@ -6,11 +6,13 @@
 #include "FakeNotificationServer.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "TempDir.h"
 #include "TestCa.h"
 #include "UpdateTestSupport.h"
 
+#include "base/StoredSettings.h"
 #include "feedback/Analytics.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "platform/FakeDesktopNotifications.h"
@@ -328,6 +330,39 @@ TEST_P(ManagerDownloadTest, SilentCheckLeavesAReleaseTheDownloadWouldRefuseToThe
         for (const std::string& request : server->requests())
             EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
     }
+}
+
+// Settings that turn unreadable after the manager is made (a hand edit leaves
+// a quote open) hide the version the user skipped: with automatic updates
+// still on, a silent check offers and downloads nothing; a check the user
+// asks for still shows the release.
+TEST_P(ManagerDownloadTest, ASkippedVersionThatCannotBeReadIsNotFetchedBySilentChecks)
+{
+    serve(updateEntries());
+    QSettings().setValue("SoftwareUpdate/autoUpdate", true);
+    QSettings().setValue("SoftwareUpdate/skipVersion", newVersion);
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->autoUpdateEnabled());
+    lumora::test::SettingsFolder::makeUnreadable(lumora::test::SettingsFolder::Unreadable::OpenQuote,
+        "[SoftwareUpdate]\nautoUpdate=true\nskipVersion=" + newVersion.toUtf8() + "\n");
+    ASSERT_FALSE(Base::StoredSettings().readable());
+    Reports reports(*manager);
+    SignalCounter available(manager.get(), &Manager::updateAvailable);
+    LogCapture capture;
+
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return reports.states.size() >= 2; }));
+    EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
+    EXPECT_EQ(available.count, 0);
+    EXPECT_TRUE(reports.failures.isEmpty());
+    EXPECT_EQ(capture.containing("the skipped version cannot be read").size(), 1u);
+
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return available.count == 1; }));
+    EXPECT_EQ(manager->patch().version, newVersion);
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+    for (const std::string& request : server->requests())
+        EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
 }
 
 TEST_P(ManagerDownloadTest, SilentUpdateIsPreparedWithoutAskingAndRebuiltByTheRestartAction)

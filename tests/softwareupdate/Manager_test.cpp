@@ -614,7 +614,7 @@ TEST_F(ManagerTest, UnwritableInstallationMakesAnAddressedReleaseManual)
     manager->setInstallDirectory(QString::fromStdString((dir / "missing").string()));
     const QByteArray data = QByteArray::fromStdString(appcastFeed("1.7.0.1")).replace("</item>", "<link>https://example.org/p</link></item>");
     QString error;
-    ASSERT_TRUE(manager->parseAppcast(data, false, false, error));
+    ASSERT_TRUE(manager->parseAppcast(data, false, false, QString(), error));
     EXPECT_TRUE(manager->patch().manual);
     EXPECT_EQ(manager->patch().manualUrl, "https://example.org/p");
     EXPECT_EQ(manager->patch().autoUrl, "https://example.org/u.zip");
