@@ -3,7 +3,7 @@
 #include "app/MediaItem.h"
 #include "base/CaughtException.h"
 #include "lumora/Files.h"
-#include "lumora/Text.h"
+#include "base/Log.h"
 #include "picture/ExtensionType.h"
 #include "picture/PictureDecoder.h"
 
@@ -23,13 +23,6 @@ namespace {
 // The view shows an input and its output, each whole and reduced.
 constexpr int decodeThreads = 2;
 
-// A path or id in a failure line: a name may hold line breaks and terminal
-// escapes.
-QString forLog(const QString& text)
-{
-    return QString::fromStdString(lumora::oneLineForLog(text.toStdString()));
-}
-
 // The picture of the file the id names, or why there is none: a line that
 // names the file, which the view's Image logs as it fails.
 QImage decodeFile(const QString& id, const QSize& requestedSize, Picture::PictureDecoder& decoder,
@@ -38,14 +31,14 @@ QImage decodeFile(const QString& id, const QSize& requestedSize, Picture::Pictur
     // The id is the view's file URL as QUrl wrote it, which leaves blanks unencoded.
     const QUrl url(id, QUrl::TolerantMode);
     if (!url.isValid() || !url.isLocalFile()) {
-        failure = QStringLiteral("not a local file, not shown: %1").arg(forLog(id));
+        failure = QStringLiteral("not a local file, not shown: %1").arg(Base::Log::oneLine(id));
         return QImage();
     }
     const QString path = url.toLocalFile();
     // The decoder gets the open file: a FIFO swapped in is not waited for.
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
     if (!file) {
-        failure = QStringLiteral("cannot be opened as a regular file, not shown: %1").arg(forLog(path));
+        failure = QStringLiteral("cannot be opened as a regular file, not shown: %1").arg(Base::Log::oneLine(path));
         return QImage();
     }
     Picture::DecodeRequest request;
@@ -63,7 +56,7 @@ QImage decodeFile(const QString& id, const QSize& requestedSize, Picture::Pictur
     case Picture::DecodeResult::Outcome::Decoded:
         if (!result.frames.isEmpty() && !result.frames.front().isNull())
             return result.frames.front();
-        failure = QStringLiteral("the reader gave no picture, not shown: %1").arg(forLog(path));
+        failure = QStringLiteral("the reader gave no picture, not shown: %1").arg(Base::Log::oneLine(path));
         return QImage();
     case Picture::DecodeResult::Outcome::Refused:
     case Picture::DecodeResult::Outcome::Failed:
@@ -73,7 +66,7 @@ QImage decodeFile(const QString& id, const QSize& requestedSize, Picture::Pictur
     case Picture::DecodeResult::Outcome::Cancelled:
         break;
     }
-    failure = QStringLiteral("cancelled: %1").arg(forLog(path));
+    failure = QStringLiteral("cancelled: %1").arg(Base::Log::oneLine(path));
     return QImage();
 }
 
@@ -97,10 +90,10 @@ public:
             if (!cancel_->cancelled())
                 image = decodeFile(id_, requestedSize_, *decoder_, *cancel_, failure);
             else
-                failure = QStringLiteral("cancelled: %1").arg(forLog(id_));
+                failure = QStringLiteral("cancelled: %1").arg(Base::Log::oneLine(id_));
         } catch (...) {
             image = QImage();
-            failure = QStringLiteral("not shown (%1): %2").arg(Base::caughtException(), forLog(id_));
+            failure = QStringLiteral("not shown (%1): %2").arg(Base::caughtException(), Base::Log::oneLine(id_));
         }
         emit done(image, failure);
     }

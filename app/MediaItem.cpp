@@ -14,7 +14,6 @@
 #include "feedback/Analytics.h"
 #include "gui/ListModelWithIndex.h"
 #include "lumora/Files.h"
-#include "lumora/Text.h"
 #include "lumora/MakeSharedHelper.h"
 #include "lumora/AsyncContext.h"
 #include "lumora/compressor/ApplicationContext.h"
@@ -99,12 +98,6 @@ bool isFolderWritable(const QString& folder)
     return folderTest ? folderTest(folder) : QFileInfo(folder).isWritable();
 }
 
-// A path in a log line: a name may hold line breaks and terminal escapes.
-QString pathForLog(const QString& path)
-{
-    return QString::fromStdString(lumora::oneLineForLog(path.toStdString()));
-}
-
 // Only regular files are read: a FIFO or device would block the reader.
 bool isRegularFile(const QString& path)
 {
@@ -176,13 +169,13 @@ QString notTheFileWritten(const QString& path, const lumora::WrittenFile& writte
     const int error = outputStatus(path, status);
     if (error == ENOENT)
         return QStringLiteral("the output %1 was removed meanwhile by another program, not compressed")
-            .arg(pathForLog(path));
+            .arg(Base::Log::oneLine(path));
     if (error != 0)
         return QStringLiteral("the output %1 cannot be looked at (%2), not compressed")
-            .arg(pathForLog(path), QString::fromLocal8Bit(std::strerror(error)));
+            .arg(Base::Log::oneLine(path), QString::fromLocal8Bit(std::strerror(error)));
     if (static_cast<uint64_t>(status.st_dev) != written.device || static_cast<uint64_t>(status.st_ino) != written.inode)
         return QStringLiteral("the output %1 was replaced meanwhile by another program and is kept, not compressed")
-            .arg(pathForLog(path));
+            .arg(Base::Log::oneLine(path));
     return QString();
 }
 
@@ -226,7 +219,7 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString(), nullptr, &status);
     if (!file) {
         Base::Log().warning(QStringLiteral("MediaItem"),
-            QStringLiteral("cannot be opened as a regular file, not read: %1").arg(pathForLog(path)));
+            QStringLiteral("cannot be opened as a regular file, not read: %1").arg(Base::Log::oneLine(path)));
         return false;
     }
     decoding.inputBytes = static_cast<uint64_t>(status.st_size);
@@ -251,7 +244,7 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
         // Counted before a pixel is converted: the rules could not tell
         // whether the picture is gray or has alpha.
         const QString refusal =
-            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, pathForLog(path));
+            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, Base::Log::oneLine(path));
         if (!refusal.isEmpty()) {
             Base::Log().warning(QStringLiteral("MediaItem"), refusal);
             break;
@@ -550,7 +543,7 @@ bool MediaItem::hasOutputName()
         return false;
     enterError(InvalidOutputError,
         QStringLiteral("no output name in %1 is free or can be looked up, not compressed")
-            .arg(pathForLog(settings->path())));
+            .arg(Base::Log::oneLine(settings->path())));
     return false;
 }
 
@@ -778,7 +771,7 @@ void MediaItem::startImageCompression()
                 inputBytes = decoding.inputBytes;
         } catch (...) {
             Base::Log().warning(QStringLiteral("MediaItem"),
-                QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), pathForLog(path)));
+                QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), Base::Log::oneLine(path)));
             *preview = QImage();
             *engineImage = lumora::image::Image();
         }
@@ -849,7 +842,7 @@ bool MediaItem::outputFolderKnown(const QString& folder)
         enterError(InvalidOutputFolderError,
             QStringLiteral("the output folder %1 may stand for a name that is not valid UTF-8 (folder not readable "
                            "(%2): %3), not compressed")
-                .arg(pathForLog(folder), QString::fromLocal8Bit(std::strerror(error)),
+                .arg(Base::Log::oneLine(folder), QString::fromLocal8Bit(std::strerror(error)),
                     Base::FileSystem::escapedName(QFile::encodeName(unread))));
         return false;
     }
@@ -857,7 +850,7 @@ bool MediaItem::outputFolderKnown(const QString& folder)
         return true;
     enterError(InvalidOutputFolderError,
         QStringLiteral("the output folder %1 may stand for %2, whose name is not valid UTF-8, not compressed")
-            .arg(pathForLog(folder), Base::FileSystem::escapedName(twin)));
+            .arg(Base::Log::oneLine(folder), Base::FileSystem::escapedName(twin)));
     return false;
 }
 
@@ -873,17 +866,17 @@ bool MediaItem::outputFolderUsable(const QString& folder)
             return true;
         enterError(InvalidOutputFolderError,
             QStringLiteral("the output folder %1 cannot be read (%2), not compressed")
-                .arg(pathForLog(folder), QString::fromLocal8Bit(std::strerror(error))));
+                .arg(Base::Log::oneLine(folder), QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
         enterError(InvalidOutputFolderError,
-            QStringLiteral("the output folder %1 is not a folder, not compressed").arg(pathForLog(folder)));
+            QStringLiteral("the output folder %1 is not a folder, not compressed").arg(Base::Log::oneLine(folder)));
         return false;
     }
     if (!isFolderWritable(folder)) {
         enterError(InvalidOutputFolderError,
-            QStringLiteral("the output folder %1 is not writable, not compressed").arg(pathForLog(folder)));
+            QStringLiteral("the output folder %1 is not writable, not compressed").arg(Base::Log::oneLine(folder)));
         return false;
     }
     return true;
@@ -994,19 +987,19 @@ void MediaItem::onCompressed(
         keepAsWritten(*written);
         enterError(CompressError,
             QStringLiteral("the engine failed (%1) and wrote its result all the same to %2")
-                .arg(QString::fromStdString(errorCode.message()), pathForLog(outputFilePath_)));
+                .arg(QString::fromStdString(errorCode.message()), Base::Log::oneLine(outputFilePath_)));
     } else if (resultNotWritten(errorCode) && (info.exists() || info.isSymLink())) {
         // The engine replaces nothing: a file at the output now was made by
         // someone else after the item chose the name.
         enterError(CompressError,
             QStringLiteral("the output %1 was made meanwhile by another program and is kept, not compressed")
-                .arg(pathForLog(outputFilePath_)));
+                .arg(Base::Log::oneLine(outputFilePath_)));
     } else if (errorCode.value() != 0) {
         enterError(CompressError,
             QStringLiteral("the engine failed (%1), not compressed").arg(QString::fromStdString(errorCode.message())));
     } else if (!written) {
         enterError(InvalidOutputError,
-            QStringLiteral("the engine wrote no %1, not compressed").arg(pathForLog(outputFilePath_)));
+            QStringLiteral("the engine wrote no %1, not compressed").arg(Base::Log::oneLine(outputFilePath_)));
     } else if (const QString lost = notTheFileWritten(outputFilePath_, *written); !lost.isEmpty()) {
         // Whatever stands there now is not what the engine wrote: neither
         // its size nor the file is the item's.
@@ -1040,7 +1033,7 @@ void MediaItem::enterError(Error error)
 
 QString MediaItem::inputForLog() const
 {
-    return inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : pathForLog(inputFilePath_);
+    return inputFilePath_.isEmpty() ? QStringLiteral("a pasted picture") : Base::Log::oneLine(inputFilePath_);
 }
 
 void MediaItem::enterError(Error error, const QString& why)
@@ -1056,7 +1049,7 @@ QString validationWords(const QString& code, const QString& extension)
 {
     if (code == QLatin1String("undefined"))
         return QStringLiteral("%1 files cannot be written, so \"Same as Input\" has no output for them")
-            .arg(extension.isEmpty() ? QStringLiteral("such") : pathForLog(extension.toUpper()));
+            .arg(extension.isEmpty() ? QStringLiteral("such") : Base::Log::oneLine(extension.toUpper()));
     if (code == QLatin1String("lossless-is-not-supported"))
         return QStringLiteral("lossless compression is not offered for JPEG or PDF output");
     if (code == QLatin1String("file-size-is-not-supported"))

@@ -1,10 +1,10 @@
 #include "base/FileSystem.h"
+#include "base/Log.h"
 
 #include "platform/ProgramLocation.h"
 #include "platform/ShellLauncher.h"
 
 #include "lumora/Log.h"
-#include "lumora/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,15 +36,9 @@ constexpr int maxUniqueCounter = 9999;
 constexpr long fallbackNameMax = 255;
 const QChar cropMarker = QLatin1Char('~');
 
-// A path in a log line: a name may hold line breaks and terminal escapes.
-QString forLog(const QString& path)
-{
-    return QString::fromStdString(lumora::oneLineForLog(path.toStdString()));
-}
-
 void logFailure(const char* where, const char* pattern, const QString& path)
 {
-    lumora::log::error(where, QString::fromLatin1(pattern).arg(forLog(path)).toStdString());
+    lumora::log::error(where, QString::fromLatin1(pattern).arg(Log::oneLine(path)).toStdString());
 }
 
 QString newUuidText()
@@ -99,7 +93,7 @@ NameState nameState(const QString& candidate, const QStringList& excludePaths)
         const int failure = errno;
         lumora::log::error("FileSystem",
             QStringLiteral("Failed to look up '%1'. %2")
-                .arg(forLog(candidate), QString::fromLocal8Bit(std::strerror(failure)))
+                .arg(Log::oneLine(candidate), QString::fromLocal8Bit(std::strerror(failure)))
                 .toStdString());
         return NameState::Unknown;
     }
@@ -180,7 +174,7 @@ bool folderEntries(const QString& folder, bool recursive, QFileInfoList* entries
         const int failure = errno;
         lumora::log::error("FileSystem",
             QStringLiteral("Failed to list '%1'. %2")
-                .arg(forLog(folder), QString::fromLocal8Bit(std::strerror(failure)))
+                .arg(Log::oneLine(folder), QString::fromLocal8Bit(std::strerror(failure)))
                 .toStdString());
         errno = failure;
         return false;
@@ -547,7 +541,7 @@ bool FileSystem::copy(const QString& source, const QString& target, bool overwri
     if (targetIsSourceOrInside(from, target)) {
         lumora::log::error("FileSystem::copy",
             QStringLiteral("Failed to copy '%1' to '%2'. The target is the source or lies inside it")
-                .arg(forLog(source), forLog(target))
+                .arg(Log::oneLine(source), Log::oneLine(target))
                 .toStdString());
         return false;
     }

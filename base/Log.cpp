@@ -4,6 +4,7 @@
 
 #include "lumora/Log.h"
 #include "lumora/LogSetup.h"
+#include "lumora/Text.h"
 
 #include <QStandardPaths>
 
@@ -93,6 +94,11 @@ void Log::initialize(const QStringList& options)
     lumora::initLogging(QFile::encodeName(folder).toStdString(), "app", defaultLevel);
 
     globalInstance() = std::make_unique<Log>();
+}
+
+QString Log::oneLine(const QString& text)
+{
+    return QString::fromStdString(lumora::oneLineForLog(text.toStdString()));
 }
 
 QString Log::logFilePath()

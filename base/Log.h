@@ -51,6 +51,9 @@ public:
     static void shutdown();
     // The global instance, or null before initialize.
     static Log* instance();
+    // Outside text (a file's name, a server's words) for a log line: line
+    // breaks, terminal escapes and other controls written as escapes.
+    static QString oneLine(const QString& text);
 };
 
 } // namespace Base

@@ -7,6 +7,7 @@
 #include "platform/ProgramLocation.h"
 #include "platform/SharedMemory.h"
 #include "lumora/ChannelLogger.h"
+#include "base/Log.h"
 #include "lumora/Text.h"
 #include "lumora/image/DecodeLimit.h"
 
@@ -92,12 +93,6 @@ struct Ticket {
 QString seconds(std::chrono::milliseconds time)
 {
     return QString::number(std::max<qint64>(1, (time.count() + 999) / 1000));
-}
-
-// Text from the decoder or a file's name, as one log line.
-QString oneLine(const QString& text)
-{
-    return QString::fromStdString(lumora::oneLineForLog(text.toStdString()));
 }
 
 // The decoder's own log records, as if written here, one line each.
@@ -560,7 +555,7 @@ DecodeResult PictureDecoder::decode(const DecodeRequest& request, const Admit& a
     Session session(*this, request, cancel);
     DecodeResult result = session.run(admit);
     // Refusals name the file, and file names may hold any character.
-    result.message = oneLine(result.message);
+    result.message = Base::Log::oneLine(result.message);
     giveBack(session.reusable());
     givePlace();
     return result;
