@@ -62,12 +62,15 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -100,16 +103,19 @@ long statusKiB(const char* field, const std::string& process = "self")
     return -1;
 }
 
-// The resident size of this process and of its children (the decoders).
-long familyKiB()
+// The resident size of this process and of its children (the decoders);
+// the children's ids are added to seen.
+long familyKiB(std::set<std::string>& seen)
 {
     long total = statusKiB("VmRSS:");
     const std::string self = std::to_string(::getpid());
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         entry.toInt(&number);
-        if (number && std::to_string(statusKiB("PPid:", entry.toStdString())) == self)
+        if (number && std::to_string(statusKiB("PPid:", entry.toStdString())) == self) {
             total += std::max(0L, statusKiB("VmRSS:", entry.toStdString()));
+            seen.insert(entry.toStdString());
+        }
     }
     return total;
 }
@@ -301,6 +307,36 @@ double qtReaderCpuPerPicture(const QStringList& inputs, int threads = 1)
     return spent / std::max(1, static_cast<int>(inputs.size()));
 }
 
+// The processor time of a decoder's start: started on a socket whose other
+// end is closed, it loads its libraries and ends at its first read.
+Cpu decoderStartCpu(int starts)
+{
+    const QByteArray program = QFile::encodeName(Picture::PictureDecoder::programPath());
+    const std::string parent = std::to_string(::getpid());
+    Cpu total;
+    for (int i = 0; i < starts; ++i) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::dup2(ends[1], 3) != 3)
+                ::_exit(127);
+            ::execl(program.constData(), program.constData(), "--parent", parent.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[0]);
+        ::close(ends[1]);
+        int status = 0;
+        rusage used{};
+        if (child < 0 || ::wait4(child, &status, 0, &used) != child)
+            return {};
+        total.user += toSeconds(used.ru_utime);
+        total.system += toSeconds(used.ru_stime);
+    }
+    return {total.user / starts, total.system / starts};
+}
+
 void printCpu(const char* what, const Cpu& program, const Cpu& decoders, int pictures, double qtReader)
 {
     const double count = std::max(1, pictures);
@@ -462,6 +498,7 @@ int main(int argc, char** argv)
         return count;
     };
     long peakFamilyKiB = 0;
+    std::set<std::string> decodersSeen;
     QElapsedTimer sampled;
     sampled.start();
     // Waits for events as the window's loop does, woken at least every 50 ms
@@ -471,7 +508,7 @@ int main(int argc, char** argv)
     while (working() > 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (sampled.elapsed() >= 50) {
-            peakFamilyKiB = std::max(peakFamilyKiB, familyKiB());
+            peakFamilyKiB = std::max(peakFamilyKiB, familyKiB(decodersSeen));
             sampled.restart();
         }
     }
@@ -505,6 +542,14 @@ int main(int argc, char** argv)
     if (besidePictures > 0)
         std::printf("Qt's reader beside the batch %.3f ms a picture (%d pictures)\n",
             besideCpu.total() * 1000 / besidePictures, besidePictures);
+    // What the decoders' starts take of their time: on a virtual machine a
+    // start (the libraries' mappings and relocations) costs far more.
+    const Cpu start = decoderStartCpu(5);
+    const auto started = static_cast<double>(decodersSeen.size());
+    std::printf("a decoder's start %.1f ms (kernel %.1f); decoders seen %d; decoders a picture without their starts "
+                "%.3f ms\n",
+        start.total() * 1000, start.system * 1000, static_cast<int>(started),
+        std::max(0.0, decoders.total() - started * start.total()) * 1000 / items.size());
     items.clear();
     settings.reset();
     return 0;
