@@ -65,6 +65,8 @@ Base::TestHook<const std::string&> bannerHook;
 
 // The result of one banner download.
 struct InternalAd {
+    quint64 request = 0; // the request's number
+    bool throttled = false;
     bool valid = false;
     Instance instance;
     std::shared_ptr<std::vector<char>> banner;
@@ -330,22 +332,27 @@ void Advertisement::setBannerDecodeTimeLimit(std::chrono::milliseconds limit)
     bannerDecodeTimeLimit_ = limit;
 }
 
-void Advertisement::retreive(const QString& context)
+bool Advertisement::mayShow() const
 {
     if (!enabled_)
-        return;
+        return false;
     // Advertisements wait for the third run; an unknown count may be a first run.
     const std::optional<int> runs = RunLogger::runCount();
     if (!runs || *runs < 3)
-        return;
-    if (!visible_ && *runs < 10)
+        return false;
+    return visible_ || *runs >= 10;
+}
+
+void Advertisement::retreive(const QString& context)
+{
+    if (!mayShow())
         return;
     const QDateTime now = clock_();
     const qint64 pause = visible_ ? 30 : 180;
     if (lastRequest_.isValid() && lastRequest_.secsTo(now) <= pause)
         return;
     lastRequest_ = now;
-    retreiveIgnoringRestrictions(context);
+    request(context, true);
 }
 
 void Advertisement::retreive()
@@ -360,17 +367,25 @@ void Advertisement::setBannerHookForTesting(std::function<void(const std::string
 
 void Advertisement::retreiveIgnoringRestrictions(const QString& context)
 {
+    request(context, false);
+}
+
+void Advertisement::request(const QString& context, bool throttled)
+{
     if (!provider_ || !context_)
         return;
     const Instance instance = provider_->find(context.toStdString());
     if (!instance)
         return;
+    const quint64 number = ++requests_;
 
     const auto cached = banners_.constFind(QString::fromStdString(instance->bannerUrl()));
     if (cached != banners_.cend()) {
         const Ad ad = makeAd(*instance, cached.value());
-        if (enabled_)
+        if (enabled_) {
+            shown_ = number;
             emit retreived(ad);
+        }
         return;
     }
 
@@ -381,13 +396,16 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
     const QSize box(maxBannerSide, int(std::ceil(bannerHeight * ratio)));
     watcher->setFuture(QtConcurrent::run([context = lumora::http::HttpApplicationContext(*context_), instance, box,
                                              limit = bannerTimeLimit_, decoder = bannerDecoder_,
-                                             decodeLimit = bannerDecodeTimeLimit_, cancel = downloads_] {
+                                             decodeLimit = bannerDecodeTimeLimit_, cancel = downloads_, number,
+                                             throttled] {
         // Nothing thrown leaves the pool's thread: the banner is not shown.
         try {
             bannerHook(instance->bannerUrl());
             InternalAd result = downloadBanner(context, instance, limit, cancel);
             if (result.banner)
                 result.picture = decodeBanner(*decoder, *result.banner, box, instance->bannerUrl(), decodeLimit);
+            result.request = number;
+            result.throttled = throttled;
             return result;
         } catch (...) {
             Logger().warning("Banner not decoded (",
@@ -415,9 +433,12 @@ void Advertisement::internalRetreived()
 
     const QPixmap banner = result.picture.isNull() ? QPixmap() : QPixmap::fromImage(result.picture);
     banners_.insert(QString::fromStdString(result.instance->bannerUrl()), banner);
-    const Ad ad = makeAd(*result.instance, banner);
-    if (enabled_)
-        emit retreived(ad);
+    // The ad may have been closed or a newer one shown while the banner
+    // loaded.
+    if (!enabled_ || (result.throttled && !mayShow()) || result.request < shown_)
+        return;
+    shown_ = result.request;
+    emit retreived(makeAd(*result.instance, banner));
 }
 
 } // namespace Feedback

@@ -96,7 +96,8 @@ private slots:
 public:
     // Throttled: enabled, from the third run on (the tenth while the window
     // hides the advertisement), and more than 30 s (180 s while hidden)
-    // after the last throttled request.
+    // after the last throttled request. Its answer is shown only if that
+    // rule, the pause aside, still holds when it arrives.
     Q_INVOKABLE void retreive(const QString& context);
     Q_INVOKABLE void retreive();
     Q_INVOKABLE void retreiveIgnoringRestrictions(const QString& context);
@@ -111,6 +112,9 @@ private:
     struct Handover;
 
     void startFetch();
+    // The throttle's rule without its pause.
+    bool mayShow() const;
+    void request(const QString& context, bool throttled);
     void loaded(boost::shared_ptr<lumora::advertisement::provider> provider);
 
     boost::shared_ptr<lumora::advertisement::provider> provider_;
@@ -119,6 +123,10 @@ private:
     bool enabled_ = true;
     bool visible_ = true;
     QDateTime lastRequest_;
+    // Requests are numbered; an answer older than the last one emitted is
+    // dropped.
+    quint64 requests_ = 0;
+    quint64 shown_ = 0;
     QString applicationName_;
     QString applicationVersion_;
     QString feedUrl_;

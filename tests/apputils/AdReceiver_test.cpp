@@ -5,15 +5,20 @@
 #include "base/qml/ImageProvider.h"
 #include "feedback/Advertisement.h"
 #include "feedback/Analytics.h"
+#include "feedback/RunLogger.h"
 
 #include "AdFeedServer.h"
 #include "LogCapture.h"
+#include "SettingsFolder.h"
 #include "SignalCounter.h"
 #include "UrlRecorder.h"
 
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
 
 #include "ParamName.h"
@@ -226,6 +231,34 @@ TEST_F(AdReceiverTest, ClosingTwiceHidesTheServiceOnce)
     receiver.setAdvertisementEnabled(false);
     EXPECT_EQ(visibleChanges.count, 1);
     EXPECT_EQ(changes.count, 1);
+}
+
+// The user closes the ad while its banner loads: the answer does not bring it
+// back before the tenth run.
+TEST_F(AdReceiverTest, ClosedWhileItsBannerLoadsTheAdStaysClosed)
+{
+    lumora::test::SettingsFolder config;
+    QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
+    QCoreApplication::setApplicationName(QStringLiteral("AdReceiver Test"));
+    Feedback::RunLogger::forgetRunCountForTesting();
+    QSettings().setValue(QStringLiteral("Notification/runCount"), 3);
+    ASSERT_EQ(Feedback::RunLogger::runCount(), 3);
+    serve({rotation("ad-8", "https://a.test/", "a")});
+    server->hold("/banner.png");
+    AppUtils::Qml::AdReceiver receiver;
+    QSignalSpy received(&receiver, &AppUtils::Qml::AdReceiver::advertisementReceived);
+
+    advertisement->retreive();
+    ASSERT_TRUE(server->waitForRequest("/banner.png"));
+    receiver.setAdvertisementEnabled(false);
+    server->releaseAll();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(received.count(), 0);
+    EXPECT_TRUE(events().empty());
+    Feedback::RunLogger::forgetRunCountForTesting();
 }
 
 TEST_F(AdReceiverTest, ReceiverIsAKnownMetaType)

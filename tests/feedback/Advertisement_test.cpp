@@ -212,6 +212,111 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementThrottle,
         ThrottleCase{"disabled", 10, true, false, {{0, false}, {31, false}, {400, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A banner still loading when the ad is closed or the service disabled: its
+// answer passes the rule a request made now would meet, the pause aside.
+// Unthrottled requests keep to the enabled switch alone.
+TEST_F(AdvertisementTest, AnAnswerArrivingAfterTheAdWasClosedMeetsTheRuleAgain)
+{
+    const struct {
+        const char* name;
+        int runs;
+        bool throttled;
+        bool close;
+        bool disable;
+        bool shown;
+    } cases[] = {
+        {"closedBeforeTheTenthRun", 3, true, true, false, false},
+        {"closedFromTheTenthRun", 10, true, true, false, true},
+        {"disabled", 10, true, false, true, false},
+        {"stillVisible", 3, true, false, false, true},
+        {"unthrottledClosed", 3, false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setRunCount(c.runs);
+        AdFeedServer server;
+        server.hold("/banner.png");
+        makeService(server);
+        ASSERT_TRUE(waitLoaded());
+        QSignalSpy received(service, &Advertisement::retreived);
+        if (c.throttled)
+            service->retreive();
+        else
+            service->retreiveIgnoringRestrictions();
+        ASSERT_TRUE(server.waitForRequest("/banner.png"));
+        if (c.close)
+            service->setVisible(false);
+        if (c.disable)
+            service->setEnabled(false);
+        server.release("/banner.png");
+        settleBanners();
+        EXPECT_EQ(received.count(), c.shown ? 1 : 0);
+        Advertisement::destroyInstance();
+    }
+}
+
+// Two requests in flight: an answer older than the newest one delivered is
+// dropped; one whose newer request failed is still shown.
+TEST_F(AdvertisementTest, AnAnswerOlderThanTheOneShownIsDropped)
+{
+    const struct {
+        const char* name;
+        bool newerCached; // the newer ad's banner was loaded before
+        int newerStatus; // the newer banner's answer
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"olderAnswersLast", false, 200, {"new"}},
+        {"newerFromTheCache", true, 200, {"new"}},
+        {"newerFailed", false, 404, {"old"}},
+    };
+    setRunCount(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdRotation older;
+        older.id = older.context = "old";
+        older.banner = "/old.png";
+        AdRotation newer;
+        newer.id = newer.context = "new";
+        newer.banner = "/new.png";
+        AdFeedServer server({older, newer});
+        const std::string banner = lumora::test::pngBytes(QSize(8, 4), Qt::red);
+        server.setAnswer("/old.png", AdFeedServer::Answer{200, banner, {}});
+        server.setAnswer("/new.png", AdFeedServer::Answer{c.newerStatus, banner, {}});
+        makeService(server);
+        ASSERT_TRUE(waitLoaded());
+        QSignalSpy received(service, &Advertisement::retreived);
+        if (c.newerCached) {
+            service->retreiveIgnoringRestrictions(QStringLiteral("new"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+            received.clear();
+        }
+        server.hold("/old.png");
+        server.hold("/new.png");
+
+        service->retreive(QStringLiteral("old"));
+        ASSERT_TRUE(server.waitForRequest("/old.png"));
+        now = now.addSecs(31);
+        service->retreive(QStringLiteral("new"));
+        if (!c.newerCached) {
+            ASSERT_TRUE(server.waitForRequest("/new.png"));
+            server.release("/new.png");
+            if (c.newerStatus == 200) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+            } else {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Banner not loaded") == 1; }, 10000));
+            }
+        }
+        server.release("/old.png");
+        settleBanners();
+        std::vector<std::string> ids;
+        for (const auto& arguments : received)
+            ids.push_back(arguments[0].value<Feedback::Ad>().id.toStdString());
+        EXPECT_EQ(ids, c.shown);
+        Advertisement::destroyInstance();
+        log.clear();
+    }
+}
+
 TEST_F(AdvertisementTest, DisabledServiceStillFetchesTheBannerButEmitsNothing)
 {
     AdFeedServer server;

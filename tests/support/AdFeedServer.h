@@ -93,6 +93,16 @@ public:
         held_.insert(target);
     }
 
+    // Lets the target's held and later requests through.
+    void release(const std::string& target)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_.erase(target);
+        }
+        changed_.notify_all();
+    }
+
     void releaseAll()
     {
         {
