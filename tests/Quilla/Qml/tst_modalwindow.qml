@@ -30,6 +30,10 @@ TestCase {
         SignalSpy { }
     }
     Component {
+        id: plainTextComponent
+        Text { textFormat: Text.PlainText }
+    }
+    Component {
         id: labelComponent
         QuillaGui.Label { text: "See <a href='x'>this</a>" }
     }
@@ -79,6 +83,24 @@ TestCase {
         window.backButtonEnabled = false
         mouseClick(window.backButton)
         compare(backs.count, 1)
+    }
+
+    function test_titleShowsTheNameLiterally_data() {
+        return [
+            { tag: "entities", title: "Tom &lt;3 AT&amp;T.png" },
+            { tag: "tags", title: "<b>bold</b> <i>name</i>.png" },
+            { tag: "plain", title: "holiday.png" },
+        ]
+    }
+
+    // A file name is never read as markup: it takes the room of its own characters.
+    function test_titleShowsTheNameLiterally(data) {
+        var window = createTemporaryObject(windowComponent, testCase, { title: data.title })
+        var label = findChild(window, "titleLabel")
+        verify(label !== null)
+        compare(label.text, data.title)
+        var plain = createTemporaryObject(plainTextComponent, testCase, { text: data.title, font: label.font })
+        compare(label.implicitWidth, plain.implicitWidth)
     }
 
     function test_labelLinkCursorIsRestored() {

@@ -25,6 +25,10 @@ TestCase {
         QuillaView.ProxySettings { width: 500 }
     }
     Component {
+        id: plainTextComponent
+        Text { textFormat: Text.PlainText }
+    }
+    Component {
         id: spyComponent
         SignalSpy { }
     }
@@ -170,5 +174,16 @@ TestCase {
         verify(!page.enableSwitch.enabled)
         verify(page.enableSwitch.checked)
         verify(!page.children[1].visible)
+    }
+
+    // The stored host is shown as its own characters, never read as markup.
+    function test_settingsAddressShowsTheStoredHostLiterally() {
+        var model = proxyModels.create([https])
+        proxyModels.setRecord(model, https, "a&lt;b&gt;<b>c</b>", "3128", "", "", false)
+        var page = createTemporaryObject(settingsComponent, testCase, { viewModel: model })
+        var address = findChild(page, "address")
+        compare(address.text, "a&lt;b&gt;<b>c</b>:3128")
+        var plain = createTemporaryObject(plainTextComponent, testCase, { text: address.text, font: address.font })
+        compare(address.implicitWidth, plain.implicitWidth)
     }
 }

@@ -117,6 +117,7 @@ FocusScope {
 
         Label {
             id: titleLabel
+            objectName: "titleLabel"
             anchors.left: backButton.visible ? backButton.right : parent.left
             anchors.leftMargin: backButton.visible ? 8 : 0
             anchors.right: closeButton.visible ? closeButton.left : parent.right
@@ -124,6 +125,8 @@ FocusScope {
             anchors.top: parent.top
             anchors.topMargin: root.titleTopMargin
             text: root.title
+            // Titles may be file names: never read as markup.
+            textFormat: Text.PlainText
             font.pixelSize: Gui.Theme.textMetrics.h1PixelSize
             font.letterSpacing: 0.7
             color: Gui.Theme.palette.textColor

@@ -32,6 +32,8 @@ Column {
         width: root.width
         visible: root.proxyDefined
         text: root.viewModel !== null ? root.viewModel.host + ":" + root.viewModel.port : ""
+        // The host is read from the stored settings: never read as markup.
+        textFormat: Text.PlainText
         elide: Text.ElideRight
     }
 }
