@@ -195,18 +195,12 @@ QSettings directoryRecord()
 // there: it says so and does not run, rather than run with those missing.
 void refuseUnknownProgramFolder()
 {
-    const QByteArray link = Platform::ProgramLocation::linkText();
-    const QString why = link.isEmpty()
-        ? QStringLiteral("the program's own file cannot be found")
-        : QStringLiteral("its path is not UTF-8: %1").arg(Base::FileSystem::escapedName(link));
-    const QString message = QStringLiteral("%1 cannot run from this folder, as it cannot find its own files there: %2. "
-                                           "Move it to a folder whose name is UTF-8.")
-                                .arg(QCoreApplication::applicationName(), why);
+    const QString message = AppInitializer::unknownProgramFolderMessage(Platform::ProgramLocation::linkText());
     Base::Log().fatal(QStringLiteral("AppInitializer"), QStringLiteral("Not started: ") + message);
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), message);
+        AppInitializer::unknownProgramFolderBox(message)->exec();
 }
 
 } // namespace
@@ -569,6 +563,24 @@ void AppInitializer::applyDarkPalette(QApplication* application)
     QApplication::setPalette(palette);
     application->setStyleSheet(
         QStringLiteral("QToolTip {color: #ffffff;background-color: #353535;border: 1px solid #353535;}"));
+}
+
+QString AppInitializer::unknownProgramFolderMessage(const QByteArray& link)
+{
+    const QString why = link.isEmpty()
+        ? QStringLiteral("the program's own file cannot be found")
+        : QStringLiteral("its path is not UTF-8: %1").arg(Base::FileSystem::escapedName(link));
+    return QStringLiteral("%1 cannot run from this folder, as it cannot find its own files there: %2. "
+                          "Move it to a folder whose name is UTF-8.")
+        .arg(QCoreApplication::applicationName(), why);
+}
+
+std::unique_ptr<QMessageBox> AppInitializer::unknownProgramFolderBox(const QString& message)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QCoreApplication::applicationName(), message);
+    // The message holds a path: a tag in it is part of the name.
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 } // namespace AppUtils

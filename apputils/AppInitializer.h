@@ -20,6 +20,7 @@
 #include <vector>
 
 class QApplication;
+class QMessageBox;
 
 namespace lumora::http {
 class HttpApplicationContext;
@@ -67,6 +68,11 @@ public:
     static std::optional<QPair<QString, QString>> latestApplicationDirectory(const QString& applicationName);
     // The dark palette, style and tool-tip style sheet when the desktop is dark.
     static void applyDarkPalette(QApplication* application);
+    // Why the program does not run from its folder; link is the program's
+    // path as read, empty when its own file cannot be found.
+    static QString unknownProgramFolderMessage(const QByteArray& link);
+    // The critical box that shows message as plain text.
+    static std::unique_ptr<QMessageBox> unknownProgramFolderBox(const QString& message);
 
 protected:
     virtual QList<QCommandLineOption> commandLineOptions() = 0;

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPalette>
 #include <QSettings>
 #include <QStyle>
@@ -213,6 +215,26 @@ TEST(DarkPalette, LightDesktopLeavesPaletteStyleAndSheetUntouched)
     EXPECT_EQ(QApplication::palette(), before);
     EXPECT_EQ(QApplication::style()->objectName(), style);
     EXPECT_TRUE(app->styleSheet().isEmpty());
+}
+
+// A path that is not UTF-8 is named in the refusal; a tag or an entity in it
+// is part of the name and shows as typed.
+TEST(UnknownProgramFolder, TheBoxShowsThePathAsItsOwnCharacters)
+{
+    const auto app = makeApplication(Platform::ColorSchemeSource::PreferLight);
+    QCoreApplication::setApplicationName(QStringLiteral("Vexa Pixshrink"));
+    const QString message = AppInitializer::unknownProgramFolderMessage("/opt/<b>new</b> &lt;%1&gt;/\xff/pixshrink");
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Vexa Pixshrink cannot run from this folder"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("its path is not UTF-8: /opt/<b>new</b> &lt;%1&gt;/\\xff/pixshrink.")))
+        << message.toStdString();
+
+    const auto box = AppInitializer::unknownProgramFolderBox(message);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Vexa Pixshrink"));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), message);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
 } // namespace
