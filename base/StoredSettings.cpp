@@ -218,8 +218,7 @@ std::optional<int> StoredSettings::preferenceIndex(const QString& key, int count
         return index;
     Log().warning(QStringLiteral("Settings"),
         QStringLiteral("%1 holds \"%2\", which is no entry of its list: entry %3 is used and the value is kept")
-            .arg(key, storedText(value))
-            .arg(defaultIndex));
+            .arg(key, storedText(value), QString::number(defaultIndex)));
     return std::nullopt;
 }
 

@@ -543,7 +543,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsIndex,
         IndexCase{"Negative", "-1", std::nullopt}, IndexCase{"Fraction", "1.5", std::nullopt},
         IndexCase{"TrailingText", "2abc", std::nullopt}, IndexCase{"Empty", "", std::nullopt},
         IndexCase{"List", "1, 2", std::nullopt}, IndexCase{"Boolean", "true", std::nullopt},
-        IndexCase{"TooLarge", "99999999999", std::nullopt}),
+        IndexCase{"TooLarge", "99999999999", std::nullopt}, IndexCase{"PlaceholderOne", "%1", std::nullopt},
+        IndexCase{"PlaceholderThree", "%3 of %2", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Over unreadable settings an index set in this run is read back as set.
