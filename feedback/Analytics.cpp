@@ -140,7 +140,8 @@ void Analytics::addEvent(const QString& category, const QString& action, const Q
         self->logger_.debug("no client id, hit not sent");
         return;
     }
-    const QString protocol = self->protocolPart(self->clientId_);
+    // The id is read from the settings: encoded, it stays one value.
+    const QString protocol = self->protocolPart(encoded(self->clientId_));
     const QString query = self->eventQuery(protocol, category, action, label, value, userProperties);
     // The client id identifies the installation, and the log is a crash
     // attachment: the trace line carries it redacted.

@@ -253,6 +253,37 @@ TEST_F(AnalyticsTest, TheTraceLineRedactsTheClientIdOnly)
         EXPECT_EQ(record.message.find("cid=c1"), std::string::npos) << record.message;
 }
 
+// The client id is read from the settings: whatever it holds is sent as the
+// one value of "cid", and the trace line still redacts exactly that value.
+TEST_F(AnalyticsTest, AStoredClientIdIsPercentEncodedAndStaysOneValue)
+{
+    struct Case {
+        QString id;
+        const char* sent; // the target as sent, after "/collect?v=1&tid=&"
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("a&b#c"), "cid=a%26b%23c&t=event&an=Vexa%20Pixshrink&"},
+        {QStringLiteral("x=y&t=pageview"), "cid=x%3Dy%26t%3Dpageview&t=event&an=Vexa%20Pixshrink&"},
+        {QStringLiteral("50% {id}"), "cid=50%25%20%7Bid%7D&t=event&an=Vexa%20Pixshrink&"},
+    };
+    for (const Case& c : cases) {
+        Analytics::destroyInstance();
+        Analytics::create(pool, QString(), c.id, appName, appVersion, QStringList{QString::fromStdString(server.endpoint())});
+        lumora::test::LogCapture log;
+        const CollectServer::Hit hit = sendOne(QStringLiteral("Application"), QStringLiteral("Run"), QString());
+        EXPECT_EQ(hit.target.rfind(std::string("/collect?v=1&tid=&") + c.sent, 0), 0u) << hit.target;
+        EXPECT_EQ(hit.names(), (std::vector<std::string>{"v", "tid", "cid", "t", "an", "av", "ec", "ea", "z"}))
+            << hit.target;
+        EXPECT_EQ(hit.value("cid"), c.id.toStdString());
+        const auto traces = log.containing("?v=1&tid=&cid=");
+        ASSERT_EQ(traces.size(), 1u);
+        EXPECT_EQ(traces.front().message.rfind(
+                      "?v=1&tid=&cid=<redacted>&t=event&an=Vexa%20Pixshrink&av=1.5.0.0280/beta&ec=Application&ea=Run&z=", 0),
+            0u)
+            << traces.front().message;
+    }
+}
+
 // Labels and properties come from outside (an advertisement's id): the
 // event's debug line writes them as text on one line.
 TEST_F(AnalyticsTest, TheEventLineWritesLabelAndPropertiesOnOneLine)
