@@ -38,8 +38,9 @@ Item {
     readonly property var mediaList: listView && listView.mediaList !== undefined ? listView.mediaList : null
     // The row's index in its list, -1 outside one.
     property int listIndex: -1
-    // Shortcuts act on the selected row only, so rows never compete for a key.
-    readonly property bool selected: listView !== null && listIndex >= 0 && listView.currentIndex === listIndex
+    // Shortcuts act on the row of the item last pressed only, so rows never
+    // compete for a key.
+    readonly property bool selected: mediaList !== null && hasItem && mediaList.chosenItem === viewModel
 
     signal postViewRequested(var currentItem)
 
@@ -169,6 +170,10 @@ Item {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onPressed: {
+            if (root.mediaList && root.hasItem)
+                root.mediaList.chosenItem = root.viewModel
+            // The view keeps its current row, shortcuts included, while it
+            // is scrolled away.
             if (root.listView && root.listIndex >= 0)
                 root.listView.currentIndex = root.listIndex
         }

@@ -18,6 +18,10 @@ FocusScope {
     readonly property alias listView: listView
     readonly property alias menuLoader: menuLoader
     readonly property alias dropArea: dropArea
+    // The item of the row last pressed, which the rows' shortcuts act on.
+    // Kept as the item, not its index: rows come and go around it, and once
+    // it leaves the list no row is it.
+    property var chosenItem: null
 
     signal postViewRequested(var currentItem)
 

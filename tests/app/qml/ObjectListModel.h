@@ -39,6 +39,20 @@ public:
         emit countChanged();
     }
 
+    // Takes the object's row out, as the list does with an item that leaves.
+    Q_INVOKABLE void remove(QObject* object)
+    {
+        for (int row = 0; row < objects_.size(); ++row) {
+            if (objects_.at(row).data() != object)
+                continue;
+            beginRemoveRows({}, row, row);
+            objects_.removeAt(row);
+            endRemoveRows();
+            emit countChanged();
+            return;
+        }
+    }
+
     Q_INVOKABLE void clear()
     {
         beginResetModel();
