@@ -96,6 +96,26 @@ bool isTemporaryName(const std::string& name)
     return true;
 }
 
+bool sameModification(const struct stat& a, const struct stat& b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The file a link placed, as its name shows it. Some file systems (FUSE
+// without inode numbers of its own) number a file by its name, so the new
+// name shows another inode than the temporary's descriptor did. What the
+// name shows at once is taken only when it is the data written: a regular
+// file of the size and time written. Anything else stands there by another
+// hand and is told by the descriptor, which the name then does not match.
+WrittenFile linkedFile(const std::string& target, const struct stat& written)
+{
+    struct stat named {};
+    if (::lstat(target.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size != written.st_size
+        || !sameModification(named, written))
+        return WrittenFile::of(written);
+    return WrittenFile::of(named);
+}
+
 } // namespace
 
 const char* const AtomicFile::temporaryPrefix = ".lumora-";
@@ -138,30 +158,31 @@ AtomicFile::AtomicFile(std::string targetPath, Existing existing)
 {
 }
 
-// Gives the temporary the target's name; errno tells why not.
-bool AtomicFile::placeAtTarget()
+// Gives the temporary the target's name; on failure errno tells why not.
+AtomicFile::Placement AtomicFile::placeAtTarget()
 {
+    const auto renamed = [](bool done) { return done ? Placement::Renamed : Placement::Failed; };
     if (existing_ == Existing::Replace)
-        return ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        return renamed(::rename(temporary_.c_str(), target_.c_str()) == 0);
     if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
+        return Placement::Renamed;
     if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system that cannot rename without replacing (NFS) can still
-    // link: a link never takes a name that is there.
+        return Placement::Failed;
+    // A file system that cannot rename without replacing (NFS, FUSE) can
+    // still link: a link never takes a name that is there.
     if (::link(temporary_.c_str(), target_.c_str()) == 0) {
         ::unlink(temporary_.c_str());
-        return true;
+        return Placement::Linked;
     }
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
-        return false;
+        return Placement::Failed;
     // Neither (FAT): the name is looked at just before the rename.
     struct stat status {};
     if (::lstat(target_.c_str(), &status) == 0 || errno != ENOENT) {
         errno = EEXIST;
-        return false;
+        return Placement::Failed;
     }
-    return ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    return renamed(::rename(temporary_.c_str(), target_.c_str()) == 0);
 }
 
 AtomicFile::~AtomicFile()
@@ -245,8 +266,12 @@ bool AtomicFile::commit(int* errorOut)
         error = errno != 0 ? errno : EIO;
     if (error == 0)
         error = targetRefusal(target_);
-    if (error == 0 && !placeAtTarget())
-        error = errno != 0 ? errno : EIO;
+    Placement placement = Placement::Failed;
+    if (error == 0) {
+        placement = placeAtTarget();
+        if (placement == Placement::Failed)
+            error = errno != 0 ? errno : EIO;
+    }
     if (error != 0)
         discard();
     else
@@ -257,7 +282,9 @@ bool AtomicFile::commit(int* errorOut)
         report(errorOut, error);
         return false;
     }
-    written_ = WrittenFile::of(status);
+    // A rename moves the very file the descriptor told of; a link gives
+    // the data a name that may show it otherwise.
+    written_ = placement == Placement::Linked ? linkedFile(target_, status) : WrittenFile::of(status);
     return true;
 }
 

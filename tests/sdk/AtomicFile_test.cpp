@@ -1,6 +1,7 @@
 #include "lumora/AtomicFile.h"
 
 #include "FileSizeLimit.h"
+#include "LinkedNames.h"
 #include "RefusedCalls.h"
 #include "TempDir.h"
 
@@ -360,4 +361,53 @@ TEST(AtomicFile, AKilledWritersTemporaryGoesAtTheNextSweepPastTheGrace)
     EXPECT_EQ(AtomicFile::removeStale(dir.str(), std::chrono::seconds(60)), 1u);
     EXPECT_EQ(entriesOf(dir.path()), others);
     EXPECT_EQ(contentOf(dir / "big.pdf"), "the user's");
+}
+
+// A file system that cannot rename without replacing gets the data its name
+// by a link, and one that numbers its files by name (sshfs) then shows
+// another inode there: the file written is what the name shows, if that is
+// the data written. A name that shows anything else at once stands for
+// another file than the one written.
+TEST(AtomicFile, ALinkedTargetIsWhatItsNameShowsWhenThatIsTheDataWritten)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        test::LinkedName shown;
+        bool written;
+    } cases[] = {
+        {"same file", test::LinkedName::SameFile, true},
+        {"other size", test::LinkedName::OtherSize, false},
+        {"other time", test::LinkedName::OtherTime, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                if (!test::refuseCalls({{SYS_renameat2, EINVAL}}) || !test::linkAsNewFiles(c.shown))
+                    ::_exit(1);
+                test::TempDir dir;
+                const fs::path target = dir / "result.bin";
+                AtomicFile file(target.string(), AtomicFile::Existing::Keep);
+                struct stat temporary {};
+                if (!file.open(false) || !put(file, "complete")
+                    || ::stat(temporaryIn(dir.path()).c_str(), &temporary) != 0)
+                    ::_exit(2);
+                if (!file.commit())
+                    ::_exit(3);
+                if (entriesOf(dir.path()) != std::set<std::string>{"result.bin"})
+                    ::_exit(4);
+                struct stat named {};
+                if (::lstat(target.c_str(), &named) != 0 || named.st_ino == temporary.st_ino)
+                    ::_exit(5); // the name shows the temporary's inode: nothing to tell
+                if (file.written().isUnchanged(named) != c.written)
+                    ::_exit(6);
+                // otherwise the file written is the one the descriptor told of
+                const WrittenFile& written = file.written();
+                if (!c.written && (written.inode != temporary.st_ino || written.bytes != 8))
+                    ::_exit(7);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }

@@ -42,7 +42,8 @@ public:
     void discard();
 
     // After a commit that succeeded: the file it placed at the target, as
-    // its descriptor told before it was closed.
+    // its descriptor told before it was closed; where a link placed it, as
+    // the target's name showed right after, if that is the data written.
     const WrittenFile& written() const { return written_; }
 
     // Temporary files are named ".lumora-xxxx-xxxx-xxxx-xxxx.tmp" (x a random
@@ -67,7 +68,8 @@ public:
     static constexpr std::chrono::seconds lockGrace{10};
 
 private:
-    bool placeAtTarget();
+    enum class Placement { Failed, Renamed, Linked };
+    Placement placeAtTarget();
 
     std::string target_;
     Existing existing_;

@@ -7,8 +7,9 @@
 namespace lumora {
 
 // A file as its writer left it, told by the descriptor it wrote once the data
-// was synced: which file it is (device and inode) and what it held then. A
-// name that later names another file, or this one changed, is not it.
+// was synced (or by the name it was linked to, where that shows it otherwise):
+// which file it is (device and inode) and what it held then. A name that later
+// names another file, or this one changed, is not it.
 struct WrittenFile {
     uint64_t device = 0;
     uint64_t inode = 0;
