@@ -29,9 +29,11 @@
 #include "ImageTestSupport.h"
 #include "InterceptedEngine.h"
 #include "ScriptedEngine.h"
+#include "LinkedNames.h"
 #include "LogCapture.h"
 #include "OpenFiles.h"
 #include "ReadFaults.h"
+#include "RefusedCalls.h"
 #include "RunTool.h"
 #include "SettingsStore.h"
 #include "StreamedPng.h"
@@ -65,6 +67,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1586,6 +1589,60 @@ TEST_F(MediaItemTest, AnOutputGrownBeforeTheAnswerCountsTheBytesTheEngineWrote)
         EXPECT_FALSE(item->outputRemovable());
         EXPECT_FALSE(item->removeOutputFile());
         EXPECT_TRUE(QFileInfo::exists(item->outputFilePath()));
+    }
+}
+
+// A folder that cannot rename without replacing gets the output its name by
+// a link, and one that numbers its files by name (sshfs) then shows another
+// inode there: the output is still the item's, on both roads. A name that
+// shows other bytes at once is not.
+TEST_F(MediaItemTest, AnOutputWhoseNameShowsAnotherInodeOfTheSameFileIsTheItems)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using lumora::test::LinkedName;
+    const struct {
+        const char* name;
+        bool pdf;
+        LinkedName shown;
+    } cases[] = {
+        {"picture", false, LinkedName::SameFile},
+        {"pdf", true, LinkedName::SameFile},
+        {"picture shown with other bytes", false, LinkedName::OtherSize},
+        {"pdf shown with other bytes", true, LinkedName::OtherSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                if (!lumora::test::refuseCalls({{SYS_renameat2, EINVAL}}) || !lumora::test::linkAsNewFiles(c.shown))
+                    ::_exit(1);
+                auto settings = realSettings();
+                const QString input = writeCompressedInput(c.pdf, QStringLiteral("linked"));
+                auto item = make(input, settings);
+                waitFinal(item);
+                const QString output = item->outputFilePath();
+                if (c.shown == LinkedName::SameFile) {
+                    if (!endedCompressed(*item))
+                        ::_exit(2);
+                    const auto size = static_cast<uint64_t>(QFileInfo(output).size());
+                    if (item->outputBytes() == 0 || item->outputBytes() != size)
+                        ::_exit(3);
+                    if (!item->outputRemovable() || !item->removeOutputFile() || QFileInfo::exists(output))
+                        ::_exit(4);
+                    ::_exit(0);
+                }
+                if (item->state() != MediaItem::ErrorState || item->error() != MediaItem::InvalidOutputError)
+                    ::_exit(5);
+                if (log.count("the output " + output.toStdString()
+                        + " was replaced meanwhile by another program and is kept, not compressed: "
+                        + input.toStdString())
+                    != 1u)
+                    ::_exit(6);
+                if (item->outputRemovable() || item->removeOutputFile() || !QFileInfo::exists(output))
+                    ::_exit(7);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
