@@ -56,16 +56,11 @@ int lockWhole(int fd, short type)
 
 enum class Hold { None, Held, Unknown };
 
-// Whether a writer holds the temporary at name: Unknown where the file system
-// refuses these locks (ENOLCK on some network file systems) or the file
-// cannot be opened to ask.
-Hold holdOf(int folder, const char* name)
+// Whether a writer holds the temporary open at fd: Unknown where the file
+// system refuses these locks (ENOLCK on some network file systems).
+Hold holdOf(int fd)
 {
-    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Hold::Unknown;
     const int error = lockWhole(fd, F_RDLCK);
-    ::close(fd);
     if (error == 0)
         return Hold::None;
     return error == EAGAIN || error == EACCES ? Hold::Held : Hold::Unknown;
@@ -129,25 +124,41 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
     const std::time_t now = std::time(nullptr);
     const std::time_t graceBefore = now - static_cast<std::time_t>(lockGrace.count());
     const std::time_t ageBefore = now - static_cast<std::time_t>(unlockedAge.count());
+    const uid_t user = ::geteuid();
     std::size_t removed = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         if (!isTemporaryName(name))
             continue;
         const int folderFd = ::dirfd(dir.get());
+        // Another user's temporary is never ours to remove, however old.
         struct stat status {};
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
-            || status.st_mtime >= graceBefore)
+            || status.st_uid != user || status.st_mtime >= graceBefore)
             continue;
+        // One that cannot be opened to ask for its lock is not known to be
+        // left over.
+        const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
+            ::close(fd);
+            continue;
+        }
         // A writer holds its temporary's lock however long it takes; where
         // the lock cannot be asked, only age tells.
-        const Hold hold = holdOf(folderFd, name.c_str());
-        if (hold == Hold::Held || (hold == Hold::Unknown && status.st_mtime >= ageBefore))
-            continue;
-        if (::unlinkat(folderFd, name.c_str(), 0) == 0) {
+        const Hold hold = holdOf(fd);
+        const bool stale = hold == Hold::None || (hold == Hold::Unknown && opened.st_mtime < ageBefore);
+        // The name must still stand for the file that was asked.
+        struct stat named {};
+        if (stale && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+            && ::unlinkat(folderFd, name.c_str(), 0) == 0) {
             ++removed;
             globalLogger().log(severity_level::info, "AtomicFile", "removed a stale temporary file: ", name);
         }
+        ::close(fd);
     }
     return removed;
 }

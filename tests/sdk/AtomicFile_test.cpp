@@ -14,11 +14,16 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -410,4 +415,182 @@ TEST(AtomicFile, ALinkedTargetIsWhatItsNameShowsWhenThatIsTheDataWritten)
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+namespace {
+
+struct User {
+    uid_t uid = 0;
+    gid_t group = 0;
+};
+
+// The user "nobody", to act as a user other than root.
+std::optional<User> nobody()
+{
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry)
+        return std::nullopt;
+    return User{entry->pw_uid, entry->pw_gid};
+}
+
+// Runs body in a child process, as user when set, with umask 077 as a
+// private user's files are made; body's result is the exit code.
+pid_t startAs(const std::optional<User>& user, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(user->group) != 0 || ::setuid(user->uid) != 0))
+        ::_exit(77);
+    ::umask(077);
+    int code = 99;
+    try {
+        code = body();
+    } catch (...) {
+    }
+    ::_exit(code);
+}
+
+// The child's exit code, or -1 when it did not exit.
+int exitCodeOf(pid_t child)
+{
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// One byte through a pipe: a step one process waits for in another.
+class Signal {
+public:
+    Signal() { ok_ = ::pipe(fds_) == 0; }
+    ~Signal()
+    {
+        closeReading();
+        closeWriting();
+    }
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    bool ok() const { return ok_; }
+    // Each process closes the end it does not use, so that a wait ends
+    // when the other process does.
+    void closeReading() { close(0); }
+    void closeWriting() { close(1); }
+    bool notify() { return ::write(fds_[1], "x", 1) == 1; }
+    // False when no one can notify any more.
+    bool wait()
+    {
+        char byte = 0;
+        return ::read(fds_[0], &byte, 1) == 1;
+    }
+
+private:
+    void close(int end)
+    {
+        if (fds_[end] >= 0)
+            ::close(std::exchange(fds_[end], -1));
+    }
+
+    int fds_[2] = {-1, -1};
+    bool ok_ = false;
+};
+
+bool ageOpen(AtomicFile& file, int seconds)
+{
+    const timespec times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
+    return ::futimens(::fileno(file.file()), times) == 0;
+}
+
+} // namespace
+
+// In a folder a group shares, another user's temporary is theirs: a running
+// one that this user cannot open to ask for its lock, and one its killed
+// writer left, stay for every sweep of root and of a third user.
+TEST(AtomicFile, AnotherUsersTemporaryIsNeverSwept)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two other users needs root";
+    const std::optional<User> writerUser = nobody();
+    if (!writerUser)
+        GTEST_SKIP() << "no user nobody";
+    const User thirdUser{writerUser->uid - 1, writerUser->group};
+    test::TempDir dir;
+    ASSERT_EQ(::chown(dir.str().c_str(), 0, writerUser->group), 0);
+    ASSERT_EQ(::chmod(dir.str().c_str(), 02770), 0);
+
+    const pid_t killed = startAs(writerUser, [&dir] {
+        AtomicFile file((dir / "big.pdf").string());
+        if (file.open(false))
+            ::kill(::getpid(), SIGKILL);
+        return 1;
+    });
+    ASSERT_EQ(exitCodeOf(killed), -1) << "the killed writer did not get as far as its temporary";
+    const fs::path left = temporaryIn(dir.path());
+    ASSERT_FALSE(left.empty());
+    age(left, 300);
+
+    Signal ready;
+    Signal go;
+    ASSERT_TRUE(ready.ok() && go.ok());
+    const pid_t writer = startAs(writerUser, [&] {
+        ready.closeReading();
+        go.closeWriting();
+        AtomicFile file((dir / "long.pdf").string(), AtomicFile::Existing::Keep);
+        // created long ago, written only at the end, as a long PDF job
+        if (!file.open(false) || !ageOpen(file, 300))
+            return 2;
+        ready.notify();
+        if (!go.wait())
+            return 3;
+        if (!put(file, "pdf-data"))
+            return 4;
+        return file.commit() ? 0 : 5;
+    });
+    ready.closeWriting();
+    go.closeReading();
+    ASSERT_TRUE(ready.wait()) << "the writer ended early: " << exitCodeOf(writer);
+    const std::set<std::string> during = entriesOf(dir.path());
+    EXPECT_EQ(during.size(), 2u);
+
+    EXPECT_EQ(AtomicFile::removeStale(dir.str(), std::chrono::seconds(60)), 0u);
+    const int thirdRemoved = exitCodeOf(startAs(
+        thirdUser, [&dir] { return static_cast<int>(AtomicFile::removeStale(dir.str(), std::chrono::seconds(60))); }));
+    EXPECT_EQ(thirdRemoved, 0);
+    EXPECT_EQ(entriesOf(dir.path()), during);
+
+    ASSERT_TRUE(go.notify());
+    EXPECT_EQ(exitCodeOf(writer), 0);
+    EXPECT_EQ(contentOf(dir / "long.pdf"), "pdf-data");
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"long.pdf", left.filename().string()}));
+}
+
+// A temporary the sweep cannot open cannot be asked for its lock: it is
+// not known to be left over and stays, however old; a readable one goes.
+TEST(AtomicFile, ATemporaryThatCannotBeOpenedIsKept)
+{
+    test::TempDir dir;
+    // Root opens every file: the sweep runs as another user then.
+    std::optional<User> user;
+    if (::geteuid() == 0) {
+        user = nobody();
+        if (!user)
+            GTEST_SKIP() << "no user nobody";
+        ASSERT_EQ(::chmod(dir.str().c_str(), 0777), 0);
+    }
+    const std::string unreadable = ".lumora-1a2b-3c4d-5e6f-7a8b.tmp";
+    const std::string readable = ".lumora-9999-0000-1111-2222.tmp";
+    const int code = exitCodeOf(startAs(user, [&] {
+        writeText(dir / unreadable, "partial");
+        writeText(dir / readable, "partial");
+        if (::chmod((dir / unreadable).c_str(), 0) != 0)
+            return 2;
+        age(dir / unreadable, 300);
+        age(dir / readable, 300);
+        const std::size_t removed = AtomicFile::removeStale(dir.str(), std::chrono::seconds(60));
+        if (removed != 1)
+            return 10 + static_cast<int>(removed);
+        return entriesOf(dir.path()) == std::set<std::string>{unreadable} ? 0 : 3;
+    }));
+    EXPECT_EQ(code, 0);
 }

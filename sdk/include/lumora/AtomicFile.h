@@ -60,7 +60,9 @@ public:
     // writer of any process holds (left by a process that was killed) and
     // that were last changed more than lockGrace ago. Where the file system
     // refuses locks, a temporary must be older than unlockedAge instead.
-    // Nothing else is touched, links neither. Returns how many went.
+    // Only the effective user's own temporaries are taken, and only those it
+    // can open to ask for the lock. Nothing else is touched, links neither.
+    // Returns how many went.
     static std::size_t removeStale(const std::string& folder, std::chrono::seconds unlockedAge);
 
     // Covers the moment between creating a temporary and locking it, and the
