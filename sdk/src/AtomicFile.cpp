@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include <dirent.h>
@@ -64,6 +66,39 @@ Hold holdOf(int fd)
     if (error == 0)
         return Hold::None;
     return error == EAGAIN || error == EACCES ? Hold::Held : Hold::Unknown;
+}
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// The temporaries this process has open: a sweep leaves them alone even
+// where their lock cannot be asked. Never destroyed, so that a writer ending
+// during exit still finds it.
+struct OpenHere {
+    std::mutex mutex;
+    std::set<FileId> files;
+};
+
+OpenHere& openHere()
+{
+    static OpenHere* const files = new OpenHere;
+    return *files;
+}
+
+bool isOpenHere(const struct stat& status)
+{
+    OpenHere& here = openHere();
+    const std::lock_guard<std::mutex> lock(here.mutex);
+    return here.files.count(FileId(status.st_dev, status.st_ino)) != 0;
+}
+
+void setOpenHere(const FileId& id, bool open)
+{
+    OpenHere& here = openHere();
+    const std::lock_guard<std::mutex> lock(here.mutex);
+    if (open)
+        here.files.insert(id);
+    else
+        here.files.erase(id);
 }
 
 // The temporary's name; each '%' becomes a random lower-case hex digit.
@@ -134,7 +169,7 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
         // Another user's temporary is never ours to remove, however old.
         struct stat status {};
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)
-            || status.st_uid != user || status.st_mtime >= graceBefore)
+            || status.st_uid != user || status.st_mtime >= graceBefore || isOpenHere(status))
             continue;
         // One that cannot be opened to ask for its lock is not known to be
         // left over.
@@ -237,7 +272,9 @@ bool AtomicFile::open(bool createFolders, int* errorOut)
         // Held until the temporary is renamed or removed, so that no sweep
         // takes it for a killed writer's; without locks it goes on unheld.
         lockWhole(fd, F_WRLCK);
-        file_ = ::fdopen(fd, "wb");
+        struct stat status {};
+        if (::fstat(fd, &status) == 0)
+            file_ = ::fdopen(fd, "wb");
         if (!file_) {
             const int error = errno;
             ::close(fd);
@@ -246,6 +283,8 @@ bool AtomicFile::open(bool createFolders, int* errorOut)
             return false;
         }
         temporary_ = candidate;
+        id_ = FileId(status.st_dev, status.st_ino);
+        setOpenHere(id_, true);
         return true;
     }
     report(errorOut, EEXIST);
@@ -283,10 +322,12 @@ bool AtomicFile::commit(int* errorOut)
         if (placement == Placement::Failed)
             error = errno != 0 ? errno : EIO;
     }
-    if (error != 0)
+    if (error != 0) {
         discard();
-    else
+    } else {
         temporary_.clear();
+        setOpenHere(id_, false);
+    }
     if (held >= 0)
         ::close(held);
     if (error != 0) {
@@ -305,6 +346,7 @@ void AtomicFile::discard()
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();
+        setOpenHere(id_, false);
     }
     if (file_)
         std::fclose(std::exchange(file_, nullptr));

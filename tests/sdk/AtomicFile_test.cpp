@@ -594,3 +594,35 @@ TEST(AtomicFile, ATemporaryThatCannotBeOpenedIsKept)
     }));
     EXPECT_EQ(code, 0);
 }
+
+// Where the file system refuses locks, this process's own temporary stays
+// however old while it is written, so a long job survives choosing its
+// folder again; an old one nobody here has open goes.
+TEST(AtomicFile, ATemporaryOpenHereOutlivesSweepsWithoutLocks)
+{
+    test::TempDir dir;
+    const std::string dead = ".lumora-dead-0000-1111-2222.tmp";
+    const std::string fresh = ".lumora-f0f0-0000-1111-2222.tmp";
+    const int code = exitCodeOf(startAs(std::nullopt, [&] {
+        if (!test::refuseCommand(SYS_fcntl, F_OFD_SETLK, ENOLCK))
+            return 1;
+        AtomicFile file((dir / "long.pdf").string());
+        if (!file.open(false) || !ageOpen(file, 300))
+            return 2;
+        writeText(dir / dead, "partial");
+        age(dir / dead, 300);
+        writeText(dir / fresh, "partial");
+        age(dir / fresh, 30);
+        const std::size_t removed = AtomicFile::removeStale(dir.str(), std::chrono::seconds(60));
+        if (removed != 1)
+            return 10 + static_cast<int>(removed);
+        if (fs::exists(dir / dead))
+            return 3;
+        if (!put(file, "late") || !file.commit())
+            return 4;
+        if (contentOf(dir / "long.pdf") != "late")
+            return 5;
+        return entriesOf(dir.path()) == std::set<std::string>{"long.pdf", fresh} ? 0 : 6;
+    }));
+    EXPECT_EQ(code, 0);
+}

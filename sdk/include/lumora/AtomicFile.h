@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
+
+#include <sys/types.h>
 
 namespace lumora {
 
@@ -59,10 +62,10 @@ public:
     // Removes from the folder the temporary files of this class that no
     // writer of any process holds (left by a process that was killed) and
     // that were last changed more than lockGrace ago. Where the file system
-    // refuses locks, a temporary must be older than unlockedAge instead.
-    // Only the effective user's own temporaries are taken, and only those it
-    // can open to ask for the lock. Nothing else is touched, links neither.
-    // Returns how many went.
+    // refuses locks, a temporary must be older than unlockedAge instead, and
+    // not open in this process. Only the effective user's own temporaries
+    // are taken, and only those it can open to ask for the lock. Nothing else
+    // is touched, links neither. Returns how many went.
     static std::size_t removeStale(const std::string& folder, std::chrono::seconds unlockedAge);
 
     // Covers the moment between creating a temporary and locking it, and the
@@ -76,6 +79,7 @@ private:
     std::string target_;
     Existing existing_;
     std::string temporary_;
+    std::pair<dev_t, ino_t> id_;
     FILE* file_ = nullptr;
     WrittenFile written_;
 };
