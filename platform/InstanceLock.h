@@ -23,7 +23,7 @@ public:
     virtual bool isHeld(const QString& key) const = 0;
 
     // The native key of key's shared-memory segment: a file in a folder that
-    // only this user can reach; empty when there is no such folder.
+    // only this user can write to; empty when there is no such folder.
     virtual QString segmentKey(const QString& key) const = 0;
     // Orders the access to key's segment between processes: blocks until this
     // process has it. False, with nothing held, when it cannot be taken.

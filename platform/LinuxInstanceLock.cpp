@@ -40,12 +40,19 @@ QString stateFolder()
     return path;
 }
 
-bool isPrivateFolder(const QString& path)
+// The files hold nothing and a segment's key is no secret (the kernel lists
+// every segment's key to everyone; the segment itself is mode 0600): what
+// matters is that nobody else can make, replace or remove a file in the
+// folder. So it must be this user's and writable by nobody else; read and
+// search bits do not count (a home on SMB or a FAT disk shows 0755 and keeps
+// it). With an ACL the group bits are its mask, so a named entry that may
+// write shows there too.
+bool onlyThisUserWrites(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 void closeDescriptor(int fd)
@@ -74,7 +81,7 @@ QString LinuxInstanceLock::folder() const
     // Resolved once, at the first use.
     if (!folder_) {
         const QString path = requestedFolder_.isEmpty() ? stateFolder() : requestedFolder_;
-        folder_ = QDir::isAbsolutePath(path) && isPrivateFolder(path) ? path : QString();
+        folder_ = QDir::isAbsolutePath(path) && onlyThisUserWrites(path) ? path : QString();
     }
     return *folder_;
 }

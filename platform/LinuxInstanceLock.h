@@ -8,11 +8,12 @@
 
 namespace Platform {
 
-// Lock files in a folder private to the user (by default "SingleInstance" in
-// the application's data folder, which the organisation and application
-// names set at the first use name), held with flock: the kernel drops the
-// lock when the process ends, however it ends. The descriptors are
-// close-on-exec, so programs started by this one never inherit a lock.
+// Lock files in a folder that only the user can write to (by default
+// "SingleInstance" in the application's data folder, which the organisation
+// and application names set at the first use name), held with flock: the
+// kernel drops the lock when the process ends, however it ends. The
+// descriptors are close-on-exec, so programs started by this one never
+// inherit a lock.
 class LinuxInstanceLock : public InstanceLock {
 public:
     // folder: where the files go; empty means the default one, made when missing.
@@ -28,7 +29,7 @@ public:
     void unlockSegment(const QString& key) override;
 
     // The folder in use: an absolute path to a directory of this user that
-    // nobody else can reach; empty when there is none.
+    // nobody else can write to; empty when there is none.
     QString folder() const;
     QString lockFilePath(const QString& key) const;
 

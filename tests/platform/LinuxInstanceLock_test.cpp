@@ -132,16 +132,16 @@ TEST_F(LinuxInstanceLockDefault, TheRuntimeFolderPlaysNoPart)
 }
 
 // Nothing is changed in a folder that is there already: one that others can
-// reach leaves the lock unavailable, as does a data folder that cannot be made.
+// write to leaves the lock unavailable, as does a data folder that cannot be made.
 TEST_F(LinuxInstanceLockDefault, AnUnusableFolderLeavesTheLockUnavailable)
 {
-    for (const char* name : {"FolderOpenToOthers", "DataFolderUnderAFile"}) {
-        const bool open = std::string(name) == "FolderOpenToOthers";
+    for (const char* name : {"FolderWritableByGroup", "DataFolderUnderAFile"}) {
+        const bool open = std::string(name) == "FolderWritableByGroup";
         const QString data = qstr(dir) + QLatin1Char('/') + QLatin1String(name);
         ::setenv("XDG_DATA_HOME", data.toLocal8Bit().constData(), 1);
         if (open) {
             ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Org/App Name/SingleInstance")));
-            ::chmod((data + QStringLiteral("/Org/App Name/SingleInstance")).toLocal8Bit().constData(), 0755);
+            ::chmod((data + QStringLiteral("/Org/App Name/SingleInstance")).toLocal8Bit().constData(), 0775);
         } else {
             QFile file(data);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -151,11 +151,31 @@ TEST_F(LinuxInstanceLockDefault, AnUnusableFolderLeavesTheLockUnavailable)
         EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable) << name;
         EXPECT_TRUE(lock.segmentKey(QStringLiteral("app")).isEmpty()) << name;
         if (open) {
-            EXPECT_EQ(QFileInfo(data + QStringLiteral("/Org/App Name/SingleInstance")).permissions() & QFile::ReadOther,
-                QFile::ReadOther)
+            EXPECT_EQ(QFileInfo(data + QStringLiteral("/Org/App Name/SingleInstance")).permissions() & QFile::WriteGroup,
+                QFile::WriteGroup)
                 << name;
         }
     }
+}
+
+// A home on SMB or a FAT disk, or one restored from a copy, shows its folders
+// as 0755: others may look but not write, which is all the lock needs.
+TEST_F(LinuxInstanceLockDefault, AnExistingFolderOthersCanReadButNotWriteIsUsedAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(stateFolder()));
+    ASSERT_EQ(::chmod(stateFolder().toLocal8Bit().constData(), 0755), 0);
+
+    Platform::LinuxInstanceLock first;
+    Platform::LinuxInstanceLock second;
+    EXPECT_EQ(first.folder(), stateFolder());
+    EXPECT_EQ(first.acquire(QStringLiteral("app")), Result::Acquired);
+    EXPECT_EQ(second.acquire(QStringLiteral("app")), Result::HeldElsewhere);
+    EXPECT_FALSE(otherProcessCanLock(first.lockFilePath(QStringLiteral("app"))));
+    EXPECT_EQ(QFileInfo(second.segmentKey(QStringLiteral("app"))).absolutePath(), stateFolder());
+
+    struct stat info {};
+    ASSERT_EQ(::stat(stateFolder().toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 // A relative data folder names another folder for an instance started
@@ -240,11 +260,43 @@ TEST_F(LinuxInstanceLock, ASegmentKeyFileThatIsALinkIsNotFollowed)
     EXPECT_TRUE(otherProcessCanLock(target));
 }
 
+// A folder of this user that nobody else can write to serves the lock,
+// whoever may read or search it.
+class LinuxInstanceLockMode : public LinuxInstanceLock, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(LinuxInstanceLockMode, AFolderOnlyThisUserCanWriteServesTheLock)
+{
+    const QString folder = qstr(dir) + QStringLiteral("/lock");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), GetParam()), 0);
+    Platform::LinuxInstanceLock first(folder);
+    Platform::LinuxInstanceLock second(folder);
+
+    EXPECT_EQ(first.folder(), folder);
+    EXPECT_EQ(first.acquire(QStringLiteral("app")), Result::Acquired);
+    EXPECT_EQ(second.acquire(QStringLiteral("app")), Result::HeldElsewhere);
+    EXPECT_FALSE(otherProcessCanLock(first.lockFilePath(QStringLiteral("app"))));
+    EXPECT_EQ(second.segmentKey(QStringLiteral("app")),
+        folder + QStringLiteral("/app-") + QString::number(::geteuid()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LinuxInstanceLockMode, ::testing::Values(0711, 0750, 0755),
+    [](const auto& info) { return "Mode0" + QString::number(info.param, 8).toStdString(); });
+
 struct FolderCase {
     const char* name;
     // Makes the folder under the test's folder and returns it.
     QString (*make)(const QString& base);
 };
+
+// A folder under base with the given mode.
+QString folderWithMode(const QString& base, mode_t mode)
+{
+    const QString path = base + QStringLiteral("/folder");
+    QDir().mkdir(path);
+    ::chmod(path.toLocal8Bit().constData(), mode);
+    return path;
+}
 
 class LinuxInstanceLockFolder : public LinuxInstanceLock, public ::testing::WithParamInterface<FolderCase> {};
 
@@ -268,13 +320,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, LinuxInstanceLockFolder,
                 file.open(QIODevice::WriteOnly);
                 return file.fileName();
             }},
-        FolderCase{"OpenToOthers",
-            [](const QString& base) {
-                const QString path = base + QStringLiteral("/open");
-                QDir().mkdir(path);
-                ::chmod(path.toLocal8Bit().constData(), 0755);
-                return path;
-            }}),
+        FolderCase{"WritableByGroup", [](const QString& base) { return folderWithMode(base, 0770); }},
+        FolderCase{"WritableByOthers", [](const QString& base) { return folderWithMode(base, 0703); }},
+        FolderCase{"WritableByAllWithTheStickyBit", [](const QString& base) { return folderWithMode(base, 01777); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

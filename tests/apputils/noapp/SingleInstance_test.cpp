@@ -122,6 +122,24 @@ TEST_F(SingleInstance, ASecondServerIsALaterInstance)
     EXPECT_EQ(second.readLine(lineTimeout), "LATER");
 }
 
+// A home on SMB or a FAT disk, or one restored from a copy, shows the lock's
+// folder as 0755; others cannot write there, so it serves as one made 0700.
+TEST_F(SingleInstance, AFolderOthersCanReadButNotWriteKeepsOneFirstInstance)
+{
+    const boost::filesystem::path folder = segmentKeyFile().parent_path();
+    boost::filesystem::create_directories(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ChildProcess first(serve());
+    ASSERT_EQ(first.readLine(lineTimeout), "FIRST");
+
+    ChildProcess second(serve());
+    EXPECT_EQ(second.readLine(lineTimeout), "LATER");
+    second.closeInput();
+    EXPECT_EQ(second.wait(exitTimeout), 0);
+    EXPECT_EQ(runToEnd(send("opened"), {}, exitTimeout), 0);
+    EXPECT_EQ(first.readLine(lineTimeout), "opened");
+}
+
 // The lock guards what lives under the home, so a start of another session
 // (cron, su without a login, a second login) that shares the home is a later
 // instance whatever its runtime folder; another home is another state.
