@@ -147,6 +147,14 @@ void Application::setSingleInstance(const QString& key, bool installMessageHandl
         joinLockHolder();
         return;
     case Platform::InstanceLock::Result::Unavailable:
+        if (sharedMemory.nativeKey().isEmpty()) {
+            // No folder for the segment's key either: nothing can tell.
+            logWriter().warning(QStringLiteral("No instance lock and no segment for \"%1\": this start cannot tell whether "
+                                               "another instance runs and goes on as the first")
+                                    .arg(key));
+            startAsFirst(false);
+            return;
+        }
         logWriter().warning(QStringLiteral("No instance lock for \"%1\": only the shared memory tells instances apart").arg(key));
         if (Platform::systemVSegmentCreator(sharedMemory.nativeKey()) == Platform::SegmentCreator::Ended)
             startAsFirst(replaceSegment());

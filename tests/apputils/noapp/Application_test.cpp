@@ -318,6 +318,26 @@ TEST_F(Application, WithoutTheLockOrASegmentTheProcessStartsAsTheFirstInstance)
     EXPECT_EQ(capture.count("No instance lock for \"key\""), 1u);
 }
 
+// Without a folder for the segment's key there is no segment to ask: the
+// start goes on as the first and says that it cannot tell.
+TEST_F(Application, WithoutTheLockOrASegmentKeyTheStartSaysItCannotTell)
+{
+    Platform::FakeInstanceLock& lock = useFakeLock(Result::Unavailable);
+    lock.segmentFolder.clear();
+    lumora::test::LogCapture capture;
+
+    app->setSingleInstance(QStringLiteral("key"), true);
+
+    EXPECT_FALSE(app->isAnotherInstanceRunning());
+    EXPECT_TRUE(app->findChildren<QTimer*>().isEmpty());
+    const auto warnings = capture.containing("No instance lock and no segment for \"key\": this start cannot tell whether "
+                                             "another instance runs and goes on as the first");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].severity, severity_level::warning);
+    EXPECT_EQ(capture.count("only the shared memory tells instances apart"), 0u);
+    EXPECT_EQ(capture.count("[From QtDebugMsg] Unable to create single instance. (:0, )"), 1u);
+}
+
 struct LateSegmentCase {
     const char* name;
     // The holder finds a key file without a segment and makes a new file
