@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QList>
 #include <QMimeData>
 #include <QUrl>
@@ -220,6 +221,35 @@ void openUrl(const QString& text)
     QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
 }
 
+// The bytes of the clipboard's picture in the first format offered of those
+// Qt's readers name: PNG first, as Qt takes it, PostScript (which the
+// decoder refuses) last. Never decoded here: Qt's imageData() would run
+// every reader on them in this process, PostScript's interpreter among them.
+QByteArray clipboardPicture(const QMimeData& data)
+{
+    const QStringList offered = data.formats();
+    QStringList order{QStringLiteral("image/png")};
+    QStringList postScript;
+    const QList<QByteArray> readers = QImageReader::supportedImageFormats();
+    for (const QByteArray& reader : readers) {
+        const QString format = QString::fromLatin1(reader.toLower());
+        const QString name = QStringLiteral("image/") + format;
+        if (format == QLatin1String("eps") || format == QLatin1String("epsf") || format == QLatin1String("epsi"))
+            postScript << name;
+        else if (!order.contains(name))
+            order << name;
+    }
+    order << postScript;
+    for (const QString& name : qAsConst(order)) {
+        if (!offered.contains(name))
+            continue;
+        const QByteArray bytes = data.data(name);
+        if (!bytes.isEmpty())
+            return bytes;
+    }
+    return QByteArray();
+}
+
 template <class Getter>
 void openLink(Getter getter)
 {
@@ -282,13 +312,14 @@ bool Main::addItem(const QString& path, const QString&, bool isLast)
     return listItem(MediaItem::create(path, settings_, advancedSettings_, thumbnailProvider_, listedOutputs()));
 }
 
-bool Main::addImageItem(const QImage& image, const QString&, bool isLast)
+bool Main::addImageItem(const QByteArray& bytes, const QString&, bool isLast)
 {
     if (isLast) {
         if (Feedback::Advertisement* advertisement = Feedback::Advertisement::instance())
             advertisement->retreive(QString());
     }
-    return listItem(MediaItem::create(image, settings_, advancedSettings_, thumbnailProvider_, listedOutputs()));
+    return listItem(
+        MediaItem::createPasted(bytes, settings_, advancedSettings_, thumbnailProvider_, listedOutputs()));
 }
 
 bool Main::listItem(const QSharedPointer<MediaItem>& item)
@@ -596,8 +627,9 @@ void Main::pasteFromClipboard()
         addItemsFromUrls(QVariant::fromValue(data->urls()), source);
         return;
     }
-    if (data->hasImage())
-        addImageItem(qvariant_cast<QImage>(data->imageData()), source, true);
+    const QByteArray picture = clipboardPicture(*data);
+    if (!picture.isEmpty())
+        addImageItem(picture, source, true);
 }
 
 void Main::showSite()

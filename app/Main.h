@@ -78,7 +78,8 @@ public:
     // One new item at the front of the list; with isLast the advertisement
     // feed is asked too. Both return true.
     bool addItem(const QString& path, const QString& source, bool isLast);
-    bool addImageItem(const QImage& image, const QString& source, bool isLast);
+    // bytes: a pasted picture as the clipboard holds it, decoded as a file's are.
+    bool addImageItem(const QByteArray& bytes, const QString& source, bool isLast);
 
     QQuickImageProvider* thumbnailProvider() const;
     QQuickImageProvider* bannerProvider() const;

@@ -105,6 +105,12 @@ bool isRegularFile(const QString& path)
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// The first bytes of PostScript, plain or in a DOS EPS wrapper.
+bool isPostScriptHead(const QByteArray& bytes)
+{
+    return bytes.startsWith("%!PS") || bytes.startsWith(QByteArray("\xC5\xD0\xD3\xC6", 4));
+}
+
 // PostScript would start an interpreter in Qt's readers: refused by suffix
 // and by its first bytes, whatever the suffix. A read of them that fails
 // leaves it unknown: false, with error set to the system's text of it.
@@ -125,8 +131,7 @@ bool isPostScript(const QString& path, const QString& extension, QString& error)
             error = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
-    const QByteArray head(bytes, sizeof bytes);
-    return head == QByteArrayLiteral("%!PS") || head == QByteArray("\xC5\xD0\xD3\xC6", 4);
+    return isPostScriptHead(QByteArray(bytes, sizeof bytes));
 }
 
 int channelsOf(QImage::Format format)
@@ -209,6 +214,53 @@ void convertForEngine(QImage& image, EnginePixels pixels, int outputType)
     image = image.convertToFormat(QImage::Format_RGB888);
 }
 
+// Decodes the request for the output; true when the picture came and the
+// engine takes it, its pixels in preview and engineImage.
+bool decodeInput(Picture::DecodeRequest& request, const QString& name, int outputType, QImage& preview,
+    lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding,
+    uint64_t& fileBytes)
+{
+    request.timeLimit = decoding.timeLimit;
+    request.engineOutput = outputType;
+    request.lossless = losslessHint.value_or(false);
+    request.engineCoding = decoding.coding;
+    // The engine writes one frame: an animated picture kept in its own type
+    // would come out as its first frame. Its type is the one the decoder's
+    // reader reads, which a misnamed file's suffix does not tell.
+    request.refuseAnimation = decoding.keepsInputType ? Picture::DecodeRequest::RefuseAnimation::Every
+                                                      : Picture::DecodeRequest::RefuseAnimation::OfOutputType;
+    Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
+    decoding.slot = std::move(result.slot);
+    switch (result.outcome) {
+    case Picture::DecodeResult::Outcome::Decoded: {
+        // Counted before a pixel is converted: the rules could not tell
+        // whether the picture is gray or has alpha.
+        const QString refusal =
+            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, name);
+        if (!refusal.isEmpty()) {
+            Base::Log().warning(QStringLiteral("MediaItem"), refusal);
+            return false;
+        }
+        preview = result.frames.front();
+        engineImage = toEngineImage(preview, outputType, losslessHint);
+        fileBytes = result.fileBytes;
+        return true;
+    }
+    case Picture::DecodeResult::Outcome::Refused:
+        decoding.animated = result.animation == Picture::DecodeResult::Animation::Several
+            || result.animation == Picture::DecodeResult::Animation::Unknown;
+        Base::Log().warning(QStringLiteral("MediaItem"), result.message);
+        break;
+    case Picture::DecodeResult::Outcome::Failed:
+    case Picture::DecodeResult::Outcome::Undecodable:
+        Base::Log().warning(QStringLiteral("MediaItem"), result.message);
+        break;
+    case Picture::DecodeResult::Outcome::Cancelled:
+        break;
+    }
+    return false;
+}
+
 } // namespace
 
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
@@ -228,47 +280,27 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     request.fd = ::fileno(file.get());
     request.name = path;
     request.inputType = inputType;
-    request.timeLimit = decoding.timeLimit;
-    request.engineOutput = outputType;
-    request.lossless = losslessHint.value_or(false);
-    request.engineCoding = decoding.coding;
-    // The engine writes one frame: an animated picture kept in its own type
-    // would come out as its first frame. Its type is the one the decoder's
-    // reader reads, which a misnamed file's suffix does not tell.
-    request.refuseAnimation = decoding.keepsInputType ? Picture::DecodeRequest::RefuseAnimation::Every
-                                                      : Picture::DecodeRequest::RefuseAnimation::OfOutputType;
-    Picture::DecodeResult result = decoding.decoder.decode(request, decoding.admit, decoding.cancel);
-    decoding.slot = std::move(result.slot);
-    switch (result.outcome) {
-    case Picture::DecodeResult::Outcome::Decoded: {
-        // Counted before a pixel is converted: the rules could not tell
-        // whether the picture is gray or has alpha.
-        const QString refusal =
-            engineImageRefusal(result.frames.front(), outputType, losslessHint, decoding.coding, Base::Log::oneLine(path));
-        if (!refusal.isEmpty()) {
-            Base::Log().warning(QStringLiteral("MediaItem"), refusal);
-            break;
-        }
-        preview = result.frames.front();
-        engineImage = toEngineImage(preview, outputType, losslessHint);
-        // The picture is of the bytes the decoder read, which a file still
-        // being written had more of than when it was opened here.
-        decoding.inputBytes = result.fileBytes;
-        break;
-    }
-    case Picture::DecodeResult::Outcome::Refused:
-        decoding.animated = result.animation == Picture::DecodeResult::Animation::Several
-            || result.animation == Picture::DecodeResult::Animation::Unknown;
-        Base::Log().warning(QStringLiteral("MediaItem"), result.message);
-        break;
-    case Picture::DecodeResult::Outcome::Failed:
-    case Picture::DecodeResult::Outcome::Undecodable:
-        Base::Log().warning(QStringLiteral("MediaItem"), result.message);
-        break;
-    case Picture::DecodeResult::Outcome::Cancelled:
-        break;
-    }
+    // The picture is of the bytes the decoder read, which a file still
+    // being written had more of than when it was opened here.
+    uint64_t fileBytes = 0;
+    if (decodeInput(request, Base::Log::oneLine(path), outputType, preview, engineImage, losslessHint, decoding,
+            fileBytes))
+        decoding.inputBytes = fileBytes;
     return true;
+}
+
+void loadPastedImage(const QByteArray& bytes, int outputType, QImage& preview, lumora::image::Image& engineImage,
+    boost::optional<bool> losslessHint, InputDecoding& decoding)
+{
+    Picture::DecodeRequest request;
+    request.bytes = bytes;
+    request.name = QStringLiteral("a pasted picture");
+    request.inputType = Unknown;
+    decoding.inputBytes = 0;
+    // A pasted picture counts as the bytes of its pixels.
+    uint64_t fileBytes = 0;
+    if (decodeInput(request, request.name, outputType, preview, engineImage, losslessHint, decoding, fileBytes))
+        decoding.inputBytes = static_cast<uint64_t>(preview.sizeInBytes());
 }
 
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint)
@@ -329,6 +361,14 @@ QSharedPointer<MediaItem> MediaItem::create(const QImage& image, QSharedPointer<
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
 {
     return QSharedPointer<MakeSharedHelper<MediaItem>>::create(image, std::move(settings),
+        std::move(advancedSettings), std::move(thumbnailProvider), excludedOutputs);
+}
+
+QSharedPointer<MediaItem> MediaItem::createPasted(const QByteArray& bytes, QSharedPointer<Settings> settings,
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
+{
+    return QSharedPointer<MakeSharedHelper<MediaItem>>::create(PastedBytes{bytes}, std::move(settings),
         std::move(advancedSettings), std::move(thumbnailProvider), excludedOutputs);
 }
 
@@ -431,6 +471,30 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
     }
     const QImage preview = image.copy();
     compressImage(preview, toEngineImage(image, choice_.type, choice_.losslessHint));
+}
+
+MediaItem::MediaItem(const PastedBytes& pasted, QSharedPointer<Settings> settings,
+    QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+    QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
+    : settings(std::move(settings))
+    , advancedSettings(std::move(advancedSettings))
+    , thumbnailProvider(std::move(thumbnailProvider))
+{
+    chooseOutput(true);
+    outputExtension_ = this->advancedSettings->extensionName().toLower();
+    outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), QStringLiteral("Pasted Image"),
+        QStringLiteral(".") + outputExtension_, excludedOutputs);
+    if (!hasOutputName() || !validate())
+        return;
+    if (pasted.bytes.isEmpty()) {
+        enterError(InvalidFormatError, QStringLiteral("the pasted picture is empty, not compressed"));
+        return;
+    }
+    if (isPostScriptHead(pasted.bytes)) {
+        enterError(InvalidFormatError, QStringLiteral("PostScript is not read"));
+        return;
+    }
+    startImageCompression(pasted.bytes);
 }
 
 MediaItem::~MediaItem()
@@ -714,7 +778,7 @@ QString MediaItem::weightBucket(uint64_t bytes)
     return QStringLiteral(">=20MB");
 }
 
-void MediaItem::startImageCompression()
+void MediaItem::startImageCompression(const QByteArray& pasted)
 {
     const boost::optional<bool> hint = choice_.losslessHint;
     QPointer<MediaItem> guard(this);
@@ -746,8 +810,8 @@ void MediaItem::startImageCompression()
     const std::chrono::milliseconds timeLimit = decodeTimeLimit();
     const EngineCoding coding = choice_.coding;
     const bool keepsInputType = choice_.selected == SameAsInput;
-    settings->decodeThreads()->start([guard, path, input, output, hint, cancel, decoder, admit, timeLimit, coding,
-                                         keepsInputType] {
+    settings->decodeThreads()->start([guard, path, pasted, input, output, hint, cancel, decoder, admit, timeLimit,
+                                         coding, keepsInputType] {
         if (cancel->cancelled() || guard.isNull())
             return;
         // Nothing thrown leaves the pool's thread, which would end the
@@ -764,14 +828,19 @@ void MediaItem::startImageCompression()
             InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
             decoding.coding = coding;
             decoding.keepsInputType = keepsInputType;
-            readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
+            if (path.isEmpty())
+                loadPastedImage(pasted, output, *preview, *engineImage, hint, decoding);
+            else
+                readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
             slot = std::move(decoding.slot);
             animated = decoding.animated;
             if (readable)
                 inputBytes = decoding.inputBytes;
         } catch (...) {
             Base::Log().warning(QStringLiteral("MediaItem"),
-                QStringLiteral("not decoded (%1): %2").arg(Base::caughtException(), Base::Log::oneLine(path)));
+                QStringLiteral("not decoded (%1): %2")
+                    .arg(Base::caughtException(),
+                        path.isEmpty() ? QStringLiteral("a pasted picture") : Base::Log::oneLine(path)));
             *preview = QImage();
             *engineImage = lumora::image::Image();
         }
@@ -788,8 +857,15 @@ void MediaItem::startImageCompression()
                 }
                 // The target size, the savings and the warning are of the
                 // file decoded, which may have grown since the item was made.
-                if (inputBytes)
+                if (guard->inputFilePath_.isEmpty()) {
+                    // A pasted picture's size is known once it is decoded.
+                    if (inputBytes && *inputBytes != guard->inputBytes_) {
+                        guard->inputBytes_ = *inputBytes;
+                        emit guard->inputSizeChanged();
+                    }
+                } else if (inputBytes) {
                     guard->takeInputBytes(*inputBytes);
+                }
                 if (animated) {
                     guard->enterError(AnimationIsNotSupportedError);
                     return;

@@ -6,6 +6,7 @@
 #include "picture/EnginePixels.h"
 #include "picture/ExtensionType.h"
 
+#include <QByteArray>
 #include <QEnableSharedFromThis>
 #include <QImage>
 #include <QObject>
@@ -75,6 +76,11 @@ struct InputDecoding {
 // thread.
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding);
+// Decodes pasted bytes as loadInputImage does a file; inputBytes comes back
+// as the size of the picture's pixels once decoded. Blocks: never on the GUI
+// thread.
+void loadPastedImage(const QByteArray& bytes, int outputType, QImage& preview, lumora::image::Image& engineImage,
+    boost::optional<bool> losslessHint, InputDecoding& decoding);
 // Converts a copy of the image for the output type and copies its pixels.
 lumora::image::Image toEngineImage(QImage image, int outputType, boost::optional<bool> losslessHint);
 // Empty when the engine takes the picture converted for the output type and
@@ -139,7 +145,13 @@ public:
     static QSharedPointer<MediaItem> create(const QString& inputPath, QSharedPointer<Settings> settings,
         QSharedPointer<AdvancedCompressingSettings> advancedSettings,
         QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+    // A picture already decoded in this process, handed to the engine at once.
     static QSharedPointer<MediaItem> create(const QImage& image, QSharedPointer<Settings> settings,
+        QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+        QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+    // A picture pasted as the clipboard's bytes, decoded by the picture
+    // decoder as a file is.
+    static QSharedPointer<MediaItem> createPasted(const QByteArray& bytes, QSharedPointer<Settings> settings,
         QSharedPointer<AdvancedCompressingSettings> advancedSettings,
         QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
 
@@ -234,6 +246,12 @@ protected:
     MediaItem(const QImage& image, QSharedPointer<Settings> settings,
         QSharedPointer<AdvancedCompressingSettings> advancedSettings,
         QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
+    struct PastedBytes {
+        QByteArray bytes;
+    };
+    MediaItem(const PastedBytes& pasted, QSharedPointer<Settings> settings,
+        QSharedPointer<AdvancedCompressingSettings> advancedSettings,
+        QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs = {});
 
 private:
     // What the settings said of the output when the item was made: every
@@ -262,7 +280,8 @@ private:
     // False, the item failed, when the folder gave no usable output name or
     // may not be the folder chosen.
     bool hasOutputName();
-    void startImageCompression();
+    // Decodes the input file, or the pasted bytes when there are some.
+    void startImageCompression(const QByteArray& pasted = QByteArray());
     // The slot, when the picture holds one of the decode queue, is given
     // back when the engine's task ends.
     void compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot = {});

@@ -3,15 +3,22 @@
 #include "FileAccessChecks.h"
 #include "MainFixture.h"
 
+#include "lumora/image/DecodeLimit.h"
+#include "gui/ListModelWithIndex.h"
+#include "picture/ExtensionType.h"
+
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -28,6 +35,55 @@ using ViewModel::MediaItem;
 
 namespace {
 
+// A picture on the system clipboard as Qt's platform mime data serves
+// another program's: its bytes under the names offered, and the picture
+// imageData() asks for decoded from them in this process, in the first of
+// Qt's reader formats offered (PNG first).
+class ClipboardPicture : public QMimeData {
+public:
+    explicit ClipboardPicture(QList<QPair<QString, QByteArray>> offered)
+        : offered_(std::move(offered))
+    {
+    }
+    QStringList formats() const override
+    {
+        QStringList names;
+        for (const auto& entry : offered_)
+            names << entry.first;
+        return names << QStringLiteral("application/x-qt-image");
+    }
+    bool hasFormat(const QString& name) const override { return formats().contains(name); }
+
+protected:
+    QVariant retrieveData(const QString& name, QVariant::Type type) const override
+    {
+        if (name != QLatin1String("application/x-qt-image"))
+            return bytes(name);
+        QStringList order{QStringLiteral("image/png")};
+        for (const QByteArray& format : QImageReader::supportedImageFormats())
+            order << QStringLiteral("image/") + QString::fromLatin1(format);
+        for (const QString& format : order) {
+            const QByteArray found = bytes(format);
+            if (!found.isEmpty())
+                return type == QVariant::ByteArray ? QVariant(found) : QVariant(QImage::fromData(found));
+        }
+        return QVariant();
+    }
+
+private:
+    QByteArray bytes(const QString& name) const
+    {
+        for (const auto& entry : offered_)
+            if (entry.first == name)
+                return entry.second;
+        return QByteArray();
+    }
+    QList<QPair<QString, QByteArray>> offered_;
+};
+
+const QByteArray postScript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                              "newpath 10 10 moveto 90 90 lineto stroke\nshowpage\n";
+
 class MainAddTest : public MainFixture {
 protected:
     void SetUp() override
@@ -39,8 +95,39 @@ protected:
     {
         QGuiApplication::clipboard()->clear();
         MainFixture::TearDown();
+        if (!savedPath.isNull())
+            qputenv("PATH", savedPath);
+        lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes);
+        MediaItem::setDecodeHookForTesting({});
     }
     static void putOnClipboard(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data); }
+    static QByteArray encoded(const QImage& image, const char* format)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format)) << format;
+        return bytes;
+    }
+    // Puts a Ghostscript first on PATH that only notes it was run, at the
+    // path returned.
+    QString fakeGhostscript()
+    {
+        const QString folder = QString::fromStdString(files.str()) + "/bin";
+        const QString mark = QString::fromStdString(files.str()) + "/gs-ran";
+        QDir().mkpath(folder);
+        QFile script(folder + "/gs");
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat > /dev/null\necho ran >> '" + QFile::encodeName(mark) + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(folder) + ":" + savedPath);
+        return mark;
+    }
+    QByteArray savedPath;
+    // Pasted pictures have no type of their own to keep.
+    void writePng() { main->advancedCompressingSettings()->extensionTypeList()->setIndex(ViewModel::Png); }
     // Puts a picture under the raw bytes of a name inside the folder.
     void writeImageAtBytes(const QString& folder, const QByteArray& name, int seed) const
     {
@@ -368,9 +455,7 @@ TEST_F(MainAddTest, ClipboardUrlsAddTheirFilesEvenBesideOtherText)
 
 TEST_F(MainAddTest, ClipboardImageAddsOnePastedItemWithoutAnAddEvent)
 {
-    auto* data = new QMimeData;
-    data->setImageData(picture(4));
-    putOnClipboard(data);
+    putOnClipboard(new ClipboardPicture({{"image/png", encoded(picture(4), "PNG")}}));
     main->pasteFromClipboard();
     ASSERT_EQ(main->itemsCount(), 1);
     EXPECT_TRUE(items().at(0)->inputFilePath().isEmpty());
@@ -389,10 +474,103 @@ TEST_F(MainAddTest, EmptyClipboardAddsNothing)
 
 TEST_F(MainAddTest, TwoPastedImagesGetTwoOutputs)
 {
-    main->addImageItem(picture(1), QStringLiteral("ctrlv"), true);
-    main->addImageItem(picture(2), QStringLiteral("ctrlv"), true);
+    main->addImageItem(encoded(picture(1), "PNG"), QStringLiteral("ctrlv"), true);
+    main->addImageItem(encoded(picture(2), "PNG"), QStringLiteral("ctrlv"), true);
     ASSERT_EQ(main->itemsCount(), 2);
     EXPECT_NE(items().at(0)->outputFilePath(), items().at(1)->outputFilePath());
+}
+
+// PostScript on the clipboard, under its own name or a picture's, is never
+// handed to Qt's readers here, whose PostScript reader runs Ghostscript in
+// the window's process: the item fails with its line.
+TEST_F(MainAddTest, PastedPostScriptFailsWithoutRunningGhostscript)
+{
+    const QString ran = fakeGhostscript();
+    writePng();
+    const struct {
+        const char* name;
+        const char* format;
+    } cases[] = {
+        {"under a PNG's name", "image/png"},
+        {"under its own name", "image/eps"},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        const std::size_t before = log.containing("PostScript is not read: a pasted picture").size();
+        putOnClipboard(new ClipboardPicture({{c.format, postScript}}));
+        main->pasteFromClipboard();
+        ASSERT_EQ(main->itemsCount(), 1) << c.name;
+        const auto item = items().at(0);
+        ASSERT_TRUE(waitUntil([&] { return isFinal(item); })) << c.name;
+        EXPECT_EQ(item->state(), MediaItem::ErrorState) << c.name;
+        EXPECT_EQ(item->error(), MediaItem::InvalidFormatError) << c.name;
+        EXPECT_EQ(log.containing("PostScript is not read: a pasted picture").size(), before + 1) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(ran)) << c.name;
+    }
+}
+
+// A pasted picture is decoded as a file is, in the picture decoder under
+// its limits; the clipboard's PNG is taken first, PostScript last.
+TEST_F(MainAddTest, PastedPictureIsDecodedByThePictureDecoder)
+{
+    const QString ran = fakeGhostscript();
+    writePng();
+    const QImage small = picture(5).copy(0, 0, 20, 10);
+    const struct {
+        const char* name;
+        QList<QPair<QString, QByteArray>> offered;
+        uint64_t decodeLimit;
+        uint64_t inputBytes; // 0: refused past the decode limit
+    } cases[] = {
+        {"a PNG", {{"image/png", encoded(picture(4), "PNG")}}, 0, 48 * 40 * 4},
+        {"a PNG before a BMP", {{"image/bmp", encoded(small, "BMP")}, {"image/png", encoded(picture(4), "PNG")}}, 0,
+            48 * 40 * 4},
+        {"a JPEG before PostScript", {{"image/eps", postScript}, {"image/jpeg", encoded(small, "JPEG")}}, 0,
+            20 * 10 * 4},
+        {"a PNG past the decode limit", {{"image/png", encoded(picture(4), "PNG")}}, 4096, 0},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        lumora::image::setMaxDecodedBytes(c.decodeLimit ? c.decodeLimit : lumora::image::kDefaultMaxDecodedBytes);
+        std::atomic<int> decodes{0};
+        MediaItem::setDecodeHookForTesting([&](const QString&) { ++decodes; });
+        putOnClipboard(new ClipboardPicture(c.offered));
+        main->pasteFromClipboard();
+        ASSERT_EQ(main->itemsCount(), 1) << c.name;
+        const auto item = items().at(0);
+        ASSERT_TRUE(waitUntil([&] { return item->state() != MediaItem::InitState; })) << c.name;
+        EXPECT_EQ(decodes, 1) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(ran)) << c.name;
+        if (c.inputBytes == 0) {
+            EXPECT_EQ(item->state(), MediaItem::ErrorState) << c.name;
+            EXPECT_EQ(item->error(), MediaItem::InvalidFormatError) << c.name;
+            EXPECT_EQ(log.containing("48 x 40 pixels exceed the decode limit, not read: a pasted picture").size(), 1u)
+                << c.name;
+        } else {
+            EXPECT_EQ(item->state(), MediaItem::CompressState) << c.name;
+            EXPECT_EQ(item->inputBytes(), c.inputBytes) << c.name;
+        }
+    }
+    MediaItem::setDecodeHookForTesting({});
+}
+
+// The honest pasted picture is still compressed whole.
+TEST_F(MainAddTest, PastedPngIsCompressed)
+{
+    main.reset();
+    makeMain(true);
+    writePng();
+    std::atomic<int> decodes{0};
+    MediaItem::setDecodeHookForTesting([&](const QString&) { ++decodes; });
+    putOnClipboard(new ClipboardPicture({{"image/png", encoded(picture(4), "PNG")}}));
+    main->pasteFromClipboard();
+    ASSERT_EQ(main->itemsCount(), 1);
+    ASSERT_TRUE(waitAllFinal());
+    const auto item = items().at(0);
+    EXPECT_TRUE(item->state() == MediaItem::DoneState || item->state() == MediaItem::WarningState);
+    EXPECT_EQ(decodes, 1);
+    EXPECT_EQ(QImage(item->outputFilePath()).size(), QSize(48, 40));
+    MediaItem::setDecodeHookForTesting({});
 }
 
 } // namespace
