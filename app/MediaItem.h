@@ -66,14 +66,14 @@ struct InputDecoding {
     bool animated = false;
 };
 
-// Decodes the input in a decoder process: HEIC/HEIF (by name, or as Qt's
-// reader finds it) through the SDK's decoder, everything else through Qt's
-// image reader. A picture whose declared size exceeds the decode limit, or
-// whose reader cannot tell its size before decoding, is not decoded; nor is
-// one that takes more memory or time than it is given, or whose reader
-// ends. False when the path cannot be opened as a regular file; a picture
-// that cannot be decoded leaves the preview null. Blocks: never on the GUI
-// thread.
+// Decodes the input in a decoder process: HEIF (named so and not surely
+// another format, or as Qt's reader finds it) through the SDK's decoder,
+// everything else through Qt's image reader. A picture whose declared size
+// exceeds the decode limit, or whose reader cannot tell its size before
+// decoding, is not decoded; nor is one that takes more memory or time than it
+// is given, or whose reader ends. False when the path cannot be opened as a
+// regular file; a picture that cannot be decoded leaves the preview null.
+// Blocks: never on the GUI thread.
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding);
 // Decodes pasted bytes as loadInputImage does a file; inputBytes comes back

@@ -29,7 +29,8 @@ enum class RefuseAnimation : quint8 { None = 0, Every = 1, OfOutputType = 2 };
 
 struct Measure {
     QString name;
-    // The item's type (ViewModel::ExtensionType): HEIC goes by the suffix.
+    // The item's type (ViewModel::ExtensionType), by its suffix: a hint, the
+    // content decides (see PictureBound::read).
     qint32 inputType = 0;
     bool autoTransform = true;
     // Feed pictures: the area drawn, empty for the picture's own size.

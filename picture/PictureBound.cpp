@@ -428,7 +428,10 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
             bound.animation_ = Animation::Still;
         return bound;
     };
-    if (inputType == Heic)
+    // A name of HEIF is a hint like any other: content that is surely not
+    // HEIF goes to the reader that takes it, as for any misnamed file.
+    const bool namedHeif = inputType == Heic;
+    if (namedHeif && lumora::image::lumheif::mayBeHeif(file))
         return still(heif(file, path));
     PictureFile picture;
     if (!picture.openAt(::fileno(file), path, bytes))
@@ -436,7 +439,9 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     QImageReader reader;
     picture.readWith(reader);
     const QByteArray format = reader.format().toLower();
-    if (format == "heif" || format == "heic")
+    // libheif reads some files its check of the first bytes does not know:
+    // one named HEIF that no reader takes is left to it.
+    if (format == "heif" || format == "heic" || (namedHeif && format.isEmpty()))
         return still(heif(file, path));
     PictureBound bound = byFormat(picture.device(), reader, format, path);
     // The type is the one of the format this reader reads, which the decode's

@@ -36,10 +36,13 @@ public:
     };
 
     // The picture in the open regular file, whose descriptor is read from
-    // its start; inputType is the item's (HEIC by suffix), path names the
-    // file in the refusal. engineOutput: the output type the picture is
-    // converted for and handed to the engine in (0: none), lossless for a
-    // PNG kept lossless, coding how the engine encodes it; a picture the
+    // its start; inputType is the item's (by suffix), path names the file in
+    // the refusal. A file named HEIC goes to the engine's HEIF decoder unless
+    // libheif finds its start surely another format and a reader takes it;
+    // any other goes to the reader that takes its content, the engine's HEIF
+    // decoder when that is Qt's HEIF reader. engineOutput: the output type the
+    // picture is converted for and handed to the engine in (0: none), lossless
+    // for a PNG kept lossless, coding how the engine encodes it; a picture the
     // engine cannot take converted and coded so, whatever its colours, is
     // refused. bytes, when not null, are the file's, read whole
     // (PictureFile::readSmall): the readers read them.

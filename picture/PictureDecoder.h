@@ -42,7 +42,8 @@ struct DecodeRequest {
     QByteArray bytes;
     // Names the picture in the log lines.
     QString name;
-    // The item's type (ViewModel::ExtensionType): HEIC goes by the suffix.
+    // The item's type (ViewModel::ExtensionType), by its suffix: a hint, the
+    // content decides (see PictureBound::read).
     int inputType = 0;
     bool autoTransform = true;
     // The area the picture is drawn over, empty for its own size; cover:

@@ -173,6 +173,33 @@ TEST_F(ComparePictureProviderTest, HeifNamedJpegIsDecodedAsHeif)
     EXPECT_EQ(shown.image.size(), QSize(64, 48)) << shown.error.toStdString();
 }
 
+// A JPEG named .HEIC (as phones and exports hand them out) is shown by its
+// content's reader, a HEIF so named by the engine's HEIF decoder: also one
+// whose main brand libheif's check of the first bytes does not know.
+TEST_F(ComparePictureProviderTest, PictureNamedHeifIsDecodedByItsContent)
+{
+    QByteArray otherBrand = honestHeif();
+    otherBrand.replace(8, 4, "MiHE");
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"photo.heic", encoded(filled(40, 30, QColor(40, 120, 200)), "JPEG"), QSize(40, 30)},
+        {"PHOTO.HEIF", encoded(filled(40, 30, QColor(40, 120, 200)), "JPEG"), QSize(40, 30)},
+        {"drawing.heic", honestPng(), QSize(400, 300)},
+        {"real.heic", honestHeif(), QSize(64, 48)},
+        {"brand.heic", otherBrand, QSize(64, 48)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Shown shown = show(urlOf(write(QString::fromLatin1(c.file), c.bytes)));
+        ASSERT_TRUE(shown.finished);
+        EXPECT_EQ(shown.image.size(), c.size) << shown.error.toStdString();
+    }
+}
+
 struct RefusedCase {
     const char* name;
     const char* file;

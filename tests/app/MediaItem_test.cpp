@@ -406,6 +406,51 @@ TEST_F(MediaItemTest, EveryReadFormatTellsItsSizeAndCompresses)
     EXPECT_EQ(log.count("cannot tell the size before decoding"), 0u);
 }
 
+// Phones and cloud exports hand out JPEGs still named .HEIC: a picture named
+// HEIF whose content is another format is read by that content's reader.
+// Kept as its type, it is written as the type its name says, as any
+// misnamed input is.
+TEST_F(MediaItemTest, PictureNamedHeifIsReadByItsContent)
+{
+    auto settings = realSettings();
+    struct Case {
+        const char* name;
+        const char* format;
+        int output;
+        // The output's first bytes.
+        QByteArray start;
+    };
+    const QByteArray jpeg("\xFF\xD8\xFF", 3);
+    const Case cases[] = {
+        {"photo.heic", "JPEG", ViewModel::Jpeg, jpeg},
+        {"PHOTO.HEIF", "JPEG", ViewModel::Jpeg, jpeg},
+        {"drawing.heic", "PNG", ViewModel::Png, QByteArray("\x89PNG", 4)},
+        {"kept.heic", "JPEG", ViewModel::SameAsInput, QByteArray("\0\0\0\x1C" "ftypheic", 12)},
+    };
+    // Written at full quality, and HEIC written lossy: each output is
+    // smaller, none a warning.
+    settings->setHeicIsLossless(false);
+    QImage image(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / 400, y * 255 / 300, 120));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.output);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, c.format, 100));
+        auto item = make(writeBytes(c.name, bytes), settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        QFile written(item->outputFilePath());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << item->outputFilePath().toStdString();
+        EXPECT_EQ(written.read(c.start.size()), c.start);
+    }
+    EXPECT_EQ(log.count("the HEIF decoder refused it"), 0u);
+}
+
 TEST_F(MediaItemTest, ValidationTable)
 {
     auto settings = fakeSettings();

@@ -9,7 +9,10 @@
 #include "lumora/image/Image.h"
 #include "lumora/image/lumheif/Codec.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QTemporaryFile>
 #include <QVector>
 
@@ -157,6 +160,58 @@ TEST(PictureBound, HeifCountsItsFileWhole)
             boundOf(heic + freeBox, whole, ViewModel::Heic, QStringLiteral("picture.heic"));
         ASSERT_EQ(followed.decoder(), PictureBound::Decoder::Heif) << followed.refusal().toStdString();
         EXPECT_EQ(followed.footprint(), alone.footprint() + freeBytes);
+    }
+}
+
+// A name of HEIF is a hint: content libheif finds surely another format goes
+// to the reader that takes it (phones and exports hand out JPEGs named
+// .HEIC); HEIF under any name, and what no reader takes, go to the engine's
+// HEIF decoder.
+TEST(PictureBound, NamedHeifGoesToTheReaderOfItsContent)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto encoded =
+        codec.encode(lumora::image::Image(std::vector<uint8_t>(64 * 48 * 3, 90), 64, 48, 64 * 3, 3), 80);
+    const QByteArray heic(reinterpret_cast<const char*>(encoded.data()), static_cast<int>(encoded.size()));
+    ASSERT_EQ(heic.mid(4, 8), QByteArray("ftypheic"));
+    // A main brand libheif's check of the first bytes does not know; libheif
+    // reads the file by its compatible brands.
+    QByteArray otherBrand = heic;
+    otherBrand.replace(8, 4, "MiHE");
+    const auto picture = [](const char* format) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(QColor(30, 90, 160));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(image.save(&buffer, format));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        int inputType;
+        QByteArray bytes;
+        PictureBound::Decoder decoder;
+    };
+    using D = PictureBound::Decoder;
+    const Case cases[] = {
+        {"photo.heic", ViewModel::Heic, picture("JPEG"), D::Qt},
+        {"PHOTO.HEIF", ViewModel::Heic, picture("JPEG"), D::Qt},
+        {"drawing.heic", ViewModel::Heic, picture("PNG"), D::Qt},
+        {"photo.heic", ViewModel::Heic, heic, D::Heif},
+        {"photo.jpg", ViewModel::Jpeg, heic, D::Heif},
+        {"brand.heic", ViewModel::Heic, otherBrand, D::Heif},
+        {"text.heic", ViewModel::Heic, QByteArray(300, 'x'), D::Heif},
+        {"short.heic", ViewModel::Heic, QByteArray("\0\0\0", 3), D::Heif},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (whole ? ", read whole" : ", from the file"));
+            const PictureBound bound = boundOf(c.bytes, whole, c.inputType, QString::fromLatin1(c.name));
+            EXPECT_EQ(bound.decoder(), c.decoder) << bound.refusal().toStdString();
+            if (c.decoder == D::Qt)
+                EXPECT_EQ(bound.decodedSize(true), QSize(40, 30));
+        }
     }
 }
 

@@ -303,6 +303,19 @@ Declared declared(FILE* file)
     return found;
 }
 
+bool mayBeHeif(FILE* file)
+{
+    if (!file)
+        return true;
+    // The box size, 'ftyp' and the main brand.
+    uint8_t start[12] = {};
+    std::rewind(file);
+    const size_t got = std::fread(start, 1, sizeof start, file);
+    const bool failed = std::ferror(file) != 0;
+    std::rewind(file);
+    return failed || heif_check_filetype(start, static_cast<int>(got)) != heif_filetype_no;
+}
+
 RawData Codec::encode(const Image& image, boost::optional<int> quality)
 {
     const int channels = image.channels();

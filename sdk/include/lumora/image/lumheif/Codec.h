@@ -52,6 +52,12 @@ struct Declared {
 };
 Declared declared(FILE* file);
 
+// Whether the file may be HEIF: false only when libheif's check of its first
+// bytes (heif_check_filetype) finds no HEIF file there, which it says as well
+// of a file whose main brand it does not know, though it may read one. Bytes
+// too few to tell, or a read that fails, leave it true. Read from the start.
+bool mayBeHeif(FILE* file);
+
 // The libheif image that `Codec::encode` compresses: the pixels copied row by row.
 std::shared_ptr<heif_image> makeHeifImage(const Image& image);
 
