@@ -1,6 +1,7 @@
 #include "gui/FeedPicture.h"
 
 #include "base/Log.h"
+#include "base/qml/PictureNetworkAccessManager.h"
 #include "lumora/http/HttpUtils.h"
 
 #include <QGuiApplication>
@@ -29,6 +30,16 @@ FeedPictureDecoder& decoder()
     const qreal ratio = std::max<qreal>(1, qGuiApp->devicePixelRatio());
     decoder.setHeldCapacity(qint64(FeedPictureDecoder::defaultHeldCapacity * ratio * ratio));
     return decoder;
+}
+
+// Bytes of the address that did not decode (a portal's page answered for
+// the picture) leave the picture cache: the next load fetches it again.
+void forget(QQmlEngine* engine, const QUrl& address, const QByteArray& bytes)
+{
+    if (!engine)
+        return;
+    if (auto* access = qobject_cast<Base::Qml::PictureNetworkAccessManager*>(engine->networkAccessManager()))
+        access->forget(address, bytes);
 }
 
 // Where a frame is drawn, in device pixels.
@@ -332,8 +343,14 @@ void FeedPicture::fetched()
     }
     const auto fit = m_loadedFillMode == PreserveAspectCrop ? FeedPictureDecoder::Fit::cover
                                                             : FeedPictureDecoder::Fit::contain;
+    const QByteArray bytes = reply->readAll();
     m_ticket = decoder().decode(
-        reply->readAll(), m_loadedTarget, fit, [this](FeedPictureDecoder::Frames frames) { decoded(std::move(frames)); },
+        bytes, m_loadedTarget, fit,
+        [this, address = m_loadedSource, bytes](FeedPictureDecoder::Frames frames) {
+            if (frames.images.isEmpty())
+                forget(qmlEngine(this), address, bytes);
+            decoded(std::move(frames));
+        },
         m_replacing ? m_frames.bytes() : 0,
         QString::fromStdString(lumora::http::RedactUrl(m_loadedSource.toString().toStdString())));
 }

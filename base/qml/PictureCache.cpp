@@ -46,6 +46,17 @@ void PictureCache::insert(const QUrl& url, const Picture& picture)
     total_ += size;
 }
 
+void PictureCache::remove(const QUrl& url, const QByteArray& bytes)
+{
+    QMutexLocker lock(&mutex_);
+    const auto found = pictures_.find(url);
+    if (found == pictures_.end() || found->bytes != bytes)
+        return;
+    total_ -= found->bytes.size();
+    pictures_.erase(found);
+    order_.removeOne(url);
+}
+
 qint64 PictureCache::totalBytes() const
 {
     QMutexLocker lock(&mutex_);

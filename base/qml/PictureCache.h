@@ -31,6 +31,9 @@ public:
     std::optional<Picture> find(const QUrl& url);
     // A picture larger than the whole capacity is not kept.
     void insert(const QUrl& url, const Picture& picture);
+    // Drops the picture kept for the address if it holds these bytes (one
+    // fetched since stays).
+    void remove(const QUrl& url, const QByteArray& bytes);
     qint64 totalBytes() const;
 
 private:

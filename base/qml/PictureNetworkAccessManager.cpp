@@ -1,5 +1,6 @@
 #include "base/qml/PictureNetworkAccessManager.h"
 
+#include "base/qml/PictureCache.h"
 #include "base/qml/PictureReply.h"
 
 namespace Base::Qml {
@@ -15,6 +16,11 @@ PictureNetworkAccessManager::PictureNetworkAccessManager(
 }
 
 PictureNetworkAccessManager::~PictureNetworkAccessManager() = default;
+
+void PictureNetworkAccessManager::forget(const QUrl& url, const QByteArray& bytes)
+{
+    cache_.remove(url, bytes);
+}
 
 QNetworkReply* PictureNetworkAccessManager::createRequest(
     Operation operation, const QNetworkRequest& request, QIODevice* /*outgoingData*/)

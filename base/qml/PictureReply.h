@@ -22,7 +22,8 @@ class PictureCache;
 // limit, counted from the request, fails. The reply finishes with the whole
 // picture or with an error and never names a redirect target, so a view
 // cannot be led anywhere else. Fetched pictures go into the cache, which
-// answers the same address later.
+// answers the same address later, until their decoder refuses them
+// (PictureNetworkAccessManager::forget).
 class PictureReply : public QNetworkReply {
     Q_OBJECT
 public:

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -497,6 +498,70 @@ INSTANTIATE_TEST_SUITE_P(Pictures, FeedPictureRefused,
         RefusedCase{"layerLargerThanItsCanvas", [] { return lumora::test::layerLargerThanItsCanvas(30000); }},
         RefusedCase{"svgReferenceFan", [] { return lumora::test::svgReferenceFan(); }}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+// Answers the first request for /picture with one answer and every later
+// one with another, as a captive portal that lets the picture through once
+// its page was seen.
+LoopbackServer::Script firstThen(LoopbackServer::Answer first, LoopbackServer::Answer later)
+{
+    auto served = std::make_shared<std::atomic<int>>(0);
+    return [served, first = std::move(first), later = std::move(later)](LoopbackServer::Peer& peer) {
+        const std::string request = peer.readRequest();
+        if (request.empty())
+            return;
+        LoopbackServer::answer(peer, request, {{"/picture", (*served)++ == 0 ? first : later}});
+    };
+}
+
+LoopbackServer::Answer redPicture()
+{
+    return answer(lumora::test::filledPng(180, 320, Qt::red), "image/png");
+}
+
+struct RefetchCase {
+    const char* name;
+    LoopbackServer::Answer (*first)();
+    FeedPicture::Status firstStatus;
+    std::size_t fetches;
+};
+
+void PrintTo(const RefetchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FeedPictureRefetch : public FeedPictureTest, public testing::WithParamInterface<RefetchCase> {};
+
+// Bytes the decoder refused are not kept: the next item of that address
+// fetches it again and shows the picture the server sends now, which is kept.
+TEST_P(FeedPictureRefetch, OnlyBytesThatDecodedAnswerTheAddressAgain)
+{
+    const RefetchCase& c = GetParam();
+    LoopbackServer feed(LoopbackServer::Mode::concurrent, firstThen(c.first(), redPicture()));
+    const QUrl address(QStringLiteral("http://127.0.0.1:%1/picture").arg(feed.port()));
+    std::vector<std::unique_ptr<FeedPicture>> shown;
+    for (const FeedPicture::Status status : {c.firstStatus, FeedPicture::Ready, FeedPicture::Ready}) {
+        SCOPED_TRACE(shown.size());
+        shown.push_back(make());
+        FeedPicture* picture = shown.back().get();
+        ASSERT_TRUE(picture);
+        picture->setSource(address);
+        ASSERT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }));
+        EXPECT_EQ(picture->status(), status);
+        if (status == FeedPicture::Ready)
+            EXPECT_EQ(picture->sourceSize(), QSize(90, 160));
+    }
+    EXPECT_EQ(feed.requests().size(), c.fetches);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAnswers, FeedPictureRefetch,
+    testing::Values(
+        RefetchCase{"portalPage",
+            [] { return answer("<html><body>Sign in to the network</body></html>", "text/html"); },
+            FeedPicture::Error, 2},
+        RefetchCase{"noPictureAsPng", [] { return answer("no picture here", "image/png"); }, FeedPicture::Error, 2},
+        RefetchCase{"picture", redPicture, FeedPicture::Ready, 1}),
+    [](const testing::TestParamInfo<RefetchCase>& info) { return std::string(info.param.name); });
 
 // A picture whose reader takes longer than the decoder's time limit fails
 // there, with a line that says so.

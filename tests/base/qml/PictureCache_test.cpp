@@ -25,4 +25,26 @@ TEST(PictureCacheTest, KeepsTheRecentlyUsedWithinItsBytes)
     EXPECT_EQ(cache.totalBytes(), 80);
 }
 
+// Bytes that did not decode leave, and only they: a picture fetched for the
+// address since stays.
+TEST(PictureCacheTest, RemovesThePictureOnlyForItsOwnBytes)
+{
+    PictureCache cache(100);
+    const QUrl a(QStringLiteral("http://h/a")), b(QStringLiteral("http://h/b"));
+    cache.insert(a, {QByteArray(40, 'x'), "image/png"});
+    cache.insert(b, {QByteArray(40, 'x'), "image/png"});
+    cache.remove(a, QByteArray(40, 'y'));
+    cache.remove(QUrl(QStringLiteral("http://h/c")), QByteArray(40, 'x'));
+    ASSERT_TRUE(cache.find(a));
+    EXPECT_EQ(cache.totalBytes(), 80);
+    cache.remove(a, QByteArray(40, 'x'));
+    EXPECT_FALSE(cache.find(a));
+    EXPECT_EQ(cache.totalBytes(), 40);
+    // Its bytes are counted out: 60 more fit beside b.
+    cache.insert(a, {QByteArray(60, 'z'), "image/png"});
+    EXPECT_TRUE(cache.find(b));
+    EXPECT_TRUE(cache.find(a));
+    EXPECT_EQ(cache.totalBytes(), 100);
+}
+
 } // namespace

@@ -275,6 +275,32 @@ TEST_F(PictureReplyTest, APictureShownTwiceIsFetchedOnce)
     EXPECT_EQ(countTarget(*server, "/relay-302"), 1u);
 }
 
+// Whoever decodes the bytes tells which did not decode: the address, also
+// one reached by a redirect, is fetched again; other bytes are not its own.
+TEST_F(PictureReplyTest, BytesThatDidNotDecodeAreFetchedAgain)
+{
+    Base::Qml::PictureNetworkAccessManager manager(cache, PictureReply::timeLimit);
+    const auto get = [&manager](const QUrl& address) {
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(address)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+        return reply->readAll();
+    };
+    for (const std::string target : {"/once.png", "/relay-302"}) {
+        SCOPED_TRACE(target);
+        const QUrl address(url(target));
+        const QByteArray bytes = get(address);
+        ASSERT_FALSE(bytes.isEmpty());
+        manager.forget(address, "other bytes");
+        EXPECT_EQ(get(address), bytes);
+        EXPECT_EQ(countTarget(*server, target), 1u);
+        manager.forget(address, bytes);
+        EXPECT_EQ(cache.totalBytes(), 0);
+        EXPECT_EQ(get(address), bytes);
+        EXPECT_EQ(countTarget(*server, target), 2u);
+        manager.forget(address, bytes);
+    }
+}
+
 TEST_F(PictureReplyTest, AnimatedPicturesStayAnimated)
 {
     const Outcome outcome = show(url("/two.gif"));
