@@ -1,9 +1,11 @@
 #include "platform/FreedesktopNotifications.h"
 
 #include <QCoreApplication>
-#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -59,28 +61,50 @@ bool FreedesktopNotifications::isAvailable()
     return answered(activatable) && activatable.arguments().value(0).toStringList().contains(service);
 }
 
+QString FreedesktopNotifications::currentOwner() const
+{
+    QDBusMessage getOwner = busCall(QStringLiteral("GetNameOwner"));
+    getOwner << service;
+    const QDBusMessage owner = call(getOwner);
+    return answered(owner) ? owner.arguments().value(0).toString() : QString();
+}
+
 bool FreedesktopNotifications::initialize()
 {
-    if (initialized_)
+    if (!bus_.isConnected())
+        return false;
+    // The capabilities are those of one server; a server that took the
+    // service since is asked again.
+    if (!owner_.isEmpty() && owner_ == currentOwner())
         return true;
-    if (!bus_.isConnected() || !answered(call(methodCall(QStringLiteral("GetServerInformation")))))
+    owner_.clear();
+    if (!answered(call(methodCall(QStringLiteral("GetServerInformation")))))
         return false;
     const QDBusMessage capabilities = call(methodCall(QStringLiteral("GetCapabilities")));
-    if (!answered(capabilities))
+    if (!answered(capabilities) || capabilities.service().isEmpty())
         return false;
     bodyMarkup_ = capabilities.arguments().value(0).toStringList().contains(QStringLiteral("body-markup"));
+    connectOnce();
+    owner_ = capabilities.service();
+    return true;
+}
 
+void FreedesktopNotifications::connectOnce()
+{
+    if (connected_)
+        return;
     // Naming the service as sender makes QtDBus pass only signals of its
-    // current owner.
+    // current owner; the slots also match the sender to the ids it issued.
     bus_.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
-        SLOT(onActionInvoked(uint, QString)));
+        SLOT(onActionInvoked(uint, QString, QDBusMessage)));
     bus_.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
-        SLOT(onNotificationClosed(uint, uint)));
+        SLOT(onNotificationClosed(uint, uint, QDBusMessage)));
+    auto* watcher = new QDBusServiceWatcher(service, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &FreedesktopNotifications::onOwnerChanged);
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &FreedesktopNotifications::closeAll, Qt::DirectConnection);
     pictures_.removeLeftovers();
-    initialized_ = true;
-    return true;
+    connected_ = true;
 }
 
 QString FreedesktopNotifications::body(const Message& message) const
@@ -106,7 +130,8 @@ bool FreedesktopNotifications::show(const Message& message)
     if (!picture.isEmpty())
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(picture).toString(QUrl::FullyEncoded));
 
-    QDBusMessage notify = methodCall(QStringLiteral("Notify"));
+    // Sent to the server that was asked, so the body is as it reads it.
+    QDBusMessage notify = QDBusMessage::createMethodCall(owner_, path, interface, QStringLiteral("Notify"));
     notify << QCoreApplication::applicationName() << uint(0) << QString() << message.summary << body(message)
            << QStringList{QStringLiteral("default"), QString()} << hints << -1;
     const QDBusMessage reply = call(notify);
@@ -114,34 +139,59 @@ bool FreedesktopNotifications::show(const Message& message)
         pictures_.remove(picture);
         return false;
     }
-    shown_.insert(reply.arguments().constFirst().toUInt(), picture);
+    shown_[reply.service()].insert(reply.arguments().constFirst().toUInt(), picture);
     return true;
 }
 
 void FreedesktopNotifications::closeAll()
 {
-    const QMap<uint, QString> shown = std::exchange(shown_, {});
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
-        QDBusMessage close = methodCall(QStringLiteral("CloseNotification"));
-        close << it.key();
-        call(close);
-        pictures_.remove(it.value());
+    const auto shown = std::exchange(shown_, {});
+    for (auto owner = shown.cbegin(); owner != shown.cend(); ++owner) {
+        for (auto it = owner.value().cbegin(); it != owner.value().cend(); ++it) {
+            QDBusMessage close = QDBusMessage::createMethodCall(owner.key(), path, interface,
+                QStringLiteral("CloseNotification"));
+            close << it.key();
+            call(close);
+            pictures_.remove(it.value());
+        }
     }
 }
 
-void FreedesktopNotifications::onActionInvoked(uint id, const QString& action)
+void FreedesktopNotifications::onActionInvoked(uint id, const QString& action, const QDBusMessage& signal)
 {
-    if (action == QLatin1String("default") && shown_.contains(id))
+    const auto owner = shown_.constFind(signal.service());
+    if (action == QLatin1String("default") && owner != shown_.cend() && owner.value().contains(id))
         emit activated();
 }
 
-void FreedesktopNotifications::onNotificationClosed(uint id, uint)
+void FreedesktopNotifications::onNotificationClosed(uint id, uint, const QDBusMessage& signal)
 {
-    const auto found = shown_.find(id);
-    if (found == shown_.end())
+    const auto owner = shown_.find(signal.service());
+    if (owner == shown_.end())
+        return;
+    const auto found = owner.value().find(id);
+    if (found == owner.value().end())
         return;
     pictures_.remove(found.value());
-    shown_.erase(found);
+    owner.value().erase(found);
+    if (owner.value().isEmpty())
+        shown_.erase(owner);
+}
+
+void FreedesktopNotifications::onOwnerChanged(const QString&, const QString& oldOwner, const QString&)
+{
+    if (!oldOwner.isEmpty())
+        forget(oldOwner);
+}
+
+void FreedesktopNotifications::forget(const QString& owner)
+{
+    // The notifications of a server that left the service went with it.
+    const QMap<uint, QString> shown = shown_.take(owner);
+    for (const QString& picture : shown)
+        pictures_.remove(picture);
+    if (owner_ == owner)
+        owner_.clear();
 }
 
 } // namespace Platform

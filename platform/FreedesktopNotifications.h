@@ -5,15 +5,18 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QMap>
 
 namespace Platform {
 
 // Notifications through the freedesktop notification service
 // (org.freedesktop.Notifications on the session bus). The server is asked
-// for its information and capabilities once, before the first notification,
-// and again on the next one while that fails. Only signals of the service's
-// current owner and only ids of this object's own notifications count.
+// for its information and capabilities before the first notification, again
+// on the next one while that fails, and again when another server has taken
+// the service. Notifications go to the server that was asked. A server numbers
+// its notifications on its own, so an id counts only in signals of the server
+// that issued it, and only while that server owns the service.
 class FreedesktopNotifications : public DesktopNotifications {
     Q_OBJECT
 
@@ -30,21 +33,29 @@ public:
     void closeAll();
 
 private slots:
-    void onActionInvoked(uint id, const QString& action);
-    void onNotificationClosed(uint id, uint reason);
+    void onActionInvoked(uint id, const QString& action, const QDBusMessage& signal);
+    void onNotificationClosed(uint id, uint reason, const QDBusMessage& signal);
+    void onOwnerChanged(const QString& service, const QString& oldOwner, const QString& newOwner);
 
 private:
     bool initialize();
+    void connectOnce();
+    QString currentOwner() const;
     QDBusMessage call(const QDBusMessage& message) const;
     QString body(const Message& message) const;
+    void forget(const QString& owner);
 
     QDBusConnection bus_;
     NotificationPictures pictures_;
     int callTimeoutMs_;
-    bool initialized_ = false;
+    bool connected_ = false;
+    // The unique bus name of the server whose capabilities are known; empty
+    // while none is.
+    QString owner_;
     bool bodyMarkup_ = false;
-    // Our notifications by id, with their pictures (empty for none).
-    QMap<uint, QString> shown_;
+    // Our notifications by the unique bus name of the server that issued
+    // them, then by id, with their pictures (empty for none).
+    QHash<QString, QMap<uint, QString>> shown_;
 };
 
 } // namespace Platform

@@ -5,12 +5,14 @@
 #include "TempDir.h"
 
 #include <QCoreApplication>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,96 @@ TEST_F(FreedesktopNotifications, OnlyAClickOnOurNotificationFromTheServiceActiva
     EXPECT_TRUE(waitFor([&] { return activations > 0; }));
     settle(*notes);
     EXPECT_EQ(activations, 1);
+}
+
+// Another program's notification on the current server; its id.
+uint notifyAsAnotherProgram(lumora::test::PrivateSessionBus& bus)
+{
+    QDBusMessage notify = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("/org/freedesktop/Notifications"), QStringLiteral("org.freedesktop.Notifications"),
+        QStringLiteral("Notify"));
+    notify << QStringLiteral("chat") << 0u << QString() << QStringLiteral("New message") << QStringLiteral("hi")
+           << QStringList{QStringLiteral("default"), QString()} << QVariantMap() << -1;
+    return bus.connect(QStringLiteral("lumora-test-other")).call(notify).arguments().value(0).toUInt();
+}
+
+QString pictureOf(const FakeNotificationServer::Notify& call)
+{
+    return QUrl(call.hints.value(QStringLiteral("image-path")).toString()).toLocalFile();
+}
+
+struct RestartCase {
+    const char* name;
+    // Whether the notifier has seen the owner change before it notifies and quits.
+    bool ownerChangeSeen;
+};
+
+class FreedesktopNotificationsRestart : public FreedesktopNotifications,
+                                        public ::testing::WithParamInterface<RestartCase> {};
+
+// A restarted server numbers from the start again: the ids and the
+// capabilities of the server that left say nothing about the one that came.
+TEST_P(FreedesktopNotificationsRestart, IdsAndCapabilitiesBelongToTheServerThatGaveThem)
+{
+    auto notes = notifier();
+
+    // Server A reads no markup; our notification gets id 101 there.
+    FakeNotificationServer a(bus, {QStringLiteral("body")});
+    ASSERT_TRUE(a.registered());
+    ASSERT_TRUE(notes->show(Message{QStringLiteral("ours"), QStringLiteral("x"), QString(), jpegBytes}));
+    const QString picture = pictureOf(a.notifyCalls()[0]);
+    ASSERT_TRUE(QFileInfo::exists(picture));
+
+    // A quits without NotificationClosed; server B, which reads markup, takes
+    // the service and gives another program's notification id 101.
+    a.leave();
+    FakeNotificationServer b(bus, {QStringLiteral("body"), QStringLiteral("body-markup")});
+    ASSERT_TRUE(b.registered());
+    ASSERT_EQ(notifyAsAnotherProgram(bus), 101u);
+    if (GetParam().ownerChangeSeen) {
+        EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(picture); }));
+    }
+
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("ours 2"), QStringLiteral("<b>50%</b> off & more"), QString())));
+    EXPECT_EQ(b.serverInformationCalls(), 1);
+    EXPECT_EQ(b.capabilitiesCalls(), 1);
+    ASSERT_EQ(b.notifyCalls().size(), 2);
+    EXPECT_EQ(b.notifyCalls()[1].body, QStringLiteral("&lt;b&gt;50%&lt;/b&gt; off &amp; more"));
+
+    // What quitting does, here before any event is handled in the first case.
+    notes->closeAll();
+    EXPECT_EQ(b.closeCalls(), (QList<uint>{102}));
+    EXPECT_FALSE(QFileInfo::exists(picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(Timing, FreedesktopNotificationsRestart,
+    ::testing::Values(RestartCase{"BeforeTheOwnerChangeIsSeen", false}, RestartCase{"AfterTheOwnerChangeIsSeen", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FreedesktopNotifications, AfterARestartOnlyIdsTheNewServerGaveUsCount)
+{
+    auto notes = notifier();
+    int activations = 0;
+    QObject::connect(notes.get(), &Platform::DesktopNotifications::activated, [&] { ++activations; });
+    FakeNotificationServer a(bus);
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("ours"), QString(), QString())));
+    a.leave();
+    FakeNotificationServer b(bus);
+    ASSERT_EQ(notifyAsAnotherProgram(bus), 101u);
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("ours 2"), QString(), QString())));
+
+    // A click on the other program's notification is not ours; one on ours (102) is.
+    b.emitActionInvoked(101, QStringLiteral("default"));
+    settle(*notes);
+    EXPECT_EQ(activations, 0);
+    b.emitActionInvoked(102, QStringLiteral("default"));
+    EXPECT_TRUE(waitFor([&] { return activations > 0; }));
+    settle(*notes);
+    EXPECT_EQ(activations, 1);
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(b.closeCalls(), (QList<uint>{102}));
 }
 
 TEST_F(FreedesktopNotifications, PicturesOfAnEarlierRunAreDeletedAtTheFirstNotification)

@@ -1,8 +1,10 @@
 #include "FakeNotificationServer.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -16,6 +18,7 @@ namespace {
 const QString serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString objectPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString interfaceName = QStringLiteral("org.freedesktop.Notifications");
+const QString connectionName = QStringLiteral("lumora-test-notification-server");
 
 } // namespace
 
@@ -97,7 +100,8 @@ private:
 };
 
 FakeNotificationServer::FakeNotificationServer(PrivateSessionBus& bus, const QStringList& capabilities)
-    : connection_(bus.connect(QStringLiteral("lumora-test-notification-server")))
+    : bus_(bus)
+    , connection_(bus.connect(connectionName))
     , service_(std::make_unique<FakeNotificationService>(capabilities))
 {
     service_->moveToThread(&thread_);
@@ -109,10 +113,27 @@ FakeNotificationServer::FakeNotificationServer(PrivateSessionBus& bus, const QSt
 
 FakeNotificationServer::~FakeNotificationServer()
 {
-    connection_.unregisterService(serviceName);
-    connection_.unregisterObject(objectPath);
+    if (connection_.isConnected()) {
+        connection_.unregisterService(serviceName);
+        connection_.unregisterObject(objectPath);
+    }
     thread_.quit();
     thread_.wait();
+}
+
+void FakeNotificationServer::leave()
+{
+    // The connection closes once its last reference is gone; until then the
+    // service stays ours.
+    QDBusConnection::disconnectFromBus(connectionName);
+    connection_ = QDBusConnection(QString());
+    registered_ = false;
+    // Waits with blocking calls only, so that clients in this thread see the
+    // owner change no earlier than they would see it from another process.
+    QDBusConnection watch = bus_.connect(QStringLiteral("lumora-test-notification-watch"));
+    QDeadlineTimer deadline(10000);
+    while (watch.interface()->isServiceRegistered(serviceName).value() && !deadline.hasExpired())
+        QThread::msleep(5);
 }
 
 void FakeNotificationServer::setSilent(bool silent)

@@ -46,6 +46,9 @@ public:
     // Whether it owns the service name on the bus.
     bool registered() const { return registered_; }
     void setSilent(bool silent);
+    // Drops off the bus as a server that quits: its connection closes, with
+    // no NotificationClosed. A server made afterwards has a new unique name.
+    void leave();
 
     QList<Notify> notifyCalls() const;
     int serverInformationCalls() const;
@@ -57,6 +60,7 @@ public:
     void emitNotificationClosed(uint id, uint reason);
 
 private:
+    PrivateSessionBus& bus_;
     QDBusConnection connection_;
     QThread thread_;
     std::unique_ptr<FakeNotificationService> service_;
