@@ -98,11 +98,16 @@ bool isFolderWritable(const QString& folder)
     return folderTest ? folderTest(folder) : QFileInfo(folder).isWritable();
 }
 
-// Only regular files are read: a FIFO or device would block the reader.
-bool isRegularFile(const QString& path)
+// The input's status, a link followed as the decode's open follows it: 0, or
+// the errno value when it cannot be looked at.
+int inputStatus(const QString& path, struct stat& status)
 {
-    struct stat info {};
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
+}
+
+QString cannotBeRead(int error)
+{
+    return QStringLiteral("the file cannot be read (%1), not read").arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The first bytes of PostScript, plain or in a DOS EPS wrapper.
@@ -112,23 +117,28 @@ bool isPostScriptHead(const QByteArray& bytes)
 }
 
 // PostScript would start an interpreter in Qt's readers: refused by suffix
-// and by its first bytes, whatever the suffix. A read of them that fails
-// leaves it unknown: false, with error set to the system's text of it.
-bool isPostScript(const QString& path, const QString& extension, QString& error)
+// and by its first bytes, whatever the suffix. An open or read of them that
+// fails leaves it unknown: false, with unread set to the item's line.
+bool isPostScript(const QString& path, const QString& extension, QString& unread)
 {
     if (extension == QLatin1String("eps") || extension == QLatin1String("epsf") || extension == QLatin1String("epsi"))
         return true;
     // Opened as the decode opens it: a path turned into a FIFO meanwhile
     // does not block the window's thread.
-    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString());
-    if (!file)
+    int openError = 0;
+    const auto file = lumora::openRegularFile(QFile::encodeName(path).toStdString(), &openError);
+    if (!file) {
+        // Swapped meanwhile for a FIFO, device or folder, which is never read.
+        unread = openError == EINVAL || openError == EISDIR ? QStringLiteral("not a regular file, not read")
+                                                            : cannotBeRead(openError);
         return false;
+    }
     char bytes[4];
     errno = 0;
     if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) {
         // A file shorter than that is none.
         if (std::ferror(file.get()))
-            error = QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+            unread = cannotBeRead(errno != 0 ? errno : EIO);
         return false;
     }
     return isPostScriptHead(QByteArray(bytes, sizeof bytes));
@@ -408,20 +418,28 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
     , thumbnailProvider(std::move(thumbnailProvider))
     , inputFilePath_(inputPath)
 {
-    const QFileInfo info(inputFilePath_);
-    if (inputFilePath_.isEmpty() || !info.exists()) {
+    struct stat status {};
+    const int unreachable = inputFilePath_.isEmpty() ? ENOENT : inputStatus(inputFilePath_, status);
+    // A link to nothing, or a path through a file, names nothing; any other
+    // failure leaves unknown what is there.
+    if (unreachable == ENOENT || unreachable == ENOTDIR) {
         enterError(InvalidInputError, QStringLiteral("no such file, not read"));
         return;
     }
-    inputBytes_ = static_cast<uint64_t>(info.size());
+    const QFileInfo info(inputFilePath_);
+    inputBytes_ = unreachable == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     inputExtension_ = info.suffix().toLower();
     chooseOutput(false);
     outputExtension_ = choice_.selected != SameAsInput ? this->advancedSettings->extensionName().toLower()
                                                        : inputExtension_;
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), info.completeBaseName(),
         QStringLiteral(".") + outputExtension_, excludedOutputs);
+    if (unreachable != 0) {
+        enterError(InvalidInputError, cannotBeRead(unreachable));
+        return;
+    }
     // A FIFO, device or folder is never read, but its row names it.
-    if (!isRegularFile(inputFilePath_)) {
+    if (!S_ISREG(status.st_mode)) {
         enterError(InvalidInputError, QStringLiteral("not a regular file, not read"));
         return;
     }
@@ -431,7 +449,7 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
         return;
     }
     if (!unread.isEmpty()) {
-        enterError(InvalidInputError, QStringLiteral("the file cannot be read (%1), not read").arg(unread));
+        enterError(InvalidInputError, unread);
         return;
     }
     if (!hasOutputName())

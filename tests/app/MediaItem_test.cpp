@@ -651,6 +651,65 @@ TEST_F(MediaItemTest, InputWhoseFirstBytesCannotBeReadFailsWithTheReadError)
     EXPECT_TRUE(engine->tasks.empty());
 }
 
+// An input that cannot be opened or looked at is taken neither for one that
+// is no PostScript nor for one that is not there: the item fails at once
+// with the system's reason, on both roads, and nothing is decoded.
+TEST_F(MediaItemTest, InputThatCannotBeOpenedOrLookedAtFailsWithTheReason)
+{
+    {
+        const QByteArray probe = QFile::encodeName(writeBytes("probe", "x"));
+        ASSERT_EQ(::chmod(probe.constData(), 0), 0);
+        lumora::test::FileAccessChecks checks;
+        const int fd = ::open(probe.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        if (!checks.active() || fd >= 0)
+            GTEST_SKIP() << "file permissions are not enforced for this process";
+    }
+    auto settings = fakeSettings();
+    select(ViewModel::SameAsInput);
+    QDir().mkpath(inputs() + "/closed");
+    const QByteArray closed = QFile::encodeName(inputs() + "/closed");
+    const QByteArray loop = QFile::encodeName(inputs() + "/loop.png");
+    ASSERT_EQ(::symlink(loop.constData(), loop.constData()), 0);
+    const QString shutPicture = writeImage("shut.png", transparentCorner());
+    const QString shutPdf = writeOnePageImagePdf("shut.pdf");
+    const struct {
+        const char* name;
+        QString path;
+        QByteArray shut; // given mode while the item is made
+        mode_t mode;
+        std::string reason;
+    } cases[] = {
+        {"picture that may not be read", shutPicture, QFile::encodeName(shutPicture), 0, "Permission denied"},
+        {"PDF that may not be read", shutPdf, QFile::encodeName(shutPdf), 0, "Permission denied"},
+        {"picture in a folder that may not be searched", writeImage("closed/p.png", transparentCorner()), closed,
+            0600, "Permission denied"},
+        {"loop of links", QFile::decodeName(loop), QByteArray(), 0, "Too many levels of symbolic links"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        if (!c.shut.isEmpty()) {
+            ASSERT_EQ(::chmod(c.shut.constData(), c.mode), 0);
+        }
+        QSharedPointer<MediaItem> item;
+        {
+            lumora::test::FileAccessChecks checks;
+            item = make(c.path, settings);
+        }
+        if (!c.shut.isEmpty())
+            ::chmod(c.shut.constData(), 0755);
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), MediaItem::InvalidInputError);
+        const std::string path = c.path.toStdString();
+        EXPECT_EQ(log.count("the file cannot be read (" + c.reason + "), not read: " + path), 1u);
+        EXPECT_EQ(log.count("not read: " + path), 1u);
+        drain();
+    }
+    EXPECT_TRUE(engine->tasks.empty());
+}
+
 // A path turned into a FIFO between a new item's checks (another program
 // swaps it) never holds the window's thread in an open that waits for a
 // writer. A watcher releases such an open after 3 s and counts it.
