@@ -235,11 +235,12 @@ def heif_picture(heif, declared, sps=None, sps_in_data=False, sps_copies=1, asso
 
 
 def heif_grid(heif, rows, columns, grid_size, declared, tile, descriptor_in_mdat=False, derived=b"grid",
-              tile_type=b"hvc1", first_reference=None):
+              tile_type=b"hvc1", first_reference=None, plain_meta=None):
     """A HEIF whose primary image is a grid of the one coded picture of `heif`,
     its descriptor in 'idat' or after the tiles in 'mdat'; or an overlay
     ('iovl') or identity ('iden') of it. The tiles may be of another type,
-    and the first reference name `first_reference` instead."""
+    and the first reference name `first_reference` instead. Another 'meta'
+    box, of the coded picture alone, may come "before" or "after" its own."""
     hvcc = find_box(heif, b"hvcC")
     coded = find_box(heif, b"mdat")[8:]
     tiles = rows * columns
@@ -273,9 +274,19 @@ def heif_grid(heif, rows, columns, grid_size, declared, tile, descriptor_in_mdat
                 + box(b"iprp", box(b"ipco", hvcc + ispe(tile) + ispe(declared)) + full_box(b"ipma", 0, 0, ipma))
                 + full_box(b"iloc", 1, 0, iloc) + (b"" if descriptor_in_mdat else box(b"idat", descriptor)))
         return full_box(b"meta", 0, 0, body)
+    def plain(coded_offset):
+        body = (full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
+                + full_box(b"pitm", 0, 0, struct.pack(">H", 1))
+                + full_box(b"iinf", 0, 0, struct.pack(">H", 1) + full_box(b"infe", 2, 0, struct.pack(">HH", 1, 0) + b"hvc1\0"))
+                + box(b"iprp", box(b"ipco", hvcc + ispe(tile)) + full_box(b"ipma", 0, 0, struct.pack(">IHBBB", 1, 1, 2, 0x81, 2)))
+                + full_box(b"iloc", 1, 0, struct.pack(">BBHHHHHII", 0x44, 0, 1, 1, 0, 0, 1, coded_offset, len(coded))))
+        return full_box(b"meta", 0, 0, body)
+    def metas(coded_offset):
+        return ((plain(coded_offset) if plain_meta == "before" else b"") + meta(coded_offset)
+                + (plain(coded_offset) if plain_meta == "after" else b""))
     ftyp = box(b"ftyp", b"heic" + b"\0" * 4 + b"mif1heic")
-    offset = len(ftyp) + len(meta(0)) + 8
-    return ftyp + meta(offset) + box(b"mdat", coded + (descriptor if descriptor_in_mdat else b""))
+    offset = len(ftyp) + len(metas(0)) + 8
+    return ftyp + metas(offset) + box(b"mdat", coded + (descriptor if descriptor_in_mdat else b""))
 
 
 def image_seeds():
@@ -319,6 +330,11 @@ def image_seeds():
           b"\x02" + heif_grid(heif_bytes, 1, 1, (16, 12), (16, 12), (16, 12), derived=b"iovl", first_reference=9))
     write("image_route", "heif-identity-unknown.bin",
           b"\x02" + heif_grid(heif_bytes, 1, 1, (16, 12), (16, 12), (16, 12), derived=b"iden", tile_type=b"zzzz"))
+    # A plain picture's 'meta' box before the grid bomb's, and after it: libheif takes the last.
+    write("image_route", "heif-two-metas.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (26482, 26980), (16, 12), (16, 12), plain_meta="before"))
+    write("image_route", "heif-two-metas-grid-first.bin",
+          b"\x02" + heif_grid(heif_bytes, 1, 1, (26482, 26980), (16, 12), (16, 12), plain_meta="after"))
     # An association and an extent repeated.
     write("image_route", "heif-associations-repeated.bin",
           b"\x02" + heif_picture(heif_bytes, (16, 12), sps_copies=20, associations=300))

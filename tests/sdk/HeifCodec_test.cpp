@@ -915,3 +915,115 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifDerivedReferences,
             namesNoPicture},
         DerivedCase{"GridOfAnAbsentItemInAMisstatedReference", derived("grid", "hvc1", 9, 6), namesNoPicture}),
     [](const ::testing::TestParamInfo<DerivedCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct TwoMetasCase {
+    const char* name;
+    lumora::test::HeifGrid grid;
+};
+
+void PrintTo(const TwoMetasCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifTwoMetas : public ::testing::TestWithParam<TwoMetasCase> {
+};
+
+lumora::test::HeifGrid withPlainMeta(lumora::test::HeifGrid grid, lumora::test::HeifGrid::PlainMeta where)
+{
+    grid.plainMeta = where;
+    return grid;
+}
+
+const lumora::test::HeifGrid gridBomb{1, 1, 26482, 26980, 16, 12, 16, 12};
+
+} // namespace
+
+// A file of two top-level 'meta' boxes, a plain picture of the tile and a
+// grid of it: libheif decodes the last one's image, whichever the boxes
+// would tell. Refused with nothing told, whatever the order and sizes.
+TEST_P(HeifTwoMetas, RefusedAndNothingTold)
+{
+    const TwoMetasCase& c = GetParam();
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    const Bytes file = lumora::test::heifGridFile(tile, c.grid);
+    EXPECT_EQ(declaredPixelsOf(file), 0u);
+    decodeOrRefused(file, "lumheif::decode: meta box unreadable");
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifTwoMetas,
+    ::testing::Values(
+        TwoMetasCase{"PlainBeforeGridBomb", withPlainMeta(gridBomb, lumora::test::HeifGrid::PlainMeta::Before)},
+        TwoMetasCase{"GridBombBeforePlain", withPlainMeta(gridBomb, lumora::test::HeifGrid::PlainMeta::After)},
+        // Both images small: refused all the same.
+        TwoMetasCase{"PlainBeforeSmallGrid",
+            withPlainMeta({2, 2, 30, 20, 30, 20, 16, 12}, lumora::test::HeifGrid::PlainMeta::Before)}),
+    [](const ::testing::TestParamInfo<TwoMetasCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct TailCase {
+    const char* name;
+    // The boxes after the media data, given the file's own 'meta' box.
+    std::function<Bytes(const Bytes&)> tail;
+};
+
+void PrintTo(const TailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifBoxesAfterMediaData : public ::testing::TestWithParam<TailCase> {
+};
+
+Bytes sized(Bytes box, uint32_t size)
+{
+    for (int i = 0; i < 4; ++i)
+        box[static_cast<size_t>(i)] = static_cast<uint8_t>(size >> (24 - 8 * i));
+    return box;
+}
+
+} // namespace
+
+// Another 'meta' box after the media data, whole, to the end of the file or
+// cut short: libheif may take it, so the file is refused. A box of any other
+// type in its place is passed over, as is a tail of many boxes.
+TEST_P(HeifBoxesAfterMediaData, LaterMetaRefusedOtherBoxesPassedOver)
+{
+    const TailCase& c = GetParam();
+    const RawData tile = Codec().encode(drawPicture(16, 12, 3), 60);
+    const Bytes grid = lumora::test::heifGridFile(tile, {2, 2, 30, 20, 30, 20, 16, 12});
+    const Bytes tail = c.tail(lumora::test::heifgrid::findBox(grid, "meta"));
+    const std::string type = "meta";
+    const auto later = std::find_end(tail.begin(), tail.end(), type.begin(), type.end());
+    ASSERT_NE(later, tail.end());
+
+    Bytes other = grid;
+    other.insert(other.end(), tail.begin(), later);
+    other.insert(other.end(), {'f', 'r', 'e', 'e'});
+    other.insert(other.end(), later + 4, tail.end());
+    EXPECT_EQ(declaredPixelsOf(other), declaredPixelsOf(grid));
+    EXPECT_EQ(decodeOrRefused(other, nullptr).width(), 30);
+
+    Bytes file = grid;
+    file.insert(file.end(), tail.begin(), tail.end());
+    EXPECT_EQ(declaredPixelsOf(file), 0u);
+    decodeOrRefused(file, "lumheif::decode: meta box unreadable");
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifBoxesAfterMediaData,
+    ::testing::Values(TailCase{"Whole", [](const Bytes& meta) { return meta; }},
+        TailCase{"ToTheEnd", [](const Bytes& meta) { return sized(meta, 0); }},
+        TailCase{"CutShort", [](const Bytes& meta) { return sized(meta, static_cast<uint32_t>(meta.size() + 100)); }},
+        // A hundred boxes between.
+        TailCase{"BehindManyBoxes",
+            [](const Bytes& meta) {
+                Bytes tail;
+                for (int i = 0; i < 100; ++i)
+                    lumora::test::heifgrid::put(tail, lumora::test::heifgrid::box("free", {}));
+                lumora::test::heifgrid::put(tail, meta);
+                return tail;
+            }}),
+    [](const ::testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });

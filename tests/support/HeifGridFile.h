@@ -39,6 +39,9 @@ struct HeifGrid {
     uint32_t absentReference = 0;
     // When not 0, the size the 'dimg' reference box states in place of its own.
     uint32_t referenceBoxSize = 0;
+    // Another top-level 'meta' box, of the tile alone as a plain picture:
+    // none, before the grid's or after it.
+    enum class PlainMeta { None, Before, After } plainMeta = PlainMeta::None;
 };
 
 namespace heifgrid {
@@ -228,10 +231,64 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         return fullBox("meta", 0, 0, body);
     };
 
+    // The tile as the primary and only item.
+    auto plainMeta = [&](uint64_t codedOffset) {
+        Bytes hdlr;
+        put(hdlr, 0, 4);
+        put(hdlr, "pict");
+        put(hdlr, 0, 13);
+        Bytes pitm;
+        put(pitm, 1, 2);
+        Bytes infe;
+        put(infe, 1, 2);
+        put(infe, 0, 2);
+        put(infe, "hvc1");
+        put(infe, 0, 1);
+        Bytes iinf;
+        put(iinf, 1, 2);
+        put(iinf, fullBox("infe", 2, 0, infe));
+        Bytes ipco = hvcC;
+        put(ipco, spatialExtent(grid.tileWidth, grid.tileHeight));
+        Bytes ipma;
+        put(ipma, 1, 4);
+        put(ipma, 1, 2);
+        put(ipma, 2, 1);
+        put(ipma, 0x81, 1);
+        put(ipma, 2, 1);
+        Bytes iprp = box("ipco", ipco);
+        put(iprp, fullBox("ipma", 0, 0, ipma));
+        Bytes iloc;
+        put(iloc, 0x44, 1);
+        put(iloc, 0x00, 1);
+        put(iloc, 1, 2);
+        put(iloc, 1, 2);
+        put(iloc, 0, 2);
+        put(iloc, 0, 2);
+        put(iloc, 1, 2);
+        put(iloc, codedOffset, 4);
+        put(iloc, coded.size(), 4);
+        Bytes body = fullBox("hdlr", 0, 0, hdlr);
+        put(body, fullBox("pitm", 0, 0, pitm));
+        put(body, fullBox("iinf", 0, 0, iinf));
+        put(body, box("iprp", iprp));
+        put(body, fullBox("iloc", 1, 0, iloc));
+        return fullBox("meta", 0, 0, body);
+    };
+    // Both boxes one after the other, before the media data.
+    auto metas = [&](uint64_t codedOffset) {
+        Bytes out;
+        if (grid.plainMeta == HeifGrid::PlainMeta::Before)
+            put(out, plainMeta(codedOffset));
+        put(out, meta(codedOffset));
+        if (grid.plainMeta == HeifGrid::PlainMeta::After)
+            put(out, plainMeta(codedOffset));
+        return out;
+    };
+
     Bytes media = coded;
     if (grid.descriptorInMediaData)
         put(media, descriptor);
-    return fileOf(meta, media);
+    return fileOf(metas, media);
 }
 
 // A HEIF whose picture is a grid of 26482 x 26980 pixels (2 GB decoded)

@@ -612,19 +612,27 @@ bool referencesKnown(const std::vector<Box>& children, const std::vector<Item>& 
     return true;
 }
 
-// The file's first top-level 'meta' box and where it starts, read from the
-// start of the file and skipping the boxes before it; empty when there is
-// none or it is larger than `limit` bytes.
+// The file's one top-level 'meta' box and where it starts, found by walking
+// every top-level box to the end of the file; empty when there is none, when
+// it is larger than `limit` bytes, or when the walk cannot tell that no other
+// follows. libheif decodes the image of the last 'meta' box: of several, the
+// one read here need not be that one, so a file with two has none read.
 std::vector<uint8_t> metaBox(const HeifBoxes::Source& file, size_t limit, uint64_t& offset)
 {
     offset = 0;
-    std::vector<uint8_t> box;
+    std::vector<uint8_t> meta;
+    bool found = false;
     uint64_t start = 0;
-    // It follows the file type box; a file of many small boxes is not walked through.
-    for (int boxes = 0; boxes < 64; ++boxes) {
+    // A file of very many boxes is not walked through.
+    for (int boxes = 0;; ++boxes) {
+        // Fewer bytes than a box header are no box (libheif stops there too).
+        if (file.size - start < 8)
+            return meta;
+        if (boxes == 1024)
+            return {};
         uint8_t header[16];
-        if (file.size - start < 8 || !file.read(start, 8, header))
-            return box;
+        if (!file.read(start, 8, header))
+            return {};
         Fields fields(header, 8);
         uint64_t length = 0;
         uint64_t type = 0;
@@ -633,27 +641,30 @@ std::vector<uint8_t> metaBox(const HeifBoxes::Source& file, size_t limit, uint64
         size_t headerSize = 8;
         if (length == 1) {
             if (file.size - start < 16 || !file.read(start + 8, 8, header + 8))
-                return box;
+                return {};
             Fields large(header + 8, 8);
             large.read(8, length);
             headerSize = 16;
+        } else if (length == 0 && type != fourcc("meta")) {
+            // To the end of the file.
+            length = file.size - start;
         }
         if (length < headerSize)
-            return box;
+            return {};
         if (type == fourcc("meta")) {
+            if (found || length > limit || length > file.size - start)
+                return {};
+            found = true;
             offset = start;
-            if (length > limit || length > file.size - start)
-                return box;
-            box.resize(static_cast<size_t>(length));
-            if (!file.read(start, box.size(), box.data()))
-                box.clear();
-            return box;
+            meta.resize(static_cast<size_t>(length));
+            if (!file.read(start, meta.size(), meta.data()))
+                return {};
         }
+        // A box cut short is the last: nothing can follow it.
         if (length > file.size - start)
-            return box;
+            return meta;
         start += length;
     }
-    return box;
 }
 
 } // namespace
