@@ -962,6 +962,30 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifTwoMetas,
             withPlainMeta({2, 2, 30, 20, 30, 20, 16, 12}, lumora::test::HeifGrid::PlainMeta::Before)}),
     [](const ::testing::TestParamInfo<TwoMetasCase>& info) { return std::string(info.param.name); });
 
+// A picture with two spatial extents: libheif takes the later one, and what
+// the boxes tell is the larger, in either order.
+TEST(HeifDecode, DeclaredPixelsFromTheLargerOfTwoExtents)
+{
+    const RawData encoded = Codec().encode(drawPicture(16, 12, 3), 60);
+    ASSERT_LT(declaredPixelsOf(encoded), 300u * 200u);
+    for (const bool largerFirst : {false, true}) {
+        SCOPED_TRACE(largerFirst);
+        lumora::test::HeifPicture picture;
+        picture.width = largerFirst ? 300 : 16;
+        picture.height = largerFirst ? 200 : 12;
+        picture.moreExtents = {largerFirst ? std::make_pair(16u, 12u) : std::make_pair(300u, 200u)};
+        const Bytes file = lumora::test::heifPictureFile(encoded, picture);
+        {
+            heif::Context context;
+            context.read_from_memory_without_copy(file.data(), file.size());
+            ASSERT_EQ(context.get_primary_image_handle().get_ispe_width(), largerFirst ? 16 : 300)
+                << "libheif takes the later extent";
+        }
+        EXPECT_EQ(declaredPixelsOf(file), 300u * 200u);
+        decodeOrRefused(file, nullptr);
+    }
+}
+
 namespace {
 
 struct TailCase {

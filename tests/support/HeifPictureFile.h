@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace lumora::test {
@@ -30,6 +31,8 @@ struct HeifPicture {
     unsigned extentCopies = 1;
     // NAL units of no bytes after the coded data.
     unsigned emptyUnits = 0;
+    // Further spatial extents (width, height), associated after the first.
+    std::vector<std::pair<uint32_t, uint32_t>> moreExtents;
 };
 
 namespace heifpicture {
@@ -225,16 +228,19 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
         Bytes ipco = heifpicture::configurationWith(
             hvcC, picture.parameterSetInData ? Bytes() : picture.parameterSet, picture.parameterSetCopies);
         put(ipco, spatialExtent(picture.width, picture.height));
-        // The first entry associates the configuration and the extent, each
+        for (const auto& extent : picture.moreExtents)
+            put(ipco, spatialExtent(extent.first, extent.second));
+        // The first entry associates the configuration and the extents, each
         // further one the configuration again up to 255 times.
         const unsigned further = picture.associationCopies - 1;
         const unsigned entries = 1 + (further + 254) / 255;
         Bytes ipma;
         put(ipma, entries, 4);
         put(ipma, 1, 2);
-        put(ipma, 2, 1);
+        put(ipma, 2 + picture.moreExtents.size(), 1);
         put(ipma, 0x81, 1);
-        put(ipma, 2, 1);
+        for (size_t e = 0; e <= picture.moreExtents.size(); ++e)
+            put(ipma, 2 + e, 1);
         for (unsigned left = further; left > 0;) {
             const unsigned count = left < 255 ? left : 255;
             put(ipma, 1, 2);

@@ -410,16 +410,21 @@ boost::optional<uint64_t> primaryId(const std::vector<Box>& children)
     return id;
 }
 
+// The largest extent associated with the item: libheif takes the last one
+// associated in the item's first entry, and the largest of all covers it.
 boost::optional<HeifBoxes::Size> extentOf(const std::vector<Box>& children, uint64_t id)
 {
     const Properties properties(children);
+    boost::optional<HeifBoxes::Size> largest;
     for (const Box* ispe : properties.of(id, fourcc("ispe"))) {
         Fields extent(ispe->body, ispe->size);
         HeifBoxes::Size found;
-        if (extent.skip(4) && extent.read(4, found.width) && extent.read(4, found.height))
-            return found;
+        // Both sides are of 32 bits: their product does not overflow.
+        if (extent.skip(4) && extent.read(4, found.width) && extent.read(4, found.height)
+            && (!largest || found.width * found.height > largest->width * largest->height))
+            largest = found;
     }
-    return boost::none;
+    return largest;
 }
 
 // The canvas of every grid and overlay, read through the item locations

@@ -39,7 +39,8 @@ public:
     // Linear in the file: an association, a configuration or a location
     // given again is read once.
     struct DecodedSizes {
-        // The primary image's declared spatial extent, when it has one.
+        // The primary image's declared spatial extent, when it has one; the
+        // largest when it has several.
         boost::optional<Size> primary;
         // The canvas of every grid and overlay, in the order of the item information.
         std::vector<Size> canvases;
