@@ -548,8 +548,9 @@ TEST_P(FeedPictureRefetch, OnlyBytesThatDecodedAnswerTheAddressAgain)
         picture->setSource(address);
         ASSERT_TRUE(processUntil([&] { return picture->status() != FeedPicture::Loading; }));
         EXPECT_EQ(picture->status(), status);
-        if (status == FeedPicture::Ready)
+        if (status == FeedPicture::Ready) {
             EXPECT_EQ(picture->sourceSize(), QSize(90, 160));
+        }
     }
     EXPECT_EQ(feed.requests().size(), c.fetches);
 }

@@ -209,8 +209,9 @@ TEST(PictureBound, NamedHeifGoesToTheReaderOfItsContent)
             SCOPED_TRACE(std::string(c.name) + (whole ? ", read whole" : ", from the file"));
             const PictureBound bound = boundOf(c.bytes, whole, c.inputType, QString::fromLatin1(c.name));
             EXPECT_EQ(bound.decoder(), c.decoder) << bound.refusal().toStdString();
-            if (c.decoder == D::Qt)
+            if (c.decoder == D::Qt) {
                 EXPECT_EQ(bound.decodedSize(true), QSize(40, 30));
+            }
         }
     }
 }
