@@ -730,7 +730,8 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
     }
     uint64_t embeddedBytes = 0;
     // What reading one picture takes besides the pictures kept, the most of
-    // any: its address's copies and its premultiplied copy.
+    // any: its address's copies, held throughout, and its reader's work
+    // while it decodes or, once that reader is gone, its premultiplied copy.
     uint64_t embeddedWork = 0;
     for (const QString& image : work.images) {
         const PictureBound embedded = embeddedPicture(image, path);
@@ -739,7 +740,7 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
         embeddedBytes = plus(embeddedBytes, embedded.readerBytes_);
         embeddedWork = std::max(embeddedWork,
             plus(times(static_cast<uint64_t>(image.size()), kSvgAddressBytesPerCharacter),
-                embedded.premultipliedCopyBytes_));
+                std::max(embedded.workBytes_, embedded.premultipliedCopyBytes_)));
     }
     if (embeddedBytes > lumora::image::maxDecodedBytes()) {
         return refused(QStringLiteral("the svg's pictures take %1 bytes decoded, past the decode limit, not read: %2")
@@ -803,6 +804,7 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     PictureBound bound;
     bound.decoder_ = Decoder::Qt;
     bound.readerBytes_ = decoded.readerBytes;
+    bound.workBytes_ = decoded.workBytes;
     bound.image_ = decoded.image;
     bound.width_ = decoded.width;
     bound.height_ = decoded.height;

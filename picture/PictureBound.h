@@ -129,6 +129,8 @@ private:
     // The copy Qt's SVG reader makes of an embedded picture decoded to
     // ARGB32, to premultiply it, while the picture is still held.
     uint64_t premultipliedCopyBytes_ = 0;
+    // What the reader takes besides its picture while it decodes.
+    uint64_t workBytes_ = 0;
     int image_ = -1;
     // The size decoded, 0 where the rule does not tell it (HEIF).
     uint64_t width_ = 0;

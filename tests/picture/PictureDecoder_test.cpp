@@ -546,6 +546,35 @@ TEST(PictureDecoder, ProgressiveCmykJpegDecodesWithinItsShare)
     EXPECT_GE(result.share, pixels * 4 + pixels * 8);
 }
 
+// The same JPEG embedded in a small SVG: Qt's SVG reader decodes it through
+// the same coefficients while it holds the document's address of it, and
+// the share holds them as the JPEG's own does. Scaled down likewise.
+TEST(PictureDecoder, SvgEmbeddingAProgressiveJpegDecodesWithinItsShare)
+{
+    if (!PictureDecoder::limitsAddressSpace())
+        GTEST_SKIP() << "sanitizer builds decode without the address-space limit";
+    constexpr int side = 3000;
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"100\" height=\"100\"><image width=\"100\" height=\"100\" "
+                           "xlink:href=\"data:image/jpeg;base64,"
+        + progressiveCmykJpeg(side).toBase64() + "\"/></svg>";
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    DecodeRequest request = bytesRequest(svg);
+    request.name = QStringLiteral("drawing.svg");
+    const DecodeResult result = decoder.decode(request,
+        [&decoder](uint64_t share, PictureDecoder::Grant grant) {
+            decoder.setAddressBytesForTesting(share + (uint64_t(8) << 20));
+            grant(std::make_shared<int>(0));
+        },
+        cancel);
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    ASSERT_EQ(result.frames.size(), 1);
+    EXPECT_EQ(result.frames.front().size(), QSize(100, 100));
+    const uint64_t pixels = uint64_t(side) * side;
+    EXPECT_GE(result.share, pixels * 4 + pixels * 8);
+}
+
 // The engine's HEIF decoder holds the file it decodes, once: a small
 // picture followed by 64 MiB of other boxes (free space here, a motion
 // photo's video likewise) decodes within its share. Scaled down: the
