@@ -267,8 +267,11 @@ QSize sidesOf(int64_t width, int64_t height)
 // (a 16-bit one to 8 bytes a pixel), a BMP entry at its directory size or,
 // where that says 0, at its info header's (whose height counts the mask
 // too: half of it is the picture's); both sizes are counted, the info
-// header's height whole. decodes: the size Qt's reader decodes it at.
-uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& width, uint64_t& height, QSize& decodes)
+// header's height whole. decodes: the size Qt's reader decodes it at;
+// bits: its bits a pixel, as its PNG header gives them, or as Qt's reader
+// takes a BMP entry's (its info header's, else its directory's).
+uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& width, uint64_t& height, QSize& decodes,
+    uint64_t& bits)
 {
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
     const qint64 offset = littleEndian32(entry, 12);
@@ -281,6 +284,10 @@ uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& wi
         width = bigEndian32(head, 16);
         height = bigEndian32(head, 20);
         decodes = sidesOf(static_cast<int64_t>(width), static_cast<int64_t>(height));
+        // Samples a pixel by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+        static const uint8_t samples[] = {1, 0, 3, 1, 2, 0, 4};
+        const auto colourType = static_cast<uint8_t>(head[25]);
+        bits = static_cast<uint64_t>(static_cast<uint8_t>(head[24])) * (colourType < 7 ? samples[colourType] : 0);
         const uint64_t bytesPerPixel = static_cast<uint8_t>(head[24]) > 8 ? 8 : 4;
         return times(times(width, height), bytesPerPixel);
     }
@@ -293,6 +300,8 @@ uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& wi
     const auto infoHeight = static_cast<int32_t>(littleEndian32(info, 8));
     decodes = sidesOf(static_cast<uint8_t>(entry[0]) ? static_cast<uint8_t>(entry[0]) : infoWidth,
         static_cast<uint8_t>(entry[1]) ? static_cast<uint8_t>(entry[1]) : infoHeight / 2);
+    const uint16_t infoBits = qFromLittleEndian<quint16>(info.constData() + 14);
+    bits = infoBits ? infoBits : qFromLittleEndian<quint16>(entry.constData() + 6);
     return times(times(width, height), 4);
 }
 
@@ -616,8 +625,9 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
 
 // ICO and CUR: Qt's reader tells the directory's size of the first entry
 // and decodes the entry at the size its own PNG or BMP header gives. The
-// largest entry counts, and is the one decoded: the first is often a small
-// one.
+// largest entry, of the most bits a pixel among those of its size, counts,
+// and is the one decoded: the first is often a small one, or one of few
+// colours beside a true-colour one of its size.
 PictureBound PictureBound::icon(QIODevice& device, const QString& path)
 {
     const QByteArray directory = readAt(device, 0, 6);
@@ -625,6 +635,8 @@ PictureBound PictureBound::icon(QIODevice& device, const QString& path)
         return unknownSize("ico", path);
     const int count = qFromLittleEndian<quint16>(directory.constData() + 4);
     Decoded largest;
+    uint64_t largestPixels = 0;
+    uint64_t largestBits = 0;
     for (int i = 0; i < count; ++i) {
         const QByteArray entry = readAt(device, 6 + 16 * i, 16);
         if (entry.isEmpty())
@@ -632,8 +644,15 @@ PictureBound PictureBound::icon(QIODevice& device, const QString& path)
         uint64_t width = 0;
         uint64_t height = 0;
         QSize decodes(0, 0);
-        const uint64_t bytes = iconEntryBytes(device, entry, width, height, decodes);
-        if (bytes > largest.readerBytes) {
+        uint64_t bits = 0;
+        const uint64_t bytes = iconEntryBytes(device, entry, width, height, decodes, bits);
+        if (bytes == 0)
+            continue;
+        const uint64_t pixels =
+            times(static_cast<uint64_t>(decodes.width()), static_cast<uint64_t>(decodes.height()));
+        if (largest.readerBytes == 0 || pixels > largestPixels || (pixels == largestPixels && bits > largestBits)) {
+            largestPixels = pixels;
+            largestBits = bits;
             largest.width = width;
             largest.height = height;
             largest.decodes = decodes;

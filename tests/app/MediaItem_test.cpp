@@ -2982,6 +2982,105 @@ TEST_F(MediaItemTest, IconGivesItsLargestEntry)
 
 namespace {
 
+// A colour across, another down: no two pixels of a row or column alike.
+QImage iconGradient(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, qRgb(x * 5, y * 5, 255 - x * 5));
+    return picture;
+}
+
+// A BMP entry of side x side: 32 bits a pixel of the picture given, else
+// 4 bits a pixel of one mid grey. Rows bottom up, then the mask's, clear.
+QByteArray bmpIconEntry(int side, int bits, const QImage& picture = QImage())
+{
+    QByteArray entry;
+    for (uint32_t value : {40u, uint32_t(side), uint32_t(side) * 2})
+        appendLittleEndian(entry, value, 4);
+    appendLittleEndian(entry, 1, 2);
+    appendLittleEndian(entry, static_cast<uint32_t>(bits), 2);
+    entry += QByteArray(24, '\0');
+    if (bits == 32) {
+        for (int y = side - 1; y >= 0; --y)
+            for (int x = 0; x < side; ++x)
+                appendLittleEndian(entry, picture.pixel(x, y), 4);
+    } else {
+        for (int i = 0; i < 16; ++i)
+            appendLittleEndian(entry, 0x808080, 4);
+        entry += QByteArray((side * 4 + 31) / 32 * 4 * side, '\0');
+    }
+    return entry + QByteArray((side + 31) / 32 * 4 * side, '\0');
+}
+
+// An icon of entries, each listed side x side at the bits given.
+QByteArray iconOfEntries(int side, const QList<QPair<int, QByteArray>>& entries)
+{
+    QByteArray bytes;
+    for (uint32_t value : {0u, 1u, uint32_t(entries.size())})
+        appendLittleEndian(bytes, value, 2);
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(entries.size());
+    for (const auto& entry : entries) {
+        bytes += static_cast<char>(side);
+        bytes += static_cast<char>(side);
+        bytes += static_cast<char>(entry.first == 4 ? 16 : 0);
+        bytes += '\0';
+        appendLittleEndian(bytes, 1, 2);
+        appendLittleEndian(bytes, static_cast<uint32_t>(entry.first), 2);
+        appendLittleEndian(bytes, static_cast<uint32_t>(entry.second.size()), 4);
+        appendLittleEndian(bytes, offset, 4);
+        offset += static_cast<uint32_t>(entry.second.size());
+    }
+    for (const auto& entry : entries)
+        bytes += entry.second;
+    return bytes;
+}
+
+} // namespace
+
+// An icon of a 16-colour grey entry and a true-colour one of the same size,
+// in either order, gives the true-colour picture: a BMP entry decodes to 4
+// bytes a pixel whatever its depth, and a PNG entry takes fewer than a BMP
+// one of its size.
+TEST_F(MediaItemTest, IconGivesItsDeepestEntryOfTheLargestSize)
+{
+    auto settings = realSettings();
+    select(ViewModel::Png);
+    constexpr int side = 48;
+    const QImage gradient = iconGradient(side);
+    const QPair<int, QByteArray> grey{4, bmpIconEntry(side, 4)};
+    const QPair<int, QByteArray> trueColour{32, bmpIconEntry(side, 32, gradient)};
+    const QPair<int, QByteArray> png{32, encoded(gradient, "PNG")};
+    const struct {
+        const char* name;
+        QList<QPair<int, QByteArray>> entries;
+    } cases[] = {
+        {"grey first", {grey, trueColour}},
+        {"true colour first", {trueColour, grey}},
+        {"grey before a png", {grey, png}},
+        {"png before grey", {png, grey}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = iconOfEntries(side, c.entries);
+        expectReaderOf(bytes, "ico");
+        auto item = make(writeBytes(QStringLiteral("depths%1.ico").arg(n++), bytes), settings);
+        waitFinal(item);
+        ASSERT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        const QImage output(item->outputFilePath());
+        ASSERT_EQ(output.size(), QSize(side, side));
+        const QRgb expected = gradient.pixel(40, 10);
+        const QRgb got = output.pixel(40, 10);
+        EXPECT_LT(std::abs(qRed(got) - qRed(expected)), 12) << std::hex << got;
+        EXPECT_LT(std::abs(qGreen(got) - qGreen(expected)), 12) << std::hex << got;
+        EXPECT_LT(std::abs(qBlue(got) - qBlue(expected)), 12) << std::hex << got;
+    }
+}
+
+namespace {
+
 QByteArray svgFanAfterAnUndeclaredPrefix()
 {
     return lumora::test::svg::referenceFan("<q:x/>", "#");
