@@ -157,6 +157,26 @@ void AppQmlTestSupport::setDecodeLimit(double bytes)
     lumora::image::setMaxDecodedBytes(bytes > 0 ? static_cast<uint64_t>(bytes) : lumora::image::kDefaultMaxDecodedBytes);
 }
 
+void AppQmlTestSupport::recordPictureRequest(const QString& id, const QSize& requestedSize)
+{
+    const QVariantMap request{{QStringLiteral("id"), id}, {QStringLiteral("width"), requestedSize.width()},
+        {QStringLiteral("height"), requestedSize.height()}};
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    pictureRequests_.append(request);
+}
+
+QVariantList AppQmlTestSupport::pictureRequests() const
+{
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    return pictureRequests_;
+}
+
+void AppQmlTestSupport::clearPictureRequests()
+{
+    std::lock_guard<std::mutex> lock(requestsMutex_);
+    pictureRequests_.clear();
+}
+
 void AppQmlTestSupport::answerFileDialog(const QStringList& paths)
 {
     lumora::test::whenModal<QFileDialog>([this, paths](QFileDialog* dialog) {

@@ -7,10 +7,12 @@
 #include <boost/asio/io_context.hpp>
 
 #include <QObject>
+#include <QSize>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,12 @@ public:
     // The decode limit the picture decoder's rules keep to; 0 restores the default.
     Q_INVOKABLE void setDecodeLimit(double bytes);
 
+    // The compare view's picture requests, oldest first, as { id, width,
+    // height }; any thread may record one.
+    void recordPictureRequest(const QString& id, const QSize& requestedSize);
+    Q_INVOKABLE QVariantList pictureRequests() const;
+    Q_INVOKABLE void clearPictureRequests();
+
     // Answers the next open or folder dialog with paths, or cancels it.
     Q_INVOKABLE void answerFileDialog(const QStringList& paths);
     Q_INVOKABLE void cancelFileDialog();
@@ -71,4 +79,6 @@ private:
     std::unique_ptr<lumora::http::HttpApplicationContext> httpContext_;
     std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool_;
     int answered_ = 0;
+    mutable std::mutex requestsMutex_;
+    QVariantList pictureRequests_;
 };

@@ -2,8 +2,9 @@
 // registered as the program has them, the product's theme as themeContext,
 // recording fakes as "windowContext" and "dataContext" (none for the files
 // named *noviewmodel*), a thumbnail provider, the compare view's picture
-// provider and "testSupport".
+// provider (recording its requests) and "testSupport".
 #include "AppQmlTestSupport.h"
+#include "RecordingPictureProvider.h"
 #include "app/ComparePictureProvider.h"
 #include "app/QmlTypes.h"
 
@@ -30,6 +31,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSharedPointer>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -70,8 +72,14 @@ public slots:
         thumbnail.fill(QColor(QStringLiteral("#2E9E6B")));
         thumbnails->addImage(QStringLiteral("green"), thumbnail);
         engine->addImageProvider(QStringLiteral("thumbnailProvider"), thumbnails);
-        // The compare view's pictures, from the picture decoder as in the program.
-        engine->addImageProvider(QStringLiteral("comparePictureProvider"), new ViewModel::ComparePictureProvider);
+        // The compare view's pictures, from the picture decoder as in the program;
+        // the sizes asked for are recorded.
+        const auto pictures = QSharedPointer<ViewModel::ComparePictureProvider>::create();
+        AppQmlTestSupport* support = support_;
+        engine->addImageProvider(QStringLiteral("comparePictureProvider"),
+            new RecordingPictureProvider(pictures.data(), [support](const QString& id, const QSize& requestedSize) {
+                support->recordPictureRequest(id, requestedSize);
+            }));
         if (withViewModel)
             context->setContextProperty(QStringLiteral("dataContext"),
                 lumora::test::createQmlObject(engine, QUrl::fromLocalFile(dir + QStringLiteral("FakeMainViewModel.qml"))));
