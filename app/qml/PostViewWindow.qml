@@ -188,9 +188,11 @@ FocusScope {
         readonly property alias status: whole.status
         readonly property alias paintedWidth: whole.paintedWidth
         readonly property alias paintedHeight: whole.paintedHeight
-        // The shorter side as drawn, in the screen's pixels.
+        // The shorter side as drawn, in the screen's pixels (to compare with the
+        // picture's) and in the item's units.
         readonly property int drawnSide: Math.ceil(Math.min(whole.paintedWidth, whole.paintedHeight) * root.zoom
                                                    * Screen.devicePixelRatio)
+        readonly property int drawnUnits: Math.ceil(drawnSide / Screen.devicePixelRatio)
         readonly property bool reduced: whole.status === Image.Ready && drawnSide > 0
                                         && drawnSide < Math.min(whole.implicitWidth, whole.implicitHeight)
         readonly property alias reducedImage: reducedCopy
@@ -230,7 +232,9 @@ FocusScope {
             smooth: true
             // A fitted picture is read to cover the source size: a square of the
             // shorter side gives the drawn size, whichever way the picture turns.
-            sourceSize: Qt.size(picture.drawnSide, picture.drawnSide)
+            // Given in the item's units: Qt asks the provider for it times the
+            // screen's pixel ratio.
+            sourceSize: Qt.size(picture.drawnUnits, picture.drawnUnits)
             source: picture.reduced ? whole.source : ""
             visible: picture.reduced && status === Image.Ready
         }
