@@ -44,7 +44,7 @@ QImage decodeFile(const QString& id, const QSize& requestedSize, Picture::Pictur
     Picture::DecodeRequest request;
     request.fd = ::fileno(file.get());
     request.name = path;
-    request.inputType = extensionTypeFromName(QFileInfo(path).suffix().toLower());
+    request.inputType = extensionTypeFromSuffix(QFileInfo(path).suffix().toLower());
     request.timeLimit = MediaItem::decodeTimeLimit();
     if (requestedSize.width() > 0 && requestedSize.height() > 0) {
         request.target = requestedSize;

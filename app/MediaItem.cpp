@@ -62,8 +62,8 @@ bool resultNotWritten(const std::error_code& code)
 // and "heic".
 bool sameFormat(const QString& input, const QString& output)
 {
-    const int type = extensionTypeFromName(input);
-    return input == output || (type != Unknown && type == extensionTypeFromName(output));
+    const int type = extensionTypeFromSuffix(input);
+    return input == output || (type != Unknown && type == extensionTypeFromSuffix(output));
 }
 
 // The largest honest picture of every input format decodes well within it
@@ -650,7 +650,7 @@ bool MediaItem::validate()
 
 int MediaItem::inputType() const
 {
-    return extensionTypeFromName(inputExtension_);
+    return extensionTypeFromSuffix(inputExtension_);
 }
 
 int MediaItem::outputType() const

@@ -370,7 +370,7 @@ int decodeTimes(const QStringList& inputs, int threads)
         Picture::DecodeRequest request;
         request.fd = file.handle();
         request.name = input;
-        request.inputType = ViewModel::extensionTypeFromName(input);
+        request.inputType = ViewModel::extensionTypeFromSuffix(input);
         request.timeLimit = std::chrono::minutes(30);
         Picture::DecodeCancel cancel;
         QElapsedTimer timer;

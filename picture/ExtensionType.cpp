@@ -1,15 +1,13 @@
 #include "picture/ExtensionType.h"
 
-#include <QObject>
-
 #include <array>
 #include <utility>
 
 namespace ViewModel {
 
-int extensionTypeFromName(const QString& name)
+int extensionTypeFromSuffix(const QString& suffix)
 {
-    static const std::array<std::pair<const char*, int>, 7> names{{
+    static const std::array<std::pair<const char*, int>, 7> suffixes{{
         {"PNG", Png},
         {"JPG", Jpeg},
         {"JPEG", Jpeg},
@@ -18,19 +16,17 @@ int extensionTypeFromName(const QString& name)
         {"HEIC", Heic},
         {"HEIF", Heic},
     }};
-    for (const auto& [text, type] : names) {
-        if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
+    for (const auto& [text, type] : suffixes) {
+        if (suffix.compare(QLatin1String(text), Qt::CaseInsensitive) == 0)
             return type;
     }
-    if (name.compare(QObject::tr("Same as Input"), Qt::CaseInsensitive) == 0)
-        return SameAsInput;
     return Unknown;
 }
 
-int imageFormatFor(int type, const QString& inputName)
+int imageFormatFor(int type, const QString& inputSuffix)
 {
     if (type == SameAsInput)
-        type = extensionTypeFromName(inputName);
+        type = extensionTypeFromSuffix(inputSuffix);
     switch (type) {
     case Png:
         return 1;

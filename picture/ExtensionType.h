@@ -15,12 +15,13 @@ enum ExtensionType : int {
     Unknown = 6,
 };
 
-// The type of a format name or file suffix, compared case-insensitively;
-// the translated "Same as Input" gives SameAsInput, anything else Unknown.
-int extensionTypeFromName(const QString& name);
+// The type of a file suffix or reader format name, compared
+// case-insensitively; anything else, the output menu's labels among them,
+// is Unknown. The menu's entries are types by their index.
+int extensionTypeFromSuffix(const QString& suffix);
 
 // The engine's image format (0 JPEG, 1 PNG, 2 WebP, 3 HEIF) for a type;
-// SameAsInput takes the type of inputName. 4: no image format.
-int imageFormatFor(int type, const QString& inputName);
+// SameAsInput takes the type of inputSuffix. 4: no image format.
+int imageFormatFor(int type, const QString& inputSuffix);
 
 } // namespace ViewModel

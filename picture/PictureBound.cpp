@@ -456,7 +456,7 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     // The type is the one of the format this reader reads, which the decode's
     // reader reads too, whatever the file's suffix says; a reader that tells
     // no format may read the output's.
-    const bool outputType = format.isEmpty() || extensionTypeFromName(QString::fromLatin1(format)) == engineOutput;
+    const bool outputType = format.isEmpty() || extensionTypeFromSuffix(QString::fromLatin1(format)) == engineOutput;
     if (askAnimation == AskAnimation::Always || (askAnimation == AskAnimation::OfOutputType && outputType))
         bound.animation_ = animationOf(reader, picture.device(), format);
     else if (askAnimation == AskAnimation::OfOutputType)

@@ -1,4 +1,4 @@
-// Type numbering: names and suffixes to types, types to engine image formats.
+// Type numbering: suffixes to types, types to engine image formats.
 #include "picture/ExtensionType.h"
 
 #include "TestTranslator.h"
@@ -25,8 +25,9 @@ const NameCase nameCases[] = {
     {"pdf", ViewModel::Pdf},
     {"heic", ViewModel::Heic},
     {"HEIF", ViewModel::Heic},
-    {"Same as Input", ViewModel::SameAsInput},
-    {"same as input", ViewModel::SameAsInput},
+    // The output menu's label is no suffix.
+    {"Same as Input", ViewModel::Unknown},
+    {"same as input", ViewModel::Unknown},
     {"txt", ViewModel::Unknown},
     {"", ViewModel::Unknown},
     {"png ", ViewModel::Unknown},
@@ -60,10 +61,10 @@ const FormatCase formatCases[] = {
 
 } // namespace
 
-TEST(ExtensionType, NamesMapToTypes)
+TEST(ExtensionType, SuffixesMapToTypes)
 {
     for (const auto& c : nameCases)
-        EXPECT_EQ(ViewModel::extensionTypeFromName(QString::fromUtf8(c.name)), c.type) << c.name;
+        EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QString::fromUtf8(c.name)), c.type) << c.name;
 }
 
 TEST(ExtensionType, TypesMapToImageFormats)
@@ -73,12 +74,13 @@ TEST(ExtensionType, TypesMapToImageFormats)
             << c.type << " " << c.input;
 }
 
-TEST(ExtensionType, SameAsInputFollowsTheLanguageInForce)
+TEST(ExtensionType, TranslatedMenuLabelIsNoSuffix)
 {
     lumora::test::TestTranslator translator;
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
-    EXPECT_EQ(ViewModel::extensionTypeFromName(QStringLiteral("Wie Eingabe")), ViewModel::SameAsInput);
-    EXPECT_EQ(ViewModel::extensionTypeFromName(QStringLiteral("Same as Input")), ViewModel::Unknown);
-    EXPECT_EQ(ViewModel::extensionTypeFromName(QStringLiteral("HEIC")), ViewModel::Heic);
+    EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("Wie Eingabe")), ViewModel::Unknown);
+    EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("wie eingabe")), ViewModel::Unknown);
+    EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("Same as Input")), ViewModel::Unknown);
+    EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("HEIC")), ViewModel::Heic);
     QCoreApplication::removeTranslator(&translator);
 }

@@ -39,6 +39,7 @@
 #include "StreamedPng.h"
 #include "SvgDocuments.h"
 #include "TempDir.h"
+#include "TestTranslator.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -467,6 +468,9 @@ TEST_F(MediaItemTest, ValidationTable)
             "JFIF files cannot be written, so \"Same as Input\" has no output for them"},
         {"a.bmp", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
             "BMP files cannot be written, so \"Same as Input\" has no output for them"},
+        // The output menu's label is no suffix.
+        {"a.Same as Input", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
+            "SAME AS INPUT files cannot be written, so \"Same as Input\" has no output for them"},
         {"a.png", ViewModel::Jpeg, 1, MediaItem::LosslessIsNotSupportedError, {"lossless-is-not-supported"},
             "lossless compression is not offered for JPEG or PDF output"},
         {"a.png", ViewModel::Pdf, 1, MediaItem::ImposibleConvertToPdf,
@@ -497,6 +501,34 @@ TEST_F(MediaItemTest, ValidationTable)
                 << records[i].message;
     }
     EXPECT_TRUE(engine->tasks.empty());
+}
+
+// In another language the output menu's first entry still keeps each
+// input's own type, and its translated label is no suffix either.
+TEST_F(MediaItemTest, TranslatedSameAsInputLabelIsNoSuffix)
+{
+    lumora::test::TestTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    advanced = QSharedPointer<ViewModel::AdvancedCompressingSettings>::create();
+    auto settings = fakeSettings();
+    engine->writeBytes = 10;
+    select(ViewModel::SameAsInput);
+    ASSERT_EQ(advanced->extensionName(), QStringLiteral("Wie Eingabe"));
+
+    const QString labelled = writeBytes("a.Wie Eingabe", "0123");
+    auto refused = make(labelled, settings);
+    EXPECT_EQ(refused->state(), MediaItem::ErrorState);
+    EXPECT_EQ(refused->error(), MediaItem::InvalidFormatError);
+    EXPECT_EQ(log.count("WIE EINGABE files cannot be written, so \"Same as Input\" has no output for them"), 1u);
+    EXPECT_EQ(log.count("| error-message undefined value="), 1u);
+
+    auto kept = make(writeImage("b.png", transparentCorner()), settings);
+    waitFinal(kept);
+    EXPECT_EQ(kept->state(), MediaItem::DoneState) << kept->error();
+    EXPECT_EQ(kept->outputType(), ViewModel::Png);
+    EXPECT_EQ(kept->outputFilePath(), outputs() + "/b.png");
+    EXPECT_EQ(engine->tasks.size(), 1u);
+    QCoreApplication::removeTranslator(&translator);
 }
 
 TEST_F(MediaItemTest, PngToPdfLosslessLabels)
