@@ -632,7 +632,8 @@ bool MediaItem::hasOutputName()
 bool MediaItem::validate()
 {
     const int t = choice_.type;
-    if (t == Unknown)
+    // Only a format is written: any other type, whatever gave it, is none.
+    if (t < Png || t > Pdf)
         fail(InvalidFormatError, QStringLiteral("undefined"));
     if (t == Jpeg || t == Pdf) {
         if (choice_.lossless)
