@@ -1,5 +1,7 @@
 #include "picture/ExtensionType.h"
 
+#include <QObject>
+
 #include <array>
 #include <utility>
 
@@ -21,6 +23,14 @@ int extensionTypeFromSuffix(const QString& suffix)
             return type;
     }
     return Unknown;
+}
+
+int extensionTypeFromName(const QString& name)
+{
+    const int type = extensionTypeFromSuffix(name);
+    if (type == Unknown && name.compare(QObject::tr("Same as Input"), Qt::CaseInsensitive) == 0)
+        return SameAsInput;
+    return type;
 }
 
 int imageFormatFor(int type, const QString& inputSuffix)

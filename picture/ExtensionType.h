@@ -19,6 +19,9 @@ enum ExtensionType : int {
 // case-insensitively; anything else, the output menu's labels among them,
 // is Unknown. The menu's entries are types by their index.
 int extensionTypeFromSuffix(const QString& suffix);
+// A format name of the output menu, or the translated "Same as Input"
+// (SameAsInput); never given a file's suffix.
+int extensionTypeFromName(const QString& name);
 
 // The engine's image format (0 JPEG, 1 PNG, 2 WebP, 3 HEIF) for a type;
 // SameAsInput takes the type of inputSuffix. 4: no image format.

@@ -67,6 +67,16 @@ TEST(ExtensionType, SuffixesMapToTypes)
         EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QString::fromUtf8(c.name)), c.type) << c.name;
 }
 
+// The menu's names: the format names and the translated label.
+TEST(ExtensionType, NamesMapToTypes)
+{
+    for (const auto& c : nameCases) {
+        const QString name = QString::fromUtf8(c.name);
+        const bool label = name.compare(QStringLiteral("same as input"), Qt::CaseInsensitive) == 0;
+        EXPECT_EQ(ViewModel::extensionTypeFromName(name), label ? ViewModel::SameAsInput : c.type) << c.name;
+    }
+}
+
 TEST(ExtensionType, TypesMapToImageFormats)
 {
     for (const auto& c : formatCases)
@@ -82,5 +92,15 @@ TEST(ExtensionType, TranslatedMenuLabelIsNoSuffix)
     EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("wie eingabe")), ViewModel::Unknown);
     EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("Same as Input")), ViewModel::Unknown);
     EXPECT_EQ(ViewModel::extensionTypeFromSuffix(QStringLiteral("HEIC")), ViewModel::Heic);
+    QCoreApplication::removeTranslator(&translator);
+}
+
+TEST(ExtensionType, SameAsInputFollowsTheLanguageInForce)
+{
+    lumora::test::TestTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(ViewModel::extensionTypeFromName(QStringLiteral("Wie Eingabe")), ViewModel::SameAsInput);
+    EXPECT_EQ(ViewModel::extensionTypeFromName(QStringLiteral("Same as Input")), ViewModel::Unknown);
+    EXPECT_EQ(ViewModel::extensionTypeFromName(QStringLiteral("HEIC")), ViewModel::Heic);
     QCoreApplication::removeTranslator(&translator);
 }
