@@ -1,7 +1,7 @@
 // The HEIF box reader on a hostile file: the sizes libheif would allocate
-// pictures at, read from the file in memory and from an open file. Both
-// readings agree, and the codec configuration reader on the raw bytes
-// never reads out of bounds.
+// pictures at and whether it is an image sequence, read from the file in
+// memory and from an open file. Both readings agree, and the codec
+// configuration reader on the raw bytes never reads out of bounds.
 #include "FuzzCheck.h"
 
 #include "heif/HeifBoxes.h"
@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK((held.unreadable == nullptr) == (read.unreadable == nullptr));
         FUZZ_CHECK(same(held.canvases, read.canvases) && same(held.coded, read.coded));
         FUZZ_CHECK(bool(held.primary) == bool(read.primary));
+        FUZZ_CHECK(HeifBoxes::isSequence(HeifBoxes::inMemory(data, size))
+            == HeifBoxes::isSequence(HeifBoxes::inFile(file.get())));
     }
     for (const auto& coded : held.coded)
         FUZZ_CHECK(coded.width > 0 && coded.height > 0);

@@ -289,6 +289,17 @@ def heif_grid(heif, rows, columns, grid_size, declared, tile, descriptor_in_mdat
     return ftyp + metas(offset) + box(b"mdat", coded + (descriptor if descriptor_in_mdat else b""))
 
 
+def heif_sequence(heif, cut_short=0):
+    """`heif` made an image sequence: msf1 in place of its first compatible
+    brand and a movie box after it whose track holds pictures, stating
+    cut_short bytes more than it holds."""
+    handler = full_box(b"hdlr", 0, 0, b"\0" * 4 + b"pict" + b"\0" * 13)
+    track = box(b"trak", full_box(b"tkhd", 0, 3, b"\0" * 92) + box(b"mdia", handler))
+    moov = box(b"moov", full_box(b"mvhd", 0, 0, b"\0" * 96) + track)
+    moov = struct.pack(">I", len(moov) + cut_short) + moov[4:]
+    return heif[:16] + b"msf1" + heif[20:] + moov
+
+
 def image_seeds():
     with tempfile.TemporaryDirectory() as scratch:
         source = os.path.join(scratch, "gradient.png")
@@ -340,6 +351,9 @@ def image_seeds():
           b"\x02" + heif_picture(heif_bytes, (16, 12), sps_copies=20, associations=300))
     write("image_route", "heif-extents-repeated.bin",
           b"\x02" + heif_picture(heif_bytes, (16, 12), extents=300, empty_units=40))
+    # An image sequence, and one whose movie box is cut short.
+    write("image_route", "heif-sequence.bin", b"\x02" + heif_sequence(heif_bytes))
+    write("image_route", "heif-sequence-cut-short.bin", b"\x02" + heif_sequence(heif_bytes, cut_short=1))
     # The box reader's seeds: the same HEIF files, without the decoder byte.
     for name in sorted(os.listdir(os.path.join(ROOT, "image_route"))):
         if name.startswith("heif"):

@@ -4,6 +4,7 @@
 #include "DeepHeif.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
+#include "HeifSequenceFile.h"
 #include "ImageTestSupport.h"
 #include "LogCapture.h"
 
@@ -588,6 +589,62 @@ TEST(HeifDecode, DeclaredDepthFromTheParameterSets)
         const auto deep = declaredOf(lumora::test::deepHeif(64, 64, alpha));
         EXPECT_EQ(deep.bitDepth, 10u);
         EXPECT_EQ(deep.pixels, 64u * 64u);
+    }
+}
+
+// An image sequence (a sequence brand in its file type box, main or
+// compatible, or a movie box with a track of pictures) is told as one, though
+// the decoder decodes its primary image alone; one whose top-level boxes, or
+// whose movie box, cannot be read is unknown, never taken for a still one.
+TEST(HeifDecode, DeclaredSequenceFromTheTopLevelBoxes)
+{
+    using Sequence = lumora::image::lumheif::Declared::Sequence;
+    using lumora::test::HeifSequence;
+    using lumora::test::heifgrid::box;
+    using lumora::test::heifgrid::put;
+    const RawData still = Codec().encode(drawPicture(40, 30, 3), 60);
+    // A header that states fewer bytes than itself, after the media data.
+    std::vector<uint8_t> shortHeader = still;
+    put(shortHeader, 4, 4);
+    put(shortHeader, "free");
+    // More top-level boxes than are walked, before a movie box of pictures.
+    std::vector<uint8_t> manyBoxes = still;
+    for (int i = 0; i < 1100; ++i)
+        put(manyBoxes, box("free", {}));
+    const auto withPictures = lumora::test::heifSequenceFile(still, {"", "", "pict", 0});
+    put(manyBoxes, std::vector<uint8_t>(withPictures.begin() + static_cast<std::ptrdiff_t>(still.size()),
+                       withPictures.end()));
+    // A movie box whose track has no handler.
+    std::vector<uint8_t> noHandler = still;
+    put(noHandler, box("moov", box("trak", box("mdia", {}))));
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+        Sequence sequence;
+    } cases[] = {
+        {"still", still, Sequence::No},
+        {"msf1 compatible", lumora::test::heifSequenceFile(still, {"", "msf1", "", 0}), Sequence::Yes},
+        {"msf1 main", lumora::test::heifSequenceFile(still, {"msf1", "", "", 0}), Sequence::Yes},
+        {"hevc main", lumora::test::heifSequenceFile(still, {"hevc", "", "", 0}), Sequence::Yes},
+        {"avis compatible", lumora::test::heifSequenceFile(still, {"", "avis", "", 0}), Sequence::Yes},
+        {"msf1 and a track of pictures", lumora::test::heifSequenceFile(still, {"", "msf1", "pict", 0}),
+            Sequence::Yes},
+        {"a track of pictures", withPictures, Sequence::Yes},
+        {"a track of sound", lumora::test::heifSequenceFile(still, {"", "", "soun", 0}), Sequence::No},
+        {"a movie box cut short", lumora::test::heifSequenceFile(still, {"", "", "soun", 1}), Sequence::Unknown},
+        {"a track without handler", noHandler, Sequence::Unknown},
+        {"a header shorter than itself", shortHeader, Sequence::Unknown},
+        {"too many boxes", manyBoxes, Sequence::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(declaredOf(c.file).sequence, c.sequence);
+        if (c.sequence == Sequence::Yes) {
+            // The primary image decodes as before.
+            const Image decoded = decodeOrFail(c.file);
+            EXPECT_EQ(decoded.width(), 40);
+            EXPECT_EQ(decoded.height(), 30);
+        }
     }
 }
 

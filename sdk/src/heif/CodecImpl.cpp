@@ -280,11 +280,15 @@ Declared declared(FILE* file)
     const HeifBoxes::Source source = HeifBoxes::inFile(file);
     found.fileBytes = source.size;
     const auto sizes = HeifBoxes::decodedSizes(source);
+    const auto sequence = std::ferror(file) ? boost::none : HeifBoxes::isSequence(source);
     // A read that fails is no end of the file.
     if (std::ferror(file)) {
         found.readError = errno != 0 ? errno : EIO;
         return found;
     }
+    found.sequence = !sequence ? Declared::Sequence::Unknown
+        : *sequence            ? Declared::Sequence::Yes
+                               : Declared::Sequence::No;
     // The decoder refuses such a file unread.
     if (sizes.unreadable)
         return found;

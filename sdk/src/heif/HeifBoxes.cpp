@@ -617,6 +617,61 @@ bool referencesKnown(const std::vector<Box>& children, const std::vector<Item>& 
     return true;
 }
 
+// A top-level box as libheif 1.15 reads it.
+struct TopLevelBox {
+    uint32_t type = 0;
+    uint64_t start = 0;
+    // The whole box, its header included; to the end of the file for one
+    // that states a length of 0.
+    uint64_t length = 0;
+    size_t headerSize = 8;
+    bool toEnd = false;
+    // It reaches past the end of the file: the last box.
+    bool cutShort = false;
+};
+
+// Walks every top-level box from the start of the file to its end, handing
+// each to `visit`, which ends the walk by returning false. False when the
+// walk cannot go on: a header that cannot be read or that states a length
+// shorter than itself, or a file of very many boxes.
+bool walkTopLevel(const HeifBoxes::Source& file, const std::function<bool(const TopLevelBox&)>& visit)
+{
+    uint64_t start = 0;
+    for (int boxes = 0;; ++boxes) {
+        // Fewer bytes than a box header are no box (libheif stops there too).
+        if (file.size - start < 8)
+            return true;
+        if (boxes == 1024)
+            return false;
+        uint8_t header[16];
+        if (!file.read(start, 8, header))
+            return false;
+        Fields fields(header, 8);
+        TopLevelBox box;
+        uint64_t type = 0;
+        fields.read(4, box.length);
+        fields.read(4, type);
+        box.type = static_cast<uint32_t>(type);
+        box.start = start;
+        if (box.length == 1) {
+            if (file.size - start < 16 || !file.read(start + 8, 8, header + 8))
+                return false;
+            Fields large(header + 8, 8);
+            large.read(8, box.length);
+            box.headerSize = 16;
+        } else if (box.length == 0) {
+            box.toEnd = true;
+            box.length = file.size - start;
+        }
+        if (box.length < box.headerSize)
+            return false;
+        box.cutShort = box.length > file.size - start;
+        if (!visit(box) || box.cutShort)
+            return true;
+        start += box.length;
+    }
+}
+
 // The file's one top-level 'meta' box and where it starts, found by walking
 // every top-level box to the end of the file; empty when there is none, when
 // it is larger than `limit` bytes, or when the walk cannot tell that no other
@@ -627,49 +682,73 @@ std::vector<uint8_t> metaBox(const HeifBoxes::Source& file, size_t limit, uint64
     offset = 0;
     std::vector<uint8_t> meta;
     bool found = false;
-    uint64_t start = 0;
-    // A file of very many boxes is not walked through.
-    for (int boxes = 0;; ++boxes) {
-        // Fewer bytes than a box header are no box (libheif stops there too).
-        if (file.size - start < 8)
-            return meta;
-        if (boxes == 1024)
-            return {};
-        uint8_t header[16];
-        if (!file.read(start, 8, header))
-            return {};
-        Fields fields(header, 8);
-        uint64_t length = 0;
-        uint64_t type = 0;
-        fields.read(4, length);
-        fields.read(4, type);
-        size_t headerSize = 8;
-        if (length == 1) {
-            if (file.size - start < 16 || !file.read(start + 8, 8, header + 8))
-                return {};
-            Fields large(header + 8, 8);
-            large.read(8, length);
-            headerSize = 16;
-        } else if (length == 0 && type != fourcc("meta")) {
-            // To the end of the file.
-            length = file.size - start;
+    bool unreadable = false;
+    const bool walked = walkTopLevel(file, [&](const TopLevelBox& box) {
+        if (box.type != fourcc("meta"))
+            return true;
+        // Of no length, one more, too large or cut short, it is not read.
+        if (found || box.toEnd || box.length > limit || box.cutShort) {
+            unreadable = true;
+            return false;
         }
-        if (length < headerSize)
-            return {};
-        if (type == fourcc("meta")) {
-            if (found || length > limit || length > file.size - start)
-                return {};
-            found = true;
-            offset = start;
-            meta.resize(static_cast<size_t>(length));
-            if (!file.read(start, meta.size(), meta.data()))
-                return {};
-        }
-        // A box cut short is the last: nothing can follow it.
-        if (length > file.size - start)
-            return meta;
-        start += length;
+        found = true;
+        offset = box.start;
+        meta.resize(static_cast<size_t>(box.length));
+        unreadable = !file.read(box.start, meta.size(), meta.data());
+        return !unreadable;
+    });
+    if (!walked || unreadable)
+        return {};
+    return meta;
+}
+
+// The brands of libheif's sequence MIME types: the structural brand of image
+// sequences and those of HEVC and AV1 ones.
+bool isSequenceBrand(uint64_t brand)
+{
+    for (const uint32_t sequence : {fourcc("msf1"), fourcc("hevc"), fourcc("hevx"), fourcc("hevm"),
+             fourcc("hevs"), fourcc("avis")}) {
+        if (brand == sequence)
+            return true;
     }
+    return false;
+}
+
+// The boxes of a range, when they fill it; none when they do not.
+boost::optional<std::vector<Box>> boxesFilling(const uint8_t* data, size_t size)
+{
+    auto boxes = boxesIn(data, size);
+    const uint8_t* end = boxes.empty() ? data : boxes.back().body + boxes.back().size;
+    if (end != data + size)
+        return boost::none;
+    return boxes;
+}
+
+// Whether a movie box holds a track of pictures (its media handler 'pict');
+// none when a track's handler cannot be read.
+boost::optional<bool> picturesTrack(const uint8_t* data, size_t size)
+{
+    const auto tracks = boxesFilling(data, size);
+    if (!tracks)
+        return boost::none;
+    for (const Box& track : *tracks) {
+        if (track.type != fourcc("trak"))
+            continue;
+        const auto inTrack = boxesFilling(track.body, track.size);
+        const Box* media = inTrack ? firstOf(*inTrack, fourcc("mdia")) : nullptr;
+        const auto inMedia = media ? boxesFilling(media->body, media->size) : boost::none;
+        const Box* handler = inMedia ? firstOf(*inMedia, fourcc("hdlr")) : nullptr;
+        if (!handler)
+            return boost::none;
+        // Version and flags, a predefined field, the handler type.
+        Fields fields(handler->body, handler->size);
+        uint64_t type = 0;
+        if (!fields.skip(8) || !fields.read(4, type))
+            return boost::none;
+        if (type == fourcc("pict"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -780,6 +859,50 @@ boost::optional<std::vector<HeifBoxes::Size>> HeifBoxes::derivedCanvases(
         return at >= offset && held.read(at - offset, length, out);
     };
     return canvases(children, items, file);
+}
+
+boost::optional<bool> HeifBoxes::isSequence(const Source& file)
+{
+    bool sequence = false;
+    bool unreadable = false;
+    const bool walked = walkTopLevel(file, [&](const TopLevelBox& box) {
+        const bool fileType = box.type == fourcc("ftyp");
+        if (!fileType && box.type != fourcc("moov"))
+            return true;
+        if (box.cutShort || box.length > metaLimit) {
+            unreadable = true;
+            return false;
+        }
+        std::vector<uint8_t> bytes(static_cast<size_t>(box.length));
+        if (!file.read(box.start, bytes.size(), bytes.data())) {
+            unreadable = true;
+            return false;
+        }
+        const uint8_t* body = bytes.data() + box.headerSize;
+        const size_t size = bytes.size() - box.headerSize;
+        if (fileType) {
+            // The major brand, a minor version, then the compatible brands.
+            Fields fields(body, size);
+            uint64_t brand = 0;
+            if (!fields.read(4, brand) || !fields.skip(4)) {
+                unreadable = true;
+                return false;
+            }
+            sequence = isSequenceBrand(brand);
+            while (!sequence && fields.read(4, brand))
+                sequence = isSequenceBrand(brand);
+        } else {
+            const auto pictures = picturesTrack(body, size);
+            unreadable = !pictures;
+            sequence = pictures.value_or(false);
+        }
+        return !sequence && !unreadable;
+    });
+    if (sequence)
+        return true;
+    if (!walked || unreadable)
+        return boost::none;
+    return false;
 }
 
 } // namespace lumora::image::lumheif

@@ -65,6 +65,13 @@ public:
     // The spatial extent of the primary item; none when there is none.
     static boost::optional<Size> primaryExtent(const uint8_t* data, size_t size);
 
+    // Whether the file is an image sequence, of which libheif decodes the
+    // primary image alone: a brand of sequences (msf1, hevc, hevx, hevm,
+    // hevs, avis) in a top-level file type box, or a movie box holding a
+    // track of pictures. None when the top-level boxes cannot all be walked
+    // or such a box cannot be read whole.
+    static boost::optional<bool> isSequence(const Source& file);
+
     // Far larger than the item information of any picture.
     static constexpr size_t metaLimit = size_t(16) << 20;
 };

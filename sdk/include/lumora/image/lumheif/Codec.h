@@ -49,6 +49,13 @@ struct Declared {
     // The errno of a read of the file that failed (EIO when none was
     // given), 0 when none did; the sizes are then unknown.
     int readError = 0;
+    // Whether the file is an image sequence, of which the decoder decodes
+    // the primary image alone: a brand of sequences (msf1, hevc, hevx, hevm,
+    // hevs, avis) in its file type box, or a movie box holding a track of
+    // pictures. Unknown when its top-level boxes, or such a box, cannot be
+    // read.
+    enum class Sequence { No, Yes, Unknown };
+    Sequence sequence = Sequence::Unknown;
 };
 Declared declared(FILE* file);
 
