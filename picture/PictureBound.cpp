@@ -431,17 +431,11 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
 PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
     AskAnimation askAnimation, int engineOutput)
 {
-    // The engine's HEIF decoder decodes the primary picture, a still one.
-    const auto still = [askAnimation](PictureBound bound) {
-        if (askAnimation != AskAnimation::Never)
-            bound.animation_ = Animation::Still;
-        return bound;
-    };
     // A name of HEIF is a hint like any other: content that is surely not
     // HEIF goes to the reader that takes it, as for any misnamed file.
     const bool namedHeif = inputType == Heic;
     if (namedHeif && lumora::image::lumheif::mayBeHeif(file))
-        return still(heif(file, path));
+        return heif(file, path, askAnimation, engineOutput);
     PictureFile picture;
     if (!picture.openAt(::fileno(file), path, bytes))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
@@ -451,7 +445,7 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     // libheif reads some files its check of the first bytes does not know:
     // one named HEIF that no reader takes is left to it.
     if (format == "heif" || format == "heic" || (namedHeif && format.isEmpty()))
-        return still(heif(file, path));
+        return heif(file, path, askAnimation, engineOutput);
     PictureBound bound = byFormat(picture.device(), reader, format, path);
     // The type is the one of the format this reader reads, which the decode's
     // reader reads too, whatever the file's suffix says; a reader that tells
@@ -528,8 +522,10 @@ PictureBound PictureBound::byFormat(QIODevice& device, QImageReader& reader, con
 // Qt's HEIF reader offers no way to bound what libheif allocates: such a
 // picture goes to the engine's decoder, whatever its name, counted from its
 // own boxes (Qt's reader decodes the whole picture to tell its size) and
-// its file, which that decoder holds whole.
-PictureBound PictureBound::heif(FILE* file, const QString& path)
+// its file, which that decoder holds whole. That decoder decodes the
+// primary picture alone: an image sequence is animated, and a file whose
+// boxes cannot tell is not taken for a still one.
+PictureBound PictureBound::heif(FILE* file, const QString& path, AskAnimation askAnimation, int engineOutput)
 {
     PictureBound bound;
     bound.decoder_ = Decoder::Heif;
@@ -541,6 +537,14 @@ PictureBound PictureBound::heif(FILE* file, const QString& path)
     // The file is read whole into memory and held while it decodes.
     bound.footprint_ = plus(times(declared.pixels, declared.bitDepth > 8 ? kDeepHeifBytesPerPixel : 4 + 2 * 4),
         declared.fileBytes);
+    using Sequence = lumora::image::lumheif::Declared::Sequence;
+    if (askAnimation == AskAnimation::Always || (askAnimation == AskAnimation::OfOutputType && engineOutput == Heic)) {
+        bound.animation_ = declared.sequence == Sequence::No ? Animation::Still
+            : declared.sequence == Sequence::Yes             ? Animation::Animated
+                                                             : Animation::Unknown;
+    } else if (askAnimation == AskAnimation::OfOutputType) {
+        bound.animation_ = Animation::OtherType;
+    }
     return bound;
 }
 

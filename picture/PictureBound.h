@@ -103,7 +103,7 @@ private:
         bool turns = false;
     };
 
-    static PictureBound heif(FILE* file, const QString& path);
+    static PictureBound heif(FILE* file, const QString& path, AskAnimation askAnimation, int engineOutput);
     static PictureBound measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
         AskAnimation askAnimation, int engineOutput);
     static Animation animationOf(QImageReader& reader, QIODevice& device, const QByteArray& format);

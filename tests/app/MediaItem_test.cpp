@@ -24,6 +24,7 @@
 #include "FileAccessChecks.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
+#include "HeifSequenceFile.h"
 #include "picture/PictureFile.h"
 #include "HostilePictures.h"
 #include "ImageTestSupport.h"
@@ -4710,6 +4711,65 @@ TEST_F(MediaItemTest, AnimatedPictureKeptInItsTypeFailsAndIsConvertedToAnother)
         EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
         EXPECT_FALSE(provider->contains(item->thumbnail()));
         EXPECT_EQ(log.count(animated + path.toStdString()), c.error == MediaItem::AnimationIsNotSupportedError ? 1u : 0u);
+    }
+}
+
+// A HEIF image sequence: the engine's HEIF decoder decodes its primary image
+// alone. Kept in its own type it fails as an animated picture does, where it
+// came out as one frame, Done; converted to another type it keeps that
+// frame. A still HEIC is compressed as before.
+TEST_F(MediaItemTest, HeifSequenceKeptInItsTypeFailsAndIsConvertedToAnother)
+{
+    std::vector<uint8_t> pixels(32 * 32 * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3)
+        pixels[i] = 255;
+    lumora::image::lumheif::Codec codec;
+    const auto encoded = codec.encode(lumora::image::Image(std::move(pixels), 32, 32, 32 * 3, 3), 90);
+    const auto bytesOf = [](const std::vector<uint8_t>& file) {
+        return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
+    };
+    const QByteArray still = bytesOf(encoded);
+    const QByteArray sequence = bytesOf(lumora::test::heifSequenceFile(encoded, {"", "msf1", "pict", 0}));
+    const std::string animated = "animated pictures are not compressed, only their first frame would be kept: ";
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        int output;
+        int optimization;
+        MediaItem::Error error;
+    };
+    const std::vector<Case> cases{
+        {"same.heic", sequence, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
+        {"chosen.heic", sequence, ViewModel::Heic, 0, MediaItem::AnimationIsNotSupportedError},
+        // Read by Qt's HEIF reader: the type read decides.
+        {"heifnamed.jpg", sequence, ViewModel::Heic, 0, MediaItem::AnimationIsNotSupportedError},
+        {"heifkept.jpg", sequence, ViewModel::SameAsInput, 0, MediaItem::AnimationIsNotSupportedError},
+        // Conversions keep the primary image.
+        {"topng.heic", sequence, ViewModel::Png, 0, MediaItem::NoError},
+        {"tojpeg.heic", sequence, ViewModel::Jpeg, 0, MediaItem::NoError},
+        {"still.heic", still, ViewModel::SameAsInput, 1, MediaItem::NoError},
+        {"chosenstill.heic", still, ViewModel::Heic, 0, MediaItem::NoError},
+    };
+    auto settings = realSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        select(c.output, c.optimization);
+        log.clear();
+        const QString path = writeBytes(c.file, c.bytes);
+        auto item = make(path, settings);
+        waitFinal(item);
+        if (c.error == MediaItem::NoError) {
+            EXPECT_TRUE(endedCompressed(*item));
+            const QImage output(item->outputFilePath());
+            EXPECT_EQ(output.size(), QSize(32, 32));
+            EXPECT_GT(output.pixelColor(4, 4).red(), 200);
+            EXPECT_EQ(log.count(animated), 0u);
+            continue;
+        }
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), c.error);
+        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+        EXPECT_EQ(log.count(animated + path.toStdString()), 1u);
     }
 }
 

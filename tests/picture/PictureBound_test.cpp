@@ -4,6 +4,7 @@
 #include "picture/ExtensionType.h"
 #include "picture/PictureBound.h"
 
+#include "HeifSequenceFile.h"
 #include "PicturesWithExtraBytes.h"
 
 #include "lumora/image/Image.h"
@@ -78,12 +79,14 @@ QByteArray jpegHeader(uint8_t frame, int width, int height, const QVector<uint8_
 // The picture read as the decoder reads it: a small file's bytes, or the
 // open file.
 PictureBound boundOf(const QByteArray& bytes, bool whole, int inputType = ViewModel::Jpeg,
-    const QString& name = QStringLiteral("picture.jpg"))
+    const QString& name = QStringLiteral("picture.jpg"), int engineOutput = 0,
+    PictureBound::AskAnimation ask = PictureBound::AskAnimation::Never)
 {
     if (whole) {
         QByteArray held = bytes;
         const File file(::fmemopen(held.data(), static_cast<size_t>(held.size()), "r"), &std::fclose);
-        return PictureBound::read(file.get(), inputType, name, 0, false, held);
+        return PictureBound::read(
+            file.get(), inputType, name, engineOutput, false, held, ViewModel::EngineCoding::Unknown, ask);
     }
     QTemporaryFile stored;
     if (!stored.open() || stored.write(bytes) != bytes.size() || !stored.flush()) {
@@ -91,7 +94,8 @@ PictureBound boundOf(const QByteArray& bytes, bool whole, int inputType = ViewMo
         return PictureBound();
     }
     const File file(::fopen(stored.fileName().toLocal8Bit().constData(), "rb"), &std::fclose);
-    return PictureBound::read(file.get(), inputType, name);
+    return PictureBound::read(
+        file.get(), inputType, name, engineOutput, false, QByteArray(), ViewModel::EngineCoding::Unknown, ask);
 }
 
 } // namespace
@@ -211,6 +215,59 @@ TEST(PictureBound, NamedHeifGoesToTheReaderOfItsContent)
             EXPECT_EQ(bound.decoder(), c.decoder) << bound.refusal().toStdString();
             if (c.decoder == D::Qt) {
                 EXPECT_EQ(bound.decodedSize(true), QSize(40, 30));
+            }
+        }
+    }
+}
+
+// The engine's HEIF decoder decodes the primary image alone: an image
+// sequence is animated, and one whose boxes cannot tell is unknown, never
+// still, wherever the animation is asked (of every picture, or of those read
+// as the output's type, HEIC). Read as another type than the output's, a
+// HEIF is not asked of. Named HEIC or read by Qt's HEIF reader alike.
+TEST(PictureBound, HeifSequenceIsAnimated)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto encoded =
+        codec.encode(lumora::image::Image(std::vector<uint8_t>(64 * 48 * 3, 90), 64, 48, 64 * 3, 3), 80);
+    const auto bytesOf = [](const std::vector<uint8_t>& file) {
+        return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
+    };
+    const QByteArray still = bytesOf(encoded);
+    const QByteArray sequence = bytesOf(lumora::test::heifSequenceFile(encoded, {"", "msf1", "pict", 0}));
+    // Its movie box cut short: whether its track holds pictures is not known.
+    const QByteArray untold = bytesOf(lumora::test::heifSequenceFile(encoded, {"", "", "pict", 1}));
+    using Ask = PictureBound::AskAnimation;
+    using A = PictureBound::Animation;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Ask ask;
+        int output;
+        A animation;
+    } cases[] = {
+        {"still", still, Ask::Always, ViewModel::Png, A::Still},
+        {"still", still, Ask::OfOutputType, ViewModel::Heic, A::Still},
+        {"still", still, Ask::OfOutputType, ViewModel::Png, A::OtherType},
+        {"still", still, Ask::Never, ViewModel::Heic, A::NotAsked},
+        {"sequence", sequence, Ask::Always, ViewModel::Png, A::Animated},
+        {"sequence", sequence, Ask::OfOutputType, ViewModel::Heic, A::Animated},
+        {"sequence", sequence, Ask::OfOutputType, ViewModel::Jpeg, A::OtherType},
+        {"sequence", sequence, Ask::Never, ViewModel::Heic, A::NotAsked},
+        {"untold", untold, Ask::Always, ViewModel::Webp, A::Unknown},
+        {"untold", untold, Ask::OfOutputType, ViewModel::Heic, A::Unknown},
+        {"untold", untold, Ask::OfOutputType, ViewModel::Png, A::OtherType},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, type] : {std::pair<const char*, int>{"picture.heic", ViewModel::Heic},
+                 std::pair<const char*, int>{"picture.jpg", ViewModel::Jpeg}}) {
+            for (const bool whole : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + " as " + name + " asked " + std::to_string(int(c.ask))
+                    + " for output " + std::to_string(c.output) + (whole ? ", read whole" : ", from the file"));
+                const PictureBound bound =
+                    boundOf(c.bytes, whole, type, QString::fromLatin1(name), c.output, c.ask);
+                ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Heif) << bound.refusal().toStdString();
+                EXPECT_EQ(bound.animation(), c.animation);
             }
         }
     }
