@@ -462,6 +462,15 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
         startImageCompression();
 }
 
+// A pasted picture's output: the chosen type, named "Pasted Image".
+void MediaItem::choosePastedOutput(const QStringList& excludedOutputs)
+{
+    chooseOutput(true);
+    outputExtension_ = advancedSettings->extensionName().toLower();
+    outputFilePath_ = Base::FileSystem::generateUniqueFilePath(settings->path(), QStringLiteral("Pasted Image"),
+        QStringLiteral(".") + outputExtension_, excludedOutputs);
+}
+
 MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
     QSharedPointer<AdvancedCompressingSettings> advancedSettings,
     QSharedPointer<Base::Qml::ImageProvider> thumbnailProvider, const QStringList& excludedOutputs)
@@ -470,10 +479,7 @@ MediaItem::MediaItem(const QImage& image, QSharedPointer<Settings> settings,
     , thumbnailProvider(std::move(thumbnailProvider))
 {
     inputBytes_ = static_cast<uint64_t>(image.sizeInBytes());
-    chooseOutput(true);
-    outputExtension_ = this->advancedSettings->extensionName().toLower();
-    outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), QStringLiteral("Pasted Image"),
-        QStringLiteral(".") + outputExtension_, excludedOutputs);
+    choosePastedOutput(excludedOutputs);
     if (!hasOutputName() || !validate())
         return;
     if (image.isNull()) {
@@ -498,10 +504,7 @@ MediaItem::MediaItem(const PastedBytes& pasted, QSharedPointer<Settings> setting
     , advancedSettings(std::move(advancedSettings))
     , thumbnailProvider(std::move(thumbnailProvider))
 {
-    chooseOutput(true);
-    outputExtension_ = this->advancedSettings->extensionName().toLower();
-    outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), QStringLiteral("Pasted Image"),
-        QStringLiteral(".") + outputExtension_, excludedOutputs);
+    choosePastedOutput(excludedOutputs);
     if (!hasOutputName() || !validate())
         return;
     if (pasted.bytes.isEmpty()) {

@@ -276,6 +276,7 @@ private:
     // Reads the settings into choice_; pasted: the lossless hint holds
     // whatever the input.
     void chooseOutput(bool pasted);
+    void choosePastedOutput(const QStringList& excludedOutputs);
 
     // False, the item failed, when the folder gave no usable output name or
     // may not be the folder chosen.
