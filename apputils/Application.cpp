@@ -204,9 +204,9 @@ void Application::joinLockHolder()
 
 bool Application::attachToLiveSegment()
 {
-    // A segment whose maker has ended was left by a killed run: the holder
-    // replaces it, and a message put there would reach nobody. It is not
-    // attached either, which would keep it from being removed.
+    // A segment nobody is attached to, or whose maker has ended, was left by a
+    // killed run: the holder replaces it, and a message put there would reach
+    // nobody. It is not attached either, which would keep it from being removed.
     if (Platform::systemVSegmentCreator(sharedMemory.nativeKey()) == Platform::SegmentCreator::Ended) {
         if (!staleSegmentSeen) {
             staleSegmentSeen = true;

@@ -78,6 +78,30 @@ int segmentOfAnEndedProcess(const QString& nativeKey)
     return ::shmget(::ftok(path.constData(), 'Q'), 0, 0);
 }
 
+// A segment this process made, attached to and let go, as one left by a
+// killed first instance whose id another process took since: its maker's id
+// is a running process's.
+int segmentLeftUnderALiveId(const QString& nativeKey)
+{
+    const QByteArray path = nativeKey.toLocal8Bit();
+    std::ofstream(path.constData()).close();
+    const int id = ::shmget(::ftok(path.constData(), 'Q'), 1024, IPC_CREAT | IPC_EXCL | 0600);
+    void* data = id == -1 ? reinterpret_cast<void*>(-1) : ::shmat(id, nullptr, 0);
+    if (data == reinterpret_cast<void*>(-1))
+        return -1;
+    static_cast<char*>(data)[0] = '0';
+    ::shmdt(data);
+    return id;
+}
+
+struct LeaverCase {
+    const char* name;
+    int (*leave)(const QString& nativeKey);
+};
+
+const LeaverCase endedMaker{"EndedMaker", &segmentOfAnEndedProcess};
+const LeaverCase liveId{"MakersIdNowLive", &segmentLeftUnderALiveId};
+
 bool segmentRemoved(int id)
 {
     shmid_ds record{};
@@ -391,6 +415,7 @@ struct LeftSegmentCase {
     Result lock;
     // The lock comes free while the start waits.
     bool holderEnds;
+    LeaverCase leaver;
 };
 
 class ApplicationLeftSegment : public Application, public ::testing::WithParamInterface<LeftSegmentCase> {};
@@ -399,7 +424,7 @@ TEST_P(ApplicationLeftSegment, ASegmentLeftByAnEndedRunIsReplacedNotJoined)
 {
     const LeftSegmentCase& c = GetParam();
     Platform::FakeInstanceLock& lock = useFakeLock(c.lock);
-    const int left = segmentOfAnEndedProcess(lock.segmentKey(QStringLiteral("key")));
+    const int left = c.leaver.leave(lock.segmentKey(QStringLiteral("key")));
     ASSERT_NE(left, -1);
     lumora::test::LogCapture capture;
     std::thread holderEnds([&] {
@@ -418,15 +443,19 @@ TEST_P(ApplicationLeftSegment, ASegmentLeftByAnEndedRunIsReplacedNotJoined)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, ApplicationLeftSegment,
-    ::testing::Values(LeftSegmentCase{"HolderEndsWhileWaiting", Result::HeldElsewhere, true},
-        LeftSegmentCase{"NoLock", Result::Unavailable, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(LeftSegmentCase{"HolderEndsWhileWaiting", Result::HeldElsewhere, true, endedMaker},
+        LeftSegmentCase{"NoLock", Result::Unavailable, false, endedMaker},
+        LeftSegmentCase{"HolderEndsWhileWaiting", Result::HeldElsewhere, true, liveId},
+        LeftSegmentCase{"NoLock", Result::Unavailable, false, liveId}),
+    [](const auto& info) { return std::string(info.param.name) + "_" + info.param.leaver.name; });
 
-TEST_F(Application, ALaterInstanceHandsOverToTheSegmentTheHolderMakesInPlaceOfALeftOne)
+class ApplicationLeftSegmentHandOver : public Application, public ::testing::WithParamInterface<LeaverCase> {};
+
+TEST_P(ApplicationLeftSegmentHandOver, ALaterInstanceHandsOverToTheSegmentTheHolderMakesInPlaceOfALeftOne)
 {
     Platform::FakeInstanceLock& lock = useFakeLock(Result::HeldElsewhere);
     const QString nativeKey = lock.segmentKey(QStringLiteral("key"));
-    const int left = segmentOfAnEndedProcess(nativeKey);
+    const int left = GetParam().leave(nativeKey);
     ASSERT_NE(left, -1);
     lumora::test::LogCapture capture;
     QSharedMemory holders;
@@ -452,6 +481,9 @@ TEST_F(Application, ALaterInstanceHandsOverToTheSegmentTheHolderMakesInPlaceOfAL
     ASSERT_TRUE(app->sendMessage(QStringLiteral("hello")));
     EXPECT_EQ(QByteArray(static_cast<const char*>(holders.constData()), 7), QByteArray("1hello\0", 7));
 }
+
+INSTANTIATE_TEST_SUITE_P(Leavers, ApplicationLeftSegmentHandOver, ::testing::Values(endedMaker, liveId),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Application, ALaterInstanceWhoseLockHolderMakesNoSegmentMakesNoneAndSendsNothing)
 {

@@ -16,11 +16,15 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
-
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "TestPaths.h"
@@ -287,6 +291,37 @@ TEST_F(SingleInstance, AKilledFirstInstanceDoesNotStopTheNextStart)
     EXPECT_EQ(next.readLine(lineTimeout), "FIRST");
     EXPECT_EQ(runToEnd(send("after the crash"), {}, exitTimeout), 0);
     EXPECT_EQ(next.readLine(lineTimeout), "after the crash");
+}
+
+// A first instance killed leaves its segment, and its process id may be
+// another process's by now (here: this test's). A start while the next holder
+// of the lock is still starting must not take that segment for the holder's.
+TEST_F(SingleInstance, ASendWhileTheLockIsHeldWritesNothingIntoALeftSegment)
+{
+    const boost::filesystem::path keyFile = segmentKeyFile();
+    boost::filesystem::create_directories(keyFile.parent_path());
+    ::chmod(keyFile.parent_path().c_str(), 0700);
+    const int lockFd = ::open((keyFile.parent_path() / (key + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_NE(lockFd, -1);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+    std::ofstream(keyFile.string()).close();
+    const int left = ::shmget(::ftok(keyFile.c_str(), 'Q'), 1024, IPC_CREAT | IPC_EXCL | 0600);
+    ASSERT_NE(left, -1);
+    auto* const data = static_cast<char*>(::shmat(left, nullptr, 0));
+    ASSERT_NE(data, reinterpret_cast<char*>(-1));
+    data[0] = '0';
+    // Detached, as the kernel detaches a killed process; the maker, this test, runs on.
+    ::shmdt(data);
+
+    // The holder never makes its segment here, so nothing can be handed over.
+    EXPECT_EQ(runToEnd(send("photo.jpg"), {}, exitTimeout), 1);
+
+    auto* const after = static_cast<const char*>(::shmat(left, nullptr, SHM_RDONLY));
+    ASSERT_NE(after, reinterpret_cast<const char*>(-1));
+    EXPECT_EQ(after[0], '0');
+    ::shmdt(after);
+    ::shmctl(left, IPC_RMID, nullptr);
+    ::close(lockFd);
 }
 
 TEST_F(SingleInstance, AFirstInstanceThatEndsNormallyRemovesTheSegment)
