@@ -724,13 +724,15 @@ boost::optional<std::vector<Box>> boxesFilling(const uint8_t* data, size_t size)
     return boxes;
 }
 
+enum class Tracks { Other, Pictures, Unreadable };
+
 // Whether a movie box holds a track of pictures (its media handler 'pict');
-// none when a track's handler cannot be read.
-boost::optional<bool> picturesTrack(const uint8_t* data, size_t size)
+// Unreadable when a track's handler cannot be read.
+Tracks picturesTrack(const uint8_t* data, size_t size)
 {
     const auto tracks = boxesFilling(data, size);
     if (!tracks)
-        return boost::none;
+        return Tracks::Unreadable;
     for (const Box& track : *tracks) {
         if (track.type != fourcc("trak"))
             continue;
@@ -739,16 +741,16 @@ boost::optional<bool> picturesTrack(const uint8_t* data, size_t size)
         const auto inMedia = media ? boxesFilling(media->body, media->size) : boost::none;
         const Box* handler = inMedia ? firstOf(*inMedia, fourcc("hdlr")) : nullptr;
         if (!handler)
-            return boost::none;
+            return Tracks::Unreadable;
         // Version and flags, a predefined field, the handler type.
         Fields fields(handler->body, handler->size);
         uint64_t type = 0;
         if (!fields.skip(8) || !fields.read(4, type))
-            return boost::none;
+            return Tracks::Unreadable;
         if (type == fourcc("pict"))
-            return true;
+            return Tracks::Pictures;
     }
-    return false;
+    return Tracks::Other;
 }
 
 } // namespace
@@ -892,9 +894,9 @@ boost::optional<bool> HeifBoxes::isSequence(const Source& file)
             while (!sequence && fields.read(4, brand))
                 sequence = isSequenceBrand(brand);
         } else {
-            const auto pictures = picturesTrack(body, size);
-            unreadable = !pictures;
-            sequence = pictures.value_or(false);
+            const Tracks tracks = picturesTrack(body, size);
+            unreadable = tracks == Tracks::Unreadable;
+            sequence = tracks == Tracks::Pictures;
         }
         return !sequence && !unreadable;
     });
