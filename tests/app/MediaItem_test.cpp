@@ -235,6 +235,42 @@ protected:
         return MediaItem::create(path, settings, advanced, provider, excluded);
     }
 
+    // A picture of one or more frames and the output chosen for it.
+    struct FramesCase {
+        const char* file;
+        QByteArray bytes;
+        int output;
+        int optimization;
+        MediaItem::Error error;
+    };
+    // Compressed: Done at size, its first (red) frame kept, no animation
+    // line. Failed: with its error, no output and no thumbnail, and the
+    // animation line when that is the error.
+    void checkFramesCase(const FramesCase& c, const QSharedPointer<ViewModel::Settings>& settings, QSize size)
+    {
+        static const std::string animated =
+            "animated pictures are not compressed, only their first frame would be kept: ";
+        SCOPED_TRACE(c.file);
+        select(c.output, c.optimization);
+        log.clear();
+        const QString path = writeBytes(c.file, c.bytes);
+        auto item = make(path, settings);
+        waitFinal(item);
+        if (c.error == MediaItem::NoError) {
+            EXPECT_TRUE(endedCompressed(*item));
+            const QImage output(item->outputFilePath());
+            EXPECT_EQ(output.size(), size);
+            EXPECT_GT(output.pixelColor(4, 4).red(), 200);
+            EXPECT_EQ(log.count(animated), 0u);
+            return;
+        }
+        EXPECT_EQ(item->state(), MediaItem::ErrorState);
+        EXPECT_EQ(item->error(), c.error);
+        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
+        EXPECT_FALSE(provider->contains(item->thumbnail()));
+        EXPECT_EQ(log.count(animated + path.toStdString()), c.error == MediaItem::AnimationIsNotSupportedError ? 1u : 0u);
+    }
+
     lumora::test::SettingsStore store;
     lumora::test::TempDir dir;
     lumora::test::LogCapture log;
@@ -4657,15 +4693,7 @@ TEST_F(MediaItemTest, AnimatedPictureKeptInItsTypeFailsAndIsConvertedToAnother)
         ASSERT_EQ(gifReader.imageCount(), 2);
         ASSERT_EQ(QImage::fromData(apng, "PNG").pixelColor(5, 5), QColor(Qt::red));
     }
-    const std::string animated = "animated pictures are not compressed, only their first frame would be kept: ";
-    struct Case {
-        const char* file;
-        QByteArray bytes;
-        int output;
-        int optimization;
-        MediaItem::Error error;
-    };
-    const std::vector<Case> cases{
+    const std::vector<FramesCase> cases{
         {"same.png", apng, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
         {"chosen.png", apng, ViewModel::Png, 0, MediaItem::AnimationIsNotSupportedError},
         {"same.webp", webp, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
@@ -4690,28 +4718,8 @@ TEST_F(MediaItemTest, AnimatedPictureKeptInItsTypeFailsAndIsConvertedToAnother)
         {"gifkept.png", gif, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
     };
     auto settings = realSettings();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        select(c.output, c.optimization);
-        log.clear();
-        const QString path = writeBytes(c.file, c.bytes);
-        auto item = make(path, settings);
-        waitFinal(item);
-        if (c.error == MediaItem::NoError) {
-            EXPECT_TRUE(endedCompressed(*item));
-            const QImage output(item->outputFilePath());
-            EXPECT_EQ(output.size(), c.bytes == gif ? QSize(8, 8) : QSize(32, 32));
-            // The first frame.
-            EXPECT_GT(output.pixelColor(4, 4).red(), 200);
-            EXPECT_EQ(log.count(animated), 0u);
-            continue;
-        }
-        EXPECT_EQ(item->state(), MediaItem::ErrorState);
-        EXPECT_EQ(item->error(), c.error);
-        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
-        EXPECT_FALSE(provider->contains(item->thumbnail()));
-        EXPECT_EQ(log.count(animated + path.toStdString()), c.error == MediaItem::AnimationIsNotSupportedError ? 1u : 0u);
-    }
+    for (const FramesCase& c : cases)
+        checkFramesCase(c, settings, c.bytes == gif ? QSize(8, 8) : QSize(32, 32));
 }
 
 // A HEIF image sequence: the engine's HEIF decoder decodes its primary image
@@ -4730,15 +4738,7 @@ TEST_F(MediaItemTest, HeifSequenceKeptInItsTypeFailsAndIsConvertedToAnother)
     };
     const QByteArray still = bytesOf(encoded);
     const QByteArray sequence = bytesOf(lumora::test::heifSequenceFile(encoded, {"", "msf1", "pict", 0}));
-    const std::string animated = "animated pictures are not compressed, only their first frame would be kept: ";
-    struct Case {
-        const char* file;
-        QByteArray bytes;
-        int output;
-        int optimization;
-        MediaItem::Error error;
-    };
-    const std::vector<Case> cases{
+    const std::vector<FramesCase> cases{
         {"same.heic", sequence, ViewModel::SameAsInput, 1, MediaItem::AnimationIsNotSupportedError},
         {"chosen.heic", sequence, ViewModel::Heic, 0, MediaItem::AnimationIsNotSupportedError},
         // Read by Qt's HEIF reader: the type read decides.
@@ -4751,26 +4751,8 @@ TEST_F(MediaItemTest, HeifSequenceKeptInItsTypeFailsAndIsConvertedToAnother)
         {"chosenstill.heic", still, ViewModel::Heic, 0, MediaItem::NoError},
     };
     auto settings = realSettings();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        select(c.output, c.optimization);
-        log.clear();
-        const QString path = writeBytes(c.file, c.bytes);
-        auto item = make(path, settings);
-        waitFinal(item);
-        if (c.error == MediaItem::NoError) {
-            EXPECT_TRUE(endedCompressed(*item));
-            const QImage output(item->outputFilePath());
-            EXPECT_EQ(output.size(), QSize(32, 32));
-            EXPECT_GT(output.pixelColor(4, 4).red(), 200);
-            EXPECT_EQ(log.count(animated), 0u);
-            continue;
-        }
-        EXPECT_EQ(item->state(), MediaItem::ErrorState);
-        EXPECT_EQ(item->error(), c.error);
-        EXPECT_FALSE(QFileInfo::exists(item->outputFilePath()));
-        EXPECT_EQ(log.count(animated + path.toStdString()), 1u);
-    }
+    for (const FramesCase& c : cases)
+        checkFramesCase(c, settings, QSize(32, 32));
 }
 
 // Whatever is thrown on a decode thread fails that item with its line; the

@@ -98,6 +98,19 @@ DecodeRequest bytesRequest(const QByteArray& bytes, std::chrono::milliseconds ti
     return request;
 }
 
+// Decodes with the address space of its share and margin bytes more, where
+// the program gives 96 MiB.
+DecodeResult decodeWithin(PictureDecoder& decoder, const DecodeRequest& request, uint64_t margin)
+{
+    DecodeCancel cancel;
+    return decoder.decode(request,
+        [&decoder, margin](uint64_t share, PictureDecoder::Grant grant) {
+            decoder.setAddressBytesForTesting(share + margin);
+            grant(std::make_shared<int>(0));
+        },
+        cancel);
+}
+
 // An animated GIF of count frames, frame i showing for (i + 1) * 10 ms.
 QByteArray animatedGif(int count, int side)
 {
@@ -532,13 +545,7 @@ TEST(PictureDecoder, ProgressiveCmykJpegDecodesWithinItsShare)
     constexpr int side = 3000;
     const QByteArray jpeg = progressiveCmykJpeg(side);
     PictureDecoder decoder(1);
-    DecodeCancel cancel;
-    const DecodeResult result = decoder.decode(bytesRequest(jpeg),
-        [&decoder](uint64_t share, PictureDecoder::Grant grant) {
-            decoder.setAddressBytesForTesting(share + (uint64_t(8) << 20));
-            grant(std::make_shared<int>(0));
-        },
-        cancel);
+    const DecodeResult result = decodeWithin(decoder, bytesRequest(jpeg), uint64_t(8) << 20);
     ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
     ASSERT_EQ(result.frames.size(), 1);
     EXPECT_EQ(result.frames.front().size(), QSize(side, side));
@@ -559,15 +566,9 @@ TEST(PictureDecoder, SvgEmbeddingAProgressiveJpegDecodesWithinItsShare)
                            "xlink:href=\"data:image/jpeg;base64,"
         + progressiveCmykJpeg(side).toBase64() + "\"/></svg>";
     PictureDecoder decoder(1);
-    DecodeCancel cancel;
     DecodeRequest request = bytesRequest(svg);
     request.name = QStringLiteral("drawing.svg");
-    const DecodeResult result = decoder.decode(request,
-        [&decoder](uint64_t share, PictureDecoder::Grant grant) {
-            decoder.setAddressBytesForTesting(share + (uint64_t(8) << 20));
-            grant(std::make_shared<int>(0));
-        },
-        cancel);
+    const DecodeResult result = decodeWithin(decoder, request, uint64_t(8) << 20);
     ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
     ASSERT_EQ(result.frames.size(), 1);
     EXPECT_EQ(result.frames.front().size(), QSize(100, 100));
@@ -590,15 +591,9 @@ TEST(PictureDecoder, HeifFollowedByOtherBoxesDecodesWithinItsShare)
     constexpr int freeBytes = 64 << 20;
     heic += lumora::test::extrabytes::box("free", QByteArray(freeBytes - 8, '\0'));
     PictureDecoder decoder(1);
-    DecodeCancel cancel;
     DecodeRequest request = bytesRequest(heic);
     request.inputType = ViewModel::Heic;
-    const DecodeResult result = decoder.decode(request,
-        [&decoder](uint64_t share, PictureDecoder::Grant grant) {
-            decoder.setAddressBytesForTesting(share + (uint64_t(32) << 20));
-            grant(std::make_shared<int>(0));
-        },
-        cancel);
+    const DecodeResult result = decodeWithin(decoder, request, uint64_t(32) << 20);
     ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
     ASSERT_EQ(result.frames.size(), 1);
     EXPECT_EQ(result.frames.front().size(), QSize(64, 64));
@@ -621,14 +616,8 @@ TEST(PictureDecoder, PicturesReadWholeDecodeWithinTheirShare)
     for (const Case& c : {Case{"webp", webpWith}, Case{"avif", avifWith}, Case{"jxl", jxlWith}}) {
         SCOPED_TRACE(c.name);
         PictureDecoder decoder(1);
-        DecodeCancel cancel;
         const QByteArray file = c.file(32 << 20);
-        const DecodeResult result = decoder.decode(bytesRequest(file),
-            [&decoder](uint64_t share, PictureDecoder::Grant grant) {
-                decoder.setAddressBytesForTesting(share + (uint64_t(16) << 20));
-                grant(std::make_shared<int>(0));
-            },
-            cancel);
+        const DecodeResult result = decodeWithin(decoder, bytesRequest(file), uint64_t(16) << 20);
         EXPECT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
         if (result.frames.size() == 1) {
             EXPECT_EQ(result.frames.front().size(), QSize(64, 64));

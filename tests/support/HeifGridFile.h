@@ -122,6 +122,35 @@ inline Bytes spatialExtent(uint32_t width, uint32_t height)
     return fullBox("ispe", 0, 0, body);
 }
 
+// The meta box of one picture, item 1 of type hvc1, given its properties
+// (the contents of 'ipco'), their associations ('ipma') and its location
+// ('iloc', version 1).
+inline Bytes onePictureMeta(const Bytes& ipco, const Bytes& ipma, const Bytes& iloc)
+{
+    Bytes hdlr;
+    put(hdlr, 0, 4);
+    put(hdlr, "pict");
+    put(hdlr, 0, 13);
+    Bytes pitm;
+    put(pitm, 1, 2);
+    Bytes infe;
+    put(infe, 1, 2);
+    put(infe, 0, 2);
+    put(infe, "hvc1");
+    put(infe, 0, 1);
+    Bytes iinf;
+    put(iinf, 1, 2);
+    put(iinf, fullBox("infe", 2, 0, infe));
+    Bytes iprp = box("ipco", ipco);
+    put(iprp, fullBox("ipma", 0, 0, ipma));
+    Bytes body = fullBox("hdlr", 0, 0, hdlr);
+    put(body, fullBox("pitm", 0, 0, pitm));
+    put(body, fullBox("iinf", 0, 0, iinf));
+    put(body, box("iprp", iprp));
+    put(body, fullBox("iloc", 1, 0, iloc));
+    return fullBox("meta", 0, 0, body);
+}
+
 } // namespace heifgrid
 
 inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, const HeifGrid& grid)
@@ -233,20 +262,6 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
 
     // The tile as the primary and only item.
     auto plainMeta = [&](uint64_t codedOffset) {
-        Bytes hdlr;
-        put(hdlr, 0, 4);
-        put(hdlr, "pict");
-        put(hdlr, 0, 13);
-        Bytes pitm;
-        put(pitm, 1, 2);
-        Bytes infe;
-        put(infe, 1, 2);
-        put(infe, 0, 2);
-        put(infe, "hvc1");
-        put(infe, 0, 1);
-        Bytes iinf;
-        put(iinf, 1, 2);
-        put(iinf, fullBox("infe", 2, 0, infe));
         Bytes ipco = hvcC;
         put(ipco, spatialExtent(grid.tileWidth, grid.tileHeight));
         Bytes ipma;
@@ -255,8 +270,6 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         put(ipma, 2, 1);
         put(ipma, 0x81, 1);
         put(ipma, 2, 1);
-        Bytes iprp = box("ipco", ipco);
-        put(iprp, fullBox("ipma", 0, 0, ipma));
         Bytes iloc;
         put(iloc, 0x44, 1);
         put(iloc, 0x00, 1);
@@ -267,12 +280,7 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
         put(iloc, 1, 2);
         put(iloc, codedOffset, 4);
         put(iloc, coded.size(), 4);
-        Bytes body = fullBox("hdlr", 0, 0, hdlr);
-        put(body, fullBox("pitm", 0, 0, pitm));
-        put(body, fullBox("iinf", 0, 0, iinf));
-        put(body, box("iprp", iprp));
-        put(body, fullBox("iloc", 1, 0, iloc));
-        return fullBox("meta", 0, 0, body);
+        return onePictureMeta(ipco, ipma, iloc);
     };
     // Both boxes one after the other, before the media data.
     auto metas = [&](uint64_t codedOffset) {

@@ -211,20 +211,6 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
     put(coded, 0, 4 * picture.emptyUnits);
 
     auto meta = [&](uint64_t codedOffset) {
-        Bytes hdlr;
-        put(hdlr, 0, 4);
-        put(hdlr, "pict");
-        put(hdlr, 0, 13);
-        Bytes pitm;
-        put(pitm, 1, 2);
-        Bytes infe;
-        put(infe, 1, 2);
-        put(infe, 0, 2);
-        put(infe, "hvc1");
-        put(infe, 0, 1);
-        Bytes iinf;
-        put(iinf, 1, 2);
-        put(iinf, fullBox("infe", 2, 0, infe));
         Bytes ipco = heifpicture::configurationWith(
             hvcC, picture.parameterSetInData ? Bytes() : picture.parameterSet, picture.parameterSetCopies);
         put(ipco, spatialExtent(picture.width, picture.height));
@@ -249,8 +235,6 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
                 put(ipma, 0x81, 1);
             left -= count;
         }
-        Bytes iprp = box("ipco", ipco);
-        put(iprp, fullBox("ipma", 0, 0, ipma));
         Bytes iloc;
         put(iloc, 0x44, 1);
         put(iloc, 0x00, 1);
@@ -263,12 +247,7 @@ inline std::vector<uint8_t> heifPictureFile(const std::vector<uint8_t>& encoded,
             put(iloc, codedOffset, 4);
             put(iloc, picture.extentCopies > 1 ? 0 : coded.size(), 4);
         }
-        Bytes body = fullBox("hdlr", 0, 0, hdlr);
-        put(body, fullBox("pitm", 0, 0, pitm));
-        put(body, fullBox("iinf", 0, 0, iinf));
-        put(body, box("iprp", iprp));
-        put(body, fullBox("iloc", 1, 0, iloc));
-        return fullBox("meta", 0, 0, body);
+        return onePictureMeta(ipco, ipma, iloc);
     };
 
     return fileOf(meta, coded);
