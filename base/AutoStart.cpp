@@ -48,19 +48,23 @@ void AutoStart::setEnabled(bool on)
     const State old = entry.state(name);
 
     // An entry that names another file would read On and start nothing.
-    const QString program = ::Platform::ProgramLocation::filePath();
+    const QString program = QDir::toNativeSeparators(::Platform::ProgramLocation::filePath());
+    const QStringList arguments{autostartArgument};
     const bool programKnown = !on || !program.isEmpty();
-    bool done = true;
-    if (on && programKnown)
-        done = entry.write(name, QDir::toNativeSeparators(program), {autostartArgument});
-    else if (!on && old != State::Off)
-        done = entry.remove(name);
+    const bool startable = !on || !programKnown || entry.canStart(program, arguments);
+    bool done = false;
+    if (on && programKnown && startable)
+        done = entry.write(name, program, arguments);
+    else if (!on)
+        done = old == State::Off || entry.remove(name);
 
     const State now = entry.state(name);
-    if (now != (on ? State::On : State::Off)) {
+    if (!done || now != (on ? State::On : State::Off)) {
         QString why = QStringLiteral("the entry could not be changed");
         if (!programKnown)
             why = QStringLiteral("the program's file is not known");
+        else if (!startable)
+            why = QStringLiteral("the login session cannot start a program from \"%1\"").arg(program);
         else if (old == State::Unknown && !done)
             why = QStringLiteral("the entry cannot be read and is left as it is");
         Log().error(logContext,

@@ -8,7 +8,7 @@
 namespace Platform {
 
 // Keeps entries in memory, for tests; a name in unreadable reads as Unknown
-// and is neither written nor removed.
+// and is neither written nor removed; a program in unstartable is not written.
 class FakeAutoStartEntry : public AutoStartEntry {
 public:
     struct Entry {
@@ -22,9 +22,10 @@ public:
             return State::Unknown;
         return entries.contains(name) ? State::On : State::Off;
     }
+    bool canStart(const QString& program, const QStringList&) const override { return !unstartable.contains(program); }
     bool write(const QString& name, const QString& program, const QStringList& arguments) override
     {
-        if (unreadable.contains(name))
+        if (unreadable.contains(name) || unstartable.contains(program))
             return false;
         ++writes;
         entries.insert(name, Entry{program, arguments});
@@ -40,6 +41,7 @@ public:
 
     QMap<QString, Entry> entries;
     QSet<QString> unreadable;
+    QSet<QString> unstartable;
     int writes = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace Platform {
@@ -49,6 +50,79 @@ QString quoteArgument(const QString& argument)
         quoted += c;
     }
     return quoted + QLatin1Char('"');
+}
+
+// What comes through systemd's autostart generator and systemd's own reading
+// of the unit it makes as the executable's path: neither reads quotes, a
+// backslash or a control character there, "$" and "`" come out with the
+// generator's escaping left on, "%%" is not undone and "%" starts a unit
+// specifier. A space, ";" or any other character is taken as it is.
+bool startsAsProgram(const QString& program)
+{
+    static const QString refused = QStringLiteral("'\"\\$`%");
+    for (const QChar c : program) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || refused.contains(c))
+            return false;
+    }
+    return !program.isEmpty();
+}
+
+// What comes through the generator as an argument: it reads each argument
+// once more as a C string, and "$" and "`" come out escaped.
+bool passesAsArgument(const QString& argument)
+{
+    static const QString refused = QStringLiteral("\\$`");
+    for (const QChar c : argument) {
+        if (refused.contains(c))
+            return false;
+    }
+    return true;
+}
+
+// Runs the program named by its first argument, so that a path the generator
+// cannot start as the executable reaches it as an argument. A "=" would make
+// that argument a variable.
+const QString envProgram = QStringLiteral("/usr/bin/env");
+
+bool startsThroughEnv(const QString& program)
+{
+    return QDir::isAbsolutePath(program) && !program.contains(QLatin1Char('=')) && passesAsArgument(program);
+}
+
+// The executable of an Exec= value as the generator takes it: the first word,
+// with its " and ' quotes and backslash escapes undone; a quote left open
+// runs to the end.
+QString execProgram(const QString& exec)
+{
+    static const QString blanks = QStringLiteral(" \t\n\r");
+    QString word;
+    QChar quote;
+    bool escaped = false;
+    bool started = false;
+    for (const QChar c : exec) {
+        if (escaped) {
+            word += c;
+            escaped = false;
+        } else if (c == QLatin1Char('\\')) {
+            escaped = true;
+            started = true;
+        } else if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                word += c;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            started = true;
+        } else if (blanks.contains(c)) {
+            if (started)
+                break;
+        } else {
+            word += c;
+            started = true;
+        }
+    }
+    return word;
 }
 
 // Escapes of the desktop-entry string type; "%" is doubled so that no
@@ -158,8 +232,19 @@ std::optional<bool> offByTryExec(const DesktopEntryFile& entry)
     return !*found;
 }
 
+// Without Exec= or with a program systemd's generator cannot start, systemd
+// sessions start nothing and others may start the program: not known.
+std::optional<bool> offByExec(const DesktopEntryFile& entry)
+{
+    const std::optional<QString> exec = entry.string(QStringLiteral("Exec"));
+    if (!exec || !startsAsProgram(execProgram(*exec)))
+        return std::nullopt;
+    return false;
+}
+
 // A rule that turns the entry off decides, whatever another cannot tell.
-State stateOf(const DesktopEntryFile& entry)
+// Without readExec only what tells whether the file can be read counts.
+State stateOf(const DesktopEntryFile& entry, bool readExec)
 {
     const std::optional<bool> rules[] = {
         offByFlag(entry, QStringLiteral("Hidden"), DesktopEntryFile::Boolean::True),
@@ -167,6 +252,7 @@ State stateOf(const DesktopEntryFile& entry)
         offByType(entry),
         offByDesktop(entry),
         offByTryExec(entry),
+        readExec ? offByExec(entry) : std::optional<bool>(false),
     };
     bool unknown = false;
     for (const std::optional<bool>& off : rules) {
@@ -177,9 +263,9 @@ State stateOf(const DesktopEntryFile& entry)
     return unknown ? State::Unknown : State::On;
 }
 
-// The file as the session reads it; Unknown when it is no regular file or
-// cannot be read or loaded.
-State stateOfFile(const QString& path)
+// The file as the session reads it (see stateOf); Unknown when it is no
+// regular file or cannot be read or loaded.
+State stateOfFile(const QString& path, bool readExec = true)
 {
     if (!QFileInfo(path).isFile())
         return State::Unknown;
@@ -190,7 +276,13 @@ State stateOfFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return State::Unknown;
     const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
-    return entry ? stateOf(*entry) : State::Unknown;
+    return entry ? stateOf(*entry, readExec) : State::Unknown;
+}
+
+// The user's file is there and cannot be read: it is left as it is.
+bool isUnreadable(const QString& path)
+{
+    return isPresent(path) && stateOfFile(path, false) == State::Unknown;
 }
 
 } // namespace
@@ -229,9 +321,17 @@ QString XdgAutoStartEntry::filePath(const QString& name) const
     return folder() + QLatin1Char('/') + fileNameFor(name);
 }
 
-QString XdgAutoStartEntry::execValue(const QString& program, const QStringList& arguments)
+std::optional<QString> XdgAutoStartEntry::execValue(const QString& program, const QStringList& arguments)
 {
-    QString line = quoteArgument(program);
+    if (!std::all_of(arguments.begin(), arguments.end(), passesAsArgument))
+        return std::nullopt;
+    QString line;
+    if (startsAsProgram(program))
+        line = quoteArgument(program);
+    else if (startsThroughEnv(program))
+        line = envProgram + QLatin1Char(' ') + quoteArgument(program);
+    else
+        return std::nullopt;
     for (const QString& argument : arguments) {
         line += QLatin1Char(' ');
         line += needsQuoting(argument) ? quoteArgument(argument) : argument;
@@ -255,16 +355,21 @@ State XdgAutoStartEntry::state(const QString& name) const
     return State::Off;
 }
 
+bool XdgAutoStartEntry::canStart(const QString& program, const QStringList& arguments) const
+{
+    return execValue(program, arguments).has_value();
+}
+
 bool XdgAutoStartEntry::write(const QString& name, const QString& program, const QStringList& arguments)
 {
-    const QString path = filePath(name);
-    if (isPresent(path) && stateOfFile(path) == State::Unknown)
+    const std::optional<QString> exec = execValue(program, arguments);
+    if (!exec || isUnreadable(filePath(name)))
         return false;
 
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=");
     text += escapeValue(name, false);
     text += QLatin1String("\nExec=");
-    text += execValue(program, arguments);
+    text += *exec;
     text += QLatin1String("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     return writeText(name, text);
 }
@@ -288,7 +393,7 @@ bool XdgAutoStartEntry::remove(const QString& name)
 {
     const QString path = filePath(name);
     if (isPresent(path)) {
-        if (stateOfFile(path) == State::Unknown || !QFile::remove(path))
+        if (isUnreadable(path) || !QFile::remove(path))
             return false;
     }
     if (state(name) == State::Off)

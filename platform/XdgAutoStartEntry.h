@@ -2,6 +2,8 @@
 
 #include "platform/AutoStartEntry.h"
 
+#include <optional>
+
 namespace Platform {
 
 // An XDG autostart entry: "<name>.desktop" in $XDG_CONFIG_HOME/autostart
@@ -18,10 +20,13 @@ public:
     // false, a Type other than Application, OnlyShowIn/NotShowIn that leave
     // out every desktop of $XDG_CURRENT_DESKTOP, or a TryExec program that is
     // not found; Unknown when the file cannot be read or loaded, one of
-    // those keys holds a value that is not valid, or the lookup reaches a
+    // those keys holds a value that is not valid, the lookup reaches a
     // relative or empty entry of $XDG_CONFIG_DIRS (each reader takes it from
-    // its own working folder).
+    // its own working folder), or Exec= is missing or names a program that
+    // systemd's autostart generator cannot start (other readers may).
     State state(const QString& name) const override;
+    bool canStart(const QString& program, const QStringList& arguments) const override;
+    // Fails, with nothing written, where execValue gives nothing.
     bool write(const QString& name, const QString& program, const QStringList& arguments) override;
     // Removes the user's entry; a system entry that would still start is
     // then masked by a user's entry with Hidden=true.
@@ -30,8 +35,12 @@ public:
     QString filePath(const QString& name) const;
 
     // The Exec= value: the program always quoted, each argument quoted when
-    // it holds a reserved character, escaped for a desktop-entry string.
-    static QString execValue(const QString& program, const QStringList& arguments);
+    // it holds a reserved character, escaped for a desktop-entry string. A
+    // path that systemd's autostart generator cannot start as the program
+    // (a quote, "%" or a control character) is given to /usr/bin/env;
+    // nothing when neither starts it (a backslash, "$" or "`" in the path or
+    // an argument, or "=" in a path that needs env).
+    static std::optional<QString> execValue(const QString& program, const QStringList& arguments);
 
 private:
     QString folder() const;

@@ -2,6 +2,7 @@
 
 #include "platform/FakeAutoStartEntry.h"
 #include "platform/PlatformServices.h"
+#include "platform/ProgramLocation.h"
 
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -9,9 +10,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QVariant>
+
+#include <optional>
 
 #include "SignalCounter.h"
 
@@ -128,6 +133,28 @@ TEST_F(AutoStartWithFakeEntry, AnEntryThatCannotBeReadIsNotChangedAndTheFailureI
     EXPECT_EQ(changed.count, 0);
 }
 
+// An old entry of another program stays as it is and reads as it is.
+TEST_F(AutoStartWithFakeEntry, AProgramTheSessionCannotStartIsNotWrittenAndTheFailureIsLogged)
+{
+    const QString program = QDir::toNativeSeparators(::Platform::ProgramLocation::filePath());
+    entry_->unstartable.insert(program);
+    SignalCounter changed(AutoStart::instance(), &AutoStart::autoStartEnabledChanged);
+    for (const bool oldEntry : {false, true}) {
+        SCOPED_TRACE(oldEntry ? "over an old entry" : "no entry");
+        if (oldEntry)
+            entry_->entries.insert(appName, {QStringLiteral("/opt/old/app"), {}});
+        lumora::test::LogCapture log;
+        AutoStart::instance()->setEnabled(true);
+        EXPECT_EQ(log.count("Autostart not turned on: the login session cannot start a program from \""
+                      + program.toStdString() + "\""),
+            1u);
+        EXPECT_EQ(log.count("Autostart not turned"), 1u);
+        EXPECT_EQ(AutoStart::instance()->enabled(), oldEntry);
+    }
+    EXPECT_EQ(entry_->writes, 0);
+    EXPECT_EQ(changed.count, 0);
+}
+
 // Entries in a temporary XDG_CONFIG_HOME, read through the real platform entry.
 class AutoStartWithXdgEntry : public ::testing::Test {
 protected:
@@ -216,6 +243,23 @@ TEST(AutoStartChild, EnableTwice)
     EXPECT_TRUE(AutoStart::instance()->enabled());
 }
 
+// Turns autostart on: it reads on with nothing logged, or reads off with one
+// line that tells why.
+TEST(AutoStartChild, EnableOrTellWhyNot)
+{
+    if (!isChild())
+        GTEST_SKIP() << "runs only as a child";
+    QCoreApplication::setApplicationName(appName);
+    lumora::test::LogCapture log;
+    AutoStart::instance()->setEnabled(true);
+    if (AutoStart::instance()->enabled()) {
+        EXPECT_EQ(log.count("Autostart not turned"), 0u);
+    } else {
+        EXPECT_EQ(log.count("Autostart not turned on: the login session cannot start a program from"), 1u);
+        EXPECT_EQ(log.count("Autostart not turned"), 1u);
+    }
+}
+
 TEST(AutoStartChild, StartedWithUpperCaseArgument)
 {
     if (!isChild())
@@ -253,6 +297,173 @@ TEST(AutoStart, EntryOfAProgramInAFolderWithASpaceQuotesItsPath)
     EXPECT_EQ(changed.count, 1);
     EXPECT_FALSE(AutoStart::instance()->enabled());
     EXPECT_TRUE(autostart.entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// The command line of an ExecStart= value as systemd reads it: the prefixes
+// dropped, "%%" made "%", words split at blanks with "..." and '...' quotes,
+// and C escapes undone (an unknown one is kept). Nothing for another
+// specifier, which would be replaced.
+std::optional<QStringList> systemdCommand(QByteArray value)
+{
+    while (!value.isEmpty() && QByteArray("-@:+!").contains(value.at(0)))
+        value.remove(0, 1);
+    QByteArray text;
+    for (int i = 0; i < value.size(); ++i) {
+        if (value.at(i) != '%') {
+            text += value.at(i);
+        } else if (value.mid(i, 2) == "%%") {
+            text += '%';
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    QStringList words;
+    QByteArray word;
+    bool inWord = false;
+    char quote = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\\' && i + 1 < text.size()) {
+            const char next = text.at(++i);
+            inWord = true;
+            if (next == 'n')
+                word += '\n';
+            else if (next == 't')
+                word += '\t';
+            else if (next == 'r')
+                word += '\r';
+            else if (next == 's')
+                word += ' ';
+            else if (next == 'x' && i + 2 < text.size()) {
+                word += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else if (next >= '0' && next <= '7' && i + 2 < text.size()) {
+                word += char(text.mid(i, 3).toInt(nullptr, 8));
+                i += 2;
+            } else if (next == '\\' || next == '"' || next == '\'')
+                word += next;
+            else
+                word += QByteArray("\\") + next;
+        } else if (quote) {
+            if (c == quote)
+                quote = 0;
+            else
+                word += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t') {
+            if (inWord)
+                words << QString::fromUtf8(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << QString::fromUtf8(word);
+    return words;
+}
+
+// The unit systemd's autostart generator makes of the user's autostart
+// folder in config, as the lines of ExecStart=; nothing when it makes none
+// or when systemd-analyze does not accept it.
+std::optional<QByteArray> generatedExecStart(const QString& generator, const QString& config, const QString& work)
+{
+    const QString out = work + QLatin1String("/units");
+    const QString runtime = work + QLatin1String("/runtime");
+    QDir(out).removeRecursively();
+    if (!QDir().mkpath(out) || !QDir().mkpath(runtime))
+        return std::nullopt;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), work + QLatin1String("/system"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(generator, {out, out, out});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0) {
+        ADD_FAILURE() << "generator: " << run.readAll().toStdString();
+        return std::nullopt;
+    }
+    const QString unit = out + QLatin1String("/app-") + appName + QLatin1String("@autostart.service");
+    QFile file(unit);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray execStart;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("ExecStart="))
+            execStart += line.mid(10);
+    }
+    QProcess verify;
+    verify.setProcessEnvironment(env);
+    verify.setProcessChannelMode(QProcess::MergedChannels);
+    verify.start(QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")), {QStringLiteral("--user"),
+        QStringLiteral("verify"), unit});
+    if (!verify.waitForFinished(60000) || verify.exitStatus() != QProcess::NormalExit || verify.exitCode() != 0) {
+        ADD_FAILURE() << "systemd-analyze verify: " << verify.readAll().toStdString();
+        return std::nullopt;
+    }
+    return execStart;
+}
+
+// For a program in each of these folders, turning autostart on either writes
+// an entry from which systemd's autostart generator makes a unit that systemd
+// accepts and that runs this very program with "--autostart", or fails with
+// one line logged and leaves autostart off.
+TEST(AutoStart, TheLoginSessionStartsTheProgramOrTurningOnFails)
+{
+    if (isChild())
+        GTEST_SKIP();
+    const QString generator = QStringLiteral("/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator");
+    const bool haveGenerator = QFileInfo(generator).isExecutable()
+        && !QStandardPaths::findExecutable(QStringLiteral("systemd-analyze")).isEmpty();
+    struct Case {
+        const char* folder;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"my apps", true},
+        {"caf\xc3\xa9", true},
+        {"a;b", true},
+        {"Bob's apps", true},
+        {"100%", true},
+        {"say \"hi\"", true},
+        {"a$b", false},
+        {"back\\slash", false},
+        {"a`b", false},
+    };
+    for (const Case& c : cases) {
+        const QString folderName = QString::fromUtf8(c.folder);
+        SCOPED_TRACE(folderName.toStdString());
+        lumora::test::TempDir dir;
+        const QString folder = qstr(dir) + QLatin1Char('/') + folderName;
+        const QString config = qstr(dir) + QLatin1String("/config");
+        const QString program = folder + QLatin1String("/app");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(qstr(dir) + QLatin1String("/system")));
+
+        ASSERT_TRUE(runChild(program, QStringLiteral("AutoStartChild.EnableOrTellWhyNot"), {}, config));
+
+        const QString entry = config + QLatin1String("/autostart/") + appName + QLatin1String(".desktop");
+        EXPECT_EQ(QFileInfo::exists(entry), c.starts);
+        if (!c.starts || !haveGenerator)
+            continue;
+        const std::optional<QByteArray> execStart = generatedExecStart(generator, config, qstr(dir));
+        if (!execStart) {
+            ADD_FAILURE() << "no unit systemd starts";
+            continue;
+        }
+        QStringList command = systemdCommand(*execStart).value_or(QStringList{QStringLiteral("(a specifier)")});
+        if (command.value(0) == QLatin1String("/usr/bin/env"))
+            command.removeFirst();
+        EXPECT_EQ(command, (QStringList{program, QStringLiteral("--autostart")})) << execStart->toStdString();
+    }
 }
 
 TEST(AutoStart, ArgumentIsRecognisedInAnyCase)

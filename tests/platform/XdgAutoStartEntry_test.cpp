@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using State = ::Platform::AutoStartEntry::State;
@@ -62,7 +64,7 @@ struct ExecCase {
     const char* name;
     QString program;
     QStringList arguments;
-    QString exec;
+    std::optional<QString> exec;
 };
 
 void PrintTo(const ExecCase& c, std::ostream* os)
@@ -76,15 +78,26 @@ class XdgExecValue : public ::testing::TestWithParam<ExecCase> {
 TEST_P(XdgExecValue, EscapesForTheDesktopEntryFormat)
 {
     EXPECT_EQ(::Platform::XdgAutoStartEntry::execValue(GetParam().program, GetParam().arguments), GetParam().exec);
+    EXPECT_EQ(::Platform::XdgAutoStartEntry().canStart(GetParam().program, GetParam().arguments),
+        GetParam().exec.has_value());
 }
 
+// systemd's autostart generator takes neither quotes nor "%" in the program
+// it starts, nor a backslash, "$" or "`" anywhere.
 INSTANTIATE_TEST_SUITE_P(Cases, XdgExecValue,
     ::testing::Values(ExecCase{"PlainPathIsStillQuoted", "/usr/bin/app", {"--autostart"}, "\"/usr/bin/app\" --autostart"},
-        ExecCase{"QuoteDollarBacktickBackslash", "/a\"b$c`d\\e", {}, "\"/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\""},
-        ExecCase{"PercentIsDoubled", "/opt/100%/app", {"50%"}, "\"/opt/100%%/app\" 50%%"},
+        ExecCase{"QuotesThroughEnv", "/a\"b'c", {}, "/usr/bin/env \"/a\\\\\"b'c\""},
+        ExecCase{"PercentThroughEnvAndDoubled", "/opt/100%/app", {"50%"}, "/usr/bin/env \"/opt/100%%/app\" 50%%"},
+        ExecCase{"SemicolonAndEqualsAsTheProgram", "/opt/a;b=c/app", {}, "\"/opt/a;b=c/app\""},
+        ExecCase{"Dollar", "/a$b", {}, std::nullopt},
+        ExecCase{"Backtick", "/a`b", {}, std::nullopt},
+        ExecCase{"Backslash", "/a\\b", {}, std::nullopt},
+        ExecCase{"DollarInAnArgument", "/app", {"$HOME"}, std::nullopt},
+        ExecCase{"EqualsWhereEnvIsNeeded", "/opt/a=b'c/app", {}, std::nullopt},
+        ExecCase{"RelativeWhereEnvIsNeeded", "Bob's app", {}, std::nullopt},
         ExecCase{"ArgumentWithSpaceIsQuoted", "/app", {"a b", "plain"}, "\"/app\" \"a b\" plain"},
         ExecCase{"EmptyArgumentIsKept", "/app", {""}, "\"/app\" \"\""},
-        ExecCase{"NewlineIsEscaped", "/odd\nname", {}, "\"/odd\\nname\""}),
+        ExecCase{"NewlineIsEscaped", "/odd\nname", {}, "/usr/bin/env \"/odd\\nname\""}),
     [](const ::testing::TestParamInfo<ExecCase>& info) { return std::string(info.param.name); });
 
 TEST(XdgAutoStartEntry, WritingAgainReplacesTheOneFile)
@@ -192,7 +205,8 @@ TEST_P(XdgAutoStartReading, ReadsTheEntryAsTheSessionDoes)
     EXPECT_EQ(entry_.state(name_), GetParam().state);
 }
 
-const QByteArray head = "[Desktop Entry]\nType=Application\nName=App\nExec=\"/opt/app\" --autostart\n";
+const QByteArray noExec = "[Desktop Entry]\nType=Application\nName=App\n";
+const QByteArray head = noExec + "Exec=\"/opt/app\" --autostart\n";
 
 INSTANTIATE_TEST_SUITE_P(Entries, XdgAutoStartReading,
     ::testing::Values(EntryCase{"Plain", head, State::On},
@@ -228,6 +242,21 @@ INSTANTIATE_TEST_SUITE_P(Entries, XdgAutoStartReading,
         EntryCase{"TryExecNotInPath", head + "TryExec=lumora-no-such-program\n", State::Off},
         EntryCase{"TryExecEscaped", head + "TryExec=/bin/\\sh\n", State::Off},
         EntryCase{"TryExecRelativePath", head + "TryExec=bin/sh\n", State::Unknown},
+        // The program as systemd's autostart generator takes it; where it
+        // cannot start it, other readers may.
+        EntryCase{"ExecSingleQuotedWithSpace", noExec + "Exec='/opt/my apps/app' --autostart\n", State::On},
+        EntryCase{"ExecUnquoted", noExec + "Exec=app\n", State::On},
+        EntryCase{"ExecSemicolon", noExec + "Exec=\"/opt/a;b/app\"\n", State::On},
+        EntryCase{"ExecThroughEnv", noExec + "Exec=/usr/bin/env \"/home/u/Bob's apps/app\" --autostart\n", State::On},
+        EntryCase{"ExecQuoteInTheProgram", noExec + "Exec=\"/home/u/Bob's apps/app\" --autostart\n", State::Unknown},
+        EntryCase{"ExecEscapedQuote", noExec + "Exec=\"/home/u/say \\\\\"hi\\\\\"/app\"\n", State::Unknown},
+        EntryCase{"ExecPercent", noExec + "Exec=\"/home/u/100%%/app\" --autostart\n", State::Unknown},
+        EntryCase{"ExecDollar", noExec + "Exec=\"/home/u/a\\\\$b/app\"\n", State::Unknown},
+        EntryCase{"ExecBackslash", noExec + "Exec=\"/home/u/a\\\\\\\\b/app\"\n", State::Unknown},
+        EntryCase{"ExecUnknownEscape", noExec + "Exec=/bin/\\$true\n", State::Unknown},
+        EntryCase{"ExecEmpty", noExec + "Exec=  \n", State::Unknown},
+        EntryCase{"ExecMissing", noExec, State::Unknown},
+        EntryCase{"OffWinsOverExec", noExec + "Hidden=true\n", State::Off},
         // Texts the session cannot load.
         EntryCase{"FirstGroupNotTheEntry", "[X-Other]\nA=b\n" + head, State::Unknown},
         EntryCase{"KeyBeforeAnyGroup", "Hidden=false\n" + head, State::Unknown},
@@ -329,6 +358,38 @@ TEST_F(XdgAutoStartFolders, AnEntryThatCannotBeReadIsNeitherWrittenNorRemoved)
         EXPECT_FALSE(entry_.remove(name_));
         EXPECT_EQ(bytesOf(user()), text);
         EXPECT_EQ(entry_.state(name_), State::Unknown);
+    }
+}
+
+// An entry whose program systemd cannot start is read, so it is replaced
+// and removed as any other.
+TEST_F(XdgAutoStartFolders, AnEntryWithAProgramSystemdCannotStartIsReplacedAndRemoved)
+{
+    const QByteArray text = noExec + "Exec=\"/home/u/100%%/app\" --autostart\n";
+    ASSERT_TRUE(writeBytes(user(), text));
+    EXPECT_EQ(entry_.state(name_), State::Unknown);
+    ASSERT_TRUE(entry_.write(name_, QStringLiteral("/home/u/100%/app"), {QStringLiteral("--autostart")}));
+    EXPECT_EQ(entry_.state(name_), State::On);
+    EXPECT_TRUE(bytesOf(user()).contains("\nExec=/usr/bin/env \"/home/u/100%%/app\" --autostart\n"));
+    ASSERT_TRUE(writeBytes(user(), text));
+    ASSERT_TRUE(entry_.remove(name_));
+    EXPECT_EQ(entry_.state(name_), State::Off);
+    EXPECT_FALSE(QFileInfo::exists(user()));
+}
+
+// Nothing is written for a program no entry starts: an old entry stays.
+TEST_F(XdgAutoStartFolders, WritingAProgramNoEntryStartsLeavesTheEntry)
+{
+    for (const QByteArray& text : {QByteArray(), head + "Hidden=true\n", head}) {
+        SCOPED_TRACE(text.toStdString());
+        QFile::remove(user());
+        if (!text.isEmpty()) {
+            ASSERT_TRUE(writeBytes(user(), text));
+        }
+        const State before = entry_.state(name_);
+        EXPECT_FALSE(entry_.write(name_, QStringLiteral("/home/u/a$b/app"), {QStringLiteral("--autostart")}));
+        EXPECT_EQ(bytesOf(user()), text);
+        EXPECT_EQ(entry_.state(name_), before);
     }
 }
 
