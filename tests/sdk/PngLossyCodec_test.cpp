@@ -66,6 +66,21 @@ TEST(PngLossyCodec, QualityZeroNeverFailsForLackOfQuality)
     EXPECT_LE(lumora::test::distinctPixels(decoded), 256u);
 }
 
+// libimagequant takes qualities from 0 to 100; another one is refused, not
+// replaced by its default range.
+class PngLossyQualityOutOfRange : public ::testing::TestWithParam<int> {
+};
+
+TEST_P(PngLossyQualityOutOfRange, EncodeFailsWithTheQualityStepsCode)
+{
+    Codec codec;
+    expectRuntimeError([&] { codec.encode(drawPicture(16, 16, 3), GetParam()); },
+        "pnglossy::Codec::encode: liq_set_quality error " + std::to_string(LIQ_VALUE_OUT_OF_RANGE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, PngLossyQualityOutOfRange, ::testing::Values(-1, 101),
+    [](const auto& info) { return info.param < 0 ? std::string("Negative") : std::string("AboveHundred"); });
+
 TEST(PngLossyCodec, EmptyImageFailsWithQuantisationMessage)
 {
     Codec codec;

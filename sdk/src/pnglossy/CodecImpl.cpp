@@ -64,6 +64,15 @@ ImageHandle createImageFromRgbRows(liq_attr* attr, const Image& image)
         attr, &rgbRowAsRgba, const_cast<Image*>(&image), image.width(), image.height(), 0));
 }
 
+// Every libimagequant status is looked at: a step that failed leaves the
+// indices or the palette unset, and the picture would come out wrong.
+void checkStep(liq_error code, const char* step)
+{
+    if (code != LIQ_OK)
+        throw std::runtime_error(
+            std::string("pnglossy::Codec::encode: ") + step + " error " + std::to_string(static_cast<int>(code)));
+}
+
 } // namespace
 
 void Codec::ResultDeleter::operator()(liq_result* result) const
@@ -158,10 +167,14 @@ RawData Codec::Impl::encode(const Image& image, boost::optional<int> quality)
         ImageHandle liqImage = image.channels() == 4 ? createImageFromRows(attributes.get(), image, rows)
                                                      : createImageFromRgbRows(attributes.get(), image);
         if (attributes)
-            liq_set_quality(attributes.get(), *quality, *quality);
+            checkStep(liq_set_quality(attributes.get(), *quality, *quality), "liq_set_quality");
         ResultHandle result = quantizeImage(liqImage.get(), attributes.get());
-        liq_write_remapped_image(result.get(), liqImage.get(), indices.data(), indices.size());
-        palette = *liq_get_palette(result.get());
+        checkStep(liq_write_remapped_image(result.get(), liqImage.get(), indices.data(), indices.size()),
+            "liq_write_remapped_image");
+        const liq_palette* remapped = liq_get_palette(result.get());
+        if (!remapped)
+            throw std::runtime_error("pnglossy::Codec::encode: liq_get_palette gave no palette");
+        palette = *remapped;
     }
     Image expanded = imageFromPalette(palette, indices, width, height, image.channels());
     std::vector<uint8_t>().swap(indices);
