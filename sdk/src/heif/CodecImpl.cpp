@@ -262,6 +262,8 @@ std::shared_ptr<heif_image> makeHeifImage(const Image& image)
 
     int planeStride = 0;
     uint8_t* plane = heif_image_get_plane(owner.get(), model.plane, &planeStride);
+    if (!plane)
+        throw std::runtime_error("lumheif::makeHeifImage: the image has no pixel plane");
     const size_t rowBytes = static_cast<size_t>(image.width()) * image.channels();
     for (int32_t y = 0; y < image.height(); ++y) {
         std::memcpy(plane + static_cast<size_t>(y) * planeStride, image.data() + static_cast<size_t>(y) * image.stride(),
