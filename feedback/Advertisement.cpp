@@ -37,6 +37,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 template class Base::SafeSingletonWithArgs<Feedback::Advertisement>;
@@ -70,7 +71,9 @@ struct InternalAd {
     bool valid = false;
     Instance instance;
     std::shared_ptr<std::vector<char>> banner;
-    QImage picture; // the banner decoded at its drawn size
+    // The banner decoded at its drawn size; null for bytes that do not
+    // decode, none when the decode ended for a passing reason.
+    std::optional<QImage> picture;
 };
 
 // The fetch thread works in OpenSSL and the log, which the process tears down
@@ -153,10 +156,12 @@ InternalAd downloadBanner(lumora::http::HttpApplicationContext context, Instance
 // In the picture decoder's processes, under the header rules as for a
 // dropped file, the banners' budget and time limit; no larger than the box
 // it is drawn in. Null for bytes that do not decode, for a share above the
-// budget and for a size the feed pictures' rule refuses (none told, or
-// beyond the side limit).
-QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& bytes, const QSize& box,
-    const std::string& url, std::chrono::milliseconds timeLimit)
+// budget (fixed, and counted from the bytes) and for a size the feed
+// pictures' rule refuses (none told, or beyond the side limit). None when
+// the decode ended without an answer about the bytes: past its time limit,
+// cancelled, or the decoder's process failed or ended.
+std::optional<QImage> decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& bytes,
+    const QSize& box, const std::string& url, std::chrono::milliseconds timeLimit)
 {
     Picture::DecodeRequest request;
     request.bytes = QByteArray(bytes.data(), static_cast<int>(bytes.size()));
@@ -176,7 +181,9 @@ QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& b
     if (result.outcome == Picture::DecodeResult::Outcome::Decoded && !result.frames.isEmpty() && sizeRefusal.isEmpty())
         return result.frames.first();
     QString failure = Base::Qml::OutsidePictureReader::failure(result, request.name);
-    if (result.outcome == Picture::DecodeResult::Outcome::Cancelled && result.share > Advertisement::bannerDecodeBudget)
+    const bool overBudget = result.outcome == Picture::DecodeResult::Outcome::Cancelled
+        && result.share > Advertisement::bannerDecodeBudget;
+    if (overBudget)
         failure = QStringLiteral("needs more than the banners' %1 MB to decode: %2")
                       .arg(Advertisement::bannerDecodeBudget >> 20)
                       .arg(request.name);
@@ -184,7 +191,19 @@ QImage decodeBanner(Picture::PictureDecoder& decoder, const std::vector<char>& b
         failure = sizeRefusal;
     if (!failure.isEmpty())
         Logger().warning("Banner not decoded: ", failure.toStdString());
-    return QImage();
+    switch (result.outcome) {
+    case Picture::DecodeResult::Outcome::Decoded:
+    case Picture::DecodeResult::Outcome::Undecodable:
+    case Picture::DecodeResult::Outcome::Refused:
+        return QImage();
+    case Picture::DecodeResult::Outcome::Cancelled:
+        if (overBudget)
+            return QImage();
+        break;
+    case Picture::DecodeResult::Outcome::Failed:
+        break;
+    }
+    return std::nullopt;
 }
 
 Ad makeAd(const lumora::advertisement::instance& instance, const QPixmap& banner)
@@ -431,8 +450,12 @@ void Advertisement::internalRetreived()
     if (!result.valid || !result.instance)
         return;
 
-    const QPixmap banner = result.picture.isNull() ? QPixmap() : QPixmap::fromImage(result.picture);
-    banners_.insert(QString::fromStdString(result.instance->bannerUrl()), banner);
+    // Only an answer about the bytes is kept: after a passing failure the
+    // next request decodes the banner again.
+    const QPixmap banner
+        = result.picture && !result.picture->isNull() ? QPixmap::fromImage(*result.picture) : QPixmap();
+    if (result.picture)
+        banners_.insert(QString::fromStdString(result.instance->bannerUrl()), banner);
     // The ad may have been closed or a newer one shown while the banner
     // loaded.
     if (!enabled_ || (result.throttled && !mayShow()) || result.request < shown_)

@@ -57,8 +57,9 @@ public:
     static constexpr std::chrono::milliseconds bannerTimeLimit{30000};
     // Banners are decoded in the picture decoder's processes, one at a time:
     // a banner whose decode the header rules count above the budget (room
-    // for the largest banner allowed, 4096 x 4096 at the widest pixels), or
-    // that is not decoded within the time limit, is bytes that do not decode.
+    // for the largest banner allowed, 4096 x 4096 at the widest pixels) is
+    // bytes that do not decode. One not decoded within the time limit comes
+    // without its picture and is not cached: the next request decodes it.
     static constexpr uint64_t bannerDecodeBudget = uint64_t(512) << 20;
     static constexpr std::chrono::milliseconds bannerDecodeTimeLimit{10000};
 

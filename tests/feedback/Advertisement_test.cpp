@@ -16,6 +16,7 @@
 #include "LogCapture.h"
 #include "SignalCounter.h"
 #include "SettingsFolder.h"
+#include "TempDir.h"
 #include "TestCa.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -998,8 +1000,8 @@ TEST_F(AdvertisementTest, DeletedWhileABannerDecodesFreesThePoolAtOnce)
     EXPECT_LT(clock.elapsed(), 2000);
 }
 
-// A banner whose reader takes longer than the decode time limit is bytes
-// that do not decode, with a line that says so.
+// A banner whose reader takes longer than the decode time limit comes
+// without its picture, with a line that says so.
 TEST_F(AdvertisementTest, ABannerPastItsDecodeTimeLimitIsNull)
 {
     AdFeedServer server;
@@ -1014,3 +1016,84 @@ TEST_F(AdvertisementTest, ABannerPastItsDecodeTimeLimitIsNull)
     EXPECT_TRUE(received[0][0].value<Feedback::Ad>().banner.isNull());
     EXPECT_EQ(log.count("Banner not decoded: not decoded within 1 s"), 1u);
 }
+
+namespace {
+
+// What keeps the first decode from an answer about the banner's bytes.
+enum class FirstDecode { AsUsual, PastItsTimeLimit, WithoutItsProgram };
+
+struct RetriedBannerCase {
+    const char* name;
+    std::string bytes; // the banner served; empty for the feed server's own
+    FirstDecode first;
+    std::size_t bannerRequests; // after two requests
+    QSize secondBanner; // 0 x 0: null
+};
+
+void PrintTo(const RetriedBannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AdvertisementRetriedBanner : public AdvertisementTest, public ::testing::WithParamInterface<RetriedBannerCase> {};
+
+// Points the banner decoder at a folder without its program while it lives.
+class MissingDecoderProgram {
+public:
+    MissingDecoderProgram()
+        : saved_(qgetenv("PICTURE_DECODER_PATH"))
+    {
+        qputenv("PICTURE_DECODER_PATH", QFile::encodeName(QString::fromStdString(folder_.str())));
+    }
+    ~MissingDecoderProgram() { qputenv("PICTURE_DECODER_PATH", saved_); }
+    MissingDecoderProgram(const MissingDecoderProgram&) = delete;
+    MissingDecoderProgram& operator=(const MissingDecoderProgram&) = delete;
+
+private:
+    QByteArray saved_;
+    lumora::test::TempDir folder_;
+};
+
+} // namespace
+
+// A decode that ends without an answer about the bytes (past its time limit,
+// no process to run it) shows the ad without its banner this once and keeps
+// nothing: the next request fetches and decodes the banner. Bytes that are
+// no picture stay cached as null.
+TEST_P(AdvertisementRetriedBanner, IsCachedOnlyForAnAnswerAboutItsBytes)
+{
+    const RetriedBannerCase& c = GetParam();
+    AdFeedServer server;
+    if (!c.bytes.empty())
+        server.setAnswer("/banner.png", AdFeedServer::Answer{200, c.bytes, {}});
+    makeService(server);
+    ASSERT_TRUE(waitLoaded());
+    QSignalSpy received(service, &Advertisement::retreived);
+    {
+        std::optional<MissingDecoderProgram> missing;
+        if (c.first == FirstDecode::WithoutItsProgram)
+            missing.emplace();
+        if (c.first == FirstDecode::PastItsTimeLimit)
+            service->setBannerDecodeTimeLimit(0ms);
+        service->retreiveIgnoringRestrictions();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+        service->setBannerDecodeTimeLimit(Advertisement::bannerDecodeTimeLimit);
+    }
+    EXPECT_TRUE(received[0][0].value<Feedback::Ad>().banner.isNull());
+
+    service->retreiveIgnoringRestrictions();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 2; }, 20000));
+    const QPixmap banner = received[1][0].value<Feedback::Ad>().banner;
+    EXPECT_EQ(banner.size(), c.secondBanner);
+    if (!banner.isNull()) {
+        EXPECT_EQ(banner.toImage().pixel(60, 20), AdFeedServer::bannerColour);
+    }
+    settleBanners();
+    EXPECT_EQ(server.requests("/banner.png"), c.bannerRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdvertisementRetriedBanner,
+    ::testing::Values(RetriedBannerCase{"pastItsDecodeTimeLimit", "", FirstDecode::PastItsTimeLimit, 2, {120, 40}},
+        RetriedBannerCase{"withoutTheDecoderProgram", "", FirstDecode::WithoutItsProgram, 2, {120, 40}},
+        RetriedBannerCase{"notAPicture", "these bytes are no picture", FirstDecode::AsUsual, 1, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
