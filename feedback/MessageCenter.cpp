@@ -139,7 +139,15 @@ bool MessageCenter::emitMessages(const QList<Message>& messages)
     for (int i = 0; i < messages.size(); ++i) {
         const Message& message = messages.at(i);
         const QString key = shownKey(message.id);
-        const bool shown = settings.flag(key).value_or(false);
+        const std::optional<bool> stored = settings.flag(key);
+        // A flag stored as neither true nor false does not say whether the
+        // message was shown: it is not shown again, and the value stays.
+        if (!stored && *settings.contains(key) && !message.permanent) {
+            logger_.info(QStringLiteral("Filtered message \"%1\" (its shown flag cannot be read)")
+                             .arg(QString::fromStdString(feedTextForLog(message.title))));
+            continue;
+        }
+        const bool shown = stored.value_or(false);
         if (!shown || message.permanent) {
             // A message shown once whose showing cannot be stored would be
             // shown again at each start: it is not shown.

@@ -175,6 +175,51 @@ TEST_F(MessageCenterTest, AMessageWhoseShowingCannotBeStoredIsNotShown)
     EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path), before);
 }
 
+struct StoredFlagCase {
+    const char* name;
+    const char* stored; // the settings line of the message's flag; null for none
+    bool permanent;
+    bool shown;
+};
+
+class MessageCenterStoredFlag : public MessageCenterTest, public ::testing::WithParamInterface<StoredFlagCase> {};
+
+// A shown flag stored as neither true nor false does not say whether the
+// message was shown: a one-time message is not shown again and its value
+// stays as it is; a permanent one comes as always. With no flag stored the
+// message is new.
+TEST_P(MessageCenterStoredFlag, AnUnknownFlagShowsNoOneTimeMessageAgain)
+{
+    const StoredFlagCase& c = GetParam();
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[MessageCenter]\nother=true\n") + (c.stored ? QByteArray(c.stored) + "\n" : QByteArray()));
+    file.close();
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(path);
+    const std::string permanent = c.permanent ? "<permanent>true</permanent>" : "";
+    LoopbackServer server(LoopbackServer::Mode::concurrent,
+        answer(200, "<m><message><id>once</id>" + permanent + "<content>hello</content></message></m>"));
+    auto centre = makeCentre(urlOf(server));
+    reloadAndWait(*centre);
+    if (c.shown) {
+        EXPECT_EQ(emitted, QStringList{"once"});
+        EXPECT_EQ(QSettings().value(QStringLiteral("MessageCenter/once")).toString(), QStringLiteral("true"));
+    } else {
+        EXPECT_TRUE(emitted.isEmpty());
+        EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path), before) << "the stored flag was written";
+        EXPECT_EQ(timer(*centre)->interval(), 21600000) << "no message waits";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageCenterStoredFlag,
+    ::testing::Values(StoredFlagCase{"text", "once=maybe", false, false},
+        StoredFlagCase{"number", "once=2", false, false}, StoredFlagCase{"list", "once=true, false", false, false},
+        StoredFlagCase{"textPermanent", "once=maybe", true, true}, StoredFlagCase{"none", nullptr, false, true},
+        StoredFlagCase{"false", "once=false", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MessageCenterTest, FailedDownloadsWaitLongAndChangeNoFlag)
 {
     auto down = std::make_unique<LoopbackServer>(LoopbackServer::silent());
