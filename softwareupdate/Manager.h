@@ -124,6 +124,7 @@ public slots:
     void check() { check(false); }
     void skip();
     void later();
+    // Downloads the offered update; nothing in any other state.
     void download();
     void install();
     void cancel();

@@ -22,6 +22,11 @@ using namespace ManagerRules;
 
 void Manager::download()
 {
+    // Only an offered update is downloaded: the event counts downloads that start.
+    if (state_ != UpdateAvailableState) {
+        logger_.warning("download ignored, no update is offered (state ", static_cast<int>(state_), ")");
+        return;
+    }
     sendEvent(QStringLiteral("Requested"), requestedLabel());
     startDownload(false);
 }

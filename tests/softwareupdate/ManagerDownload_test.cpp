@@ -762,6 +762,39 @@ TEST_P(ManagerDownloadTest, OnlyAnOfferedUpdateIsDownloadedEachTimeUnderANewName
     EXPECT_FALSE(names.front().contains('{'));
 }
 
+// download() outside the offer does nothing: no state, no failure and no
+// "Requested" event for a download that would not start.
+TEST_P(ManagerDownloadTest, DownloadOutsideTheOfferRecordsNothing)
+{
+    holdArchive = true;
+    serve(updateEntries());
+    Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
+        appVersion, QStringList());
+    std::shared_ptr<void> analytics(nullptr, [](void*) { Feedback::Analytics::destroyInstance(); });
+    LogCapture capture;
+    auto manager = makeManager();
+    Reports reports(*manager);
+    const auto requested = [&] { return capture.count("event category=Update action=Requested "); };
+
+    manager->download(); // nothing offered
+    manager->check(false);
+    ASSERT_EQ(manager->state(), Manager::CheckingState);
+    manager->download(); // the check has not answered yet
+    EXPECT_EQ(manager->state(), Manager::CheckingState);
+    EXPECT_EQ(requested(), 0u);
+
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::UpdateAvailableState; }));
+    manager->download();
+    ASSERT_EQ(manager->state(), Manager::DownloadingState);
+    manager->download(); // already downloading
+    EXPECT_EQ(manager->state(), Manager::DownloadingState);
+    EXPECT_EQ(requested(), 1u);
+    EXPECT_EQ(capture.count("download ignored"), 3u);
+    EXPECT_TRUE(reports.failures.isEmpty());
+    EXPECT_EQ(reports.states,
+        (QList<Manager::State> { Manager::CheckingState, Manager::UpdateAvailableState, Manager::DownloadingState }));
+}
+
 TEST_P(ManagerDownloadTest, ReleasingAPreparedManagerShowsTheToastOnce)
 {
     lumora::test::PrivateSessionBus bus;
