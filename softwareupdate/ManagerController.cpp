@@ -34,6 +34,12 @@ void centerOnce(QWidget* view)
         view->setProperty(centeredProperty, true);
 }
 
+// The same archive of the same version.
+bool sameRelease(const Patch& a, const Patch& b)
+{
+    return a.version == b.version && a.autoUrl == b.autoUrl && a.hash == b.hash && a.compression == b.compression;
+}
+
 } // namespace
 
 ManagerController::ManagerController(QSharedPointer<Manager> manager, QString siteUrl, QString supportEmail,
@@ -102,8 +108,16 @@ void ManagerController::replaceDownloadView()
     connect(downloadView_.get(), &DownloadView::cancelSelected, this, &ManagerController::viewCancelSelected);
 }
 
+bool ManagerController::offersShownRelease() const
+{
+    return updateView_ && manager_->state() == Manager::UpdateAvailableState
+        && sameRelease(updateView_->patch(), manager_->patch());
+}
+
 void ManagerController::managerCheckStarted()
 {
+    // A new check ends the offer: its answers would meet the check.
+    discard(updateView_);
     replaceDownloadView();
     downloadView_->checking();
     centerOnce(downloadView_.get());
@@ -182,7 +196,10 @@ void ManagerController::managerExtractCompleted()
 
 void ManagerController::viewSkipSelected()
 {
-    manager_->skip();
+    if (offersShownRelease())
+        manager_->skip();
+    else
+        logger_.warning("skip answer ignored, the release shown is no longer offered");
     if (updateView_)
         updateView_->close();
     discard(updateView_);
@@ -208,6 +225,8 @@ void ManagerController::viewDownloadSelected(bool manual, QString manualUrl)
         else
             // The address comes from the feed: logged redacted and cut.
             logger_.error("refused to open the manual address ", lumora::http::RedactTarget(manualUrl.toStdString()));
+    } else if (!offersShownRelease()) {
+        logger_.warning("install answer ignored, the release shown is no longer offered");
     } else {
         replaceDownloadView();
         connect(downloadView_.get(), &DownloadView::installSelected, this, &ManagerController::viewInstallSelected);

@@ -51,6 +51,9 @@ private:
     // A silent check, unless a view waits for the user's answer: the check
     // would move the manager away from the state that answer needs.
     void checkSilently(Manager& manager);
+    // True while the manager offers the release the update view shows; the
+    // view's answers act on nothing else.
+    bool offersShownRelease() const;
     // A new download view in place of the current one, cancel button shown.
     void replaceDownloadView();
     // Hides and deletes the view; later when it is the sender, which is still

@@ -28,6 +28,8 @@ public:
     // The controller shows or hides the check box together with the gap above it.
     QCheckBox* autoUpdateBox() const;
     QSpacerItem* checkBoxSpacer() const;
+    // The release shown, which the user's answer is about.
+    const Patch& patch() const { return patch_; }
 
 signals:
     void skipSelected();

@@ -13,6 +13,7 @@
 #include "ui_DownloadView.h"
 #include "ui_UpdateView.h"
 
+#include "feedback/Analytics.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "platform/FakeDesktopNotifications.h"
 #include "platform/FakeProcessLauncher.h"
@@ -44,6 +45,7 @@ namespace {
 
 using lumora::test::AnswerGate;
 using lumora::test::ArchiveEntry;
+using lumora::test::LogCapture;
 using lumora::test::LoopbackServer;
 using lumora::test::UrlRecorder;
 using lumora::test::waitFor;
@@ -109,6 +111,22 @@ private:
     QTimer poll_;
     QPointer<QMessageBox> answered_;
 };
+
+// An analytics instance without endpoints: its events show only in the log,
+// as "event category=Update action=<action> ...".
+struct LoggedAnalytics {
+    LoggedAnalytics()
+    {
+        Feedback::Analytics::create(nullptr, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
+            appVersion, QStringList());
+    }
+    ~LoggedAnalytics() { Feedback::Analytics::destroyInstance(); }
+};
+
+std::size_t updateEvents(const LogCapture& log, const std::string& action)
+{
+    return log.count("event category=Update action=" + action + " ");
+}
 
 template <class T>
 QList<T*> topLevel()
@@ -207,12 +225,20 @@ protected:
         };
         const boost::filesystem::path file = isolatedSettings().dir / "u.zip";
         lumora::test::writeZip(file, entries);
-        const std::string archive = readFile(file.string());
+        archive = readFile(file.string());
+        answers = std::make_shared<lumora::test::LateAnswers>();
+        server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent,
+            [gate = gate, answers = answers](LoopbackServer::Peer& peer) { gate->script(answers->get())(peer); });
+        offerVersion(version);
+        manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server->port()));
+        manager->setInstallDirectory(QString::fromStdString(isolatedSettings().dir.str()));
+    }
+
+    // The appcast offers version, with the same archive, from the next request on.
+    void offerVersion(const QString& version)
+    {
         const QString md5 = QString::fromLatin1(
             QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex());
-        auto answers = std::make_shared<lumora::test::LateAnswers>();
-        server = std::make_unique<LoopbackServer>(LoopbackServer::Mode::concurrent,
-            [gate = gate, answers](LoopbackServer::Peer& peer) { gate->script(answers->get())(peer); });
         const QString feed = QStringLiteral(
             "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
             "<sparkle:version>%1</sparkle:version><enclosure url=\"http://127.0.0.1:%2/u.zip\" md5=\"%3\" "
@@ -221,8 +247,6 @@ protected:
                                  .arg(server->port())
                                  .arg(md5, Base::Platform::buildPlatform());
         answers->set({{"/u.zip", {200, archive, {}}}, {"/appcast.xml", {200, feed.toStdString(), {}}}});
-        manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(server->port()));
-        manager->setInstallDirectory(QString::fromStdString(isolatedSettings().dir.str()));
     }
 
     // check(false) answered at once, until the update view shows.
@@ -236,6 +260,8 @@ protected:
     ~ManagerControllerServedTest() override { gate->releaseAll(); }
 
     std::shared_ptr<AnswerGate> gate = std::make_shared<AnswerGate>();
+    std::string archive;
+    std::shared_ptr<lumora::test::LateAnswers> answers;
     std::unique_ptr<LoopbackServer> server;
 };
 
@@ -408,6 +434,96 @@ TEST_F(ManagerControllerServedTest, TimerWhileAViewIsShownLetsTheAnswerTakeEffec
             EXPECT_EQ(manager->state(), Manager::NoUpdateState);
             EXPECT_TRUE(boxes.boxes.isEmpty());
         }
+    }
+}
+
+// A check from the menu while the offer waits for the user: the manager
+// checks again, and no answer to the old offer may ask it for a download.
+TEST_F(ManagerControllerServedTest, NewCheckEndsTheShownOffer)
+{
+    serve(QStringLiteral("1.6.0.0001"));
+    LoggedAnalytics analytics;
+    LogCapture log;
+    ManagerController controller(manager, siteUrl, QString());
+    BoxAnswerer boxes;
+    gate->release(1);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
+    QPointer<UpdateView> offered = controller.updateView();
+
+    offerVersion(QStringLiteral("1.7.0.0001"));
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return controller.downloadView() && controller.downloadView()->isVisible(); }));
+    settle();
+    EXPECT_TRUE(offered.isNull());
+    EXPECT_EQ(controller.updateView(), nullptr);
+    // Whatever is left of the old offer, the user installs from it.
+    if (offered && offered->isVisible())
+        offered->form().actionButton->click();
+    settle();
+    EXPECT_EQ(updateEvents(log, "Requested"), 0u);
+    EXPECT_EQ(manager->state(), Manager::CheckingState);
+    ASSERT_NE(controller.downloadView(), nullptr);
+    EXPECT_EQ(controller.downloadView()->form().titleLabel->text(), "Checking for update...");
+
+    gate->release(1);
+    ASSERT_TRUE(waitFor([&] { return controller.updateView() != nullptr; }));
+    settle();
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+    EXPECT_EQ(manager->patch().version, "1.7.0.0001");
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    EXPECT_EQ(updateEvents(log, "Requested"), 0u);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+// A check the offer does not hear of (a silent one) stores a newer release;
+// the old offer's answer, given before the new offer shows, concerns the
+// release it showed and never the new one.
+TEST_F(ManagerControllerServedTest, AnswerToAnOfferActsOnlyOnTheReleaseItShowed)
+{
+    const struct {
+        const char* name;
+        QPushButton* Ui::UpdateView::*button;
+    } cases[] = {
+        {"install", &Ui::UpdateView::actionButton},
+        {"skip", &Ui::UpdateView::skipButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gate->releaseAll();
+        gate = std::make_shared<AnswerGate>();
+        serve(QStringLiteral("1.6.0.0001"));
+        QSettings().remove(QStringLiteral("SoftwareUpdate/skipVersion"));
+        LoggedAnalytics analytics;
+        LogCapture log;
+        ManagerController controller(manager, siteUrl, QString());
+        BoxAnswerer boxes;
+        gate->release(1);
+        manager->check(false);
+        ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
+        QPointer<UpdateView> offered = controller.updateView();
+
+        offerVersion(QStringLiteral("1.7.0.0001"));
+        bool answered = false;
+        QObject::connect(manager.data(), &Manager::stateChanged, &controller, [&] {
+            if (answered || !offered || manager->state() != Manager::UpdateAvailableState)
+                return;
+            answered = true;
+            (offered->form().*c.button)->click();
+        });
+        manager->check(true);
+        gate->release(1);
+        ASSERT_TRUE(waitFor([&] { return answered && controller.updateView() && offered.isNull(); }));
+        settle();
+        EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+        EXPECT_EQ(manager->patch().version, "1.7.0.0001");
+        ASSERT_NE(controller.updateView(), nullptr);
+        EXPECT_TRUE(controller.updateView()->isVisible());
+        EXPECT_TRUE(controller.updateView()->form().descriptionLabel->text().contains("1.7"));
+        EXPECT_EQ(controller.downloadView(), nullptr);
+        EXPECT_EQ(updateEvents(log, "Requested"), 0u);
+        EXPECT_FALSE(QSettings().contains(QStringLiteral("SoftwareUpdate/skipVersion")));
+        EXPECT_TRUE(boxes.boxes.isEmpty());
     }
 }
 
@@ -777,22 +893,24 @@ TEST_F(ManagerControllerTest, PendingFirstCheckDoesNotKeepTheManager)
 
 TEST_F(ManagerControllerTest, DeletingTheControllerDeletesItsViewsAndLetsGoOfTheManager)
 {
-    auto controller = std::make_unique<ManagerController>(manager, siteUrl, QString());
-    emit manager->checkStarted();
-    emit manager->updateAvailable(patch(false));
-    emit manager->checkStarted();
-    settle();
-    QPointer<DownloadView> progress = controller->downloadView();
-    QPointer<UpdateView> offered = controller->updateView();
-    ASSERT_FALSE(progress.isNull());
-    ASSERT_FALSE(offered.isNull());
-    controller.reset();
-    EXPECT_TRUE(progress.isNull());
-    EXPECT_TRUE(offered.isNull());
-    // Nothing is listening any more.
-    emit manager->checkStarted();
-    settle();
-    EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+    // One view at a time: the checking view, then the offer that follows it.
+    for (const bool offer : {false, true}) {
+        SCOPED_TRACE(offer ? "offer" : "checking");
+        auto controller = std::make_unique<ManagerController>(manager, siteUrl, QString());
+        emit manager->checkStarted();
+        if (offer)
+            emit manager->updateAvailable(patch(false));
+        settle();
+        QPointer<QWidget> shown = offer ? static_cast<QWidget*>(controller->updateView())
+                                        : static_cast<QWidget*>(controller->downloadView());
+        ASSERT_FALSE(shown.isNull());
+        controller.reset();
+        EXPECT_TRUE(shown.isNull());
+        // Nothing is listening any more.
+        emit manager->checkStarted();
+        settle();
+        EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+    }
 }
 
 } // namespace
