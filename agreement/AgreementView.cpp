@@ -78,11 +78,25 @@ AgreementView::Text AgreementView::readText(const QString& filePath)
     // is there but cannot be read, and the bytes shown are the ones read. Only
     // a regular file is text: a folder fails to read, and a pipe or a device
     // would block or never end.
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const QByteArray name = QFile::encodeName(filePath);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;
-        result.status = error == ENOENT ? Text::Missing : Text::Unreadable;
+        result.status = Text::Unreadable;
         result.reason = QString::fromLocal8Bit(std::strerror(error));
+        if (error != ENOENT)
+            return result;
+        // ENOENT also comes from a link whose target is gone: the entry is
+        // there and gives no text. Only no entry at all is missing.
+        struct stat entry;
+        if (::lstat(name.constData(), &entry) == 0) {
+            if (S_ISLNK(entry.st_mode))
+                result.reason = QStringLiteral("the link leads to nothing: %1").arg(QFile::symLinkTarget(filePath));
+        } else if (errno == ENOENT) {
+            result.status = Text::Missing;
+        } else {
+            result.reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
         return result;
     }
     struct stat info;

@@ -31,7 +31,7 @@ public:
     struct Text {
         enum Status {
             Read,
-            // No such entry.
+            // No such entry; a link whose target is gone is an entry.
             Missing,
             // The entry is there, or may be, but could not be read.
             Unreadable,

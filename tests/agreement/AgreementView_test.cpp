@@ -123,7 +123,8 @@ TEST_F(AgreementViewTest, TextShowsAsPlainOrRichText)
 }
 
 // Only a missing entry reads as missing; one that is there but gives no text
-// reads as unreadable with its reason, never as an empty text.
+// (a link whose target is gone too) reads as unreadable with its reason,
+// never as an empty text.
 TEST_F(AgreementViewTest, AnEntryThatCannotBeReadIsUnreadableNotEmpty)
 {
     const QDir dir(QString::fromStdString(folder.str()));
@@ -132,6 +133,10 @@ TEST_F(AgreementViewTest, AnEntryThatCannotBeReadIsUnreadableNotEmpty)
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), dir.filePath(QStringLiteral("mem"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
+    // A shipped link whose target an installation left out.
+    ASSERT_TRUE(QFile::link(
+        QStringLiteral("/nonexistent-doc/vexapixshrink/eula.txt"), dir.filePath(QStringLiteral("excluded"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("dangling")), dir.filePath(QStringLiteral("chain"))));
     writeFile("empty", QByteArray());
     writeFile("plain", "terms");
     struct Case {
@@ -140,7 +145,11 @@ TEST_F(AgreementViewTest, AnEntryThatCannotBeReadIsUnreadableNotEmpty)
         const char* reason;
     };
     for (const Case& c : {Case{"absent", AgreementView::Text::Missing, "No such file or directory"},
-             Case{"dangling", AgreementView::Text::Missing, "No such file or directory"},
+             Case{"gone/eula.txt", AgreementView::Text::Missing, "No such file or directory"},
+             Case{"dangling", AgreementView::Text::Unreadable, "the link leads to nothing: "},
+             Case{"excluded", AgreementView::Text::Unreadable,
+                 "the link leads to nothing: /nonexistent-doc/vexapixshrink/eula.txt"},
+             Case{"chain", AgreementView::Text::Unreadable, "the link leads to nothing: "},
              Case{"folder", AgreementView::Text::Unreadable, "Is a directory"},
              Case{"loop", AgreementView::Text::Unreadable, "Too many levels of symbolic links"},
              Case{"mem", AgreementView::Text::Unreadable, "Input/output error"},

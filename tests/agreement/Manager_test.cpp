@@ -208,6 +208,32 @@ TEST_F(AgreementManager, AnEntryThatCannotBeReadIsNotShownNorAccepted)
     EXPECT_EQ(accepted.count, 1);
 }
 
+// A link whose target is gone is no missing text: the box and the log name
+// the entry and say where the link leads.
+TEST_F(AgreementManager, ADanglingLinkIsRefusedAndNamesItsTarget)
+{
+    const QDir dir(QString::fromStdString(folder.str()));
+    const QString target = dir.filePath(QStringLiteral("doc/eula.txt"));
+    ASSERT_TRUE(QFile::link(target, dir.filePath(QStringLiteral("eula.txt"))));
+    Manager manager("vexapixshrink", "eula", 1);
+    lumora::test::LogCapture capture;
+    const GuardedRequest request = requestWithoutAnswering(manager);
+    EXPECT_FALSE(request.result);
+    EXPECT_FALSE(request.dialogShown);
+    const QString why = QStringLiteral("%1: the link leads to nothing: %2").arg(dir.filePath("eula.txt"), target);
+    EXPECT_TRUE(request.boxText.contains(why)) << request.boxText.toStdString();
+    EXPECT_EQ(capture.count(QStringLiteral("Agreement cannot be read: %1").arg(why).toStdString()), 1u);
+    EXPECT_EQ(capture.count("Agreement not found"), 0u);
+
+    // Once the target is there, its text is shown.
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("doc")));
+    writeFile("doc/eula.txt", "linked terms");
+    answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
+    EXPECT_TRUE(manager.requestAcceptance());
+    EXPECT_EQ(shownText, "linked terms");
+    EXPECT_TRUE(manager.isAccepted());
+}
+
 struct UnreadableTextCase {
     const char* name;
     // Makes the entries in the search folder; returns the search folders.
@@ -281,6 +307,20 @@ INSTANTIATE_TEST_SUITE_P(Table, AgreementUnreadableText,
                 return inFolder(folder, other);
             },
             "eula.txt"},
+        // A shipped link whose target an installation left out.
+        UnreadableTextCase{"DanglingLink",
+            [](const QDir& folder, const QDir& other) {
+                QFile::link(
+                    other.filePath(QStringLiteral("doc/eula.txt")), folder.filePath(QStringLiteral("eula.txt")));
+                return inFolder(folder, other);
+            },
+            "eula.txt"},
+        UnreadableTextCase{"DanglingBareLink",
+            [](const QDir& folder, const QDir& other) {
+                QFile::link(folder.filePath(QStringLiteral("gone")), folder.filePath(QStringLiteral("eula")));
+                return inFolder(folder, other);
+            },
+            "eula"},
         // Opens, and its first read fails with EIO.
         UnreadableTextCase{"ReadFails",
             [](const QDir& folder, const QDir& other) {
