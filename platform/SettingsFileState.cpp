@@ -53,14 +53,27 @@ QStringList readFiles(const QSettings& settings)
 }
 
 // Why a file cannot be looked up, as QSettings looks it up (links followed);
-// 0 when it is there or plainly absent. QSettings reads any other failure as
-// "no such file": a folder without search permission, a loop of links.
-int lookupError(const QString& path)
+// none when it is there or plainly absent. QSettings reads any other failure
+// as "no such file": a folder without search permission, a loop of links, a
+// link whose target is gone (ENOENT as for no entry).
+std::optional<QString> lookupProblem(const QString& path)
 {
+    const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0 || errno == ENOENT)
-        return 0;
-    return errno;
+    if (::stat(name.constData(), &status) == 0)
+        return std::nullopt;
+    int error = errno;
+    if (error == ENOENT) {
+        if (::lstat(name.constData(), &status) == 0) {
+            if (S_ISLNK(status.st_mode))
+                return QStringLiteral("the link leads to nothing: %1").arg(QFile::symLinkTarget(path));
+            return std::nullopt; // made in between
+        }
+        error = errno;
+        if (error == ENOENT)
+            return std::nullopt;
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 struct Stamp {
@@ -122,8 +135,8 @@ std::optional<std::pair<QString, QString>> firstProblem(const QSettings& setting
 {
     const QStringList files = readFiles(settings);
     for (const QString& file : files) {
-        if (const int error = lookupError(file))
-            return std::make_pair(file, QString::fromLocal8Bit(std::strerror(error)));
+        if (std::optional<QString> problem = lookupProblem(file))
+            return std::make_pair(file, std::move(*problem));
     }
     if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
         return std::nullopt;

@@ -13,10 +13,10 @@ namespace Platform {
 // unreadable therefore stays so for the process. Every file QSettings reads
 // (its own and the fallbacks whose values it gives for keys its own file
 // lacks) must be read whole: one that cannot be looked up, for a folder on
-// its path without search permission say, that QSettings takes for a missing
-// file; one that cannot be opened, whose earlier content QSettings may still
-// show; and one with a quote never closed, which QSettings takes with the
-// rest of the file for one value. Each makes the settings unreadable.
+// its path without search permission or a link whose target is gone say,
+// that QSettings takes for a missing file; one that cannot be opened, whose
+// earlier content QSettings may still show; and one with a quote never
+// closed, which QSettings takes with the rest of the file for one value. Each makes the settings unreadable.
 bool settingsFileUnreadable(const QSettings& settings);
 
 // Why the settings cannot be read, for a log line; names a fallback file

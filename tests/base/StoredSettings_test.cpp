@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnreadable,
         UnreadableCase{"OpenQuote", Unreadable::OpenQuote,
             "(the quote on line 5 is never closed, so everything after it would be one value)"},
         UnreadableCase{"LinkLoop", Unreadable::LinkLoop, "(Too many levels of symbolic links)"},
+        UnreadableCase{"DanglingLink", Unreadable::DanglingLink, "(the link leads to nothing: "},
         UnreadableCase{"FileForFolder", Unreadable::FileForFolder, "(Not a directory)"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -34,8 +34,10 @@ public:
     // it are still read; a quote never closed makes QSettings take the rest
     // of the file for one value with no error at all. A file that cannot be
     // looked up is no file to QSettings, with no error either: a link to
-    // itself (LinkLoop), or a file where its folder should be (FileForFolder).
-    enum class Unreadable { Folder, BrokenFormat, OpenQuote, LinkLoop, FileForFolder };
+    // itself (LinkLoop), a link whose target is gone (DanglingLink, to
+    // "gone.conf" beside it), or a file where its folder should be
+    // (FileForFolder).
+    enum class Unreadable { Folder, BrokenFormat, OpenQuote, LinkLoop, DanglingLink, FileForFolder };
 
     // Puts the unreadable settings in place of the application's settings
     // file (organisation and application names set); BrokenFormat and
@@ -50,6 +52,9 @@ public:
         } else if (how == Unreadable::LinkLoop) {
             QDir().mkpath(QFileInfo(path).path());
             QFile::link(path, path);
+        } else if (how == Unreadable::DanglingLink) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile::link(QFileInfo(path).dir().filePath(QStringLiteral("gone.conf")), path);
         } else if (how == Unreadable::FileForFolder) {
             const QString folder = QFileInfo(path).path();
             QDir(folder).removeRecursively();
