@@ -340,7 +340,7 @@ bool readWhole(const QString& file, QByteArray* data)
 enum class Read {
     Whole, // up to its closing "end"
     Unfinished, // no "end": its writer was stopped before it had written it all
-    Missing,
+    Missing, // no entry
     Failed, // errno tells why: not opened, not read, or a line before the end that does not read (EBADMSG)
 };
 
@@ -348,8 +348,17 @@ enum class Read {
 Read readToEnd(const QString& file, const std::function<bool(const QByteArray&)>& read)
 {
     QByteArray data;
-    if (!readWhole(file, &data))
+    if (!readWhole(file, &data)) {
+        if (errno != ENOENT)
+            return Read::Failed;
+        // A link whose target is gone gives ENOENT too, yet is there.
+        struct stat status {};
+        if (::lstat(QFile::encodeName(file).constData(), &status) == 0) {
+            errno = ENOENT;
+            return Read::Failed;
+        }
         return errno == ENOENT ? Read::Missing : Read::Failed;
+    }
     const QList<QByteArray> lines = data.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i] == journalEnd)

@@ -361,12 +361,12 @@ TEST_F(RollbackCopyKill, AnOlderVersionsJournalLeavesTheInstallationAsItIs)
 }
 
 // A journal or identities that exist but cannot be read (a failing disk, a
-// file its owner may not open, damage before the closing line) are not
-// absent: the start keeps the backup and says why, the next copy does not go
-// over it, and a start that can read them restores.
+// file its owner may not open, damage before the closing line, a link whose
+// target is gone) are not absent: the start keeps the backup and says why,
+// the next copy does not go over it, and a start that can read them restores.
 TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALaterStart)
 {
-    enum How { OpenFails, AFolderInstead, Damaged };
+    enum How { OpenFails, AFolderInstead, Damaged, ADanglingLink };
     const struct {
         const char* file;
         How how;
@@ -376,10 +376,12 @@ TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALa
         { "journal", OpenFails, EIO },
         { "journal", AFolderInstead, EISDIR },
         { "journal", Damaged, EBADMSG },
+        { "journal", ADanglingLink, ENOENT },
         { "identities", OpenFails, EACCES },
         { "identities", OpenFails, EIO },
         { "identities", AFolderInstead, EISDIR },
         { "identities", Damaged, EBADMSG },
+        { "identities", ADanglingLink, ENOENT },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << row.file << ": " << std::strerror(row.error));
@@ -396,6 +398,9 @@ TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALa
         }
         if (row.how == Damaged)
             writeTextFile(file, "x\n" + written);
+        if (row.how == ADanglingLink) {
+            ASSERT_TRUE(QFile::remove(file) && QFile::link(file + ".gone", file));
+        }
         const QString killed = QString::fromStdString((folders.dir / "killed").string());
         ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
         {
@@ -420,6 +425,9 @@ TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALa
 
         if (row.how == AFolderInstead) {
             ASSERT_TRUE(QDir().rmdir(file));
+        }
+        if (row.how == ADanglingLink) {
+            ASSERT_TRUE(QFile::remove(file));
         }
         writeTextFile(file, written);
         QString error;
