@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -339,9 +340,16 @@ bool AppInitializer::startLogAndCrashReporting()
 
     initAfterApplication();
 
+    // The report database stands beside the data folder; without that folder
+    // there is no place for it.
     const QString dataFolder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
-    Base::CrashDump::start(dataFolder + QStringLiteral("/../crashdb"), link(&Feedback::Links::crashReportUrl),
-        crashAttachments);
+    if (dataFolder.isEmpty()) {
+        Base::Log().warning(QStringLiteral("AppInitializer"),
+            QStringLiteral("crash reporting not started: the data folder cannot be made"));
+        return true;
+    }
+    Base::CrashDump::start(QFileInfo(dataFolder).path() + QStringLiteral("/crashdb"),
+        link(&Feedback::Links::crashReportUrl), crashAttachments);
     Base::CrashDump::updateSettings(requestsPool, link(&Feedback::Links::crashSettingsUrl));
     return true;
 }
@@ -456,7 +464,10 @@ void AppInitializer::createFeedbackSingletons()
 
 boost::shared_ptr<FILE> AppInitializer::openCrashAttachment(const std::wstring& fileName)
 {
+    // Without a data folder the name would be read against the working folder.
     const QString folder = Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
+    if (folder.isEmpty())
+        return nullptr;
     const QString path = QDir(folder).filePath(QString::fromStdWString(fileName));
     const std::string bytes = QFile::encodeName(path).toStdString();
     boost::shared_ptr<FILE> file = lumora::dt_fopen(bytes, "ab");

@@ -96,7 +96,8 @@ protected:
     int runInstaller();
     void createFeedbackSingletons();
     // Opens (appending, else writing) a file in the application's data
-    // folder and attaches it to crash reports; empty when it cannot be opened.
+    // folder and attaches it to crash reports; empty when it cannot be opened
+    // or there is no data folder.
     boost::shared_ptr<FILE> openCrashAttachment(const std::wstring& fileName);
 
     std::unique_ptr<Base::Application> application;

@@ -84,4 +84,25 @@ TEST_F(CrashAttachment, UnopenableFileGivesNothingAndAttachesNothing)
     EXPECT_EQ(initializer.crashAttachments.size(), 1);
 }
 
+// XDG_DATA_HOME naming a file: no data folder, so no file is opened, in the
+// working folder or anywhere else, and nothing is attached.
+TEST_F(CrashAttachment, WithoutADataFolderNothingIsOpenedOrAttached)
+{
+    const QString dataFile = QString::fromStdString((data / "file").string());
+    ASSERT_TRUE(QFile(dataFile).open(QIODevice::WriteOnly));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile));
+    lumora::test::TempDir working;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(working.str())));
+    AttachingInitializer initializer;
+    const auto file = initializer.openCrashAttachment(L"render.log");
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(file);
+    EXPECT_TRUE(initializer.crashAttachments.isEmpty());
+    EXPECT_TRUE(QDir(QString::fromStdString(working.str()))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+    EXPECT_TRUE(QFileInfo(dataFile).isFile());
+}
+
 } // namespace

@@ -239,19 +239,17 @@ TEST_F(AppInitializerRun, FirstStartCallsTheHooksInOrderWithCrashReportingBetwee
         EXPECT_EQ(seen[i], expected[i]);
     EXPECT_FALSE(r.has("log 5 Failed to initialize crashpad"));
 
-    // "<data folder>/../crashdb", the crash-report URL, the version
+    // "crashdb" beside the data folder, the crash-report URL, the version
     // annotation; no attachment without the user's consent.
     const auto args = handlerArguments();
     ASSERT_EQ(args.size(), 5u) << r.output;
-    const std::string dataHome = (home / "data").string();
-    EXPECT_EQ(args[0].rfind("--database=" + dataHome + "/", 0), 0u) << args[0];
-    EXPECT_EQ(args[0].substr(args[0].size() - 11), "/../crashdb") << args[0];
-    EXPECT_EQ(args[1], "--metrics-dir=" + args[0].substr(11));
+    const std::string database = (home / "data").string() + "/example.org/Vexa Pixshrink/crashdb";
+    EXPECT_EQ(args[0], "--database=" + database);
+    EXPECT_EQ(args[1], "--metrics-dir=" + database);
     EXPECT_EQ(args[2], "--url=https://crash.example.org/report");
     EXPECT_EQ(args[3], "--annotation=format=minidump");
     EXPECT_EQ(args[4], "--annotation=sentry[release]=1.5.0.0280");
-    const std::string folder = args[0].substr(11, args[0].size() - 11 - 11);
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(folder + "/../crashdb/pending")).isDir()) << folder;
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(database + "/pending")).isDir()) << database;
 
     EXPECT_EQ(r.line("identity "), "identity example.org|Vexa Pixshrink|1.5.0.0280");
     EXPECT_EQ(r.line("bundles "), "bundles base=yes gui=yes apputils=yes notification=yes");
@@ -276,6 +274,40 @@ TEST_F(AppInitializerRun, CrashReportingStartsWithTheLayersAttachmentsAfterTheLo
     ASSERT_EQ(attachments.size(), 2u) << r.output;
     EXPECT_EQ(attachments[0].substr(attachments[0].size() - 4), ".log") << attachments[0];
     EXPECT_EQ(attachments[1].substr(attachments[1].size() - 11), "/render.log") << attachments[1];
+}
+
+// XDG_DATA_HOME naming a file: there is no data folder, so no report
+// database, no handler and no attachment, and nothing is made elsewhere in
+// its place (the root's "/crashdb", the working folder).
+TEST_F(AppInitializerRun, WithoutADataFolderCrashReportingIsNotStarted)
+{
+    QSettings(QStringLiteral("example.org"), QStringLiteral("Vexa Pixshrink"))
+        .setValue(QStringLiteral("Crash/SendCrashAttachments"), true);
+    const std::string dataFile = (home / "data-file").string();
+    QFile(QString::fromStdString(dataFile)).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFileInfo(QString::fromStdString(dataFile)).isFile());
+    const bool rootHadCrashdb = QFileInfo::exists(QStringLiteral("/crashdb"));
+
+    lumora::test::TempDir working;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(working.str())));
+    const ProbeRun r = run({}, {"XDG_DATA_HOME=" + dataFile, "LUMORA_PROBE_ATTACH=render.log"});
+    QDir::setCurrent(previous);
+
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.count("log 3 crash reporting not started: the data folder cannot be made"), 1u) << r.output;
+    EXPECT_FALSE(r.has("log 2 Starting handler"));
+    EXPECT_FALSE(r.has("log 4 Crash handler not started"));
+    EXPECT_EQ(r.line("attached "), "attached no");
+    EXPECT_TRUE(r.has("hook exec"));
+    EXPECT_TRUE(handlerArguments().empty());
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(dataFile)).isFile());
+    EXPECT_TRUE(QDir(QString::fromStdString(working.str()))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
+    if (!rootHadCrashdb) {
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/crashdb")));
+    }
 }
 
 TEST_F(AppInitializerRun, DisableCrashLimitsReachesTheHandler)
