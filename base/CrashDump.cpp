@@ -194,6 +194,14 @@ void CrashDump::setHandlerClientForTesting(std::unique_ptr<Platform::Crash::Hand
 
 void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachmentPaths)
 {
+    // The capture writes into the folder as named: one that is relative or
+    // goes up would put reports where nobody looks for them.
+    if (!Platform::Crash::ReportDatabase::isUsableFolder(utf8(databasePath))) {
+        Log().error(context,
+            QStringLiteral("Crash handler not started: the report database '%1' is not an absolute path without \"..\"")
+                .arg(databasePath));
+        return;
+    }
     if (!databaseTried) {
         databaseTried = true;
         auto opened = std::make_unique<Platform::Crash::ReportDatabase>();

@@ -54,6 +54,7 @@ public:
     // defaultServerUrl, and with the attachments when the user consented.
     // While the settings cannot be written a consent counts as none: a
     // withdrawal may not have been kept.
+    // A databasePath that is not absolute or holds ".." starts nothing.
     // A stored version annotation name that the crash settings document
     // would not take is logged and not used. Failures are logged.
     static void start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachments);

@@ -147,9 +147,26 @@ ReportDatabase::UploadLock::~UploadLock()
     ::close(fd_);
 }
 
+bool ReportDatabase::isUsableFolder(const std::string& folder)
+{
+    if (folder.empty() || folder.front() != '/')
+        return false;
+    for (std::size_t start = 1; start <= folder.size();) {
+        std::size_t end = folder.find('/', start);
+        if (end == std::string::npos)
+            end = folder.size();
+        if (folder.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 bool ReportDatabase::open(const std::string& folder)
 {
     folder_.clear();
+    if (!isUsableFolder(folder))
+        return false;
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();

@@ -51,8 +51,13 @@ public:
         int fd_;
     };
 
+    // Whether folder can be a database: an absolute path without ".."
+    // components. Any other one would be read against the working folder or
+    // lead out of the folder it names.
+    static bool isUsableFolder(const std::string& folder);
+
     // Opens the database at folder, creating what is missing; false (and
-    // closed) when that fails.
+    // closed) when that fails or the folder is not usable.
     bool open(const std::string& folder);
     bool isOpen() const { return !folder_.empty(); }
     const std::string& folder() const { return folder_; }

@@ -98,7 +98,7 @@ protected:
         qunsetenv("DISABLE_CRASH_LIMITS");
     }
 
-    QString database() const { return QString::fromStdString((dir_ / "data" / "..").string()) + "/crashdb"; }
+    QString database() const { return QString::fromStdString((dir_ / "crashdb").string()); }
 
     // start() over a recording client; answers its one call.
     StartCall startRecorded(const QStringList& attachments = {QStringLiteral("/logs/a.log"), QStringLiteral("/logs/b.log")},
@@ -340,6 +340,37 @@ TEST_F(CrashDumpTest, DatabaseThatCannotBeOpenedCountsNothingAndTheHandlerStillS
     CrashDump::start(unusable, defaultUrl, {});
     ASSERT_EQ(calls->size(), 1u);
     EXPECT_EQ(calls->front().database, utf8(unusable));
+    EXPECT_EQ(CrashDump::instance()->numberOfCrashes(), 0);
+}
+
+// A database named against the working folder or through "..": no folder is
+// made, no handler started, no capture installed, one error says why.
+TEST_F(CrashDumpTest, DatabaseThatIsNotAnAbsolutePathWithoutUpStartsNothing)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString((dir_ / "data").string())));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString((dir_ / "data").string())));
+    for (const QString& path : {QStringLiteral("/..") + QString::fromStdString(dir_.str()) + QStringLiteral("/crashdb"),
+             QString::fromStdString((dir_ / "data").string()) + QStringLiteral("/../crashdb"),
+             QStringLiteral("crashdb")}) {
+        LogCapture log;
+        auto calls = std::make_shared<std::vector<StartCall>>();
+        CrashDump::setHandlerClientForTesting(std::make_unique<RecordingClient>(calls, true, false));
+        CrashDump::start(path, defaultUrl, {});
+        EXPECT_TRUE(calls->empty()) << utf8(path);
+        const auto refused = log.containing("Crash handler not started");
+        ASSERT_EQ(refused.size(), 1u) << utf8(path);
+        EXPECT_EQ(refused[0].message,
+            "Crash handler not started: the report database '" + utf8(path)
+                + "' is not an absolute path without \"..\"");
+        EXPECT_EQ(refused[0].severity, lumora::severity_level::error);
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.str())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList{QStringLiteral("data")});
+    EXPECT_TRUE(QDir(QString::fromStdString((dir_ / "data").string()))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
     EXPECT_EQ(CrashDump::instance()->numberOfCrashes(), 0);
 }
 

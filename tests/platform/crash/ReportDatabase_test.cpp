@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace lumora::test;
@@ -37,6 +40,22 @@ mode_t modeOf(const std::string& path)
     struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 07777;
+}
+
+// The names in folder, sorted.
+std::vector<std::string> entries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class ReportDatabaseTest : public ::testing::Test {
@@ -73,6 +92,49 @@ TEST_F(ReportDatabaseTest, FolderThatCannotBeMadeGivesFalse)
     EXPECT_FALSE(database.pendingReports().ok);
     EXPECT_FALSE(database.setUploadsEnabled(true));
 }
+
+// Names that do not say by themselves where the database is: nothing is made
+// under the working folder (the test's own) nor where ".." leads.
+struct RefusedFolderCase {
+    const char* name;
+    std::function<std::string(const std::string& dir)> folder;
+};
+
+class ReportDatabaseRefusedFolderTest : public ::testing::TestWithParam<RefusedFolderCase> {
+protected:
+    TempDir dir_;
+};
+
+TEST_P(ReportDatabaseRefusedFolderTest, IsRefusedAndNothingIsMade)
+{
+    ASSERT_EQ(mkdir((dir_ / "data").string().c_str(), 0700), 0);
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_NE(previous, nullptr);
+    ASSERT_EQ(chdir((dir_ / "data").string().c_str()), 0);
+
+    const std::string folder = GetParam().folder(dir_.str());
+    EXPECT_FALSE(ReportDatabase::isUsableFolder(folder)) << folder;
+    ReportDatabase database;
+    EXPECT_FALSE(database.open(folder)) << folder;
+    EXPECT_FALSE(database.isOpen());
+    EXPECT_FALSE(database.pendingReports().ok);
+
+    EXPECT_EQ(chdir(previous), 0);
+    std::free(previous);
+    EXPECT_EQ(entries(dir_.str()), std::vector<std::string>{"data"});
+    EXPECT_TRUE(entries((dir_ / "data").string()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReportDatabaseRefusedFolderTest,
+    ::testing::Values(
+        // An empty data folder with "/../crashdb" appended.
+        RefusedFolderCase{"UpFromTheRoot", [](const std::string& dir) { return "/.." + dir + "/crashdb"; }},
+        RefusedFolderCase{"UpInTheMiddle", [](const std::string& dir) { return dir + "/data/../crashdb"; }},
+        RefusedFolderCase{"UpAtTheEnd", [](const std::string& dir) { return dir + "/data/crashdb/.."; }},
+        RefusedFolderCase{"UpWithATrailingSlash", [](const std::string& dir) { return dir + "/data/crashdb/../"; }},
+        RefusedFolderCase{"Relative", [](const std::string&) { return std::string("crashdb"); }},
+        RefusedFolderCase{"RelativeUp", [](const std::string&) { return std::string("../crashdb"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportDatabaseTest, ListsOnlyCompleteReportsOfEachFolder)
 {
