@@ -681,6 +681,9 @@ QString PictureDecoder::programPath()
     if (QDir::isAbsolutePath(folder))
         return QFile::encodeName(folder) == bytes ? folder + QLatin1Char('/') + name : QString();
     const QString programFolder = Platform::ProgramLocation::folderPath();
+    if (qEnvironmentVariableIsSet("PICTURE_DECODER_PATH"))
+        Base::Log().warning(QStringLiteral("PictureDecoder"),
+            QStringLiteral("PICTURE_DECODER_PATH '%1' is not an absolute path; using %2").arg(folder, programFolder));
     return programFolder.isEmpty() ? QString() : programFolder + QLatin1Char('/') + name;
 }
 

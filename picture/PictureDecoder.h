@@ -164,8 +164,9 @@ public:
     void stop();
 
     // The decoder program: in the folder PICTURE_DECODER_PATH names, else
-    // beside the program; empty when that folder's name does not survive
-    // decoding (not UTF-8), as no path would then lead to it.
+    // beside the program (a relative one is logged and not used); empty when
+    // that folder's name does not survive decoding (not UTF-8), as no path
+    // would then lead to it.
     static QString programPath();
     // False in sanitizer builds, whose allocators reserve terabytes of
     // address space: there the decodes run without the kernel's limit.

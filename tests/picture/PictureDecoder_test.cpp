@@ -7,10 +7,12 @@
 #include "AnswerHoldingDecoder.h"
 #include "CmykJpeg.h"
 #include "DecoderProcesses.h"
+#include "LogCapture.h"
 #include "PicturesWithExtraBytes.h"
 #include "TempDir.h"
 #include "lumora/image/Image.h"
 #include "lumora/image/lumheif/Codec.h"
+#include "platform/ProgramLocation.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -885,6 +887,27 @@ TEST(PictureDecoder, CleanProcessDecodesTheNextPictureAndAFailedOneIsReplaced)
     EXPECT_EQ(decoder.decode(bytesRequest(png), nullptr, cancel).outcome, Outcome::Decoded);
     decoder.stop();
     EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000));
+}
+
+// A folder named relatively is not used, and says so: the program's own
+// folder is.
+TEST(PictureDecoder, RelativeProgramFolderIsLoggedAndNotUsed)
+{
+    const QByteArray saved = qgetenv("PICTURE_DECODER_PATH");
+    const QString programFolder = Platform::ProgramLocation::folderPath();
+    ASSERT_FALSE(programFolder.isEmpty());
+    for (const char* folder : {"app", "./app", "../build/app", ""}) {
+        qputenv("PICTURE_DECODER_PATH", folder);
+        lumora::test::LogCapture log;
+        EXPECT_EQ(PictureDecoder::programPath(), programFolder + QStringLiteral("/picture_decoder")) << folder;
+        const auto warned = log.containing("PICTURE_DECODER_PATH");
+        ASSERT_EQ(warned.size(), 1u) << folder;
+        EXPECT_EQ(warned[0].message,
+            "PICTURE_DECODER_PATH '" + std::string(folder) + "' is not an absolute path; using "
+                + programFolder.toStdString());
+        EXPECT_EQ(warned[0].severity, lumora::severity_level::warning);
+    }
+    qputenv("PICTURE_DECODER_PATH", saved);
 }
 
 TEST(PictureDecoder, MissingProgramFailsWithItsName)
