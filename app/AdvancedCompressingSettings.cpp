@@ -87,7 +87,10 @@ AdvancedCompressingSettings::AdvancedCompressingSettings()
         Qt::DirectConnection);
     selectStored(settings, unitList_, unitSizeKey, percentUnitIndex);
 
+    // A stored size that is no usable target is unknown: the default is used
+    // and the stored value stays until the user sets one.
     bool isNumber = false;
+    const bool sizeStored = settings.hasPreference(QLatin1String(fileSizeKey));
     const double storedSize = settings.preference(QLatin1String(fileSizeKey), defaultFileSize).toDouble(&isNumber);
     if (isNumber && isUsableSize(storedSize))
         fileSize_ = storedSize;
@@ -97,11 +100,10 @@ AdvancedCompressingSettings::AdvancedCompressingSettings()
     if (isNumber && storedPercent >= 0 && storedPercent <= 100)
         fileSizePercent_ = static_cast<int>(storedPercent);
 
-    settings.setPreference(QLatin1String(fileSizeKey), fileSize_);
-    if (isUsableSize(fileSize_)) {
-        updateFileSizeInBytes(fileSize_);
-        emit fileSizeChanged();
-    }
+    if (!sizeStored)
+        settings.setPreference(QLatin1String(fileSizeKey), fileSize_);
+    updateFileSizeInBytes(fileSize_);
+    emit fileSizeChanged();
 }
 
 AdvancedCompressingSettings::~AdvancedCompressingSettings()

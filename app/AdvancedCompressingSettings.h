@@ -19,7 +19,8 @@ namespace ViewModel {
 // Auto. Modes and formats are decided by list index, so a language switch
 // while running changes nothing. A stored index that is no entry of its list
 // selects the list's default for the run and stays stored until the user
-// picks an entry, so a later release's choice outlives a run of this one.
+// picks an entry, so a later release's choice outlives a run of this one. A
+// stored target size that is no usable size is kept the same way.
 class AdvancedCompressingSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool fileSizeOptimizationEnabled READ fileSizeOptimizationEnabled NOTIFY optimizationChanged)

@@ -208,15 +208,21 @@ TEST_F(AdvancedSettingsTest, UnusableSizeIsStoredButNotApplied)
     }
 }
 
-TEST_F(AdvancedSettingsTest, UnusableStoredSizeIsRefusedAtStart)
+// A stored size that is no usable target gives the default for the run and
+// stays stored until the user sets one.
+TEST_F(AdvancedSettingsTest, UnusableStoredSizeIsKeptButNotUsed)
 {
-    const QByteArray stored[] = {"-1", "0", "nan", "inf", "abc"};
+    const QByteArray stored[] = {"-1", "0", "nan", "inf", "abc", "-5"};
     for (const QByteArray& value : stored) {
         store.seed("[ToolBarSettings]\nunitSize=1\nfileSize=" + value + "\n");
         AdvancedCompressingSettings settings;
         EXPECT_EQ(settings.fileSize(), 1024.0) << value.constData();
         EXPECT_EQ(settings.fileSizeInBytes(), 1048576.0) << value.constData();
-        EXPECT_EQ(store.value("ToolBarSettings/fileSize").toDouble(), 1024.0) << value.constData();
+        EXPECT_EQ(store.value("ToolBarSettings/fileSize").toString(), QString::fromLatin1(value));
+        settings.unitList()->setIndex(B);
+        EXPECT_EQ(store.value("ToolBarSettings/fileSize").toString(), QString::fromLatin1(value));
+        settings.setFileSize(3);
+        EXPECT_EQ(store.value("ToolBarSettings/fileSize").toDouble(), 3.0) << value.constData();
     }
 }
 
