@@ -41,13 +41,21 @@ bool isUsableSize(double size)
     return std::isfinite(size) && size > 0;
 }
 
+constexpr double bytesLimit = 18446744073709551616.0; // 2^64
+const double largestBytes = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+
+// The bytes as they are; the largest 64-bit value when they do not fit.
+double cappedBytes(double bytes)
+{
+    return bytes < bytesLimit ? bytes : largestBytes;
+}
+
 // size * factor, truncated; the largest 64-bit value when it does not fit.
 double truncatedBytes(double size, double factor)
 {
     const double bytes = size * factor;
-    constexpr double limit = 18446744073709551616.0; // 2^64
-    if (!(bytes < limit))
-        return static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+    if (!(bytes < bytesLimit))
+        return largestBytes;
     if (!(bytes > 0))
         return 0;
     return static_cast<double>(static_cast<std::uint64_t>(bytes));
@@ -275,7 +283,7 @@ void AdvancedCompressingSettings::updateFileSizeInBytes(double size)
 {
     const QString unit = currentText(unitList_);
     if (unit == QLatin1String("B"))
-        fileSizeInBytes_ = size;
+        fileSizeInBytes_ = cappedBytes(size);
     else if (unit == QLatin1String("KB"))
         fileSizeInBytes_ = truncatedBytes(size, 1024.0);
     else if (unit == QLatin1String("MB"))

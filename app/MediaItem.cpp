@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -47,6 +48,16 @@ namespace {
 
 std::mutex folderTestMutex;
 MediaItem::FolderWritableTest folderTest;
+
+// A target in bytes, truncated to whole bytes. The settings' largest target
+// is 2^64 as a double, which a plain cast leaves undefined: 2^64 and more give
+// the largest 64-bit value.
+uint64_t wholeBytes(double bytes)
+{
+    if (!(bytes < 18446744073709551616.0))
+        return std::numeric_limits<uint64_t>::max();
+    return bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
+}
 
 // The code both of the engine's writers give when their result was not
 // written (an output name taken meanwhile among the causes). Another code
@@ -673,7 +684,7 @@ void MediaItem::chooseOutput(bool pasted)
     lumora::pixshrink::Parameters& parameters = choice.parameters;
     if (choice.fileSize) {
         if (advancedSettings->sizeInBytes())
-            parameters.desiredWeight = static_cast<uint64_t>(advancedSettings->fileSizeInBytes());
+            parameters.desiredWeight = wholeBytes(advancedSettings->fileSizeInBytes());
         else
             choice.targetPercent = static_cast<uint64_t>(advancedSettings->fileSizePercent());
         choice.optimization = advancedSettings->sizeInPercentage() ? QStringLiteral("file-size-percent")

@@ -158,6 +158,10 @@ TEST_F(AdvancedSettingsTest, SizeIsConvertedToBytesByUnit)
         {KB, 0.0009, 0.0},
         {MB, 1e300, static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
         {KB, std::numeric_limits<double>::max(), static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
+        {B, 1e30, static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
+        {B, 18446744073709551616.0, static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
+        {B, 18446744073709549568.0, 18446744073709549568.0}, // the largest double below 2^64
+        {B, std::numeric_limits<double>::max(), static_cast<double>(std::numeric_limits<std::uint64_t>::max())},
     };
     for (const Case& c : cases) {
         AdvancedCompressingSettings settings;
@@ -223,6 +227,19 @@ TEST_F(AdvancedSettingsTest, UnusableStoredSizeIsKeptButNotUsed)
         EXPECT_EQ(store.value("ToolBarSettings/fileSize").toString(), QString::fromLatin1(value));
         settings.setFileSize(3);
         EXPECT_EQ(store.value("ToolBarSettings/fileSize").toDouble(), 3.0) << value.constData();
+    }
+}
+
+// A stored size too large for 64 bits gives the largest target in every unit.
+TEST_F(AdvancedSettingsTest, HugeStoredSizeGivesTheLargestTarget)
+{
+    const double largest = static_cast<double>(std::numeric_limits<std::uint64_t>::max());
+    const QByteArray units[] = {"0", "1", "2"};
+    for (const QByteArray& unit : units) {
+        store.seed("[ToolBarSettings]\nunitSize=" + unit + "\nfileSize=1e30\n");
+        AdvancedCompressingSettings settings;
+        EXPECT_EQ(settings.fileSize(), 1e30) << unit.constData();
+        EXPECT_EQ(settings.fileSizeInBytes(), largest) << unit.constData();
     }
 }
 

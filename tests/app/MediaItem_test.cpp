@@ -79,6 +79,7 @@
 #include <signal.h>
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -1231,6 +1232,42 @@ TEST_F(MediaItemTest, CompressionParameters)
         static_cast<uint64_t>(settings->pngQuality()));
     // An item already made keeps its own.
     EXPECT_EQ(item->compressionParameters().desiredWeight.value_or(0), (item->inputBytes() * 70) / 100);
+}
+
+// A target size in bytes reaches the engine truncated to whole bytes; one
+// of 2^64 bytes or more, in any unit, as the largest 64-bit target.
+TEST_F(MediaItemTest, TargetSizeReachesTheEngineInWholeBytes)
+{
+    const uint64_t largest = std::numeric_limits<uint64_t>::max();
+    const struct {
+        const char* unit;
+        const char* size;
+        uint64_t weight;
+    } cases[] = {
+        {"0", "100.7", 100},
+        {"1", "1.5", 1536},
+        {"0", "18446744073709549568", 18446744073709549568u},
+        {"0", "1e30", largest},
+        {"1", "1e30", largest},
+        {"2", "1e300", largest},
+    };
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("unit ") + c.unit + " size " + c.size);
+        store.seed(QByteArray("[ToolBarSettings]\nextensionType=1\noptimization=2\nunitSize=") + c.unit
+            + "\nfileSize=" + c.size + "\n");
+        advanced = QSharedPointer<ViewModel::AdvancedCompressingSettings>::create();
+        auto settings = fakeSettings();
+        engine->writeBytes = 10;
+        auto item = make(writeImage(QStringLiteral("target%1.png").arg(row++), picture), settings);
+        EXPECT_EQ(item->compressionParameters().desiredWeight.value_or(0), c.weight);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        ASSERT_EQ(engine->desiredWeights.size(), 1u);
+        EXPECT_EQ(engine->desiredWeights.front(), c.weight);
+    }
 }
 
 TEST_F(MediaItemTest, ScriptedOutcomes)
