@@ -67,11 +67,29 @@ RowLayout {
         hoveredColor: Gui.Theme.palette.grayBaseColor
         borderWidth: 0
         removePattern: /[^0-9\.]+/g
-        maximumLength: 4
-        text: root.settings ? String(root.settings.fileSize) : ""
+        // What the settings apply: a number above 0, digits and a dot.
+        validator: DoubleValidator {
+            bottom: Number.MIN_VALUE
+            notation: DoubleValidator.StandardNotation
+            locale: "C"
+        }
+        text: shownSize()
         onEditingFinished: {
-            if (root.settings)
-                root.settings.fileSize = parseFloat(text)
+            var size = parseFloat(text)
+            if (root.settings && size !== root.settings.fileSize)
+                root.settings.fileSize = size
+            text = Qt.binding(shownSize)
+        }
+        // An edit left unfinished shows the size held again.
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                text = Qt.binding(shownSize)
+        }
+
+        // The size held, in the fewest digits that read back as it, without an
+        // exponent (-128: QLocale's shortest precision).
+        function shownSize() {
+            return root.settings ? Number(root.settings.fileSize).toLocaleString(Qt.locale("C"), "f", -128) : ""
         }
     }
 
@@ -96,7 +114,9 @@ RowLayout {
             var percent = parseInt(text)
             if (isNaN(percent))
                 percent = 0
-            root.settings.fileSizePercent = Math.min(100, percent)
+            percent = Math.min(100, percent)
+            if (percent !== root.settings.fileSizePercent)
+                root.settings.fileSizePercent = percent
             text = Qt.binding(function() { return root.settings ? String(root.settings.fileSizePercent) : "" })
         }
     }

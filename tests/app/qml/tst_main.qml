@@ -249,6 +249,116 @@ TestCase {
         compare(settings.fileSize, 1.5)
     }
 
+    function showSizeField() {
+        addStubItem()
+        settings.optimizationList.index = 2
+        settings.unitList.index = settings.unitList.list.indexOf("KB")
+        var field = window.toolbar.optimizationSettings.sizeField
+        verify(field.visible)
+        return field
+    }
+
+    // Selects the field's text and types keys, digits and dots.
+    function typeInto(field, keys) {
+        field.forceActiveFocus()
+        field.selectAll()
+        for (var i = 0; i < keys.length; ++i)
+            keyClick(keys[i] === "." ? Qt.Key_Period : Qt.Key_0 + Number(keys[i]))
+    }
+
+    function test_sizeFieldKeepsTheSizeTyped_data() {
+        return [
+            { tag: ".125", keys: ".125", size: 0.125, text: "0.125" },
+            { tag: ".005", keys: ".005", size: 0.005, text: "0.005" },
+            { tag: "12345.75", keys: "12345.75", size: 12345.75, text: "12345.75" },
+            { tag: ".125 by leaving", keys: ".125", size: 0.125, text: "0.125", leave: true },
+        ]
+    }
+
+    // Finished by Enter or by leaving the field.
+    function test_sizeFieldKeepsTheSizeTyped(data) {
+        var field = showSizeField()
+        settings.fileSize = 3
+        typeInto(field, data.keys)
+        if (data.leave) {
+            testCase.forceActiveFocus()
+            field.forceActiveFocus()
+        } else {
+            keyClick(Qt.Key_Return)
+        }
+        compare(settings.fileSize, data.size)
+        compare(field.text, data.text)
+        keyClick(Qt.Key_Return)
+        compare(settings.fileSize, data.size)
+        compare(field.text, data.text)
+        testCase.forceActiveFocus()
+        compare(settings.fileSize, data.size)
+        compare(field.text, data.text)
+        compare(Number(testSupport.storedValue("ToolBarSettings/fileSize")), data.size)
+    }
+
+    function test_sizeFieldShowsTheSizeHeldWhole_data() {
+        return [
+            { tag: "1e30", size: 1e30, text: "1000000000000000000000000000000" },
+            { tag: "1e-7", size: 1e-7, text: "0.0000001" },
+            { tag: "0.1", size: 0.1, text: "0.1" },
+            { tag: "123456", size: 123456, text: "123456" },
+        ]
+    }
+
+    // Unchanged, the size is not written: a value kept in the store stays.
+    function test_sizeFieldShowsTheSizeHeldWhole(data) {
+        var field = showSizeField()
+        settings.fileSize = data.size
+        compare(field.text, data.text)
+        testSupport.clearStore()
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        testCase.forceActiveFocus()
+        compare(settings.fileSize, data.size)
+        compare(field.text, data.text)
+        verify(!testSupport.isStored("ToolBarSettings/fileSize"))
+    }
+
+    function test_sizeFieldRefusesASizeOfNothing_data() {
+        return [
+            { tag: "0", keys: "0" },
+            { tag: "0.00", keys: "0.00" },
+            { tag: "dot", keys: "." },
+        ]
+    }
+
+    function test_sizeFieldRefusesASizeOfNothing(data) {
+        var field = showSizeField()
+        settings.fileSize = 3
+        testSupport.clearStore()
+        typeInto(field, data.keys)
+        keyClick(Qt.Key_Return)
+        compare(settings.fileSize, 3)
+        testCase.forceActiveFocus()
+        compare(field.text, "3")
+        compare(settings.fileSize, 3)
+        verify(!testSupport.isStored("ToolBarSettings/fileSize"))
+    }
+
+    function test_percentFieldWritesOnlyAChangedPercent() {
+        addStubItem()
+        settings.optimizationList.index = 2
+        settings.unitList.index = settings.unitList.list.indexOf("%")
+        settings.fileSizePercent = 30
+        testSupport.clearStore()
+        var field = window.toolbar.optimizationSettings.percentField
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        testCase.forceActiveFocus()
+        compare(field.text, "30")
+        verify(!testSupport.isStored("ToolBarSettings/fileSizePercent"))
+        typeInto(field, "45")
+        testCase.forceActiveFocus()
+        compare(settings.fileSizePercent, 45)
+        compare(Number(testSupport.storedValue("ToolBarSettings/fileSizePercent")), 45)
+    }
+
     function test_filterButtonOpensTheOptimizationPage() {
         var settingsModel = testSupport.createSettings()
         dataContext.settingsViewModel = settingsModel
