@@ -7,6 +7,7 @@
 #include "feedback/MessageCenter.h"
 #include "feedback/NewsCenter.h"
 #include "gui/Dialog.h"
+#include "lumora/Files.h"
 #include "lumora/Log.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/sqlite/SQLiteAPI.h"
@@ -16,7 +17,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QVariantMap>
@@ -26,6 +27,8 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/exception/get_error_info.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <typeinfo>
 #include <utility>
@@ -143,14 +146,25 @@ bool MainViewModel::backupAppDb()
 {
     if (databasePath_.isEmpty())
         return false;
-    int n = 0;
-    while (QFileInfo::exists(backupFileName(databasePath_, n)))
-        ++n;
-    const QString backup = backupFileName(databasePath_, n);
     releaseAppDb();
-    lumora::log::warning(
-        QStringLiteral("Backing up App Database from %1 to %2").arg(databasePath_, backup).toStdString());
-    return QDir().rename(databasePath_, backup);
+    const std::string from = QFile::encodeName(databasePath_).toStdString();
+    // The move itself tells a free name: anything there, a dangling link
+    // too, is kept, and nothing is written through it.
+    for (int n = 0;; ++n) {
+        const QString backup = backupFileName(databasePath_, n);
+        if (lumora::renameNoReplace(from, QFile::encodeName(backup).toStdString()) != lumora::Renaming::Failed) {
+            lumora::log::warning(
+                QStringLiteral("Backing up App Database from %1 to %2").arg(databasePath_, backup).toStdString());
+            return true;
+        }
+        if (errno != EEXIST) {
+            const int failure = errno;
+            lumora::log::error(QStringLiteral("Failed to back up App Database from %1 to %2: %3")
+                                   .arg(databasePath_, backup, QString::fromLocal8Bit(std::strerror(failure)))
+                                   .toStdString());
+            return false;
+        }
+    }
 }
 
 void MainViewModel::receiveAlert(QString message)

@@ -57,7 +57,9 @@ public:
     // "<path without suffix>_<version>_<yyyy-MM-dd>[_n].<suffix>" beside the file.
     static QString backupFileName(const QString& path, int n);
 
-    // Moves the database file to the first free backup name; true on success.
+    // Moves the database file to the first free backup name, never replacing
+    // nor writing through what is at a name (a dangling link takes it too);
+    // true on success.
     virtual bool backupAppDb();
     virtual void createAppDb() = 0;
     virtual void releaseAppDb() = 0;

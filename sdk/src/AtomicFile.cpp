@@ -146,6 +146,14 @@ WrittenFile linkedFile(const std::string& target, const struct stat& written)
     return WrittenFile::of(named);
 }
 
+// Gives the temporary the target's name; on failure errno tells why not.
+Renaming placeAtTarget(const std::string& temporary, const std::string& target, AtomicFile::Existing existing)
+{
+    if (existing == AtomicFile::Existing::Keep)
+        return renameNoReplace(temporary, target);
+    return ::rename(temporary.c_str(), target.c_str()) == 0 ? Renaming::Renamed : Renaming::Failed;
+}
+
 } // namespace
 
 const char* const AtomicFile::temporaryPrefix = ".lumora-";
@@ -202,33 +210,6 @@ AtomicFile::AtomicFile(std::string targetPath, Existing existing)
     : target_(std::move(targetPath))
     , existing_(existing)
 {
-}
-
-// Gives the temporary the target's name; on failure errno tells why not.
-AtomicFile::Placement AtomicFile::placeAtTarget()
-{
-    const auto renamed = [](bool done) { return done ? Placement::Renamed : Placement::Failed; };
-    if (existing_ == Existing::Replace)
-        return renamed(::rename(temporary_.c_str(), target_.c_str()) == 0);
-    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0)
-        return Placement::Renamed;
-    if (errno != EINVAL && errno != ENOSYS)
-        return Placement::Failed;
-    // A file system that cannot rename without replacing (NFS, FUSE) can
-    // still link: a link never takes a name that is there.
-    if (::link(temporary_.c_str(), target_.c_str()) == 0) {
-        ::unlink(temporary_.c_str());
-        return Placement::Linked;
-    }
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
-        return Placement::Failed;
-    // Neither (FAT): the name is looked at just before the rename.
-    struct stat status {};
-    if (::lstat(target_.c_str(), &status) == 0 || errno != ENOENT) {
-        errno = EEXIST;
-        return Placement::Failed;
-    }
-    return renamed(::rename(temporary_.c_str(), target_.c_str()) == 0);
 }
 
 AtomicFile::~AtomicFile()
@@ -316,10 +297,10 @@ bool AtomicFile::commit(int* errorOut)
         error = errno != 0 ? errno : EIO;
     if (error == 0)
         error = targetRefusal(target_);
-    Placement placement = Placement::Failed;
+    Renaming placement = Renaming::Failed;
     if (error == 0) {
-        placement = placeAtTarget();
-        if (placement == Placement::Failed)
+        placement = placeAtTarget(temporary_, target_, existing_);
+        if (placement == Renaming::Failed)
             error = errno != 0 ? errno : EIO;
     }
     if (error != 0) {
@@ -336,7 +317,7 @@ bool AtomicFile::commit(int* errorOut)
     }
     // A rename moves the very file the descriptor told of; a link gives
     // the data a name that may show it otherwise.
-    written_ = placement == Placement::Linked ? linkedFile(target_, status) : WrittenFile::of(status);
+    written_ = placement == Renaming::Linked ? linkedFile(target_, status) : WrittenFile::of(status);
     return true;
 }
 

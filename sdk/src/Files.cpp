@@ -354,6 +354,29 @@ std::wstring shortenFileName(const std::wstring& name, int count)
     return out + L"~";
 }
 
+Renaming renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return Renaming::Renamed;
+    if (errno != EINVAL && errno != ENOSYS)
+        return Renaming::Failed;
+    // A file system that cannot rename without replacing (NFS, FUSE) can
+    // still link: a link never takes a name that is there.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return Renaming::Linked;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return Renaming::Failed;
+    // Neither (FAT): the name is looked at just before the rename.
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return Renaming::Failed;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Renaming::Renamed : Renaming::Failed;
+}
+
 fs::path freeOutputPath(const fs::path& directory, const std::wstring& baseName, const std::wstring& extension)
 {
     const std::wstring ext = ensureLeadingDot(extension);

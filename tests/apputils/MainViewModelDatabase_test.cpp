@@ -289,6 +289,59 @@ TEST_F(MainViewModelDatabaseTest, DamagedFileMovesToFirstFreeBackupNameAndFreshD
     EXPECT_EQ(sqliteShell(path.toStdString(), "PRAGMA integrity_check").output, "ok");
 }
 
+// Where a dangling link at the first backup name points, outside the data folder.
+struct DanglingLinkCase {
+    const char* name;
+    const char* target; // relative to the test's folder
+    bool targetFolderExists;
+};
+
+class DanglingLinkAtBackupName : public MainViewModelDatabaseTest,
+                                 public ::testing::WithParamInterface<DanglingLinkCase> {
+};
+
+// The link takes its name as a file would: the damaged file goes to the next
+// name, nothing is written through the link, and a fresh database opens.
+TEST_P(DanglingLinkAtBackupName, DamagedFileMovesToTheNextNameAndTheLinkStaysAsItWas)
+{
+    const DanglingLinkCase& c = GetParam();
+    ViewModel viewModel;
+    const QString path = viewModel.databasePath();
+    const QString folder = QFileInfo(path).path();
+    const QString root = QString::fromStdString(dir.str());
+    const QString target = root + "/" + c.target;
+    if (c.targetFolderExists) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+    }
+    const QByteArray garbage = randomBytes(4096);
+    ASSERT_TRUE(writeFile(path, garbage));
+    const QString link = folder + "/app_" + kVersion + "_" + today() + ".db";
+    const QString backup = folder + "/app_" + kVersion + "_" + today() + "_1.db";
+    ASSERT_TRUE(QFile::link(target, link));
+
+    viewModel.loadAppDb();
+
+    ASSERT_TRUE(viewModel.appDb());
+    EXPECT_EQ(readFile(backup), garbage);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    if (c.targetFolderExists) {
+        EXPECT_EQ(otherEntries(QFileInfo(target).path(), {}), QStringList());
+    }
+    EXPECT_EQ(log.count("Backing up App Database from " + path.toStdString() + " to " + backup.toStdString()), 1u);
+
+    viewModel.releaseAppDb();
+    Notification::Center::instance()->setStorage(nullptr);
+    Feedback::NewsCenter::weakInstance()->setStorage(nullptr);
+    EXPECT_EQ(sqliteShell(path.toStdString(), "PRAGMA integrity_check").output, "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(MainViewModelDatabase, DanglingLinkAtBackupName,
+    ::testing::Values(DanglingLinkCase{"IntoAnExistingFolder", "x/moved.db", true},
+        DanglingLinkCase{"IntoAMissingFolder", "missing/moved.db", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainViewModelDatabaseTest, DatabaseHeldByAnotherConnectionStaysWhereItIs)
 {
     ViewModel viewModel;

@@ -73,9 +73,6 @@ public:
     static constexpr std::chrono::seconds lockGrace{10};
 
 private:
-    enum class Placement { Failed, Renamed, Linked };
-    Placement placeAtTarget();
-
     std::string target_;
     Existing existing_;
     std::string temporary_;

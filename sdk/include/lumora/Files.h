@@ -33,6 +33,15 @@ boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& m
 boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut = nullptr,
     struct stat* statusOut = nullptr);
 
+// How renameNoReplace gave the entry its new name: a rename moves it, a link
+// (where the file system cannot rename without replacing) names it anew.
+enum class Renaming { Failed, Renamed, Linked };
+
+// Gives the entry at from the name to, never replacing anything there nor
+// writing through it: a taken name, a dangling link included, fails with
+// EEXIST. On failure errno tells why and from stays as it was.
+Renaming renameNoReplace(const std::string& from, const std::string& to);
+
 bool createParentDirectories(const std::wstring& path);
 bool createParentDirectories(const boost::filesystem::path& path);
 bool createDirectories(const boost::filesystem::path& directory);
