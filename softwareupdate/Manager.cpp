@@ -18,9 +18,11 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace SoftwareUpdate {
 
@@ -120,6 +122,26 @@ QString Manager::updateFolder()
 {
     const QString data = Base::FileSystem::location(QStandardPaths::AppDataLocation, true, false);
     return data.isEmpty() ? QString() : data + QStringLiteral("/SoftwareUpdate");
+}
+
+// The reset removes the folder's entry and never follows a link: written
+// through a link, the update would stay wherever it points.
+bool Manager::isOwnUpdateFolder(const QString& folder)
+{
+    struct stat status {};
+    QString reason;
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    else if (S_ISLNK(status.st_mode))
+        reason = QStringLiteral("it is a symbolic link");
+    else if (!S_ISDIR(status.st_mode))
+        reason = QStringLiteral("it is not a folder");
+    else if (status.st_uid != ::geteuid())
+        reason = QStringLiteral("it belongs to another user");
+    if (reason.isEmpty())
+        return true;
+    logger_.error("update folder refused, ", reason.toStdString(), ": ", folder.toStdString());
+    return false;
 }
 
 void Manager::skip()

@@ -171,6 +171,9 @@ private:
     void prepareInstall(const QString& directory, bool silent);
     // Lets a running extraction end (it stops at its next cancellation test).
     void waitForExtraction();
+    // Whether folder is a real folder of this user's to write the update
+    // into; the reason it is not is logged.
+    bool isOwnUpdateFolder(const QString& folder);
 
 protected:
     void customEvent(QEvent* event) override;

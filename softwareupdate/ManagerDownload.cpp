@@ -48,7 +48,7 @@ void Manager::startDownload(bool silent)
     setState(DownloadingState);
 
     const QString folder = updateFolder();
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !isOwnUpdateFolder(folder)) {
         fail(FileSystemError, QStringLiteral("can't create directory"));
         return;
     }

@@ -47,7 +47,7 @@ void Manager::startExtraction(bool silent)
     const QString target
         = Base::FileSystem::generateUniqueFilePath(archive.absolutePath(), QString(), QString(), QStringList());
     logger_.info("decompressDirectory: ", target.toStdString());
-    if (!QDir().mkdir(target)) {
+    if (!isOwnUpdateFolder(archive.absolutePath()) || !QDir().mkdir(target)) {
         fail(FileSystemError, QStringLiteral("can't create output directory"));
         return;
     }

@@ -36,11 +36,14 @@
 
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -669,6 +672,93 @@ TEST_P(ManagerDownloadTest, MissingInstallationFolderEndsBeforeTheExtraction)
     EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::NoAdminRightsError, QString() } }));
     EXPECT_FALSE(reports.states.contains(Manager::ExtractingState));
     EXPECT_FALSE(QFileInfo::exists(installFolder() + "/check.write"));
+}
+
+// The names in folder, hidden ones too.
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// An update folder the program cannot call its own is refused before the
+// archive is asked for: the reset removes a link as a link, so anything
+// written through it would stay where it points.
+TEST_P(ManagerDownloadTest, AnUpdateFolderThatIsNotOwnIsRefusedAndNothingIsWrittenThroughIt)
+{
+    struct Case {
+        const char* name;
+        bool link; // else another user's folder
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "a link to a folder", true, "update folder refused, it is a symbolic link: " },
+        { "another user's folder", false, "update folder refused, it belongs to another user: " },
+    };
+    serve(updateEntries());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link && ::geteuid() != 0) {
+            std::cout << "skipped (needs root to give a folder away): " << c.name << "\n";
+            continue;
+        }
+        auto manager = makeManager();
+        Reports reports(*manager);
+        LogCapture capture;
+        offer(*manager);
+        const QString folder = Manager::updateFolder();
+        const QString elsewhere = QString::fromStdString((work / "elsewhere").string());
+        if (c.link) {
+            ASSERT_TRUE(QDir().mkpath(elsewhere));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+            ASSERT_TRUE(QFile::link(elsewhere, folder));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+        const QString written = c.link ? elsewhere : folder;
+        const std::size_t requests = server->requests().size();
+
+        manager->download();
+        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || manager->state() == Manager::ReadyState; }));
+        EXPECT_EQ(reports.failures,
+            (QList<QPair<Manager::Error, QString>> { { Manager::FileSystemError, "can't create directory" } }));
+        EXPECT_EQ(capture.count(c.logged + folder.toStdString()), 1u);
+        EXPECT_EQ(server->requests().size(), requests) << "the archive was asked for";
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        EXPECT_EQ(entriesOf(written), QStringList());
+        manager.reset();
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+    }
+}
+
+// The same holds for the unpacking: a link put in the folder's place after
+// the download takes nothing of the update.
+TEST_P(ManagerDownloadTest, AnUpdateFolderReplacedByALinkAfterTheDownloadTakesNoUnpackedFiles)
+{
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    LogCapture capture;
+    offer(*manager);
+    const QString folder = Manager::updateFolder();
+    const QString moved = QString::fromStdString((work / "moved").string());
+    QObject::connect(manager.get(), &Manager::downloadCompleted, [&] {
+        ASSERT_TRUE(QDir().rename(folder, moved));
+        ASSERT_TRUE(QFile::link(moved, folder));
+    });
+
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || manager->state() == Manager::ReadyState; }));
+    EXPECT_EQ(reports.failures,
+        (QList<QPair<Manager::Error, QString>> { { Manager::FileSystemError, "can't create output directory" } }));
+    EXPECT_EQ(capture.count("update folder refused, it is a symbolic link: " + folder.toStdString()), 1u);
+    EXPECT_FALSE(reports.states.contains(Manager::ReadyState));
+    // Only the archive, which was written before the link came.
+    const QStringList left = entriesOf(moved);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(QFileInfo(moved + "/" + left.front()).isFile());
 }
 
 TEST_P(ManagerDownloadTest, DeletingTheManagerDuringTheCheckLeavesNoLateSignal)
