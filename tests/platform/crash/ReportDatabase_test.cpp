@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,22 +39,6 @@ mode_t modeOf(const std::string& path)
     struct stat info {};
     stat(path.c_str(), &info);
     return info.st_mode & 07777;
-}
-
-// The names in folder, sorted.
-std::vector<std::string> entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class ReportDatabaseTest : public ::testing::Test {
@@ -121,8 +104,8 @@ TEST_P(ReportDatabaseRefusedFolderTest, IsRefusedAndNothingIsMade)
 
     EXPECT_EQ(chdir(previous), 0);
     std::free(previous);
-    EXPECT_EQ(entries(dir_.str()), std::vector<std::string>{"data"});
-    EXPECT_TRUE(entries((dir_ / "data").string()).empty());
+    EXPECT_EQ(folderEntries(dir_.str()), std::vector<std::string>{"data"});
+    EXPECT_TRUE(folderEntries((dir_ / "data").string()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ReportDatabaseRefusedFolderTest,
