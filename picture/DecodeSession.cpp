@@ -2,6 +2,7 @@
 
 #include "base/NumbersInC.h"
 #include "picture/DecodeProtocol.h"
+#include "picture/JpegEnding.h"
 #include "picture/PictureBound.h"
 #include "picture/PictureDecoder.h"
 #include "platform/HelperChannel.h"
@@ -80,7 +81,7 @@ using namespace DecodeProtocol;
 // The last thing a reader warned of in this decode.
 std::mutex readerWordsMutex;
 QString readerWords;
-// Whether a reader warned that its data ended before its picture did.
+// Whether libjpeg warned that its data ended before its scan did.
 bool readerDataEnded = false;
 
 QString takeReaderWords()
@@ -95,14 +96,14 @@ bool takeReaderDataEnded()
     return std::exchange(readerDataEnded, false);
 }
 
-// libjpeg's warnings of a scan whose data end early, which it finishes
-// with grey rows: Qt's JPEG reader ends a file with a marker of its own,
-// which libjpeg meets within the scan; its own sources say the file ended.
-// A file without its end marker but with all of its scan says neither.
+// libjpeg's warning, as Qt's JPEG reader passes it on, of a scan whose data
+// ends at a marker, which it finishes with grey rows: Qt's reader ends a
+// file with a marker of its own. A marker met early within a whole file
+// (a damaged restart interval) says the same, and any other reader may
+// quote the words: it tells only of a JPEG whose file ends in its last scan.
 bool saysDataEnded(const QString& message)
 {
-    return message.contains(QLatin1String("premature end of data segment"), Qt::CaseInsensitive)
-        || message.contains(QLatin1String("premature end of JPEG file"), Qt::CaseInsensitive);
+    return message == QLatin1String("Corrupt JPEG data: premature end of data segment");
 }
 
 // Why a picture read partway is not decoded: the system's text of the read
@@ -505,14 +506,13 @@ bool bmpEndsEarly(QIODevice& device)
     return device.size() < static_cast<qint64>(offset) + rowBytes * rows;
 }
 
-// Whether the frames kept end before their pictures do, as their reader
-// said or as the file's blocks show; failure tells why that cannot be
-// known.
+// Whether the frames kept end before their pictures do, as the file's
+// blocks show (and, for a JPEG that ends in its last scan, as libjpeg
+// said); failure tells why that cannot be known.
 bool framesCut(const Frames& frames, int fd, const QByteArray& bytes, const QString& name, QString& failure)
 {
-    if (takeReaderDataEnded())
-        return true;
-    if (frames.images.isEmpty() || (frames.format != "gif" && frames.format != "bmp"))
+    const bool dataEnded = takeReaderDataEnded();
+    if (frames.images.isEmpty() || (frames.format != "gif" && frames.format != "bmp" && frames.format != "jpeg"))
         return false;
     ViewModel::PictureFile file;
     if (!file.openAt(fd, name, bytes)) {
@@ -523,8 +523,23 @@ bool framesCut(const Frames& frames, int fd, const QByteArray& bytes, const QStr
     if (frames.format == "gif") {
         const int frame = gifCutFrame(file.device());
         cut = frame >= 0 && frame <= frames.lastKept;
-    } else {
+    } else if (frames.format == "bmp") {
         cut = bmpEndsEarly(file.device());
+    } else {
+        switch (JpegEnding::read(file.device())) {
+        case JpegEnding::Ending::Whole:
+            break;
+        case JpegEnding::Ending::InLastScan:
+            cut = dataEnded;
+            break;
+        case JpegEnding::Ending::Early:
+            cut = true;
+            break;
+        case JpegEnding::Ending::NotJpeg:
+            if (file.readError().isEmpty())
+                failure = QStringLiteral("the file's JPEG markers cannot be read");
+            break;
+        }
     }
     if (!file.readError().isEmpty()) {
         failure = unreadable(file.readError());
@@ -537,6 +552,8 @@ Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const V
     Platform::OwnedFd& given)
 {
     ViewModel::PictureFile device;
+    // Only this read's warnings count.
+    takeReaderDataEnded();
     Frames frames = readFrames(device, fd, bytes, request, bound, given);
     // Qt's readers give what they read before a failed read as the picture
     // (its JPEG reader greys the rest).

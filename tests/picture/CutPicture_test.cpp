@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -116,6 +119,62 @@ QByteArray gif(const QImage& picture, int frames = 1, bool trailer = true)
     if (trailer)
         bytes.append(';');
     return bytes;
+}
+
+// A sequential JPEG of the picture written with libjpeg: with a restart
+// marker after every row of blocks, or with a scan for each component.
+enum class Written { Restarts, ScanEachComponent };
+
+QByteArray libjpegEncoded(const QImage& picture, Written written)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long outBytes = 0;
+    jpeg_mem_dest(&info, &out, &outBytes);
+    info.image_width = static_cast<JDIMENSION>(image.width());
+    info.image_height = static_cast<JDIMENSION>(image.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_scan_info scans[3] {};
+    if (written == Written::Restarts) {
+        info.restart_in_rows = 1;
+    } else {
+        for (int component = 0; component < 3; ++component) {
+            scans[component].comps_in_scan = 1;
+            scans[component].component_index[0] = component;
+            scans[component].Se = 63;
+        }
+        info.scan_info = scans;
+        info.num_scans = 3;
+    }
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < image.height(); ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(y));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), static_cast<int>(outBytes));
+    std::free(out);
+    return bytes;
+}
+
+// Where each marker with the code starts: in entropy-coded data an 0xFF is
+// followed by a stuffed zero, so any other pair is a marker.
+QVector<int> markers(const QByteArray& jpeg, unsigned char code, unsigned char lastCode = 0)
+{
+    QVector<int> found;
+    for (int at = 0; at + 1 < jpeg.size(); ++at) {
+        const auto next = static_cast<unsigned char>(jpeg[at + 1]);
+        if (static_cast<unsigned char>(jpeg[at]) == 0xff && next >= code && next <= std::max(code, lastCode))
+            found.append(at);
+    }
+    return found;
 }
 
 QByteArray firstPart(const QByteArray& bytes, int numerator, int denominator)
@@ -225,6 +284,114 @@ TEST_F(CutPicture, PictureDecodesOnlyWhenItsFileHoldsItAll)
         const DecodeResult result = decode(test.whole, QStringLiteral("kept.") + test.suffix);
         ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
         ASSERT_EQ(result.frames.size(), 1);
+        QImageReader reader(path_);
+        EXPECT_EQ(result.frames.front(), reader.read());
+    }
+}
+
+// A progressive JPEG cut between its scans reads as the scans before, a
+// blurred picture without a word from libjpeg: it ends early too, cut
+// before the tables of a later scan or between them and its scan.
+TEST_F(CutPicture, ProgressiveJpegCutBetweenScansGivesNoPicture)
+{
+    const QByteArray jpeg = encoded(photo(320, 200), "JPEG", true);
+    const QVector<int> scans = markers(jpeg, 0xda);
+    const QVector<int> tables = markers(jpeg, 0xc4);
+    ASSERT_GE(scans.size(), 4);
+    // The first of the segments that lead up to the scan.
+    const auto before = [&](int scan) {
+        int at = scans[scan];
+        for (const int table : tables) {
+            if (table > scans[scan - 1] && table < at)
+                at = table;
+        }
+        return at;
+    };
+    ASSERT_LT(before(1), scans[1]) << "each scan has tables of its own";
+    const struct {
+        const char* name;
+        int length;
+    } cuts[] = {
+        {"before the second scan's tables", before(1)},
+        {"between the second scan's tables and the scan", scans[1]},
+        {"before a middle scan", before(scans.size() / 2)},
+        {"before the last scan's tables", before(scans.size() - 1)},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        expectEndsEarly(decode(jpeg.left(cut.length), QStringLiteral("scans.jpg")));
+    }
+}
+
+// So does a sequential JPEG with a scan for each component, cut between
+// them: libjpeg leaves the components not read grey, and says nothing.
+TEST_F(CutPicture, JpegCutBeforeAComponentsScanGivesNoPicture)
+{
+    const QByteArray jpeg = libjpegEncoded(photo(240, 160), Written::ScanEachComponent);
+    const DecodeResult whole = decode(jpeg, QStringLiteral("whole.jpg"));
+    ASSERT_EQ(whole.outcome, Outcome::Decoded) << whole.message.toStdString();
+    const QVector<int> scans = markers(jpeg, 0xda);
+    ASSERT_EQ(scans.size(), 3);
+    for (const int scan : {1, 2}) {
+        SCOPED_TRACE(scan);
+        expectEndsEarly(decode(jpeg.left(scans[scan]), QStringLiteral("scans.jpg")));
+    }
+}
+
+// A whole JPEG whose restart interval lost bytes is damaged, not cut:
+// libjpeg warns of data that ended early, greys that interval and goes on
+// at the next restart marker. It decodes as Qt's reader reads it.
+TEST_F(CutPicture, WholeJpegWithADamagedRestartIntervalDecodes)
+{
+    const QByteArray jpeg = libjpegEncoded(photo(240, 160), Written::Restarts);
+    const QVector<int> restarts = markers(jpeg, 0xd0, 0xd7);
+    ASSERT_GE(restarts.size(), 6);
+    // Half of an interval's data left out, its markers kept.
+    const int start = restarts[3] + 2;
+    const int length = (restarts[4] - start) / 2;
+    QByteArray damaged = jpeg;
+    damaged.remove(start, length);
+    // No 0xFF left before a byte that makes it another marker.
+    if (static_cast<unsigned char>(damaged[start - 1]) == 0xff)
+        damaged.remove(start - 1, 1);
+    ASSERT_TRUE(damaged.endsWith("\xff\xd9"));
+    ASSERT_EQ(markers(damaged, 0xd0, 0xd7).size(), restarts.size());
+
+    const DecodeResult result = decode(damaged, QStringLiteral("damaged.jpg"));
+    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+    ASSERT_EQ(result.frames.size(), 1);
+    QImageReader reader(path_);
+    EXPECT_EQ(result.frames.front(), reader.read());
+}
+
+// Only a JPEG's own blocks tell that it is cut: an SVG whose reader warns
+// in libjpeg's words (quoting the SVG's text, or reading a cut JPEG it
+// embeds) decodes as Qt's reader reads it.
+TEST_F(CutPicture, SvgIsNotCutByTheWordsOfItsWarnings)
+{
+    const auto svg = [](const QByteArray& inside) {
+        return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+                          " width=\"100\" height=\"80\"><rect width=\"100\" height=\"80\" fill=\"blue\"/>")
+            + inside + "</svg>";
+    };
+    const QByteArray jpeg = encoded(photo(64, 64), "JPEG");
+    const Cut svgs[] = {
+        {"words of a JPEG cut short",
+            svg("<rect width=\"50\" height=\"40\" style=\"fill:url(#premature end of JPEG file)\"/>"
+                "<rect width=\"40\" height=\"30\" style=\"fill:url(#Corrupt JPEG data: premature end of data segment)\"/>"),
+            "svg"},
+        {"a cut JPEG embedded",
+            svg("<image width=\"64\" height=\"64\" xlink:href=\"data:image/jpeg;base64,"
+                + firstPart(jpeg, 2, 3).toBase64() + "\"/>"),
+            "svg"},
+    };
+    for (const Cut& test : svgs) {
+        SCOPED_TRACE(test.name);
+        const DecodeResult result = decode(test.whole, QStringLiteral("words.") + test.suffix);
+        EXPECT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+        EXPECT_EQ(result.frames.size(), 1);
+        if (result.frames.size() != 1)
+            continue;
         QImageReader reader(path_);
         EXPECT_EQ(result.frames.front(), reader.read());
     }
