@@ -21,8 +21,8 @@ bool isWebScheme(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// A reason phrase longer than this is the server's noise.
-constexpr std::size_t maxReasonLength = 100;
+// A reason phrase or field value longer than this is the server's noise.
+constexpr std::size_t maxServerTextLength = 100;
 
 // Query values, user information and fragments stay out of the log.
 QString forLog(const QUrl& url)
@@ -41,7 +41,7 @@ QString transferFailure(const QNetworkReply& hop)
             hop.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray().toStdString();
         return QStringLiteral("server replied %1 %2")
             .arg(status.toInt())
-            .arg(QString::fromStdString(lumora::shortLineForLog(reason, maxReasonLength)));
+            .arg(QString::fromStdString(lumora::shortLineForLog(reason, maxServerTextLength)));
     }
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(hop.error()));
 }
@@ -99,6 +99,9 @@ void PictureReply::fetch(const QUrl& address)
     QNetworkRequest hop(address);
     hop.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     hop.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Left to itself Qt asks for gzip and inflates the body on its own thread,
+    // past the limit, before it is counted here.
+    hop.setRawHeader("Accept-Encoding", "identity");
     body_.clear();
     hop_ = transport_->get(hop);
     connect(hop_, &QNetworkReply::metaDataChanged, this, &PictureReply::onMetaDataChanged);
@@ -147,6 +150,14 @@ void PictureReply::onHopFinished()
     }
     if (body_.size() > maxBytes) {
         fail(ContentAccessDenied, QStringLiteral("picture of more than %1 bytes refused").arg(maxBytes));
+        return;
+    }
+    // Encoded bytes are not the picture.
+    const QByteArray encoding = hop->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
+        fail(ContentAccessDenied,
+            QStringLiteral("picture sent with Content-Encoding %1 refused")
+                .arg(QString::fromStdString(lumora::shortLineForLog(encoding.toStdString(), maxServerTextLength))));
         return;
     }
     const PictureCache::Picture picture{body_, hop->header(QNetworkRequest::ContentTypeHeader).toByteArray()};

@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -83,6 +84,55 @@ std::size_t countTarget(const LoopbackServer& server, const std::string& target)
     for (const std::string& request : server.requests())
         count += request.rfind("GET " + target + " ", 0) == 0 ? 1 : 0;
     return count;
+}
+
+// Zeros of the given size, gzipped a mebibyte at a time: the zeros are never
+// held whole.
+std::string gzippedZeros(std::size_t size)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[1 << 16];
+    std::size_t left = size;
+    int result = Z_OK;
+    do {
+        const std::size_t step = std::min(left, zeros.size());
+        left -= step;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(step);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            result = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (left > 0);
+    deflateEnd(&z);
+    return result == Z_STREAM_END ? out : std::string();
+}
+
+// The process's peak resident memory in KiB (VmHWM), or -1.
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Lowers the peak to what is resident now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 struct Outcome {
@@ -262,6 +312,69 @@ TEST_F(PictureReplyTest, TooManyBytesAreRefusedAndNotKept)
 {
     EXPECT_EQ(show(url("/big.png")).status, statusError);
     EXPECT_EQ(cache.totalBytes(), 0);
+}
+
+// Qt asked for gzip by itself and inflated the answer before the limit saw
+// it: a few hundred kilobytes of gzip became a quarter gibibyte in memory.
+TEST_F(PictureReplyTest, OnlyUnencodedPicturesAreTaken)
+{
+    constexpr std::size_t bombSize = std::size_t{256} << 20;
+    const std::string bomb = gzippedZeros(bombSize);
+    ASSERT_FALSE(bomb.empty());
+    ASSERT_LT(bomb.size(), std::size_t{1} << 20);
+    const std::string small = png(16, 16);
+    const struct {
+        const char* target;
+        const char* encoding; // Content-Encoding, or empty for none
+        std::string body;
+        QNetworkReply::NetworkError error;
+    } cases[] = {
+        {"/bomb.png", "gzip", bomb, QNetworkReply::ContentAccessDenied},
+        {"/gzip.png", "gzip", lumora::test::gzipBody(small), QNetworkReply::ContentAccessDenied},
+        {"/deflate.png", "deflate", lumora::test::deflateBody(small), QNetworkReply::ContentAccessDenied},
+        {"/br.png", "br", small, QNetworkReply::ContentAccessDenied},
+        {"/identity.png", "Identity", small, QNetworkReply::NoError},
+        {"/plain.png", "", small, QNetworkReply::NoError},
+    };
+    std::map<std::string, LoopbackServer::Answer> encoded;
+    for (const auto& c : cases) {
+        LoopbackServer::Answer answer = picture(c.body);
+        if (*c.encoding)
+            answer.fields.emplace_back("Content-Encoding", c.encoding);
+        encoded[c.target] = answer;
+    }
+    LoopbackServer encoding(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(encoded));
+    Base::Qml::PictureNetworkAccessManager manager(cache, PictureReply::timeLimit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        log.clear();
+        resetPeak();
+        const long before = peakKiB();
+        std::unique_ptr<QNetworkReply> reply(manager.get(
+            QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(encoding.port()).arg(c.target)))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+        const long grown = peakKiB() - before;
+        EXPECT_EQ(reply->error(), c.error);
+        if (c.error == QNetworkReply::NoError) {
+            EXPECT_EQ(reply->readAll().toStdString(), c.body);
+        } else {
+            EXPECT_EQ(log.count(std::string("picture sent with Content-Encoding ") + c.encoding + " refused"), 1u);
+        }
+        // What the program held: the bytes as sent, never what they inflate to.
+        EXPECT_LT(grown, 32 * 1024) << grown << " KiB";
+    }
+    const auto requests = encoding.requestLog();
+    ASSERT_EQ(requests.size(), std::size(cases));
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.target);
+        std::vector<std::string> asked;
+        for (const auto& [name, value] : request.fields) {
+            if (QByteArray::fromStdString(name).compare("Accept-Encoding", Qt::CaseInsensitive) == 0)
+                asked.push_back(value);
+        }
+        EXPECT_EQ(asked, std::vector<std::string>{"identity"});
+    }
+    EXPECT_EQ(cache.totalBytes(), static_cast<qint64>(2 * small.size()));
 }
 
 TEST_F(PictureReplyTest, APictureShownTwiceIsFetchedOnce)
