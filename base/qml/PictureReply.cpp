@@ -104,6 +104,8 @@ void PictureReply::fetch(const QUrl& address)
     hop.setRawHeader("Accept-Encoding", "identity");
     body_.clear();
     hop_ = transport_->get(hop);
+    // Qt stops reading once the limit's worth waits unread.
+    hop_->setReadBufferSize(maxBytes + 1);
     connect(hop_, &QNetworkReply::metaDataChanged, this, &PictureReply::onMetaDataChanged);
     connect(hop_, &QNetworkReply::readyRead, this, &PictureReply::onReadyRead);
     connect(hop_, &QNetworkReply::finished, this, &PictureReply::onHopFinished);

@@ -17,7 +17,7 @@ class PictureCache;
 // A picture from the web for QML, fetched through a transport manager that
 // follows no redirect itself. Redirects are followed here, only to http and
 // https and never from https to http; the body is asked for and taken only
-// unencoded, and capped. Nothing here reads
+// unencoded, and capped also while Qt buffers it. Nothing here reads
 // the picture: it is checked where it is decoded, in the picture decoder's
 // processes (OutsidePictureReader). A picture not complete within the time
 // limit, counted from the request, fails. The reply finishes with the whole

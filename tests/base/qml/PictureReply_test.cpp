@@ -377,6 +377,40 @@ TEST_F(PictureReplyTest, OnlyUnencodedPicturesAreTaken)
     EXPECT_EQ(cache.totalBytes(), static_cast<qint64>(2 * small.size()));
 }
 
+// A body without a length, sent faster than the GUI thread takes it: Qt read
+// it all into memory ahead of the limit.
+TEST_F(PictureReplyTest, QtHoldsNoMoreThanTheLimitAheadOfTheReply)
+{
+    constexpr std::size_t streamSize = std::size_t{128} << 20;
+    auto written = std::make_shared<std::atomic<std::size_t>>(0);
+    LoopbackServer streaming(LoopbackServer::Mode::concurrent, [written](LoopbackServer::Peer& peer) {
+        if (peer.readRequest().empty()
+            || !peer.write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n"))
+            return;
+        const std::string piece(1 << 20, 'x');
+        while (*written < streamSize && peer.write(piece))
+            *written += piece.size();
+        peer.close();
+    });
+    Base::Qml::PictureNetworkAccessManager manager(cache, PictureReply::timeLimit);
+    resetPeak();
+    const long before = peakKiB();
+    std::unique_ptr<QNetworkReply> reply(
+        manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/stream.png").arg(streaming.port())))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !streaming.requests().empty(); }, 20000));
+    // The GUI thread stands still while the server sends what it can: all of
+    // it, unless Qt stops reading.
+    const auto until = std::chrono::steady_clock::now() + LoopbackServer::bound;
+    while (*written < streamSize && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 20000));
+    const long grown = peakKiB() - before;
+    EXPECT_EQ(reply->error(), QNetworkReply::ContentAccessDenied);
+    EXPECT_LT(*written, streamSize);
+    EXPECT_LT(grown, 64 * 1024) << grown << " KiB";
+    EXPECT_EQ(cache.totalBytes(), 0);
+}
+
 TEST_F(PictureReplyTest, APictureShownTwiceIsFetchedOnce)
 {
     EXPECT_EQ(show(url("/once.png")).status, statusReady);
