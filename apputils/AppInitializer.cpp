@@ -40,6 +40,7 @@
 #include "softwareupdate/MetaTypes.h"
 #include "softwareupdate/Parameters.h"
 #include "softwareupdate/RollbackCopy.h"
+#include "softwareupdate/UninstallRecord.h"
 
 #include "lumora/Files.h"
 #include "lumora/Log.h"
@@ -454,8 +455,10 @@ void AppInitializer::createFeedbackSingletons()
     if (!Agreement::Manager::instance())
         Agreement::Manager::create(info.productId, QStringLiteral("eula"), info.agreementVersion);
     Feedback::RunLogger::logRun(!updated, true);
-    if (!install)
+    if (!install) {
         saveApplicationDirectory();
+        registerInstallation();
+    }
     const QString news = parser.isSet(newsOption) ? parser.value(newsOption) : link(&Feedback::Links::newsUrl);
     if (!Feedback::NewsCenter::instance())
         Feedback::NewsCenter::create(requestsPool, news);
@@ -499,6 +502,15 @@ void AppInitializer::saveApplicationDirectory()
                         .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                             QStringLiteral("Directory")),
         folder);
+}
+
+void AppInitializer::registerInstallation() const
+{
+    // The installer's check reads the installed version from this record.
+    SoftwareUpdate::UninstallRecord::Logger logger;
+    SoftwareUpdate::UninstallRecord::registerInstallation(Platform::PlatformServices::uninstallRecordStore(),
+        info.upgradeCode, QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+        Platform::ProgramLocation::folderPath(), logger);
 }
 
 QList<QPair<QString, QString>> AppInitializer::readApplicationDirectories(const QString& applicationName)

@@ -95,6 +95,9 @@ protected:
     QStringList logSources() const;
     int runInstaller();
     void createFeedbackSingletons();
+    // Registers this installation in the uninstall records when nothing is
+    // registered under the upgrade code.
+    void registerInstallation() const;
     // Opens (appending, else writing) a file in the application's data
     // folder and attaches it to crash reports; empty when it cannot be opened
     // or there is no data folder.

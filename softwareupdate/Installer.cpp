@@ -232,7 +232,8 @@ void Installer::onCopyFinished(const CopyResult& result, const QString& destinat
     }
     logger_.info("completed");
     UninstallRecord::update(::Platform::PlatformServices::uninstallRecordStore(), upgradeCode_,
-        QCoreApplication::applicationName(), QCoreApplication::applicationVersion(), logger_);
+        QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+        QFileInfo(destination).absoluteFilePath(), logger_);
     sendEvent(QStringLiteral("Completed"), QString(), false);
     emit completed();
     if (!noLaunch)

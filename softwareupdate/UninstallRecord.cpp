@@ -5,6 +5,7 @@
 #include "base/Version.h"
 #include "platform/UninstallRecordStore.h"
 
+#include <QUuid>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -159,12 +160,79 @@ UninstallRecord::InstalledVersion UninstallRecord::installedVersion(
     return installed;
 }
 
-void UninstallRecord::update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
-    const QString& version, Logger& logger)
+void UninstallRecord::create(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
+    const QString& version, const QString& folder, Logger& logger)
 {
+    quint32 major = 0;
+    quint32 minor = 0;
+    QString warning;
+    if (!versionParts(version, major, minor, warning)) {
+        logger.warning(warning.toStdString());
+        return;
+    }
+    // A version the installer's check cannot read would keep every update out.
+    if (!Base::Version::isReadable(version)) {
+        logger.warning(QStringLiteral("Failed to extract the version from ").append(version).toStdString());
+        return;
+    }
+    if (appName.isEmpty()) {
+        logger.warning("Application name is empty");
+        return;
+    }
+    const QString upgradeDigits = normalizedGuid(upgradeCode);
+    // The same product code for every writer: two registrations at once
+    // give one product, not two that leave the record unknown.
+    const QUuid upgrade(productCode(upgradeDigits));
+    const QString productDigits
+        = normalizedGuid(QUuid::createUuidV5(upgrade, QStringLiteral("product")).toString());
+    const QString record = uninstallGroup + QLatin1Char('/') + productCode(productDigits) + QLatin1Char('/');
+    const quint32 value = versionValue(major, minor);
+    const QVariantMap values {
+        { upgradeCodesGroup + QLatin1Char('/') + packedGuid(upgradeDigits) + QLatin1Char('/')
+                + packedGuid(productDigits),
+            QString() },
+        { record + QStringLiteral("DisplayName"), appName },
+        { record + QStringLiteral("DisplayVersion"), version },
+        { record + QStringLiteral("Version"), value },
+        { record + QStringLiteral("VersionMajor"), major },
+        { record + QStringLiteral("VersionMinor"), minor },
+        { record + QStringLiteral("InstallLocation"), folder },
+    };
+    if (!store.write(values)) {
+        logger.warning("Uninstall record could not be written");
+        return;
+    }
+    logger.info(QStringLiteral("Uninstall record created: DisplayName='%1' DisplayVersion=%2 InstallLocation=%3")
+                    .arg(appName, version, folder)
+                    .toStdString());
+}
+
+void UninstallRecord::registerInstallation(Platform::UninstallRecordStore& store, const QString& upgradeCode,
+    const QString& appName, const QString& version, const QString& folder, Logger& logger)
+{
+    if (installedVersion(store, upgradeCode, appName).state != InstalledVersion::NotRegistered)
+        return;
+    create(store, upgradeCode, appName, version, folder, logger);
+}
+
+void UninstallRecord::update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
+    const QString& version, const QString& folder, Logger& logger)
+{
+    // Records that cannot be read show nothing under any code.
+    QString reason;
+    if (!store.isReadable(&reason)) {
+        logger.warning(QStringLiteral("the uninstall records cannot be read: ").append(reason).toStdString());
+        return;
+    }
     QString record;
     QString warning;
-    if (findRecord(store, upgradeCode, record, warning) != Lookup::Found) {
+    switch (findRecord(store, upgradeCode, record, warning)) {
+    case Lookup::Found:
+        break;
+    case Lookup::NotRegistered:
+        create(store, upgradeCode, appName, version, folder, logger);
+        return;
+    case Lookup::Problem:
         logger.warning(warning.toStdString());
         return;
     }

@@ -52,17 +52,30 @@ public:
     static InstalledVersion installedVersion(
         const Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName);
 
+    // Registers the installation as its installer would have: under the
+    // upgrade code one product, whose record holds the name, the version
+    // values and the folder ("InstallLocation"). Only where the records can be
+    // read and nothing is registered under the upgrade code; a record that is
+    // there, or that cannot be told, is left as it is.
+    static void registerInstallation(Platform::UninstallRecordStore& store, const QString& upgradeCode,
+        const QString& appName, const QString& version, const QString& folder, Logger& logger);
+
     // Refreshes the name and the version values of the product registered
-    // under the upgrade code. Every problem is a warning that ends the update;
-    // nothing fails.
+    // under the upgrade code; with nothing registered under it, registers the
+    // installation in the folder. Every problem is a warning that ends the
+    // update; nothing fails.
     static void update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
-        const QString& version, Logger& logger);
+        const QString& version, const QString& folder, Logger& logger);
 
 private:
     enum class Lookup { Found, NotRegistered, Problem };
     // The product's record key ("Uninstall/<product code>/"), or the warning.
     static Lookup findRecord(
         const Platform::UninstallRecordStore& store, const QString& upgradeCode, QString& record, QString& warning);
+    // Writes the registration of registerInstallation; the store must be
+    // readable and hold nothing under the upgrade code.
+    static void create(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
+        const QString& version, const QString& folder, Logger& logger);
     // False with the warning unless the record names the application.
     static bool isRecordOf(
         const Platform::UninstallRecordStore& store, const QString& record, const QString& appName, QString& warning);

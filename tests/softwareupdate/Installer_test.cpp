@@ -3,6 +3,7 @@
 #include "softwareupdate/Installer.h"
 #include "softwareupdate/Manager.h"
 #include "softwareupdate/RollbackCopy.h"
+#include "softwareupdate/UninstallRecord.h"
 
 #include "CollectServer.h"
 #include "FileSizeLimit.h"
@@ -43,6 +44,8 @@ using lumora::test::waitFor;
 using SoftwareUpdate::Installer;
 using SoftwareUpdate::Parameters;
 
+const QString upgradeCode = QStringLiteral("{6f1d2c3b-4a5e-4f60-8b7a-9c0d1e2f3a4b}");
+
 class InstallerTest : public ::testing::Test {
 protected:
     InstallerTest()
@@ -66,8 +69,7 @@ protected:
     std::unique_ptr<Installer> makeInstaller(const QStringList& options)
     {
         auto installer = std::make_unique<Installer>(
-            QSharedPointer<Parameters>::create(QStringList { "vexapixshrink" } + options),
-            QStringLiteral("{6f1d2c3b-4a5e-4f60-8b7a-9c0d1e2f3a4b}"));
+            QSharedPointer<Parameters>::create(QStringList { "vexapixshrink" } + options), upgradeCode);
         installer->setSource(folders.source, QStringLiteral("vexapixshrink"));
         return installer;
     }
@@ -140,6 +142,7 @@ TEST_F(InstallerTest, WithoutTheInstallParameterNothingIsCopiedAndTheProcessQuit
 
 TEST_F(InstallerTest, CopiesTheUpdateOverTheInstallationAndRelaunchesIt)
 {
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
     auto installer = makeInstaller({ "--suinstall=" + folders.destination });
     SignalCounter completed(installer.get(), &Installer::completed);
     QList<Installer::Error> failures;
@@ -165,8 +168,18 @@ TEST_F(InstallerTest, CopiesTheUpdateOverTheInstallationAndRelaunchesIt)
                                 .toStdString()),
         1u);
     EXPECT_EQ(capture.count(QStringLiteral("shell command: \"%1\" --suupdated=\"true\"").arg(program).toStdString()), 1u);
-    // The uninstall record was looked at: this store has none.
-    EXPECT_EQ(capture.count("Can not find Upgrade GUID in registry"), 1u);
+    // Nothing was registered: the update registers the installation, and the
+    // next update's check reads the version installed now.
+    EXPECT_EQ(capture.count("Can not find Upgrade GUID in registry"), 0u);
+    EXPECT_EQ(installerLines(QStringLiteral("Uninstall record created: DisplayName='UpdateTest' "
+                                            "DisplayVersion=1.6.0.0001 InstallLocation=%1")
+                                 .arg(folders.destination)
+                                 .toStdString()),
+        1u);
+    const auto installed = SoftwareUpdate::UninstallRecord::installedVersion(
+        ::Platform::PlatformServices::uninstallRecordStore(), upgradeCode, "UpdateTest");
+    EXPECT_EQ(installed.state, SoftwareUpdate::UninstallRecord::InstalledVersion::Recorded);
+    EXPECT_EQ(installed.version, "1.6.0.0001");
     EXPECT_TRUE(launcher->launches.isEmpty());
 
     installer.reset();
@@ -440,6 +453,37 @@ TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
         EXPECT_TRUE(launcher->launches.isEmpty());
     }
+}
+
+// A newer release installed by hand registered itself at its start, with
+// nothing registered before: an older update leaves it as it is.
+TEST_F(InstallerTest, ANewerInstallationThatRegisteredItselfIsNotReplaced)
+{
+    const QString records = QString::fromStdString((settings.dir / "UninstallRecords.ini").string());
+    ASSERT_FALSE(QFileInfo::exists(records));
+    SoftwareUpdate::UninstallRecord::Logger logger;
+    SoftwareUpdate::UninstallRecord::registerInstallation(::Platform::PlatformServices::uninstallRecordStore(),
+        upgradeCode, "UpdateTest", "1.7.0.0001", folders.destination, logger);
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    const QString staged = stageInUpdateFolder(folders.source);
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+    installer->setSource(staged, QStringLiteral("vexapixshrink"));
+    SignalCounter completed(installer.get(), &Installer::completed);
+    QList<Installer::Error> failures;
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installUntilQuit(*installer);
+    installer.reset();
+
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+    EXPECT_EQ(installerLines("not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001"), 1u);
+    EXPECT_EQ(installerLines("starting"), 0u);
+    expectAsBefore(before);
+    const auto installed = SoftwareUpdate::UninstallRecord::installedVersion(
+        ::Platform::PlatformServices::uninstallRecordStore(), upgradeCode, "UpdateTest");
+    EXPECT_EQ(installed.version, "1.7.0.0001");
 }
 
 // "Install and Relaunch" over a newer installation brings back the program

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using lumora::test::LogCapture;
@@ -26,6 +30,7 @@ const QString packedUpgrade = QStringLiteral("B3C2D1F6E5A406F4B8A7C9D0E1F2A3B4")
 // Product {01234567-89AB-CDEF-0123-456789ABCDEF}, packed.
 const QString packedProduct = QStringLiteral("76543210BA98FEDC1032547698BADCFE");
 const QString productGroup = QStringLiteral("Uninstall/{01234567-89AB-CDEF-0123-456789ABCDEF}/");
+const QString installFolder = QStringLiteral("/opt/Vexa Pixshrink");
 
 TEST(UninstallRecord, GuidsPackUnpackAndFormat)
 {
@@ -110,7 +115,7 @@ protected:
         const QString& version = QStringLiteral("1.5.0.0280"))
     {
         UninstallRecord::Logger logger;
-        UninstallRecord::update(store, code, QStringLiteral("Vexa Pixshrink"), version, logger);
+        UninstallRecord::update(store, code, QStringLiteral("Vexa Pixshrink"), version, installFolder, logger);
     }
 
     TempDir dir;
@@ -157,11 +162,6 @@ TEST_F(UninstallRecordStoreTest, RecordsThatDoNotFitAreLeftByteForByte)
             seededIni(oneProduct + "\nUpgradeCodes\\" + packedUpgrade.toStdString() + "\\00000000000000000000000000000000=",
                 "Vexa Pixshrink"),
             upgradeCode, "1.5.0.0280", "Can not find Product GUID by Upgrade GUID" },
-        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"), upgradeCode, "1.5.0.0280",
-            "Can not find Upgrade GUID in registry" },
-        { "upgrade code in lower case", seededIni("UpgradeCodes\\" + packedUpgrade.toLower().toStdString() + "\\"
-                  + packedProduct.toStdString() + "=", "Vexa Pixshrink"),
-            upgradeCode, "1.5.0.0280", "Can not find Upgrade GUID in registry" },
         { "no uninstall record",
             "[Installer]\nUpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=\n",
             upgradeCode, "1.5.0.0280", "Can not find Uninstall record by Product GUID" },
@@ -189,6 +189,193 @@ TEST_F(UninstallRecordStoreTest, RecordsThatDoNotFitAreLeftByteForByte)
         EXPECT_EQ(lines.front().message, row.warning);
         EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
         EXPECT_EQ(capture.count("Registry version info updated"), 0u);
+    }
+}
+
+// The product registered under the upgrade code in the file, and the
+// record of that product ("Uninstall/<code>/"); empty unless there is one.
+QString registeredRecord(const QString& path)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup("Installer/UpgradeCodes/" + packedUpgrade);
+    const QStringList keys = settings.childKeys();
+    if (keys.size() != 1)
+        return QString();
+    return "Uninstall/" + UninstallRecord::productCode(UninstallRecord::unpackedGuid(keys.front())) + "/";
+}
+
+// The records in their own folder: QSettings keeps what it read of a path,
+// and what it found unreadable.
+QString recordsAt(const TempDir& dir, const std::string& name, const std::string& ini)
+{
+    const QString path = QString::fromStdString((dir / name / "UninstallRecords.ini").string());
+    QDir().mkpath(QFileInfo(path).path());
+    if (ini != "<none>") {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(ini));
+    }
+    return path;
+}
+
+const std::string notSettings = "[Installer]\nUpgradeCodes\\x=\n[\n";
+
+// After an update with nothing registered under the upgrade code the refresh
+// registers the installation, as an installer would have, so that the next
+// update's check reads the version installed. What else the records hold
+// stays; records that cannot be read are not written.
+TEST_F(UninstallRecordStoreTest, AnUpdateWithNothingRegisteredRegistersTheInstallation)
+{
+    const struct {
+        const char* name;
+        std::string ini; // "<none>": no file
+        std::vector<std::pair<QString, QString>> kept;
+        std::string warning; // empty: registered
+    } cases[] = {
+        { "no file", "<none>", {}, "" },
+        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"),
+            { { "Installer/Other", "1" }, { productGroup + "Publisher", "Vexa" },
+                { productGroup + "DisplayVersion", "1.4.0.0100" } },
+            "" },
+        { "upgrade code in lower case",
+            seededIni("UpgradeCodes\\" + packedUpgrade.toLower().toStdString() + "\\" + packedProduct.toStdString() + "=",
+                "Vexa Pixshrink"),
+            { { "Installer/UpgradeCodes/" + packedUpgrade.toLower() + "/" + packedProduct, "" },
+                { productGroup + "DisplayVersion", "1.4.0.0100" } },
+            "" },
+        { "not in the settings format", notSettings, {}, "the uninstall records cannot be read: " },
+    };
+    QString product;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        capture.clear();
+        const QString path = recordsAt(dir, row.name, row.ini);
+        const QByteArray before = readAll(path);
+        Platform::IniUninstallRecordStore store(path);
+        update(store);
+        const UninstallRecord::InstalledVersion installed
+            = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+        EXPECT_EQ(capture.count("Can not find Upgrade GUID in registry"), 0u);
+        if (!row.warning.empty()) {
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Unknown);
+            const auto lines = capture.containing(row.warning);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+            EXPECT_EQ(capture.count("Uninstall record created"), 0u);
+            continue;
+        }
+        EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Recorded);
+        EXPECT_EQ(installed.version, "1.5.0.0280");
+        const auto lines = capture.containing("Uninstall record created: DisplayName='Vexa Pixshrink' "
+                                              "DisplayVersion=1.5.0.0280 InstallLocation=/opt/Vexa Pixshrink");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front().severity, lumora::severity_level::info);
+        EXPECT_EQ(lines.front().className, std::optional<std::string>("Installer"));
+
+        const QString record = registeredRecord(path);
+        ASSERT_FALSE(record.isEmpty());
+        EXPECT_NE(record, productGroup);
+        // Every registration names the same product.
+        if (product.isEmpty())
+            product = record;
+        EXPECT_EQ(record, product);
+        QSettings written(path, QSettings::IniFormat);
+        EXPECT_EQ(written.value(record + "DisplayName").toString(), "Vexa Pixshrink");
+        EXPECT_EQ(written.value(record + "Version").toString(), "17104896");
+        EXPECT_EQ(written.value(record + "VersionMajor").toString(), "1");
+        EXPECT_EQ(written.value(record + "VersionMinor").toString(), "5");
+        EXPECT_EQ(written.value(record + "InstallLocation").toString(), installFolder);
+        for (const auto& [key, value] : row.kept)
+            EXPECT_EQ(written.value(key).toString(), value) << key.toStdString();
+
+        // The next update refreshes that record.
+        capture.clear();
+        update(store, upgradeCode, "1.6.0.0001");
+        EXPECT_EQ(UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink").version, "1.6.0.0001");
+        EXPECT_EQ(capture.count("Registry version info updated"), 1u);
+        EXPECT_EQ(registeredRecord(path), record);
+    }
+}
+
+// The program's start registers its installation only where nothing is
+// registered under the upgrade code: a registration there, or records that
+// cannot be told, stay byte for byte.
+TEST_F(UninstallRecordStoreTest, TheStartRegistersOnlyWhereNothingIsRegistered)
+{
+    const std::string oneProduct
+        = "UpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=";
+    const struct {
+        const char* name;
+        std::string ini; // "<none>": no file
+        bool registers;
+    } cases[] = {
+        { "no file", "<none>", true },
+        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"), true },
+        { "registered older", seededIni(oneProduct, "Vexa Pixshrink", "1.4.0.0100"), false },
+        { "registered newer", seededIni(oneProduct, "Vexa Pixshrink", "1.9"), false },
+        { "registered with a version that does not read", seededIni(oneProduct, "Vexa Pixshrink", "1.6..5"), false },
+        { "two product codes",
+            seededIni(oneProduct + "\nUpgradeCodes\\" + packedUpgrade.toStdString()
+                    + "\\00000000000000000000000000000000=",
+                "Vexa Pixshrink"),
+            false },
+        { "no uninstall record", "[Installer]\n" + oneProduct + "\n", false },
+        { "another program's name", seededIni(oneProduct, "Other Program"), false },
+        { "not in the settings format", notSettings, false },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        capture.clear();
+        const QString path = recordsAt(dir, std::string("start-") + row.name, row.ini);
+        const QByteArray before = readAll(path);
+        Platform::IniUninstallRecordStore store(path);
+        UninstallRecord::Logger logger;
+        UninstallRecord::registerInstallation(
+            store, upgradeCode, "Vexa Pixshrink", "1.7.0.0001", installFolder, logger);
+        if (!row.registers) {
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_EQ(capture.count("Uninstall record created"), 0u);
+            continue;
+        }
+        const UninstallRecord::InstalledVersion installed
+            = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+        EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Recorded);
+        EXPECT_EQ(installed.version, "1.7.0.0001");
+        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(registeredRecord(path) + "InstallLocation").toString(),
+            installFolder);
+        EXPECT_EQ(capture.count("Uninstall record created"), 1u);
+    }
+}
+
+// A version the installer's check cannot read is not registered: it would
+// keep every later update out. Nothing registered, the updates go on.
+TEST_F(UninstallRecordStoreTest, AVersionTheCheckCannotReadIsNotRegistered)
+{
+    const struct {
+        QString version;
+        std::string warning;
+    } cases[] = {
+        { "7", "Application version has invalid format: 7" },
+        { "x.5", "Failed to extract major and minor versions from x.5" },
+        { "1.6..5", "Failed to extract the version from 1.6..5" },
+        { "1.6.0.0.1", "Failed to extract the version from 1.6.0.0.1" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.version.toStdString());
+        capture.clear();
+        const QString path = recordsAt(dir, "version " + row.version.toStdString(), "<none>");
+        Platform::IniUninstallRecordStore store(path);
+        UninstallRecord::Logger logger;
+        UninstallRecord::registerInstallation(store, upgradeCode, "Vexa Pixshrink", row.version, installFolder, logger);
+        update(store, upgradeCode, row.version);
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink").state,
+            UninstallRecord::InstalledVersion::NotRegistered);
+        const auto lines = capture.containing(row.warning);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines.front().message, row.warning);
+        EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
     }
 }
 

@@ -498,6 +498,53 @@ TEST_F(AppInitializerRun, NormalStartChecksTheVersionAndRecordsItsDirectory)
     EXPECT_EQ(directoryEntry().toString(), QFileInfo(QString::fromStdString(probe)).absolutePath());
 }
 
+// The start registers the installation in the uninstall records where
+// nothing is registered, for the installer's version check; a registration
+// there stays.
+TEST_F(AppInitializerRun, NormalStartRegistersItsInstallationWhereNothingIsRegistered)
+{
+    const QString records = QString::fromStdString((home / "config" / "example.org" / "UninstallRecords.ini").string());
+    const QString upgradeGroup = QStringLiteral("Installer/UpgradeCodes/B1A2C3F0E4D8F6C4A9B7E1D2C3B4A596");
+    const auto record = [&] {
+        QSettings settings(records, QSettings::IniFormat);
+        settings.beginGroup(upgradeGroup);
+        const QStringList products = settings.childKeys();
+        settings.endGroup();
+        if (products.size() != 1)
+            return QString();
+        QString digits = products.front();
+        // The packed form's groups reversed back, then the product code's hyphens.
+        QString unpacked;
+        int position = 0;
+        for (const int size : {8, 4, 4, 2, 2, 2, 2, 2, 2, 2, 2}) {
+            QString group = digits.mid(position, size);
+            std::reverse(group.begin(), group.end());
+            unpacked += group;
+            position += size;
+        }
+        for (const int at : {20, 16, 12, 8})
+            unpacked.insert(at, QLatin1Char('-'));
+        return QStringLiteral("Uninstall/{%1}/").arg(unpacked);
+    };
+
+    const ProbeRun r = run({});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const QString product = record();
+    ASSERT_FALSE(product.isEmpty());
+    QSettings settings(records, QSettings::IniFormat);
+    EXPECT_EQ(settings.value(product + "DisplayName").toString(), "Vexa Pixshrink");
+    EXPECT_EQ(settings.value(product + "DisplayVersion").toString(), "1.5.0.0280");
+    EXPECT_EQ(settings.value(product + "InstallLocation").toString(),
+        QFileInfo(QString::fromStdString(probe)).absolutePath());
+
+    // Registered already: a later start leaves the record as it is.
+    settings.setValue(product + "DisplayVersion", "1.7.0.0001");
+    settings.sync();
+    const ProbeRun again = run({});
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(QSettings(records, QSettings::IniFormat).value(product + "DisplayVersion").toString(), "1.7.0.0001");
+}
+
 TEST_F(AppInitializerRun, LogOptionIsSplitAtSemicolonsKeepingEmptyEntries)
 {
     const struct {
