@@ -34,9 +34,14 @@ bool IniUninstallRecordStore::isReadable(QString* reason) const
     return false;
 }
 
+// Each read asks whether the file can be read: QSettings reports a parse
+// error only to the object that parsed it, and later objects share what it
+// kept of the file without the error.
 QStringList IniUninstallRecordStore::childGroups(const QString& group) const
 {
     QSettings settings(path(), QSettings::IniFormat);
+    if (settingsFileUnreadable(settings))
+        return {};
     settings.beginGroup(group);
     return settings.childGroups();
 }
@@ -44,13 +49,18 @@ QStringList IniUninstallRecordStore::childGroups(const QString& group) const
 QStringList IniUninstallRecordStore::childKeys(const QString& group) const
 {
     QSettings settings(path(), QSettings::IniFormat);
+    if (settingsFileUnreadable(settings))
+        return {};
     settings.beginGroup(group);
     return settings.childKeys();
 }
 
 QVariant IniUninstallRecordStore::value(const QString& key) const
 {
-    return QSettings(path(), QSettings::IniFormat).value(key);
+    const QSettings settings(path(), QSettings::IniFormat);
+    if (settingsFileUnreadable(settings))
+        return {};
+    return settings.value(key);
 }
 
 bool IniUninstallRecordStore::write(const QVariantMap& values)

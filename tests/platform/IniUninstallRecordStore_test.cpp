@@ -70,6 +70,33 @@ TEST_P(IniUninstallRecordStoreUnreadable, IsNeitherRewrittenNorReadable)
     EXPECT_EQ(file.readAll(), text);
 }
 
+// Read first, as the record lookup does before the write: the file is no
+// more readable nor written than before.
+TEST_P(IniUninstallRecordStoreUnreadable, AfterAReadIsNeitherRewrittenNorReadable)
+{
+    TempDir dir;
+    const QString path = QString::fromStdString((dir / "records.ini").string());
+    const QByteArray text(GetParam().text);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+    Platform::IniUninstallRecordStore store(path);
+    EXPECT_TRUE(store.childGroups("Uninstall").isEmpty());
+    EXPECT_TRUE(store.childKeys("Uninstall/{A}").isEmpty());
+    EXPECT_FALSE(store.value("Uninstall/{A}/DisplayName").isValid());
+    // QSettings no longer tells why: the reason may be that it was found
+    // unreadable before.
+    QString reason;
+    EXPECT_FALSE(store.isReadable(&reason));
+    EXPECT_TRUE(reason.startsWith(path + " (")) << reason.toStdString();
+    EXPECT_FALSE(store.write({ { "Uninstall/{A}/DisplayVersion", "1.0" } }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), text);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, IniUninstallRecordStoreUnreadable,
     ::testing::Values(UnreadableRecords{"NotInTheSettingsFormat",
                           "[Uninstall]\n{A}\\DisplayName=kept\n[\nhand-edited line\n",
