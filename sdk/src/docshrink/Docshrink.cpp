@@ -1,6 +1,7 @@
 #include "lumora/docshrink/Docshrink.h"
 
 #include "CheckedFileInput.h"
+#include "XRefStreamCheck.h"
 
 #include "lumora/ChannelLogger.h"
 #include "lumora/Files.h"
@@ -287,6 +288,12 @@ int Docshrink::openInput()
     parser->setSuppressWarnings(true);
     source = std::make_shared<CheckedFileInput>(inputPath, input.get());
     try {
+        // qpdf decodes each cross-reference stream whole as it opens the file.
+        if (const auto refusal = XRefStreamCheck(source).refusal()) {
+            globalLogger().log(severity_level::error, logChannel, *refusal);
+            parser.reset();
+            return 3;
+        }
         parser->processInputSource(source, "");
         if (!objectStreamsFit()) {
             parser.reset();
