@@ -2,6 +2,7 @@
 
 #include "picture/EnginePixels.h"
 #include "picture/ExtensionType.h"
+#include "picture/PictureDecoder.h"
 #include "picture/SvgWork.h"
 #include "base/XmlNesting.h"
 #include "base/XmlScanner.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -78,6 +81,121 @@ uint64_t scalingCopyBytesPerPixel(QImage::Format format, uint64_t readerBytes, u
     default:
         return 4;
     }
+}
+
+// libpng's cap on what one chunk inflates to (PNG_USER_CHUNK_MALLOC_MAX),
+// the chunk's prefix and a terminating zero included: a text that inflates
+// past it is dropped whole.
+constexpr uint64_t kPngChunkCap = 8000000;
+
+// Qt's PNG reader holds each text libpng read (a byte a character) as its
+// own UTF-16 text and again in its description, and copies it while it
+// builds them: 5.2 to 6.9 bytes a byte of text of address space were
+// measured in a decoder process for 28 to 70 MB of text in 1 to 990 chunks
+// (the most for the most chunks), zTXt, iTXt and tEXt alike.
+constexpr uint64_t kPngTextBytesPerByte = 8;
+
+// The position after the first zero byte from at up to end; -1 when there
+// is none.
+qint64 afterZero(QIODevice& device, qint64 at, qint64 end)
+{
+    while (at < end) {
+        if (!device.seek(at))
+            return -1;
+        const QByteArray block = device.read(std::min<qint64>(end - at, 4096));
+        if (block.isEmpty())
+            return -1;
+        const int zero = block.indexOf('\0');
+        if (zero >= 0)
+            return at + zero + 1;
+        at += block.size();
+    }
+    return -1;
+}
+
+// The bytes the zlib stream from at to end inflates to, counted in pieces
+// and kept nowhere, as libpng inflates a text (its window at its widest):
+// 0 past cap, where libpng keeps nothing of it; a stream that fails or is
+// cut counts what it gave.
+uint64_t inflatedBytes(QIODevice& device, qint64 at, qint64 end, uint64_t cap)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, 15) != Z_OK)
+        return cap;
+    std::vector<Bytef> out(64 * 1024);
+    uint64_t inflated = 0;
+    int status = Z_OK;
+    while (status == Z_OK && at < end && device.seek(at)) {
+        QByteArray block = device.read(std::min<qint64>(end - at, 64 * 1024));
+        if (block.isEmpty())
+            break;
+        at += block.size();
+        stream.next_in = reinterpret_cast<Bytef*>(block.data());
+        stream.avail_in = static_cast<uInt>(block.size());
+        do {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            inflated += out.size() - stream.avail_out;
+            // All the block taken, the stream goes on in the next.
+            if (status == Z_BUF_ERROR && stream.avail_in == 0)
+                status = Z_OK;
+        } while (status == Z_OK && stream.avail_out == 0 && inflated <= cap);
+        if (inflated > cap)
+            break;
+    }
+    inflateEnd(&stream);
+    return inflated > cap ? 0 : inflated;
+}
+
+// The text of a PNG's tEXt, zTXt and iTXt chunks, in bytes, as libpng reads
+// it for Qt's reader, which keeps all of it; the chunks before the picture's
+// data are read with its header, and those after it with its picture. The
+// chunks are walked to IEND or as far as the file holds them.
+uint64_t pngTextBytes(QIODevice& device)
+{
+    uint64_t bytes = 0;
+    const qint64 fileBytes = device.size();
+    for (qint64 at = 8;;) {
+        const QByteArray head = readAt(device, at, 8);
+        if (head.isEmpty())
+            break;
+        const quint32 length = bigEndian32(head, 0);
+        // PNG's own limit on a chunk's length, past which libpng stops.
+        if (length > 0x7fffffffu)
+            break;
+        const QByteArray type = head.mid(4);
+        if (type == "IEND")
+            break;
+        const qint64 data = at + 8;
+        const qint64 end = std::min<qint64>(data + length, fileBytes);
+        if (type == "tEXt") {
+            bytes = plus(bytes, static_cast<uint64_t>(std::max<qint64>(0, end - data)));
+        } else if (type == "zTXt" || type == "iTXt") {
+            // Keyword, then zTXt's method; iTXt's flag and method, language
+            // and translated keyword.
+            qint64 text = afterZero(device, data, end);
+            bool compressed = type == "zTXt";
+            if (text >= 0 && type == "zTXt") {
+                ++text;
+            } else if (text >= 0) {
+                const QByteArray flag = readAt(device, text, 1);
+                compressed = flag.isEmpty() || flag[0] != 0;
+                text = afterZero(device, text + 2, end);
+                if (text >= 0)
+                    text = afterZero(device, text, end);
+            }
+            if (text >= 0 && text <= end && compressed) {
+                const auto prefix = static_cast<uint64_t>(text - data);
+                if (prefix + 1 < kPngChunkCap)
+                    bytes = plus(bytes, inflatedBytes(device, text, end, kPngChunkCap - prefix - 1));
+            } else if (text >= 0 && text <= end) {
+                bytes = plus(bytes, static_cast<uint64_t>(end - text));
+            }
+        }
+        at = data + length + 4;
+    }
+    return bytes;
 }
 
 // LibRaw develops a RAW picture through planes of its own before Qt's
@@ -565,6 +683,25 @@ QSize PictureBound::toldSize(const QImageReader& reader)
 // and JPEG XL from the whole file in memory.
 PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& format, const QString& path)
 {
+    // A PNG's text is counted before the reader reads its header, with the
+    // text before the picture's data, under the rules' own memory.
+    uint64_t textBytes = 0;
+    if (format == "png") {
+        QIODevice& device = *reader.device();
+        const qint64 start = device.pos();
+        textBytes = pngTextBytes(device);
+        if (!device.seek(start))
+            return unknownSize(format, path);
+        const uint64_t textWork = times(textBytes, kPngTextBytesPerByte);
+        const uint64_t textLimit = std::min(lumora::image::maxDecodedBytes(),
+            Picture::PictureDecoder::measureBytes - Picture::PictureDecoder::defaultMargin);
+        if (textWork > textLimit) {
+            return refused(QStringLiteral("the png's text takes %1 bytes to read, past the limit of its "
+                                          "description, not read: %2")
+                               .arg(textWork)
+                               .arg(path));
+        }
+    }
     const QSize size = toldSize(reader);
     if (!size.isValid() || size.isEmpty())
         return unknownSize(format, path);
@@ -624,6 +761,7 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     // into memory and hold it while they decode.
     if (format == "webp" || format == "avif" || format == "jxl")
         decoded.workBytes = plus(decoded.workBytes, static_cast<uint64_t>(std::max<qint64>(0, device.size())));
+    decoded.textBytes = textBytes;
     return decodable(decoded, path);
 }
 
@@ -760,7 +898,7 @@ PictureBound PictureBound::svg(QIODevice& device, QImageReader& reader, const QS
         const PictureBound embedded = embeddedPicture(image, path);
         if (embedded.decoder_ != Decoder::Qt)
             return embedded;
-        embeddedBytes = plus(embeddedBytes, embedded.readerBytes_);
+        embeddedBytes = plus(embeddedBytes, plus(embedded.readerBytes_, embedded.keptTextBytes_));
         embeddedWork = std::max(embeddedWork,
             plus(times(static_cast<uint64_t>(image.size()), kSvgAddressBytesPerCharacter),
                 std::max(embedded.workBytes_, embedded.premultipliedCopyBytes_)));
@@ -837,6 +975,10 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
         : sidesOf(static_cast<int64_t>(std::min<uint64_t>(decoded.width, INT64_MAX)),
             static_cast<int64_t>(std::min<uint64_t>(decoded.height, INT64_MAX)));
     bound.turns_ = decoded.turns;
+    // The reader's copies of the text while it reads; the picture keeps
+    // one, a UTF-16 character a byte.
+    bound.workBytes_ = plus(bound.workBytes_, times(decoded.textBytes, kPngTextBytesPerByte));
+    bound.keptTextBytes_ = times(decoded.textBytes, 2);
     // The picture stays while its pixels are converted for the engine and
     // then copied into the engine's image; the thumbnail is then scaled from
     // a copy of it in the scaler's format.
@@ -846,7 +988,7 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     const uint64_t engineBytesPerPixel = decoded.alpha ? 4 : 3;
     const uint64_t scalingCopy = scalingCopyBytesPerPixel(decoded.format, decoded.readerBytes, pixels);
     const uint64_t afterReading = times(pixels, engineBytesPerPixel + std::max(engineBytesPerPixel, scalingCopy));
-    bound.footprint_ = plus(decoded.readerBytes, std::max(decoded.workBytes, afterReading));
+    bound.footprint_ = plus(decoded.readerBytes, std::max(bound.workBytes_, afterReading));
     return bound;
 }
 

@@ -91,6 +91,8 @@ private:
         // What the reader takes besides while it decodes, freed once it is
         // done: counted in the share, not against the decode limit.
         uint64_t workBytes = 0;
+        // The bytes of text the reader reads besides the picture (a PNG's).
+        uint64_t textBytes = 0;
         // The picture's format as decoded; invalid when the reader does not tell.
         QImage::Format format = QImage::Format_Invalid;
         bool alpha = true;
@@ -131,6 +133,8 @@ private:
     uint64_t premultipliedCopyBytes_ = 0;
     // What the reader takes besides its picture while it decodes.
     uint64_t workBytes_ = 0;
+    // The text the decoded picture keeps.
+    uint64_t keptTextBytes_ = 0;
     int image_ = -1;
     // The size decoded, 0 where the rule does not tell it (HEIF).
     uint64_t width_ = 0;

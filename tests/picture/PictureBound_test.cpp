@@ -6,6 +6,7 @@
 
 #include "HeifSequenceFile.h"
 #include "PicturesWithExtraBytes.h"
+#include "PngWithText.h"
 
 #include "lumora/image/Image.h"
 #include "lumora/image/lumheif/Codec.h"
@@ -291,4 +292,83 @@ TEST(PictureBound, ReadersThatTakeTheWholeFileCountIt)
         // The picture at 4 bytes a pixel at least, and the file.
         EXPECT_GE(bound.footprint(), 64u * 64u * 4u + static_cast<uint64_t>(file.size()));
     }
+}
+
+// Qt's PNG reader holds every text chunk libpng reads, inflated, at 8 bytes
+// a byte of text in all: the share counts them beside the picture's 16384
+// bytes (24576 after the read for a plain one). libpng drops a text that
+// inflates past its cap of 8000000 bytes, prefix and terminating zero
+// included.
+TEST(PictureBound, PngCountsTheTextItsReaderHolds)
+{
+    using namespace lumora::test::pngtext;
+    struct Case {
+        const char* name;
+        QByteArray file;
+        uint64_t footprint;
+    };
+    const QByteArray fourZtxt = zTXt(7000000).repeated(4);
+    const Case cases[] = {
+        {"no text", pngWith({}), 40960},
+        {"four zTXt of 7 MB", pngWith(fourZtxt), 16384 + 8 * 28000000ull},
+        {"zTXt after the picture's data", pngWith({}, zTXt(1000000)), 16384 + 8 * 1000000ull},
+        {"zTXt of varied letters", pngWith(variedZtxt(1000000)), 16384 + 8 * 1000000ull},
+        {"tEXt, its key counted", pngWith(tEXt(1000000)), 16384 + 8 * 1000008ull},
+        {"compressed iTXt", pngWith(iTXt(1000000, true)), 16384 + 8 * 1000000ull},
+        {"iTXt", pngWith(iTXt(1000000, false)), 16384 + 8 * 1000000ull},
+        {"zTXt at libpng's cap", pngWith(zTXt(7999990)), 16384 + 8 * 7999990ull},
+        {"zTXt past libpng's cap", pngWith(zTXt(7999991)), 40960},
+    };
+    for (const Case& c : cases) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (whole ? ", read whole" : ", from the file"));
+            const PictureBound bound = boundOf(c.file, whole, ViewModel::Png, QStringLiteral("picture.png"));
+            ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
+            EXPECT_EQ(bound.footprint(), c.footprint);
+            EXPECT_EQ(bound.decodedSize(false), QSize(64, 64));
+        }
+    }
+}
+
+// Text whose share passes what the rules may take to read a picture's
+// description is refused before the reader reads it, by a line that names
+// the text, wherever it lies.
+TEST(PictureBound, PngWhoseTextPassesTheLimitIsRefusedForItsText)
+{
+    using namespace lumora::test::pngtext;
+    const QByteArray twelve = zTXt(7000000).repeated(12);
+    for (const QByteArray& file : {pngWith(twelve), pngWith({}, twelve)}) {
+        for (const bool whole : {true, false}) {
+            SCOPED_TRACE(whole ? "read whole" : "from the file");
+            const PictureBound bound = boundOf(file, whole, ViewModel::Png, QStringLiteral("picture.png"));
+            EXPECT_EQ(bound.decoder(), PictureBound::Decoder::None);
+            EXPECT_EQ(bound.refusal(),
+                QStringLiteral("the png's text takes 672000000 bytes to read, past the limit of its description, "
+                               "not read: picture.png"));
+        }
+    }
+}
+
+// Qt's SVG reader keeps each embedded picture decoded, and with it the
+// picture's text (a UTF-16 character a byte), while it reads the rest: every
+// embedded PNG's text counts, and the reading of the one that takes the most.
+TEST(PictureBound, SvgCountsTheTextOfItsEmbeddedPngs)
+{
+    using namespace lumora::test::pngtext;
+    const auto svgOf = [](int pictures) {
+        const QByteArray png = pngWith(zTXt(3000000));
+        QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                       "width=\"40\" height=\"30\">");
+        for (int i = 0; i < pictures; ++i)
+            svg += "<image width=\"10\" height=\"10\" xlink:href=\"data:image/png;base64," + png.toBase64() + "\"/>";
+        return svg + "</svg>";
+    };
+    const PictureBound one = boundOf(svgOf(1), true, ViewModel::Unknown, QStringLiteral("picture.svg"));
+    const PictureBound two = boundOf(svgOf(2), true, ViewModel::Unknown, QStringLiteral("picture.svg"));
+    ASSERT_EQ(one.decoder(), PictureBound::Decoder::Qt) << one.refusal().toStdString();
+    ASSERT_EQ(two.decoder(), PictureBound::Decoder::Qt) << two.refusal().toStdString();
+    // The picture and its text kept, and the text's reading.
+    EXPECT_GE(one.footprint(), 16384 + 2 * 3000000u + 8 * 3000000u);
+    // Another picture and its text kept.
+    EXPECT_EQ(two.footprint() - one.footprint(), 16384 + 2 * 3000000u);
 }

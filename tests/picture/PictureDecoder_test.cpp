@@ -9,6 +9,7 @@
 #include "DecoderProcesses.h"
 #include "LogCapture.h"
 #include "PicturesWithExtraBytes.h"
+#include "PngWithText.h"
 #include "TempDir.h"
 #include "lumora/image/Image.h"
 #include "lumora/image/lumheif/Codec.h"
@@ -535,6 +536,38 @@ TEST(PictureDecoder, AllocationPastTheAddressLimitFailsTheDecode)
     // The next one decodes.
     decoder.setAddressBytesForTesting(0);
     EXPECT_EQ(decoder.decode(bytesRequest(encoded(big, "PNG")), nullptr, cancel).outcome, Outcome::Decoded);
+}
+
+// Qt's PNG reader holds every text chunk inflated, and again as UTF-16 text:
+// a small picture with 28 MB of text decodes within its share, and one whose
+// text passes the rules' memory is refused for its text, not for its pixels
+// nor for its description.
+TEST(PictureDecoder, PngTextCountsInTheShare)
+{
+    using namespace lumora::test::pngtext;
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult plain = decoder.decode(bytesRequest(pngWith({})), nullptr, cancel);
+    EXPECT_EQ(plain.outcome, Outcome::Decoded) << plain.message.toStdString();
+    EXPECT_EQ(plain.share, 40960u);
+
+    const DecodeResult text = decoder.decode(bytesRequest(pngWith(zTXt(7000000).repeated(4))), nullptr, cancel);
+    ASSERT_EQ(text.outcome, Outcome::Decoded) << text.message.toStdString();
+    EXPECT_EQ(text.share, 16384 + 8 * 28000000u);
+    ASSERT_EQ(text.frames.size(), 1);
+    EXPECT_EQ(text.frames.front().size(), QSize(64, 64));
+}
+
+TEST(PictureDecoder, PngWhoseTextPassesTheLimitIsRefusedForIt)
+{
+    using namespace lumora::test::pngtext;
+    PictureDecoder decoder(1);
+    DecodeCancel cancel;
+    const DecodeResult tooMuch = decoder.decode(bytesRequest(pngWith(zTXt(7000000).repeated(12))), nullptr, cancel);
+    EXPECT_EQ(tooMuch.outcome, Outcome::Refused);
+    EXPECT_EQ(tooMuch.message,
+        QStringLiteral("the png's text takes 672000000 bytes to read, past the limit of its description, not read: "
+                       "test picture"));
 }
 
 // libjpeg decodes a progressive JPEG through the coefficients of the whole
