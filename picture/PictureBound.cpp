@@ -148,15 +148,16 @@ uint64_t inflatedBytes(QIODevice& device, qint64 at, qint64 end, uint64_t cap)
     return inflated > cap ? 0 : inflated;
 }
 
-// The text of a PNG's tEXt, zTXt and iTXt chunks, in bytes, as libpng reads
-// it for Qt's reader, which keeps all of it; the chunks before the picture's
-// data are read with its header, and those after it with its picture. The
-// chunks are walked to IEND or as far as the file holds them.
-uint64_t pngTextBytes(QIODevice& device)
+// The text of the tEXt, zTXt and iTXt chunks of the PNG at start, in bytes,
+// as libpng reads it for Qt's reader, which keeps all of it; the chunks
+// before the picture's data are read with its header, and those after it
+// with its picture. The chunks are walked to IEND or as far as the file
+// holds them.
+uint64_t pngTextBytes(QIODevice& device, qint64 start)
 {
     uint64_t bytes = 0;
     const qint64 fileBytes = device.size();
-    for (qint64 at = 8;;) {
+    for (qint64 at = start + 8;;) {
         const QByteArray head = readAt(device, at, 8);
         if (head.isEmpty())
             break;
@@ -196,6 +197,27 @@ uint64_t pngTextBytes(QIODevice& device)
         at = data + length + 4;
     }
     return bytes;
+}
+
+// What Qt's PNG reader takes for the text of bytes: refused past the decode
+// limit, and past what the rules may take beside a decode's margin, since
+// the rules' own reader reads the text before the picture's data.
+uint64_t pngTextWork(uint64_t textBytes)
+{
+    return times(textBytes, kPngTextBytesPerByte);
+}
+
+bool pngTextFits(uint64_t textBytes)
+{
+    return pngTextWork(textBytes) <= std::min(lumora::image::maxDecodedBytes(),
+               Picture::PictureDecoder::measureBytes - Picture::PictureDecoder::defaultMargin);
+}
+
+QString pngTextRefusal(uint64_t textBytes, const QString& path)
+{
+    return QStringLiteral("the png's text takes %1 bytes to read, past the limit of its description, not read: %2")
+        .arg(pngTextWork(textBytes))
+        .arg(path);
 }
 
 // LibRaw develops a RAW picture through planes of its own before Qt's
@@ -387,10 +409,12 @@ QSize sidesOf(int64_t width, int64_t height)
 // too: half of it is the picture's); both sizes are counted, the info
 // header's height whole. decodes: the size Qt's reader decodes it at;
 // bits: its bits a pixel, as its PNG header gives them, or as Qt's reader
-// takes a BMP entry's (its info header's, else its directory's).
+// takes a BMP entry's (its info header's, else its directory's); textBytes:
+// an embedded PNG's text.
 uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& width, uint64_t& height, QSize& decodes,
-    uint64_t& bits)
+    uint64_t& bits, uint64_t& textBytes)
 {
+    textBytes = 0;
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
     const qint64 offset = littleEndian32(entry, 12);
     const uint64_t listedWidth = static_cast<uint8_t>(entry[0]) ? static_cast<uint8_t>(entry[0]) : 256;
@@ -407,6 +431,8 @@ uint64_t iconEntryBytes(QIODevice& device, const QByteArray& entry, uint64_t& wi
         const auto colourType = static_cast<uint8_t>(head[25]);
         bits = static_cast<uint64_t>(static_cast<uint8_t>(head[24])) * (colourType < 7 ? samples[colourType] : 0);
         const uint64_t bytesPerPixel = static_cast<uint8_t>(head[24]) > 8 ? 8 : 4;
+        // Decoded by Qt's PNG reader, its text with it.
+        textBytes = pngTextBytes(device, offset);
         return times(times(width, height), bytesPerPixel);
     }
     const QByteArray info = readAt(device, offset, 40);
@@ -689,18 +715,11 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     if (format == "png") {
         QIODevice& device = *reader.device();
         const qint64 start = device.pos();
-        textBytes = pngTextBytes(device);
+        textBytes = pngTextBytes(device, 0);
         if (!device.seek(start))
             return unknownSize(format, path);
-        const uint64_t textWork = times(textBytes, kPngTextBytesPerByte);
-        const uint64_t textLimit = std::min(lumora::image::maxDecodedBytes(),
-            Picture::PictureDecoder::measureBytes - Picture::PictureDecoder::defaultMargin);
-        if (textWork > textLimit) {
-            return refused(QStringLiteral("the png's text takes %1 bytes to read, past the limit of its "
-                                          "description, not read: %2")
-                               .arg(textWork)
-                               .arg(path));
-        }
+        if (!pngTextFits(textBytes))
+            return refused(pngTextRefusal(textBytes, path));
     }
     const QSize size = toldSize(reader);
     if (!size.isValid() || size.isEmpty())
@@ -787,7 +806,8 @@ PictureBound PictureBound::icon(QIODevice& device, const QString& path)
         uint64_t height = 0;
         QSize decodes(0, 0);
         uint64_t bits = 0;
-        const uint64_t bytes = iconEntryBytes(device, entry, width, height, decodes, bits);
+        uint64_t textBytes = 0;
+        const uint64_t bytes = iconEntryBytes(device, entry, width, height, decodes, bits, textBytes);
         if (bytes == 0)
             continue;
         const uint64_t pixels =
@@ -799,11 +819,14 @@ PictureBound PictureBound::icon(QIODevice& device, const QString& path)
             largest.height = height;
             largest.decodes = decodes;
             largest.readerBytes = bytes;
+            largest.textBytes = textBytes;
             largest.image = i;
         }
     }
     if (largest.readerBytes == 0)
         return unknownSize("ico", path);
+    if (!pngTextFits(largest.textBytes))
+        return refused(pngTextRefusal(largest.textBytes, path));
     return decodable(largest, path);
 }
 
@@ -977,7 +1000,7 @@ PictureBound PictureBound::decodable(const Decoded& decoded, const QString& path
     bound.turns_ = decoded.turns;
     // The reader's copies of the text while it reads; the picture keeps
     // one, a UTF-16 character a byte.
-    bound.workBytes_ = plus(bound.workBytes_, times(decoded.textBytes, kPngTextBytesPerByte));
+    bound.workBytes_ = plus(bound.workBytes_, pngTextWork(decoded.textBytes));
     bound.keptTextBytes_ = times(decoded.textBytes, 2);
     // The picture stays while its pixels are converted for the engine and
     // then copied into the engine's image; the thumbnail is then scaled from

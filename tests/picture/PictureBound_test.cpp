@@ -372,3 +372,34 @@ TEST(PictureBound, SvgCountsTheTextOfItsEmbeddedPngs)
     // Another picture and its text kept.
     EXPECT_EQ(two.footprint() - one.footprint(), 16384 + 2 * 3000000u);
 }
+
+// Qt's icon reader decodes an embedded PNG entry with its PNG reader, which
+// holds the entry's text as it does a PNG's.
+TEST(PictureBound, IconCountsTheTextOfItsPngEntry)
+{
+    using namespace lumora::test::pngtext;
+    const auto iconOf = [](const QByteArray& png) {
+        // One entry of 64 x 64 pixels and 32 bits, its PNG after the directory.
+        QByteArray icon = QByteArray::fromHex("000001000100" "40400000" "01002000");
+        for (const uint32_t value : {static_cast<uint32_t>(png.size()), 22u}) {
+            for (int i = 0; i < 4; ++i)
+                icon.append(char((value >> (8 * i)) & 0xFF));
+        }
+        return icon + png;
+    };
+    const PictureBound plain = boundOf(iconOf(pngWith({})), false, ViewModel::Unknown, QStringLiteral("icon.ico"));
+    const PictureBound text =
+        boundOf(iconOf(pngWith(zTXt(3000000), tEXt(1000000))), false, ViewModel::Unknown, QStringLiteral("icon.ico"));
+    ASSERT_EQ(plain.decoder(), PictureBound::Decoder::Qt) << plain.refusal().toStdString();
+    ASSERT_EQ(text.decoder(), PictureBound::Decoder::Qt) << text.refusal().toStdString();
+    // The entry at 4 bytes a pixel, then its text's reading.
+    EXPECT_EQ(text.footprint(), 16384 + 8 * 4000008u);
+    EXPECT_LT(plain.footprint(), 16384 + 8 * 4000008u);
+
+    const PictureBound tooMuch = boundOf(
+        iconOf(pngWith(zTXt(7000000).repeated(12))), false, ViewModel::Unknown, QStringLiteral("icon.ico"));
+    EXPECT_EQ(tooMuch.decoder(), PictureBound::Decoder::None);
+    EXPECT_EQ(tooMuch.refusal(),
+        QStringLiteral("the png's text takes 672000000 bytes to read, past the limit of its description, not read: "
+                       "icon.ico"));
+}
