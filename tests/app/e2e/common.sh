@@ -139,3 +139,12 @@ with zipfile.ZipFile(archive, "w") as z:
     z.writestr(entry(product + "/" + name, 0o100644), text + "\n")
 PY
 }
+
+# Each update is this same build (1.5.0.0280), whose version the program's
+# start wrote into the uninstall record: the record is set back to an older
+# version, as an installation of the release before the update's would read.
+record_installed_as() {
+  local records="$XDG_CONFIG_HOME/$organization/UninstallRecords.ini"
+  grep -q 'DisplayVersion=' "$records" 2> /dev/null || fail "no installed version recorded in $records"
+  sed -i "s/^\(.*DisplayVersion=\).*/\1$1/" "$records"
+}
