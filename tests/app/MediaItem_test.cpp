@@ -21,6 +21,7 @@
 #include "DeepHeif.h"
 #include "FakeShellLauncher.h"
 #include "FeedPictureFixtures.h"
+#include "PeakResident.h"
 #include "FileAccessChecks.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
@@ -67,7 +68,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -2186,12 +2186,7 @@ QByteArray heicClaiming(uint32_t width, uint32_t height)
     return bytes;
 }
 
-uint64_t peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
-}
+using lumora::test::peakResidentBytes;
 
 struct BombCase {
     const char* name;

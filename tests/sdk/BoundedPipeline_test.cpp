@@ -3,7 +3,9 @@
 #include "lumora/docshrink/ErrorCategory.h"
 #include "lumora/image/DecodeLimit.h"
 
+#include "DecodeLimitScope.h"
 #include "LogCapture.h"
+#include "PeakResident.h"
 #include "TempDir.h"
 
 #include <qpdf/QPDF.hh>
@@ -21,10 +23,11 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 using lumora::docshrink::BoundedPipeline;
 using Handle = QPDFObjectHandle;
+
+using lumora::test::DecodeLimitScope;
+using lumora::test::peakResidentBytes;
 
 namespace {
 
@@ -206,23 +209,6 @@ void writeFile(const std::string& path, const std::string& bytes)
     ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
     std::fclose(file);
 }
-
-// Peak resident size of this process so far.
-uint64_t peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
-}
-
-class DecodeLimitScope {
-public:
-    explicit DecodeLimitScope(uint64_t bytes) : previous_(lumora::image::setMaxDecodedBytes(bytes)) {}
-    ~DecodeLimitScope() { lumora::image::setMaxDecodedBytes(previous_); }
-
-private:
-    uint64_t previous_;
-};
 
 } // namespace
 

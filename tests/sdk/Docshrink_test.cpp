@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "ImageTestSupport.h"
 #include "OpenFiles.h"
+#include "PeakResident.h"
 #include "CommaNumbers.h"
 #include "TempDir.h"
 
@@ -31,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace lumora;
@@ -655,12 +655,7 @@ std::string rawOf(Handle stream)
     return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
-uint64_t peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
-}
+using lumora::test::peakResidentBytes;
 
 } // namespace
 

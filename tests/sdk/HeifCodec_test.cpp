@@ -6,6 +6,7 @@
 #include "HeifPictureFile.h"
 #include "HeifSequenceFile.h"
 #include "ImageTestSupport.h"
+#include "PeakResident.h"
 #include "LogCapture.h"
 
 #include <libheif/heif.h>
@@ -17,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -481,12 +481,7 @@ protected:
     void TearDown() override { lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes); }
 };
 
-uint64_t peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
-}
+using lumora::test::peakResidentBytes;
 
 } // namespace
 
