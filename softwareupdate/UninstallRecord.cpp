@@ -73,6 +73,23 @@ quint32 UninstallRecord::versionValue(quint32 major, quint32 minor)
     return (major << 24) + (minor << 16);
 }
 
+namespace {
+
+// A record's name and version values, as a registration and an update write them.
+QVariantMap versionValues(
+    const QString& record, const QString& appName, const QString& version, quint32 major, quint32 minor)
+{
+    return {
+        { record + QStringLiteral("DisplayName"), appName },
+        { record + QStringLiteral("DisplayVersion"), version },
+        { record + QStringLiteral("Version"), UninstallRecord::versionValue(major, minor) },
+        { record + QStringLiteral("VersionMajor"), major },
+        { record + QStringLiteral("VersionMinor"), minor },
+    };
+}
+
+} // namespace
+
 UninstallRecord::Lookup UninstallRecord::findRecord(
     const Platform::UninstallRecordStore& store, const QString& upgradeCode, QString& record, QString& warning)
 {
@@ -186,18 +203,11 @@ void UninstallRecord::create(Platform::UninstallRecordStore& store, const QStrin
     const QString productDigits
         = normalizedGuid(QUuid::createUuidV5(upgrade, QStringLiteral("product")).toString());
     const QString record = uninstallGroup + QLatin1Char('/') + productCode(productDigits) + QLatin1Char('/');
-    const quint32 value = versionValue(major, minor);
-    const QVariantMap values {
-        { upgradeCodesGroup + QLatin1Char('/') + packedGuid(upgradeDigits) + QLatin1Char('/')
+    QVariantMap values = versionValues(record, appName, version, major, minor);
+    values.insert(upgradeCodesGroup + QLatin1Char('/') + packedGuid(upgradeDigits) + QLatin1Char('/')
                 + packedGuid(productDigits),
-            QString() },
-        { record + QStringLiteral("DisplayName"), appName },
-        { record + QStringLiteral("DisplayVersion"), version },
-        { record + QStringLiteral("Version"), value },
-        { record + QStringLiteral("VersionMajor"), major },
-        { record + QStringLiteral("VersionMinor"), minor },
-        { record + QStringLiteral("InstallLocation"), folder },
-    };
+        QString());
+    values.insert(record + QStringLiteral("InstallLocation"), folder);
     if (!store.write(values)) {
         logger.warning("Uninstall record could not be written");
         return;
@@ -246,14 +256,7 @@ void UninstallRecord::update(Platform::UninstallRecordStore& store, const QStrin
         logger.warning(warning.toStdString());
         return;
     }
-    const quint32 value = versionValue(major, minor);
-    const QVariantMap values {
-        { record + QStringLiteral("DisplayName"), appName },
-        { record + QStringLiteral("DisplayVersion"), version },
-        { record + QStringLiteral("Version"), value },
-        { record + QStringLiteral("VersionMajor"), major },
-        { record + QStringLiteral("VersionMinor"), minor },
-    };
+    const QVariantMap values = versionValues(record, appName, version, major, minor);
     // A refused write does not fail the installation; it is only reported.
     if (!store.write(values)) {
         logger.warning("Registry version info could not be written");
@@ -261,7 +264,7 @@ void UninstallRecord::update(Platform::UninstallRecordStore& store, const QStrin
     }
     logger.info(QStringLiteral("Registry version info updated: DisplayName='%1' DisplayVersion=%2 Version=%3 "
                                "VersionMajor=%4 VersionMinor=%5")
-                    .arg(appName, version, QString::number(value, 16))
+                    .arg(appName, version, QString::number(versionValue(major, minor), 16))
                     .arg(major)
                     .arg(minor)
                     .toStdString());

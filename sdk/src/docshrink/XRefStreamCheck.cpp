@@ -194,6 +194,12 @@ XRefStreamCheck::Step XRefStreamCheck::readTable(qpdf_offset_t& offset)
         if (step != Step::Next)
             return step;
     }
+    return previousSection(previous, offset);
+}
+
+// The section a /Prev names, or none (offset 0) without one.
+XRefStreamCheck::Step XRefStreamCheck::previousSection(QPDFObjectHandle previous, qpdf_offset_t& offset)
+{
     if (previous.isNull()) {
         offset = 0;
         return Step::Next;
@@ -248,14 +254,7 @@ XRefStreamCheck::Step XRefStreamCheck::readStream(qpdf_offset_t& offset)
     if (step != Step::Next)
         return step;
     QPDFObjectHandle previous = dictionary.getKey("/Prev");
-    if (previous.isNull()) {
-        offset = 0;
-        return Step::Next;
-    }
-    if (!previous.isInteger())
-        return Step::End;
-    offset = previous.getIntValue();
-    return Step::Next;
+    return previousSection(previous, offset);
 }
 
 XRefStreamCheck::Step XRefStreamCheck::measure(QPDFObjectHandle dictionary, qpdf_offset_t dataStart, int number)

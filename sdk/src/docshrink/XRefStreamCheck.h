@@ -33,6 +33,7 @@ private:
     Step readSection(qpdf_offset_t& offset);
     Step readTable(qpdf_offset_t& offset);
     Step readStream(qpdf_offset_t& offset);
+    static Step previousSection(QPDFObjectHandle previous, qpdf_offset_t& offset);
     Step measure(QPDFObjectHandle dictionary, qpdf_offset_t dataStart, int number);
     bool seekTo(qpdf_offset_t offset);
     QPDFTokenizer::Token token();
