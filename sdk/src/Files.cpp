@@ -47,6 +47,19 @@ std::size_t pathLength(const fs::path& p)
     return utf16Length(toWide(p));
 }
 
+// Only a look-up that finds no entry (none, or a file on the way) leaves a
+// name free; one that fails otherwise (no search permission, a loop of
+// links, a name too long, an I/O error) leaves it unknown, with errno set.
+enum class NameState { Free, Taken, Unknown };
+
+NameState nameState(const fs::path& p)
+{
+    struct stat status {};
+    if (::lstat(p.c_str(), &status) == 0)
+        return NameState::Taken;
+    return errno == ENOENT || errno == ENOTDIR ? NameState::Free : NameState::Unknown;
+}
+
 void warnCannotCreate(const fs::path& p, const std::string& detail)
 {
     log::warning(boost::format("Cannot create directories: %1%. Error: %2%") % toUtf8(p) % detail);
@@ -382,18 +395,20 @@ fs::path freeOutputPath(const fs::path& directory, const std::wstring& baseName,
     const std::wstring ext = ensureLeadingDot(extension);
     const std::wstring stem = baseName.empty() ? toWide(uniqueTempPath("")) : sanitizeFileName(baseName, false);
     const fs::path first = fitPathLength(directory / fromWide(stem), ext);
-    boost::system::error_code ec;
-    if (!fs::exists(first, ec) && !fs::is_symlink(first, ec))
-        return first;
+    NameState state = nameState(first);
+    if (state != NameState::Taken)
+        return state == NameState::Free ? first : fs::path();
     const std::size_t stemPathLength = pathLength(directory / fromWide(stem));
     for (int n = 2; n <= 9999; ++n) {
         const std::wstring suffix = L" (" + std::to_wstring(n) + L")";
         const long excess = static_cast<long>(stemPathLength + utf16Length(suffix)) - static_cast<long>(maxPathLength);
         const std::wstring name = excess > 0 ? shortenFileName(stem, static_cast<int>(excess)) : stem;
         const fs::path candidate = directory / fromWide(name + suffix + ext);
-        if (!fs::exists(candidate, ec) && !fs::is_symlink(candidate, ec))
-            return candidate;
+        state = nameState(candidate);
+        if (state != NameState::Taken)
+            return state == NameState::Free ? candidate : fs::path();
     }
+    errno = EEXIST;
     return {};
 }
 

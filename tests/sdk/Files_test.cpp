@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -304,6 +306,57 @@ TEST(FreeOutputPath, NumbersFromTwo)
     EXPECT_EQ(freeOutputPath(dir.path(), std::string("pic"), std::string(".jpg")), dir / "pic (2).jpg");
     std::ofstream((dir / "pic (2).jpg").string()) << "x";
     EXPECT_EQ(freeOutputPath(dir.path(), std::string("pic"), std::string("jpg")), dir / "pic (3).jpg");
+}
+
+// A name is free only when its look-up says nothing is there; a look-up that
+// fails otherwise gives no name, with errno set, as nothing is known of it.
+TEST(FreeOutputPath, NameWhoseLookUpFailsIsNotFree)
+{
+    test::TempDir dir;
+    std::ofstream((dir / "plain").string()) << "x";
+    fs::create_symlink("loop", dir / "loop");
+    fs::create_symlink("nowhere", dir / "pic.jpg");
+    // 90 three-byte characters: within the path length kept, beyond NAME_MAX bytes
+    std::string tooLong;
+    for (int i = 0; i < 90; ++i)
+        tooLong += "\xE5\x9B\xBE";
+    const struct {
+        const char* name;
+        fs::path directory;
+        std::string baseName;
+        fs::path expected; // empty: no name
+        int error;
+    } cases[] = {
+        {"link to nothing is taken", dir.path(), "pic", dir / "pic (2).jpg", 0},
+        {"folder that is a file", dir / "plain", "pic", dir / "plain" / "pic.jpg", 0},
+        {"folder that loops", dir / "loop", "pic", {}, ELOOP},
+        {"name longer than NAME_MAX", dir.path(), tooLong, {}, ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        const fs::path got = freeOutputPath(c.directory, c.baseName, std::string("jpg"));
+        const int error = errno;
+        EXPECT_EQ(got, c.expected);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+        }
+    }
+}
+
+TEST(FreeOutputPath, FolderWithoutSearchRightGivesNoName)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder modes do not hold for root";
+    test::TempDir dir;
+    ASSERT_TRUE(fs::create_directory(dir / "locked"));
+    fs::permissions(dir / "locked", fs::owner_read | fs::owner_write);
+    errno = 0;
+    const fs::path got = freeOutputPath(dir / "locked", std::string("pic"), std::string("jpg"));
+    const int error = errno;
+    fs::permissions(dir / "locked", fs::owner_all);
+    EXPECT_EQ(got, fs::path());
+    EXPECT_EQ(error, EACCES) << std::strerror(error);
 }
 
 TEST(Errors, CategoryAndDefaultMessage)

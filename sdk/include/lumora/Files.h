@@ -61,6 +61,9 @@ boost::filesystem::path uniqueTempPath(const std::string& extension);
 boost::filesystem::path partFilePath(const boost::filesystem::path& target);
 boost::filesystem::path fitPathLength(const boost::filesystem::path& path, const std::wstring& suffix);
 std::wstring shortenFileName(const std::wstring& name, int count);
+// The first of "name.ext", "name (2).ext", ... that nothing stands at (a link
+// to nothing counts as there); empty with errno set when none is free or a
+// name cannot be looked up.
 boost::filesystem::path freeOutputPath(
     const boost::filesystem::path& directory, const std::wstring& baseName, const std::wstring& extension);
 boost::filesystem::path freeOutputPath(
