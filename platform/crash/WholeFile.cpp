@@ -16,9 +16,19 @@ WholeFile::Outcome WholeFile::read(
     // Opening does not wait for the writer of a FIFO put in the file's place.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) {
-        if (errno == ENOENT)
-            return Outcome::Absent;
-        why = std::strerror(errno);
+        int error = errno;
+        if (error == ENOENT) {
+            // A link followed to nothing gives ENOENT too, yet is there.
+            struct stat entry {};
+            if (::lstat(path.c_str(), &entry) == 0) {
+                why = "a link to nothing";
+                return Outcome::Failed;
+            }
+            error = errno;
+            if (error == ENOENT)
+                return Outcome::Absent;
+        }
+        why = std::strerror(error);
         return Outcome::Failed;
     }
     struct stat info {};

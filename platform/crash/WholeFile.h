@@ -16,7 +16,7 @@ public:
     // Failed, with why, when there is something at path but it is not a
     // regular file, cannot be opened, a read fails, or it holds more than
     // maxBytes; text then holds nothing to rely on. A path that is a link
-    // fails unless links are followed.
+    // fails unless links are followed, and a link to nothing fails either way.
     static Outcome read(const std::string& path, std::string& text, std::string& why,
         std::size_t maxBytes = std::numeric_limits<std::size_t>::max(), Links links = Links::Refuse);
 };

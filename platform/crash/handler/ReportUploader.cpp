@@ -186,7 +186,8 @@ bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& f
         why.clear();
         const WholeFile::Outcome read
             = WholeFile::read(path, content, why, std::numeric_limits<std::size_t>::max(), WholeFile::Links::Follow);
-        // A file that is not there has nothing to send.
+        // A file that is not there has nothing to send; one that is there
+        // and cannot be read (a link to nothing among them) is told.
         if (read == WholeFile::Outcome::Read)
             form.addFile(fileName(path), fileName(path), "application/octet-stream", content);
         else if (read == WholeFile::Outcome::Failed)

@@ -164,16 +164,19 @@ TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionA
 }
 
 // An attachment that cannot be read whole (a read that fails, as
-// /proc/self/mem's first page does; a folder) is left out, and the handler
-// says so; the report goes with the rest.
+// /proc/self/mem's first page does; a folder; a link to nothing) is left out,
+// and the handler says so; the report goes with the rest.
 TEST_F(CrashHandlerTest, AttachmentThatCannotBeReadIsLeftOutWithALogLine)
 {
     const std::string folder = (dir_ / "a folder").string();
     ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string dangling = (dir_ / "moved.log").string();
+    ASSERT_EQ(::symlink((dir_ / "nowhere.log").c_str(), dangling.c_str()), 0);
     const struct {
         std::string path;
         std::string why;
-    } cases[] = {{"/proc/self/mem", "Input/output error"}, {folder, "not a regular file"}};
+    } cases[] = {{"/proc/self/mem", "Input/output error"}, {folder, "not a regular file"},
+        {dangling, "a link to nothing"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         std::ofstream(attachment()) << "this run's log\n";
