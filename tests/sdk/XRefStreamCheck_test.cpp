@@ -103,9 +103,15 @@ std::string pngRows(const std::string& rows, size_t columns)
     return out;
 }
 
+// The rows qpdf's PNG predictor reads with these parameters.
+const char* const sevenColumns = "<< /Predictor 12 /Columns 7 >>";
+
+// With `parameters`, the data holds PNG rows of 7 bytes, whatever the
+// parameters say.
 std::string documentWithXRefStream(
-    Reached reached, uint64_t zeroMebibytes, uint64_t zeroBytes, bool predictor, bool indirectFilter)
+    Reached reached, uint64_t zeroMebibytes, uint64_t zeroBytes, const char* parameters, bool indirectFilter)
 {
+    const bool predictor = parameters != nullptr;
     std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     std::vector<size_t> offsets(indirectFilter ? 7 : 6, 0);
     const auto add = [&](int number, const std::string& body) {
@@ -123,7 +129,7 @@ std::string documentWithXRefStream(
         = deflatedWithZeros(predictor ? pngRows(entries, 7) : entries, zeroMebibytes, zeroBytes);
     add(4, "<< /Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter "
             + std::string(indirectFilter ? "6 0 R " : "/FlateDecode ")
-            + std::string(predictor ? "/DecodeParms << /Predictor 12 /Columns 7 >> " : "") + "/Length "
+            + (predictor ? "/DecodeParms " + std::string(parameters) + " " : std::string()) + "/Length "
             + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     size_t start = offsets[4];
     if (reached == Reached::Prev) {
@@ -160,7 +166,7 @@ struct XRefStreamCase {
     uint64_t zeroBytes;
     uint64_t limit;
     const char* logged; // the error that refuses the file; none when it is compressed
-    bool predictor = false;
+    const char* parameters = nullptr; // the /DecodeParms, with PNG rows of 7 bytes
     bool indirectFilter = false;
 };
 
@@ -182,7 +188,8 @@ TEST_P(XRefStreamBound, StreamPastItsRowsIsRefusedBeforeQpdfDecodesIt)
     lumora::test::TempDir dir;
     const std::string input = (dir / "xref.pdf").string();
     const std::string result = (dir / "out.pdf").string();
-    writeFile(input, documentWithXRefStream(c.reached, c.zeroMebibytes, c.zeroBytes, c.predictor, c.indirectFilter));
+    writeFile(
+        input, documentWithXRefStream(c.reached, c.zeroMebibytes, c.zeroBytes, c.parameters, c.indirectFilter));
 
     lumora::test::LogCapture capture;
     auto [code, path] =
@@ -212,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, XRefStreamBound,
     ::testing::Values(XRefStreamCase{"Rows", Reached::Startxref, 0, 0, defaultLimit, ""},
         // some producers pad the data; qpdf reads past it
         XRefStreamCase{"RowsAndPadding", Reached::Startxref, 0, 1000, defaultLimit, ""},
-        XRefStreamCase{"RowsBehindAPredictor", Reached::Startxref, 0, 0, defaultLimit, "", true},
+        XRefStreamCase{"RowsBehindAPredictor", Reached::Startxref, 0, 0, defaultLimit, "", sevenColumns},
         XRefStreamCase{"RowsOfAHybridFile", Reached::XRefStm, 0, 0, defaultLimit, ""},
         XRefStreamCase{"RowsOfAnEarlierSection", Reached::Prev, 0, 0, defaultLimit, ""},
         XRefStreamCase{"TwoGibibytes", Reached::Startxref, 2048, 0, defaultLimit,
@@ -225,10 +232,38 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, XRefStreamBound,
             "cross-reference stream 4 decodes past the limit of 32768 bytes"},
         // the predictor's output is measured, not its input
         XRefStreamCase{"PastItsRowsBehindAPredictor", Reached::Startxref, 256, 0, defaultLimit,
-            "cross-reference stream 4 decodes past the 65571 bytes its entries take", true},
+            "cross-reference stream 4 decodes past the 65571 bytes its entries take", sevenColumns},
         // qpdf resolves the filter through the rows it has read; this check cannot
         XRefStreamCase{"FilterInAnotherObject", Reached::Prev, 256, 0, defaultLimit,
-            "cross-reference stream 4 cannot be checked", false, true}),
+            "cross-reference stream 4 cannot be checked", nullptr, true},
+        // qpdf's predictors take their rows as the parameters say, before any data
+        XRefStreamCase{"RowsOfTheDefaultParameters", Reached::Startxref, 0, 0, defaultLimit, "",
+            "<< /Predictor 12 /Columns 7 /Colors 1 /BitsPerComponent 8 >>"},
+        XRefStreamCase{"ColumnsOfTheLargestInt", Reached::Startxref, 0, 0, defaultLimit,
+            "cross-reference stream 4 has predictor rows of 2147483647 bytes, past the 65536 bytes its entries may "
+            "need",
+            "<< /Predictor 12 /Columns 2147483647 >>"},
+        // qpdf takes a larger integer for the largest int
+        XRefStreamCase{"ColumnsPastAnInt", Reached::Startxref, 0, 0, defaultLimit,
+            "cross-reference stream 4 has predictor rows of 2147483647 bytes, past the 65536 bytes its entries may "
+            "need",
+            "<< /Predictor 15 /Columns 99999999999 >>"},
+        XRefStreamCase{"ManyColors", Reached::Startxref, 0, 0, defaultLimit,
+            "cross-reference stream 4 has predictor rows of 469762048 bytes, past the 65536 bytes its entries may "
+            "need",
+            "<< /Predictor 12 /Columns 7 /Colors 67108864 >>"},
+        XRefStreamCase{"WideComponents", Reached::Startxref, 0, 0, defaultLimit,
+            "cross-reference stream 4 has predictor rows of 134217728 bytes, past the 65536 bytes its entries may "
+            "need",
+            "<< /Predictor 12 /Columns 67108864 /BitsPerComponent 16 >>"},
+        // the TIFF predictor holds the data until a row is complete
+        XRefStreamCase{"TiffRowPastTheEntries", Reached::Startxref, 256, 0, defaultLimit,
+            "cross-reference stream 4 has predictor rows of 2147483647 bytes, past the 65536 bytes its entries may "
+            "need",
+            "<< /Predictor 2 /Columns 2147483647 >>"},
+        XRefStreamCase{"RowsPastALoweredLimit", Reached::Startxref, 0, 0, 32 * 1024,
+            "cross-reference stream 4 has predictor rows of 40000 bytes, past the 32768 bytes its entries may need",
+            "<< /Predictor 12 /Columns 40000 >>"}),
     [](const ::testing::TestParamInfo<XRefStreamCase>& info) { return std::string(info.param.name); });
 
 } // namespace

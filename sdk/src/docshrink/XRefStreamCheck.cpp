@@ -1,5 +1,7 @@
 #include "XRefStreamCheck.h"
 
+#include "PredictorRows.h"
+
 #include "lumora/docshrink/BoundedPipeline.h"
 #include "lumora/image/DecodeLimit.h"
 
@@ -351,6 +353,13 @@ XRefStreamCheck::Step XRefStreamCheck::measure(QPDFObjectHandle dictionary, qpdf
     }
     if (!filtered)
         return Step::End;
+    // A predictor takes its rows as the parameters say, before any data: no
+    // row of entries is longer than the entries, nor than the slack.
+    const uint64_t row = PredictorRows::longestRowBytes(dictionary);
+    const uint64_t rowBound = std::min(bound, std::max(entryBytes, slackBytes));
+    if (row > rowBound)
+        return refuse(name + " has predictor rows of " + std::to_string(row) + " bytes, past the "
+            + std::to_string(rowBound) + " bytes its entries may need");
     std::vector<uint8_t> nothingKept;
     BoundedPipeline counter(bound, 0, nothingKept);
     bool complete = false;
