@@ -282,9 +282,19 @@ struct ObjectStreamCase {
     uint64_t limit;
     uint64_t inflatedMebibytes;
     bool fits;
-    const char* filter = "/FlateDecode";
+    const char* filter = "/FlateDecode"; // and any /DecodeParms
     const char* logged = ""; // the error that says why the copy failed
+    size_t pngColumns = 0; // the objects stored as PNG rows of this many bytes
 };
+
+// Rows of `columns` bytes, each behind its predictor byte (none).
+std::string pngRows(const std::string& bytes, size_t columns)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += columns)
+        out += '\0' + bytes.substr(i, columns);
+    return out;
+}
 
 void PrintTo(const ObjectStreamCase& c, std::ostream* os)
 {
@@ -303,7 +313,8 @@ TEST_P(ObjectStreamBound, ObjectStreamPastTheLimitFailsBeforeAnythingIsWritten)
     lumora::test::TempDir dir;
     const std::string input = (dir / "objects.pdf").string();
     const std::string result = (dir / "out.pdf").string();
-    const std::string objects = objectStreamHeader + pageObject;
+    const std::string objects
+        = c.pngColumns ? pngRows(objectStreamHeader + pageObject, c.pngColumns) : objectStreamHeader + pageObject;
     ObjectStreamPdf parts;
     parts.objectStreamFilter = c.filter;
     parts.objectStream = parts.objectStreamFilter == "[/FlateDecode /RunLengthDecode]"
@@ -345,7 +356,19 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, ObjectStreamBound,
         ObjectStreamCase{"RunLengthPastALoweredLimit", uint64_t(8) << 20, 64, false,
             "[/FlateDecode /RunLengthDecode]", "object stream 4 decodes past the limit of 8388608 bytes"},
         ObjectStreamCase{"FilterQpdfCannotDecode", lumora::image::kDefaultMaxDecodedBytes, 1, false,
-            "[/FlateDecode /JBIG2Decode]", "object stream 4 cannot be decoded"}),
+            "[/FlateDecode /JBIG2Decode]", "object stream 4 cannot be decoded"},
+        // qpdf's predictors take their rows as the parameters say, before any data
+        ObjectStreamCase{"PredictorRows", lumora::image::kDefaultMaxDecodedBytes, 0, true,
+            "/FlateDecode /DecodeParms << /Predictor 12 /Columns 16 >>", "", 16},
+        ObjectStreamCase{"PredictorRowsPastTheLimit", lumora::image::kDefaultMaxDecodedBytes, 0, false,
+            "/FlateDecode /DecodeParms << /Predictor 12 /Columns 2147483647 >>",
+            "object stream 4 has predictor rows of 2147483647 bytes, two of them past the limit of 1073741824 bytes"},
+        ObjectStreamCase{"TiffRowsOfManyColorsPastTheLimit", lumora::image::kDefaultMaxDecodedBytes, 1024, false,
+            "/FlateDecode /DecodeParms << /Predictor 2 /Columns 7 /Colors 134217728 >>",
+            "object stream 4 has predictor rows of 939524096 bytes, two of them past the limit of 1073741824 bytes"},
+        ObjectStreamCase{"PredictorRowsPastALoweredLimit", uint64_t(8) << 20, 0, false,
+            "/LZWDecode /DecodeParms << /Predictor 12 /Columns 4194305 >>",
+            "object stream 4 has predictor rows of 4194305 bytes, two of them past the limit of 8388608 bytes"}),
     [](const ::testing::TestParamInfo<ObjectStreamCase>& info) { return std::string(info.param.name); });
 
 struct WrittenStreamCase {

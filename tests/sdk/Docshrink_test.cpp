@@ -758,6 +758,80 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, JpegFrame,
             "its JPEG frame header cannot be read"}),
     [](const ::testing::TestParamInfo<JpegFrameCase>& info) { return std::string(info.param.name); });
 
+struct PredictorImageCase {
+    const char* name;
+    const char* filter;
+    const char* decodeParms;
+    bool jpeg; // the deflated data is a JPEG, else the samples as PNG rows
+    bool reencoded;
+    const char* logged; // the warning that says why the image is kept, if any
+};
+
+void PrintTo(const PredictorImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PredictorImage : public ::testing::TestWithParam<PredictorImageCase> {
+};
+
+// qpdf's predictors take their rows as /DecodeParms says, before any data:
+// an image whose rows are longer than its data may be is kept unread.
+TEST_P(PredictorImage, ImageWithRowsPastItsDataIsKeptUnread)
+{
+    const PredictorImageCase& c = GetParam();
+    const int side = 16;
+    std::string data;
+    if (c.jpeg) {
+        data = jpegOf(side, side, 3);
+    } else {
+        const std::string pixels = samples(side, side, 3);
+        for (int y = 0; y < side; ++y)
+            data += '\0' + pixels.substr(static_cast<std::size_t>(y) * side * 3, side * 3);
+    }
+    const std::string entries = "/Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter "
+        + std::string(c.filter) + " /DecodeParms " + c.decodeParms;
+    const std::string stored = deflated(data);
+    test::TempDir dir;
+    std::ofstream((dir / "in.pdf").string(), std::ios::binary) << imageDocument(entries, stored);
+
+    test::LogCapture capture;
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    std::vector<std::string> warnings;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity == severity_level::warning)
+            warnings.push_back(record.message);
+    EXPECT_EQ(warnings, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    EXPECT_EQ(filterOf(im) == "/DCTDecode" && rawOf(im) != stored, c.reencoded);
+    if (!c.reencoded) {
+        EXPECT_TRUE(rawOf(im) == stored);
+    }
+    // no row of the size the parameters claim was taken
+    EXPECT_LT(peakResidentBytes(), uint64_t(100) << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, PredictorImage,
+    ::testing::Values(
+        PredictorImageCase{"RowsOfTheImage", "/FlateDecode", "<< /Predictor 15 /Colors 3 /Columns 16 >>", false, true,
+            ""},
+        PredictorImageCase{"ColumnsOfTheLargestInt", "/FlateDecode",
+            "<< /Predictor 15 /Colors 3 /Columns 2147483647 >>", false, false,
+            "image 5 kept: its predictor rows of 6442450941 bytes are past the 1023 bytes its data may take"},
+        PredictorImageCase{"ManyColors", "/FlateDecode", "<< /Predictor 12 /Colors 50000000 /Columns 16 >>", false,
+            false, "image 5 kept: its predictor rows of 800000000 bytes are past the 1023 bytes its data may take"},
+        PredictorImageCase{"WideComponents", "/FlateDecode",
+            "<< /Predictor 12 /Colors 3 /Columns 16777216 /BitsPerComponent 16 >>", false, false,
+            "image 5 kept: its predictor rows of 100663296 bytes are past the 1023 bytes its data may take"},
+        PredictorImageCase{"BeforeTheJpegFilter", "[/FlateDecode /DCTDecode]",
+            "[<< /Predictor 12 /Columns 2147483647 >> null]", true, false,
+            "image 5 kept: its predictor rows of 2147483647 bytes are past the 1023 bytes its data may take"},
+        // parameters qpdf refuses take no row: the image cannot be decoded
+        PredictorImageCase{"BitsQpdfRefuses", "/FlateDecode",
+            "<< /Predictor 12 /Colors 3 /Columns 2147483647 /BitsPerComponent 32 >>", false, false, ""}),
+    [](const ::testing::TestParamInfo<PredictorImageCase>& info) { return std::string(info.param.name); });
+
 struct MetadataJpegCase {
     const char* name;
     std::string (*stored)();
@@ -1225,6 +1299,8 @@ TEST_P(WrittenStream, StreamIsCheckedAsTheWriterWritesIt)
         if (record.channel == std::string("Docshrink") && record.severity >= severity_level::warning)
             said.push_back(record.message);
     EXPECT_EQ(said, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+    // nothing the size of what the stream claims was taken
+    EXPECT_LT(lumora::test::peakResidentBytes(), uint64_t(100) << 20);
     if (c.code != 0) {
         EXPECT_FALSE(fs::exists(dir / "out.pdf"));
         return;
@@ -1254,7 +1330,27 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, WrittenStream,
             0, ""},
         WrittenStreamCase{"PastTheLimitAndUnreferenced",
             [] { return StoredStream{"/Filter [/FlateDecode]", deflated(std::string(2 << 20, ' '))}; }, false, 0,
-            ""}),
+            ""},
+        // qpdf's predictors take their rows as the parameters say, before any data
+        WrittenStreamCase{"PredictorRowsPastTheLimit",
+            [] {
+                return StoredStream{"/Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 2147483647 >>]",
+                    deflated("0 0 m 100 100 l S")};
+            },
+            true, 1, "stream 4 has predictor rows of 2147483647 bytes, two of them past the limit of 1048576 bytes"},
+        WrittenStreamCase{"PredictorRowsPastTheLimitAndUnreferenced",
+            [] {
+                return StoredStream{"/Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Columns 2147483647 >>]",
+                    deflated("0 0 m 100 100 l S")};
+            },
+            false, 0, ""},
+        // a plain Flate stream is copied as stored, its parameters unread
+        WrittenStreamCase{"PredictorRowsInPlainFlate",
+            [] {
+                return StoredStream{"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 2147483647 >>",
+                    deflated("0 0 m 100 100 l S")};
+            },
+            true, 0, ""}),
     [](const ::testing::TestParamInfo<WrittenStreamCase>& info) { return std::string(info.param.name); });
 
 TEST(Docshrink, FullOutputLeavesNothingAndKeepsAnExistingResult)

@@ -1,6 +1,7 @@
 #include "lumora/docshrink/Docshrink.h"
 
 #include "CheckedFileInput.h"
+#include "PredictorRows.h"
 #include "XRefStreamCheck.h"
 
 #include "lumora/ChannelLogger.h"
@@ -343,6 +344,28 @@ bool decodableAt(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
     return filtered;
 }
 
+// The longest row a predictor holds when qpdf decodes the stream at the
+// level; 0 when it runs none. qpdf takes the rows before any data.
+uint64_t predictorRowBytes(QPDFObjectHandle stream, qpdf_stream_decode_level_e level)
+{
+    if (!decodableAt(stream, level))
+        return 0;
+    return PredictorRows::longestRowBytes(stream.getDict());
+}
+
+// Whether qpdf's predictors (two rows for PNG) fit the decode limit together;
+// logs the stream, as `what`, when they do not.
+bool predictorRowsFit(QPDFObjectHandle stream, qpdf_stream_decode_level_e level, const std::string& what)
+{
+    const uint64_t row = predictorRowBytes(stream, level);
+    const uint64_t limit = image::maxDecodedBytes();
+    if (row <= limit / 2)
+        return true;
+    globalLogger().log(severity_level::error, logChannel, what, " has predictor rows of ", row,
+        " bytes, two of them past the limit of ", limit, " bytes");
+    return false;
+}
+
 enum class Decoding { Within, PastTheLimit, Failed };
 
 // Decodes the stream at the level only to count its bytes: past the decode
@@ -515,6 +538,8 @@ bool Docshrink::objectStreamsFit()
         QPDFObjectHandle stream = parser->getObjectByID(number, 0);
         if (!stream.isStream())
             continue;
+        if (!predictorRowsFit(stream, qpdf_dl_specialized, "object stream " + std::to_string(number)))
+            return false;
         const Decoding decoding = decodeAgainstLimit(stream, qpdf_dl_specialized);
         if (decoding == Decoding::PastTheLimit) {
             globalLogger().log(severity_level::error, logChannel, "object stream ", number,
@@ -550,6 +575,8 @@ bool Docshrink::writtenStreamsFit()
         const boost::optional<qpdf_stream_decode_level_e> level = writerDecodeLevel(object);
         if (!level)
             continue;
+        if (!predictorRowsFit(object, *level, "stream " + std::to_string(object.getObjectID())))
+            return false;
         if (*level == qpdf_dl_all && !dctFrameFits(object))
             return false;
         const Decoding decoding = decodeAgainstLimit(object, *level);
@@ -657,14 +684,24 @@ void Docshrink::recompressImage(QPDFObjectHandle reference)
         return;
 
     const boost::optional<uint64_t> needed = sampleByteCount(info);
-    if (!needed || !dctFrameAgrees(stream, info))
+    if (!needed)
+        return;
+    const uint64_t extraComponent = extraComponentBytes(info);
+    const uint64_t bound = std::min(*needed + streamSlackBytes, extraComponent - 1);
+    // A predictor takes its rows as the parameters say, before any data.
+    const uint64_t row = predictorRowBytes(stream, qpdf_dl_all);
+    if (row > bound) {
+        globalLogger().log(severity_level::warning, logChannel, "image ", id, " kept: its predictor rows of ", row,
+            " bytes are past the ", bound, " bytes its data may take");
+        return;
+    }
+    if (!dctFrameAgrees(stream, info))
         return;
     // Decoding stops once the data runs past what the image can use; only
     // the samples it uses are kept.
     boost::optional<image::Image> decoded;
     {
-        const uint64_t extraComponent = extraComponentBytes(info);
-        BoundedPipeline samples(std::min(*needed + streamSlackBytes, extraComponent - 1), *needed, sampleBuffer);
+        BoundedPipeline samples(bound, *needed, sampleBuffer);
         if (!samples.decodeStream(stream)) {
             if (samples.exceeded() && samples.bytesOffered() >= extraComponent)
                 globalLogger().log(severity_level::warning, logChannel, "image ", id,

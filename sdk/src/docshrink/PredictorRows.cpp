@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,28 +14,20 @@ namespace {
 
 constexpr uint64_t noRow = 0;
 
-// The filters qpdf can decode, by their full names.
+// The filters qpdf can decode, by their full names; qpdf decodes none of a
+// stream with any other.
 std::optional<std::string> knownFilter(const std::string& name)
 {
-    if (name == "/Fl")
-        return std::string("/FlateDecode");
-    if (name == "/LZW")
-        return std::string("/LZWDecode");
-    if (name == "/AHx")
-        return std::string("/ASCIIHexDecode");
-    if (name == "/A85")
-        return std::string("/ASCII85Decode");
-    if (name == "/RL")
-        return std::string("/RunLengthDecode");
-    if (name == "/CCF")
-        return std::string("/CCITTFaxDecode");
-    if (name == "/DCT")
-        return std::string("/DCTDecode");
-    for (const char* known : {"/FlateDecode", "/LZWDecode", "/ASCIIHexDecode", "/ASCII85Decode", "/RunLengthDecode",
-             "/CCITTFaxDecode", "/DCTDecode"})
-        if (name == known)
-            return name;
-    return std::nullopt;
+    static const std::map<std::string, std::string> abbreviations{{"/AHx", "/ASCIIHexDecode"},
+        {"/A85", "/ASCII85Decode"}, {"/LZW", "/LZWDecode"}, {"/Fl", "/FlateDecode"}, {"/RL", "/RunLengthDecode"},
+        {"/CCF", "/CCITTFaxDecode"}, {"/DCT", "/DCTDecode"}};
+    static const std::set<std::string> known{"/Crypt", "/FlateDecode", "/LZWDecode", "/RunLengthDecode",
+        "/DCTDecode", "/ASCII85Decode", "/ASCIIHexDecode"};
+    const auto abbreviation = abbreviations.find(name);
+    const std::string full = abbreviation == abbreviations.end() ? name : abbreviation->second;
+    if (!known.count(full))
+        return std::nullopt;
+    return full;
 }
 
 // An integer parameter as qpdf takes it: clamped to an int.
