@@ -36,6 +36,7 @@ const char* const deleteSql = "DELETE FROM Notifications WHERE id = ?";
 const char* const deleteAllSql = "DELETE FROM Notifications";
 
 // Columns of selectSql.
+constexpr int idColumn = 0;
 constexpr int typeColumn = 3;
 constexpr int timestampColumn = 4;
 
@@ -150,12 +151,20 @@ std::vector<StorageEntry> StorageSQLite::list()
     try {
         Connection::Lock lock(*connection_);
         boost::shared_ptr<lumora::sqlite::DataReader> reader = connection_->statement(lock, selectSql)->reader(lock);
+        int unknownIds = 0;
         int unknownRows = 0;
         for (; !reader->eof(); reader->next()) {
             try {
                 // Asked before the record is read, which converts what it finds.
+                // remove and save bind the id as a blob, which equals no text
+                // or number: such a row could never be dismissed.
+                const bool idKnown = reader->isBlob(lock, idColumn) || reader->isNull(lock, idColumn);
                 const bool known = reader->integer<int>(lock, typeColumn)
                     && reader->integer<std::int64_t>(lock, timestampColumn);
+                if (!idKnown) {
+                    ++unknownIds;
+                    continue;
+                }
                 NotificationDatabaseEntry row;
                 reader->get(lock, row);
                 if (!known) {
@@ -167,6 +176,9 @@ std::vector<StorageEntry> StorageSQLite::list()
                 logCurrentException();
             }
         }
+        if (unknownIds > 0)
+            logger_.warning("stored notifications whose id is no blob: ", unknownIds,
+                "; not listed, the table keeps them");
         if (unknownRows > 0)
             logger_.warning("stored notifications whose type or time is no integer: ", unknownRows,
                 "; not listed, the table keeps them");

@@ -342,6 +342,48 @@ TEST_F(NotificationStorageTest, UnreadableRowIsSkippedAndKept)
     EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "4");
 }
 
+// remove and save bind the id as a blob, which equals no text or number of
+// the same bytes: listed, such a row could never be dismissed and came back
+// at every start. It is left out and kept; a blob id lists and removes.
+TEST_F(NotificationStorageTest, RowsWhoseIdIsNoBlobAreKeptButNotListed)
+{
+    const struct {
+        const char* id; // an SQL value
+        bool listed;
+    } cases[] = {
+        {"x'30313233343536373839616263646566'", true},
+        {"'0123456789abcdef'", false},
+        {"1234567890123456", false},
+        {"1234567890.12345", false},
+        {"'{00000000-0000-4000-8000-000000000001}'", false},
+    };
+    makeStore();
+    int n = 0;
+    for (const auto& c : cases)
+        plant("INSERT INTO Notifications VALUES(" + std::string(c.id) + ", 'row " + std::to_string(10 + n++)
+            + "', 'd', 1, 1765000000, '')");
+    auto store = makeStore();
+    lumora::test::LogCapture log;
+    const auto entries = store->list();
+    ASSERT_EQ(titlesOf(entries), std::vector<std::string>{"row 10"});
+    EXPECT_TRUE(log.containing("Error: ").empty());
+    const auto lines = log.containing("stored notifications whose id is no blob: 4; not listed, the table keeps them");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+    EXPECT_EQ(log.records().size(), 1u);
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), std::to_string(std::size(cases)));
+
+    ASSERT_TRUE(entries[0].id);
+    EXPECT_EQ(boost::uuids::to_string(*entries[0].id), "30313233-3435-3637-3839-616263646566");
+    StorageEntry changed = entry("row 10 changed");
+    changed.id = entries[0].id;
+    store->save(changed);
+    EXPECT_EQ(sql("SELECT title FROM Notifications WHERE typeof(id) = 'blob'"), "row 10 changed");
+    store->remove(*entries[0].id);
+    EXPECT_TRUE(store->list().empty());
+    EXPECT_EQ(sql("SELECT typeof(id) FROM Notifications ORDER BY title"), "text\ninteger\nreal\ntext");
+}
+
 // Read as numbers, a NULL or date text time is 1970 or the year 2024 and the
 // centre's sweep deletes the row; such rows are left out and kept.
 TEST_F(NotificationStorageTest, RowsWhoseTypeOrTimeIsNoIntegerAreKeptButNotListed)

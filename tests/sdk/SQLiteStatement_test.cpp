@@ -244,7 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BlobCase{"SELECT NULL", false, "sqlite: invalid object size"},
                       BlobCase{"SELECT zeroblob(16)", false, nullptr},
                       BlobCase{"SELECT NULL", true, nullptr},
-                      BlobCase{"SELECT zeroblob(15)", true, "sqlite: invalid object size"}),
+                      BlobCase{"SELECT zeroblob(15)", true, "sqlite: invalid object size"},
+                      // Sixteen bytes in their text form: an id bound as a blob never equals them.
+                      BlobCase{"SELECT '0123456789abcdef'", false, "sqlite: invalid object type"},
+                      BlobCase{"SELECT '0123456789abcdef'", true, "sqlite: invalid object type"},
+                      BlobCase{"SELECT 1234567890123456", false, "sqlite: invalid object type"},
+                      BlobCase{"SELECT 1234567890.12345", true, "sqlite: invalid object type"}),
     [](const auto& info) { return lumora::test::paramName(info.param.sql, info.param.optional ? "optional" : "plain"); });
 
 TEST_F(SQLiteStatementTest, OptionalBindsNullOrItsValue)

@@ -374,6 +374,10 @@ bool SQLiteAPI::isInteger(sqlite3_stmt* stmt, int column) const
 {
     return ::sqlite3_column_type(stmt, column) == SQLITE_INTEGER;
 }
+bool SQLiteAPI::isBlob(sqlite3_stmt* stmt, int column) const
+{
+    return ::sqlite3_column_type(stmt, column) == SQLITE_BLOB;
+}
 
 int SQLiteAPI::columnIndex(sqlite3_stmt* stmt, const std::string& name) const
 {

@@ -56,12 +56,21 @@ void DataReader::get(const Lock&, int column, std::int64_t& value) const
     value = api_->columnInt64(handle(), column);
 }
 
+bool DataReader::isBlob(const Lock&, int column) const
+{
+    return api_->isBlob(handle(), column);
+}
+
 void DataReader::get(const Lock&, int column, boost::uuids::uuid& value) const
 {
+    // Asked first: reading the bytes converts a text or number.
+    const bool blob = api_->isBlob(handle(), column);
     int bytes = 0;
     const void* data = api_->columnBlob(handle(), column, bytes);
     if (!data || bytes != static_cast<int>(value.size()))
         boost::throw_exception(std::runtime_error("sqlite: invalid object size"), BOOST_CURRENT_LOCATION);
+    if (!blob)
+        boost::throw_exception(std::runtime_error("sqlite: invalid object type"), BOOST_CURRENT_LOCATION);
     std::memcpy(value.data, data, value.size());
 }
 

@@ -116,6 +116,8 @@ public:
     // Whether SQLite holds the value as an integer; meaningful only before
     // another read of the column has converted it.
     bool isInteger(sqlite3_stmt* stmt, int column) const;
+    // Whether SQLite holds the value as a blob; the same caveat.
+    bool isBlob(sqlite3_stmt* stmt, int column) const;
 
     // Column readers by name: letter case ignored, first match; no match reads as NULL.
     int columnIndex(sqlite3_stmt* stmt, const std::string& name) const;

@@ -40,7 +40,10 @@ public:
     // NULL reads as 0.
     void get(const Lock& lock, int column, int& value) const;
     void get(const Lock& lock, int column, std::int64_t& value) const;
-    // Exactly 16 bytes, else "sqlite: invalid object size".
+    // A blob of exactly 16 bytes. Any other size, NULL included, raises
+    // "sqlite: invalid object size"; 16 bytes of text or a number's text form
+    // raise "sqlite: invalid object type": an id bound as a blob never equals
+    // them. Read before any other read of the column.
     void get(const Lock& lock, int column, boost::uuids::uuid& value) const;
 
     // The value when SQLite holds an integer within the range of Integer;
@@ -60,6 +63,11 @@ public:
             return boost::none;
         return static_cast<Integer>(value);
     }
+
+    // Whether SQLite holds NULL, or a blob, in the column. Ask before any
+    // other read of the column, as for integer().
+    bool isNull(const Lock&, int column) const { return isNull(column); }
+    bool isBlob(const Lock&, int column) const;
 
     template <class T>
     void get(const Lock& lock, int column, boost::optional<T>& value) const
