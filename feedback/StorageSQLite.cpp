@@ -30,6 +30,10 @@ const char* const selectWatchedSql = "SELECT watched FROM News WHERE id = ?";
 const char* const upsertSql = "INSERT INTO News (id,  state)VALUES           (?,   ?)"
                               "ON CONFLICT(id) DO UPDATE SET state=excluded.state";
 const char* const renameSql = "ALTER TABLE News RENAME COLUMN watched to state";
+// Column names compare as the statements name them: letter case ignored.
+const char* const columnsSql = "SELECT count(*), count(CASE WHEN name = 'state' COLLATE NOCASE THEN 1 END), "
+                               "count(CASE WHEN name = 'watched' COLLATE NOCASE THEN 1 END) "
+                               "FROM pragma_table_info('News')";
 const char* const watchedSql = "UPDATE News SET state = ? WHERE state = 1";
 
 // The first layout's watched flag 1 is this state.
@@ -59,8 +63,22 @@ StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
         logger_.warning("NewsStorageVersion ", version, " is newer than ", currentVersion, "; kept as it is");
         return;
     }
+    // The table's own columns tell its layout, whatever the mark says: an
+    // earlier release could leave a first-layout table marked 0, 2 or not at
+    // all, and a migrated one marked only 1 under the first layout's name.
+    const TableLayout layout = tableLayout();
+    if (layout == TableLayout::Unknown)
+        return; // logged; nothing is migrated or marked
+    if (layout == TableLayout::First)
+        version = 1;
+    else if (layout == TableLayout::Current)
+        version = currentVersion;
     if (version != currentVersion && !migrateTo(version, currentVersion))
         return; // the next start tries again
+    if (layout == TableLayout::Neither) {
+        logger_.warning("the News table has neither a state nor a watched column; NewsStorageVersion is not written");
+        return;
+    }
     writeVersion();
 }
 
@@ -99,6 +117,34 @@ void StorageSQLite::createTable(int& version)
     } catch (...) {
         transaction->rollback(lock);
         logCurrentException();
+    }
+}
+
+StorageSQLite::TableLayout StorageSQLite::tableLayout()
+{
+    try {
+        Connection::Lock lock(*connection_);
+        const auto reader = connection_->statement(lock, columnsSql)->reader(lock);
+        int columns = 0;
+        int state = 0;
+        int watched = 0;
+        if (!reader->eof()) {
+            reader->get(lock, 0, columns);
+            reader->get(lock, 1, state);
+            reader->get(lock, 2, watched);
+        }
+        if (columns == 0)
+            return TableLayout::Missing;
+        if (state > 0 && watched > 0)
+            return TableLayout::Both;
+        if (state > 0)
+            return TableLayout::Current;
+        if (watched > 0)
+            return TableLayout::First;
+        return TableLayout::Neither;
+    } catch (...) {
+        logCurrentException();
+        return TableLayout::Unknown;
     }
 }
 

@@ -39,6 +39,9 @@ public:
     void migrate(int from, int to) override;
 
 private:
+    // The News table by its columns: Unknown when they cannot be read.
+    enum class TableLayout { Missing, First, Current, Both, Neither, Unknown };
+
     // -1 when none is stored; raises for a mark that is no whole number.
     int storedVersion();
     // The first layout's watched flag as the migration turns it into a state.
@@ -47,6 +50,8 @@ private:
     int unknownStateOf(const std::string& key);
     // The table when it is missing; the version then is the current one.
     void createTable(int& version);
+    // Read failures are logged.
+    TableLayout tableLayout();
     // False when the migration failed: the version stays as it was.
     bool migrateTo(int from, int to);
     void writeVersion();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 
 using Feedback::NewsId;
@@ -85,6 +86,74 @@ TEST_F(NewsStorageTest, FirstLayoutIsMigratedWatchedRowsBecomeStateTwo)
     EXPECT_EQ(meta(), "NewsStorageVersion=2\nStorageVersion=1");
     EXPECT_EQ(store->state(storyA), 2);
     EXPECT_EQ(store->state(storyB), 0);
+}
+
+// An earlier release could leave a first-layout table marked 0, 2 or not at
+// all. Marked 2 unmigrated, no state could be read or written again; the
+// table's columns decide, whatever the mark says.
+TEST_F(NewsStorageTest, FirstLayoutTableIsMigratedWhateverTheMarkSays)
+{
+    const struct {
+        const char* marks; // SQL after the first-layout rows
+        const char* column;
+        const char* metaAfter;
+    } cases[] = {
+        {"DELETE FROM meta", "watched", "NewsStorageVersion=2"},
+        {"UPDATE meta SET value = '0'", "watched", "NewsStorageVersion=2\nStorageVersion=0"},
+        {"DELETE FROM meta; INSERT INTO meta VALUES('NewsStorageVersion', '0')", "watched", "NewsStorageVersion=2"},
+        {"DELETE FROM meta; INSERT INTO meta VALUES('NewsStorageVersion', '-1')", "watched", "NewsStorageVersion=2"},
+        {"INSERT INTO meta VALUES('NewsStorageVersion', '2')", "watched", "NewsStorageVersion=2\nStorageVersion=1"},
+        {"DELETE FROM meta", "Watched", "NewsStorageVersion=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.marks) + " " + c.column);
+        std::remove(path.c_str());
+        std::string layout = firstLayout;
+        layout.replace(layout.find("watched"), 7, c.column);
+        ASSERT_EQ(sqliteShell(path, layout + ";" + c.marks).exitCode, 0);
+        lumora::test::LogCapture log;
+        auto store = openStore();
+        EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,state");
+        EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || state FROM News ORDER BY id").output,
+            "{00000000-0000-0000-0000-00000000000a}=2\n{00000000-0000-0000-0000-00000000000b}=0");
+        EXPECT_EQ(meta(), c.metaAfter);
+        EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), 2); }));
+        EXPECT_EQ(store->state(storyB), 0);
+        store->setState(storyB, 1);
+        EXPECT_EQ(store->state(storyB), 1);
+        EXPECT_TRUE(log.containing("Error").empty());
+    }
+}
+
+// A migrated table whose new mark was never written keeps only the first
+// layout's 1: it is not migrated again, its states read as stored.
+TEST_F(NewsStorageTest, MigratedTableMarkedOnlyOneIsReadAsItIs)
+{
+    ASSERT_EQ(sqliteShell(path, "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                                "INSERT INTO meta VALUES('StorageVersion', '1');"
+                                "CREATE TABLE News (id BLOB PRIMARY KEY, state INT) WITHOUT ROWID;"
+                                "INSERT INTO News VALUES('{00000000-0000-0000-0000-00000000000a}', 1)")
+                  .exitCode,
+        0);
+    lumora::test::LogCapture log;
+    auto store = openStore();
+    EXPECT_TRUE(log.containing("Migration error").empty());
+    EXPECT_EQ(meta(), "NewsStorageVersion=2\nStorageVersion=1");
+    EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), 1); }));
+    EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || state FROM News").output,
+        "{00000000-0000-0000-0000-00000000000a}=1");
+}
+
+// A table with no state column is never marked as one that has it.
+TEST_F(NewsStorageTest, TableWithoutAStateColumnIsNotMarked)
+{
+    ASSERT_EQ(sqliteShell(path, "CREATE TABLE News (id BLOB PRIMARY KEY, seen INT) WITHOUT ROWID").exitCode, 0);
+    lumora::test::LogCapture log;
+    openStore();
+    EXPECT_EQ(meta(), "");
+    EXPECT_EQ(log.count("the News table has neither a state nor a watched column; NewsStorageVersion is not written"),
+        1u);
+    EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,seen");
 }
 
 // A migration that fails half-way keeps nothing of it: the file stays in the
