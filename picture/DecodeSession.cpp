@@ -479,13 +479,73 @@ int gifCutFrame(QIODevice& device)
     }
 }
 
-// Whether an uncompressed BMP ends before its rows: Qt's reader stops at
-// the first row it cannot read whole and gives the rows before. Only the
-// headers whose fields are sure are asked of.
+// Whether a run-length BMP ends before its last row, walked as Qt's reader
+// walks its codes: at the end of the file it stops and gives the rows drawn
+// so far. Runs are cut back as the reader cuts them (at the end of the
+// first row read), which decides how many bytes an absolute run takes.
+bool rleEndsEarly(QIODevice& device, qint64 width, qint64 rows, bool fourBits)
+{
+    const qint64 lineBytes = (width + 3) / 4 * 4; // an 8-bit QImage's line
+    const qint64 firstRowEnd = (rows - 1) * lineBytes + width;
+    qint64 x = 0;
+    qint64 y = 0;
+    bool drawn = false; // a jump to or past the end of the last row
+    const auto next = [&device](int& value) {
+        char c = 0;
+        if (!device.getChar(&c))
+            return false;
+        value = static_cast<unsigned char>(c);
+        return true;
+    };
+    const auto at = [&] { return (rows - y - 1) * lineBytes + x; };
+    const auto cutBack = [&](int count) {
+        return at() + count > firstRowEnd ? static_cast<int>(std::max<qint64>(firstRowEnd - at(), 0)) : count;
+    };
+    while (y < rows) {
+        int count = 0;
+        int code = 0;
+        if (!next(count) || !next(code))
+            return !drawn && !(y == rows - 1 && x >= width);
+        if (count != 0) {
+            x += cutBack(count);
+            continue;
+        }
+        if (code == 1)
+            return false;
+        if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 2) {
+            int dx = 0;
+            int dy = 0;
+            if (!next(dx) || !next(dy))
+                return !drawn;
+            x += dx;
+            y += dy;
+            drawn = drawn || y >= rows || (y == rows - 1 && x >= width);
+            x = std::min(x, width - 1);
+            y = std::min(y, rows - 1);
+        } else {
+            const int pixels = cutBack(code);
+            const int bytes = fourBits ? (pixels + 1) / 2 : pixels;
+            for (int i = 0; i < bytes + (bytes & 1); ++i) {
+                int ignored = 0;
+                if (!next(ignored))
+                    return !drawn && !(y == rows - 1 && x + pixels >= width && i >= bytes);
+            }
+            x += pixels;
+        }
+    }
+    return false;
+}
+
+// Whether a BMP ends before its rows: Qt's reader stops at the first row
+// it cannot read whole (or at the end of a run-length file) and gives the
+// rows before. Only the headers whose fields are sure are asked of.
 bool bmpEndsEarly(QIODevice& device)
 {
-    const QByteArray head = device.read(34);
-    if (head.size() != 34 || !head.startsWith("BM"))
+    const QByteArray head = device.read(50);
+    if (head.size() != 50 || !head.startsWith("BM"))
         return false;
     const auto* data = head.constData();
     const quint32 offset = qFromLittleEndian<quint32>(data + 10);
@@ -494,15 +554,27 @@ bool bmpEndsEarly(QIODevice& device)
     const qint32 height = qFromLittleEndian<qint32>(data + 22);
     const quint16 bits = qFromLittleEndian<quint16>(data + 28);
     const quint32 compression = qFromLittleEndian<quint32>(data + 30);
+    const quint32 coloursUsed = qFromLittleEndian<quint32>(data + 46);
     constexpr quint32 uncompressed = 0;
+    constexpr quint32 runs8 = 1;
+    constexpr quint32 runs4 = 2;
     constexpr quint32 bitFields = 3;
-    if (offset == 0 || infoSize < 40 || width <= 0 || height == 0 || height == INT_MIN
-        || (compression != uncompressed && compression != bitFields))
+    if (offset == 0 || infoSize < 40 || width <= 0 || height == 0 || height == INT_MIN)
+        return false;
+    const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
+    if ((compression == runs8 && bits == 8) || (compression == runs4 && bits == 4)) {
+        // The reader goes to the offset only when its colours end before it.
+        const qint64 colours = coloursUsed != 0 ? coloursUsed : (1 << bits);
+        if (coloursUsed > 256u || static_cast<qint64>(offset) < 14 + static_cast<qint64>(infoSize) + colours * 4
+            || !device.seek(offset))
+            return false;
+        return rleEndsEarly(device, width, rows, bits == 4);
+    }
+    if (compression != uncompressed && compression != bitFields)
         return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return false;
     const qint64 rowBytes = (static_cast<qint64>(width) * bits + 31) / 32 * 4;
-    const qint64 rows = height < 0 ? -static_cast<qint64>(height) : height;
     return device.size() < static_cast<qint64>(offset) + rowBytes * rows;
 }
 

@@ -182,6 +182,86 @@ QByteArray firstPart(const QByteArray& bytes, int numerator, int denominator)
     return bytes.left(static_cast<int>(qint64(bytes.size()) * numerator / denominator));
 }
 
+// A run-length BMP (8 or 4 bits a pixel) of the picture in 16 colours: runs
+// of three or more as runs, the rest as absolute runs padded to a word (or
+// single runs when shorter than three), each row ended, then the end of the
+// bitmap when end is true.
+QByteArray rleBmp(const QImage& picture, bool fourBits, bool end = true)
+{
+    QVector<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table << qRgb(i * 17, i * 7 % 16 * 17, 255 - i * 17);
+    const QImage image = picture.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+    QByteArray codes;
+    const auto put = [&codes](int value) { codes.append(char(value)); };
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const uchar* line = image.constScanLine(y);
+        const int width = image.width();
+        int x = 0;
+        while (x < width) {
+            int run = 1;
+            while (x + run < width && run < 255 && line[x + run] == line[x])
+                ++run;
+            if (run >= 3) {
+                put(run);
+                put(fourBits ? line[x] << 4 | line[x] : line[x]);
+                x += run;
+                continue;
+            }
+            int literal = 0;
+            while (x + literal < width && literal < 254
+                && !(x + literal + 2 < width && line[x + literal] == line[x + literal + 1]
+                    && line[x + literal] == line[x + literal + 2]))
+                ++literal;
+            if (literal < 3) {
+                for (int i = 0; i < literal; ++i) {
+                    put(1);
+                    put(fourBits ? line[x + i] << 4 : line[x + i]);
+                }
+            } else {
+                put(0);
+                put(literal);
+                int bytes = 0;
+                for (int i = 0; i < literal; i += fourBits ? 2 : 1, ++bytes)
+                    put(fourBits ? line[x + i] << 4 | (i + 1 < literal ? line[x + i + 1] : 0) : line[x + i]);
+                if (bytes & 1)
+                    put(0);
+            }
+            x += literal;
+        }
+        put(0);
+        put(0);
+    }
+    if (end) {
+        put(0);
+        put(1);
+    }
+    const QVector<QRgb> colours = image.colorTable();
+    QByteArray bytes;
+    const auto put32 = [&bytes](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char(value >> (8 * i)));
+    };
+    const int offset = 14 + 40 + colours.size() * 4;
+    bytes.append("BM");
+    put32(offset + codes.size());
+    put32(0);
+    put32(offset);
+    put32(40);
+    put32(image.width());
+    put32(image.height());
+    put32(1 | (fourBits ? 4 : 8) << 16);
+    put32(fourBits ? 2 : 1);
+    put32(codes.size());
+    put32(2835);
+    put32(2835);
+    put32(colours.size());
+    put32(0);
+    for (const QRgb colour : colours)
+        put32(colour & 0xffffff);
+    return bytes + codes;
+}
+
 class CutPicture : public ::testing::Test {
 protected:
     // The bytes as a file named name, decoded from its descriptor.
@@ -417,6 +497,58 @@ TEST_F(CutPicture, BmpWhoseLastRowLacksItsPaddingGivesNoPicture)
     ASSERT_EQ(bmp.size() % 724, 54);
     const DecodeResult result = decode(bmp.left(bmp.size() - 1), QStringLiteral("short.bmp"));
     expectEndsEarly(result);
+}
+
+// A run-length BMP's reader stops at the end of the file and gives the rows
+// drawn so far: cut within its codes it ends early; without only its end of
+// bitmap, or with bytes past it, it is whole. (An 8-bit absolute run cut
+// short the reader refuses on its own.)
+TEST_F(CutPicture, RunLengthBmpCutInItsCodesGivesNoPicture)
+{
+    QImage blocks(301, 200, QImage::Format_RGB32);
+    for (int y = 0; y < blocks.height(); ++y) {
+        for (int x = 0; x < blocks.width(); ++x) {
+            const int i = (x / 5 + y / 7) % 16;
+            blocks.setPixel(x, y, qRgb(i * 17, i * 7 % 16 * 17, 255 - i * 17));
+        }
+    }
+    const struct {
+        const char* name;
+        QImage picture;
+        bool fourBits;
+    } cases[] = {
+        {"8 bits, runs", blocks, false},
+        {"4 bits, runs", blocks, true},
+        {"4 bits, runs and absolute runs", photo(301, 200), true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QByteArray bmp = rleBmp(test.picture, test.fourBits);
+        const DecodeResult whole = decode(bmp, QStringLiteral("whole.bmp"));
+        ASSERT_EQ(whole.outcome, Outcome::Decoded) << whole.message.toStdString();
+        ASSERT_EQ(whole.frames.size(), 1);
+        QImageReader reader(path_);
+        const QImage read = reader.read();
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(whole.frames.front(), read);
+        for (const int denominator : {3, 2}) {
+            SCOPED_TRACE(denominator);
+            expectEndsEarly(decode(firstPart(bmp, 1, denominator), QStringLiteral("cut.bmp")));
+        }
+        // Within the last row.
+        expectEndsEarly(decode(bmp.left(bmp.size() - 20), QStringLiteral("cut.bmp")));
+        const Cut kept[] = {
+            {"without its end of bitmap", rleBmp(test.picture, test.fourBits, false), "bmp"},
+            {"without its last row's end", bmp.left(bmp.size() - 4), "bmp"},
+            {"with bytes past its end", bmp + QByteArray(64, '\x7f'), "bmp"},
+        };
+        for (const Cut& file : kept) {
+            SCOPED_TRACE(file.name);
+            const DecodeResult result = decode(file.whole, QStringLiteral("kept.bmp"));
+            ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+            EXPECT_EQ(result.frames.front(), read);
+        }
+    }
 }
 
 // An animation's frames are read as far as they are asked for: one cut
