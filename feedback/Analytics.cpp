@@ -17,6 +17,8 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <optional>
+
 template class Base::SafeSingletonWithArgs<Feedback::Analytics>;
 
 namespace Feedback {
@@ -76,6 +78,22 @@ void seedGenerator()
     QT_WARNING_POP
 }
 
+// The stored client id as text; empty when none is stored (no value, an
+// empty text or list). A value that is no text (a list of several, a
+// rectangle) is none: it may be an id all the same. QSettings writes a list
+// of one text as that text, so such a list gives its text.
+std::optional<QString> storedClientId(const QVariant& stored)
+{
+    const QString text = stored.toString();
+    if (!text.isEmpty())
+        return text;
+    const bool holdsNothing = !stored.isValid()
+        || (stored.userType() == QMetaType::QString)
+        || (stored.userType() == QMetaType::QByteArray && stored.toByteArray().isEmpty())
+        || (stored.userType() == QMetaType::QStringList && stored.toStringList().size() <= 1);
+    return holdsNothing ? std::optional<QString>(QString()) : std::nullopt;
+}
+
 } // namespace
 
 Analytics::Analytics(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString trackingId, QString clientId,
@@ -108,12 +126,19 @@ QString Analytics::clientId()
         Base::StoredSettings settings;
         if (!settings.readable())
             return QString();
-        QString stored = settings.value(QStringLiteral("Analytics/clientId"))->toString();
-        if (stored.isEmpty()) {
-            stored = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            settings.setValue(QStringLiteral("Analytics/clientId"), stored);
+        const QVariant stored = *settings.value(QStringLiteral("Analytics/clientId"));
+        const std::optional<QString> id = storedClientId(stored);
+        if (!id) {
+            // The value may be the id: the line names its type only.
+            Base::Logger<FeedbackChannel, Analytics>().warning("no client id: the stored Analytics/clientId is a ",
+                stored.typeName(), ", not one text; it is left as stored");
+            return QString();
         }
-        return stored;
+        if (!id->isEmpty())
+            return *id;
+        const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        settings.setValue(QStringLiteral("Analytics/clientId"), made);
+        return made;
     }();
     return id;
 }

@@ -8,11 +8,13 @@
 #include "FakeProxy.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "SettingsFolder.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -396,5 +399,61 @@ TEST(AnalyticsClientId, AStoredValueIsUsedUnchanged)
     QSettings().setValue(QStringLiteral("Analytics/clientId"), QStringLiteral("{Stored-Value}"));
     EXPECT_EQ(Analytics::clientId(), QStringLiteral("{Stored-Value}"));
 }
+
+// A stored value as the INI file holds it, and the id it gives: none where
+// the value holds no single text.
+struct StoredClientId {
+    const char* name;
+    const char* line;
+    std::optional<const char*> id;
+};
+
+// QSettings writes a list of one text as the text itself, so such a list is
+// the id; a list of several, or a value that is no text, is no id to send.
+const StoredClientId storedClientIds[] = {
+    {"ListOfTwo", "clientId=abc, def", std::nullopt},
+    {"ListWithAnEmptyEntry", "clientId=abc,", std::nullopt},
+    {"Rectangle", "clientId=@Rect(1 2 3 4)", std::nullopt},
+    {"StreamedListOfTwo",
+        "clientId=@Variant(\\0\\0\\0\\v\\0\\0\\0\\x2\\0\\0\\0\\x2\\0\\x61\\0\\0\\0\\x2\\0\\x62)", std::nullopt},
+    {"StreamedListOfOne", "clientId=@Variant(\\0\\0\\0\\v\\0\\0\\0\\x1\\0\\0\\0\\x6\\0\\x61\\0\\x62\\0\\x63)", "abc"},
+    {"ByteArray", "clientId=@ByteArray(xyz)", "xyz"},
+};
+
+class AnalyticsStoredClientId : public ::testing::TestWithParam<StoredClientId> {
+protected:
+    lumora::test::SettingsFolder config;
+};
+
+TEST_P(AnalyticsStoredClientId, AValueThatIsNoTextIsNoIdAndStaysStored)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("AnalyticsTest"));
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray content = QByteArrayLiteral("[Analytics]\n") + GetParam().line + '\n';
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    lumora::test::LogCapture log;
+
+    const QString id = Analytics::clientId();
+
+    EXPECT_EQ(id.toStdString(), GetParam().id.value_or(""));
+    if (!GetParam().id) {
+        // The stored value may be the id: the log does not show it.
+        const auto lines = log.containing("no client id");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front().message.find("abc"), std::string::npos) << lines.front().message;
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), content.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnalyticsStoredClientId, ::testing::ValuesIn(storedClientIds),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
