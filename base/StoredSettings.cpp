@@ -186,6 +186,17 @@ std::optional<bool> StoredSettings::flag(const QString& key) const
     return result;
 }
 
+std::optional<QString> StoredSettings::text(const QVariant& value)
+{
+    const QString text = value.toString();
+    if (!text.isEmpty())
+        return text;
+    const bool holdsNothing = !value.isValid() || value.userType() == QMetaType::QString
+        || (value.userType() == QMetaType::QByteArray && value.toByteArray().isEmpty())
+        || (value.userType() == QMetaType::QStringList && value.toStringList().size() <= 1);
+    return holdsNothing ? std::optional<QString>(QString()) : std::nullopt;
+}
+
 QVariant StoredSettings::preference(const QString& key, const QVariant& defaultValue) const
 {
     if (const std::optional<QVariant> kept = runValues().value(settings_.fileName(), key))

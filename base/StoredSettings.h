@@ -43,6 +43,13 @@ public:
     // other text (a hand-edited "no" is not taken for true).
     std::optional<bool> flag(const QString& key) const;
 
+    // A stored value read as one text: empty for no value, an empty text or
+    // an empty list; a list of one text is that text, as QSettings writes such
+    // a list as the text itself. None for a value that holds no single text (a
+    // list of several, "a, b" unquoted in the file, or a rectangle): it is
+    // unknown, not empty.
+    static std::optional<QString> text(const QVariant& value);
+
     // The stored value or the default; a value set earlier in this run that
     // did not reach the file comes first (over unreadable settings, any).
     QVariant preference(const QString& key, const QVariant& defaultValue = QVariant()) const;

@@ -17,8 +17,6 @@
 #include <QUuid>
 #include <QtGlobal>
 
-#include <optional>
-
 template class Base::SafeSingletonWithArgs<Feedback::Analytics>;
 
 namespace Feedback {
@@ -78,22 +76,6 @@ void seedGenerator()
     QT_WARNING_POP
 }
 
-// The stored client id as text; empty when none is stored (no value, an
-// empty text or list). A value that is no text (a list of several, a
-// rectangle) is none: it may be an id all the same. QSettings writes a list
-// of one text as that text, so such a list gives its text.
-std::optional<QString> storedClientId(const QVariant& stored)
-{
-    const QString text = stored.toString();
-    if (!text.isEmpty())
-        return text;
-    const bool holdsNothing = !stored.isValid()
-        || (stored.userType() == QMetaType::QString)
-        || (stored.userType() == QMetaType::QByteArray && stored.toByteArray().isEmpty())
-        || (stored.userType() == QMetaType::QStringList && stored.toStringList().size() <= 1);
-    return holdsNothing ? std::optional<QString>(QString()) : std::nullopt;
-}
-
 } // namespace
 
 Analytics::Analytics(std::shared_ptr<lumora::http::HttpRequestsPool> pool, QString trackingId, QString clientId,
@@ -127,9 +109,10 @@ QString Analytics::clientId()
         if (!settings.readable())
             return QString();
         const QVariant stored = *settings.value(QStringLiteral("Analytics/clientId"));
-        const std::optional<QString> id = storedClientId(stored);
+        // A value that holds no single text may be an id all the same: it
+        // stays, and the line names its type only.
+        const std::optional<QString> id = Base::StoredSettings::text(stored);
         if (!id) {
-            // The value may be the id: the line names its type only.
             Base::Logger<FeedbackChannel, Analytics>().warning("no client id: the stored Analytics/clientId is a ",
                 stored.typeName(), ", not one text; it is left as stored");
             return QString();

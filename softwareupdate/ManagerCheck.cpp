@@ -28,14 +28,15 @@ using namespace ManagerRules;
 namespace {
 
 // The version the user skipped, empty for none: one skipped in this run, or
-// the stored one. None when the settings cannot be read.
+// the stored one. None when the settings cannot be read or the stored value
+// holds no single text (a list of several).
 std::optional<QString> skippedVersion()
 {
     const Base::StoredSettings settings;
     const QString key = QLatin1String(skipVersionKey);
     if (!settings.readable() && !settings.hasPreference(key))
         return std::nullopt;
-    return settings.preference(key, QString()).toString();
+    return Base::StoredSettings::text(settings.preference(key, QString()));
 }
 
 } // namespace

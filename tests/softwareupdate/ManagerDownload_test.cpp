@@ -368,6 +368,37 @@ TEST_P(ManagerDownloadTest, ASkippedVersionThatCannotBeReadIsNotFetchedBySilentC
         EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
 }
 
+// A stored skipped version that holds no single text ("1.6, 1.7" unquoted in
+// the file reads as a list) may be the release: with automatic updates on, a
+// silent check offers and downloads nothing, and the value stays as stored; a
+// check the user asks for still shows the release.
+TEST_P(ManagerDownloadTest, ASkippedVersionThatIsNoSingleTextIsNotFetchedBySilentChecks)
+{
+    serve(updateEntries());
+    QSettings().setValue("SoftwareUpdate/autoUpdate", true);
+    QSettings().setValue("SoftwareUpdate/skipVersion", QStringList { newVersion, QStringLiteral("1.7") });
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->autoUpdateEnabled());
+    Reports reports(*manager);
+    SignalCounter available(manager.get(), &Manager::updateAvailable);
+    LogCapture capture;
+
+    manager->check(true);
+    ASSERT_TRUE(waitFor([&] { return reports.states.size() >= 2; }));
+    EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
+    EXPECT_EQ(available.count, 0);
+    EXPECT_TRUE(reports.failures.isEmpty());
+    EXPECT_EQ(capture.containing("the skipped version cannot be read").size(), 1u);
+    EXPECT_EQ(QSettings().value("SoftwareUpdate/skipVersion").toStringList(),
+        (QStringList { newVersion, QStringLiteral("1.7") }));
+
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return available.count == 1; }));
+    EXPECT_EQ(manager->patch().version, newVersion);
+    for (const std::string& request : server->requests())
+        EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
+}
+
 TEST_P(ManagerDownloadTest, SilentUpdateIsPreparedWithoutAskingAndRebuiltByTheRestartAction)
 {
     serve(updateEntries());
