@@ -49,6 +49,16 @@ std::optional<int> storedRunCount(const QVariant& stored)
     return std::max(0, count);
 }
 
+// The stored last version as the comparison reads it whole. Anything else
+// (a list, "v1.4", an empty text) does not tell whether this version is newer.
+std::optional<QString> storedLastVersion(const QVariant& stored)
+{
+    const std::optional<QString> text = Base::StoredSettings::text(stored);
+    if (!text || !Base::Version::isReadable(*text))
+        return std::nullopt;
+    return text;
+}
+
 // The count runCount() read, known or not; empty until its first call.
 std::optional<std::optional<int>>& cachedRunCount()
 {
@@ -96,7 +106,8 @@ void RunLogger::logRun(bool openThanksPage, bool sendAnalytics)
         return;
     }
     const int previous = *known;
-    const QString lastVersion = settings.value(lastVersionKey, QStringLiteral("0.0.0.0"))->toString();
+    const QVariant storedVersion = *settings.value(lastVersionKey, QStringLiteral("0.0.0.0"));
+    const std::optional<QString> lastVersion = storedLastVersion(storedVersion);
     // The largest count stays: one more would wrap to a negative, a first run.
     // A run that cannot be recorded would come back as the same run at each
     // start: it is neither reported nor counted, and the count is unknown.
@@ -109,7 +120,7 @@ void RunLogger::logRun(bool openThanksPage, bool sendAnalytics)
     if (sendAnalytics && Analytics::instance())
         sendRunEvents(previous, settings);
     if (openThanksPage)
-        checkThanksPage(previous, lastVersion);
+        checkThanksPage(previous, lastVersion, storedVersion);
 }
 
 void RunLogger::sendRunEvents(int previousRuns, Base::StoredSettings& settings)
@@ -137,7 +148,7 @@ void RunLogger::sendRunEvents(int previousRuns, Base::StoredSettings& settings)
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, instance(), &RunLogger::onFocusWindowChanged);
 }
 
-void RunLogger::checkThanksPage(int previousRuns, const QString& lastVersion)
+void RunLogger::checkThanksPage(int previousRuns, const std::optional<QString>& lastVersion, const QVariant& stored)
 {
     Agreement::Manager* manager = Agreement::Manager::instance();
     if (manager && !manager->isAccepted()) {
@@ -149,8 +160,15 @@ void RunLogger::checkThanksPage(int previousRuns, const QString& lastVersion)
             Qt::DirectConnection);
         return;
     }
+    if (!lastVersion) {
+        const QString text = stored.userType() == QMetaType::QStringList
+            ? stored.toStringList().join(QLatin1String(", "))
+            : stored.toString();
+        Logger().warning("no thank-you page: the stored last version \"", text, "\" is not a version number");
+        return;
+    }
     // Numerically, part by part: as text "1.10" would sort before "1.9".
-    if (Base::Version::isLess(lastVersion, QCoreApplication::applicationVersion()))
+    if (Base::Version::isLess(*lastVersion, QCoreApplication::applicationVersion()))
         scheduleThanksPage(previousRuns);
 }
 

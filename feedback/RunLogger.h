@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -46,7 +47,8 @@ public slots:
 
 private:
     static void sendRunEvents(int previousRuns, Base::StoredSettings& settings);
-    static void checkThanksPage(int previousRuns, const QString& lastVersion);
+    // lastVersion: none when the stored value is no version number.
+    static void checkThanksPage(int previousRuns, const std::optional<QString>& lastVersion, const QVariant& stored);
     static void scheduleThanksPage(int previousRuns);
 };
 

@@ -297,6 +297,40 @@ INSTANTIATE_TEST_SUITE_P(Table, RunLoggerThanksPage,
         PageCase{"AfterAnUpdateRun", "1.4.9.0", 3, "1.5.0.0280", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct UnknownVersionCase {
+    const char* name;
+    QVariant lastVersion;
+    const char* logged;
+};
+
+class RunLoggerUnknownLastVersion : public RunLoggerTest, public ::testing::WithParamInterface<UnknownVersionCase> {};
+
+// A stored last version that is no version number does not say whether this
+// version is newer: no page, though the run is counted and recorded.
+TEST_P(RunLoggerUnknownLastVersion, OpensNoPage)
+{
+    const UnknownVersionCase& c = GetParam();
+    acceptedAgreement();
+    Agreement::Manager::create(QStringLiteral("vexapixshrink"), QStringLiteral("eula"), 1);
+    QSettings().setValue(QStringLiteral("Notification/lastVersion"), c.lastVersion);
+    QSettings().setValue(QStringLiteral("Notification/runCount"), 3);
+    lumora::test::LogCapture capture;
+    RunLogger::logRun(true, false);
+    processEventsFor(1300ms);
+    EXPECT_TRUE(recorder.opened.isEmpty()) << recorder.opened.value(0).toString().toStdString();
+    EXPECT_EQ(capture.count(std::string("no thank-you page: the stored last version \"") + c.logged
+                  + "\" is not a version number"),
+        1u);
+    EXPECT_EQ(QSettings().value(QStringLiteral("Notification/runCount")).toInt(), 4);
+    EXPECT_EQ(QSettings().value(QStringLiteral("Notification/lastVersion")).toString(), QStringLiteral("1.5.0.0280"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RunLoggerUnknownLastVersion,
+    ::testing::Values(UnknownVersionCase{"ListOfTwo", QStringList{"1.4.9.0", "1.4"}, "1.4.9.0, 1.4"},
+        UnknownVersionCase{"LetterFirst", QStringLiteral("v1.4"), "v1.4"},
+        UnknownVersionCase{"Empty", QStringLiteral(""), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunLoggerTest, ThePageWaitsForTheAgreementOnAFirstRun)
 {
     auto* manager = Agreement::Manager::create(QStringLiteral("vexapixshrink"), QStringLiteral("eula"), 1);
