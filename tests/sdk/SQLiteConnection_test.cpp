@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 using namespace lumora::sqlite;
@@ -162,6 +164,9 @@ TEST(SQLiteConnection, QuickCheckOfSoundFileLeavesReportUntouched)
     EXPECT_TRUE(t.db->quick_integrity_check(lock, report, -1));
     EXPECT_TRUE(t.db->full_integrity_check(lock, report, -1));
     EXPECT_TRUE(t.db->quick_integrity_check(lock, report, 5));
+    std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("stale"));
+    EXPECT_TRUE(t.db->quick_integrity_check(lock, report, -1, failure));
+    EXPECT_FALSE(failure);
     EXPECT_EQ(report, "untouched");
 }
 
@@ -170,12 +175,17 @@ class SQLiteConnectionDamaged : public ::testing::TestWithParam<bool> {
 protected:
     bool check(std::string& report, int maximum)
     {
+        std::exception_ptr failure;
+        return check(report, maximum, failure);
+    }
+    bool check(std::string& report, int maximum, std::exception_ptr& failure)
+    {
         const std::string path = (dir / "damaged.db").string();
         lumora::test::writeDamagedDatabase(path);
         auto db = Connection::open(path, 0x60);
         Connection::Lock lock(*db);
-        return GetParam() ? db->full_integrity_check(lock, report, maximum)
-                          : db->quick_integrity_check(lock, report, maximum);
+        return GetParam() ? db->full_integrity_check(lock, report, maximum, failure)
+                          : db->quick_integrity_check(lock, report, maximum, failure);
     }
     lumora::test::TempDir dir;
 };
@@ -183,17 +193,22 @@ protected:
 TEST_P(SQLiteConnectionDamaged, LimitedCheckReportsOneLinePerProblem)
 {
     std::string report;
-    EXPECT_FALSE(check(report, 1));
+    std::exception_ptr failure = std::make_exception_ptr(std::runtime_error("stale"));
+    EXPECT_FALSE(check(report, 1, failure));
     EXPECT_EQ(report, "*** in database main ***\nPage 2: btreeInitPage() returns error code 11");
+    // It ran to its end: no error to hand back.
+    EXPECT_FALSE(failure);
 }
 
 TEST_P(SQLiteConnectionDamaged, UnlimitedCheckReportsTheFailureThatEndedIt)
 {
     // SQLite ends an unlimited check of this damage with SQLITE_CORRUPT.
     std::string report;
-    EXPECT_FALSE(check(report, -1));
+    std::exception_ptr failure;
+    EXPECT_FALSE(check(report, -1, failure));
     EXPECT_NE(report.find("database disk image is malformed"), std::string::npos) << report;
     EXPECT_NE(report.find(GetParam() ? "PRAGMA integrity_check" : "PRAGMA quick_check"), std::string::npos);
+    EXPECT_EQ(errorInfo<errinfo_sqlite_code>(failure), SQLITE_CORRUPT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, SQLiteConnectionDamaged, ::testing::Bool(),
@@ -208,8 +223,10 @@ TEST(SQLiteConnection, CheckOfATextFileReportsNotADatabase)
     auto db = Connection::open(path, 0x60);
     Connection::Lock lock(*db);
     std::string report;
-    EXPECT_FALSE(db->quick_integrity_check(lock, report, -1));
+    std::exception_ptr failure;
+    EXPECT_FALSE(db->quick_integrity_check(lock, report, -1, failure));
     EXPECT_NE(report.find("file is not a database"), std::string::npos) << report;
+    EXPECT_EQ(errorInfo<errinfo_sqlite_code>(failure), SQLITE_NOTADB);
 }
 
 TEST(SQLiteConnection, BackupToANewFileCopiesThisDatabase)

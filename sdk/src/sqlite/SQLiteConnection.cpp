@@ -194,17 +194,33 @@ bool Connection::has_index(const Lock& lock, const std::string& table, const std
 
 bool Connection::quick_integrity_check(const Lock& lock, std::string& report, int maximum)
 {
-    return integrityCheck(lock, "quick_check", report, maximum);
+    std::exception_ptr failure;
+    return integrityCheck(lock, "quick_check", report, maximum, failure);
+}
+
+bool Connection::quick_integrity_check(const Lock& lock, std::string& report, int maximum,
+                                       std::exception_ptr& failure)
+{
+    return integrityCheck(lock, "quick_check", report, maximum, failure);
 }
 
 bool Connection::full_integrity_check(const Lock& lock, std::string& report, int maximum)
 {
-    return integrityCheck(lock, "integrity_check", report, maximum);
+    std::exception_ptr failure;
+    return integrityCheck(lock, "integrity_check", report, maximum, failure);
 }
 
-bool Connection::integrityCheck(const Lock& lock, const char* pragma, std::string& report, int maximum)
+bool Connection::full_integrity_check(const Lock& lock, std::string& report, int maximum,
+                                      std::exception_ptr& failure)
+{
+    return integrityCheck(lock, "integrity_check", report, maximum, failure);
+}
+
+bool Connection::integrityCheck(const Lock& lock, const char* pragma, std::string& report, int maximum,
+                                std::exception_ptr& failure)
 {
     checkLock(lock);
+    failure = nullptr;
     const std::string sql = maximum < 0
         ? std::string("PRAGMA ") + pragma
         : (boost::format(std::string("PRAGMA ") + pragma + "(%1%)") % maximum).str();
@@ -222,6 +238,8 @@ bool Connection::integrityCheck(const Lock& lock, const char* pragma, std::strin
         report = boost::algorithm::join(lines, "\n");
         return false;
     } catch (...) {
+        // Damaged, locked or unreadable: only the error itself tells which.
+        failure = std::current_exception();
         report = boost::current_exception_diagnostic_information(true);
         return false;
     }

@@ -10,6 +10,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,13 @@ public:
     bool has_index(const Lock& lock, const std::string& table, const std::string& index);
 
     // True when SQLite reports just "ok"; otherwise false with the report set.
-    // A negative maximum leaves SQLite's own limit.
+    // A negative maximum leaves SQLite's own limit. A check that could not run
+    // to its end is reported too; the forms with failure also hand back the
+    // error that ended it there (null when the check ran to its end).
     bool quick_integrity_check(const Lock& lock, std::string& report, int maximum);
+    bool quick_integrity_check(const Lock& lock, std::string& report, int maximum, std::exception_ptr& failure);
     bool full_integrity_check(const Lock& lock, std::string& report, int maximum);
+    bool full_integrity_check(const Lock& lock, std::string& report, int maximum, std::exception_ptr& failure);
 
     // fromFile true: the file's content replaces this database's; false: this
     // database is copied into the file (created when missing).
@@ -66,7 +71,8 @@ protected:
 private:
     void checkLock(const Lock& lock) const;
     sqlite3* handle() const;
-    bool integrityCheck(const Lock& lock, const char* pragma, std::string& report, int maximum);
+    bool integrityCheck(const Lock& lock, const char* pragma, std::string& report, int maximum,
+                        std::exception_ptr& failure);
     int countOf(const Lock& lock, const std::string& sql, const std::string& first, const std::string* second);
     void adopt(const boost::shared_ptr<StatementHandle>& statement);
     void finalizeStatements();
