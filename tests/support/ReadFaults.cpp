@@ -23,11 +23,32 @@ struct Fault {
 
 std::mutex faultMutex;
 Fault fault;
+// Of positioned reads, with the errno they fail with.
+Fault positionedFault;
+int positionedError = EIO;
 
 Fault currentFault()
 {
     std::lock_guard<std::mutex> lock(faultMutex);
     return fault;
+}
+
+// The errno a positioned read of count bytes at offset from fd fails with, or 0.
+int positionedReadError(int fd, size_t count, off64_t offset)
+{
+    Fault now;
+    int error = 0;
+    {
+        std::lock_guard<std::mutex> lock(faultMutex);
+        now = positionedFault;
+        error = positionedError;
+    }
+    struct stat status {};
+    if (!now.set || count == 0 || ::fstat(fd, &status) != 0 || status.st_dev != now.device
+        || status.st_ino != now.inode)
+        return 0;
+    const off64_t end = offset + static_cast<off64_t>(count);
+    return offset < now.to && end > now.from ? error : 0;
 }
 
 struct Stream {
@@ -93,10 +114,22 @@ void ReadFaults::failBlock(const std::string& path, off64_t from, off64_t to)
     fault = Fault{true, status.st_dev, status.st_ino, from, to};
 }
 
+void ReadFaults::failPositionedReads(const std::string& path, off64_t from, off64_t to, int error)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(faultMutex);
+    positionedFault = Fault{true, status.st_dev, status.st_ino, from, to};
+    positionedError = error;
+}
+
 void ReadFaults::clear()
 {
     std::lock_guard<std::mutex> lock(faultMutex);
     fault = Fault();
+    positionedFault = Fault();
+    positionedError = EIO;
 }
 
 } // namespace lumora::test
@@ -116,4 +149,15 @@ extern "C" FILE* fdopen(int fd, const char* mode)
     if (!file)
         delete stream;
     return file;
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset)
+{
+    using Read = ssize_t (*)(int, void*, size_t, off64_t);
+    static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "pread64"));
+    if (const int error = lumora::test::positionedReadError(fd, count, offset)) {
+        errno = error;
+        return -1;
+    }
+    return real(fd, buffer, count, offset);
 }

@@ -6,15 +6,21 @@
 
 namespace lumora::test {
 
-// Reads of one file that fail with EIO over a block of its bytes, as at a
-// bad block of a disk: a program linking this gets, from fdopen, a stream
-// over that file's descriptor whose reads of the block fail (reads before
-// and after it read the file). Other files are opened as usual.
+// Reads of one file that fail over a block of its bytes, as at a bad block
+// of a disk: a program linking this gets, from fdopen, a stream over that
+// file's descriptor whose reads of the block fail with EIO (reads before and
+// after it read the file). Other files are opened as usual. Positioned reads
+// (pread64, as SQLite reads its files) can fail the same way, with an error
+// of the test's choosing.
 class ReadFaults {
 public:
-    // The reads of the file at path (the file, whatever name opens it)
-    // from byte from up to byte to fail from now on.
+    // The stream reads of the file at path (the file, whatever name opens
+    // it) from byte from up to byte to fail from now on.
     static void failBlock(const std::string& path, off64_t from, off64_t to);
+    // The positioned reads of the file at path that touch a byte from from
+    // up to to fail from now on with errno set to error.
+    static void failPositionedReads(const std::string& path, off64_t from, off64_t to, int error);
+    // Ends both kinds of fault.
     static void clear();
 };
 
