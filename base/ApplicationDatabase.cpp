@@ -18,42 +18,28 @@ const char* const connectionSettings[] = {
     "PRAGMA temp_store = MEMORY",
 };
 
-// The quick check reports any failure as its result. When the file cannot
-// even be read for a reason other than damage (locked by another connection,
-// unreadable), that SQLite error is the true answer.
-std::exception_ptr accessFailure(Connection& connection)
-{
-    try {
-        Connection::Lock lock(connection);
-        connection.execute(lock, "PRAGMA schema_version");
-    } catch (...) {
-        std::exception_ptr failure = std::current_exception();
-        if (!AppDbCreationError::isDamage(failure))
-            return failure;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 ApplicationDatabase::ApplicationDatabase(const std::string& path)
     : connection_(Connection::open(path, lumora::sqlite::ReadWrite | lumora::sqlite::Create))
 {
     std::string report;
+    std::exception_ptr failure;
     bool sound = false;
     {
         Connection::Lock lock(*connection_);
-        sound = connection_->quick_integrity_check(lock, report, -1);
+        sound = connection_->quick_integrity_check(lock, report, -1, failure);
     }
     if (!sound) {
-        const std::exception_ptr cause = accessFailure(*connection_);
         {
             // Closed, so that the caller can move the file aside.
             Connection::Lock lock(*connection_);
             connection_->close(lock);
         }
-        if (cause)
-            std::rethrow_exception(cause);
+        // A check that ended early is damage only when its own error says so;
+        // a locked or unreadable file raises that error.
+        if (failure && !AppDbCreationError::isDamage(failure))
+            std::rethrow_exception(failure);
         throw AppDbCreationError(report);
     }
     for (const char* sql : connectionSettings) {

@@ -14,6 +14,7 @@
 
 #include "FailureInfo.h"
 #include "LogCapture.h"
+#include "ReadFaults.h"
 #include "SqliteShell.h"
 #include "TempDir.h"
 
@@ -30,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -353,6 +356,46 @@ TEST_F(MainViewModelDatabaseTest, DatabaseHeldByAnotherConnectionStaysWhereItIs)
     expectFailedLoad(viewModel);
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(otherEntries(QFileInfo(path).path(), {"app.db", "app.db-wal"}), QStringList());
+}
+
+// Reads past the first page that fail for a reason other than damage (here
+// an access refused) fail the load and leave the file in place; once those
+// pages are truly damaged, the file is moved aside.
+TEST_F(MainViewModelDatabaseTest, UnreadablePagesStayWhereTheyAreAndDamagedOnesMoveAside)
+{
+    ViewModel viewModel;
+    const QString path = viewModel.databasePath();
+    const std::string file = path.toStdString();
+    AppUtils::Qml::ApplicationDatabaseSQLite::create(file).reset();
+    ASSERT_EQ(sqliteShell(file, "INSERT INTO News VALUES('{kept}', 1)").exitCode, 0);
+    const QByteArray before = readFile(path);
+    ASSERT_GT(before.size(), 4096);
+
+    lumora::test::ReadFaults::failPositionedReads(file, 4096, std::numeric_limits<off64_t>::max(), EACCES);
+    expectFailedLoad(viewModel);
+    lumora::test::ReadFaults::clear();
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(otherEntries(QFileInfo(path).path(), {"app.db", "app.db-wal", "app.db-shm"}), QStringList());
+    EXPECT_EQ(sqliteShell(file, "SELECT count(*) FROM News").output, "1");
+
+    // The second page overwritten: a table page whose cells cannot be.
+    QByteArray damaged = before;
+    damaged[4096] = 0x0d;
+    for (int i = 4097; i < 8192; ++i)
+        damaged[i] = static_cast<char>(0xff);
+    ASSERT_TRUE(writeFile(path, damaged));
+    log.clear();
+
+    viewModel.loadAppDb();
+
+    ASSERT_TRUE(viewModel.appDb());
+    const QString backup = QFileInfo(path).path() + "/app_" + kVersion + "_" + today() + ".db";
+    EXPECT_EQ(readFile(backup), damaged);
+    EXPECT_EQ(log.count("Backing up App Database from " + file + " to " + backup.toStdString()), 1u);
+    viewModel.releaseAppDb();
+    Notification::Center::instance()->setStorage(nullptr);
+    Feedback::NewsCenter::weakInstance()->setStorage(nullptr);
+    EXPECT_EQ(sqliteShell(file, "SELECT count(*) FROM News").output, "0");
 }
 
 // A layout mark that is no whole number fails the load as a file that cannot

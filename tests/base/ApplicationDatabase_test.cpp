@@ -9,6 +9,8 @@
 
 #include "FailureInfo.h"
 #include "OpenFiles.h"
+#include "ParamName.h"
+#include "ReadFaults.h"
 #include "SqliteShell.h"
 #include "TempDir.h"
 
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <fstream>
+#include <limits>
 #include <string>
 
 using lumora::sqlite::Connection;
@@ -46,13 +50,19 @@ struct ProbedDatabase : Base::ApplicationDatabase {
     boost::shared_ptr<Connection> connection() const { return connection_; }
 };
 
-void writeDamagedDatabase(const std::string& path)
+// A sound file of several pages: the schema on the first, the rows after it.
+void writeDatabase(const std::string& path)
 {
     ASSERT_EQ(sqliteShell(path, "CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT);"
                                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200) "
                                 "INSERT INTO t SELECT x, hex(randomblob(40)) FROM c")
                   .exitCode,
               0);
+}
+
+void writeDamagedDatabase(const std::string& path)
+{
+    writeDatabase(path);
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(4096);
     file.put(static_cast<char>(0x0d));
@@ -156,3 +166,40 @@ TEST_F(ApplicationDatabaseTest, QuickCheckAndExecuteTakeTheirOwnLock)
     EXPECT_EQ(db.execute("CREATE TABLE t(v); INSERT INTO t VALUES(1), (2)"), 2);
     EXPECT_TRUE(db.metadata()->exists());
 }
+
+// The errno of reads past the first page, as on a network share or under an
+// access control that changed: none of them is damage.
+struct ReadErrorCase {
+    const char* name;
+    int error;
+};
+
+class UnreadableApplicationDatabase : public ApplicationDatabaseTest,
+                                      public ::testing::WithParamInterface<ReadErrorCase> {
+protected:
+    void TearDown() override { lumora::test::ReadFaults::clear(); }
+};
+
+TEST_P(UnreadableApplicationDatabase, RaisesTheReadErrorAndLeavesTheFileAsItWas)
+{
+    writeDatabase(path);
+    const std::string before = sqliteShell(path, "SELECT count(*), sum(length(v)) FROM t").output;
+    lumora::test::ReadFaults::failPositionedReads(path, 4096, std::numeric_limits<off64_t>::max(), GetParam().error);
+
+    auto failure = failureOf([&] { Base::ApplicationDatabase db(path); });
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(Base::AppDbCreationError::isDamage(failure)) << messageOf(failure);
+    const auto code = errorInfo<lumora::sqlite::errinfo_sqlite_code>(failure);
+    ASSERT_TRUE(code) << messageOf(failure);
+    EXPECT_EQ(*code & 0xff, SQLITE_IOERR);
+    EXPECT_EQ(openDescriptorsOf(path), 0);
+
+    lumora::test::ReadFaults::clear();
+    EXPECT_EQ(sqliteShell(path, "SELECT count(*), sum(length(v)) FROM t").output, before);
+    EXPECT_FALSE(failureOf([&] { Base::ApplicationDatabase db(path); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, UnreadableApplicationDatabase,
+    ::testing::Values(ReadErrorCase{"EACCES", EACCES}, ReadErrorCase{"ESTALE", ESTALE},
+        ReadErrorCase{"ENOMEM", ENOMEM}),
+    [](const auto& info) { return lumora::test::paramName(info.param.name); });
