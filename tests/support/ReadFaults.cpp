@@ -26,6 +26,7 @@ Fault fault;
 // Of positioned reads, with the errno they fail with.
 Fault positionedFault;
 int positionedError = EIO;
+Fault systemFault; // for read(2)
 
 Fault currentFault()
 {
@@ -49,6 +50,20 @@ int positionedReadError(int fd, size_t count, off64_t offset)
         return 0;
     const off64_t end = offset + static_cast<off64_t>(count);
     return offset < now.to && end > now.from ? error : 0;
+}
+
+Fault currentSystemFault()
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    return systemFault;
+}
+
+Fault faultAt(const std::string& path, off64_t from, off64_t to)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return Fault();
+    return Fault{true, status.st_dev, status.st_ino, from, to};
 }
 
 struct Stream {
@@ -107,11 +122,18 @@ int closeStream(void* cookie)
 
 void ReadFaults::failBlock(const std::string& path, off64_t from, off64_t to)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return;
+    const Fault made = faultAt(path, from, to);
     std::lock_guard<std::mutex> lock(faultMutex);
-    fault = Fault{true, status.st_dev, status.st_ino, from, to};
+    if (made.set)
+        fault = made;
+}
+
+void ReadFaults::failSystemReads(const std::string& path, off64_t from, off64_t to)
+{
+    const Fault made = faultAt(path, from, to);
+    std::lock_guard<std::mutex> lock(faultMutex);
+    if (made.set)
+        systemFault = made;
 }
 
 void ReadFaults::failPositionedReads(const std::string& path, off64_t from, off64_t to, int error)
@@ -130,6 +152,7 @@ void ReadFaults::clear()
     fault = Fault();
     positionedFault = Fault();
     positionedError = EIO;
+    systemFault = Fault();
 }
 
 } // namespace lumora::test
@@ -160,4 +183,22 @@ extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset)
         return -1;
     }
     return real(fd, buffer, count, offset);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t size)
+{
+    using Read = ssize_t (*)(int, void*, size_t);
+    static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "read"));
+    const lumora::test::Fault now = lumora::test::currentSystemFault();
+    struct stat status {};
+    if (!now.set || ::fstat(fd, &status) != 0 || status.st_dev != now.device || status.st_ino != now.inode)
+        return real(fd, buffer, size);
+    const off64_t at = ::lseek64(fd, 0, SEEK_CUR);
+    if (at >= now.from && at < now.to) {
+        errno = EIO;
+        return -1;
+    }
+    if (at >= 0 && at < now.from)
+        size = static_cast<size_t>(std::min<off64_t>(static_cast<off64_t>(size), now.from - at));
+    return real(fd, buffer, size);
 }

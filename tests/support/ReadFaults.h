@@ -11,7 +11,7 @@ namespace lumora::test {
 // file's descriptor whose reads of the block fail with EIO (reads before and
 // after it read the file). Other files are opened as usual. Positioned reads
 // (pread64, as SQLite reads its files) can fail the same way, with an error
-// of the test's choosing.
+// of the test's choosing, and so can read(2).
 class ReadFaults {
 public:
     // The stream reads of the file at path (the file, whatever name opens
@@ -20,7 +20,11 @@ public:
     // The positioned reads of the file at path that touch a byte from from
     // up to to fail from now on with errno set to error.
     static void failPositionedReads(const std::string& path, off64_t from, off64_t to, int error);
-    // Ends both kinds of fault.
+    // As failBlock, for read(2) on any descriptor of the file at path, as QFile
+    // reads: a read that starts before from gives the bytes up to it, one
+    // that starts in the block fails. Streams from fdopen read as usual.
+    static void failSystemReads(const std::string& path, off64_t from, off64_t to);
+    // Ends every kind of fault.
     static void clear();
 };
 
