@@ -1,5 +1,7 @@
 #include "agreement/AgreementView.h"
 
+#include "platform/WholeFileBytes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGridLayout>
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -107,21 +110,16 @@ AgreementView::Text AgreementView::readText(const QString& filePath)
         result.reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("not a regular file");
         return result;
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    std::optional<QByteArray> bytes = Platform::WholeFileBytes::read(fd, &result.reason);
+    ::close(fd);
+    if (!bytes) {
         result.status = Text::Unreadable;
-        result.reason = file.errorString();
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.status = Text::Unreadable;
-        result.reason = file.errorString();
-        return result;
-    }
+    // Line ends as a text read gives them.
+    bytes->replace('\r', QByteArray());
     result.status = Text::Read;
-    result.text = QString::fromUtf8(bytes);
+    result.text = QString::fromUtf8(*bytes);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/SettingsFileState.h"
 
 #include "platform/IniOpenQuote.h"
+#include "platform/WholeFileBytes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -119,7 +120,13 @@ std::optional<QString> contentProblem(const QString& path, QHash<QString, Stamp>
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
-    if (const std::optional<int> line = iniOpenQuoteLine(file.readAll())) {
+    // A read that fails partway leaves QSettings with the first part, and
+    // its next write would drop the rest.
+    QString why;
+    const std::optional<QByteArray> bytes = WholeFileBytes::read(file.handle(), &why);
+    if (!bytes)
+        return why;
+    if (const std::optional<int> line = iniOpenQuoteLine(*bytes)) {
         return QStringLiteral("the quote on line %1 is never closed, so everything after it would be one value")
             .arg(*line);
     }
@@ -129,8 +136,8 @@ std::optional<QString> contentProblem(const QString& path, QHash<QString, Stamp>
 }
 
 // The first file read for the settings that cannot be read whole, and why:
-// one that cannot be looked up, then one that cannot be opened or has a quote
-// never closed.
+// one that cannot be looked up, then one that cannot be opened or read to its
+// end or has a quote never closed.
 std::optional<std::pair<QString, QString>> firstProblem(const QSettings& settings, QHash<QString, Stamp>* whole)
 {
     const QStringList files = readFiles(settings);

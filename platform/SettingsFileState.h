@@ -15,8 +15,10 @@ namespace Platform {
 // lacks) must be read whole: one that cannot be looked up, for a folder on
 // its path without search permission or a link whose target is gone say,
 // that QSettings takes for a missing file; one that cannot be opened, whose
-// earlier content QSettings may still show; and one with a quote never
-// closed, which QSettings takes with the rest of the file for one value. Each makes the settings unreadable.
+// earlier content QSettings may still show; one whose read fails partway,
+// of which QSettings takes the part before for the whole; and one with a
+// quote never closed, which QSettings takes with the rest of the file for
+// one value. Each makes the settings unreadable.
 bool settingsFileUnreadable(const QSettings& settings);
 
 // Why the settings cannot be read, for a log line; names a fallback file

@@ -1,6 +1,7 @@
 #include "platform/XdgAutoStartEntry.h"
 
 #include "platform/DesktopEntryFile.h"
+#include "platform/WholeFileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,10 +273,11 @@ State stateOfFile(const QString& path, bool readExec = true)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return State::Unknown;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QString why;
+    const std::optional<QByteArray> bytes = WholeFileBytes::read(file.handle(), &why);
+    if (!bytes)
         return State::Unknown;
-    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
+    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(*bytes);
     return entry ? stateOf(*entry, readExec) : State::Unknown;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/XdgMailHandler.h"
 
 #include "platform/DesktopEntryFile.h"
+#include "platform/WholeFileBytes.h"
 
 #include "lumora/Log.h"
 
@@ -126,15 +127,17 @@ Entry readEntry(const QString& path)
         return {Lookup::Unknown, {}};
     }
     QFile file(path);
-    QByteArray bytes;
+    QString why;
+    std::optional<QByteArray> bytes;
     if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": "
-                + file.errorString().toStdString());
+        bytes = WholeFileBytes::read(file.handle(), &why);
+    else
+        why = file.errorString();
+    if (!bytes) {
+        lumora::log::warning(where, "Cannot read the desktop entry " + path.toStdString() + ": " + why.toStdString());
         return {Lookup::Unknown, {}};
     }
-    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(bytes);
+    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(*bytes);
     const std::optional<QStringList> categories =
         entry ? entry->stringList(QStringLiteral("Categories")) : std::nullopt;
     if (!entry || (!categories && entry->contains(QStringLiteral("Categories")))) {

@@ -2,6 +2,7 @@
 // screenshot of it with the program's own agreement text.
 #include "agreement/AgreementView.h"
 
+#include "ReadFaults.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include <sys/stat.h>
@@ -164,6 +166,36 @@ TEST_F(AgreementViewTest, AnEntryThatCannotBeReadIsUnreadableNotEmpty)
             EXPECT_FALSE(text.reason.isEmpty());
         }
         EXPECT_TRUE(text.reason.contains(QString::fromUtf8(c.reason))) << text.reason.toStdString();
+    }
+}
+
+// A text whose reads fail from a byte on, as at a bad block of the disk, is
+// unreadable, never shown cut at that byte. A block past its end changes
+// nothing.
+TEST_F(AgreementViewTest, ATextWhoseReadFailsPartwayIsUnreadable)
+{
+    QByteArray content;
+    for (int i = 0; i < 200; ++i)
+        content += "Clause " + QByteArray::number(i) + " of the terms.\n";
+    const QString path = writeFile("eula.txt", content);
+    struct Case {
+        off64_t from;
+        AgreementView::Text::Status status;
+    };
+    for (const Case& c : {Case{0, AgreementView::Text::Unreadable}, Case{3000, AgreementView::Text::Unreadable},
+             Case{content.size() + 4096, AgreementView::Text::Read}}) {
+        SCOPED_TRACE(c.from);
+        ASSERT_GT(content.size(), 3000);
+        lumora::test::ReadFaults::failSystemReads(path.toStdString(), c.from, std::numeric_limits<off64_t>::max());
+        const AgreementView::Text text = AgreementView::readText(path);
+        lumora::test::ReadFaults::clear();
+        EXPECT_EQ(text.status, c.status);
+        if (c.status == AgreementView::Text::Unreadable) {
+            EXPECT_TRUE(text.text.isEmpty());
+            EXPECT_EQ(text.reason, QStringLiteral("Input/output error"));
+        } else {
+            EXPECT_EQ(text.text, QString::fromUtf8(content));
+        }
     }
 }
 

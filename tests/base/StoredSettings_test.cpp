@@ -4,6 +4,7 @@
 #include "base/StoredSettings.h"
 
 #include "LogCapture.h"
+#include "ReadFaults.h"
 #include "SettingsFolder.h"
 #include "UnwritableSettings.h"
 
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -92,6 +94,52 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsUnreadable,
         UnreadableCase{"LinkLoop", Unreadable::LinkLoop, "(Too many levels of symbolic links)"},
         UnreadableCase{"DanglingLink", Unreadable::DanglingLink, "(the link leads to nothing: "},
         UnreadableCase{"FileForFolder", Unreadable::FileForFolder, "(Not a directory)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file whose reads fail from a byte on, as at a bad block of the
+// disk: QSettings takes the part before it for the whole file, and a write
+// would drop the rest.
+struct CutReadCase {
+    const char* name;
+    off64_t from;
+};
+
+class StoredSettingsCutRead : public StoredSettingsTest, public ::testing::WithParamInterface<CutReadCase> {
+protected:
+    void TearDown() override { lumora::test::ReadFaults::clear(); }
+};
+
+TEST_P(StoredSettingsCutRead, IsUnreadableAndNeverWritten)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QByteArray content("[Recent]\n");
+    for (int i = 0; i < 100; ++i)
+        content += "key" + QByteArray::number(i).rightJustified(3, '0') + "=value of key " + QByteArray::number(i)
+            + '\n';
+    ASSERT_GT(content.size(), GetParam().from);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    lumora::test::ReadFaults::failSystemReads(
+        path.toStdString(), GetParam().from, std::numeric_limits<off64_t>::max());
+    {
+        StoredSettings settings;
+        EXPECT_FALSE(settings.readable());
+        EXPECT_FALSE(settings.value(QStringLiteral("Recent/key000")).has_value());
+        EXPECT_FALSE(settings.setValue(QStringLiteral("Recent/added"), 1));
+    }
+    lumora::test::ReadFaults::clear();
+    EXPECT_EQ(SettingsFolder::settingsFileState(path), content);
+    const auto lines = log.containing("cannot read the settings in ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines.front().message.find(" (Input/output error)"), std::string::npos) << lines.front().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsCutRead,
+    ::testing::Values(CutReadCase{"FirstRead", 0}, CutReadCase{"Partway", 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // QSettings also reads the organisation's file beside the application's and

@@ -1,5 +1,6 @@
 #include "platform/XdgAutoStartEntry.h"
 
+#include "ReadFaults.h"
 #include "TempDir.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -359,6 +361,24 @@ TEST_F(XdgAutoStartFolders, AnEntryThatCannotBeReadIsNeitherWrittenNorRemoved)
         EXPECT_EQ(bytesOf(user()), text);
         EXPECT_EQ(entry_.state(name_), State::Unknown);
     }
+}
+
+// An entry whose reads fail partway, as at a bad block of the disk, is not
+// taken for its first part: here the user turned it off in its last line.
+TEST_F(XdgAutoStartFolders, AnEntryWhoseReadFailsPartwayIsUnknownAndLeftAsItIs)
+{
+    const QByteArray first = head + QByteArray(4000, '#') + '\n';
+    const QByteArray text = first + "Hidden=true\n";
+    ASSERT_TRUE(writeBytes(user(), text));
+    lumora::test::ReadFaults::failSystemReads(
+        user().toStdString(), first.size(), std::numeric_limits<off64_t>::max());
+    const State state = entry_.state(name_);
+    const bool written = entry_.write(name_, QStringLiteral("/opt/app"), {});
+    lumora::test::ReadFaults::clear();
+    EXPECT_EQ(state, State::Unknown);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(bytesOf(user()), text);
+    EXPECT_EQ(entry_.state(name_), State::Off);
 }
 
 // An entry whose program systemd cannot start is read, so it is replaced

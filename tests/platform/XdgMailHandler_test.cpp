@@ -3,6 +3,7 @@
 #include "platform/XdgMailHandler.h"
 
 #include "LogCapture.h"
+#include "ReadFaults.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -190,6 +192,22 @@ TEST_F(XdgMailHandlerTest, AnEntryThatCannotBeReadIsTakenForABrowser)
     lumora::test::LogCapture log;
     EXPECT_TRUE(handler.isBrowser("locked.desktop"));
     EXPECT_EQ(log.count("Cannot read the desktop entry"), 1u);
+}
+
+// An entry whose reads fail partway, as at a bad block of the disk, is not
+// taken for its first part, which lacks the Categories of its last line.
+TEST_F(XdgMailHandlerTest, AnEntryWhoseReadFailsPartwayIsTakenForABrowser)
+{
+    const QByteArray first = "[Desktop Entry]\nType=Application\nName=X\n" + QByteArray(4000, '#') + '\n';
+    writeFile("data/applications/cut.desktop", first + "Categories=Office;Email;\n");
+    const QString path = folder("data/applications") + "/cut.desktop";
+    EXPECT_FALSE(handler.isBrowser("cut.desktop"));
+    lumora::test::ReadFaults::failSystemReads(path.toStdString(), first.size(), std::numeric_limits<off64_t>::max());
+    lumora::test::LogCapture log;
+    const bool browser = handler.isBrowser("cut.desktop");
+    lumora::test::ReadFaults::clear();
+    EXPECT_TRUE(browser);
+    EXPECT_EQ(log.count("Cannot read the desktop entry " + path.toStdString() + ": Input/output error"), 1u);
 }
 
 // An entry the session's key-file reader cannot load, or whose Categories
