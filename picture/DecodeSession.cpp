@@ -8,6 +8,7 @@
 #include "platform/HelperChannel.h"
 #include "platform/HelperSide.h"
 #include "platform/SharedMemory.h"
+#include "lumora/FileStamp.h"
 #include "lumora/Files.h"
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/lumheif/Codec.h"
@@ -728,34 +729,6 @@ void needsFontsFor(int fd, const QByteArray& bytes, const QString& picture)
     Base::readNumbersInC();
 }
 
-// What tells that a file was written: its size and times.
-struct FileStamp {
-    bool taken = false;
-    off_t size = 0;
-    timespec modified {};
-    timespec changed {};
-};
-
-FileStamp stampOf(int fd)
-{
-    struct stat status {};
-    FileStamp stamp;
-    if (::fstat(fd, &status) != 0)
-        return stamp;
-    stamp.taken = true;
-    stamp.size = status.st_size;
-    stamp.modified = status.st_mtim;
-    stamp.changed = status.st_ctim;
-    return stamp;
-}
-
-bool sameStamp(const FileStamp& a, const FileStamp& b)
-{
-    return a.taken && b.taken && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec
-        && a.modified.tv_nsec == b.modified.tv_nsec && a.changed.tv_sec == b.changed.tv_sec
-        && a.changed.tv_nsec == b.changed.tv_nsec;
-}
-
 } // namespace
 
 DecodeSession::DecodeSession(Platform::HelperChannel& channel)
@@ -811,7 +784,7 @@ bool DecodeSession::serve()
     }
     // A larger one is read again for the decode, which must read the file
     // its rules read: one written meanwhile is not decoded.
-    const FileStamp ruled = bytes.isNull() ? stampOf(picture.get()) : FileStamp();
+    const lumora::FileStamp ruled = bytes.isNull() ? lumora::FileStamp::of(picture.get()) : lumora::FileStamp();
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(bytes.isNull()
             ? ::fdopen(::dup(picture.get()), "rb")
             : ::fmemopen(bytes.data(), static_cast<size_t>(bytes.size()), "r"),
@@ -862,7 +835,7 @@ bool DecodeSession::serve()
         Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
             ? decodeHeif(file.get())
             : decodeQt(picture.get(), bytes, request, bound, given);
-        if (bytes.isNull() && !sameStamp(ruled, stampOf(picture.get()))) {
+        if (bytes.isNull() && !ruled.sameAs(lumora::FileStamp::of(picture.get()))) {
             frames = Frames();
             frames.failure = QStringLiteral("the file was written after its rules read it");
         }
