@@ -161,7 +161,8 @@ bool createFile(const fs::path& path)
     return createFile(path, ec);
 }
 
-boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut, struct stat* statusOut)
+boost::shared_ptr<FILE> openRegularFile(
+    const std::string& path, int* errorOut, struct stat* statusOut, int* descriptorOut)
 {
     const auto fail = [errorOut](int error) {
         if (errorOut)
@@ -187,6 +188,8 @@ boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut, 
     }
     if (statusOut)
         *statusOut = status;
+    if (descriptorOut)
+        *descriptorOut = fd;
     return boost::shared_ptr<FILE>(file, &fclose_);
 }
 

@@ -1,6 +1,7 @@
 #include "ReadFaults.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace lumora::test {
 
@@ -19,9 +21,14 @@ struct Fault {
     ino_t inode = 0;
     off64_t from = 0;
     off64_t to = 0;
+    off64_t rewriteAt = -1; // none
 };
 
 std::mutex faultMutex;
+// The rewrite still to be made, once.
+std::string rewritePath;
+std::string rewriteBytes;
+bool rewritePending = false;
 Fault fault;
 // Of positioned reads, with the errno they fail with.
 Fault positionedFault;
@@ -71,11 +78,34 @@ struct Stream {
     off64_t at;
     off64_t from;
     off64_t to;
+    off64_t rewriteAt;
 };
+
+// Writes the file over through a descriptor of its own, as another program would.
+void rewriteOnce()
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    if (!rewritePending)
+        return;
+    rewritePending = false;
+    const int fd = ::open(rewritePath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    std::size_t done = 0;
+    while (done < rewriteBytes.size()) {
+        const ssize_t wrote = ::write(fd, rewriteBytes.data() + done, rewriteBytes.size() - done);
+        if (wrote <= 0)
+            break;
+        done += static_cast<std::size_t>(wrote);
+    }
+    ::close(fd);
+}
 
 ssize_t readStream(void* cookie, char* buffer, size_t size)
 {
     auto* stream = static_cast<Stream*>(cookie);
+    if (stream->rewriteAt >= 0 && stream->at + static_cast<off64_t>(size) > stream->rewriteAt)
+        rewriteOnce();
     struct stat status {};
     if (::fstat(stream->fd, &status) != 0)
         return -1;
@@ -146,6 +176,18 @@ void ReadFaults::failPositionedReads(const std::string& path, off64_t from, off6
     positionedError = error;
 }
 
+void ReadFaults::rewriteOnRead(const std::string& path, off64_t at, const std::string& bytes)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return;
+    std::lock_guard<std::mutex> lock(faultMutex);
+    fault = Fault{true, status.st_dev, status.st_ino, 0, 0, at};
+    rewritePath = path;
+    rewriteBytes = bytes;
+    rewritePending = true;
+}
+
 void ReadFaults::clear()
 {
     std::lock_guard<std::mutex> lock(faultMutex);
@@ -153,6 +195,7 @@ void ReadFaults::clear()
     positionedFault = Fault();
     positionedError = EIO;
     systemFault = Fault();
+    rewritePending = false;
 }
 
 } // namespace lumora::test
@@ -167,7 +210,7 @@ extern "C" FILE* fdopen(int fd, const char* mode)
         return real(fd, mode);
     const cookie_io_functions_t functions{
         &lumora::test::readStream, nullptr, &lumora::test::seekStream, &lumora::test::closeStream};
-    auto* stream = new lumora::test::Stream{fd, 0, now.from, now.to};
+    auto* stream = new lumora::test::Stream{fd, 0, now.from, now.to, now.rewriteAt};
     FILE* file = ::fopencookie(stream, mode, functions);
     if (!file)
         delete stream;

@@ -5,6 +5,7 @@
 #include "XRefStreamCheck.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/FileStamp.h"
 #include "lumora/Files.h"
 #include "lumora/docshrink/BoundedPipeline.h"
 #include "lumora/image/DecodeLimit.h"
@@ -277,9 +278,12 @@ int Docshrink::openInput()
     // Opening does not wait for a writer of a pipe; anything but a regular
     // file is refused before it is read.
     struct stat status {};
-    input = openRegularFile(inputPath, nullptr, &status);
+    input = openRegularFile(inputPath, nullptr, &status, &inputDescriptor);
     if (!input)
         return 3;
+    // qpdf reads the file as it needs its parts, up to the writing of the
+    // result: its size and times now tell whether it was written meanwhile.
+    inputStamp = FileStamp::of(status);
     if (inputBytes)
         *inputBytes = static_cast<int64_t>(status.st_size);
     struct stat result {};
@@ -892,6 +896,12 @@ int Docshrink::finish()
     // The writer reads the data again.
     if (source->readError() != 0)
         return 3;
+    // Parts read before and after a write of the input are of no one document.
+    if (!inputStamp.sameAs(FileStamp::of(inputDescriptor))) {
+        globalLogger().log(
+            severity_level::error, logChannel, "the input was written while it was read, not compressed: ", inputPath);
+        return 3;
+    }
     if (!writer->commit())
         return 1;
     if (writtenFile)

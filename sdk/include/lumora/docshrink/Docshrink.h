@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumora/AtomicFile.h"
+#include "lumora/FileStamp.h"
 #include "lumora/WrittenFile.h"
 #include "lumora/docshrink/ImageInfo.h"
 #include "lumora/image/Image.h"
@@ -39,8 +40,8 @@ public:
     Docshrink(const Docshrink&) = delete;
     Docshrink& operator=(const Docshrink&) = delete;
 
-    // 0 success, 1 copy failed, 2 writer not started, 3 input not opened
-    // or a read of it failed, 4 no parser.
+    // 0 success, 1 copy failed, 2 writer not started, 3 input not opened,
+    // a read of it failed or it was written while it was read, 4 no parser.
     int run();
 
     // Three bytes of RGB for every four of CMYK.
@@ -80,7 +81,9 @@ private:
     int finish();
 
     boost::shared_ptr<FILE> input; // outlives the parser that reads it
+    int inputDescriptor = -1; // the descriptor input reads; input closes it
     std::shared_ptr<CheckedFileInput> source; // qpdf's reader of input
+    FileStamp inputStamp; // input as it was opened
     std::unique_ptr<QPDF> parser;
     std::unique_ptr<AtomicFile> writer;
     int64_t quality;
