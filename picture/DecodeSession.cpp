@@ -2,6 +2,7 @@
 
 #include "base/NumbersInC.h"
 #include "picture/DecodeProtocol.h"
+#include "picture/JpegCut.h"
 #include "picture/JpegEnding.h"
 #include "picture/PictureBound.h"
 #include "picture/PictureDecoder.h"
@@ -82,29 +83,11 @@ using namespace DecodeProtocol;
 // The last thing a reader warned of in this decode.
 std::mutex readerWordsMutex;
 QString readerWords;
-// Whether libjpeg warned that its data ended before its scan did.
-bool readerDataEnded = false;
 
 QString takeReaderWords()
 {
     std::lock_guard<std::mutex> lock(readerWordsMutex);
     return std::exchange(readerWords, QString());
-}
-
-bool takeReaderDataEnded()
-{
-    std::lock_guard<std::mutex> lock(readerWordsMutex);
-    return std::exchange(readerDataEnded, false);
-}
-
-// libjpeg's warning, as Qt's JPEG reader passes it on, of a scan whose data
-// ends at a marker, which it finishes with grey rows: Qt's reader ends a
-// file with a marker of its own. A marker met early within a whole file
-// (a damaged restart interval) says the same, and any other reader may
-// quote the words: it tells only of a JPEG whose file ends in its last scan.
-bool saysDataEnded(const QString& message)
-{
-    return message == QLatin1String("Corrupt JPEG data: premature end of data segment");
 }
 
 // Why a picture read partway is not decoded: the system's text of the read
@@ -369,7 +352,6 @@ Frames readFrames(ViewModel::PictureFile& device, int fd, const QByteArray& byte
         return frames;
     }
     takeReaderWords();
-    takeReaderDataEnded();
     QImageReader reader;
     device.readWith(reader);
     reader.setAutoTransform(request.autoTransform);
@@ -581,10 +563,9 @@ bool bmpEndsEarly(QIODevice& device)
 
 // Whether the frames kept end before their pictures do, as the file's
 // blocks show (and, for a JPEG that ends in its last scan, as libjpeg
-// said); failure tells why that cannot be known.
+// decodes it); failure tells why that cannot be known.
 bool framesCut(const Frames& frames, int fd, const QByteArray& bytes, const QString& name, QString& failure)
 {
-    const bool dataEnded = takeReaderDataEnded();
     if (frames.images.isEmpty() || (frames.format != "gif" && frames.format != "bmp" && frames.format != "jpeg"))
         return false;
     ViewModel::PictureFile file;
@@ -602,9 +583,21 @@ bool framesCut(const Frames& frames, int fd, const QByteArray& bytes, const QStr
         switch (JpegEnding::read(file.device())) {
         case JpegEnding::Ending::Whole:
             break;
-        case JpegEnding::Ending::InLastScan:
-            cut = dataEnded;
+        case JpegEnding::Ending::InLastScan: {
+            QString error;
+            switch (JpegCut::read(file.device(), error)) {
+            case JpegCut::Verdict::Whole:
+                break;
+            case JpegCut::Verdict::Cut:
+                cut = true;
+                break;
+            case JpegCut::Verdict::Unknown:
+                if (file.readError().isEmpty())
+                    failure = QStringLiteral("libjpeg cannot read the file's last scan: %1").arg(error);
+                break;
+            }
             break;
+        }
         case JpegEnding::Ending::Early:
             cut = true;
             break;
@@ -625,8 +618,6 @@ Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const V
     Platform::OwnedFd& given)
 {
     ViewModel::PictureFile device;
-    // Only this read's warnings count.
-    takeReaderDataEnded();
     Frames frames = readFrames(device, fd, bytes, request, bound, given);
     // Qt's readers give what they read before a failed read as the picture
     // (its JPEG reader greys the rest).
@@ -742,8 +733,6 @@ void DecodeSession::readerSaid(const QString& message)
 {
     std::lock_guard<std::mutex> lock(readerWordsMutex);
     readerWords = message.left(DecodeProtocol::maxLogText);
-    if (saysDataEnded(message))
-        readerDataEnded = true;
 }
 
 QSize DecodeSession::scaledSize(const QSize& picture, const QSize& target, bool cover)

@@ -122,8 +122,9 @@ QByteArray gif(const QImage& picture, int frames = 1, bool trailer = true)
 }
 
 // A sequential JPEG of the picture written with libjpeg: with a restart
-// marker after every row of blocks, or with a scan for each component.
-enum class Written { Restarts, ScanEachComponent };
+// marker after every row of blocks, with a scan for each component, or
+// arithmetic coded.
+enum class Written { Restarts, ScanEachComponent, Arithmetic };
 
 QByteArray libjpegEncoded(const QImage& picture, Written written)
 {
@@ -143,6 +144,8 @@ QByteArray libjpegEncoded(const QImage& picture, Written written)
     jpeg_scan_info scans[3] {};
     if (written == Written::Restarts) {
         info.restart_in_rows = 1;
+    } else if (written == Written::Arithmetic) {
+        info.arith_code = TRUE;
     } else {
         for (int component = 0; component < 3; ++component) {
             scans[component].comps_in_scan = 1;
@@ -175,6 +178,17 @@ QVector<int> markers(const QByteArray& jpeg, unsigned char code, unsigned char l
             found.append(at);
     }
     return found;
+}
+
+// The JPEG with a stray zero byte before its frame header: libjpeg skips
+// it, and its warning of extraneous bytes is the first of the decode.
+QByteArray strayByteBeforeFrame(const QByteArray& jpeg)
+{
+    const QVector<int> frames = markers(jpeg, 0xc0);
+    EXPECT_EQ(frames.size(), 1);
+    QByteArray stray = jpeg;
+    stray.insert(frames.value(0), '\0');
+    return stray;
 }
 
 QByteArray firstPart(const QByteArray& bytes, int numerator, int denominator)
@@ -369,6 +383,65 @@ TEST_F(CutPicture, PictureDecodesOnlyWhenItsFileHoldsItAll)
     }
 }
 
+// A JPEG cut within its last scan gives no picture though libjpeg does not
+// warn that its data ended: it warned of something else first, it never
+// warns for arithmetic coding. The same pictures whole, or with zeros in
+// place of their end marker, decode; so does the Huffman coded one without
+// its end marker (an arithmetic coded one may need the zero bytes its
+// encoder left out: no file tells them from a cut).
+TEST_F(CutPicture, JpegCutInItsLastScanGivesNoPictureWithoutLibjpegsWarning)
+{
+    const QImage picture = photo(600, 400);
+    const struct {
+        const char* name;
+        QByteArray whole;
+        bool keptWithoutEnd;
+    } jpegs[] = {
+        {"stray byte before its frame", strayByteBeforeFrame(encoded(picture, "JPEG")), true},
+        {"arithmetic coded", libjpegEncoded(picture, Written::Arithmetic), false},
+    };
+    for (const auto& jpeg : jpegs) {
+        SCOPED_TRACE(jpeg.name);
+        ASSERT_TRUE(jpeg.whole.endsWith("\xff\xd9"));
+        const QByteArray withoutEnd = jpeg.whole.left(jpeg.whole.size() - 2);
+        QVector<QByteArray> kept = {jpeg.whole, withoutEnd + QByteArray(64, '\0')};
+        if (jpeg.keptWithoutEnd)
+            kept.append(withoutEnd);
+        for (const QByteArray& bytes : kept) {
+            SCOPED_TRACE(bytes.size());
+            const DecodeResult result = decode(bytes, QStringLiteral("kept.jpg"));
+            ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+            ASSERT_EQ(result.frames.size(), 1);
+            QImageReader reader(path_);
+            EXPECT_EQ(result.frames.front(), reader.read());
+        }
+        for (const int tenths : {6, 9}) {
+            SCOPED_TRACE(tenths);
+            expectEndsEarly(decode(firstPart(jpeg.whole, tenths, 10), QStringLiteral("cut.jpg")));
+        }
+        // The last byte of its data gone.
+        expectEndsEarly(decode(withoutEnd.left(withoutEnd.size() - 1), QStringLiteral("short.jpg")));
+    }
+}
+
+// Nor does a cut JPEG depend on Qt passing libjpeg's warning on: the
+// user's logging rules may silence it.
+TEST_F(CutPicture, JpegCutInItsLastScanGivesNoPictureWithQtsWarningsOff)
+{
+    const QByteArray saved = qgetenv("QT_LOGGING_RULES");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_LOGGING_RULES");
+    // Set before the first decode starts the decoder.
+    qputenv("QT_LOGGING_RULES", "*.warning=false");
+    const QByteArray jpeg = encoded(photo(600, 400), "JPEG");
+    expectEndsEarly(decode(firstPart(jpeg, 6, 10), QStringLiteral("cut.jpg")));
+    const DecodeResult withoutEnd = decode(jpeg.left(jpeg.size() - 2), QStringLiteral("kept.jpg"));
+    EXPECT_EQ(withoutEnd.outcome, Outcome::Decoded) << withoutEnd.message.toStdString();
+    if (wasSet)
+        qputenv("QT_LOGGING_RULES", saved);
+    else
+        qunsetenv("QT_LOGGING_RULES");
+}
+
 // A progressive JPEG cut between its scans reads as the scans before, a
 // blurred picture without a word from libjpeg: it ends early too, cut
 // before the tables of a later scan or between them and its scan.
@@ -420,7 +493,8 @@ TEST_F(CutPicture, JpegCutBeforeAComponentsScanGivesNoPicture)
 
 // A whole JPEG whose restart interval lost bytes is damaged, not cut:
 // libjpeg warns of data that ended early, greys that interval and goes on
-// at the next restart marker. It decodes as Qt's reader reads it.
+// at the next restart marker. It decodes as Qt's reader reads it, without
+// its end marker too; cut within a later interval, it gives no picture.
 TEST_F(CutPicture, WholeJpegWithADamagedRestartIntervalDecodes)
 {
     const QByteArray jpeg = libjpegEncoded(photo(240, 160), Written::Restarts);
@@ -437,11 +511,16 @@ TEST_F(CutPicture, WholeJpegWithADamagedRestartIntervalDecodes)
     ASSERT_TRUE(damaged.endsWith("\xff\xd9"));
     ASSERT_EQ(markers(damaged, 0xd0, 0xd7).size(), restarts.size());
 
-    const DecodeResult result = decode(damaged, QStringLiteral("damaged.jpg"));
-    ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
-    ASSERT_EQ(result.frames.size(), 1);
-    QImageReader reader(path_);
-    EXPECT_EQ(result.frames.front(), reader.read());
+    for (const QByteArray& bytes : {damaged, damaged.left(damaged.size() - 2)}) {
+        SCOPED_TRACE(bytes.size());
+        const DecodeResult result = decode(bytes, QStringLiteral("damaged.jpg"));
+        ASSERT_EQ(result.outcome, Outcome::Decoded) << result.message.toStdString();
+        ASSERT_EQ(result.frames.size(), 1);
+        QImageReader reader(path_);
+        EXPECT_EQ(result.frames.front(), reader.read());
+    }
+    const int lastRestart = markers(damaged, 0xd0, 0xd7).last();
+    expectEndsEarly(decode(damaged.left(lastRestart - 5), QStringLiteral("damaged.jpg")));
 }
 
 // Only a JPEG's own blocks tell that it is cut: an SVG whose reader warns
