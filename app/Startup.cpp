@@ -3,8 +3,15 @@
 #include "app/IdentityValues.h"
 
 #include "lumora/ExceptionCapturingExecutor.h"
+#include "softwareupdate/ProgramVersion.h"
+
+#define VEXA_PIXSHRINK_VERSION "1.5.0.0280"
 
 namespace VexaPixshrink {
+
+// The version as an installer reads it from the installed program file.
+extern const char programVersionMarker[];
+__attribute__((used)) const char programVersionMarker[] = LUMORA_PROGRAM_VERSION_MARKER(VEXA_PIXSHRINK_VERSION);
 
 const char* const userAgent = "Mozilla/5.0 (Windows NT 6.3; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
                               "Chrome/33.0.1750.117 Safari/537.36";
@@ -15,7 +22,7 @@ AppUtils::ApplicationInfo applicationInfo()
     AppUtils::ApplicationInfo info;
     info.organization = QString::fromLatin1(IdentityValues::organizationDomain);
     info.displayName = QStringLiteral("Vexa Pixshrink");
-    info.version = QStringLiteral("1.5.0.0280");
+    info.version = QStringLiteral(VEXA_PIXSHRINK_VERSION);
     info.productId = QString::fromLatin1(IdentityValues::productId);
     info.shortName = QStringLiteral("pixshrink");
     info.camelCaseId = QStringLiteral("vexaPixshrink");

@@ -3,6 +3,7 @@
 #include "base/CaughtException.h"
 
 #include "softwareupdate/Manager.h"
+#include "softwareupdate/ProgramVersion.h"
 #include "softwareupdate/RollbackCopy.h"
 #include "softwareupdate/TreeRemoval.h"
 #include "softwareupdate/UninstallRecord.h"
@@ -63,30 +64,62 @@ QString stagedEntry(const QString& source, const QString& updateFolder)
     return folder + QLatin1Char('/') + from.mid(folder.size() + 1).section(QLatin1Char('/'), 0, 0);
 }
 
-// Whether the update may replace what is installed now: only a version newer
-// than the one recorded for the installation, and nothing over a version that
-// cannot be read. Otherwise one line says why.
+// The version the update would replace: the one the program in the
+// installation folder carries, else the record's when the record is of that
+// folder. Nothing is installed over a version that cannot be read; with no
+// version at all, the installation is taken for an older release. One line
+// says why whenever the update is not installed or the version is not known.
 bool replacesOlder(const Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
-    const QString& version, Base::Logger<SoftwareUpdateChannel, Installer>& logger)
+    const QString& version, const QString& destination, const QString& programFileName,
+    Base::Logger<SoftwareUpdateChannel, Installer>& logger)
 {
-    const UninstallRecord::InstalledVersion installed = UninstallRecord::installedVersion(store, upgradeCode, appName);
-    switch (installed.state) {
-    case UninstallRecord::InstalledVersion::NotRegistered:
-        return true;
-    case UninstallRecord::InstalledVersion::Recorded:
-        if (Base::Version::isLess(installed.version, version))
+    const auto refuse = [&](const QString& reason) {
+        logger.error(QStringLiteral("not installed over version %1: the installed version cannot be read: %2")
+                         .arg(version, reason)
+                         .toStdString());
+        return false;
+    };
+    const auto compare = [&](const QString& installed) {
+        if (Base::Version::isLess(installed, version))
             return true;
         logger.warning(QStringLiteral("not installed: version %1 is not newer than the installed version %2")
-                           .arg(version, installed.version)
+                           .arg(version, installed)
                            .toStdString());
         return false;
-    case UninstallRecord::InstalledVersion::Unknown:
+    };
+    const QFileInfo folder(destination);
+    const QString resolved = folder.canonicalFilePath().isEmpty() ? folder.absoluteFilePath()
+                                                                  : folder.canonicalFilePath();
+    const ProgramVersion::Result program = ProgramVersion::read(QDir(resolved).filePath(programFileName));
+    switch (program.state) {
+    case ProgramVersion::Result::Found:
+        return compare(program.version);
+    case ProgramVersion::Result::Unknown:
+        return refuse(program.reason);
+    case ProgramVersion::Result::Absent:
         break;
     }
-    logger.error(QStringLiteral("not installed over version %1: the installed version cannot be read: %2")
-                     .arg(version, installed.reason)
-                     .toStdString());
-    return false;
+    const UninstallRecord::InstalledVersion installed = UninstallRecord::installedVersion(store, upgradeCode, appName);
+    switch (installed.state) {
+    case UninstallRecord::InstalledVersion::Unknown:
+        return refuse(installed.reason);
+    case UninstallRecord::InstalledVersion::Recorded:
+        if (UninstallRecord::namesFolder(installed.location, destination))
+            return compare(installed.version);
+        logger.warning(QStringLiteral("the installed version is not known: %1, and the uninstall record is of %2; "
+                                      "installing over it")
+                           .arg(program.reason, installed.location.isEmpty() ? QStringLiteral("no folder")
+                                                                             : installed.location)
+                           .toStdString());
+        return true;
+    case UninstallRecord::InstalledVersion::NotRegistered:
+        break;
+    }
+    logger.warning(QStringLiteral("the installed version is not known: %1, and nothing is registered; installing "
+                                  "over it")
+                       .arg(program.reason)
+                       .toStdString());
+    return true;
 }
 
 } // namespace
@@ -166,9 +199,10 @@ void Installer::install()
     const QString upgradeCode = upgradeCode_;
     const QString appName = QCoreApplication::applicationName();
     const QString version = QCoreApplication::applicationVersion();
+    const QString program = programFileName();
 
     copy_ = QtConcurrent::run(QThreadPool::globalInstance(),
-        [state, logger, source, destination, staged, store, upgradeCode, appName, version]() mutable {
+        [state, logger, source, destination, staged, store, upgradeCode, appName, version, program]() mutable {
         // Nothing thrown leaves the pool's thread: the copy fails.
         try {
             {
@@ -180,7 +214,7 @@ void Installer::install()
             }
             // What is installed now, right before it is replaced: the user may
             // have installed a newer release since this update was staged.
-            if (!replacesOlder(*store, upgradeCode, appName, version, logger)) {
+            if (!replacesOlder(*store, upgradeCode, appName, version, destination, program, logger)) {
                 if (!staged.isEmpty() && !TreeRemoval::remove(staged))
                     logger.warning("the update could not be removed: ", staged.toStdString());
                 state->refused = true;

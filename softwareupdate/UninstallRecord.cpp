@@ -5,6 +5,7 @@
 #include "base/Version.h"
 #include "platform/UninstallRecordStore.h"
 
+#include <QFileInfo>
 #include <QUuid>
 #include <QVariantMap>
 
@@ -16,6 +17,7 @@ namespace {
 
 const QString upgradeCodesGroup = QStringLiteral("Installer/UpgradeCodes");
 const QString uninstallGroup = QStringLiteral("Uninstall");
+const QString installLocationKey = QStringLiteral("InstallLocation");
 
 } // namespace
 
@@ -173,8 +175,17 @@ UninstallRecord::InstalledVersion UninstallRecord::installedVersion(
     }
     installed.state = InstalledVersion::Recorded;
     installed.version = version;
+    installed.location = store.value(record + installLocationKey).toString();
     installed.reason.clear();
     return installed;
+}
+
+bool UninstallRecord::namesFolder(const QString& location, const QString& folder)
+{
+    if (location.isEmpty() || folder.isEmpty())
+        return false;
+    const QString recorded = QFileInfo(location).canonicalFilePath();
+    return !recorded.isEmpty() && recorded == QFileInfo(folder).canonicalFilePath();
 }
 
 void UninstallRecord::create(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
@@ -207,7 +218,7 @@ void UninstallRecord::create(Platform::UninstallRecordStore& store, const QStrin
     values.insert(upgradeCodesGroup + QLatin1Char('/') + packedGuid(upgradeDigits) + QLatin1Char('/')
                 + packedGuid(productDigits),
         QString());
-    values.insert(record + QStringLiteral("InstallLocation"), folder);
+    values.insert(record + installLocationKey, folder);
     if (!store.write(values)) {
         logger.warning("Uninstall record could not be written");
         return;
@@ -220,9 +231,46 @@ void UninstallRecord::create(Platform::UninstallRecordStore& store, const QStrin
 void UninstallRecord::registerInstallation(Platform::UninstallRecordStore& store, const QString& upgradeCode,
     const QString& appName, const QString& version, const QString& folder, Logger& logger)
 {
-    if (installedVersion(store, upgradeCode, appName).state != InstalledVersion::NotRegistered)
+    const InstalledVersion installed = installedVersion(store, upgradeCode, appName);
+    switch (installed.state) {
+    case InstalledVersion::NotRegistered:
+        create(store, upgradeCode, appName, version, folder, logger);
         return;
-    create(store, upgradeCode, appName, version, folder, logger);
+    case InstalledVersion::Unknown:
+        return;
+    case InstalledVersion::Recorded:
+        break;
+    }
+    // A record of another folder (a moved installation) or of an older
+    // version would be read for this one; a newer version stays.
+    if (Base::Version::isLess(version, installed.version)
+        || (!Base::Version::isLess(installed.version, version) && namesFolder(installed.location, folder)))
+        return;
+    quint32 major = 0;
+    quint32 minor = 0;
+    QString warning;
+    if (!versionParts(version, major, minor, warning)) {
+        logger.warning(warning.toStdString());
+        return;
+    }
+    if (!Base::Version::isReadable(version)) {
+        logger.warning(QStringLiteral("Failed to extract the version from ").append(version).toStdString());
+        return;
+    }
+    QString record;
+    if (findRecord(store, upgradeCode, record, warning) != Lookup::Found) {
+        logger.warning(warning.toStdString());
+        return;
+    }
+    QVariantMap values = versionValues(record, appName, version, major, minor);
+    values.insert(record + installLocationKey, folder);
+    if (!store.write(values)) {
+        logger.warning("Uninstall record could not be written");
+        return;
+    }
+    logger.info(QStringLiteral("Uninstall record refreshed: DisplayName='%1' DisplayVersion=%2 InstallLocation=%3")
+                    .arg(appName, version, folder)
+                    .toStdString());
 }
 
 void UninstallRecord::update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,
@@ -256,7 +304,10 @@ void UninstallRecord::update(Platform::UninstallRecordStore& store, const QStrin
         logger.warning(warning.toStdString());
         return;
     }
-    const QVariantMap values = versionValues(record, appName, version, major, minor);
+    QVariantMap values = versionValues(record, appName, version, major, minor);
+    // The record then tells the next update what its folder holds.
+    if (!namesFolder(store.value(record + installLocationKey).toString(), folder))
+        values.insert(record + installLocationKey, folder);
     // A refused write does not fail the installation; it is only reported.
     if (!store.write(values)) {
         logger.warning("Registry version info could not be written");

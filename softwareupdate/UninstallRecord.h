@@ -42,26 +42,35 @@ public:
     // "DisplayVersion" is not one of two to four parts that
     // Base::Version::isLess reads whole (Base::Version::isReadable);
     // NotRegistered only when the records can be read and hold nothing under
-    // the upgrade code.
+    // the upgrade code. A recorded version comes with the record's
+    // "InstallLocation".
     struct InstalledVersion {
         enum State { Unknown, NotRegistered, Recorded };
         State state = Unknown;
         QString version;
+        QString location;
         QString reason;
     };
     static InstalledVersion installedVersion(
         const Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName);
 
+    // Whether a record's "InstallLocation" is the folder, both resolved as
+    // the installer's copy resolves its destination; false when either does
+    // not resolve.
+    static bool namesFolder(const QString& location, const QString& folder);
+
     // Registers the installation as its installer would have: under the
     // upgrade code one product, whose record holds the name, the version
-    // values and the folder ("InstallLocation"). Only where the records can be
-    // read and nothing is registered under the upgrade code; a record that is
-    // there, or that cannot be told, is left as it is.
+    // values and the folder ("InstallLocation"). Where the records can be
+    // read and nothing is registered under the upgrade code, or the record
+    // names another folder or an older version; a record of a newer version,
+    // or one that cannot be told, is left as it is.
     static void registerInstallation(Platform::UninstallRecordStore& store, const QString& upgradeCode,
         const QString& appName, const QString& version, const QString& folder, Logger& logger);
 
     // Refreshes the name and the version values of the product registered
-    // under the upgrade code; with nothing registered under it, registers the
+    // under the upgrade code, and its "InstallLocation" when that names
+    // another folder; with nothing registered under it, registers the
     // installation in the folder. Every problem is a warning that ends the
     // update; nothing fails.
     static void update(Platform::UninstallRecordStore& store, const QString& upgradeCode, const QString& appName,

@@ -1,7 +1,8 @@
 # Installs the application component into a scratch prefix and checks that the
 # program lies in a folder named after the product id under the product id's
 # name, with the crash handler, the picture decoder and the agreement text beside it, as they lie
-# beside the built program in the build folder.
+# beside the built program in the build folder, and that the program carries
+# its version marker.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DAPP_DIR=<relative folder> -DPRODUCT_ID=<id>
 #         -DBUILT_PROGRAM=<file> -P InstallCheck.cmake
 get_filename_component(built_dir "${BUILT_PROGRAM}" DIRECTORY)
@@ -34,6 +35,13 @@ file(SHA256 "${BUILT_PROGRAM}" built_hash)
 file(SHA256 "${PREFIX}/${APP_DIR}/${PRODUCT_ID}" installed_hash)
 if(NOT built_hash STREQUAL installed_hash)
   message(FATAL_ERROR "the installed ${PRODUCT_ID} is not the built program")
+endif()
+# An installer of a later update reads the installed program's version from
+# its marker without running it.
+file(STRINGS "${PREFIX}/${APP_DIR}/${PRODUCT_ID}" markers REGEX "^@lumora-program-version [0-9]+(\\.[0-9]+)+@$")
+list(LENGTH markers marker_count)
+if(NOT marker_count EQUAL 1)
+  message(FATAL_ERROR "the installed ${PRODUCT_ID} carries ${marker_count} version markers, not one: \"${markers}\"")
 endif()
 execute_process(COMMAND test -x "${PREFIX}/${APP_DIR}/${PRODUCT_ID}" RESULT_VARIABLE not_executable)
 if(NOT not_executable EQUAL 0)

@@ -2,6 +2,7 @@
 // installer, the installation is a temporary folder.
 #include "softwareupdate/Installer.h"
 #include "softwareupdate/Manager.h"
+#include "softwareupdate/ProgramVersion.h"
 #include "softwareupdate/RollbackCopy.h"
 #include "softwareupdate/UninstallRecord.h"
 
@@ -370,18 +371,26 @@ QString stageInUpdateFolder(const QString& source)
 
 const QString recordedProduct = QStringLiteral("Uninstall/{01234567-89AB-CDEF-0123-456789ABCDEF}/");
 
-// The uninstall record of the installed product with this version; nothing
-// registered for an empty version.
-void writeUninstallRecord(const QString& path, const QString& displayVersion)
+// The uninstall record of the product installed in the folder with this
+// version; no "InstallLocation" for an empty folder.
+void writeUninstallRecord(const QString& path, const QString& displayVersion, const QString& folder)
 {
     QSettings record(path, QSettings::IniFormat);
     record.setValue("Installer/UpgradeCodes/B3C2D1F6E5A406F4B8A7C9D0E1F2A3B4/76543210BA98FEDC1032547698BADCFE", "");
     record.setValue(recordedProduct + "DisplayName", "UpdateTest");
     record.setValue(recordedProduct + "DisplayVersion", displayVersion);
+    if (!folder.isEmpty())
+        record.setValue(recordedProduct + "InstallLocation", folder);
+}
+
+// A program file's text carrying this version, as a build embeds it.
+QByteArray carrying(const QByteArray& version)
+{
+    return "#!/bin/sh\n# program" + QByteArray(LUMORA_PROGRAM_VERSION_START) + version + "@\n# end\n";
 }
 
 // The update replaces only an installation older than itself, as its record
-// tells at the moment of the copy: a release installed by hand since the
+// tells at the moment of the copy (its program carrying no version): a release installed by hand since the
 // update was staged stays, and so does one whose version cannot be read. The
 // staged update is then removed.
 TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
@@ -430,7 +439,7 @@ TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
         if (!row.recordText.isEmpty())
             lumora::test::writeTextFile(records, row.recordText);
         else if (!row.recorded.isNull())
-            writeUninstallRecord(records, row.recorded);
+            writeUninstallRecord(records, row.recorded, folders.destination);
         QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
         const QString staged = stageInUpdateFolder(folders.source);
         auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
@@ -452,6 +461,100 @@ TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
         EXPECT_EQ(installerLines("starting"), 0u);
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
         EXPECT_TRUE(launcher->launches.isEmpty());
+    }
+}
+
+// The check reads the version of what the copy replaces: the version the
+// program in the installation folder carries, else the record's only when the
+// record is of that folder. A record of another folder (a moved installation)
+// or a release copied in by hand and never started does not decide.
+TEST_F(InstallerTest, TheCheckReadsTheVersionOfTheProgramItReplaces)
+{
+    const QString records = QString::fromStdString((settings.dir / "UninstallRecords.ini").string());
+    const QString program = folders.destination + "/vexapixshrink";
+    const QString elsewhere = QString::fromStdString((folders.dir / "moved from").string());
+    const QString link = QString::fromStdString((folders.dir / "link to the installation").string());
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(folders.destination, link));
+    const std::string refused = "not installed over version 1.6.0.0001: the installed version cannot be read: ";
+    const struct {
+        const char* name;
+        QString recorded; // the record's "DisplayVersion"; null: no record
+        QString location; // its "InstallLocation"
+        QByteArray programText; // the installed program; null: as the fixture has it, without a version
+        bool notAFile; // a folder in the program's place
+        bool replaced;
+        std::string line;
+    } cases[] = {
+        { "a newer release copied in by hand, never started", "1.5.0.0280", folders.destination,
+            carrying("1.7.0.0001"), false, false,
+            "not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001" },
+        { "an older release copied over a newer registered one", "1.7.0.0001", folders.destination,
+            carrying("1.5.0.0280"), false, true, "" },
+        { "moved, the record's folder holds a newer release", "1.7.0.0001", elsewhere, {}, false, true,
+            "the installed version is not known: " + program.toStdString()
+                + " carries no version, and the uninstall record is of " + elsewhere.toStdString()
+                + "; installing over it" },
+        { "moved, a newer release here", "1.5.0.0280", elsewhere, carrying("1.7.0.0001"), false, false,
+            "not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001" },
+        { "a record without a folder", "1.7.0.0001", "", {}, false, true,
+            "the installed version is not known: " + program.toStdString()
+                + " carries no version, and the uninstall record is of no folder; installing over it" },
+        { "the record names the installation through a link", "1.7.0.0001", link, {}, false, false,
+            "not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001" },
+        { "nothing registered, no version here", {}, "", {}, false, true,
+            "the installed version is not known: " + program.toStdString()
+                + " carries no version, and nothing is registered; installing over it" },
+        { "nothing registered, a newer release here", {}, "", carrying("1.7.0.0001"), false, false,
+            "not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001" },
+        { "a folder in the program's place", "1.5.0.0280", folders.destination, {}, true, false,
+            refused + program.toStdString() + " is not a file" },
+        { "a version that does not read", "1.5.0.0280", folders.destination, carrying("1.7.beta"), false, false,
+            refused + "Failed to extract the version from 1.7.beta" },
+        { "two versions", "1.5.0.0280", folders.destination,
+            carrying("1.5.0.0280") + carrying("1.7.0.0001"), false, false,
+            refused + program.toStdString() + " carries more than one version" },
+    };
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
+    const QString pristine = QString::fromStdString((folders.dir / "pristine").string());
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, pristine));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        capture.clear();
+        ASSERT_TRUE(QDir(folders.destination).removeRecursively());
+        ASSERT_TRUE(QDir(before).removeRecursively());
+        ASSERT_TRUE(lumora::test::copyTree(pristine, folders.destination));
+        if (row.notAFile) {
+            ASSERT_TRUE(QFile::remove(program) && QDir().mkpath(program + "/inside"));
+        } else if (!row.programText.isNull()) {
+            lumora::test::writeTextFile(program, row.programText, lumora::test::executable);
+        }
+        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+        QFile::remove(records);
+        if (!row.recorded.isNull())
+            writeUninstallRecord(records, row.recorded, row.location);
+        QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
+        const QString staged = stageInUpdateFolder(folders.source);
+        auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+        installer->setSource(staged, QStringLiteral("vexapixshrink"));
+        SignalCounter completed(installer.get(), &Installer::completed);
+        QList<Installer::Error> failures;
+        QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+        installUntilQuit(*installer);
+        installer.reset();
+        if (!row.line.empty()) {
+            EXPECT_EQ(installerLines(row.line), 1u);
+        }
+        if (row.replaced) {
+            EXPECT_EQ(completed.count, 1);
+            EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+            continue;
+        }
+        EXPECT_EQ(completed.count, 0);
+        EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+        expectAsBefore(before);
+        EXPECT_EQ(installerLines("starting"), 0u);
     }
 }
 
@@ -491,7 +594,7 @@ TEST_F(InstallerTest, ANewerInstallationThatRegisteredItselfIsNotReplaced)
 TEST_F(InstallerTest, AnUpdateNotInstalledRelaunchesTheInstalledProgramWhenAsked)
 {
     const QString records = QString::fromStdString((settings.dir / "UninstallRecords.ini").string());
-    writeUninstallRecord(records, "1.7.0.0001");
+    writeUninstallRecord(records, "1.7.0.0001", folders.destination);
     QCoreApplication::setApplicationVersion("1.6.0.0001");
     const QString staged = stageInUpdateFolder(folders.source);
     auto installer = makeInstaller({ "--suinstall=" + folders.destination });

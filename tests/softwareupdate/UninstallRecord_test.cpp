@@ -83,14 +83,16 @@ TEST(UninstallRecord, VersionPartsAndValue)
 
 // The INI layout the store keeps: sections per first key part, "%7B"/"%7D"
 // for the braces.
-std::string seededIni(
-    const std::string& upgradeKeys, const std::string& displayName, const std::string& displayVersion = "1.4.0.0100")
+std::string seededIni(const std::string& upgradeKeys, const std::string& displayName,
+    const std::string& displayVersion = "1.4.0.0100", const std::string& installLocation = "")
 {
     std::string text = "[Installer]\n" + upgradeKeys + "\n[Uninstall]\n";
     const std::string product = "%7B01234567-89AB-CDEF-0123-456789ABCDEF%7D";
     if (!displayName.empty())
         text += product + "\\DisplayName=" + displayName + "\n";
     text += product + "\\DisplayVersion=" + displayVersion + "\n" + product + "\\Publisher=Vexa\n";
+    if (!installLocation.empty())
+        text += product + "\\InstallLocation=" + installLocation + "\n";
     return text;
 }
 
@@ -298,31 +300,49 @@ TEST_F(UninstallRecordStoreTest, AnUpdateWithNothingRegisteredRegistersTheInstal
     }
 }
 
-// The program's start registers its installation only where nothing is
-// registered under the upgrade code: a registration there, or records that
+// The program's start registers its installation where nothing is
+// registered under the upgrade code, and refreshes a record of another folder
+// (a moved installation) or of an older version, so that the installer's
+// check reads this installation. A record of a newer version, or records that
 // cannot be told, stay byte for byte.
-TEST_F(UninstallRecordStoreTest, TheStartRegistersOnlyWhereNothingIsRegistered)
+TEST_F(UninstallRecordStoreTest, TheStartRegistersWhereTheRecordIsNotOfThisInstallation)
 {
     const std::string oneProduct
         = "UpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=";
+    const QString here = QString::fromStdString((dir / "installed here").string());
+    const QString link = QString::fromStdString((dir / "link to here").string());
+    const QString elsewhere = QString::fromStdString((dir / "installed elsewhere").string());
+    ASSERT_TRUE(QDir().mkpath(here) && QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(here, link));
+    const std::string at = here.toStdString();
+    enum Outcome { Created, Refreshed, Left };
     const struct {
         const char* name;
         std::string ini; // "<none>": no file
-        bool registers;
+        Outcome outcome;
     } cases[] = {
-        { "no file", "<none>", true },
-        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"), true },
-        { "registered older", seededIni(oneProduct, "Vexa Pixshrink", "1.4.0.0100"), false },
-        { "registered newer", seededIni(oneProduct, "Vexa Pixshrink", "1.9"), false },
-        { "registered with a version that does not read", seededIni(oneProduct, "Vexa Pixshrink", "1.6..5"), false },
+        { "no file", "<none>", Created },
+        { "no upgrade-code group", seededIni("Other=1", "Vexa Pixshrink"), Created },
+        { "older, here", seededIni(oneProduct, "Vexa Pixshrink", "1.4.0.0100", at), Refreshed },
+        { "the same, elsewhere", seededIni(oneProduct, "Vexa Pixshrink", "1.7.0.0001", elsewhere.toStdString()),
+            Refreshed },
+        { "the same, in a folder that is gone",
+            seededIni(oneProduct, "Vexa Pixshrink", "1.7.0.0001", at + "/gone"), Refreshed },
+        { "the same, no folder", seededIni(oneProduct, "Vexa Pixshrink", "1.7.0.0001"), Refreshed },
+        { "the same, here", seededIni(oneProduct, "Vexa Pixshrink", "1.7.0.0001", at), Left },
+        { "the same, here through a link",
+            seededIni(oneProduct, "Vexa Pixshrink", "1.7.0.0001", link.toStdString()), Left },
+        { "newer, here", seededIni(oneProduct, "Vexa Pixshrink", "1.9", at), Left },
+        { "newer, elsewhere", seededIni(oneProduct, "Vexa Pixshrink", "1.9", elsewhere.toStdString()), Left },
+        { "registered with a version that does not read", seededIni(oneProduct, "Vexa Pixshrink", "1.6..5"), Left },
         { "two product codes",
             seededIni(oneProduct + "\nUpgradeCodes\\" + packedUpgrade.toStdString()
                     + "\\00000000000000000000000000000000=",
                 "Vexa Pixshrink"),
-            false },
-        { "no uninstall record", "[Installer]\n" + oneProduct + "\n", false },
-        { "another program's name", seededIni(oneProduct, "Other Program"), false },
-        { "not in the settings format", notSettings, false },
+            Left },
+        { "no uninstall record", "[Installer]\n" + oneProduct + "\n", Left },
+        { "another program's name", seededIni(oneProduct, "Other Program"), Left },
+        { "not in the settings format", notSettings, Left },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -331,20 +351,66 @@ TEST_F(UninstallRecordStoreTest, TheStartRegistersOnlyWhereNothingIsRegistered)
         const QByteArray before = readAll(path);
         Platform::IniUninstallRecordStore store(path);
         UninstallRecord::Logger logger;
-        UninstallRecord::registerInstallation(
-            store, upgradeCode, "Vexa Pixshrink", "1.7.0.0001", installFolder, logger);
-        if (!row.registers) {
+        UninstallRecord::registerInstallation(store, upgradeCode, "Vexa Pixshrink", "1.7.0.0001", here, logger);
+        if (row.outcome == Left) {
             EXPECT_EQ(readAll(path), before);
             EXPECT_EQ(capture.count("Uninstall record created"), 0u);
+            EXPECT_EQ(capture.count("Uninstall record refreshed"), 0u);
             continue;
         }
         const UninstallRecord::InstalledVersion installed
             = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
         EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Recorded);
         EXPECT_EQ(installed.version, "1.7.0.0001");
-        EXPECT_EQ(QSettings(path, QSettings::IniFormat).value(registeredRecord(path) + "InstallLocation").toString(),
-            installFolder);
-        EXPECT_EQ(capture.count("Uninstall record created"), 1u);
+        EXPECT_EQ(installed.location, here);
+        const QSettings written(path, QSettings::IniFormat);
+        EXPECT_EQ(written.value(registeredRecord(path) + "InstallLocation").toString(), here);
+        EXPECT_EQ(written.value(registeredRecord(path) + "VersionMinor").toString(), "7");
+        if (row.outcome == Created) {
+            EXPECT_EQ(capture.count("Uninstall record created"), 1u);
+            continue;
+        }
+        EXPECT_EQ(registeredRecord(path), productGroup);
+        EXPECT_EQ(written.value(productGroup + "Publisher").toString(), "Vexa");
+        EXPECT_EQ(capture.count(QStringLiteral("Uninstall record refreshed: DisplayName='Vexa Pixshrink' "
+                                               "DisplayVersion=1.7.0.0001 InstallLocation=%1")
+                                    .arg(here)
+                                    .toStdString()),
+            1u);
+    }
+}
+
+// After a copy the refreshed record names the folder copied into, unless it
+// names that folder already (through a link, too).
+TEST_F(UninstallRecordStoreTest, AnUpdateRecordsTheFolderItInstalledInto)
+{
+    const std::string oneProduct
+        = "UpgradeCodes\\" + packedUpgrade.toStdString() + "\\" + packedProduct.toStdString() + "=";
+    const QString here = QString::fromStdString((dir / "installed here").string());
+    const QString link = QString::fromStdString((dir / "link to here").string());
+    const QString elsewhere = QString::fromStdString((dir / "installed elsewhere").string());
+    ASSERT_TRUE(QDir().mkpath(here) && QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::link(here, link));
+    const struct {
+        const char* name;
+        QString recorded;
+        QString after;
+    } cases[] = {
+        { "elsewhere", elsewhere, here },
+        { "none", QString(), here },
+        { "here", here, here },
+        { "here through a link", link, link },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString path = recordsAt(dir, std::string("update-") + row.name,
+            seededIni(oneProduct, "Vexa Pixshrink", "1.4.0.0100", row.recorded.toStdString()));
+        Platform::IniUninstallRecordStore store(path);
+        UninstallRecord::Logger logger;
+        UninstallRecord::update(store, upgradeCode, "Vexa Pixshrink", "1.5.0.0280", here, logger);
+        const QSettings written(path, QSettings::IniFormat);
+        EXPECT_EQ(written.value(productGroup + "DisplayVersion").toString(), "1.5.0.0280");
+        EXPECT_EQ(written.value(productGroup + "InstallLocation").toString(), row.after);
     }
 }
 

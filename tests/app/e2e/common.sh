@@ -140,11 +140,26 @@ with zipfile.ZipFile(archive, "w") as z:
 PY
 }
 
-# Each update is this same build (1.5.0.0280), whose version the program's
-# start wrote into the uninstall record: the record is set back to an older
-# version, as an installation of the release before the update's would read.
-record_installed_as() {
-  local records="$XDG_CONFIG_HOME/$organization/UninstallRecords.ini"
-  grep -q 'DisplayVersion=' "$records" 2> /dev/null || fail "no installed version recorded in $records"
-  sed -i "s/^\(.*DisplayVersion=\).*/\1$1/" "$records"
+# installed_as <program> <version>: each update is this same build
+# (1.5.0.0280); the installer reads the installed version from the marker the
+# program file carries, so the installed program's marker is set back to an
+# older version of the same length, as a build of the release before the
+# update's would carry. The file is replaced, not written in place, so that a
+# running program keeps its own.
+installed_as() {
+  python3 - "$1" "$2" << 'PY' || fail "cannot set the version of $1 to $2"
+import os, re, sys
+path, version = sys.argv[1:3]
+data = open(path, "rb").read()
+marker = re.compile(rb"\n@lumora-program-version ([0-9.]+)@\n")
+found = marker.findall(data)
+if len(found) != 1 or len(found[0]) != len(version):
+    sys.exit("expected one version marker of the length of %s in %s, found %r" % (version, path, found))
+patched = marker.sub(b"\n@lumora-program-version " + version.encode() + b"@\n", data)
+temporary = path + ".installed-as"
+with open(temporary, "wb") as out:
+    out.write(patched)
+os.chmod(temporary, os.stat(path).st_mode & 0o7777)
+os.replace(temporary, path)
+PY
 }

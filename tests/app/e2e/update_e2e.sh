@@ -141,7 +141,7 @@ note_is() { [[ "$(cat "$install/release-note.txt" 2> /dev/null)" == "$1" ]]; }
 # 2. Automatic update: prepared silently, installed when the program ends,
 # nothing relaunched.
 set_auto_update true
-record_installed_as 1.5.0.0001
+installed_as "$install/vexapixshrink" 1.5.0.0001
 offer 1.5.1.0001
 start silent --appcast "$appcast"
 silent=$running
@@ -166,7 +166,7 @@ grep -q -- '--suupdated' "$work/silent.log" && fail "the installer relaunched th
 
 # 3. The offer answered with the keyboard: install, then install and relaunch.
 set_auto_update false
-record_installed_as 1.5.0.0001
+installed_as "$install/vexapixshrink" 1.5.0.0001
 offer 1.5.2.0001
 start offered --appcast "$appcast"
 offered=$running

@@ -409,9 +409,9 @@ wait_for 20 requested "$appcast_get" || fail "the update feed was not checked af
 # The update: the installed program with bytes appended (an ELF file runs
 # with data after its end), so that the copy can be told from the original,
 # and a marker file.
-record_installed_as 1.5.0.0001
 cp "$program" "$work/update-program" && printf 'e2e-update\n' >> "$work/update-program" \
   || fail "cannot make the update's program"
+installed_as "$program" 1.5.0.0001
 write_update_zip "$feeds/e2e/update.zip" "$work/update-program" "$product_id" e2e-marker.txt "installed by the update"
 update_md5=$(md5sum < "$feeds/e2e/update.zip" | cut -d' ' -f1)
 cat > "$feeds/app/appcast/pixshrink.xml" << XML

@@ -500,8 +500,9 @@ TEST_F(AppInitializerRun, NormalStartChecksTheVersionAndRecordsItsDirectory)
 
 // The start registers the installation in the uninstall records where
 // nothing is registered, for the installer's version check; a registration
-// there stays.
-TEST_F(AppInitializerRun, NormalStartRegistersItsInstallationWhereNothingIsRegistered)
+// of a newer version stays, one of another folder (a moved installation) is
+// refreshed.
+TEST_F(AppInitializerRun, NormalStartRegistersItsInstallationWhereTheRecordIsNotOfIt)
 {
     const QString records = QString::fromStdString((home / "config" / "example.org" / "UninstallRecords.ini").string());
     const QString upgradeGroup = QStringLiteral("Installer/UpgradeCodes/B1A2C3F0E4D8F6C4A9B7E1D2C3B4A596");
@@ -543,6 +544,14 @@ TEST_F(AppInitializerRun, NormalStartRegistersItsInstallationWhereNothingIsRegis
     const ProbeRun again = run({});
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(QSettings(records, QSettings::IniFormat).value(product + "DisplayVersion").toString(), "1.7.0.0001");
+
+    settings.setValue(product + "DisplayVersion", "1.5.0.0280");
+    settings.setValue(product + "InstallLocation", QString::fromStdString((temp / "moved from").string()));
+    settings.sync();
+    const ProbeRun moved = run({});
+    EXPECT_EQ(moved.exitCode, 0) << moved.output;
+    EXPECT_EQ(QSettings(records, QSettings::IniFormat).value(product + "InstallLocation").toString(),
+        QFileInfo(QString::fromStdString(probe)).absolutePath());
 }
 
 TEST_F(AppInitializerRun, LogOptionIsSplitAtSemicolonsKeepingEmptyEntries)
