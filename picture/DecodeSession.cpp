@@ -6,6 +6,7 @@
 #include "picture/JpegEnding.h"
 #include "picture/PictureBound.h"
 #include "picture/PictureDecoder.h"
+#include "picture/PictureReader.h"
 #include "platform/HelperChannel.h"
 #include "platform/HelperSide.h"
 #include "platform/SharedMemory.h"
@@ -343,17 +344,11 @@ QString animationRefusal(Animation animation, const QString& path)
 }
 
 // Every step-th frame, each showing as long as the frames it stands for.
-Frames readFrames(ViewModel::PictureFile& device, int fd, const QByteArray& bytes, const Measure& request,
-    const ViewModel::PictureBound& bound, Platform::OwnedFd& given)
+Frames readFrames(QImageReader& reader, const Measure& request, const ViewModel::PictureBound& bound,
+    Platform::OwnedFd& given)
 {
     Frames frames;
-    if (!device.openAt(fd, request.name, bytes)) {
-        frames.failure = QStringLiteral("the file cannot be read again");
-        return frames;
-    }
     takeReaderWords();
-    QImageReader reader;
-    device.readWith(reader);
     reader.setAutoTransform(request.autoTransform);
     frames.format = reader.format().toLower();
     // An icon's largest entry, the one its share counts.
@@ -614,16 +609,32 @@ bool framesCut(const Frames& frames, int fd, const QByteArray& bytes, const QStr
     return cut;
 }
 
+// rulesReader: the one the header rules read the picture with, when they
+// kept it.
 Frames decodeQt(int fd, const QByteArray& bytes, const Measure& request, const ViewModel::PictureBound& bound,
-    Platform::OwnedFd& given)
+    std::unique_ptr<ViewModel::PictureReader> rulesReader, Platform::OwnedFd& given)
 {
-    ViewModel::PictureFile device;
-    Frames frames = readFrames(device, fd, bytes, request, bound, given);
+    // The rules' reader decodes the picture when the decode asks it nothing
+    // they did not: one still frame at its own size. Any other decode sets
+    // up a reader of its own.
+    std::unique_ptr<ViewModel::PictureReader> picture = std::move(rulesReader);
+    if (request.target.isValid() || request.frameCount > 1 || request.frameStep > 1)
+        picture.reset();
+    if (!picture) {
+        picture = std::make_unique<ViewModel::PictureReader>();
+        if (!picture->open(fd, request.name, bytes)) {
+            Frames frames;
+            frames.failure = QStringLiteral("the file cannot be read again");
+            return frames;
+        }
+    }
+    Frames frames = readFrames(picture->reader(), request, bound, given);
     // Qt's readers give what they read before a failed read as the picture
     // (its JPEG reader greys the rest).
-    if (!device.readError().isEmpty()) {
+    const QString readError = picture->file().readError();
+    if (!readError.isEmpty()) {
         frames = Frames();
-        frames.failure = unreadable(device.readError());
+        frames.failure = unreadable(readError);
         return frames;
     }
     // And what they read of a file that ends early.
@@ -781,9 +792,11 @@ bool DecodeSession::serve()
     if (!file)
         return false;
     needsFontsFor(picture.get(), bytes, request.name);
-    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(
-        file.get(), request.inputType, request.name, request.engineOutput, request.lossless, bytes,
-        static_cast<ViewModel::EngineCoding>(request.engineCoding), animationAsked(request.refuseAnimation));
+    // The rules' reader, kept for this picture's decode alone.
+    std::unique_ptr<ViewModel::PictureReader> rulesReader;
+    const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file.get(), request.inputType, request.name,
+        request.engineOutput, request.lossless, bytes, static_cast<ViewModel::EngineCoding>(request.engineCoding),
+        animationAsked(request.refuseAnimation), &rulesReader);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
@@ -823,7 +836,7 @@ bool DecodeSession::serve()
     {
         Frames frames = bound.decoder() == ViewModel::PictureBound::Decoder::Heif
             ? decodeHeif(file.get())
-            : decodeQt(picture.get(), bytes, request, bound, given);
+            : decodeQt(picture.get(), bytes, request, bound, std::move(rulesReader), given);
         if (bytes.isNull() && !ruled.sameAs(lumora::FileStamp::of(picture.get()))) {
             frames = Frames();
             frames.failure = QStringLiteral("the file was written after its rules read it");

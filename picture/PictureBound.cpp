@@ -555,9 +555,12 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 } // namespace
 
 PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless,
-    const QByteArray& bytes, EngineCoding coding, AskAnimation askAnimation)
+    const QByteArray& bytes, EngineCoding coding, AskAnimation askAnimation, std::unique_ptr<PictureReader>* keep)
 {
-    PictureBound bound = measure(file, inputType, path, bytes, askAnimation, engineOutput);
+    std::unique_ptr<PictureReader> rulesReader;
+    PictureBound bound = measure(file, inputType, path, bytes, askAnimation, engineOutput, rulesReader);
+    if (keep)
+        keep->reset();
     // Checked at the fewest bytes a pixel the output may take: whether the
     // picture is gray or has alpha is read from its pixels once decoded,
     // and checked again then.
@@ -565,26 +568,30 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
     const auto width = static_cast<int64_t>(bound.width_);
     const auto height = static_cast<int64_t>(bound.height_);
     // The output's side limits hold whichever way the picture is turned.
-    if (bound.decoder_ == Decoder::None || engineOutput == 0 || width == 0)
-        return bound;
-    const QString refusal = engineRefusal(narrowestEnginePixels(engineOutput, lossless), width, height, engineOutput,
-        coding, QStringLiteral("not read"), path);
-    return refusal.isEmpty() ? bound : refused(refusal);
+    if (bound.decoder_ != Decoder::None && engineOutput != 0 && width != 0) {
+        const QString refusal = engineRefusal(narrowestEnginePixels(engineOutput, lossless), width, height,
+            engineOutput, coding, QStringLiteral("not read"), path);
+        if (!refusal.isEmpty())
+            return refused(refusal);
+    }
+    if (keep && bound.decoder_ == Decoder::Qt)
+        *keep = std::move(rulesReader);
+    return bound;
 }
 
 PictureBound PictureBound::measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
-    AskAnimation askAnimation, int engineOutput)
+    AskAnimation askAnimation, int engineOutput, std::unique_ptr<PictureReader>& keep)
 {
     // A name of HEIF is a hint like any other: content that is surely not
     // HEIF goes to the reader that takes it, as for any misnamed file.
     const bool namedHeif = inputType == Heic;
     if (namedHeif && lumora::image::lumheif::mayBeHeif(file))
         return heif(file, path, askAnimation, engineOutput);
-    PictureFile picture;
-    if (!picture.openAt(::fileno(file), path, bytes))
+    auto opened = std::make_unique<PictureReader>();
+    if (!opened->open(::fileno(file), path, bytes))
         return refused(QStringLiteral("cannot be opened, not read: %1").arg(path));
-    QImageReader reader;
-    picture.readWith(reader);
+    PictureFile& picture = opened->file();
+    QImageReader& reader = opened->reader();
     const QByteArray format = reader.format().toLower();
     // libheif reads some files its check of the first bytes does not know:
     // one named HEIF that no reader takes is left to it.
@@ -595,13 +602,23 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     // reader reads too, whatever the file's suffix says; a reader that tells
     // no format may read the output's.
     const bool outputType = format.isEmpty() || extensionTypeFromSuffix(QString::fromLatin1(format)) == engineOutput;
-    if (askAnimation == AskAnimation::Always || (askAnimation == AskAnimation::OfOutputType && outputType))
+    if (askAnimation == AskAnimation::Always || (askAnimation == AskAnimation::OfOutputType && outputType)) {
+        const qint64 readerAt = picture.device().pos();
         bound.animation_ = animationOf(reader, picture.device(), format);
-    else if (askAnimation == AskAnimation::OfOutputType)
+        // A PNG's chunks are walked on the device, set back after; a count
+        // of frames reads on through the reader, which is then not kept.
+        bound.readerAsLeft_ = bound.readerAsLeft_ && (format == "png" || !reader.supportsAnimation())
+            && picture.device().seek(readerAt);
+    } else if (askAnimation == AskAnimation::OfOutputType) {
         bound.animation_ = Animation::OtherType;
+    }
     // A failed read is no end of the file: what the rules read is not the picture.
     if (!picture.readError().isEmpty())
         return refused(QStringLiteral("the file cannot be read (%1), not read: %2").arg(picture.readError(), path));
+    // Bytes read whole are what a decode would read again; a file may
+    // have changed meanwhile, and is read again.
+    if (!bytes.isNull() && bound.decoder_ == Decoder::Qt && bound.readerAsLeft_)
+        keep = std::move(opened);
     return bound;
 }
 
@@ -727,6 +744,9 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     // Asked of what the reader read for its size, before the device moves.
     const bool turns = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QImage::Format told = reader.imageFormat();
+    QIODevice& device = *reader.device();
+    // Where the reader left its device: its decode reads on from there.
+    const qint64 readerAt = device.pos();
     uint64_t bytesPerPixel = kWidestBytesPerPixel;
     if (told != QImage::Format_Invalid)
         bytesPerPixel = bytesPerPixelOf(told);
@@ -742,7 +762,6 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     decoded.turns = turns;
     decoded.alpha = told == QImage::Format_Invalid
         || QImage::toPixelFormat(told).alphaUsage() == QPixelFormat::UsesAlpha;
-    QIODevice& device = *reader.device();
     if (format == "gif") {
         // Qt's size skips a screen side far longer than the first frame's,
         // and takes the frame's for a side of 0; its decoder keeps every
@@ -781,7 +800,9 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
     if (format == "webp" || format == "avif" || format == "jxl")
         decoded.workBytes = plus(decoded.workBytes, static_cast<uint64_t>(std::max<qint64>(0, device.size())));
     decoded.textBytes = textBytes;
-    return decodable(decoded, path);
+    PictureBound bound = decodable(decoded, path);
+    bound.readerAsLeft_ = device.seek(readerAt);
+    return bound;
 }
 
 // ICO and CUR: Qt's reader tells the directory's size of the first entry

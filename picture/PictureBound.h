@@ -7,9 +7,11 @@
 
 #include "EnginePixels.h"
 #include "PictureFile.h"
+#include "PictureReader.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class QIODevice;
 class QImageReader;
@@ -50,10 +52,14 @@ public:
     // beyond the first that its reader decodes, asked of the rules' reader:
     // of every picture, or of one that reader reads as engineOutput's type
     // or whose format it cannot tell (another is OtherType).
+    // keep, when given, is set to the rules' reader of a picture they let
+    // through to Qt's reader from bytes read whole, where that reader stands
+    // as a decode of the picture at its own size finds it (it read the
+    // header, its device is where it left it); else it is reset.
     enum class AskAnimation { Never, Always, OfOutputType };
     static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
         bool lossless = false, const QByteArray& bytes = QByteArray(), EngineCoding coding = EngineCoding::Unknown,
-        AskAnimation askAnimation = AskAnimation::Never);
+        AskAnimation askAnimation = AskAnimation::Never, std::unique_ptr<PictureReader>* keep = nullptr);
 
     enum class Animation { NotAsked, Still, Animated, Unknown, OtherType };
     Animation animation() const { return animation_; }
@@ -107,7 +113,7 @@ private:
 
     static PictureBound heif(FILE* file, const QString& path, AskAnimation askAnimation, int engineOutput);
     static PictureBound measure(FILE* file, int inputType, const QString& path, const QByteArray& bytes,
-        AskAnimation askAnimation, int engineOutput);
+        AskAnimation askAnimation, int engineOutput, std::unique_ptr<PictureReader>& keep);
     static Animation animationOf(QImageReader& reader, QIODevice& device, const QByteArray& format);
     static PictureBound byFormat(QIODevice& device, QImageReader& reader, const QByteArray& format,
         const QString& path);
@@ -142,6 +148,9 @@ private:
     QSize decodes_;
     bool turns_ = false;
     Animation animation_ = Animation::NotAsked;
+    // Set by a rule that read through the reader alone, or set the device
+    // back where the reader left it.
+    bool readerAsLeft_ = false;
 };
 
 } // namespace ViewModel
