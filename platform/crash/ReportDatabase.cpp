@@ -135,6 +135,11 @@ bool fail(std::string* failure, std::string why)
     return false;
 }
 
+nlohmann::json settingsDocument(const ReportDatabase::Settings& settings)
+{
+    return {{"uploads_enabled", settings.uploadsEnabled}, {"last_upload_attempt", settings.lastUploadAttempt}};
+}
+
 } // namespace
 
 ReportDatabase::UploadLock::UploadLock(int fd)
@@ -183,7 +188,7 @@ bool ReportDatabase::open(const std::string& folder)
     if (!missing())
         return true;
     const FileLock lock(settingsLockPath());
-    if (!lock.held() || (missing() && !writeSettings(Settings{}, nullptr))) {
+    if (!lock.held() || (missing() && !writeSettings(settingsDocument(Settings{}), nullptr))) {
         folder_.clear();
         return false;
     }
@@ -258,6 +263,12 @@ std::string ReportDatabase::settingsLockPath() const
 
 ReportDatabase::Settings ReportDatabase::settings() const
 {
+    nlohmann::json document;
+    return readSettings(document);
+}
+
+ReportDatabase::Settings ReportDatabase::readSettings(nlohmann::json& document) const
+{
     // A field of another type is unknown like the whole file: a change of
     // the other field could not write it back.
     const auto unknown = [](std::string why) {
@@ -265,17 +276,20 @@ ReportDatabase::Settings ReportDatabase::settings() const
         settings.problem = std::move(why);
         return settings;
     };
+    document = nlohmann::json::object();
     if (!isOpen())
         return unknown("the report database is not open");
     const std::string path = settingsPath();
     std::string text;
     std::string why;
     const WholeFile::Outcome read = WholeFile::read(path, text, why, maxSettingsSize);
-    if (read == WholeFile::Outcome::Absent)
+    if (read == WholeFile::Outcome::Absent) {
+        document = settingsDocument(Settings{});
         return Settings{};
+    }
     if (read == WholeFile::Outcome::Failed)
         return unknown(path + " cannot be read: " + why);
-    const auto document = nlohmann::json::parse(text, nullptr, false);
+    document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object())
         return unknown(path + " is not a JSON object");
     Settings settings;
@@ -296,10 +310,8 @@ ReportDatabase::Settings ReportDatabase::settings() const
     return settings;
 }
 
-bool ReportDatabase::writeSettings(const Settings& settings, std::string* failure)
+bool ReportDatabase::writeSettings(const nlohmann::json& document, std::string* failure)
 {
-    const nlohmann::json document
-        = {{"uploads_enabled", settings.uploadsEnabled}, {"last_upload_attempt", settings.lastUploadAttempt}};
     std::string why;
     if (replaceFile(settingsPath(), document.dump() + "\n", why))
         return true;
@@ -314,21 +326,25 @@ bool ReportDatabase::changeSettings(Change change, std::string* failure)
     const FileLock lock(settingsLockPath());
     if (!lock.held())
         return fail(failure, lock.failure());
-    Settings current = settings();
+    // The document read is written back with one member changed: members of
+    // another release are kept.
+    nlohmann::json document;
+    const Settings current = readSettings(document);
     if (!current.known())
         return fail(failure, current.problem);
-    change(current);
-    return writeSettings(current, failure);
+    change(document);
+    return writeSettings(document, failure);
 }
 
 bool ReportDatabase::setUploadsEnabled(bool enabled, std::string* failure)
 {
-    return changeSettings([enabled](Settings& settings) { settings.uploadsEnabled = enabled; }, failure);
+    return changeSettings([enabled](nlohmann::json& document) { document["uploads_enabled"] = enabled; }, failure);
 }
 
 bool ReportDatabase::setLastUploadAttempt(std::int64_t seconds, std::string* failure)
 {
-    return changeSettings([seconds](Settings& settings) { settings.lastUploadAttempt = seconds; }, failure);
+    return changeSettings(
+        [seconds](nlohmann::json& document) { document["last_upload_attempt"] = seconds; }, failure);
 }
 
 bool ReportDatabase::removeSettings(std::string* failure)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,9 +72,10 @@ public:
     // The stored settings; the defaults without a settings.json.
     Settings settings() const;
     // Each replaces settings.json whole (a new file renamed over it) with one
-    // field changed. False, with failure saying why, when it cannot be
-    // written, or when the settings are unknown: the file is then left as it
-    // is, since its other field cannot be kept.
+    // field changed and every other member, known to this release or not,
+    // kept. False, with failure saying why, when it cannot be written, or when
+    // the settings are unknown: the file is then left as it is, since its
+    // other members cannot be kept.
     bool setUploadsEnabled(bool enabled, std::string* failure = nullptr);
     bool setLastUploadAttempt(std::int64_t seconds, std::string* failure = nullptr);
     // Removes settings.json, whose defaults (uploads off) then hold; true when
@@ -89,11 +92,14 @@ public:
 private:
     Listing list(const std::string& folder) const;
     std::string settingsLockPath() const;
-    // Under the settings lock: reads the settings, lets change alter them and
-    // writes them back, unless they are unknown.
+    // The settings and, when they are known, the JSON object they were read
+    // from (the defaults' without a settings.json).
+    Settings readSettings(nlohmann::json& document) const;
+    // Under the settings lock: reads the settings, lets change alter the
+    // document read and writes it back, unless they are unknown.
     template <typename Change>
     bool changeSettings(Change change, std::string* failure);
-    bool writeSettings(const Settings& settings, std::string* failure);
+    bool writeSettings(const nlohmann::json& document, std::string* failure);
 
     std::string folder_;
 };

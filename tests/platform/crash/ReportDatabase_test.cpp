@@ -228,9 +228,12 @@ TEST_F(ReportDatabaseTest, SettingsAreUnknownWhereAFieldCannotBeReadAndAreThenLe
         EXPECT_EQ(settings.uploadsEnabled, c.uploadsEnabled);
         EXPECT_EQ(settings.lastUploadAttempt, c.lastUploadAttempt);
         if (c.known) {
+            // A new file has both fields; an existing one keeps its members.
+            auto expected = c.kind == Missing ? nlohmann::json{{"uploads_enabled", false}}
+                                              : nlohmann::json::parse(c.text);
+            expected["last_upload_attempt"] = 42;
             ASSERT_TRUE(database.setLastUploadAttempt(42));
-            EXPECT_EQ(nlohmann::json::parse(fileContent(path)),
-                (nlohmann::json{{"uploads_enabled", c.uploadsEnabled}, {"last_upload_attempt", 42}}));
+            EXPECT_EQ(nlohmann::json::parse(fileContent(path)), expected);
             continue;
         }
         EXPECT_NE(settings.problem.find(path), std::string::npos) << settings.problem;
@@ -252,6 +255,29 @@ TEST_F(ReportDatabaseTest, SettingsAreUnknownWhereAFieldCannotBeReadAndAreThenLe
             EXPECT_TRUE(S_ISLNK(info.st_mode));
         EXPECT_EQ(fileContent(target), c.kind == Link ? c.text : "");
     }
+}
+
+// A newer release's members (after a rollback) are written back as they were
+// by both setters, beside the changed fields.
+TEST_F(ReportDatabaseTest, SettersKeepMembersOfAnotherRelease)
+{
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    const std::string path = database.settingsPath();
+    writeFile(path,
+        R"({"uploads_enabled":true,"last_upload_attempt":5,"client_id":"newer-release-id","layout":2,)"
+        R"("limits":{"per_hour":[1,2.5,null]}})");
+
+    ASSERT_TRUE(database.setUploadsEnabled(false));
+    ASSERT_TRUE(database.setLastUploadAttempt(9));
+
+    const auto expected = nlohmann::json::parse(R"({"uploads_enabled":false,"last_upload_attempt":9,)"
+        R"("client_id":"newer-release-id","layout":2,"limits":{"per_hour":[1,2.5,null]}})");
+    EXPECT_EQ(nlohmann::json::parse(fileContent(path)), expected);
+    const auto settings = database.settings();
+    EXPECT_TRUE(settings.known()) << settings.problem;
+    EXPECT_FALSE(settings.uploadsEnabled);
+    EXPECT_EQ(settings.lastUploadAttempt, 9);
 }
 
 // The program sets the switch while the crash handler records its attempts:
