@@ -488,7 +488,7 @@ def jpeg_frame_seeds(jpeg):
         b" /Filter [/FlateDecode /DCTDecode] /Length %d >>\nstream\n" % len(chained) + chained + b"\nendstream")))
 
 
-def picture_bound_seeds():
+def picture_bound_seeds(jpeg):
     """Small pictures of the formats whose readers tell less than they decode."""
     def rgba_png(width, height, depth=8):
         def chunk(kind, body):
@@ -578,7 +578,13 @@ def picture_bound_seeds():
     palette = b"".join(bytes((i, i, 255 - i, 0)) for i in range(256))
     info = struct.pack("<IiiHHIIiiII", 40, 20, 10, 1, 8, 1, len(rle), 0, 0, 256, 0)
     start = 14 + 40 + len(palette)
-    write("picture_bound", "bmp-rle8.bin", b"BM" + struct.pack("<IHHI", start + len(rle), 0, 0, start) + info + palette + rle)
+    rle8 = b"BM" + struct.pack("<IHHI", start + len(rle), 0, 0, start) + info + palette + rle
+    write("picture_bound", "bmp-rle8.bin", rle8)
+    write("picture_bound", "bmp-rle8-cut.bin", rle8[: start + len(rle) // 2])
+    # JPEGs that end within their last scan, Huffman and arithmetic coded.
+    write("picture_bound", "jpeg-in-last-scan.bin", jpeg[:-6])
+    arithmetic = run_tool(["cjpeg", "-quality", "80", "-arithmetic"], ppm(16, 12))
+    write("picture_bound", "jpeg-arithmetic-in-last-scan.bin", arithmetic[:-6])
     import base64
     write("picture_bound", "svg-image.bin", svg + '<image width="40" height="30" xlink:href="data:image/png;base64,'
           + base64.b64encode(rgba_png(8, 8)).decode() + '"/></svg>')
@@ -726,7 +732,7 @@ def main():
     jpeg = image_seeds()
     pdf_seeds(jpeg)
     jpeg_frame_seeds(jpeg)
-    picture_bound_seeds()
+    picture_bound_seeds(jpeg)
     svg_reading_seeds()
     hidden_markup_seeds()
 
