@@ -1,5 +1,7 @@
 #include "platform/ShellLauncherImpl.h"
 
+#include "platform/XdgOpenLinks.h"
+
 #include "lumora/Log.h"
 
 #include <QDBusMessage>
@@ -21,11 +23,23 @@ QString fileUrl(const QString& path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
+// Starts the opener with the file URL of path, or of a link to it where the
+// opener would read the path as another one.
+void startOpener(const QString& opener, XdgOpenLinks& links, const QString& path)
+{
+    const QString target = links.standIn(path);
+    if (target.isEmpty())
+        return;
+    if (!QProcess::startDetached(opener, {fileUrl(target)}))
+        lumora::log::warning(where, "Failed to start " + opener.toStdString() + " for '" + path.toStdString() + "'");
+}
+
 } // namespace
 
 ShellLauncherImpl::ShellLauncherImpl(const QDBusConnection& bus, const QString& opener)
     : bus_(bus)
     , opener_(opener)
+    , links_(std::make_shared<XdgOpenLinks>())
 {
 }
 
@@ -42,13 +56,12 @@ void ShellLauncherImpl::showInFolder(const QString& filePath)
     call << QStringList {fileUrl(filePath)} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, showItemsTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-        [folder, opener = opener_](QDBusPendingCallWatcher* finished) {
+        [folder, opener = opener_, links = links_](QDBusPendingCallWatcher* finished) {
             const QDBusPendingReply<> reply = *finished;
             if (reply.isError()) {
                 lumora::log::info(where, "The file manager did not answer (" + reply.error().message().toStdString()
                         + "); opening the folder instead");
-                if (!QProcess::startDetached(opener, {fileUrl(folder)}))
-                    lumora::log::warning(where, "Failed to start " + opener.toStdString());
+                startOpener(opener, *links, folder);
             }
             finished->deleteLater();
         });
@@ -56,8 +69,7 @@ void ShellLauncherImpl::showInFolder(const QString& filePath)
 
 void ShellLauncherImpl::openWithDefaultApplication(const QString& path)
 {
-    if (!QProcess::startDetached(opener_, {fileUrl(path)}))
-        lumora::log::warning(where, "Failed to start " + opener_.toStdString() + " for '" + path.toStdString() + "'");
+    startOpener(opener_, *links_, path);
 }
 
 } // namespace Platform

@@ -5,12 +5,18 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <memory>
+
 namespace Platform {
+
+class XdgOpenLinks;
 
 // The freedesktop way: the file manager's org.freedesktop.FileManager1
 // ShowItems on the session bus to show a file selected, and xdg-open for the
 // default application. Without a file manager service on the bus, showing a
-// file opens its folder instead.
+// file opens its folder instead. A path xdg-open would read as another one
+// is handed over as a link to it (see XdgOpenLinks), kept until this object
+// goes.
 class ShellLauncherImpl : public ShellLauncher {
 public:
     explicit ShellLauncherImpl(const QDBusConnection& bus = QDBusConnection::sessionBus(),
@@ -22,6 +28,8 @@ public:
 private:
     QDBusConnection bus_;
     QString opener_;
+    // Shared with a ShowItems call still waiting for its answer.
+    std::shared_ptr<XdgOpenLinks> links_;
 };
 
 } // namespace Platform

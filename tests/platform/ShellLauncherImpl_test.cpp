@@ -6,11 +6,18 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -66,6 +73,104 @@ protected:
 };
 
 using PrivateBus = lumora::test::PrivateSessionBus;
+
+bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return permissions == QFileDevice::Permissions() || file.setPermissions(permissions);
+}
+
+// The real xdg-open without a desktop it knows, so that it takes its generic
+// road, with a recorder entry as the default application of the fixtures'
+// types. The recorder writes the one path it gets to "record".
+class ShellLauncherImplXdgOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(xdgOpen).isExecutable())
+            GTEST_SKIP() << "xdg-open is not installed";
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                 "MATE_DESKTOP_SESSION_ID", "DESKTOP_SESSION", "DESKTOP", "LXQT_SESSION_CONFIG", "BROWSER",
+                 "WAYLAND_DISPLAY"})
+            unset(name);
+        set("DISPLAY", ":99");
+        // No session bus and no X server: xdg-open's desktop probes find nothing.
+        set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus");
+        set("XDG_DATA_HOME", path("data"));
+        set("XDG_DATA_DIRS", path("no-system-data"));
+        set("XDG_CONFIG_HOME", path("config"));
+        set("XDG_CONFIG_DIRS", path("no-system-config"));
+        set("XDG_RUNTIME_DIR", path("runtime"));
+        ASSERT_TRUE(QDir().mkpath(path("data/applications")));
+        ASSERT_TRUE(QDir().mkpath(path("config")));
+        ASSERT_TRUE(QDir().mkpath(path("bin")));
+        ASSERT_TRUE(QDir().mkpath(path("runtime")));
+        ASSERT_TRUE(QFile::setPermissions(path("runtime"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(writeFile(path("bin/rec"),
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$(dirname \"$0\")/../record\"\n",
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(writeFile(path("data/applications/rec.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Rec\nExec=" + QFile::encodeName(path("bin/rec")) + " %f\n"));
+        QByteArray defaults = "[Default Applications]\n";
+        for (const char* type : {"text/plain", "application/octet-stream", "inode/x-empty", "image/jpeg",
+                 "inode/directory"})
+            defaults += QByteArray(type) + "=rec.desktop\n";
+        ASSERT_TRUE(writeFile(path("config/mimeapps.list"), defaults));
+    }
+
+    void TearDown() override
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first, *it->second);
+            else
+                qunsetenv(it->first);
+        }
+    }
+
+    QString path(const QString& name) const { return QString::fromStdString(dir.str()) + '/' + name; }
+
+    // The path the recorder got, once it ran.
+    QString recorded()
+    {
+        const QString record = path("record");
+        if (!waitFor([&] { return QFileInfo::exists(record); }))
+            return "<recorder did not run>";
+        QFile file(record);
+        file.open(QIODevice::ReadOnly);
+        const QString got = QFile::decodeName(file.readAll());
+        file.remove();
+        return got;
+    }
+
+    void set(const char* name, const QString& value)
+    {
+        save(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+
+    void unset(const char* name)
+    {
+        save(name);
+        qunsetenv(name);
+    }
+
+    const QString xdgOpen = "/usr/bin/xdg-open";
+    lumora::test::TempDir dir;
+
+private:
+    void save(const char* name)
+    {
+        saved.emplace_back(name,
+            qEnvironmentVariableIsSet(name) ? std::make_unique<QByteArray>(qgetenv(name)) : nullptr);
+    }
+
+    std::vector<std::pair<const char*, std::unique_ptr<QByteArray>>> saved;
+};
 
 } // namespace
 
@@ -127,6 +232,82 @@ TEST_F(ShellLauncherImplTest, ShowFallsBackToTheFolderWithoutFileManager)
     Platform::ShellLauncherImpl launcher(bus.connect(QStringLiteral("lumora-test-client")), opener);
     launcher.showInFolder(folder() + "/file.txt");
     EXPECT_EQ(openerArguments(), (QStringList {"1", QUrl::fromLocalFile(folder()).toString(QUrl::FullyEncoded)}));
+}
+
+TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnother)
+{
+    const QString d = path("d");
+    const QString scans = path("Scans\\new");
+    ASSERT_TRUE(QDir().mkpath(d));
+    ASSERT_TRUE(QDir().mkpath(scans));
+    // Each given file has a neighbour under the name xdg-open's shell makes of it.
+    for (const QString& name : QStringList {"a\\0141.txt", "aa.txt", "q.txt\n", "q.txt", "b%41.txt", "bA.txt", "m\nx.txt",
+             "t\tab.txt"})
+        ASSERT_TRUE(writeFile(d + '/' + name, "text of " + name.toUtf8() + "\n"));
+    ASSERT_TRUE(writeFile(scans + "/p.jpg", QByteArray()));
+
+    enum class Call { Open, Show };
+    const struct {
+        Call call;
+        QString given;
+        QString opened;
+    } cases[] = {
+        {Call::Open, d + "/a\\0141.txt", d + "/a\\0141.txt"},
+        {Call::Open, d + "/q.txt\n", d + "/q.txt\n"},
+        {Call::Open, scans + "/p.jpg", scans + "/p.jpg"},
+        {Call::Open, scans, scans},
+        {Call::Show, scans + "/p.jpg", scans},
+        // Read by xdg-open as they are.
+        {Call::Open, d + "/b%41.txt", d + "/b%41.txt"},
+        {Call::Open, d + "/m\nx.txt", d + "/m\nx.txt"},
+        {Call::Open, d + "/t\tab.txt", d + "/t\tab.txt"},
+    };
+    Platform::ShellLauncherImpl launcher(QDBusConnection(QStringLiteral("lumora-test-no-bus")), xdgOpen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        if (c.call == Call::Open)
+            launcher.openWithDefaultApplication(c.given);
+        else
+            launcher.showInFolder(c.given);
+        const QString got = recorded();
+        EXPECT_TRUE(QFileInfo::exists(got)) << got.toStdString();
+        EXPECT_EQ(QFileInfo(got).canonicalFilePath().toStdString(), QFileInfo(c.opened).canonicalFilePath().toStdString());
+    }
+}
+
+TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsUntilTheLauncherGoes)
+{
+    const QString runtime = folder() + "/runtime";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString file = folder() + "/Scans\\new/a\\0141.txt";
+    ASSERT_TRUE(QDir().mkpath(folder() + "/Scans\\new"));
+    ASSERT_TRUE(writeFile(file, "text\n"));
+
+    auto launcher = std::make_unique<Platform::ShellLauncherImpl>(noBus(), opener);
+    launcher->openWithDefaultApplication(file);
+    const QStringList arguments = openerArguments();
+    ASSERT_EQ(arguments.value(0), "1");
+    const QString link = QUrl(arguments.value(1)).toLocalFile();
+    EXPECT_FALSE(link.contains('\\'));
+    EXPECT_TRUE(link.startsWith(runtime + '/')) << link.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).suffix(), "txt");
+    EXPECT_EQ(QFileInfo(link).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+    // The links' folder is closed to others.
+    const QString linksFolder = link.section('/', 0, runtime.count('/') + 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(linksFolder).constData(), &info), 0) << linksFolder.toStdString();
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u);
+
+    launcher.reset();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(linksFolder));
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 #include "ShellLauncherImpl_test.moc"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace Platform {
+
+// Symbolic links handed to xdg-open in place of paths it would read as other
+// paths. Its generic opener (no desktop it knows, and LXDE) decodes a file
+// URL with printf and passes the path through dash's echo and $(...): echo
+// reads backslash escapes and $(...) drops trailing newlines. The links live
+// in a private folder (mode 0700) of this process, made at first need in the
+// runtime folder, else the temporary folder, and removed with this object.
+class XdgOpenLinks {
+public:
+    // Whether xdg-open may read the path as another one.
+    static bool misread(const QString& path);
+
+    // path itself when xdg-open reads it as it is; else a link with a plain
+    // name (same suffix) that points at path. Empty when no such link could
+    // be made.
+    QString standIn(const QString& path);
+
+private:
+    QString folder();
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    int made_ = 0;
+};
+
+} // namespace Platform
