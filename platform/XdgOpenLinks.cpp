@@ -53,9 +53,8 @@ QString XdgOpenLinks::standIn(const QString& path)
     // A folder a link: names stay as they are, however alike.
     const QString linkFolder = base + QLatin1Char('/') + QString::number(++made_);
     const QString link = linkFolder + QLatin1Char('/') + plainName(QFileInfo(path).fileName());
-    if (!QDir().mkdir(linkFolder)
-        || ::symlink(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), QFile::encodeName(link).constData())
-            != 0) {
+    const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (!QDir().mkdir(linkFolder) || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0) {
         lumora::log::warning(where, "Cannot make a link to hand '" + path.toStdString() + "' to the opener");
         return {};
     }

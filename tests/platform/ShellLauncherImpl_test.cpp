@@ -241,8 +241,8 @@ TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnoth
     ASSERT_TRUE(QDir().mkpath(d));
     ASSERT_TRUE(QDir().mkpath(scans));
     // Each given file has a neighbour under the name xdg-open's shell makes of it.
-    for (const QString& name : QStringList {"a\\0141.txt", "aa.txt", "q.txt\n", "q.txt", "b%41.txt", "bA.txt", "m\nx.txt",
-             "t\tab.txt"})
+    for (const QString& name :
+        QStringList {"a\\0141.txt", "aa.txt", "q.txt\n", "q.txt", "b%41.txt", "bA.txt", "m\nx.txt", "t\tab.txt"})
         ASSERT_TRUE(writeFile(d + '/' + name, "text of " + name.toUtf8() + "\n"));
     ASSERT_TRUE(writeFile(scans + "/p.jpg", QByteArray()));
 
@@ -271,7 +271,8 @@ TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnoth
             launcher.showInFolder(c.given);
         const QString got = recorded();
         EXPECT_TRUE(QFileInfo::exists(got)) << got.toStdString();
-        EXPECT_EQ(QFileInfo(got).canonicalFilePath().toStdString(), QFileInfo(c.opened).canonicalFilePath().toStdString());
+        EXPECT_EQ(QFileInfo(got).canonicalFilePath().toStdString(),
+            QFileInfo(c.opened).canonicalFilePath().toStdString());
     }
 }
 
@@ -279,7 +280,8 @@ TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsUntilTheLauncherGoes)
 {
     const QString runtime = folder() + "/runtime";
     ASSERT_TRUE(QDir().mkpath(runtime));
-    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     const QString file = folder() + "/Scans\\new/a\\0141.txt";
@@ -303,8 +305,16 @@ TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsUntilTheLauncherGoes)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 077, 0u);
 
+    // A folder's link goes with the others; what it points at stays.
+    QFile::remove(opener + ".args");
+    launcher->openWithDefaultApplication(folder() + "/Scans\\new");
+    const QString folderLink = QUrl(openerArguments().value(1)).toLocalFile();
+    EXPECT_TRUE(QFileInfo(folderLink).isSymLink());
+    EXPECT_EQ(QFileInfo(folderLink).canonicalFilePath(), QFileInfo(folder() + "/Scans\\new").canonicalFilePath());
+
     launcher.reset();
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    EXPECT_FALSE(QFileInfo(folderLink).isSymLink());
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(linksFolder));
     EXPECT_TRUE(QFileInfo::exists(file));
