@@ -90,6 +90,23 @@ QVariantMap versionValues(
     };
 }
 
+// The version's parts, as a registration writes them; false, with a warning,
+// for a version the record cannot hold or the installer's check cannot read
+// (which would keep every update out).
+bool registrableVersion(const QString& version, quint32& major, quint32& minor, UninstallRecord::Logger& logger)
+{
+    QString warning;
+    if (!UninstallRecord::versionParts(version, major, minor, warning)) {
+        logger.warning(warning.toStdString());
+        return false;
+    }
+    if (!Base::Version::isReadable(version)) {
+        logger.warning(QStringLiteral("Failed to extract the version from ").append(version).toStdString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UninstallRecord::Lookup UninstallRecord::findRecord(
@@ -193,16 +210,8 @@ void UninstallRecord::create(Platform::UninstallRecordStore& store, const QStrin
 {
     quint32 major = 0;
     quint32 minor = 0;
-    QString warning;
-    if (!versionParts(version, major, minor, warning)) {
-        logger.warning(warning.toStdString());
+    if (!registrableVersion(version, major, minor, logger))
         return;
-    }
-    // A version the installer's check cannot read would keep every update out.
-    if (!Base::Version::isReadable(version)) {
-        logger.warning(QStringLiteral("Failed to extract the version from ").append(version).toStdString());
-        return;
-    }
     if (appName.isEmpty()) {
         logger.warning("Application name is empty");
         return;
@@ -248,15 +257,9 @@ void UninstallRecord::registerInstallation(Platform::UninstallRecordStore& store
         return;
     quint32 major = 0;
     quint32 minor = 0;
+    if (!registrableVersion(version, major, minor, logger))
+        return;
     QString warning;
-    if (!versionParts(version, major, minor, warning)) {
-        logger.warning(warning.toStdString());
-        return;
-    }
-    if (!Base::Version::isReadable(version)) {
-        logger.warning(QStringLiteral("Failed to extract the version from ").append(version).toStdString());
-        return;
-    }
     QString record;
     if (findRecord(store, upgradeCode, record, warning) != Lookup::Found) {
         logger.warning(warning.toStdString());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "RandomBytes.h"
+
 namespace lumora::test {
 
 // An object numbered `number` at the end of the document, its offset kept.
@@ -15,16 +17,6 @@ inline void appendObject(std::string& document, std::vector<std::size_t>& offset
     offsets.resize(std::max<std::size_t>(offsets.size(), static_cast<std::size_t>(number) + 1));
     offsets[static_cast<std::size_t>(number)] = document.size();
     document += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
-}
-
-// Samples of noise, which compress little.
-inline std::string noise(std::size_t bytes, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string out(bytes, '\0');
-    for (char& c : out)
-        c = static_cast<char>(random() & 0xff);
-    return out;
 }
 
 struct Document {
@@ -64,7 +56,7 @@ inline Document twoPageDocument(int side = 64, unsigned firstSeed = 1)
         if (page == 1)
             document.secondImage = bytes.size() + std::to_string(first + 2).size() + 7 + head.size();
         appendObject(bytes, offsets, first + 2,
-            head + noise(document.imageBytes, firstSeed + static_cast<unsigned>(page)) + "\nendstream");
+            head + randomBytes(document.imageBytes, firstSeed + static_cast<unsigned>(page)) + "\nendstream");
     }
     document.crossReference = bytes.size();
     bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
