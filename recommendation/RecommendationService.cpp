@@ -42,7 +42,13 @@ RecommendationService::RecommendationService(const std::shared_ptr<lumora::http:
         if (!url.empty())
             sender_ = std::make_unique<EventSender>(std::move(url), pool);
     }
-    enabled_ = Base::StoredSettings().preferenceFlag(enabledKey, true);
+    // Sent on a known yes or while the switch was never set: a switch-off
+    // that cannot be read (hand-edited text, unreadable settings) stays off.
+    const Base::StoredSettings settings;
+    if (settings.hasPreference(enabledKey))
+        enabled_ = settings.preferenceFlag(enabledKey, false);
+    else
+        enabled_ = settings.readable();
 }
 
 void RecommendationService::initialize(const std::shared_ptr<lumora::http::HttpRequestsPool>& pool,

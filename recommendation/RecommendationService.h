@@ -20,7 +20,9 @@ struct HttpSimpleResponse;
 namespace Recommendation {
 
 // Sends recommendation-statistics events to the maker's statistics server,
-// unless the user switched it off ("Settings/recoStatSendingEnabled").
+// unless the user switched it off ("Settings/recoStatSendingEnabled"). A
+// stored value other than a boolean, or settings that cannot be read, count
+// as off.
 class RecommendationService {
 public:
     // Creates the process-wide service on the first call; every call marks

@@ -8,6 +8,8 @@
 
 #include "CollectServer.h"
 #include "LogCapture.h"
+#include "ParamName.h"
+#include "SettingsFolder.h"
 #include "TempDir.h"
 
 #include "lumora/http/HttpApplicationContext.h"
@@ -17,6 +19,9 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -144,6 +149,62 @@ TEST_F(RecommendationTest, SwitchedOffAtStartNothingIsSent)
     RecommendationService::instance().sendEvent(TestEvent());
     EXPECT_FALSE(server.waitForHits(1, 300ms));
 }
+
+// A switch-off that cannot be read is no yes: nothing is sent, and the value
+// stays as stored. QVariant::toBool takes these texts for true.
+class UnreadableSwitchTest : public RecommendationTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableSwitchTest, NothingIsSentAndTheValueIsKept)
+{
+    const QString path = QSettings().fileName();
+    QDir().mkpath(QFileInfo(path).path());
+    const QByteArray stored = QByteArrayLiteral("[Settings]\nrecoStatSendingEnabled=") + GetParam() + '\n';
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(stored);
+    }
+    lumora::test::CollectServer server;
+    useServer(server);
+    lumora::test::LogCapture log;
+    initialize();
+    EXPECT_FALSE(RecommendationService::instance().isEnabled());
+    RecommendationService::instance().sendEvent(TestEvent());
+    EXPECT_FALSE(server.waitForHits(1, 300ms));
+    EXPECT_EQ(log.count("which is neither true nor false: it is taken as unknown"), 1u);
+    EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredTexts, UnreadableSwitchTest, ::testing::Values("False", "off", "no", "2"),
+    [](const auto& info) { return lumora::test::paramName(info.param); });
+
+// Settings that cannot be read may hold a switch-off, with a client id
+// from elsewhere too.
+struct UnreadableKind {
+    const char* name;
+    lumora::test::SettingsFolder::Unreadable how;
+};
+
+class UnreadableSettingsTest : public RecommendationTest, public ::testing::WithParamInterface<UnreadableKind> {};
+
+TEST_P(UnreadableSettingsTest, NothingIsSent)
+{
+    const QString path = lumora::test::SettingsFolder::makeUnreadable(
+        GetParam().how, QByteArrayLiteral("[Settings]\nrecoStatSendingEnabled=false\n"));
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(path);
+    lumora::test::CollectServer server;
+    useServer(server);
+    initialize();
+    EXPECT_FALSE(RecommendationService::instance().isEnabled());
+    RecommendationService::instance().sendEvent(TestEvent());
+    EXPECT_FALSE(server.waitForHits(1, 300ms));
+    EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableSettingsTest,
+    ::testing::Values(UnreadableKind{"Folder", lumora::test::SettingsFolder::Unreadable::Folder},
+        UnreadableKind{"OpenQuote", lumora::test::SettingsFolder::Unreadable::OpenQuote}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecommendationTest, SwitchingOffTwiceWritesOnceAndSchedulesTheProperty)
 {
