@@ -234,9 +234,11 @@ ReportDatabase::Listing ReportDatabase::list(const std::string& folder) const
         struct stat info {};
         if (!isRegularFile(report.dumpPath, info))
             continue;
+        // Whatever is there is the report's .meta, readable or not: only its
+        // reader can tell.
         struct stat metaInfo {};
         const std::string metaPath = folder + "/" + report.id + metaSuffix;
-        if (isRegularFile(metaPath, metaInfo))
+        if (lstat(metaPath.c_str(), &metaInfo) == 0 || errno != ENOENT)
             report.metaPath = metaPath;
         found.emplace_back(info.st_mtim.tv_sec, info.st_mtim.tv_nsec, std::move(report));
     }

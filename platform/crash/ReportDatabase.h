@@ -20,7 +20,9 @@ public:
     struct Report {
         std::string id;
         std::string dumpPath;
-        std::string metaPath; // empty when the report has no .meta
+        // Empty when nothing is at <id>.meta; set for anything there, even
+        // what is no file or cannot be read.
+        std::string metaPath;
     };
 
     // One listing and whether it could be read.

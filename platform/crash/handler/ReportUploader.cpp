@@ -34,51 +34,55 @@ std::string fileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The annotations and attachments of a report: those of its .meta. Without
-// a readable one the run that made the report is unknown, and it may be an
-// earlier release: the report goes with the handler's "format" alone, not
-// with this run's version and log files.
-void readMeta(const ReportDatabase::Report& report, const HandlerOptions& options,
-    std::map<std::string, std::string>& annotations, std::vector<std::string>& attachments)
-{
-    annotations.clear();
-    attachments.clear();
-    const auto unknownRun = [&] {
-        const auto format = options.annotations.find("format");
-        if (format != options.annotations.end())
-            annotations.insert(*format);
-        complain("report " + report.id + " has no readable .meta: sent without the annotations and attachments "
-            "of its run");
-    };
-    std::string text;
-    std::string why;
-    if (report.metaPath.empty() || WholeFile::read(report.metaPath, text, why) != WholeFile::Outcome::Read)
-        return unknownRun();
-    const auto meta = nlohmann::json::parse(text, nullptr, false);
-    if (!meta.is_object())
-        return unknownRun();
-    const auto found = meta.find("annotations");
-    if (found != meta.end() && found->is_object()) {
-        for (const auto& [key, value] : found->items()) {
-            if (value.is_string())
-                annotations[key] = value.get<std::string>();
-        }
-    }
-    const auto files = meta.find("attachments");
-    if (files != meta.end() && files->is_array()) {
-        for (const auto& path : *files) {
-            if (path.is_string())
-                attachments.push_back(path.get<std::string>());
-        }
-    }
-}
-
 } // namespace
 
 ReportUploader::ReportUploader(ReportDatabase& database, HandlerOptions options)
     : database_(database)
     , options_(std::move(options))
 {
+}
+
+// The annotations and attachments of a report: those of its .meta. Without
+// one (gone, no JSON object) the run that made the report is unknown, and it
+// may be an earlier release: the report goes with the handler's "format"
+// alone, not with this run's version and log files. A .meta that is there
+// but cannot be read may be read later, so the report waits for it.
+bool ReportUploader::readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const
+{
+    meta = Meta{};
+    const auto unknownRun = [&] {
+        meta.ofItsRun = false;
+        const auto format = options_.annotations.find("format");
+        if (format != options_.annotations.end())
+            meta.annotations.insert(*format);
+        return true;
+    };
+    if (report.metaPath.empty())
+        return unknownRun();
+    std::string text;
+    const WholeFile::Outcome read = WholeFile::read(report.metaPath, text, why);
+    if (read == WholeFile::Outcome::Failed)
+        return false;
+    if (read == WholeFile::Outcome::Absent)
+        return unknownRun();
+    const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object())
+        return unknownRun();
+    const auto found = document.find("annotations");
+    if (found != document.end() && found->is_object()) {
+        for (const auto& [key, value] : found->items()) {
+            if (value.is_string())
+                meta.annotations[key] = value.get<std::string>();
+        }
+    }
+    const auto files = document.find("attachments");
+    if (files != document.end() && files->is_array()) {
+        for (const auto& path : *files) {
+            if (path.is_string())
+                meta.attachments.push_back(path.get<std::string>());
+        }
+    }
+    return true;
 }
 
 bool ReportUploader::isAllowedUrl(const std::string& url, std::string& reason)
@@ -147,6 +151,15 @@ void ReportUploader::pass()
             complain("upload rate limit reached; report " + report.id + " stays pending");
             return;
         }
+        // A report whose .meta cannot be read now makes no attempt, so that
+        // it neither goes without its run's annotations nor holds back the
+        // reports after it.
+        Meta meta;
+        std::string unreadable;
+        if (!readMeta(report, meta, unreadable)) {
+            complain("report " + report.id + " stays pending: " + report.metaPath + " cannot be read: " + unreadable);
+            continue;
+        }
         // An attempt that cannot be counted is not made: the rate limit would
         // not hold.
         std::string unrecorded;
@@ -156,7 +169,7 @@ void ReportUploader::pass()
             return;
         }
         std::string failure;
-        if (upload(report, failure)) {
+        if (upload(report, meta, failure)) {
             if (!database_.moveToCompleted(report.id))
                 complain("report " + report.id + " was sent but could not be moved to completed");
         } else {
@@ -165,7 +178,7 @@ void ReportUploader::pass()
     }
 }
 
-bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& failure) const
+bool ReportUploader::upload(const ReportDatabase::Report& report, const Meta& meta, std::string& failure) const
 {
     std::string dump;
     std::string why;
@@ -173,15 +186,15 @@ bool ReportUploader::upload(const ReportDatabase::Report& report, std::string& f
         failure = "cannot read " + report.dumpPath + (why.empty() ? std::string() : ": " + why);
         return false;
     }
-    std::map<std::string, std::string> annotations;
-    std::vector<std::string> attachments;
-    readMeta(report, options_, annotations, attachments);
+    if (!meta.ofItsRun)
+        complain("report " + report.id + " has no readable .meta: sent without the annotations and attachments "
+            "of its run");
 
     MultipartForm form;
-    for (const auto& [key, value] : annotations)
+    for (const auto& [key, value] : meta.annotations)
         form.addField(key, value);
     form.addFile("upload_file_minidump", report.id + ".dmp", "application/octet-stream", dump);
-    for (const auto& path : attachments) {
+    for (const auto& path : meta.attachments) {
         std::string content;
         why.clear();
         const WholeFile::Outcome read

@@ -6,14 +6,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Platform::Crash {
 
 // One upload pass over the pending reports of a database: under the
 // database's lock, and only while uploads are switched on (in settings that
 // can be read), the URL is https (or http to a loopback address), and the
-// rate limit allows an attempt and its time can be recorded.
+// rate limit allows an attempt and its time can be recorded. A report whose
+// .meta is there but cannot be read stays pending and makes no attempt.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;
@@ -29,7 +32,16 @@ public:
 
 private:
     bool mayAttemptNow(std::int64_t last, std::int64_t now) const;
-    bool upload(const ReportDatabase::Report& report, std::string& failure) const;
+    // What a report's .meta gives its upload.
+    struct Meta {
+        std::map<std::string, std::string> annotations;
+        std::vector<std::string> attachments;
+        bool ofItsRun = true; // false: gone or no JSON object, the run is unknown
+    };
+
+    // False, with why, when the .meta is there and cannot be read.
+    bool readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const;
+    bool upload(const ReportDatabase::Report& report, const Meta& meta, std::string& failure) const;
 
     ReportDatabase& database_;
     HandlerOptions options_;

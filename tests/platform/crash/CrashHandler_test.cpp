@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include "TestPaths.h"
 
@@ -160,6 +161,60 @@ TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionA
         EXPECT_EQ(reportIds(true), std::vector<std::string>{id});
         std::remove((database() + "/completed/" + id + ".dmp").c_str());
         std::remove((database() + "/completed/" + id + ".meta").c_str());
+    }
+}
+
+// A .meta that is there but cannot be read (no file; a link, which is
+// refused) may be read later: its report stays pending with a line on stderr
+// and makes no attempt, so the rate limit still lets the report after it go.
+TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOther)
+{
+    const struct {
+        const char* name;
+        bool link; // false: a folder
+        const char* why;
+    } cases[] = {{"folder", false, "not a regular file"},
+        {"link to nothing", true, "Too many levels of symbolic links"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(attachment()) << "this run's log\n";
+        const std::string kept = makeReport();
+        const std::string sent = makeReport();
+        ASSERT_EQ(kept.size(), 32u);
+        ASSERT_EQ(sent.size(), 32u);
+        const std::string keptDump = database() + "/pending/" + kept + ".dmp";
+        std::filesystem::last_write_time(keptDump, std::filesystem::last_write_time(keptDump) - 1h);
+        const std::string meta = database() + "/pending/" + kept + ".meta";
+        ASSERT_EQ(std::remove(meta.c_str()), 0);
+        if (c.link)
+            ASSERT_EQ(::symlink((dir_ / "nowhere.meta").c_str(), meta.c_str()), 0);
+        else
+            ASSERT_EQ(::mkdir(meta.c_str(), 0700), 0);
+        consent(true);
+        ReportDatabase reports;
+        ASSERT_TRUE(reports.open(database()));
+        ASSERT_TRUE(reports.setLastUploadAttempt(0));
+
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/api", {200, "{}", {}}}}));
+        const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/api");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("report " + kept + " stays pending: " + meta + " cannot be read: " + c.why),
+            std::string::npos)
+            << run.err;
+        const auto requests = server.requestLog();
+        ASSERT_EQ(requests.size(), 1u) << run.err;
+        const auto parts = parseMultipart(fieldOf(requests[0], "Content-Type"), requests[0].body);
+        ASSERT_EQ(parts.size(), 4u) << run.err;
+        EXPECT_EQ(parts[2].fileName, sent + ".dmp");
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{kept});
+        EXPECT_EQ(reportIds(true), std::vector<std::string>{sent});
+        struct stat entry {};
+        EXPECT_EQ(::lstat(meta.c_str(), &entry), 0) << "the .meta left pending/";
+
+        std::remove(keptDump.c_str());
+        c.link ? std::remove(meta.c_str()) : ::rmdir(meta.c_str());
+        std::remove((database() + "/completed/" + sent + ".dmp").c_str());
+        std::remove((database() + "/completed/" + sent + ".meta").c_str());
     }
 }
 

@@ -145,6 +145,27 @@ TEST_F(ReportDatabaseTest, ListsOnlyCompleteReportsOfEachFolder)
     EXPECT_EQ(ids(completed), (std::vector<std::string>{"x1", "y2"}));
 }
 
+// Whatever is at <id>.meta is the report's, even what cannot be read as a
+// file: only a missing one is no .meta.
+TEST_F(ReportDatabaseTest, MetaThatIsThereButNoFileKeepsItsPath)
+{
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    for (const char* id : {"file", "folder", "dangling", "none"})
+        writeFile(database.pendingFolder() + "/" + id + ".dmp", "MDMP");
+    writeFile(database.pendingFolder() + "/file.meta", "{}");
+    ASSERT_EQ(mkdir((database.pendingFolder() + "/folder.meta").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((dir_ / "nowhere").c_str(), (database.pendingFolder() + "/dangling.meta").c_str()), 0);
+
+    const auto pending = database.pendingReports();
+    ASSERT_TRUE(pending.ok);
+    ASSERT_EQ(ids(pending), (std::vector<std::string>{"dangling", "file", "folder", "none"}));
+    for (const auto& report : pending.reports) {
+        SCOPED_TRACE(report.id);
+        EXPECT_EQ(report.metaPath, report.id == "none" ? "" : database.pendingFolder() + "/" + report.id + ".meta");
+    }
+}
+
 TEST_F(ReportDatabaseTest, SettingsRoundTripAndSurviveReopening)
 {
     {
