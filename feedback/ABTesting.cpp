@@ -51,10 +51,17 @@ ABTesting::ABTesting(boost::optional<std::uint32_t> forcedId)
             return;
         }
     } else {
+        // An id that does not reach the file is drawn again at the next
+        // start, and the variants change from run to run: no experiment.
         std::random_device device;
         std::mt19937 generator(device());
-        id_ = static_cast<std::uint32_t>(generator());
-        settings.setValue(idKey, *id_);
+        const auto drawn = static_cast<std::uint32_t>(generator());
+        if (!settings.setValue(idKey, drawn)) {
+            Base::Logger<FeedbackChannel, ABTesting>().warning(
+                "no experiment variants: a new id cannot be written to the settings");
+            return;
+        }
+        id_ = drawn;
     }
     settings.setValue(versionKey, 1);
 }

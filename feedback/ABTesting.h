@@ -25,7 +25,8 @@ public:
     // With a forced id nothing is read or written.
     explicit ABTesting(boost::optional<std::uint32_t> forcedId = boost::none);
 
-    // None when the settings could not be read: then no variant is chosen.
+    // None when the settings could not be read, or a new id could not be
+    // written to them: then no variant is chosen.
     boost::optional<std::uint32_t> id() const { return id_; }
 
     // Registers or replaces an experiment; false, changing nothing, when the

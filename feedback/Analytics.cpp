@@ -119,8 +119,14 @@ QString Analytics::clientId()
         }
         if (!id->isEmpty())
             return *id;
+        // An id that does not reach the file is drawn again at the next
+        // start, a new client each time: it is not used.
         const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        settings.setValue(QStringLiteral("Analytics/clientId"), made);
+        if (!settings.setValue(QStringLiteral("Analytics/clientId"), made)) {
+            Base::Logger<FeedbackChannel, Analytics>().warning(
+                "no client id: a new id cannot be written to the settings");
+            return QString();
+        }
         return made;
     }();
     return id;

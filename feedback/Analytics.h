@@ -47,7 +47,7 @@ public:
 
     // The installation's client id, from "Analytics/clientId"; made and
     // stored on the first call when the setting is empty. Read once per process.
-    // Empty when the settings cannot be read.
+    // Empty when the settings cannot be read, or a new id cannot be written.
     static QString clientId();
     // The collect endpoints the flags give, the maker's first.
     static QStringList endpointsForFlags(int flags);

@@ -10,6 +10,7 @@
 #include "LoopbackServer.h"
 #include "SettingsFolder.h"
 #include "TempDir.h"
+#include "UnwritableSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -389,6 +390,96 @@ TEST(AnalyticsClientId, MadeOnceStoredAndReadByTheNextProcess)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(in.readAll()), id);
 }
+
+// Helper for the unwritable-settings test: run in a second process, reads the
+// id while its settings cannot be written, and writes it and how often the
+// missing id was logged.
+TEST(AnalyticsClientId, DISABLED_WriteWhileUnwritableForAnotherProcess)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("AnalyticsTest"));
+    const QString how = qEnvironmentVariable("LUMORA_UNWRITABLE");
+    QString id;
+    std::size_t warnings = 0;
+    {
+        std::optional<lumora::test::UnwritableSettings> unwritable;
+        if (how == QLatin1String("ReadOnlyFile"))
+            unwritable.emplace(lumora::test::UnwritableSettings::How::ReadOnlyFile);
+        else if (how == QLatin1String("ReadOnlyFolder"))
+            unwritable.emplace(lumora::test::UnwritableSettings::How::ReadOnlyFolder);
+        else if (how == QLatin1String("FullDisk"))
+            unwritable.emplace(lumora::test::UnwritableSettings::How::FullDisk);
+        ASSERT_TRUE(!unwritable || unwritable->active());
+        lumora::test::LogCapture log;
+        id = Analytics::clientId();
+        warnings = log.count("no client id: a new id cannot be written to the settings");
+    }
+    QFile out(qEnvironmentVariable("LUMORA_CLIENT_ID_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::number(static_cast<qulonglong>(warnings)) + '\n' + id.toUtf8());
+}
+
+struct UnwritableClientIdCase {
+    const char* how; // "Writable" for the control
+    bool withFile;
+};
+
+// A new id that cannot be written would be drawn again at the next start, a
+// new client each time: it is no id, and nothing is sent under it.
+class AnalyticsUnwritableClientId : public ::testing::TestWithParam<UnwritableClientIdCase> {
+protected:
+    lumora::test::SettingsFolder config;
+};
+
+TEST_P(AnalyticsUnwritableClientId, ANewIdIsUsedOnlyOnceStored)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("AnalyticsTest"));
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    if (GetParam().withFile) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Other]\nkey=value\n");
+    }
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(path);
+    const bool writable = qstrcmp(GetParam().how, "Writable") == 0;
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString outFile = QFileInfo(QFileInfo(path).path()).path() + QStringLiteral("/id.txt");
+    env.insert(QStringLiteral("LUMORA_CLIENT_ID_OUT"), outFile);
+    env.insert(QStringLiteral("LUMORA_UNWRITABLE"), QString::fromLatin1(GetParam().how));
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=AnalyticsClientId.DISABLED_WriteWhileUnwritableForAnotherProcess")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardOutput().toStdString();
+    QFile in(outFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QList<QByteArray> result = in.readAll().split('\n');
+    ASSERT_EQ(result.size(), 2);
+    const QString id = QString::fromUtf8(result.at(1));
+
+    if (writable) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                        .match(id)
+                        .hasMatch())
+            << id.toStdString();
+        EXPECT_EQ(QSettings().value(QStringLiteral("Analytics/clientId")).toString(), id);
+        EXPECT_EQ(result.at(0), "0");
+    } else {
+        EXPECT_TRUE(id.isEmpty()) << id.toStdString();
+        EXPECT_EQ(result.at(0), "1");
+        EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path).toStdString(), before.toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnalyticsUnwritableClientId,
+    ::testing::Values(UnwritableClientIdCase{"Writable", false}, UnwritableClientIdCase{"ReadOnlyFile", true},
+        UnwritableClientIdCase{"ReadOnlyFolder", false}, UnwritableClientIdCase{"FullDisk", true}),
+    [](const auto& info) { return std::string(info.param.how); });
 
 TEST(AnalyticsClientId, AStoredValueIsUsedUnchanged)
 {

@@ -3,8 +3,12 @@
 
 #include "LogCapture.h"
 #include "SettingsFolder.h"
+#include "UnwritableSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -78,6 +82,53 @@ TEST_F(ABTesting, ForcedIdTouchesNoSetting)
     EXPECT_EQ(testing.id().value_or(0), 42u);
     EXPECT_TRUE(QSettings().allKeys().isEmpty());
 }
+
+// A new id that cannot be written would be drawn again at the next start, and
+// the installation would change variants from run to run: it has no id, and
+// takes part in no experiment.
+struct UnwritableIdCase {
+    const char* name;
+    lumora::test::UnwritableSettings::How how;
+    const char* content; // of the settings file before; none without one
+};
+
+class ABTestingUnwritableId : public SettingsTest, public ::testing::WithParamInterface<UnwritableIdCase> {};
+
+TEST_P(ABTestingUnwritableId, ANewIdIsUsedOnlyOnceStored)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    if (GetParam().content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    const QByteArray before = lumora::test::SettingsFolder::settingsFileState(path);
+    lumora::test::LogCapture capture;
+    {
+        const lumora::test::UnwritableSettings unwritable(GetParam().how);
+        ASSERT_TRUE(unwritable.active());
+        Feedback::ABTesting::create();
+        EXPECT_FALSE(Feedback::ABTesting::instance()->id().has_value()) << *Feedback::ABTesting::instance()->id();
+        ASSERT_TRUE(Feedback::ABTesting::addExperiment("e", {{"a", 50}, {"b", 50}}));
+        EXPECT_EQ(Feedback::ABTesting::variantIndex("e"), -1);
+        Feedback::ABTesting::destroyInstance();
+        // Later in the same run there is no id either.
+        const Feedback::ABTesting again;
+        EXPECT_FALSE(again.id().has_value()) << *again.id();
+    }
+    EXPECT_EQ(capture.count("no experiment variants: a new id cannot be written to the settings"), 2u);
+    EXPECT_EQ(lumora::test::SettingsFolder::settingsFileState(path).toStdString(), before.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ABTestingUnwritableId,
+    ::testing::Values(UnwritableIdCase{"ReadOnlyFile", lumora::test::UnwritableSettings::How::ReadOnlyFile,
+                          "[Other]\nkey=value\n"},
+        UnwritableIdCase{"ReadOnlyFolder", lumora::test::UnwritableSettings::How::ReadOnlyFolder, nullptr},
+        UnwritableIdCase{"FullDisk", lumora::test::UnwritableSettings::How::FullDisk, "[Other]\nkey=value\n"},
+        UnwritableIdCase{"IdWithoutVersion", lumora::test::UnwritableSettings::How::ReadOnlyFile,
+            "[AB%20Tesing]\nid=7\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An id stored as no whole number from 0 to 2^32 - 1 does not say which
 // variants the installation had: no experiment, and the id stays, where it
