@@ -401,6 +401,16 @@ Frames readFrames(QImageReader& reader, const Measure& request, const ViewModel:
     return frames;
 }
 
+// The device's next byte, false at its end.
+bool nextByte(QIODevice& device, int& value)
+{
+    char c = 0;
+    if (!device.getChar(&c))
+        return false;
+    value = static_cast<unsigned char>(c);
+    return true;
+}
+
 // The frame whose data a GIF ends within, as Qt's reader walks its blocks:
 // it gives what it decoded of that frame as the frame, and says nothing.
 // -1 when the file ends between blocks (a file without its trailer shows
@@ -410,13 +420,7 @@ int gifCutFrame(QIODevice& device)
     const auto skip = [&device](qint64 count) {
         return device.seek(device.pos() + count) && device.pos() <= device.size();
     };
-    const auto byte = [&device](int& value) {
-        char c = 0;
-        if (!device.getChar(&c))
-            return false;
-        value = static_cast<unsigned char>(c);
-        return true;
-    };
+    const auto byte = [&device](int& value) { return nextByte(device, value); };
     // The sub-blocks up to their terminator; false when the file ends first.
     const auto subBlocks = [&]() {
         for (int length = 0;;) {
@@ -468,13 +472,7 @@ bool rleEndsEarly(QIODevice& device, qint64 width, qint64 rows, bool fourBits)
     qint64 x = 0;
     qint64 y = 0;
     bool drawn = false; // a jump to or past the end of the last row
-    const auto next = [&device](int& value) {
-        char c = 0;
-        if (!device.getChar(&c))
-            return false;
-        value = static_cast<unsigned char>(c);
-        return true;
-    };
+    const auto next = [&device](int& value) { return nextByte(device, value); };
     const auto at = [&] { return (rows - y - 1) * lineBytes + x; };
     const auto cutBack = [&](int count) {
         return at() + count > firstRowEnd ? static_cast<int>(std::max<qint64>(firstRowEnd - at(), 0)) : count;
