@@ -151,11 +151,20 @@ void ReportUploader::pass()
             complain("upload rate limit reached; report " + report.id + " stays pending");
             return;
         }
-        // A report whose .meta cannot be read now makes no attempt, so that
-        // it neither goes without its run's annotations nor holds back the
-        // reports after it.
-        Meta meta;
+        // A report whose dump or .meta cannot be read now makes no attempt,
+        // so that it neither goes without its run's annotations nor holds
+        // back the reports after it. A dump gone since the listing is no
+        // report any more: there is nothing to send or to keep.
+        std::string dump;
         std::string unreadable;
+        const WholeFile::Outcome dumpRead = WholeFile::read(report.dumpPath, dump, unreadable);
+        if (dumpRead == WholeFile::Outcome::Absent)
+            continue;
+        if (dumpRead == WholeFile::Outcome::Failed) {
+            complain("report " + report.id + " stays pending: " + report.dumpPath + " cannot be read: " + unreadable);
+            continue;
+        }
+        Meta meta;
         if (!readMeta(report, meta, unreadable)) {
             complain("report " + report.id + " stays pending: " + report.metaPath + " cannot be read: " + unreadable);
             continue;
@@ -169,7 +178,7 @@ void ReportUploader::pass()
             return;
         }
         std::string failure;
-        if (upload(report, meta, failure)) {
+        if (upload(report, meta, dump, failure)) {
             if (!database_.moveToCompleted(report.id))
                 complain("report " + report.id + " was sent but could not be moved to completed");
         } else {
@@ -178,14 +187,9 @@ void ReportUploader::pass()
     }
 }
 
-bool ReportUploader::upload(const ReportDatabase::Report& report, const Meta& meta, std::string& failure) const
+bool ReportUploader::upload(
+    const ReportDatabase::Report& report, const Meta& meta, const std::string& dump, std::string& failure) const
 {
-    std::string dump;
-    std::string why;
-    if (WholeFile::read(report.dumpPath, dump, why) != WholeFile::Outcome::Read) {
-        failure = "cannot read " + report.dumpPath + (why.empty() ? std::string() : ": " + why);
-        return false;
-    }
     if (!meta.ofItsRun)
         complain("report " + report.id + " has no readable .meta: sent without the annotations and attachments "
             "of its run");
@@ -196,7 +200,7 @@ bool ReportUploader::upload(const ReportDatabase::Report& report, const Meta& me
     form.addFile("upload_file_minidump", report.id + ".dmp", "application/octet-stream", dump);
     for (const auto& path : meta.attachments) {
         std::string content;
-        why.clear();
+        std::string why;
         const WholeFile::Outcome read
             = WholeFile::read(path, content, why, std::numeric_limits<std::size_t>::max(), WholeFile::Links::Follow);
         // A file that is not there has nothing to send; one that is there

@@ -16,7 +16,8 @@ namespace Platform::Crash {
 // database's lock, and only while uploads are switched on (in settings that
 // can be read), the URL is https (or http to a loopback address), and the
 // rate limit allows an attempt and its time can be recorded. A report whose
-// .meta is there but cannot be read stays pending and makes no attempt.
+// dump, or .meta that is there, cannot be read stays pending and makes no
+// attempt.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;
@@ -41,7 +42,8 @@ private:
 
     // False, with why, when the .meta is there and cannot be read.
     bool readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const;
-    bool upload(const ReportDatabase::Report& report, const Meta& meta, std::string& failure) const;
+    bool upload(const ReportDatabase::Report& report, const Meta& meta, const std::string& dump,
+        std::string& failure) const;
 
     ReportDatabase& database_;
     HandlerOptions options_;

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +220,78 @@ TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOt
         std::remove((database() + "/completed/" + sent + ".dmp").c_str());
         std::remove((database() + "/completed/" + sent + ".meta").c_str());
     }
+}
+
+// A dump that cannot be read now stays pending with a line on stderr and
+// makes no attempt, so the rate limit still lets the report after it go; it
+// is sent once it can be read. The open is refused while this process holds
+// a write lease on the dump (the handler opens without waiting), which also
+// holds for root.
+TEST_F(CrashHandlerTest, ReportWhoseDumpCannotBeReadStaysPendingAndHoldsBackNoOther)
+{
+    std::ofstream(attachment()) << "this run's log\n";
+    const std::string kept = makeReport();
+    const std::string sent = makeReport();
+    ASSERT_EQ(kept.size(), 32u);
+    ASSERT_EQ(sent.size(), 32u);
+    const std::string keptDump = database() + "/pending/" + kept + ".dmp";
+    std::filesystem::last_write_time(keptDump, std::filesystem::last_write_time(keptDump) - 1h);
+    consent(true);
+    ReportDatabase reports;
+    ASSERT_TRUE(reports.open(database()));
+    ASSERT_TRUE(reports.setLastUploadAttempt(0));
+
+    // Held until the end of the scope. A lease break signals the holder:
+    // SIGIO would end the test.
+    struct Lease {
+        int fd = -1;
+        struct sigaction previous {};
+        ~Lease()
+        {
+            if (fd >= 0)
+                ::close(fd);
+            ::sigaction(SIGIO, &previous, nullptr);
+        }
+    };
+    ProcessResult run;
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/api", {200, "{}", {}}}}));
+    const std::int64_t before = std::time(nullptr);
+    {
+        Lease lease;
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(::sigaction(SIGIO, &ignore, &lease.previous), 0);
+        lease.fd = ::open(keptDump.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(lease.fd, 0) << std::strerror(errno);
+        ASSERT_EQ(::fcntl(lease.fd, F_SETLEASE, F_WRLCK), 0) << std::strerror(errno);
+        run = runHandler("http://127.0.0.1:" + server.portText() + "/api");
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("report " + kept + " stays pending: " + keptDump
+                  + " cannot be read: Resource temporarily unavailable"),
+        std::string::npos)
+        << run.err;
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u) << run.err;
+    const auto parts = parseMultipart(fieldOf(requests[0], "Content-Type"), requests[0].body);
+    ASSERT_EQ(parts.size(), 4u) << run.err;
+    EXPECT_EQ(parts[2].fileName, sent + ".dmp");
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{kept});
+    EXPECT_EQ(reportIds(true), std::vector<std::string>{sent});
+    // The one attempt recorded is the sent report's.
+    EXPECT_GE(reports.settings().lastUploadAttempt, before);
+
+    const std::string keptContent = fileContent(keptDump);
+    LoopbackServer later(LoopbackServer::answerByTarget({{"/api", {200, "{}", {}}}}));
+    const ProcessResult again = runHandler("http://127.0.0.1:" + later.portText() + "/api", {"--no-rate-limit"});
+    EXPECT_EQ(again.err, "");
+    const auto laterRequests = later.requestLog();
+    ASSERT_EQ(laterRequests.size(), 1u) << again.err;
+    const auto laterParts = parseMultipart(fieldOf(laterRequests[0], "Content-Type"), laterRequests[0].body);
+    ASSERT_EQ(laterParts.size(), 4u) << again.err;
+    EXPECT_EQ(laterParts[2].fileName, kept + ".dmp");
+    EXPECT_EQ(laterParts[2].content, keptContent);
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{});
 }
 
 // An attachment that cannot be read whole (a read that fails, as
