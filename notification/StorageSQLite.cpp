@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace Notification {
 
@@ -34,11 +35,51 @@ const char* const selectSql =
     "SELECT id, title, description, type, timestamp, attributes FROM Notifications ORDER BY title DESC";
 const char* const deleteSql = "DELETE FROM Notifications WHERE id = ?";
 const char* const deleteAllSql = "DELETE FROM Notifications";
+// Only a table of the older layout, with row ids, lets its key be NULL.
+const char* const countWithoutIdSql = "SELECT count(*) FROM Notifications WHERE id IS NULL";
+const char* const selectWithoutIdSql = "SELECT rowid FROM Notifications WHERE id IS NULL";
+const char* const giveIdSql = "UPDATE Notifications SET id = ? WHERE rowid = ? AND id IS NULL";
 
 // Columns of selectSql.
 constexpr int idColumn = 0;
 constexpr int typeColumn = 3;
 constexpr int timestampColumn = 4;
+
+boost::uuids::uuid freshId()
+{
+    return boost::uuids::random_generator()();
+}
+
+// The rowids of the rows whose id is NULL; none for a table without row ids,
+// which cannot hold one.
+std::vector<std::int64_t> rowsWithoutId(Connection& connection, const Connection::Lock& lock)
+{
+    std::vector<std::int64_t> rowids;
+    std::int64_t count = 0;
+    {
+        const auto reader = connection.statement(lock, countWithoutIdSql)->reader(lock);
+        if (!reader->eof())
+            reader->get(lock, 0, count);
+    }
+    if (count == 0)
+        return rowids;
+    const auto reader = connection.statement(lock, selectWithoutIdSql)->reader(lock);
+    for (; !reader->eof(); reader->next()) {
+        std::int64_t rowid = 0;
+        reader->get(lock, 0, rowid);
+        rowids.push_back(rowid);
+    }
+    return rowids;
+}
+
+void giveFreshId(Connection& connection, const Connection::Lock& lock, std::int64_t rowid)
+{
+    const boost::uuids::uuid id = freshId();
+    boost::shared_ptr<lumora::sqlite::Statement> statement = connection.statement(lock, giveIdSql);
+    statement->bind(lock, 0, id);
+    statement->bind(lock, 1, rowid);
+    statement->execute(lock);
+}
 
 } // namespace
 
@@ -113,7 +154,7 @@ boost::uuids::uuid StorageSQLite::add(const StorageEntry& entry)
 boost::uuids::uuid StorageSQLite::insert(const StorageEntry& entry)
 {
     // Taken before any statement, so a failed insert still hands out an id.
-    const boost::uuids::uuid id = boost::uuids::random_generator()();
+    const boost::uuids::uuid id = freshId();
     try {
         NotificationDatabaseEntry row(entry);
         row.id = id;
@@ -150,17 +191,32 @@ std::vector<StorageEntry> StorageSQLite::list()
     std::vector<StorageEntry> entries;
     try {
         Connection::Lock lock(*connection_);
+        // remove and save would never find a NULL id: such a row gets one of
+        // its own. The first failed write leaves the rest as they are.
+        const std::vector<std::int64_t> withoutId = rowsWithoutId(*connection_, lock);
+        try {
+            for (const std::int64_t rowid : withoutId)
+                giveFreshId(*connection_, lock, rowid);
+        } catch (...) {
+            logCurrentException();
+        }
         boost::shared_ptr<lumora::sqlite::DataReader> reader = connection_->statement(lock, selectSql)->reader(lock);
+        int missingIds = 0;
         int unknownIds = 0;
         int unknownRows = 0;
         for (; !reader->eof(); reader->next()) {
             try {
                 // Asked before the record is read, which converts what it finds.
-                // remove and save bind the id as a blob, which equals no text
-                // or number: such a row could never be dismissed.
-                const bool idKnown = reader->isBlob(lock, idColumn) || reader->isNull(lock, idColumn);
+                // remove and save bind the id as a blob, which equals no text,
+                // number or NULL: such a row could never be dismissed.
+                const bool idMissing = reader->isNull(lock, idColumn);
+                const bool idKnown = reader->isBlob(lock, idColumn);
                 const bool known = reader->integer<int>(lock, typeColumn)
                     && reader->integer<std::int64_t>(lock, timestampColumn);
+                if (idMissing) {
+                    ++missingIds;
+                    continue;
+                }
                 if (!idKnown) {
                     ++unknownIds;
                     continue;
@@ -176,6 +232,9 @@ std::vector<StorageEntry> StorageSQLite::list()
                 logCurrentException();
             }
         }
+        if (missingIds > 0)
+            logger_.warning("stored notifications without an id: ", missingIds,
+                "; not listed, the table keeps them");
         if (unknownIds > 0)
             logger_.warning("stored notifications whose id is no blob: ", unknownIds,
                 "; not listed, the table keeps them");

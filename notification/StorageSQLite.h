@@ -30,7 +30,9 @@ public:
     // Rows that cannot be read are logged and left out; the table keeps them.
     // So are rows whose type or timestamp SQLite holds as anything but an
     // integer, with one warning: read as numbers, NULL is 1970 and a date text
-    // its year, and the centre's sweep would delete them.
+    // its year, and the centre's sweep would delete them. A row whose id is
+    // NULL is first given a fresh id in the table, so that save and remove
+    // find it; when that write fails it is left out too, with one warning.
     std::vector<StorageEntry> list() override;
     boost::uuids::uuid save(const StorageEntry& entry) override;
     void remove(const boost::uuids::uuid& id) override;

@@ -39,6 +39,14 @@ StorageEntry entry(const std::string& title, const std::string& description = "t
     return e;
 }
 
+// The id as the hex digits of an SQL blob literal.
+std::string hexOf(const boost::uuids::uuid& id)
+{
+    std::string hex = boost::uuids::to_string(id);
+    hex.erase(std::remove(hex.begin(), hex.end(), '-'), hex.end());
+    return hex;
+}
+
 std::vector<std::string> titlesOf(const std::vector<StorageEntry>& entries)
 {
     std::vector<std::string> titles;
@@ -314,17 +322,93 @@ TEST_F(NotificationStorageTest, RemovingWhatIsNotThereIsSilent)
     EXPECT_TRUE(log.records().empty());
 }
 
-TEST_F(NotificationStorageTest, RowWithNullIdIsListedWithoutId)
+// Only a table of the older layout, with row ids, lets its key be NULL.
+const char* const rowidTableSql =
+    "CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, timestamp INT, "
+    "attributes TEXT);";
+
+// remove and save bind the id as a blob, which never equals NULL: listed
+// without an id, such a row could be neither dismissed nor saved. Listing
+// gives it a fresh id of its own in the table, the layout staying as it is.
+TEST_F(NotificationStorageTest, RowWithNullIdIsGivenAFreshIdWhenListed)
 {
-    // Only a table with row ids lets its key be NULL.
-    plant("CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, timestamp INT, "
-          "attributes TEXT);"
-          "INSERT INTO Notifications VALUES(NULL, 'no id', 'd', 1, 5, '')");
+    plant(std::string(rowidTableSql)
+        + "INSERT INTO Notifications VALUES(NULL, 'no id', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(NULL, 'no id either', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(x'30313233343536373839616263646566', 'blob id', 'd', 1, 5, '')");
+    const std::string layout = sql("SELECT sql FROM sqlite_master WHERE name = 'Notifications'");
+    auto store = makeStore();
+    lumora::test::LogCapture log;
+    const auto entries = store->list();
+    EXPECT_TRUE(log.records().empty());
+    ASSERT_EQ(titlesOf(entries), (std::vector<std::string>{"no id either", "no id", "blob id"}));
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.title);
+        ASSERT_TRUE(e.id);
+        EXPECT_EQ(sql("SELECT title FROM Notifications WHERE id = x'" + hexOf(*e.id) + "'"), e.title);
+    }
+    EXPECT_EQ(boost::uuids::to_string(*entries[2].id), "30313233-3435-3637-3839-616263646566");
+    EXPECT_NE(*entries[0].id, *entries[1].id);
+    EXPECT_EQ(entries[0].id->version(), boost::uuids::uuid::version_random_number_based);
+    EXPECT_EQ(entries[1].id->version(), boost::uuids::uuid::version_random_number_based);
+    EXPECT_EQ(sql("SELECT count(*), min(length(id)), max(length(id)) FROM Notifications"), "3|16|16");
+    EXPECT_EQ(sql("SELECT sql FROM sqlite_master WHERE name = 'Notifications'"), layout);
+
+    // Kept: the next start lists the same ids.
+    const auto again = makeStore()->list();
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t k = 0; k < again.size(); ++k)
+        EXPECT_EQ(again[k].id, entries[k].id) << again[k].title;
+}
+
+// What the centre does with a listed row: dismiss it, or save its state.
+TEST_F(NotificationStorageTest, RowThatHadNoIdIsSavedAndRemovedByItsListedId)
+{
+    plant(std::string(rowidTableSql)
+        + "INSERT INTO Notifications VALUES(NULL, 'saved', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(NULL, 'removed', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(randomblob(16), 'other', 'd', 1, 5, '')");
     auto store = makeStore();
     const auto entries = store->list();
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_FALSE(entries[0].id);
-    EXPECT_EQ(entries[0].title, "no id");
+    ASSERT_EQ(titlesOf(entries), (std::vector<std::string>{"saved", "removed", "other"}));
+    ASSERT_TRUE(entries[0].id);
+    ASSERT_TRUE(entries[1].id);
+
+    StorageEntry changed = entry("saved again", "new text", 6, 200);
+    changed.id = entries[0].id;
+    EXPECT_EQ(store->save(changed), *entries[0].id);
+    store->remove(*entries[1].id);
+
+    const auto after = makeStore()->list();
+    ASSERT_EQ(titlesOf(after), (std::vector<std::string>{"saved again", "other"}));
+    EXPECT_EQ(after[0].id, entries[0].id);
+    EXPECT_EQ(after[0].description, "new text");
+    EXPECT_EQ(after[0].type, 6);
+    EXPECT_EQ(after[0].timestamp, 200);
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "2");
+}
+
+// Without a write the row could still be neither dismissed nor saved: it is
+// not listed and stays in the table, as a row whose id is no blob.
+TEST_F(NotificationStorageTest, RowWithNullIdThatCannotBeGivenAnIdIsKeptButNotListed)
+{
+    plant(std::string(rowidTableSql)
+        + "INSERT INTO Notifications VALUES(NULL, 'no id', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(NULL, 'no id either', 'd', 1, 5, '');"
+          "INSERT INTO Notifications VALUES(randomblob(16), 'listed', 'd', 1, 5, '')");
+    makeStore();
+    auto store = makeStore(lumora::sqlite::ReadOnly);
+    lumora::test::LogCapture log;
+    EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"listed"});
+    const auto errors = log.containing("Error: ");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().severity, lumora::severity_level::error);
+    EXPECT_NE(errors.front().message.find("readonly"), std::string::npos) << errors.front().message;
+    const auto lines =
+        log.containing("stored notifications without an id: 2; not listed, the table keeps them");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+    EXPECT_EQ(sql("SELECT count(*), count(id) FROM Notifications"), "3|1");
 }
 
 TEST_F(NotificationStorageTest, UnreadableRowIsSkippedAndKept)
