@@ -15,8 +15,7 @@ class XdgOpenLinks;
 // ShowItems on the session bus to show a file selected, and xdg-open for the
 // default application. Without a file manager service on the bus, showing a
 // file opens its folder instead. A path xdg-open would read as another one
-// is handed over as a link to it (see XdgOpenLinks), kept until this object
-// goes.
+// is handed over as a link to it (see XdgOpenLinks).
 class ShellLauncherImpl : public ShellLauncher {
 public:
     explicit ShellLauncherImpl(const QDBusConnection& bus = QDBusConnection::sessionBus(),

@@ -1,5 +1,7 @@
 #include "platform/XdgOpenLinks.h"
 
+#include "platform/OwnedFd.h"
+
 #include "lumora/Log.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -15,6 +26,15 @@ namespace Platform {
 namespace {
 
 const char* const where = "ShellLauncher";
+
+// How long the links of an earlier run are kept after their last change. An
+// application xdg-open starts follows its link within seconds, or within a
+// minute or two when it starts cold from a slow disk; ten minutes is far past
+// that and still keeps the runtime folder from filling up over the session.
+constexpr std::chrono::minutes linksKeptFor(10);
+
+// The six characters mkdtemp puts in place of "XXXXXX".
+constexpr int uniqueLength = 6;
 
 bool changedByShell(QChar c)
 {
@@ -36,6 +56,149 @@ QString plainName(const QString& name)
                                                                                           : plain;
 }
 
+// The start of this program's link folder names.
+std::string folderPrefix()
+{
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty() || XdgOpenLinks::misread(name) || name.contains(QLatin1Char('/')))
+        name = QStringLiteral("lumora");
+    return QFile::encodeName(name).toStdString() + "-open-";
+}
+
+bool isLinkFolderName(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + uniqueLength || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+bool isNumber(const std::string& name)
+{
+    return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The names in the folder open at fd, "." and ".." left out; false when it
+// could not be read to its end.
+bool listNames(int fd, std::vector<std::string>& names)
+{
+    OwnedFd listed(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    DIR* dir = listed ? ::fdopendir(listed.get()) : nullptr;
+    if (!dir)
+        return false;
+    listed.release();
+    ::rewinddir(dir);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const bool readToEnd = errno == 0;
+    ::closedir(dir);
+    return readToEnd;
+}
+
+// What a sweep may remove: entries of this user, none changed since the cut.
+struct Cut {
+    uid_t user;
+    std::time_t before;
+
+    bool allows(const struct stat& status) const { return status.st_uid == user && status.st_mtime < before; }
+};
+
+// The folder "name" in parent opened without following a link, when it is a
+// folder the cut allows.
+OwnedFd openOldFolder(int parent, const std::string& name, const Cut& cut, struct stat& status)
+{
+    if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode)
+        || !cut.allows(status))
+        return OwnedFd();
+    OwnedFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)
+        return OwnedFd();
+    return fd;
+}
+
+// A numbered folder of a link folder, read to its end.
+struct LinkHolder {
+    std::string name;
+    OwnedFd fd;
+    std::vector<std::string> links;
+};
+
+// The holders in the link folder open at fd, when it holds only numbered
+// folders that hold only symbolic links, all allowed by the cut. Anything
+// else, or anything that cannot be read, leaves the folder as it is.
+bool readLinkFolder(int fd, const Cut& cut, std::vector<LinkHolder>& holders)
+{
+    std::vector<std::string> names;
+    if (!listNames(fd, names))
+        return false;
+    for (const std::string& name : names) {
+        struct stat status {};
+        LinkHolder holder {name, isNumber(name) ? openOldFolder(fd, name, cut, status) : OwnedFd(), {}};
+        if (!holder.fd || !listNames(holder.fd.get(), holder.links))
+            return false;
+        for (const std::string& link : holder.links) {
+            struct stat linkStatus {};
+            if (::fstatat(holder.fd.get(), link.c_str(), &linkStatus, AT_SYMLINK_NOFOLLOW) != 0
+                || !S_ISLNK(linkStatus.st_mode) || !cut.allows(linkStatus))
+                return false;
+        }
+        holders.push_back(std::move(holder));
+    }
+    return true;
+}
+
+// Removes the link folder "name" in parent where it is one an earlier run
+// made and left: this user's, mode 0700, holding only its links, none of it
+// changed since the cut. Only links and emptied folders are removed, each
+// looked at again just before: what a link points at is never touched.
+void removeLeftLinkFolder(int parent, const std::string& name, const Cut& cut)
+{
+    struct stat status {};
+    const OwnedFd fd = openOldFolder(parent, name, cut, status);
+    std::vector<LinkHolder> holders;
+    if (!fd || (status.st_mode & 07777) != S_IRWXU || !readLinkFolder(fd.get(), cut, holders))
+        return;
+    for (const LinkHolder& holder : holders) {
+        for (const std::string& link : holder.links) {
+            struct stat linkStatus {};
+            if (::fstatat(holder.fd.get(), link.c_str(), &linkStatus, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISLNK(linkStatus.st_mode))
+                ::unlinkat(holder.fd.get(), link.c_str(), 0);
+        }
+        ::unlinkat(fd.get(), holder.name.c_str(), AT_REMOVEDIR);
+    }
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
+        lumora::log::info(where, "Removed the links of an earlier run: " + name);
+}
+
+// Removes the link folders earlier runs left in parent.
+void sweep(const QString& parent)
+{
+    const OwnedFd fd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!fd || !listNames(fd.get(), names))
+        return;
+    const Cut cut {::geteuid(), std::time(nullptr) - static_cast<std::time_t>(
+                                    std::chrono::duration_cast<std::chrono::seconds>(linksKeptFor).count())};
+    const std::string prefix = folderPrefix();
+    for (const std::string& name : names) {
+        if (isLinkFolderName(name, prefix))
+            removeLeftLinkFolder(fd.get(), name, cut);
+    }
+}
+
 } // namespace
 
 bool XdgOpenLinks::misread(const QString& path)
@@ -47,40 +210,59 @@ QString XdgOpenLinks::standIn(const QString& path)
 {
     if (!misread(path))
         return path;
-    const QString base = folder();
+    QString base = folder();
     if (base.isEmpty())
         return {};
+    QString link = makeLink(base, path);
+    // Another run's sweep may have taken this folder after long disuse: one
+    // new folder then.
+    if (link.isEmpty() && !QFileInfo(base).isDir()) {
+        dir_.clear();
+        base = folder();
+        if (base.isEmpty())
+            return {};
+        link = makeLink(base, path);
+    }
+    if (link.isEmpty())
+        lumora::log::warning(where, "Cannot make a link to hand '" + path.toStdString() + "' to the opener");
+    return link;
+}
+
+QString XdgOpenLinks::makeLink(const QString& base, const QString& path)
+{
     // A folder a link: names stay as they are, however alike.
     const QString linkFolder = base + QLatin1Char('/') + QString::number(++made_);
     const QString link = linkFolder + QLatin1Char('/') + plainName(QFileInfo(path).fileName());
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    if (!QDir().mkdir(linkFolder) || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0) {
-        lumora::log::warning(where, "Cannot make a link to hand '" + path.toStdString() + "' to the opener");
+    if (::mkdir(QFile::encodeName(linkFolder).constData(), 0700) != 0
+        || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
         return {};
-    }
     return link;
 }
 
 QString XdgOpenLinks::folder()
 {
-    if (dir_ && dir_->isValid())
-        return dir_->path();
+    if (!dir_.isEmpty())
+        return dir_;
     QString parent = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (parent.isEmpty())
         parent = QDir::tempPath();
     // The opener runs in this process's working folder, but a link's path
     // must not depend on it.
     parent = QDir::current().absoluteFilePath(parent);
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty() || misread(name) || name.contains(QLatin1Char('/')))
-        name = QStringLiteral("lumora");
-    dir_ = std::make_unique<QTemporaryDir>(parent + QLatin1Char('/') + name + QStringLiteral("-open-XXXXXX"));
-    if (!dir_->isValid() || misread(dir_->path())) {
+    sweep(parent);
+    // mkdtemp makes the folder with mode 0700 at once.
+    QByteArray name = QFile::encodeName(parent) + '/' + QByteArray::fromStdString(folderPrefix())
+        + QByteArray(uniqueLength, 'X');
+    const QString made = ::mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+    if (made.isEmpty() || misread(made)) {
         lumora::log::warning(where, "Cannot make a private folder for links in " + parent.toStdString());
-        dir_.reset();
+        if (!made.isEmpty())
+            ::rmdir(name.constData());
         return {};
     }
-    return dir_->path();
+    dir_ = made;
+    return dir_;
 }
 
 } // namespace Platform

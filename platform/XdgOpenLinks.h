@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace Platform {
 
@@ -12,7 +9,10 @@ namespace Platform {
 // URL with printf and passes the path through dash's echo and $(...): echo
 // reads backslash escapes and $(...) drops trailing newlines. The links live
 // in a private folder (mode 0700) of this process, made at first need in the
-// runtime folder, else the temporary folder, and removed with this object.
+// runtime folder, else the temporary folder. xdg-open returns before the
+// application it starts follows a link, maybe after this program has ended,
+// so the folder stays when this object goes; at first need, the link folders
+// of earlier runs that nobody follows any more are removed.
 class XdgOpenLinks {
 public:
     // Whether xdg-open may read the path as another one.
@@ -25,8 +25,9 @@ public:
 
 private:
     QString folder();
+    QString makeLink(const QString& base, const QString& path);
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    QString dir_;
     int made_ = 0;
 };
 

@@ -276,7 +276,7 @@ TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnoth
     }
 }
 
-TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsUntilTheLauncherGoes)
+TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsAndOutliveTheLauncher)
 {
     const QString runtime = folder() + "/runtime";
     ASSERT_TRUE(QDir().mkpath(runtime));
@@ -305,19 +305,20 @@ TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsUntilTheLauncherGoes)
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 077, 0u);
 
-    // A folder's link goes with the others; what it points at stays.
+    // A folder gets a link too.
     QFile::remove(opener + ".args");
     launcher->openWithDefaultApplication(folder() + "/Scans\\new");
     const QString folderLink = QUrl(openerArguments().value(1)).toLocalFile();
     EXPECT_TRUE(QFileInfo(folderLink).isSymLink());
     EXPECT_EQ(QFileInfo(folderLink).canonicalFilePath(), QFileInfo(folder() + "/Scans\\new").canonicalFilePath());
 
+    // The application the opener starts may follow a link after the
+    // launcher, or the whole program, is gone.
     launcher.reset();
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    EXPECT_FALSE(QFileInfo(folderLink).isSymLink());
-    EXPECT_FALSE(QFileInfo(link).isSymLink());
-    EXPECT_FALSE(QFileInfo::exists(linksFolder));
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(QFileInfo(link).canonicalFilePath().toStdString(), QFileInfo(file).canonicalFilePath().toStdString());
+    EXPECT_EQ(QFileInfo(folderLink).canonicalFilePath().toStdString(),
+        QFileInfo(folder() + "/Scans\\new").canonicalFilePath().toStdString());
 }
 
 #include "ShellLauncherImpl_test.moc"
