@@ -35,6 +35,18 @@ Reference toReference(const boost::urls::url_view_base& url)
     return ref;
 }
 
+// A port names one of the 65,536 a connection can take. The resolver reads
+// a longer number modulo 65,536 ("65616" is 80), Boost.URL keeps 16 bits of
+// it, and the Host field names it as written: refused instead.
+bool portInRange(boost::core::string_view port)
+{
+    const auto digits = port.find_first_not_of('0');
+    if (digits == boost::core::string_view::npos)
+        return true;
+    const auto significant = port.substr(digits);
+    return significant.size() < 5 || (significant.size() == 5 && significant <= "65535");
+}
+
 // RFC 3986: after an authority the path is empty or starts with "/".
 // Boost.URL 1.81 ends a host at a leading IPv4 address and takes the rest of
 // the name for the path ("http://127.0.0.1.example.com/" has the host
@@ -44,6 +56,8 @@ template <class Parsed>
 bool wellFormed(const Parsed& parsed)
 {
     if (!parsed)
+        return false;
+    if (parsed->has_port() && !portInRange(parsed->port()))
         return false;
     const auto path = parsed->encoded_path();
     return !parsed->has_authority() || path.empty() || path.front() == '/';

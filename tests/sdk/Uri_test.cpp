@@ -93,8 +93,10 @@ TEST(UriParse, AbsentAndEmptyPartsDiffer)
 
 TEST(UriParse, RefusesRelativeAndMalformedTexts)
 {
-    for (const char* text : {"", "/path", "not a url", "http://h/a b", "http://[::1/", "http://127.0.0.1%2eexample.com/"})
+    for (const char* text : {"", "/path", "not a url", "http://h/a b", "http://[::1/", "http://127.0.0.1%2eexample.com/",
+             "http://h:65536/"})
         EXPECT_FALSE(lumora::uri::parse(text)) << text;
+    EXPECT_FALSE(lumora::uri::parseReference("//h:65616/x"));
 }
 
 // After an authority a path is empty or starts with "/": a host name that
@@ -134,8 +136,8 @@ TEST(UriHostField, NamesThePortUnlessItIsTheSchemesDefault)
         {"HTTPS://h:443", "h"},
         {"https://h:80/", "h:80"},
         {"https://h:8443/", "h:8443"},
-        // Boost.URL's 16-bit port number of 65616 is 80.
-        {"http://h:65616/", "h:65616"},
+        {"http://h:65535/", "h:65535"},
+        {"http://h:0065535/", "h:0065535"},
         {"ftp://h:21/", "h:21"},
         {"http://u:p@Example.ORG:81/", "Example.ORG:81"},
         {"http://127.0.0.1:8080/", "127.0.0.1:8080"},
@@ -148,6 +150,9 @@ TEST(UriHostField, NamesThePortUnlessItIsTheSchemesDefault)
     };
     for (const auto& c : cases)
         EXPECT_EQ(lumora::uri::hostField(c.url), std::optional<std::string>(c.field)) << c.url;
-    for (const char* text : {"", "/path", "http://h/a b", "http://[::1/"})
+    // A port past 16 bits names no port: the resolver would read "65616" as
+    // 80, and Boost.URL keeps 16 bits of it.
+    for (const char* text : {"", "/path", "http://h/a b", "http://[::1/", "http://h:65536/", "http://h:65616/",
+             "https://h:000065616/", "http://h:99999999999999999999/"})
         EXPECT_FALSE(lumora::uri::hostField(text)) << text;
 }

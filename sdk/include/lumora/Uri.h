@@ -35,7 +35,8 @@ struct Parts {
     std::optional<std::string> fragment;
 };
 
-// The parts of an absolute URI; empty when the grammar refuses the text.
+// The parts of an absolute URI; empty when the grammar refuses the text or
+// its port is past 65535.
 std::optional<Parts> parse(std::string_view text);
 
 // The host and port of an absolute URI as an HTTP Host field carries them
