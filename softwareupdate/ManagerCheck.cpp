@@ -8,6 +8,7 @@
 #include "base/Process.h"
 #include "base/StoredSettings.h"
 
+#include "lumora/Uri.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
 #include "lumora/http/HttpSimpleResponse.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QUrl>
 
 #include <atomic>
 #include <memory>
@@ -70,13 +70,12 @@ bool Manager::parseAppcast(
 // this machine, or a local file named at start.
 bool Manager::isAppcastAddressAllowed() const
 {
-    const QUrl url(appcastUrl_);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    if (scheme == QLatin1String("http"))
-        return isLoopbackHost(url.host());
-    return scheme == QLatin1String("file");
+    // Read as the HTTP client reads the text it is handed.
+    const std::string address = appcastUrl_.toStdString();
+    const auto parts = lumora::uri::parse(address);
+    if (!parts)
+        return false;
+    return lumora::uri::hasScheme(*parts, "file") || DownloadRules::isWebAddressAllowed(*parts);
 }
 
 void Manager::check(bool silent)

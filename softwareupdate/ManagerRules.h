@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SoftwareUpdate::ManagerRules {
@@ -27,7 +28,6 @@ inline const char* const skipVersionKey = "SoftwareUpdate/skipVersion";
 
 using DownloadRules::expectedDigest;
 using DownloadRules::isDownloadAddressAllowed;
-using DownloadRules::isLoopbackHost;
 
 // The response's HTTP status as text; "Undefined" without one, also for a
 // proxy's refusal of the tunnel, which is no status of the site.
@@ -49,7 +49,7 @@ inline void sendEvent(const QString& action, const QString& label)
 inline lumora::http::RedirectCheck redirectRule(std::shared_ptr<std::atomic_bool> refused)
 {
     return [refused](const std::string& target) {
-        if (isDownloadAddressAllowed(QString::fromStdString(target)))
+        if (isDownloadAddressAllowed(std::string_view(target)))
             return true;
         refused->store(true);
         return false;

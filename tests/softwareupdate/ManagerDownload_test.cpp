@@ -619,6 +619,7 @@ TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
         { "http://example.org/u.zip", "unsupported download address" },
         { "ftp://127.0.0.1/u.zip", "unsupported download address" },
         { "file:///tmp/u.zip", "unsupported download address" },
+        { "http://%6cocalhost/u.zip", "unsupported download address" },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.address);

@@ -393,6 +393,8 @@ TEST_F(ManagerTest, UnsupportedAppcastAddressesAreNeverRequested)
         QStringLiteral("http://example.org/appcast.xml"),
         QStringLiteral("ftp://127.0.0.1/appcast.xml"),
         QStringLiteral("/tmp/appcast.xml"),
+        // Resolved as written, not as "localhost".
+        QStringLiteral("http://%6cocalhost/appcast.xml"),
     };
     for (const auto& address : addresses) {
         SCOPED_TRACE(address.toStdString());
