@@ -37,6 +37,12 @@ const struct {
     { "http://localhost./x", false },
     { "http://localhost.example.org/x", false },
     { "http://127.0.0.1.example.org/x", false },
+    // Numbers Qt reads as 127.0.0.1 and the resolver takes as a name.
+    { "http://+127.0.0.1/x", false },
+    { "http://127.0.0.+1/x", false },
+    { "http://+0x7f000001/x", false },
+    { "http://127.0.0.%31/x", false },
+    { "http://127.0.0.1:65616/x", false },
     { "http://127.0.0.2/x", false },
     { "http://[::ffff:127.0.0.1]/x", false },
     { "http://[::1%25lo]/x", false },
