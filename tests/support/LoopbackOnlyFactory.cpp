@@ -47,7 +47,8 @@ private:
 
 bool LoopbackOnlyFactory::isLoopbackUrl(const std::string& url)
 {
-    static const std::regex loopback(R"(^https?://(127\.0\.0\.1|\[::1\])(:[0-9]+)?([/?#].*)?$)", std::regex::icase);
+    static const std::regex loopback(
+        R"(^(https?://(127\.0\.0\.1|\[::1\])(:[0-9]+)?([/?#].*)?|file:///.*)$)", std::regex::icase);
     return std::regex_match(url, loopback);
 }
 

@@ -15,6 +15,10 @@
 //   LUMORA_PROBE_LINGER     "1": an installer run (the option "suinstall"), once its run
 //                           routine returned, waits for the end of its standard input
 //                           before the chain is torn down
+//   LUMORA_PROBE_FEEDS      "1": exec asks the update manager, the message centre and the
+//                           news centre for their feeds once and quits when all three
+//                           have their answer ("appcast ...", "message received <id>",
+//                           "news received=<n>")
 // As the program's entry point, it takes the instance lock before anything else.
 #include "apputils/AppInitializer.h"
 
@@ -251,7 +255,9 @@ protected:
         const QString mode = env("LUMORA_PROBE_EXEC");
         if (mode == QLatin1String("throw"))
             throw std::runtime_error("main window failed to load");
-        if (mode == QLatin1String("refuse")) {
+        if (env("LUMORA_PROBE_FEEDS") == QLatin1String("1")) {
+            readFeeds(*manager, **messageCenter);
+        } else if (mode == QLatin1String("refuse")) {
             checkAgreement();
             auto* poll = new QTimer(application.get());
             QObject::connect(poll, &QTimer::timeout, [] {
@@ -267,6 +273,44 @@ protected:
         const int result = QApplication::exec();
         record(QStringLiteral("event loop ended %1").arg(result));
         return result;
+    }
+
+    // Each centre starts its wait for the next reading once it has its answer.
+    void readFeeds(SoftwareUpdate::Manager& manager, Feedback::MessageCenter& messages)
+    {
+        auto* news = Feedback::NewsCenter::instance();
+        auto answered = std::make_shared<bool>(false);
+        QObject::connect(&manager, &SoftwareUpdate::Manager::updateAvailable,
+            [answered](const SoftwareUpdate::Patch& patch) {
+                *answered = true;
+                record(QStringLiteral("appcast available %1").arg(patch.version));
+            });
+        QObject::connect(&manager, &SoftwareUpdate::Manager::updateNotAvailable, [answered] {
+            *answered = true;
+            record(QStringLiteral("appcast none"));
+        });
+        QObject::connect(&manager, &SoftwareUpdate::Manager::updateFailed,
+            [answered](SoftwareUpdate::Manager::Error, const QString& description) {
+                *answered = true;
+                record(QStringLiteral("appcast failed %1").arg(description));
+            });
+        QObject::connect(&messages, &Feedback::MessageCenter::messageReceived,
+            [](const Feedback::Message& message) { record(QStringLiteral("message received %1").arg(message.id)); });
+        const auto* messagesWait = messages.findChild<QTimer*>(QStringLiteral("reloadTimer"));
+        const auto* newsWait = news ? news->findChild<QTimer*>(QStringLiteral("refetchTimer")) : nullptr;
+        auto* poll = new QTimer(application.get());
+        QObject::connect(poll, &QTimer::timeout, [=] {
+            if (!*answered || !messagesWait->isActive() || (newsWait && !newsWait->isActive()))
+                return;
+            poll->stop();
+            record(QStringLiteral("news received=%1").arg(news ? news->receivedCount() : -1));
+            QCoreApplication::quit();
+        });
+        poll->start(10);
+        manager.check(false);
+        messages.reload();
+        if (news)
+            news->update();
     }
 };
 
