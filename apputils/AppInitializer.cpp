@@ -15,6 +15,7 @@
 #include "base/MetaTypes.h"
 #include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
+#include "base/Url.h"
 #include "base/Version.h"
 #include "base/qml/QmlModule.h"
 #include "feedback/ABTesting.h"
@@ -185,6 +186,12 @@ QStringList wordOptionsAsLong(const QStringList& arguments, const QStringList& f
 QString optionValue(const QCommandLineParser& parser, const QString& name)
 {
     return parser.isSet(name) ? parser.value(name) : QString();
+}
+
+// A feed's address: the option's value, a URL or a local path, or else the link.
+QString feedAddress(const QCommandLineParser& parser, const QString& name, QString (Feedback::Links::*getter)() const)
+{
+    return parser.isSet(name) ? Base::Url::fromPathOrUrl(parser.value(name)) : link(getter);
 }
 
 QSettings directoryRecord()
@@ -362,13 +369,12 @@ int AppInitializer::runNormal()
     QString restoreError;
     if (!SoftwareUpdate::RollbackCopy::restoreInterrupted(Platform::ProgramLocation::folderPath(), &restoreError))
         lumora::log::warning("AppInitializer", "Interrupted update not restored: " + restoreError.toStdString());
-    const QString appcast = parser.isSet(appcastOption) ? parser.value(appcastOption) : link(&Feedback::Links::appcastUrl);
+    const QString appcast = feedAddress(parser, appcastOption, &Feedback::Links::appcastUrl);
     auto manager = QSharedPointer<SoftwareUpdate::Manager>::create(info.productId,
         QCoreApplication::applicationName(), QCoreApplication::applicationVersion(), appcast, *httpContext,
         requestsPool, nullptr);
 
-    const QString messages =
-        parser.isSet(messagesOption) ? parser.value(messagesOption) : link(&Feedback::Links::messagesUrl);
+    const QString messages = feedAddress(parser, messagesOption, &Feedback::Links::messagesUrl);
     std::unique_ptr<Feedback::MessageCenter> messageCenter = std::make_unique<Feedback::MessageCenter>(requestsPool,
         Feedback::MessageCenter::Params{
             messages, info.version, Base::Platform::buildPlatform(), Feedback::RunLogger::runCount()},
@@ -459,7 +465,7 @@ void AppInitializer::createFeedbackSingletons()
         saveApplicationDirectory();
         registerInstallation();
     }
-    const QString news = parser.isSet(newsOption) ? parser.value(newsOption) : link(&Feedback::Links::newsUrl);
+    const QString news = feedAddress(parser, newsOption, &Feedback::Links::newsUrl);
     if (!Feedback::NewsCenter::instance())
         Feedback::NewsCenter::create(requestsPool, news);
     createSingletons();

@@ -2,6 +2,7 @@
 
 #include "lumora/Uri.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace Base {
@@ -23,6 +24,13 @@ bool Url::isWebAddress(const QUrl& url)
 {
     // The address as the desktop receives it, under the SDK's rule.
     return url.isValid() && lumora::uri::isWebAddress(url.toString(QUrl::FullyEncoded).toStdString());
+}
+
+QString Url::fromPathOrUrl(const QString& text)
+{
+    if (text.isEmpty() || !QUrl(text).scheme().isEmpty())
+        return text;
+    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
 } // namespace Base

@@ -4,6 +4,7 @@
 
 #include "base/RedirectRule.h"
 #include "base/StoredSettings.h"
+#include "base/Url.h"
 
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/HttpSimpleRequest.h"
@@ -11,7 +12,6 @@
 #include "lumora/http/HttpUtils.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 
@@ -63,14 +63,10 @@ QString MessageCenter::shownKey(const QString& id)
     return QStringLiteral("MessageCenter/%1").arg(escaped);
 }
 
-// A path without a scheme (the "messages" option may name a file) is read
-// as the file: URL of its absolute path.
+// The address may be a file path.
 std::string MessageCenter::requestUrl() const
 {
-    const QString& address = params_.messagesUrl;
-    if (QUrl(address).scheme().isEmpty() && !address.isEmpty())
-        return QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath()).toString(QUrl::FullyEncoded).toStdString();
-    return address.toStdString();
+    return Base::Url::fromPathOrUrl(params_.messagesUrl).toStdString();
 }
 
 void MessageCenter::reload()

@@ -1,7 +1,9 @@
 #include "base/Url.h"
 
+#include "TempDir.h"
 #include "WebAddressCases.h"
 
+#include <QDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -48,5 +50,61 @@ TEST_P(UrlIsWebAddress, AcceptsOnlyHttpAndHttpsWithAHost)
 
 INSTANTIATE_TEST_SUITE_P(Cases, UrlIsWebAddress, ::testing::ValuesIn(lumora::test::webAddressCases()),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The working folder of the test process for one scope.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& path) : previous_(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~WorkingFolder() { QDir::setCurrent(previous_); }
+
+private:
+    QString previous_;
+};
+
+struct PathOrUrlCase {
+    const char* name;
+    QString text;
+    // The expected address; "@" stands for the working folder's path.
+    QString expected;
+};
+
+void PrintTo(const PathOrUrlCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UrlFromPathOrUrl : public ::testing::TestWithParam<PathOrUrlCase> {
+};
+
+TEST_P(UrlFromPathOrUrl, ReadsATextWithoutASchemeAsALocalPath)
+{
+    lumora::test::TempDir folder;
+    const QString working = QString::fromStdString((folder / "work dir").string());
+    ASSERT_TRUE(QDir().mkpath(working));
+    const WorkingFolder scope(working);
+    QString expected = GetParam().expected;
+    expected.replace(QLatin1Char('@'), QUrl::fromLocalFile(working).toString(QUrl::FullyEncoded).mid(7));
+    EXPECT_EQ(Base::Url::fromPathOrUrl(GetParam().text), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UrlFromPathOrUrl,
+    ::testing::Values(PathOrUrlCase{"Empty", "", ""},
+        PathOrUrlCase{"Https", "https://dl.example.org/a b.xml?x=1", "https://dl.example.org/a b.xml?x=1"},
+        PathOrUrlCase{"FileUrl", "file:///feeds/appcast.xml", "file:///feeds/appcast.xml"},
+        PathOrUrlCase{"DriveLetterIsAScheme", "C:/feeds/appcast.xml", "C:/feeds/appcast.xml"},
+        PathOrUrlCase{"Absolute", "/feeds/appcast.xml", "file:///feeds/appcast.xml"},
+        PathOrUrlCase{"AbsoluteEncoded", "/my feeds/100%#1?.xml", "file:///my%20feeds/100%25%231%3F.xml"},
+        PathOrUrlCase{"Relative", "news.json", "file://@/news.json"},
+        PathOrUrlCase{"RelativeInAFolder", "feeds/news.json", "file://@/feeds/news.json"},
+        PathOrUrlCase{"ColonAfterASlash", "feeds/a:b.json", "file://@/feeds/a:b.json"},
+        PathOrUrlCase{"Dot", "./messages.xml", "file://@/messages.xml"}),
+    [](const ::testing::TestParamInfo<PathOrUrlCase>& info) { return std::string(info.param.name); });
+
+// The address a local path becomes names that file again.
+TEST(UrlFromPathOrUrl, AFileAddressNamesThePath)
+{
+    const QString path = QStringLiteral("/my feeds/100%#1?.xml");
+    EXPECT_EQ(QUrl(Base::Url::fromPathOrUrl(path)).toLocalFile(), path);
+}
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <QUrl>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -665,7 +666,7 @@ TEST_F(AppInitializerRun, ServicesGetTheirConstructorArguments)
     EXPECT_EQ(r.line("analytics "), "analytics pool=yes tracking='' client=" + clientId.toStdString()
             + " name=Vexa Pixshrink version=1.5.0.0280 endpoints=1");
     EXPECT_EQ(r.line("agreement "), "agreement vexapixshrink|eula|1");
-    EXPECT_EQ(r.line("news "), "news pool=yes url=" + news);
+    EXPECT_EQ(r.line("news "), "news pool=yes url=file://" + news);
     EXPECT_EQ(r.line("manager "),
         "manager vexapixshrink|Vexa Pixshrink|1.5.0.0280|https://dl.example.org/appcast.xml pool=yes");
     // The run count includes this run.
@@ -679,9 +680,92 @@ TEST_F(AppInitializerRun, FeedOptionsReplaceTheLinks)
     const ProbeRun r = run({"--appcast", "/feeds/appcast.xml", "-m", "/feeds/messages.xml"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.line("news "), "news pool=yes url=https://dl.example.org/news.json");
-    EXPECT_EQ(r.line("manager "), "manager vexapixshrink|Vexa Pixshrink|1.5.0.0280|/feeds/appcast.xml pool=yes");
-    EXPECT_EQ(r.line("messages ").rfind("messages /feeds/messages.xml|", 0), 0u);
+    EXPECT_EQ(r.line("manager "),
+        "manager vexapixshrink|Vexa Pixshrink|1.5.0.0280|file:///feeds/appcast.xml pool=yes");
+    EXPECT_EQ(r.line("messages ").rfind("messages file:///feeds/messages.xml|", 0), 0u);
 }
+
+// Feed files named by path, absolute or against the working folder, are
+// read by the update manager, the message centre and the news centre alike.
+struct FeedFilesCase {
+    const char* name;
+    // Where the probe runs, below the test's folder.
+    std::string working;
+    // The folder the options name: against the working folder, or with a
+    // leading "/" the absolute path of that folder below the test's folder.
+    std::string named;
+};
+
+void PrintTo(const FeedFilesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AppInitializerFeedFiles : public AppInitializerRun, public ::testing::WithParamInterface<FeedFilesCase> {
+protected:
+    static void write(const boost::filesystem::path& path, const std::string& text)
+    {
+        QFile file(QString::fromStdString(path.string()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(text));
+    }
+
+    // The working folder of this process, which the probe inherits, for one scope.
+    class WorkingFolder {
+    public:
+        explicit WorkingFolder(const boost::filesystem::path& path) : previous_(boost::filesystem::current_path())
+        {
+            boost::filesystem::current_path(path);
+        }
+        ~WorkingFolder() { boost::filesystem::current_path(previous_); }
+
+    private:
+        boost::filesystem::path previous_;
+    };
+};
+
+TEST_P(AppInitializerFeedFiles, EachFeedOptionReadsTheFileItNames)
+{
+    lumora::test::TempDir root;
+    const auto feeds = root / "my feeds";
+    boost::filesystem::create_directories(feeds);
+    write(feeds / "appcast.xml",
+        "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><item><title>Release</title>"
+        "<sparkle:version>1.7.0.1</sparkle:version><enclosure url=\"https://example.org/u.zip\" md5=\"m\" "
+        "sparkle:os=\"linux-64\"/><description>notes</description></item></channel></rss>");
+    write(feeds / "messages.xml",
+        "<messages><message><id>local</id><content>from a file</content></message></messages>");
+    write(feeds / "news.json", R"({"news": [
+        {"title": "A", "preview_image": "a.png", "timestamp": 1700000000000, "id": "11111111-1111-1111-1111-111111111111"},
+        {"title": "B", "preview_image": "b.png", "timestamp": 1700000000001, "id": "22222222-2222-2222-2222-222222222222"}
+    ]})");
+    const std::string named = GetParam().named.empty() ? std::string() : GetParam().named + "/";
+    const std::string prefix = named.empty() || named.front() != '/' ? named : root.str() + named;
+    ProbeRun r;
+    {
+        const WorkingFolder scope(root / GetParam().working);
+        r = run({"-a", prefix + "appcast.xml", "-m", prefix + "messages.xml", "--news", prefix + "news.json"},
+            {"LUMORA_PROBE_FEEDS=1"});
+    }
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.line("appcast "), "appcast available 1.7.0.1");
+    EXPECT_EQ(r.line("message received"), "message received local");
+    EXPECT_EQ(r.line("news received="), "news received=2");
+    // Each service got the one file: URL its check and its download read.
+    const std::string folder =
+        QUrl::fromLocalFile(QString::fromStdString(feeds.string())).toString(QUrl::FullyEncoded).toStdString();
+    EXPECT_EQ(r.line("manager "),
+        "manager vexapixshrink|Vexa Pixshrink|1.5.0.0280|" + folder + "/appcast.xml pool=yes");
+    EXPECT_EQ(r.line("messages ").rfind("messages " + folder + "/messages.xml|", 0), 0u);
+    EXPECT_EQ(r.line("news "), "news pool=yes url=" + folder + "/news.json");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AppInitializerFeedFiles,
+    ::testing::Values(FeedFilesCase{"Absolute", ".", "/my feeds"},
+        FeedFilesCase{"RelativeToTheWorkingFolder", "my feeds", ""},
+        FeedFilesCase{"RelativeWithAFolder", ".", "my feeds"},
+        FeedFilesCase{"RelativeWithDots", "my feeds", "../my feeds"}),
+    [](const ::testing::TestParamInfo<FeedFilesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AppInitializerRun, LiveSingletonsAreNotCreatedTwice)
 {
