@@ -3,6 +3,7 @@
 #include "platform/IniOpenQuote.h"
 #include "platform/WholeFileBytes.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -99,57 +104,200 @@ FileStates& fileStates()
     return states;
 }
 
+// A settings file as the check found it.
+struct CheckedFile {
+    QString path;
+    std::optional<Stamp> read; // the size and time it had when read whole now
+};
+
 // Why QSettings, reading the file as INI, would not see the whole of it; none
 // when it would or the file is absent. On Linux the native format is that
 // INI format too. A file in `whole` with the size and time it has now is not
-// read again: QSettings parses it again only once they change. A file found
-// whole is added.
-std::optional<QString> contentProblem(const QString& path, QHash<QString, Stamp>* whole)
+// read again: QSettings parses it again only once they change.
+std::optional<QString> contentProblem(CheckedFile* file, const QHash<QString, Stamp>* whole)
 {
-    const QFileInfo info(path);
+    file->read.reset();
+    const QFileInfo info(file->path);
     if (!info.exists())
         return std::nullopt;
     const Stamp stamp{info.size(), info.lastModified()};
     if (whole) {
-        const auto seen = whole->constFind(path);
+        const auto seen = whole->constFind(file->path);
         if (seen != whole->constEnd() && *seen == stamp)
             return std::nullopt;
     }
     // QSettings reports a file it cannot open, but only when it parses it:
     // it may still hold what it read of the file earlier in this run.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    QFile opened(file->path);
+    if (!opened.open(QIODevice::ReadOnly))
+        return opened.errorString();
     // A read that fails partway leaves QSettings with the first part, and
     // its next write would drop the rest.
     QString why;
-    const std::optional<QByteArray> bytes = WholeFileBytes::read(file.handle(), &why);
+    const std::optional<QByteArray> bytes = WholeFileBytes::read(opened.handle(), &why);
     if (!bytes)
         return why;
     if (const std::optional<int> line = iniOpenQuoteLine(*bytes)) {
         return QStringLiteral("the quote on line %1 is never closed, so everything after it would be one value")
             .arg(*line);
     }
-    if (whole)
-        whole->insert(path, stamp);
+    file->read = stamp;
+    return std::nullopt;
+}
+
+// The keys and values QSettings finds in the file as the check read it,
+// parsed by a settings object of its own through a descriptor of the check's
+// (a name of its own, so that QSettings does not answer from the copy it
+// holds for the file's name; nothing is written, so a full disk does not
+// stop it). None, with why, when the file is no longer as it was read.
+std::optional<QVariantMap> parsedAsQSettings(const CheckedFile& file, QString* why)
+{
+    if (!file.read)
+        return QVariantMap();
+    QFile opened(file.path);
+    if (!opened.open(QIODevice::ReadOnly)) {
+        *why = opened.errorString();
+        return std::nullopt;
+    }
+    const QString name = QStringLiteral("/proc/self/fd/%1").arg(opened.handle());
+    if (!QFileInfo::exists(name)) {
+        *why = QStringLiteral("it could not be compared with what QSettings read: %1 is not there").arg(name);
+        return std::nullopt;
+    }
+    QSettings parsed(name, QSettings::IniFormat);
+    parsed.setFallbacksEnabled(false);
+    const bool parsedWell = parsed.status() == QSettings::NoError;
+    QVariantMap values;
+    const QStringList keys = parsed.allKeys();
+    for (const QString& key : keys)
+        values.insert(key, parsed.value(key));
+    const QFileInfo info(name);
+    const bool same = info.exists() && *file.read == Stamp{info.size(), info.lastModified()};
+    // Parsed again once the name leads nowhere, QSettings keeps no copy of
+    // it in its cache, where it would take the place of files it may read
+    // again.
+    opened.close();
+    parsed.sync();
+    if (!same) {
+        *why = QStringLiteral("it changed while it was checked");
+        return std::nullopt;
+    }
+    if (!parsedWell) {
+        *why = QStringLiteral("QSettings read the file otherwise than it is");
+        return std::nullopt;
+    }
+    return values;
+}
+
+// A value QSettings shows as the file holds it. A value written in this run
+// shows with the type it was given (1, not "1") and compares converted.
+bool sameValue(const QVariant& shown, const QVariant& stored)
+{
+    if (shown == stored)
+        return true;
+    if (shown.userType() != stored.userType())
+        return false;
+    // Types without a comparison compare as they are streamed.
+    QByteArray a;
+    QByteArray b;
+    QDataStream first(&a, QIODevice::WriteOnly);
+    first << shown;
+    QDataStream second(&b, QIODevice::WriteOnly);
+    second << stored;
+    return a == b;
+}
+
+// The first file, and why, whose keys QSettings shows otherwise than they
+// are in the file: a read of QSettings' own that failed partway (a passing
+// fault) leaves it with the first part, and its next write drops the rest.
+// QSettings gives a key from the first file that holds it, so each key of a
+// file must show as that file holds it unless an earlier file holds it too.
+std::optional<std::pair<QString, QString>> readOtherwise(
+    const QSettings& settings, const QVector<CheckedFile>& files)
+{
+    QSet<QString> earlier;
+    for (const CheckedFile& file : files) {
+        QString why;
+        const std::optional<QVariantMap> values = parsedAsQSettings(file, &why);
+        if (!values)
+            return std::make_pair(file.path, why);
+        for (auto it = values->cbegin(); it != values->cend(); ++it) {
+            if (earlier.contains(it.key()))
+                continue;
+            if (!settings.contains(it.key()) || !sameValue(settings.value(it.key()), it.value())) {
+                return std::make_pair(file.path,
+                    QStringLiteral("QSettings read only part of the file: it shows %1 otherwise than stored")
+                        .arg(it.key()));
+            }
+        }
+        for (auto it = values->cbegin(); it != values->cend(); ++it)
+            earlier.insert(it.key());
+    }
+    return std::nullopt;
+}
+
+// The first of the files that cannot be read whole, and why.
+std::optional<std::pair<QString, QString>> firstContentProblem(
+    QVector<CheckedFile>* files, const QHash<QString, Stamp>* whole)
+{
+    for (CheckedFile& file : *files) {
+        if (std::optional<QString> problem = contentProblem(&file, whole))
+            return std::make_pair(file.path, std::move(*problem));
+    }
     return std::nullopt;
 }
 
 // The first file read for the settings that cannot be read whole, and why:
 // one that cannot be looked up, then one that cannot be opened or read to its
-// end or has a quote never closed.
-std::optional<std::pair<QString, QString>> firstProblem(const QSettings& settings, QHash<QString, Stamp>* whole)
+// end or has a quote never closed, then one that QSettings shows otherwise
+// than it is. Only files not in `whole` with the size and time they have now
+// are read, and then all are compared; the files read whole are added. With
+// compare false (QSettings holds a change the file lacks) what QSettings
+// shows is not compared.
+std::optional<std::pair<QString, QString>> firstProblem(
+    const QSettings& settings, QHash<QString, Stamp>* whole, bool compare)
 {
-    const QStringList files = readFiles(settings);
-    for (const QString& file : files) {
-        if (std::optional<QString> problem = lookupProblem(file))
-            return std::make_pair(file, std::move(*problem));
+    const QStringList paths = readFiles(settings);
+    for (const QString& path : paths) {
+        if (std::optional<QString> problem = lookupProblem(path))
+            return std::make_pair(path, std::move(*problem));
     }
     if (settings.format() != QSettings::IniFormat && settings.format() != QSettings::NativeFormat)
         return std::nullopt;
-    for (const QString& file : files) {
-        if (std::optional<QString> problem = contentProblem(file, whole))
-            return std::make_pair(file, std::move(*problem));
+    QVector<CheckedFile> files;
+    for (const QString& path : paths)
+        files.append(CheckedFile{path, std::nullopt});
+    if (auto problem = firstContentProblem(&files, whole))
+        return problem;
+    const bool anyRead =
+        std::any_of(files.cbegin(), files.cend(), [](const CheckedFile& file) { return bool(file.read); });
+    if (!anyRead)
+        return std::nullopt;
+    if (compare) {
+        // What QSettings shows of one file depends on the files before it.
+        if (auto problem = firstContentProblem(&files, nullptr))
+            return problem;
+        if (readOtherwise(settings, files)) {
+            // QSettings may hold a file as it was before another program
+            // wrote it: a settings object made now parses every file
+            // changed since, for all that share it.
+            {
+                const QSettings again = settings.applicationName().isEmpty() && settings.organizationName().isEmpty()
+                    ? QSettings(settings.fileName(), settings.format())
+                    : QSettings(settings.format(), settings.scope(), settings.organizationName(),
+                        settings.applicationName());
+            }
+            if (auto problem = firstContentProblem(&files, nullptr))
+                return problem;
+            if (auto problem = readOtherwise(settings, files))
+                return problem;
+        }
+    }
+    if (whole) {
+        for (const CheckedFile& file : qAsConst(files)) {
+            if (file.read)
+                whole->insert(file.path, *file.read);
+        }
     }
     return std::nullopt;
 }
@@ -175,7 +323,7 @@ bool settingsFileUnreadable(const QSettings& settings)
         states.unreadable.insert(name);
         return true;
     }
-    if (firstProblem(settings, heldBack ? nullptr : &states.whole)) {
+    if (firstProblem(settings, heldBack ? nullptr : &states.whole, !heldBack)) {
         states.unreadable.insert(name);
         return true;
     }
@@ -187,7 +335,12 @@ QString settingsFileProblem(const QSettings& settings)
     if (settings.status() == QSettings::FormatError)
         return QStringLiteral("it is not in the settings format");
     // A fallback file of the organisation or the system may be the cause.
-    if (const auto problem = firstProblem(settings, nullptr)) {
+    const bool heldBack = [&] {
+        FileStates& states = fileStates();
+        const QMutexLocker lock(&states.mutex);
+        return states.unwritten.contains(settings.fileName());
+    }();
+    if (const auto problem = firstProblem(settings, nullptr, !heldBack)) {
         if (problem->first == settings.fileName())
             return problem->second;
         return problem->first + QStringLiteral(": ") + problem->second;

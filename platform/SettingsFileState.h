@@ -16,9 +16,12 @@ namespace Platform {
 // its path without search permission or a link whose target is gone say,
 // that QSettings takes for a missing file; one that cannot be opened, whose
 // earlier content QSettings may still show; one whose read fails partway,
-// of which QSettings takes the part before for the whole; and one with a
-// quote never closed, which QSettings takes with the rest of the file for
-// one value. Each makes the settings unreadable.
+// of which QSettings takes the part before for the whole; one with a quote
+// never closed, which QSettings takes with the rest of the file for one
+// value; and one whose keys QSettings shows otherwise than a parse of the
+// file, which is what a read of its own that failed partway leaves when the
+// check's read is whole (not asked while QSettings holds a change it could
+// not write). Each makes the settings unreadable.
 bool settingsFileUnreadable(const QSettings& settings);
 
 // Why the settings cannot be read, for a log line; names a fallback file

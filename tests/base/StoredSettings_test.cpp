@@ -2,6 +2,7 @@
 // store answers, that it is never written, and the one log line; and what a
 // write that does not reach the file answers.
 #include "base/StoredSettings.h"
+#include "platform/SettingsFileState.h"
 
 #include "LogCapture.h"
 #include "ReadFaults.h"
@@ -142,6 +143,85 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsCutRead,
     ::testing::Values(CutReadCase{"FirstRead", 0}, CutReadCase{"Partway", 2000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A read that fails partway once, as a passing fault: QSettings' own read of
+// the file is cut while the check's read after it is whole. The keys after
+// the cut are unknown, not their defaults, and no write cuts the file.
+struct PassingFaultCase {
+    const char* name;
+    bool cut;
+};
+
+class StoredSettingsPassingFault : public StoredSettingsTest,
+                                   public ::testing::WithParamInterface<PassingFaultCase> {
+protected:
+    void TearDown() override { lumora::test::ReadFaults::clear(); }
+};
+
+TEST_P(StoredSettingsPassingFault, KeepsTheKeysAfterTheCut)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QByteArray content("[Recent]\n");
+    for (int i = 0; i < 100; ++i)
+        content += "key" + QByteArray::number(i).rightJustified(3, '0') + "=value of key " + QByteArray::number(i)
+            + '\n';
+    const QByteArray last("key099=value of key 99\n");
+    ASSERT_TRUE(content.endsWith(last));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    if (GetParam().cut)
+        lumora::test::ReadFaults::failSystemReadOnce(path.toStdString(), 2000);
+    const QString key = QStringLiteral("Recent/key099");
+    const QVariant fallback(QStringLiteral("default"));
+    {
+        StoredSettings settings;
+        EXPECT_NE(settings.value(key, fallback).value_or(QVariant()).toString(), fallback.toString());
+        EXPECT_EQ(settings.setPreference(QStringLiteral("Recent/added"), 1), !GetParam().cut);
+    }
+    lumora::test::ReadFaults::clear();
+    const QByteArray after = SettingsFolder::settingsFileState(path);
+    EXPECT_TRUE(after.contains("\n" + last)) << after.right(200).constData();
+    if (GetParam().cut) {
+        EXPECT_EQ(after, content);
+        EXPECT_EQ(log.count("cannot read the settings in " + path.toStdString()
+                      + " (QSettings read only part of the file: it shows Recent/"),
+            1u);
+    } else {
+        EXPECT_EQ(StoredSettings().value(key), QVariant(QStringLiteral("value of key 99")));
+        EXPECT_EQ(StoredSettings().value(QStringLiteral("Recent/added")), QVariant(QStringLiteral("1")));
+        EXPECT_EQ(log.count("cannot read the settings"), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsPassingFault,
+    ::testing::Values(PassingFaultCase{"Whole", false}, PassingFaultCase{"CutOnce", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file another program writes after QSettings read it and before the
+// check: QSettings shows the earlier version, which is no cut read. It parses
+// the file again, and the settings stay readable.
+TEST_F(StoredSettingsTest, AFileWrittenAfterQSettingsReadItIsReadAgain)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    const auto write = [&path](const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    };
+    write("[Recent]\nkey=first\n");
+    const QSettings settings;
+    ASSERT_EQ(settings.value(QStringLiteral("Recent/key")), QVariant(QStringLiteral("first")));
+    write("[Recent]\nkey=second value\nother=1\n");
+    EXPECT_FALSE(Platform::settingsFileUnreadable(settings)) << Platform::settingsFileProblem(settings).toStdString();
+    EXPECT_EQ(settings.value(QStringLiteral("Recent/key")), QVariant(QStringLiteral("second value")));
+    EXPECT_TRUE(StoredSettings().readable());
+    EXPECT_EQ(log.count("cannot read the settings"), 0u);
+}
+
 // QSettings also reads the organisation's file beside the application's and
 // both files in each folder of XDG_CONFIG_DIRS: one of them that cannot be
 // looked up may hold what the others do not.
@@ -279,6 +359,53 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsBrokenFallback,
         BrokenFallbackCase{"OrganisationFolder", Fallback::Organisation, Broken::Folder, folderReason},
         BrokenFallbackCase{"SystemApplicationFolder", Fallback::SystemApplication, Broken::Folder, folderReason},
         BrokenFallbackCase{"SystemOrganisationFolder", Fallback::SystemOrganisation, Broken::Folder, folderReason}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fallback file that QSettings' read cuts once while the check's read is
+// whole: the keys after the cut are unknown. A key of the application's own
+// file comes first, whatever the fallback holds for it.
+class StoredSettingsFallbackPassingFault : public StoredSettingsFallbackTest,
+                                           public ::testing::WithParamInterface<PassingFaultCase> {
+protected:
+    void TearDown() override
+    {
+        lumora::test::ReadFaults::clear();
+        StoredSettingsFallbackTest::TearDown();
+    }
+};
+
+TEST_P(StoredSettingsFallbackPassingFault, MakesTheSettingsUnreadableAndIsNamed)
+{
+    const QString own = QSettings().fileName();
+    writeOwnFile(own, system());
+    writeFile(own, "[Notification]\nrunCount=42\nsource=own\n");
+    const QString fallback = fallbackPath(Fallback::SystemOrganisation);
+    QByteArray content("[Notification]\nsource=system\n[Recent]\n");
+    QString cutKey;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray key = "key" + QByteArray::number(i).rightJustified(3, '0');
+        const QByteArray line = key + "=value of key " + QByteArray::number(i) + '\n';
+        if (cutKey.isEmpty() && content.size() + line.size() > 2000)
+            cutKey = QStringLiteral("Recent/") + QString::fromLatin1(key);
+        content += line;
+    }
+    writeFile(fallback, content);
+    if (!GetParam().cut) {
+        const StoredSettings settings;
+        ASSERT_TRUE(settings.readable());
+        EXPECT_EQ(settings.value(QStringLiteral("Notification/source")), QVariant(QStringLiteral("own")));
+        EXPECT_EQ(settings.value(QStringLiteral("Recent/key099")), QVariant(QStringLiteral("value of key 99")));
+        EXPECT_EQ(log.count("cannot read the settings"), 0u);
+        return;
+    }
+    lumora::test::ReadFaults::failSystemReadOnce(fallback.toStdString(), 2000);
+    expectUnreadableNaming(own, "cannot read the settings in " + own.toStdString() + " (", fallback,
+        "QSettings read only part of the file: it shows " + cutKey.toStdString() + " otherwise than stored");
+    EXPECT_EQ(SettingsFolder::settingsFileState(fallback), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFallbackPassingFault,
+    ::testing::Values(PassingFaultCase{"Whole", false}, PassingFaultCase{"CutOnce", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The application's file, read earlier and unchanged since, does not hide a

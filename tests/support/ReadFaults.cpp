@@ -34,6 +34,7 @@ Fault fault;
 Fault positionedFault;
 int positionedError = EIO;
 Fault systemFault; // for read(2)
+Fault systemFaultOnce; // for read(2), ended by the read that fails
 
 Fault currentFault()
 {
@@ -63,6 +64,27 @@ Fault currentSystemFault()
 {
     std::lock_guard<std::mutex> lock(faultMutex);
     return systemFault;
+}
+
+// Whether the once-only fault fails the read(2) of fd now, ending it if so;
+// a read that starts before its byte is cut to end there (*size).
+bool failsOnce(int fd, size_t* size)
+{
+    std::lock_guard<std::mutex> lock(faultMutex);
+    if (!systemFaultOnce.set)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_dev != systemFaultOnce.device || status.st_ino != systemFaultOnce.inode)
+        return false;
+    const off64_t at = ::lseek64(fd, 0, SEEK_CUR);
+    if (at < 0)
+        return false;
+    if (at >= systemFaultOnce.from) {
+        systemFaultOnce = Fault();
+        return true;
+    }
+    *size = static_cast<size_t>(std::min<off64_t>(static_cast<off64_t>(*size), systemFaultOnce.from - at));
+    return false;
 }
 
 Fault faultAt(const std::string& path, off64_t from, off64_t to)
@@ -166,6 +188,14 @@ void ReadFaults::failSystemReads(const std::string& path, off64_t from, off64_t 
         systemFault = made;
 }
 
+void ReadFaults::failSystemReadOnce(const std::string& path, off64_t at)
+{
+    const Fault made = faultAt(path, at, at);
+    std::lock_guard<std::mutex> lock(faultMutex);
+    if (made.set)
+        systemFaultOnce = made;
+}
+
 void ReadFaults::failPositionedReads(const std::string& path, off64_t from, off64_t to, int error)
 {
     struct stat status {};
@@ -195,6 +225,7 @@ void ReadFaults::clear()
     positionedFault = Fault();
     positionedError = EIO;
     systemFault = Fault();
+    systemFaultOnce = Fault();
     rewritePending = false;
 }
 
@@ -232,6 +263,10 @@ extern "C" ssize_t read(int fd, void* buffer, size_t size)
 {
     using Read = ssize_t (*)(int, void*, size_t);
     static const auto real = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, "read"));
+    if (lumora::test::failsOnce(fd, &size)) {
+        errno = EIO;
+        return -1;
+    }
     const lumora::test::Fault now = lumora::test::currentSystemFault();
     struct stat status {};
     if (!now.set || ::fstat(fd, &status) != 0 || status.st_dev != now.device || status.st_ino != now.inode)

@@ -25,6 +25,10 @@ public:
     // reads: a read that starts before from gives the bytes up to it, one
     // that starts in the block fails. Streams from fdopen read as usual.
     static void failSystemReads(const std::string& path, off64_t from, off64_t to);
+    // Once, as a passing fault: the next read(2) of the file at path that
+    // reaches byte at gives the bytes up to it, and the read after, from at,
+    // fails with EIO. Later reads read the file.
+    static void failSystemReadOnce(const std::string& path, off64_t at);
     // The file at path is written over in place with bytes (the same file,
     // cut to their length) when a read of it first reaches byte at, before
     // that read; it reads the file as it is then.
