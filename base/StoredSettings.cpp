@@ -157,9 +157,7 @@ bool StoredSettings::setValue(const QString& key, const QVariant& value)
     // QSettings writes at its sync. Its status, once an error, stays so:
     // the change goes through a settings object of its own.
     QSettings writer;
-    writer.setValue(key, value);
-    writer.sync();
-    if (writer.status() == QSettings::NoError) {
+    if (Platform::writeSettingsValues(writer, {{key, value}})) {
         runValues().remove(settings_.fileName(), key);
         return true;
     }

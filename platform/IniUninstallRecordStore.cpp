@@ -70,10 +70,7 @@ bool IniUninstallRecordStore::write(const QVariantMap& values)
     // did not understand.
     if (!settings.isWritable() || settingsFileUnreadable(settings))
         return false;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return writeSettingsValues(settings, values);
 }
 
 } // namespace Platform

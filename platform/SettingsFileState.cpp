@@ -24,7 +24,9 @@
 #include <optional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -173,11 +175,22 @@ std::optional<QVariantMap> parsedAsQSettings(const CheckedFile& file, QString* w
         values.insert(key, parsed.value(key));
     const QFileInfo info(name);
     const bool same = info.exists() && *file.read == Stamp{info.size(), info.lastModified()};
-    // Parsed again once the name leads nowhere, QSettings keeps no copy of
-    // it in its cache, where it would take the place of files it may read
-    // again.
-    opened.close();
+    // Parsed again as an empty file, QSettings keeps no copy of it in its
+    // cache, where it would take the place of files it may read again. The
+    // descriptor turns into /dev/null in one step: closed first, its number
+    // could be taken by another thread's file, pipe or socket before the
+    // parse, which would read from it.
+    const int empty = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (empty < 0 || ::dup3(empty, opened.handle(), O_CLOEXEC) < 0) {
+        if (empty >= 0)
+            ::close(empty);
+        *why = QStringLiteral("it could not be compared with what QSettings read: %1")
+                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return std::nullopt;
+    }
+    ::close(empty);
     parsed.sync();
+    opened.close();
     if (!same) {
         *why = QStringLiteral("it changed while it was checked");
         return std::nullopt;
@@ -195,6 +208,10 @@ bool sameValue(const QVariant& shown, const QVariant& stored)
 {
     if (shown == stored)
         return true;
+    // A number or flag QSettings writes as its text: a NaN equals no number,
+    // but its text "nan" is what the file holds.
+    if (stored.userType() == QMetaType::QString && shown.canConvert<QString>())
+        return shown.toString() == stored.toString();
     if (shown.userType() != stored.userType())
         return false;
     // Types without a comparison compare as they are streamed.
@@ -348,6 +365,16 @@ QString settingsFileProblem(const QSettings& settings)
     if (settings.status() == QSettings::AccessError)
         return QStringLiteral("access error");
     return QStringLiteral("it could not be read earlier in this run");
+}
+
+bool writeSettingsValues(QSettings& settings, const QVariantMap& values)
+{
+    FileStates& states = fileStates();
+    const QMutexLocker lock(&states.mutex);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 void settingsWriteFailed(const QSettings& settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 class QSettings;
 
@@ -27,6 +28,11 @@ bool settingsFileUnreadable(const QSettings& settings);
 // Why the settings cannot be read, for a log line; names a fallback file
 // when that is the cause.
 QString settingsFileProblem(const QSettings& settings);
+
+// Sets the values and writes them at once, as one step for the checks of
+// this process: a check never sees QSettings hold a change the file lacks,
+// which it would take for a read cut short. True when the file took them.
+bool writeSettingsValues(QSettings& settings, const QVariantMap& values);
 
 // Records that a change written to the settings did not reach the file.
 // QSettings keeps such a change for the process and tries it again at each
