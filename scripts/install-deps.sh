@@ -111,6 +111,8 @@ packages=(
   ghostscript
   # the independent reader of the crash reports' minidumps
   lldb
+  # the order in which a crash report's files are synced and renamed
+  strace
   # the end-to-end test: loopback interface of its network namespace, process lookup
   iproute2
   procps

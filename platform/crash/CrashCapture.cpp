@@ -28,7 +28,9 @@ constexpr int waitForOtherMilliseconds = 10000;
 // What a crash writes; made by install, only read by the handler.
 struct Prepared {
     std::string id;
+    std::string folder;
     std::string metaPath;
+    std::string temporaryMetaPath;
     std::string temporaryPath;
     std::string dumpPath;
     std::string meta;
@@ -93,21 +95,44 @@ void endNow(int sig)
     RawIo::signalThread(RawIo::tid(), sig);
 }
 
+// Writes a file under a temporary name, syncs it and renames it into place,
+// so that what is at path is whole; on a failure the temporary file goes.
+template <typename Write>
+bool placeWhole(const std::string& temporary, const std::string& path, Write write)
+{
+    const int fd = RawIo::createExclusive(temporary.c_str());
+    if (fd < 0)
+        return false;
+    const bool written = write(fd);
+    const bool synced = RawIo::fsync(fd) == 0;
+    RawIo::close(fd);
+    if (written && synced && RawIo::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    RawIo::unlink(temporary.c_str());
+    return false;
+}
+
+// Makes the renames in folder durable.
+void syncFolder(const std::string& folder)
+{
+    const int fd = RawIo::openFolder(folder.c_str());
+    if (fd < 0)
+        return;
+    RawIo::fsync(fd);
+    RawIo::close(fd);
+}
+
+// The .meta is whole and on disk before the .dmp, which makes the report,
+// gets its name: a report never comes with a .meta cut short. A .meta that
+// cannot be written leaves a report without one.
 void writeReport(const Prepared& report, int sig, siginfo_t* info, const ucontext_t& context)
 {
-    const int meta = RawIo::createExclusive(report.metaPath.c_str());
-    if (meta >= 0) {
-        RawIo::writeAll(meta, report.meta.data(), report.meta.size());
-        RawIo::close(meta);
-    }
-    const int dump = RawIo::createExclusive(report.temporaryPath.c_str());
-    if (dump < 0)
-        return;
-    const bool written = writer->write(dump, context, sig, info);
-    const bool synced = RawIo::fsync(dump) == 0;
-    RawIo::close(dump);
-    if (!written || !synced || RawIo::rename(report.temporaryPath.c_str(), report.dumpPath.c_str()) != 0)
-        RawIo::unlink(report.temporaryPath.c_str());
+    const bool metaPlaced = placeWhole(report.temporaryMetaPath, report.metaPath,
+        [&](int fd) { return RawIo::writeAll(fd, report.meta.data(), report.meta.size()); });
+    if (metaPlaced)
+        syncFolder(report.folder);
+    if (placeWhole(report.temporaryPath, report.dumpPath, [&](int fd) { return writer->write(fd, context, sig, info); }))
+        syncFolder(report.folder);
 }
 
 void handleSignal(int sig, siginfo_t* info, void* context)
@@ -165,7 +190,9 @@ bool CrashCapture::install(const std::string& pendingFolder, const std::map<std:
     if (report->id.empty())
         return false;
     const std::string base = pendingFolder + "/" + report->id;
+    report->folder = pendingFolder;
     report->metaPath = base + ".meta";
+    report->temporaryMetaPath = base + ".meta.tmp";
     report->temporaryPath = base + ".dmp.tmp";
     report->dumpPath = base + ".dmp";
     nlohmann::json meta = {{"annotations", nlohmann::json::object()}, {"attachments", nlohmann::json::array()}};

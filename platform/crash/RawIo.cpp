@@ -20,6 +20,11 @@ int RawIo::openRead(const char* path)
     return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC));
 }
 
+int RawIo::openFolder(const char* path)
+{
+    return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 int RawIo::close(int fd)
 {
     return static_cast<int>(syscall(SYS_close, fd));

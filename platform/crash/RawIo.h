@@ -15,6 +15,8 @@ public:
     // A new file that must not exist yet: O_EXCL, no link followed, mode 0600.
     static int createExclusive(const char* path);
     static int openRead(const char* path);
+    // A folder, for an fsync of the names in it.
+    static int openFolder(const char* path);
     static int close(int fd);
     static ssize_t read(int fd, void* data, std::size_t size);
     // All of size bytes at offset; false on any failure.

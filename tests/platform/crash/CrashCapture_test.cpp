@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <map>
+#include <regex>
 #include <sstream>
 #include "TestPaths.h"
 
@@ -56,6 +58,48 @@ std::vector<std::string> printedIds(const std::string& out)
             ids.push_back(line.substr(3));
     }
     return ids;
+}
+
+// The syncs and renames of a report's files in an strace log, in order:
+// "fsync meta", "fsync dump", "fsync folder" (the pending folder), "rename
+// meta", "rename dump" (each into its place); failed calls are left out.
+std::vector<std::string> syncsAndRenames(const std::string& log, const std::string& pendingFolder)
+{
+    static const std::regex openCall(R"re(openat\(AT_FDCWD, "([^"]*)", .*\) = (\d+))re");
+    static const std::regex syncCall(R"re(fsync\((\d+)\) += 0)re");
+    static const std::regex closeCall(R"re(close\((\d+)\))re");
+    static const std::regex renameCall(R"re(renameat2?\(AT_FDCWD, "[^"]*", AT_FDCWD, "([^"]*)".*\) = 0)re");
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    std::vector<std::string> events;
+    std::map<std::string, std::string> files; // fd: what it is
+    std::istringstream lines(log);
+    std::smatch match;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, match, openCall)) {
+            const std::string path = match[1];
+            if (path == pendingFolder)
+                files[match[2]] = "folder";
+            else if (endsWith(path, ".meta.tmp"))
+                files[match[2]] = "meta";
+            else if (endsWith(path, ".dmp.tmp"))
+                files[match[2]] = "dump";
+        } else if (std::regex_search(line, match, syncCall)) {
+            const auto found = files.find(match[1]);
+            if (found != files.end())
+                events.push_back("fsync " + found->second);
+        } else if (std::regex_search(line, match, closeCall)) {
+            files.erase(match[1]);
+        } else if (std::regex_search(line, match, renameCall)) {
+            const std::string target = match[1];
+            if (endsWith(target, ".meta"))
+                events.push_back("rename meta");
+            else if (endsWith(target, ".dmp"))
+                events.push_back("rename dump");
+        }
+    }
+    return events;
 }
 
 class CrashCaptureTest : public ::testing::Test {
@@ -233,6 +277,48 @@ TEST_F(CrashCaptureTest, MetaHoldsExactlyTheAnnotationsAndAttachments)
         {"attachments", {log}},
     };
     EXPECT_EQ(meta, expected);
+}
+
+// A .meta that cannot be written whole (a write past the file size limit
+// fails, as on a full disk) is left out, temporary file and all: the report
+// is one without a .meta, never one with a .meta cut short.
+TEST_F(CrashCaptureTest, MetaThatCannotBeWrittenWholeIsLeftOut)
+{
+    const ProcessResult probe
+        = runCrashProbe(database(), "null-write", dir_, {"--padding=2097152", "--file-size-limit=1048576"});
+    EXPECT_EQ(probe.signal, SIGSEGV) << describe(probe);
+    const auto ids = printedIds(probe.out);
+    ASSERT_EQ(ids.size(), 1u) << describe(probe);
+    EXPECT_EQ(folderEntries(pending()), std::vector<std::string>{ids[0] + ".dmp"});
+    MinidumpReader reader;
+    EXPECT_TRUE(reader.load(pending() + "/" + ids[0] + ".dmp")) << reader.error();
+}
+
+// The .meta is on disk under its name before the dump's rename makes the
+// report, so that a power cut never leaves a report whose .meta is cut short
+// or empty; the folder is synced after each rename.
+TEST_F(CrashCaptureTest, MetaIsSyncedAndInPlaceBeforeTheDumpIsNamed)
+{
+    const std::string strace = findProgram("strace");
+    if (strace.empty())
+        GTEST_SKIP() << "strace is not installed (scripts/install-deps.sh installs it)";
+    if (runBounded({strace, "-o", "/dev/null", "true"}, dir_).exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    const std::string log = (dir_ / "strace.log").string();
+    const ProcessResult probe = runBounded({strace, "-f", "-qq", "-o", log, "-e",
+                                               "trace=openat,fsync,close,rename,renameat,renameat2",
+                                               lumora::test::inBuildTree(LUMORA_TEST_CRASH_PROBE), database(),
+                                               "null-write"},
+        dir_);
+    EXPECT_FALSE(probe.timedOut);
+    const auto ids = printedIds(probe.out);
+    ASSERT_EQ(ids.size(), 1u) << describe(probe);
+    EXPECT_EQ(folderEntries(pending()), (std::vector<std::string>{ids[0] + ".dmp", ids[0] + ".meta"}));
+    const std::string trace = fileContent(log);
+    EXPECT_EQ(syncsAndRenames(trace, pending()),
+        (std::vector<std::string>{
+            "fsync meta", "rename meta", "fsync folder", "fsync dump", "rename dump", "fsync folder"}))
+        << trace;
 }
 
 TEST_F(CrashCaptureTest, SecondInstallReplacesThePreparedReport)

@@ -2,6 +2,9 @@
 // named on the command line:
 //   lumora_test_crash_probe <database folder> <fault> [--annotation=<key>=<value>]...
 //       [--attachment=<path>]... [--remove-pending] [--reinstall]
+//       [--padding=<bytes>] [--file-size-limit=<bytes>]
+// --padding adds an annotation "padding" of that many bytes; --file-size-limit
+// makes every write past that size fail (EFBIG), as on a full disk.
 // It prints "id <report id>" after each install and "tid <n>" from threads
 // that fault. Exit code 2: bad arguments or no capture; 3: it did not crash.
 
@@ -10,6 +13,7 @@
 #include "platform/crash/CrashCapture.h"
 #include "platform/crash/ReportDatabase.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,6 +54,7 @@ int main(int argc, char** argv)
     std::vector<std::string> attachments;
     bool removePending = false;
     bool reinstall = false;
+    long long fileSizeLimit = -1;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--annotation=", 0) == 0) {
@@ -64,6 +69,10 @@ int main(int argc, char** argv)
             removePending = true;
         } else if (arg == "--reinstall") {
             reinstall = true;
+        } else if (arg.rfind("--padding=", 0) == 0) {
+            annotations["padding"] = std::string(std::stoul(arg.substr(10)), 'x');
+        } else if (arg.rfind("--file-size-limit=", 0) == 0) {
+            fileSizeLimit = std::stoll(arg.substr(18));
         } else {
             return 2;
         }
@@ -82,6 +91,13 @@ int main(int argc, char** argv)
         return 2;
     if (removePending && rmdir(database.pendingFolder().c_str()) != 0)
         return 2;
+    if (fileSizeLimit >= 0) {
+        // A write past the limit then fails instead of ending the process.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+        if (setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 2;
+    }
 
     const std::map<std::string, std::function<void()>> faults = {
         {"null-write", [] { crashNullWrite(); }},
