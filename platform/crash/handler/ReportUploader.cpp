@@ -43,10 +43,11 @@ ReportUploader::ReportUploader(ReportDatabase& database, HandlerOptions options)
 }
 
 // The annotations and attachments of a report: those of its .meta. Without
-// one (gone, no JSON object) the run that made the report is unknown, and it
-// may be an earlier release: the report goes with the handler's "format"
-// alone, not with this run's version and log files. A .meta that is there
-// but cannot be read may be read later, so the report waits for it.
+// one (gone, JSON that is no object) the run that made the report is
+// unknown, and it may be an earlier release: the report goes with the
+// handler's "format" alone, not with this run's version and log files. A
+// .meta that is there but cannot be read, or is no JSON text (cut short or
+// empty), is its run's and not a missing one: the report waits for it.
 bool ReportUploader::readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const
 {
     meta = Meta{};
@@ -66,6 +67,10 @@ bool ReportUploader::readMeta(const ReportDatabase::Report& report, Meta& meta, 
     if (read == WholeFile::Outcome::Absent)
         return unknownRun();
     const auto document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        why = "not JSON";
+        return false;
+    }
     if (!document.is_object())
         return unknownRun();
     const auto found = document.find("annotations");

@@ -16,8 +16,8 @@ namespace Platform::Crash {
 // database's lock, and only while uploads are switched on (in settings that
 // can be read), the URL is https (or http to a loopback address), and the
 // rate limit allows an attempt and its time can be recorded. A report whose
-// dump, or .meta that is there, cannot be read stays pending and makes no
-// attempt.
+// dump, or .meta that is there, cannot be read (a .meta that is no JSON text
+// among them) stays pending and makes no attempt.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;
@@ -37,10 +37,11 @@ private:
     struct Meta {
         std::map<std::string, std::string> annotations;
         std::vector<std::string> attachments;
-        bool ofItsRun = true; // false: gone or no JSON object, the run is unknown
+        bool ofItsRun = true; // false: gone or JSON that is no object, the run is unknown
     };
 
-    // False, with why, when the .meta is there and cannot be read.
+    // False, with why, when the .meta is there and cannot be read or is no
+    // JSON text.
     bool readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const;
     bool upload(const ReportDatabase::Report& report, const Meta& meta, const std::string& dump,
         std::string& failure) const;

@@ -124,15 +124,15 @@ TEST_F(CrashHandlerTest, WithConsentSendsTheReportOnceAndMovesItToCompleted)
     EXPECT_NE(lldbOnDump(received, "thread backtrace", dir_).find("crashNullWrite"), std::string::npos);
 }
 
-// A report whose .meta is gone or cannot be read comes from a run that is
-// unknown, maybe of an earlier release: it is sent as a minidump without the
-// handler's own version and log files, which are this run's.
+// A report whose .meta is gone or holds JSON that is no object comes from a
+// run that is unknown, maybe of an earlier release: it is sent as a minidump
+// without the handler's own version and log files, which are this run's.
 TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionAndFiles)
 {
     const struct {
         const char* name;
         const char* meta; // null: removed
-    } cases[] = {{"removed", nullptr}, {"not JSON", "{\"annotations\": "}, {"not an object", "[1, 2]"}};
+    } cases[] = {{"removed", nullptr}, {"not an object", "[1, 2]"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(attachment()) << "this run's log\n";
@@ -169,16 +169,21 @@ TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionA
 }
 
 // A .meta that is there but cannot be read (no file; a link, which is
-// refused) may be read later: its report stays pending with a line on stderr
-// and makes no attempt, so the rate limit still lets the report after it go.
+// refused; no JSON text, as one cut short by a full disk or a power cut) is
+// not a missing one: its report stays pending with a line on stderr and
+// makes no attempt, so the rate limit still lets the report after it go.
 TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOther)
 {
+    enum class Entry { Folder, Link, File };
     const struct {
         const char* name;
-        bool link; // false: a folder
+        Entry entry;
+        const char* content; // of a file
         const char* why;
-    } cases[] = {{"folder", false, "not a regular file"},
-        {"link to nothing", true, "Too many levels of symbolic links"}};
+    } cases[] = {{"folder", Entry::Folder, "", "not a regular file"},
+        {"link to nothing", Entry::Link, "", "Too many levels of symbolic links"},
+        {"cut short", Entry::File, "{\"annotations\": {\"format\": \"mini", "not JSON"},
+        {"empty", Entry::File, "", "not JSON"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(attachment()) << "this run's log\n";
@@ -190,10 +195,12 @@ TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOt
         std::filesystem::last_write_time(keptDump, std::filesystem::last_write_time(keptDump) - 1h);
         const std::string meta = database() + "/pending/" + kept + ".meta";
         ASSERT_EQ(std::remove(meta.c_str()), 0);
-        if (c.link)
+        if (c.entry == Entry::Link)
             ASSERT_EQ(::symlink((dir_ / "nowhere.meta").c_str(), meta.c_str()), 0);
-        else
+        else if (c.entry == Entry::Folder)
             ASSERT_EQ(::mkdir(meta.c_str(), 0700), 0);
+        else
+            std::ofstream(meta, std::ios::trunc) << c.content;
         consent(true);
         ReportDatabase reports;
         ASSERT_TRUE(reports.open(database()));
@@ -216,7 +223,7 @@ TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOt
         EXPECT_EQ(::lstat(meta.c_str(), &entry), 0) << "the .meta left pending/";
 
         std::remove(keptDump.c_str());
-        c.link ? std::remove(meta.c_str()) : ::rmdir(meta.c_str());
+        c.entry == Entry::Folder ? ::rmdir(meta.c_str()) : std::remove(meta.c_str());
         std::remove((database() + "/completed/" + sent + ".dmp").c_str());
         std::remove((database() + "/completed/" + sent + ".meta").c_str());
     }
