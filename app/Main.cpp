@@ -55,6 +55,24 @@ const QStringList inputNameFilters{
     QStringLiteral("*.eps"),
 };
 
+QStringList anyCasePatterns(const QStringList& patterns)
+{
+    QStringList result;
+    for (const QString& pattern : patterns) {
+        QString anyCase;
+        for (const QChar c : pattern) {
+            const QChar lower = c.toLower();
+            const QChar upper = c.toUpper();
+            if (lower == upper)
+                anyCase += c;
+            else
+                anyCase += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        }
+        result << anyCase;
+    }
+    return result;
+}
+
 namespace {
 
 void logUndecodable(const QByteArray& path)
@@ -392,6 +410,11 @@ int Main::compressCount() const
 Base::Action* Main::clearItemsAction() const
 {
     return const_cast<Base::Action*>(&clearItemsAction_);
+}
+
+QString Main::inputFilePatterns() const
+{
+    return anyCasePatterns(inputNameFilters).join(QLatin1Char(' '));
 }
 
 const Base::NotifyList& Main::itemList() const

@@ -44,6 +44,11 @@ class MediaFilter;
 // Name patterns of the files a folder scan adds, matched ignoring case.
 extern const QStringList inputNameFilters;
 
+// The patterns with each letter as the class of its two cases ("*.jpg" gives
+// "*.[jJ][pP][gG]"), for matchers that heed case, as the GTK and portal file
+// dialogs do.
+QStringList anyCasePatterns(const QStringList& patterns);
+
 // The root view model of the main window: the list of media items, newest
 // first, with the settings, the thumbnails and the advertisement receiver.
 // Files, folders, dropped URLs and the clipboard become items. GUI thread only.
@@ -59,6 +64,8 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb {
     Q_PROPERTY(int itemsCount READ itemsCount NOTIFY itemsCountChanged)
     Q_PROPERTY(int compressCount READ compressCount NOTIFY compressCountChanged)
     Q_PROPERTY(Base::Action* clearItemsAction READ clearItemsAction CONSTANT)
+    // The input name patterns for the open dialog, space separated, any case.
+    Q_PROPERTY(QString inputFilePatterns READ inputFilePatterns CONSTANT)
 
 public:
     // Takes ownership of the message centre, starts it, restores the
@@ -92,6 +99,7 @@ public:
     int itemsCount() const;
     int compressCount() const;
     Base::Action* clearItemsAction() const;
+    QString inputFilePatterns() const;
 
     // The items, index 0 the newest.
     const Base::NotifyList& itemList() const;

@@ -593,13 +593,16 @@ QStringList Dialog::showOpenDialog(bool singleSelect, const QString& filters, co
 {
     const FocusKeeper focus;
     const QString start = directory.isEmpty() ? openDialogDirectory_ : directory;
+    // The type list names each filter by its label alone, as the GTK and
+    // portal dialogs do: the patterns may be long letter-case classes.
+    const QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
     QStringList files;
     if (singleSelect) {
-        const QString file = QFileDialog::getOpenFileName(nullptr, titleOr(caption), start, filters);
+        const QString file = QFileDialog::getOpenFileName(nullptr, titleOr(caption), start, filters, nullptr, options);
         if (!file.isEmpty())
             files.append(file);
     } else {
-        files = QFileDialog::getOpenFileNames(nullptr, titleOr(caption), start, filters);
+        files = QFileDialog::getOpenFileNames(nullptr, titleOr(caption), start, filters, nullptr, options);
     }
     if (!files.isEmpty())
         openDialogDirectory_ = QFileInfo(files.constFirst()).canonicalPath();

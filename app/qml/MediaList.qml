@@ -26,11 +26,16 @@ FocusScope {
     signal postViewRequested(var currentItem)
 
     function addItems(source) {
-        var filter = qsTr("Image Files (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)")
+        var viewModel = root.viewModel
+        if (!viewModel)
+            return
+        // The patterns are the folder scan's, in every letter case: GTK's and
+        // the portal's dialogs match them with case.
+        var filter = qsTr("Image Files") + " (" + viewModel.inputFilePatterns + ")"
                      + "\n" + qsTr("All Files (*.*)")
         var paths = Mvvm.Dialog.showOpenDialog(false, filter)
-        if (paths && paths.length > 0 && root.viewModel)
-            root.viewModel.addItems(paths, source)
+        if (paths && paths.length > 0)
+            viewModel.addItems(paths, source)
     }
 
     function askClearItems() {

@@ -283,8 +283,8 @@
 <context>
     <name>MediaList</name>
     <message>
-        <source>Image Files (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</source>
-        <translation>Obrázky (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</translation>
+        <source>Image Files</source>
+        <translation>Obrázky</translation>
     </message>
     <message>
         <source>All Files (*.*)</source>

@@ -282,8 +282,8 @@
 <context>
     <name>MediaList</name>
     <message>
-        <source>Image Files (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</source>
-        <translation>Fichiers image (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</translation>
+        <source>Image Files</source>
+        <translation>Fichiers image</translation>
     </message>
     <message>
         <source>All Files (*.*)</source>

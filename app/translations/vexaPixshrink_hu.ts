@@ -281,8 +281,8 @@
 <context>
     <name>MediaList</name>
     <message>
-        <source>Image Files (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</source>
-        <translation>Képfájlok (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</translation>
+        <source>Image Files</source>
+        <translation>Képfájlok</translation>
     </message>
     <message>
         <source>All Files (*.*)</source>

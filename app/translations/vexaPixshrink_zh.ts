@@ -281,8 +281,8 @@
 <context>
     <name>MediaList</name>
     <message>
-        <source>Image Files (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</source>
-        <translation>图像文件 (*.jpg *.jpeg *.png *.webp *.heic *.heif *.pdf *.bmp *.jfif *.raw *.gif *.ico *.svg *.eps)</translation>
+        <source>Image Files</source>
+        <translation>图像文件</translation>
     </message>
     <message>
         <source>All Files (*.*)</source>

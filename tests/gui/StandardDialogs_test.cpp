@@ -2,6 +2,7 @@
 
 #include "WindowTestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -76,6 +77,25 @@ TEST_F(StandardDialogsTest, TwoChosenFilesRememberTheFirstOnesCanonicalFolder)
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(dialog->openDialogDirectory(), QDir(root + QStringLiteral("/real")).canonicalPath());
     EXPECT_NE(dialog->openDialogDirectory(), root + QStringLiteral("/link"));
+}
+
+// The open dialog's type list shows each filter's label, not its patterns,
+// which may be long letter-case classes.
+TEST_F(StandardDialogsTest, OpenDialogListsFilterLabelsWithoutTheirPatterns)
+{
+    QStringList types;
+    QStringList filters;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; combo && i < combo->count(); ++i)
+            types << combo->itemText(i);
+        filters = d->nameFilters();
+        d->reject();
+    });
+    const QString given = QStringLiteral("Text Files (*.[tT][xX][tT])\nAll Files (*)");
+    EXPECT_TRUE(dialog->showOpenDialog(false, given).isEmpty());
+    EXPECT_EQ(types, (QStringList{"Text Files", "All Files"}));
+    EXPECT_EQ(filters, (QStringList{"Text Files (*.[tT][xX][tT])", "All Files (*)"}));
 }
 
 TEST_F(StandardDialogsTest, CancelledDialogsChangeNothing)

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,32 @@ TEST_F(MainAddTest, InputNameFiltersHoldTheFourteenPatternsInOrder)
     EXPECT_EQ(ViewModel::inputNameFilters,
         (QStringList{"*.jpg", "*.jpeg", "*.png", "*.webp", "*.heic", "*.heif", "*.pdf", "*.bmp", "*.jfif", "*.raw",
             "*.gif", "*.ico", "*.svg", "*.eps"}));
+}
+
+// The open dialog's patterns pick, as GTK's dialog matches them (with case),
+// exactly the suffixes the folder scan takes, in any letter case.
+TEST_F(MainAddTest, OpenDialogPatternsMatchTheScannedSuffixesInAnyCase)
+{
+    const QStringList patterns = main->inputFilePatterns().split(QLatin1Char(' '));
+    ASSERT_EQ(patterns.size(), ViewModel::inputNameFilters.size());
+    const auto matches = [](const QString& pattern, const QString& name) {
+        return fnmatch(pattern.toUtf8().constData(), name.toUtf8().constData(), 0) == 0;
+    };
+    for (int i = 0; i < patterns.size(); ++i) {
+        const QString suffix = ViewModel::inputNameFilters.at(i).mid(2);
+        SCOPED_TRACE(patterns.at(i).toStdString());
+        const QString capitalized = suffix.left(1).toUpper() + suffix.mid(1);
+        for (const QString& name : {"A." + suffix.toUpper(), "a." + suffix, "a." + capitalized, "x.y." + suffix})
+            EXPECT_TRUE(matches(patterns.at(i), name)) << name.toStdString();
+        for (const QString& name : {"a." + suffix + ".txt", "a." + suffix + "x", "a" + suffix, "." + suffix + "~"})
+            EXPECT_FALSE(matches(patterns.at(i), name)) << name.toStdString();
+        for (int j = 0; j < patterns.size(); ++j) {
+            const QString other = ViewModel::inputNameFilters.at(j).mid(2);
+            if (j != i) {
+                EXPECT_FALSE(matches(patterns.at(i), "A." + other.toUpper())) << other.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(MainAddTest, UnsupportedFileNamedDirectlyBecomesAnItemThatRefusesIt)

@@ -181,6 +181,7 @@ void AppQmlTestSupport::answerFileDialog(const QStringList& paths)
 {
     lumora::test::whenModal<QFileDialog>([this, paths](QFileDialog* dialog) {
         ++answered_;
+        lastFilters_ = dialog->nameFilters();
         QStringList quoted;
         for (const QString& path : paths)
             quoted.append(QLatin1Char('"') + path + QLatin1Char('"'));
@@ -194,6 +195,7 @@ void AppQmlTestSupport::cancelFileDialog()
 {
     lumora::test::whenModal<QFileDialog>([this](QFileDialog* dialog) {
         ++answered_;
+        lastFilters_ = dialog->nameFilters();
         dialog->reject();
     });
 }

@@ -69,6 +69,8 @@ public:
     Q_INVOKABLE void answerFileDialog(const QStringList& paths);
     Q_INVOKABLE void cancelFileDialog();
     Q_INVOKABLE int fileDialogsAnswered() const { return answered_; }
+    // The name filters of the last dialog answered or cancelled.
+    Q_INVOKABLE QStringList lastFileDialogFilters() const { return lastFilters_; }
 
     Q_INVOKABLE void setLanguage(const QString& code);
     Q_INVOKABLE QString currentLanguage() const;
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<lumora::http::HttpApplicationContext> httpContext_;
     std::shared_ptr<lumora::http::HttpRequestsPool> requestsPool_;
     int answered_ = 0;
+    QStringList lastFilters_;
     mutable std::mutex requestsMutex_;
     QVariantList pictureRequests_;
 };

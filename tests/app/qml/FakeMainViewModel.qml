@@ -9,6 +9,7 @@ QtObject {
     property var mediaItems: testSupport.createItemModel()
     readonly property int itemsCount: mediaItems ? mediaItems.count : 0
     property int compressCount: 0
+    property string inputFilePatterns: "*.[pP][nN][gG] *.[jJ][pP][gG]"
     property QtObject clearItemsAction: QtObject {
         readonly property bool enabled: viewModel.itemsCount > 0
     }

@@ -45,6 +45,18 @@ TestCase {
         compare(dataContext.calls[0], ["addItems", [picture], "compress-button"])
     }
 
+    // The open dialog takes the view model's patterns under a plain label.
+    function test_openDialogFilterUsesTheViewModelsPatterns() {
+        var window = createTemporaryObject(mainWindow, testCase, { width: 1000, height: 700 })
+        waitForRendering(window)
+        var answered = testSupport.fileDialogsAnswered()
+        testSupport.cancelFileDialog()
+        mouseClick(window.toolbar.compactCompressButton)
+        tryVerify(function() { return testSupport.fileDialogsAnswered() === answered + 1 }, 10000)
+        compare(testSupport.lastFileDialogFilters(),
+                ["Image Files (*.[pP][nN][gG] *.[jJ][pP][gG])", "All Files (*.*)"])
+    }
+
     function test_browseCancelledChangesNothing() {
         testSupport.clearStore()
         var settings = testSupport.createSettings()
