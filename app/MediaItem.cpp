@@ -69,12 +69,21 @@ bool resultNotWritten(const std::error_code& code)
             || code.category() == lumora::docshrink::errorCategory());
 }
 
-// Whether two suffixes name one format: "jpg" and "jpeg" do, as do "heif"
-// and "heic".
+// The format a suffix names as the decoder reads it: "jfif" is JPEG too,
+// though no output is written under it.
+int formatOfSuffix(const QString& suffix)
+{
+    if (suffix.compare(QLatin1String("jfif"), Qt::CaseInsensitive) == 0)
+        return Jpeg;
+    return extensionTypeFromSuffix(suffix);
+}
+
+// Whether two suffixes name one format: "jpg", "jpeg" and "jfif" do, as do
+// "heif" and "heic".
 bool sameFormat(const QString& input, const QString& output)
 {
-    const int type = extensionTypeFromSuffix(input);
-    return input == output || (type != Unknown && type == extensionTypeFromSuffix(output));
+    const int type = formatOfSuffix(input);
+    return input == output || (type != Unknown && type == formatOfSuffix(output));
 }
 
 // The largest honest picture of every input format decodes well within it

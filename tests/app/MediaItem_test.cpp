@@ -1317,18 +1317,23 @@ TEST_F(MediaItemTest, ALargerResultInTheInputsFormatIsAWarningWhateverTheSuffix)
     auto settings = fakeSettings();
     QImage picture(30, 30, QImage::Format_RGB32);
     picture.fill(Qt::green);
-    const QString input = writeImage("s.jpg", picture);
-    engine->writeBytes = static_cast<int>(QFileInfo(input).size()) + 100;
+    // A JPEG file, whatever its suffix among those read as JPEG.
     const struct {
+        const char* input;
         int output;
         MediaItem::State state;
     } cases[] = {
-        {ViewModel::Jpeg, MediaItem::WarningState},
-        {ViewModel::SameAsInput, MediaItem::WarningState},
-        {ViewModel::Webp, MediaItem::DoneState},
+        {"s.jpg", ViewModel::Jpeg, MediaItem::WarningState},
+        {"s.jpg", ViewModel::SameAsInput, MediaItem::WarningState},
+        {"s.jpg", ViewModel::Webp, MediaItem::DoneState},
+        {"t.jfif", ViewModel::Jpeg, MediaItem::WarningState},
+        {"u.JFIF", ViewModel::Jpeg, MediaItem::WarningState},
+        {"t.jfif", ViewModel::Png, MediaItem::DoneState},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.output);
+        SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.output));
+        const QString input = writeImage(c.input, picture, "JPEG");
+        engine->writeBytes = static_cast<int>(QFileInfo(input).size()) + 100;
         select(c.output);
         auto item = make(input, settings);
         waitFinal(item);
