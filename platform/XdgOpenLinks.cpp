@@ -1,6 +1,7 @@
 #include "platform/XdgOpenLinks.h"
 
 #include "platform/OwnedFd.h"
+#include "platform/RunFolder.h"
 
 #include "lumora/Log.h"
 
@@ -27,14 +28,11 @@ namespace {
 
 const char* const where = "ShellLauncher";
 
-// How long the links of an earlier run are kept after their last change. An
-// application xdg-open starts follows its link within seconds, or within a
-// minute or two when it starts cold from a slow disk; ten minutes is far past
-// that and still keeps the runtime folder from filling up over the session.
-constexpr std::chrono::minutes linksKeptFor(10);
-
-// The six characters mkdtemp puts in place of "XXXXXX".
-constexpr int uniqueLength = 6;
+// How long the links of a run that ended are kept after their last change.
+// While a run goes its links stay; after it, an application may still use
+// one (a viewer reloading, an editor saving back) for the rest of a working
+// day. Links are a few bytes and the runtime folder is emptied at logout.
+constexpr std::chrono::hours linksKeptFor(24);
 
 bool changedByShell(QChar c)
 {
@@ -63,18 +61,6 @@ std::string folderPrefix()
     if (name.isEmpty() || XdgOpenLinks::misread(name) || name.contains(QLatin1Char('/')))
         name = QStringLiteral("lumora");
     return QFile::encodeName(name).toStdString() + "-open-";
-}
-
-bool isLinkFolderName(const std::string& name, const std::string& prefix)
-{
-    if (name.size() != prefix.size() + uniqueLength || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
 }
 
 bool isNumber(const std::string& name)
@@ -135,15 +121,27 @@ struct LinkHolder {
     std::vector<std::string> links;
 };
 
+// Whether "name" in the folder open at fd is a run folder's lock file the
+// cut allows.
+bool isOldLockFile(int fd, const std::string& name, const Cut& cut)
+{
+    struct stat status {};
+    return name == RunFolder::lockName && ::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(status.st_mode) && cut.allows(status);
+}
+
 // The holders in the link folder open at fd, when it holds only numbered
-// folders that hold only symbolic links, all allowed by the cut. Anything
-// else, or anything that cannot be read, leaves the folder as it is.
+// folders that hold only symbolic links, and maybe its lock file, all
+// allowed by the cut. Anything else, or anything that cannot be read, leaves
+// the folder as it is.
 bool readLinkFolder(int fd, const Cut& cut, std::vector<LinkHolder>& holders)
 {
     std::vector<std::string> names;
     if (!listNames(fd, names))
         return false;
     for (const std::string& name : names) {
+        if (isOldLockFile(fd, name, cut))
+            continue;
         struct stat status {};
         LinkHolder holder {name, isNumber(name) ? openOldFolder(fd, name, cut, status) : OwnedFd(), {}};
         if (!holder.fd || !listNames(holder.fd.get(), holder.links))
@@ -160,15 +158,17 @@ bool readLinkFolder(int fd, const Cut& cut, std::vector<LinkHolder>& holders)
 }
 
 // Removes the link folder "name" in parent where it is one an earlier run
-// made and left: this user's, mode 0700, holding only its links, none of it
-// changed since the cut. Only links and emptied folders are removed, each
-// looked at again just before: what a link points at is never touched.
+// made and left: this user's, mode 0700, its maker not running, holding only
+// its links, none of it changed since the cut. Only links, the lock file and
+// emptied folders are removed, each looked at again just before: what a link
+// points at is never touched.
 void removeLeftLinkFolder(int parent, const std::string& name, const Cut& cut)
 {
     struct stat status {};
     const OwnedFd fd = openOldFolder(parent, name, cut, status);
     std::vector<LinkHolder> holders;
-    if (!fd || (status.st_mode & 07777) != S_IRWXU || !readLinkFolder(fd.get(), cut, holders))
+    if (!fd || (status.st_mode & 07777) != S_IRWXU || RunFolder::makerOf(fd.get()) == RunFolder::Maker::Running
+        || !readLinkFolder(fd.get(), cut, holders))
         return;
     for (const LinkHolder& holder : holders) {
         for (const std::string& link : holder.links) {
@@ -179,6 +179,8 @@ void removeLeftLinkFolder(int parent, const std::string& name, const Cut& cut)
         }
         ::unlinkat(fd.get(), holder.name.c_str(), AT_REMOVEDIR);
     }
+    if (isOldLockFile(fd.get(), RunFolder::lockName, cut))
+        ::unlinkat(fd.get(), RunFolder::lockName, 0);
     if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) == 0)
         lumora::log::info(where, "Removed the links of an earlier run: " + name);
 }
@@ -194,7 +196,7 @@ void sweep(const QString& parent)
                                     std::chrono::duration_cast<std::chrono::seconds>(linksKeptFor).count())};
     const std::string prefix = folderPrefix();
     for (const std::string& name : names) {
-        if (isLinkFolderName(name, prefix))
+        if (RunFolder::isName(name, prefix))
             removeLeftLinkFolder(fd.get(), name, cut);
     }
 }
@@ -214,10 +216,10 @@ QString XdgOpenLinks::standIn(const QString& path)
     if (base.isEmpty())
         return {};
     QString link = makeLink(base, path);
-    // Another run's sweep may have taken this folder after long disuse: one
-    // new folder then.
+    // The folder may have gone by other hands, or by another run's sweep
+    // where its lock could not be taken: one new folder then.
     if (link.isEmpty() && !QFileInfo(base).isDir()) {
-        dir_.clear();
+        run_ = RunFolder();
         base = folder();
         if (base.isEmpty())
             return {};
@@ -242,8 +244,8 @@ QString XdgOpenLinks::makeLink(const QString& base, const QString& path)
 
 QString XdgOpenLinks::folder()
 {
-    if (!dir_.isEmpty())
-        return dir_;
+    if (!run_.path().isEmpty())
+        return run_.path();
     QString parent = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (parent.isEmpty())
         parent = QDir::tempPath();
@@ -251,18 +253,18 @@ QString XdgOpenLinks::folder()
     // must not depend on it.
     parent = QDir::current().absoluteFilePath(parent);
     sweep(parent);
-    // mkdtemp makes the folder with mode 0700 at once.
-    QByteArray name = QFile::encodeName(parent) + '/' + QByteArray::fromStdString(folderPrefix())
-        + QByteArray(uniqueLength, 'X');
-    const QString made = ::mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
-    if (made.isEmpty() || misread(made)) {
+    const std::string prefix = folderPrefix();
+    RunFolder made;
+    // The folder's name holds only the parent's path, the prefix and plain
+    // letters and digits.
+    if (!misread(parent + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(prefix))))
+        made = RunFolder(parent, prefix);
+    if (made.path().isEmpty()) {
         lumora::log::warning(where, "Cannot make a private folder for links in " + parent.toStdString());
-        if (!made.isEmpty())
-            ::rmdir(name.constData());
         return {};
     }
-    dir_ = made;
-    return dir_;
+    run_ = std::move(made);
+    return run_.path();
 }
 
 } // namespace Platform

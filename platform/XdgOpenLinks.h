@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RunFolder.h"
+
 #include <QString>
 
 namespace Platform {
@@ -8,11 +10,11 @@ namespace Platform {
 // paths. Its generic opener (no desktop it knows, and LXDE) decodes a file
 // URL with printf and passes the path through dash's echo and $(...): echo
 // reads backslash escapes and $(...) drops trailing newlines. The links live
-// in a private folder (mode 0700) of this process, made at first need in the
-// runtime folder, else the temporary folder. xdg-open returns before the
-// application it starts follows a link, maybe after this program has ended,
-// so the folder stays when this object goes; at first need, the link folders
-// of earlier runs that nobody follows any more are removed.
+// in a private run folder of this object, made at first need in the runtime
+// folder, else the temporary folder. xdg-open returns before the application
+// it starts follows a link, maybe after this program has ended, so the folder
+// stays when this object goes; at first need, the link folders of runs that
+// ended long ago are removed.
 class XdgOpenLinks {
 public:
     // Whether xdg-open may read the path as another one.
@@ -27,7 +29,7 @@ private:
     QString folder();
     QString makeLink(const QString& base, const QString& path);
 
-    QString dir_;
+    RunFolder run_;
     int made_ = 0;
 };
 

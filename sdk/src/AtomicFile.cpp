@@ -1,6 +1,7 @@
 #include "lumora/AtomicFile.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/FileLock.h"
 #include "lumora/Files.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -43,29 +44,6 @@ int targetRefusal(const std::string& target)
     if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))
         return 0;
     return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-}
-
-// An open-file-description lock on the whole file: held by the writer from
-// creation until the temporary is renamed or removed, taken by the sweep to
-// know that no writer holds it. Returns 0 or the errno value.
-int lockWhole(int fd, short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
-}
-
-enum class Hold { None, Held, Unknown };
-
-// Whether a writer holds the temporary open at fd: Unknown where the file
-// system refuses these locks (ENOLCK on some network file systems).
-Hold holdOf(int fd)
-{
-    const int error = lockWhole(fd, F_RDLCK);
-    if (error == 0)
-        return Hold::None;
-    return error == EAGAIN || error == EACCES ? Hold::Held : Hold::Unknown;
 }
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -191,8 +169,9 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
         }
         // A writer holds its temporary's lock however long it takes; where
         // the lock cannot be asked, only age tells.
-        const Hold hold = holdOf(fd);
-        const bool stale = hold == Hold::None || (hold == Hold::Unknown && opened.st_mtime < ageBefore);
+        const FileLock::Holder holder = FileLock::holderOf(fd);
+        const bool stale = holder == FileLock::Holder::None
+            || (holder == FileLock::Holder::Unknown && opened.st_mtime < ageBefore);
         // The name must still stand for the file that was asked.
         struct stat named {};
         if (stale && ::fstatat(folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
@@ -252,7 +231,7 @@ bool AtomicFile::open(bool createFolders, int* errorOut)
         }
         // Held until the temporary is renamed or removed, so that no sweep
         // takes it for a killed writer's; without locks it goes on unheld.
-        lockWhole(fd, F_WRLCK);
+        FileLock::hold(fd);
         struct stat status {};
         if (::fstat(fd, &status) == 0)
             file_ = ::fdopen(fd, "wb");

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,9 @@ std::string canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath().toStdString();
 }
+
+constexpr int hour = 60;
+constexpr int day = 24 * hour;
 
 // Sets the modification time of path, and of all in it, back by minutes;
 // links are not followed.
@@ -189,30 +193,41 @@ TEST_F(XdgOpenLinksTest, FirstNeedSweepsOnlyOldLinkFoldersOfEarlierRuns)
     // Not known to hold only links.
     const Make unlistedHolder = [&](const QString& f) { return makeLinkFolder(f) && failListing(f + "/1"); };
     const Make unlisted = [&](const QString& f) { return makeLinkFolder(f) && failListing(f); };
+    const Make lockFile = [&](const QString& f) { return makeLinkFolder(f) && writeFile(f + "/.lock", ""); };
+    const Make lockFolder = [&](const QString& f) { return makeLinkFolder(f) && QDir().mkdir(f + "/.lock"); };
+    const Make lockLink = [&](const QString& f) {
+        return makeLinkFolder(f) && writeFile(path("lock"), "") && makeLink(path("lock"), f + "/.lock");
+    };
     const struct {
         QString name;
         Make make;
         int minutesBack;
         bool swept;
     } cases[] = {
-        {p + "Ab3xY9", linkFolder, 20, true},
-        {p + "Empty0", emptyFolder, 20, true},
+        // Without a lock file whose maker is known to have ended: by age.
+        {p + "Ab3xY9", linkFolder, day + hour, true},
+        {p + "Empty0", emptyFolder, day + hour, true},
         {p + "Recent", linkFolder, 0, false},
-        {p + "Nine00", linkFolder, 9, false},
-        {"other-open-Ab3xY9", linkFolder, 20, false},
-        {p + "Ab3xY", linkFolder, 20, false},
-        {p + "Ab3xY9z", linkFolder, 20, false},
-        {p + "Ab3x-9", linkFolder, 20, false},
+        {p + "Hour23", linkFolder, day - hour, false},
+        {"other-open-Ab3xY9", linkFolder, day + hour, false},
+        {p + "Ab3xY", linkFolder, day + hour, false},
+        {p + "Ab3xY9z", linkFolder, day + hour, false},
+        {p + "Ab3x-9", linkFolder, day + hour, false},
+        // A free lock file.
+        {p + "Lock01", lockFile, day + hour, true},
+        {p + "Lock02", lockFile, day - hour, false},
         // Holding what a run does not make.
-        {p + "File01", withFile, 20, false},
-        {p + "File02", withTopFile, 20, false},
-        {p + "Name01", withNamedFolder, 20, false},
-        {p + "Deep01", withDeeperFolder, 20, false},
-        {p + "Link01", withTopLink, 20, false},
-        {p + "Open55", open, 20, false},
-        {p + "SymLnk", linkToLinkFolder, 20, false},
-        {p + "Fault1", unlistedHolder, 20, false},
-        {p + "Fault2", unlisted, 20, false},
+        {p + "File01", withFile, day + hour, false},
+        {p + "File02", withTopFile, day + hour, false},
+        {p + "Name01", withNamedFolder, day + hour, false},
+        {p + "Deep01", withDeeperFolder, day + hour, false},
+        {p + "Link01", withTopLink, day + hour, false},
+        {p + "Open55", open, day + hour, false},
+        {p + "SymLnk", linkToLinkFolder, day + hour, false},
+        {p + "Fault1", unlistedHolder, day + hour, false},
+        {p + "Fault2", unlisted, day + hour, false},
+        {p + "Lock03", lockFolder, day + hour, false},
+        {p + "Lock04", lockLink, day + hour, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -228,13 +243,13 @@ TEST_F(XdgOpenLinksTest, FirstNeedSweepsOnlyOldLinkFoldersOfEarlierRuns)
         ASSERT_TRUE(makeLinkFolder(others));
         for (const QString& entry : {others, others + "/1", others + "/1/a.txt", others + "/2", others + "/2/sub"})
             ASSERT_EQ(::lchown(QFile::encodeName(entry).constData(), 4242, 4242), 0);
-        ASSERT_TRUE(setBack(others, 20));
+        ASSERT_TRUE(setBack(others, day + hour));
     }
     // A folder whose own time is old, but with a recent link in it.
     const QString young = runtime + '/' + p + "Young1";
     ASSERT_TRUE(makeLinkFolder(young));
-    ASSERT_TRUE(setBack(young, 20));
-    ASSERT_TRUE(setBack(young + "/2/sub", 1));
+    ASSERT_TRUE(setBack(young, day + hour));
+    ASSERT_TRUE(setBack(young + "/2/sub", day - hour));
 
     Platform::XdgOpenLinks links;
     const QString link = links.standIn(misread);
@@ -263,24 +278,73 @@ TEST_F(XdgOpenLinksTest, FirstNeedSweepsOnlyOldLinkFoldersOfEarlierRuns)
     EXPECT_TRUE(QFileInfo(path("targets/sub/kept.txt")).isFile());
 }
 
-TEST_F(XdgOpenLinksTest, SweptFolderOfALongRunIsMadeAnew)
+// The link folders of other runs of the program, by whether their run still
+// goes and how long ago their last link was made.
+TEST_F(XdgOpenLinksTest, OnlyRunsThatEndedLongAgoLoseTheirLinks)
 {
-    Platform::XdgOpenLinks first;
-    const QString firstLink = first.standIn(misread);
-    ASSERT_FALSE(firstLink.isEmpty());
-    ASSERT_EQ(linkFolders().size(), 1);
-    const QString firstFolder = runtime + '/' + linkFolders().value(0);
-    ASSERT_TRUE(setBack(firstFolder, 20));
+    enum class Run { Going, Ended, EndedOpenerRunning };
+    const struct {
+        const char* what;
+        Run run;
+        int minutesBack;
+        bool swept;
+    } cases[] = {
+        {"going, link made ten days ago", Run::Going, 10 * day, false},
+        {"ended, link made 23 hours ago", Run::Ended, day - hour, false},
+        {"ended, link made 25 hours ago", Run::Ended, day + hour, true},
+        // What the run started does not hold its lock.
+        {"ended, opener still running", Run::EndedOpenerRunning, day + hour, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto earlier = std::make_unique<Platform::XdgOpenLinks>();
+        const QString link = earlier->standIn(misread);
+        ASSERT_FALSE(link.isEmpty());
+        const QString folder = QFileInfo(QFileInfo(link).path()).path();
+        QProcess opener;
+        if (c.run == Run::EndedOpenerRunning) {
+            opener.start("sleep", {"600"});
+            ASSERT_TRUE(opener.waitForStarted());
+        }
+        if (c.run != Run::Going)
+            earlier.reset();
+        ASSERT_TRUE(setBack(folder, c.minutesBack));
 
-    // Another run of the program sweeps the folder of a run still going.
-    Platform::XdgOpenLinks second;
-    ASSERT_FALSE(second.standIn(misread).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(firstFolder));
+        Platform::XdgOpenLinks later;
+        const QString laterLink = later.standIn(misread);
+        ASSERT_FALSE(laterLink.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(folder), !c.swept);
+        if (!c.swept) {
+            EXPECT_EQ(canonical(link), canonical(misread));
+        }
+        if (earlier) {
+            // The earlier run goes on in its own folder.
+            const QString again = earlier->standIn(misread);
+            EXPECT_EQ(QFileInfo(QFileInfo(again).path()).path(), folder);
+            EXPECT_EQ(canonical(again), canonical(misread));
+        }
+        if (opener.state() != QProcess::NotRunning) {
+            opener.kill();
+            opener.waitForFinished();
+        }
+        ASSERT_TRUE(QDir(QFileInfo(QFileInfo(laterLink).path()).path()).removeRecursively());
+        ASSERT_TRUE(!QFileInfo::exists(folder) || QDir(folder).removeRecursively());
+    }
+}
 
-    const QString again = first.standIn(misread);
+TEST_F(XdgOpenLinksTest, AFolderGoneByOtherHandsIsMadeAnew)
+{
+    Platform::XdgOpenLinks links;
+    const QString first = links.standIn(misread);
+    ASSERT_FALSE(first.isEmpty());
+    const QString firstFolder = QFileInfo(QFileInfo(first).path()).path();
+    ASSERT_TRUE(QDir(firstFolder).removeRecursively());
+
+    const QString again = links.standIn(misread);
     ASSERT_FALSE(again.isEmpty());
+    EXPECT_NE(QFileInfo(QFileInfo(again).path()).path(), firstFolder);
     EXPECT_EQ(canonical(again), canonical(misread));
-    EXPECT_EQ(linkFolders().size(), 2);
+    EXPECT_EQ(linkFolders().size(), 1);
 }
 
 } // namespace
