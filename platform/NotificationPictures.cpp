@@ -1,5 +1,7 @@
 #include "platform/NotificationPictures.h"
 
+#include "platform/OwnedFd.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,6 +82,34 @@ bool isPictureName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+// The start of the run folders' names.
+const std::string runPrefix = "run-";
+
+// Removes the pictures in the run folder "name" of parent when its run has
+// ended, then the folder when nothing else is left in it.
+void removeEndedRun(int parent, const std::string& name)
+{
+    const OwnedFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    if (!fd || ::fstat(fd.get(), &status) != 0 || status.st_uid != ::geteuid()
+        || RunFolder::makerOf(fd.get()) != RunFolder::Maker::Ended)
+        return;
+    std::vector<std::string> names;
+    if (!RunFolder::listNames(fd.get(), names))
+        return;
+    bool othersLeft = false;
+    for (const std::string& entry : names) {
+        if (isPictureName(QString::fromStdString(entry)))
+            othersLeft = ::unlinkat(fd.get(), entry.c_str(), 0) != 0 || othersLeft;
+        else if (entry != RunFolder::lockName)
+            othersLeft = true;
+    }
+    // The lock file goes last, with the folder: without it the folder's run
+    // could no longer be told.
+    if (!othersLeft && ::unlinkat(fd.get(), RunFolder::lockName, 0) == 0)
+        ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
 } // namespace
 
 NotificationPictures::NotificationPictures(QString folder)
@@ -101,9 +133,18 @@ QString NotificationPictures::folder()
     return folder_;
 }
 
+QString NotificationPictures::runFolder()
+{
+    if (!run_.path().isEmpty() && isPrivateFolder(run_.path()))
+        return run_.path();
+    const QString base = folder();
+    run_ = base.isEmpty() ? RunFolder() : RunFolder(base, runPrefix);
+    return run_.path();
+}
+
 QString NotificationPictures::write(const QByteArray& bytes)
 {
-    const QString dir = folder();
+    const QString dir = runFolder();
     if (dir.isEmpty() || bytes.isEmpty())
         return {};
     const QString path = dir + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
@@ -130,10 +171,15 @@ void NotificationPictures::removeLeftovers()
     const QString dir = folder();
     if (dir.isEmpty())
         return;
-    const QStringList names = QDir(dir).entryList(QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString& name : names) {
-        if (isPictureName(name))
-            ::unlink(nativePath(dir + QLatin1Char('/') + name).constData());
+    // Pictures loose in the folder, as older versions left them, have no run
+    // to tell whether they are in use: they stay.
+    const OwnedFd fd(::open(nativePath(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::vector<std::string> names;
+    if (!fd || !RunFolder::listNames(fd.get(), names))
+        return;
+    for (const std::string& name : names) {
+        if (RunFolder::isName(name, runPrefix))
+            removeEndedRun(fd.get(), name);
     }
 }
 

@@ -11,13 +11,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,30 +66,6 @@ bool isNumber(const std::string& name)
     return !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// The names in the folder open at fd, "." and ".." left out; false when it
-// could not be read to its end.
-bool listNames(int fd, std::vector<std::string>& names)
-{
-    OwnedFd listed(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    DIR* dir = listed ? ::fdopendir(listed.get()) : nullptr;
-    if (!dir)
-        return false;
-    listed.release();
-    ::rewinddir(dir);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const bool readToEnd = errno == 0;
-    ::closedir(dir);
-    return readToEnd;
-}
-
 // What a sweep may remove: entries of this user, none changed since the cut.
 struct Cut {
     uid_t user;
@@ -137,14 +111,14 @@ bool isOldLockFile(int fd, const std::string& name, const Cut& cut)
 bool readLinkFolder(int fd, const Cut& cut, std::vector<LinkHolder>& holders)
 {
     std::vector<std::string> names;
-    if (!listNames(fd, names))
+    if (!RunFolder::listNames(fd, names))
         return false;
     for (const std::string& name : names) {
         if (isOldLockFile(fd, name, cut))
             continue;
         struct stat status {};
         LinkHolder holder {name, isNumber(name) ? openOldFolder(fd, name, cut, status) : OwnedFd(), {}};
-        if (!holder.fd || !listNames(holder.fd.get(), holder.links))
+        if (!holder.fd || !RunFolder::listNames(holder.fd.get(), holder.links))
             return false;
         for (const std::string& link : holder.links) {
             struct stat linkStatus {};
@@ -190,7 +164,7 @@ void sweep(const QString& parent)
 {
     const OwnedFd fd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> names;
-    if (!fd || !listNames(fd.get(), names))
+    if (!fd || !RunFolder::listNames(fd.get(), names))
         return;
     const Cut cut {::geteuid(), std::time(nullptr) - static_cast<std::time_t>(
                                     std::chrono::duration_cast<std::chrono::seconds>(linksKeptFor).count())};

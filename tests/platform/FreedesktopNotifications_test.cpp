@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -18,6 +19,9 @@
 
 #include <memory>
 
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -62,6 +66,17 @@ protected:
     QString pictureFolder() const
     {
         return QString::fromStdString(runtime.str()) + QStringLiteral("/Pixtest/notifications");
+    }
+
+    // The files in the picture folder and in the run folders in it.
+    QStringList picturesLeft() const
+    {
+        QStringList files;
+        QDirIterator it(pictureFolder(), {QStringLiteral("*.jpg")}, QDir::Files | QDir::System | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
     }
 
     // Lets queued bus signals reach the notifier: a call on the same
@@ -145,8 +160,10 @@ TEST_F(FreedesktopNotifications, APictureGoesIntoAPrivateFileThatLeavesWithItsNo
     ASSERT_TRUE(url.isLocalFile()) << url.toString().toStdString();
     const QString picture = url.toLocalFile();
     const QFileInfo info(picture);
-    EXPECT_EQ(info.absolutePath(), pictureFolder());
+    // In the run's own folder in the picture folder.
+    EXPECT_EQ(QFileInfo(info.absolutePath()).path(), pictureFolder());
     EXPECT_EQ(modeOf(pictureFolder()), 0700);
+    EXPECT_EQ(modeOf(info.absolutePath()), 0700);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\.jpg$"))
                     .match(info.fileName())
                     .hasMatch())
@@ -174,7 +191,7 @@ TEST_F(FreedesktopNotifications, QuittingClosesTheOpenNotificationsAndDeletesThe
     QCoreApplication::exec();
 
     EXPECT_EQ(server.closeCalls(), (QList<uint>{101, 103}));
-    EXPECT_TRUE(QDir(pictureFolder()).entryList(QDir::Files | QDir::System | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(picturesLeft().isEmpty()) << picturesLeft().join(' ').toStdString();
 }
 
 TEST_F(FreedesktopNotifications, TheServerIsAskedOnceForTwoNotifications)
@@ -239,7 +256,7 @@ TEST_F(FreedesktopNotifications, ANotifyWithoutAnswerDropsThePicture)
     EXPECT_FALSE(notes->show(Message{QStringLiteral("b"), QString(), QString(), jpegBytes}));
 
     EXPECT_EQ(server.notifyCalls().size(), 2);
-    EXPECT_TRUE(QDir(pictureFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(picturesLeft().isEmpty()) << picturesLeft().join(' ').toStdString();
 }
 
 TEST_F(FreedesktopNotifications, OnlyAClickOnOurNotificationFromTheServiceActivates)
@@ -359,22 +376,36 @@ TEST_F(FreedesktopNotifications, AfterARestartOnlyIdsTheNewServerGaveUsCount)
     EXPECT_EQ(b.closeCalls(), (QList<uint>{102}));
 }
 
-TEST_F(FreedesktopNotifications, PicturesOfAnEarlierRunAreDeletedAtTheFirstNotification)
+// Sets the modification time of path back by an hour.
+bool setBackAnHour(const QString& path)
 {
-    ASSERT_TRUE(QDir().mkpath(pictureFolder()));
-    ::chmod(QFile::encodeName(QString::fromStdString(runtime.str()) + QStringLiteral("/Pixtest")).constData(), 0700);
-    ::chmod(QFile::encodeName(pictureFolder()).constData(), 0700);
-    const QString leftover = pictureFolder() + QStringLiteral("/0b5d3c39-8f5f-4c55-9d5e-3a1f2b7c9e10.jpg");
-    const QString other = pictureFolder() + QStringLiteral("/notes.txt");
-    for (const QString& path : {leftover, other}) {
-        QFile file(path);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+TEST_F(FreedesktopNotifications, PicturesOfRunsThatEndedAreDeletedAtTheFirstNotification)
+{
+    // Another run still going, and one that ended, in the same runtime folder.
+    Platform::NotificationPictures going;
+    const QString inUse = going.write(jpegBytes);
+    ASSERT_FALSE(inUse.isEmpty());
+    auto ended = std::make_unique<Platform::NotificationPictures>();
+    const QString leftover = ended->write(jpegBytes);
+    ASSERT_FALSE(leftover.isEmpty());
+    ended.reset();
+    const QString other = QFileInfo(leftover).path() + QStringLiteral("/notes.txt");
+    {
+        QFile file(other);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    for (const QString& picture : {inUse, leftover})
+        EXPECT_TRUE(setBackAnHour(QFileInfo(picture).path() + QStringLiteral("/.lock")));
     FakeNotificationServer server(bus);
     auto notes = notifier();
 
     ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
 
+    EXPECT_TRUE(QFileInfo::exists(inUse));
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_TRUE(QFileInfo::exists(other));
 }

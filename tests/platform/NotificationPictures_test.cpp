@@ -6,9 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <memory>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -49,6 +54,66 @@ TEST(NotificationPictures, PicturesHaveAbsolutePathsWhateverTheWorkingFolder)
     }
     QDir::setCurrent(previous);
     qputenv("XDG_RUNTIME_DIR", savedRuntime.toLocal8Bit());
+}
+
+// Sets the modification time of path back by an hour.
+bool setBackAnHour(const QString& path)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool writeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// Runs of the program sharing one folder, as with one runtime folder and
+// different data folders: a run's start takes only what runs that ended left.
+TEST(NotificationPictures, ARunRemovesOnlyThePicturesOfRunsThatEnded)
+{
+    lumora::test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.str()) + "/notifications";
+    const QByteArray bytes = "picture";
+
+    auto going = std::make_unique<Platform::NotificationPictures>(folder);
+    const QString inUse = going->write(bytes);
+    ASSERT_FALSE(inUse.isEmpty());
+    auto ended = std::make_unique<Platform::NotificationPictures>(folder);
+    const QString left = ended->write(bytes);
+    ASSERT_FALSE(left.isEmpty());
+    ended.reset();
+    auto endedWithMore = std::make_unique<Platform::NotificationPictures>(folder);
+    const QString leftBeside = endedWithMore->write(bytes);
+    ASSERT_FALSE(leftBeside.isEmpty());
+    endedWithMore.reset();
+    const QString notes = QFileInfo(leftBeside).path() + "/notes.txt";
+    ASSERT_TRUE(writeFile(notes));
+    // A picture loose in the folder, as older versions left them.
+    const QString loose = folder + "/0b5d3c39-8f5f-4c55-9d5e-3a1f2b7c9e10.jpg";
+    ASSERT_TRUE(writeFile(loose));
+    // However long ago each run started.
+    for (const QString& picture : {inUse, left, leftBeside})
+        EXPECT_TRUE(setBackAnHour(QFileInfo(picture).path() + "/.lock"));
+
+    Platform::NotificationPictures later(folder);
+    later.removeLeftovers();
+
+    EXPECT_TRUE(QFileInfo::exists(inUse));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(left).path()));
+    EXPECT_FALSE(QFileInfo::exists(leftBeside));
+    EXPECT_TRUE(QFileInfo::exists(notes));
+    EXPECT_TRUE(QFileInfo::exists(loose));
+
+    // The run that goes on keeps writing where it did.
+    const QString next = going->write(bytes);
+    EXPECT_EQ(QFileInfo(next).path(), QFileInfo(inUse).path());
+    going.reset();
+    later.removeLeftovers();
+    EXPECT_FALSE(QFileInfo::exists(inUse));
+    EXPECT_FALSE(QFileInfo::exists(next));
 }
 
 } // namespace
