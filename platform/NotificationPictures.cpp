@@ -2,6 +2,8 @@
 
 #include "platform/OwnedFd.h"
 
+#include "lumora/Files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -95,7 +97,7 @@ void removeEndedRun(int parent, const std::string& name)
         || RunFolder::makerOf(fd.get()) != RunFolder::Maker::Ended)
         return;
     std::vector<std::string> names;
-    if (!RunFolder::listNames(fd.get(), names))
+    if (!lumora::folderNames(fd.get(), names))
         return;
     bool othersLeft = false;
     for (const std::string& entry : names) {
@@ -175,7 +177,7 @@ void NotificationPictures::removeLeftovers()
     // to tell whether they are in use: they stay.
     const OwnedFd fd(::open(nativePath(dir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     std::vector<std::string> names;
-    if (!fd || !RunFolder::listNames(fd.get(), names))
+    if (!fd || !lumora::folderNames(fd.get(), names))
         return;
     for (const std::string& name : names) {
         if (RunFolder::isName(name, runPrefix))

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include <dirent.h>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -55,28 +54,6 @@ bool RunFolder::isName(const std::string& name, const std::string& prefix)
             return false;
     }
     return true;
-}
-
-bool RunFolder::listNames(int fd, std::vector<std::string>& names)
-{
-    OwnedFd listed(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    DIR* dir = listed ? ::fdopendir(listed.get()) : nullptr;
-    if (!dir)
-        return false;
-    listed.release();
-    ::rewinddir(dir);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const bool readToEnd = errno == 0;
-    ::closedir(dir);
-    return readToEnd;
 }
 
 RunFolder::Maker RunFolder::makerOf(int folderFd)

@@ -38,10 +38,6 @@ public:
     // in a folder of an older version, or a lock that cannot be asked).
     static Maker makerOf(int folderFd);
 
-    // The names in the folder open at fd, "." and ".." left out; false when
-    // it could not be read to its end.
-    static bool listNames(int fd, std::vector<std::string>& names);
-
     // Covers the moment between creating the lock file and locking it.
     static constexpr std::chrono::seconds lockGrace {10};
 

@@ -3,6 +3,7 @@
 #include "platform/OwnedFd.h"
 #include "platform/RunFolder.h"
 
+#include "lumora/Files.h"
 #include "lumora/Log.h"
 
 #include <QCoreApplication>
@@ -111,14 +112,14 @@ bool isOldLockFile(int fd, const std::string& name, const Cut& cut)
 bool readLinkFolder(int fd, const Cut& cut, std::vector<LinkHolder>& holders)
 {
     std::vector<std::string> names;
-    if (!RunFolder::listNames(fd, names))
+    if (!lumora::folderNames(fd, names))
         return false;
     for (const std::string& name : names) {
         if (isOldLockFile(fd, name, cut))
             continue;
         struct stat status {};
         LinkHolder holder {name, isNumber(name) ? openOldFolder(fd, name, cut, status) : OwnedFd(), {}};
-        if (!holder.fd || !RunFolder::listNames(holder.fd.get(), holder.links))
+        if (!holder.fd || !lumora::folderNames(holder.fd.get(), holder.links))
             return false;
         for (const std::string& link : holder.links) {
             struct stat linkStatus {};
@@ -164,7 +165,7 @@ void sweep(const QString& parent)
 {
     const OwnedFd fd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::vector<std::string> names;
-    if (!fd || !RunFolder::listNames(fd.get(), names))
+    if (!fd || !lumora::folderNames(fd.get(), names))
         return;
     const Cut cut {::geteuid(), std::time(nullptr) - static_cast<std::time_t>(
                                     std::chrono::duration_cast<std::chrono::seconds>(linksKeptFor).count())};

@@ -1,5 +1,7 @@
 #include "softwareupdate/TreeRemoval.h"
 
+#include "lumora/Files.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,26 +22,8 @@ bool removeAt(int parent, const char* name);
 // The names are read first: a folder listed while its entries go may skip some.
 bool removeEntries(int folder)
 {
-    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
-        return false;
-    }
     std::vector<std::string> names;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    const bool readToEnd = errno == 0;
-    ::closedir(dir);
-    if (!readToEnd)
+    if (!lumora::folderNames(folder, names))
         return false;
     bool removed = true;
     for (const std::string& name : names)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <locale>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -418,6 +419,40 @@ fs::path freeOutputPath(const fs::path& directory, const std::wstring& baseName,
 fs::path freeOutputPath(const fs::path& directory, const std::string& baseName, const std::string& extension)
 {
     return freeOutputPath(directory, fileNameToWide(baseName), fileNameToWide(extension));
+}
+
+bool folderNames(int fd, std::vector<std::string>& names)
+{
+    const int listed = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir) {
+        const int error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        errno = error;
+        return false;
+    }
+    ::rewinddir(dir);
+    std::vector<std::string> found;
+    int failure = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            found.push_back(name);
+    }
+    ::closedir(dir);
+    if (failure != 0) {
+        errno = failure;
+        return false;
+    }
+    names.insert(names.end(), found.begin(), found.end());
+    return true;
 }
 
 } // namespace lumora

@@ -52,6 +52,12 @@ bool createFile(const boost::filesystem::path& path);
 // (the errno of the read, EIO when none was given) when a read fails.
 std::vector<std::uint8_t> readFile(FILE* file, std::error_code& error);
 
+// The names in the folder open at fd, "." and ".." left out, read through a
+// descriptor of their own (fd keeps its place). False, with errno, when the
+// folder could not be opened or read to its end: a listing cut short is no
+// listing.
+bool folderNames(int fd, std::vector<std::string>& names);
+
 std::wstring sanitizeFileName(const std::wstring& name, bool isDirectory);
 std::string sanitizeFileName(const std::string& name, bool isDirectory);
 std::wstring sanitizeDirectoryName(const std::wstring& name);
