@@ -4,6 +4,7 @@
 
 #include "lumora/Log.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -11,12 +12,13 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <string>
+
 namespace Platform {
 
 namespace {
 
 const char* const where = "ShellLauncher";
-constexpr int showItemsTimeoutMs = 5000;
 
 QString fileUrl(const QString& path)
 {
@@ -34,11 +36,29 @@ void startOpener(const QString& opener, XdgOpenLinks& links, const QString& path
         lumora::log::warning(where, "Failed to start " + opener.toStdString() + " for '" + path.toStdString() + "'");
 }
 
+// Whether the error says that no file manager got the call: none on the bus,
+// or none there that takes it. After any other error, a time-out above all,
+// the file manager may have shown the file or may still show it.
+bool noFileManager(const QDBusError& error)
+{
+    switch (error.type()) {
+    case QDBusError::Disconnected:
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownObject:
+        return true;
+    default:
+        return error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    }
+}
+
 } // namespace
 
-ShellLauncherImpl::ShellLauncherImpl(const QDBusConnection& bus, const QString& opener)
+ShellLauncherImpl::ShellLauncherImpl(const QDBusConnection& bus, const QString& opener, int showItemsTimeoutMs)
     : bus_(bus)
     , opener_(opener)
+    , showItemsTimeoutMs_(showItemsTimeoutMs)
     , links_(std::make_shared<XdgOpenLinks>())
 {
 }
@@ -54,16 +74,21 @@ void ShellLauncherImpl::showInFolder(const QString& filePath)
         QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("ShowItems"));
     call << QStringList {fileUrl(filePath)} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, showItemsTimeoutMs));
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, showItemsTimeoutMs_));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
         [folder, opener = opener_, links = links_](QDBusPendingCallWatcher* finished) {
-            const QDBusPendingReply<> reply = *finished;
-            if (reply.isError()) {
-                lumora::log::info(where, "The file manager did not answer (" + reply.error().message().toStdString()
-                        + "); opening the folder instead");
-                startOpener(opener, *links, folder);
-            }
             finished->deleteLater();
+            const QDBusPendingReply<> reply = *finished;
+            if (!reply.isError())
+                return;
+            const std::string why = reply.error().message().toStdString();
+            if (noFileManager(reply.error())) {
+                lumora::log::info(where, "No file manager took the call (" + why + "); opening the folder instead");
+                startOpener(opener, *links, folder);
+            } else {
+                lumora::log::info(where, "The file manager gave no answer in time or failed (" + why
+                        + "); it may still show the file, so the folder is not opened");
+            }
         });
 }
 

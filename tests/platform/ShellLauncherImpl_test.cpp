@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,6 +38,46 @@ public slots:
         Q_UNUSED(startupId);
         shownUris << uris;
     }
+};
+
+// A file manager that takes ShowItems and shows the file, but answers only
+// after the caller gave up, or answers with an error.
+class SlowFileManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    enum class Answer { Late, Failure };
+
+    explicit SlowFileManager(Answer answer)
+        : answer_(answer)
+    {
+    }
+
+    QStringList shownUris;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startupId)
+    {
+        Q_UNUSED(startupId);
+        shownUris << uris;
+        if (answer_ == Answer::Late)
+            setDelayedReply(true);
+        else
+            sendErrorReply(QDBusError::Failed, QStringLiteral("could not show it"));
+    }
+
+private:
+    Answer answer_;
+};
+
+// An object at the file manager's path that is something else.
+class OtherObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.example.Other")
+
+public slots:
+    void Ping() {}
 };
 
 using lumora::test::waitFor;
@@ -233,6 +276,67 @@ TEST_F(ShellLauncherImplTest, ShowFallsBackToTheFolderWithoutFileManager)
     launcher.showInFolder(folder() + "/file.txt");
     EXPECT_EQ(openerArguments(), (QStringList {"1", QUrl::fromLocalFile(folder()).toString(QUrl::FullyEncoded)}));
 }
+
+// What answers ShowItems on the bus, and whether the folder is opened then.
+struct ShowCase {
+    const char* name;
+    enum { NoObject, OtherInterface, LateAnswer, FailureAnswer } fileManager;
+    bool folderOpened;
+};
+
+class ShellLauncherImplShowTest : public ShellLauncherImplTest, public ::testing::WithParamInterface<ShowCase> {};
+
+// A file manager that got the call may show the file after all: only a bus
+// where none takes it gets the folder opened.
+TEST_P(ShellLauncherImplShowTest, OpensTheFolderOnlyWhenNoFileManagerTakesTheCall)
+{
+    const ShowCase& c = GetParam();
+    PrivateBus bus;
+    if (!bus.available())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    QDBusConnection service = bus.connect(QStringLiteral("lumora-test-service"));
+    ASSERT_TRUE(service.isConnected());
+    const QString path = QStringLiteral("/org/freedesktop/FileManager1");
+    OtherObject other;
+    SlowFileManager fileManager(
+        c.fileManager == ShowCase::FailureAnswer ? SlowFileManager::Answer::Failure : SlowFileManager::Answer::Late);
+    const bool takesShowItems = c.fileManager == ShowCase::LateAnswer || c.fileManager == ShowCase::FailureAnswer;
+    if (c.fileManager == ShowCase::OtherInterface) {
+        ASSERT_TRUE(service.registerObject(path, &other, QDBusConnection::ExportAllSlots));
+    }
+    if (takesShowItems) {
+        ASSERT_TRUE(service.registerObject(path, &fileManager, QDBusConnection::ExportAllSlots));
+    }
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+    // A missing opener makes starting it show in the log at once.
+    lumora::test::LogCapture capture;
+    Platform::ShellLauncherImpl launcher(
+        bus.connect(QStringLiteral("lumora-test-client")), folder() + "/no-such-opener", 200);
+    launcher.showInFolder(folder() + "/file.txt");
+    ASSERT_TRUE(waitFor([&] { return !capture.records().empty(); }));
+    QCoreApplication::processEvents();
+
+    const auto records = capture.records();
+    const bool openerStarted = std::any_of(records.cbegin(), records.cend(),
+        [](const auto& record) { return record.severity == lumora::severity_level::warning; });
+    EXPECT_EQ(openerStarted, c.folderOpened);
+    if (!c.folderOpened) {
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].severity, lumora::severity_level::info);
+        EXPECT_EQ(records[0].channel, "ShellLauncher");
+    }
+    if (takesShowItems) {
+        EXPECT_EQ(fileManager.shownUris.size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ShellLauncherImplShowTest,
+    ::testing::Values(ShowCase {"NoObjectAtThePath", ShowCase::NoObject, true},
+        ShowCase {"AnotherInterfaceAtThePath", ShowCase::OtherInterface, true},
+        ShowCase {"AnswerAfterTheTimeOut", ShowCase::LateAnswer, false},
+        ShowCase {"ErrorAnswer", ShowCase::FailureAnswer, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnother)
 {
