@@ -1,10 +1,16 @@
 #include "platform/FreedesktopNotifications.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUrl>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform {
@@ -25,9 +31,32 @@ QDBusMessage busCall(const QString& method)
         QStringLiteral("org.freedesktop.DBus"), method);
 }
 
+// How long the answer to a Notify is still taken after show() returned.
+constexpr int lateAnswerTimeoutMs = 25000;
+
 bool answered(const QDBusMessage& reply)
 {
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// Whether the call got no answer, so that the server may have taken it.
+bool unanswered(const QDBusMessage& reply)
+{
+    const QDBusError::ErrorType error = QDBusError(reply).type();
+    return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
+}
+
+// Whether the call finished within timeoutMs. QtDBus takes answers on a thread
+// of its own, so this waits without running events, as a blocking call does.
+bool finishedWithin(const QDBusPendingCall& pending, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pending.isFinished()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 } // namespace
@@ -134,13 +163,30 @@ bool FreedesktopNotifications::show(const Message& message)
     QDBusMessage notify = QDBusMessage::createMethodCall(owner_, path, interface, QStringLiteral("Notify"));
     notify << QCoreApplication::applicationName() << uint(0) << QString() << message.summary << body(message)
            << QStringList{QStringLiteral("default"), QString()} << hints << -1;
-    const QDBusMessage reply = call(notify);
-    if (!answered(reply) || reply.arguments().isEmpty()) {
-        pictures_.remove(picture);
-        return false;
+    const QDBusPendingCall pending = bus_.asyncCall(notify, std::max(callTimeoutMs_, lateAnswerTimeoutMs));
+    if (finishedWithin(pending, callTimeoutMs_))
+        return takeAnswer(pending.reply(), picture);
+    // The server has the call and may show the notification later (one just
+    // started answers slowly): its answer is taken when it comes.
+    auto* watcher = new QDBusPendingCallWatcher(pending, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, picture](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        takeAnswer(finished->reply(), picture);
+    });
+    return false;
+}
+
+bool FreedesktopNotifications::takeAnswer(const QDBusMessage& reply, const QString& picture)
+{
+    if (answered(reply) && !reply.arguments().isEmpty()) {
+        shown_[reply.service()].insert(reply.arguments().constFirst().toUInt(), picture);
+        return true;
     }
-    shown_[reply.service()].insert(reply.arguments().constFirst().toUInt(), picture);
-    return true;
+    // A notification that got no answer may be shown all the same; its
+    // picture then stays until the run's pictures are swept after it ended.
+    if (!unanswered(reply))
+        pictures_.remove(picture);
+    return false;
 }
 
 void FreedesktopNotifications::closeAll()

@@ -16,7 +16,8 @@ namespace Platform {
 // on the next one while that fails, and again when another server has taken
 // the service. Notifications go to the server that was asked. A server numbers
 // its notifications on its own, so an id counts only in signals of the server
-// that issued it, and only while that server owns the service.
+// that issued it, and only while that server owns the service. A Notify not
+// answered in time may still be shown: its answer is taken when it comes.
 class FreedesktopNotifications : public DesktopNotifications {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ public:
     ~FreedesktopNotifications() override;
 
     bool isAvailable() override;
+    // False as well when the server did not answer within the call time-out.
     bool show(const Message& message) override;
 
     // Closes every notification still shown and deletes the pictures. Runs
@@ -43,6 +45,7 @@ private:
     QString currentOwner() const;
     QDBusMessage call(const QDBusMessage& message) const;
     QString body(const Message& message) const;
+    bool takeAnswer(const QDBusMessage& reply, const QString& picture);
     void forget(const QString& owner);
 
     QDBusConnection bus_;

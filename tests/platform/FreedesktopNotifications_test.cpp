@@ -246,16 +246,46 @@ TEST_F(FreedesktopNotifications, ASilentServerCostsOneTimeOutAndIsAskedAgainNext
     EXPECT_EQ(server.notifyCalls()[0].summary, QStringLiteral("c"));
 }
 
-TEST_F(FreedesktopNotifications, ANotifyWithoutAnswerDropsThePicture)
+TEST_F(FreedesktopNotifications, ARefusedNotifyDropsThePicture)
 {
     FakeNotificationServer server(bus);
     auto notes = notifier();
     ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
-    server.setSilent(true);
+    server.setRefusing(true);
 
     EXPECT_FALSE(notes->show(Message{QStringLiteral("b"), QString(), QString(), jpegBytes}));
 
     EXPECT_EQ(server.notifyCalls().size(), 2);
+    EXPECT_TRUE(picturesLeft().isEmpty()) << picturesLeft().join(' ').toStdString();
+}
+
+// A server that answers after the call's time-out, as one started by the
+// call does, shows the notification all the same.
+TEST_F(FreedesktopNotifications, ANotifyAnsweredLateKeepsItsPictureAndCounts)
+{
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+    int activations = 0;
+    QObject::connect(notes.get(), &Platform::DesktopNotifications::activated, [&] { ++activations; });
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+    server.setSilent(true);
+
+    EXPECT_FALSE(notes->show(Message{QStringLiteral("b"), QString(), QString(), jpegBytes}));
+    ASSERT_EQ(server.notifyCalls().size(), 2);
+    const QString picture = QUrl(server.notifyCalls()[1].hints.value(QStringLiteral("image-path")).toString()).toLocalFile();
+    EXPECT_TRUE(QFileInfo::exists(picture)) << picture.toStdString();
+
+    server.setSilent(false);
+    server.answerHeld();
+    server.emitActionInvoked(102, QStringLiteral("default"));
+    EXPECT_TRUE(waitFor([&] { return activations > 0; }));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << picture.toStdString();
+    EXPECT_EQ(file.readAll(), jpegBytes);
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_EQ(server.closeCalls(), (QList<uint>{101, 102}));
     EXPECT_TRUE(picturesLeft().isEmpty()) << picturesLeft().join(' ').toStdString();
 }
 

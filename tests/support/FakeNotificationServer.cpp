@@ -43,29 +43,33 @@ public:
 
     mutable QMutex mutex;
     bool silent = false;
+    bool refusing = false;
     int serverInformationCalls = 0;
     int capabilitiesCalls = 0;
     QList<FakeNotificationServer::Notify> notifyCalls;
     QList<uint> closeCalls;
+    // The answers a silent server holds back.
+    QList<QDBusMessage> heldAnswers;
 
 public slots:
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
     {
         QMutexLocker lock(&mutex);
         ++serverInformationCalls;
-        if (holdReply())
-            return {};
         vendor = QStringLiteral("lumora tests");
         version = QStringLiteral("1.0");
         specVersion = QStringLiteral("1.2");
-        return QStringLiteral("fake notification server");
+        const QString name = QStringLiteral("fake notification server");
+        if (holdReply({name, vendor, version, specVersion}))
+            return {};
+        return name;
     }
 
     QStringList GetCapabilities()
     {
         QMutexLocker lock(&mutex);
         ++capabilitiesCalls;
-        if (holdReply())
+        if (holdReply({capabilities_}))
             return {};
         return capabilities_;
     }
@@ -75,9 +79,14 @@ public slots:
     {
         QMutexLocker lock(&mutex);
         notifyCalls << FakeNotificationServer::Notify{appName, replacesId, appIcon, summary, body, actions, hints, expireTimeout};
-        if (holdReply())
+        const uint id = static_cast<uint>(100 + notifyCalls.size());
+        if (refusing) {
+            sendErrorReply(QDBusError::Failed, QStringLiteral("not shown"));
             return 0;
-        return static_cast<uint>(100 + notifyCalls.size());
+        }
+        if (holdReply({id}))
+            return 0;
+        return id;
     }
 
     void CloseNotification(uint id)
@@ -88,11 +97,13 @@ public slots:
     }
 
 private:
-    // A silent server never replies.
-    bool holdReply()
+    // A silent server replies only when told to (answerHeld), if at all.
+    bool holdReply(const QVariantList& answer = {})
     {
-        if (silent)
+        if (silent) {
             setDelayedReply(true);
+            heldAnswers << message().createReply(answer);
+        }
         return silent;
     }
 
@@ -140,6 +151,23 @@ void FakeNotificationServer::setSilent(bool silent)
 {
     QMutexLocker lock(&service_->mutex);
     service_->silent = silent;
+}
+
+void FakeNotificationServer::setRefusing(bool refusing)
+{
+    QMutexLocker lock(&service_->mutex);
+    service_->refusing = refusing;
+}
+
+void FakeNotificationServer::answerHeld()
+{
+    QList<QDBusMessage> answers;
+    {
+        QMutexLocker lock(&service_->mutex);
+        answers.swap(service_->heldAnswers);
+    }
+    for (const QDBusMessage& answer : answers)
+        connection_.send(answer);
 }
 
 QList<FakeNotificationServer::Notify> FakeNotificationServer::notifyCalls() const

@@ -24,7 +24,8 @@ void useNotificationTestApplication(const std::string& runtimeFolder);
 // A freedesktop notification server (org.freedesktop.Notifications) on a
 // private bus that records the calls it gets. It answers from a thread of
 // its own, so that the code under test can make blocking calls from the
-// main thread. It can be told to stay silent (never reply).
+// main thread. It can be told to stay silent: it holds its answers back,
+// and sends them late when told to. It can also refuse notifications.
 class FakeNotificationServer {
 public:
     struct Notify {
@@ -46,6 +47,10 @@ public:
     // Whether it owns the service name on the bus.
     bool registered() const { return registered_; }
     void setSilent(bool silent);
+    // Answers Notify with an error.
+    void setRefusing(bool refusing);
+    // Sends the answers held back while silent.
+    void answerHeld();
     // Drops off the bus as a server that quits: its connection closes, with
     // no NotificationClosed. A server made afterwards has a new unique name.
     void leave();
