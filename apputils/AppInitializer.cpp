@@ -12,6 +12,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/ProgramLocation.h"
 #include "platform/SettingsFileState.h"
+#include "platform/XdgBaseDirectories.h"
 #include "base/MetaTypes.h"
 #include "base/Platform.h"
 #include "base/SafeSingletonImpl.h"
@@ -245,6 +246,9 @@ AppInitializer::~AppInitializer()
 
 void AppInitializer::acquireInstanceLock(const ApplicationInfo& info, int argc)
 {
+    // Before Qt reads the folders and before any program is started, the
+    // installer included: all of them then agree on the folders.
+    Platform::XdgBaseDirectories::dropRelativePaths();
     // The arguments and the parser the run routine reads them with.
     if (SoftwareUpdate::Parameters(argumentsLeftByQt(Base::Application::commandLineArguments(argc))).isInstall())
         return;
@@ -340,6 +344,9 @@ void AppInitializer::createApplication(int argc, char** argv)
 bool AppInitializer::startLogAndCrashReporting()
 {
     Base::Log::initialize(logSources());
+    for (const std::string& name : Platform::XdgBaseDirectories::ignored())
+        Base::Log().warning(QStringLiteral("AppInitializer"),
+            QStringLiteral("a relative path in %1 is ignored").arg(QString::fromStdString(name)));
     crashAttachments.append(Base::Log::logFilePath());
     if (!Platform::ProgramLocation::isKnown()) {
         refuseUnknownProgramFolder();

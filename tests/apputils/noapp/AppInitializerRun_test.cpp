@@ -777,4 +777,65 @@ TEST_F(AppInitializerRun, LiveSingletonsAreNotCreatedTwice)
     EXPECT_EQ(r.count("destroyed Analytics"), 1u);
 }
 
+// The probes start in folder while one lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder)
+        : previous_(boost::filesystem::current_path())
+    {
+        boost::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { boost::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    boost::filesystem::path previous_;
+};
+
+// Relative XDG folders are ignored: a start from the user's picture folder
+// makes nothing there and uses the home's defaults, the instance lock
+// included.
+TEST_F(AppInitializerRun, RelativeXdgFoldersGiveWayToTheHomesDefaults)
+{
+    lumora::test::TempDir work;
+    const std::vector<std::string> relative{"XDG_DATA_HOME=data", "XDG_CONFIG_HOME=config"};
+    ProbeRun r;
+    {
+        WorkingFolder in(work.str());
+        r = run({}, relative);
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(r.has("hook exec"));
+    EXPECT_TRUE(r.has("log 3 a relative path in XDG_DATA_HOME is ignored"));
+    EXPECT_TRUE(r.has("log 3 a relative path in XDG_CONFIG_HOME is ignored"));
+    EXPECT_FALSE(r.has("log 3 No instance lock"));
+    EXPECT_TRUE(boost::filesystem::is_empty(work.path()));
+
+    EXPECT_TRUE(boost::filesystem::is_regular_file(home / ".config" / "example.org" / "ApplicationDirectories.conf"));
+    const auto dataFolder = home / ".local" / "share" / "example.org" / "Vexa Pixshrink";
+    ASSERT_TRUE(boost::filesystem::is_directory(dataFolder / "SingleInstance"));
+    bool logFile = false;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator(dataFolder))
+        logFile = logFile || entry.path().extension() == ".log";
+    EXPECT_TRUE(logFile);
+}
+
+TEST_F(AppInitializerRun, RelativeXdgDataHomeMeetsTheFirstInstanceAtTheHomesDefault)
+{
+    ChildProcess first({firstInstance, "--serve", key},
+        envWith({"XDG_DATA_HOME=" + (home / ".local" / "share").string()}));
+    ASSERT_EQ(first.readLine(10s), std::optional<std::string>("FIRST"));
+    lumora::test::TempDir work;
+    ProbeRun r;
+    {
+        WorkingFolder in(work.str());
+        r = run({"second"}, {"XDG_DATA_HOME=data", "XDG_CONFIG_HOME=config"});
+    }
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(first.readLine(10s), std::optional<std::string>(probe + " second"));
+    EXPECT_FALSE(r.has("hook exec"));
+    EXPECT_TRUE(boost::filesystem::is_empty(work.path()));
+}
+
 } // namespace
