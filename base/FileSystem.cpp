@@ -4,6 +4,7 @@
 #include "platform/ProgramLocation.h"
 #include "platform/ShellLauncher.h"
 
+#include "lumora/Files.h"
 #include "lumora/Log.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -561,28 +562,20 @@ bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)
 
 bool FileSystem::entryBytes(const QString& folder, QList<QByteArray>* names)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    QList<QByteArray> found;
-    int failure = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            failure = errno;
-            break;
-        }
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            found << name;
-    }
-    ::closedir(dir);
-    if (failure) {
+    std::vector<std::string> found;
+    const bool listed = lumora::folderNames(fd, found);
+    const int failure = errno;
+    ::close(fd);
+    if (!listed) {
         errno = failure;
         return false;
     }
-    *names = found;
+    names->clear();
+    for (const std::string& name : found)
+        names->append(QByteArray::fromStdString(name));
     return true;
 }
 
