@@ -5,7 +5,7 @@
 
 namespace Platform {
 
-// The XDG base-directory variables as the specification has them read: a
+// The XDG base-directory variables as freedesktop.org's rules read them: a
 // relative path there is invalid and ignored, so that the default applies.
 // Qt 5 keeps such a path and reads it against the working folder.
 class XdgBaseDirectories {
