@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <ctime>
 
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -253,11 +253,14 @@ std::optional<std::pair<QString, QString>> readOtherwise(
     return std::nullopt;
 }
 
-// The first of the files that cannot be read whole, and why.
+// The first of the files that cannot be read whole, and why. With unreadOnly,
+// files already read whole in this check are not read again.
 std::optional<std::pair<QString, QString>> firstContentProblem(
-    QVector<CheckedFile>* files, const QHash<QString, Stamp>* whole)
+    QVector<CheckedFile>* files, const QHash<QString, Stamp>* whole, bool unreadOnly = false)
 {
     for (CheckedFile& file : *files) {
+        if (unreadOnly && file.read)
+            continue;
         if (std::optional<QString> problem = contentProblem(&file, whole))
             return std::make_pair(file.path, std::move(*problem));
     }
@@ -291,8 +294,11 @@ std::optional<std::pair<QString, QString>> firstProblem(
     if (!anyRead)
         return std::nullopt;
     if (compare) {
-        // What QSettings shows of one file depends on the files before it.
-        if (auto problem = firstContentProblem(&files, nullptr))
+        // What QSettings shows of one file depends on the files before it:
+        // those its stamp let pass are read now. A file changed since its
+        // read fails the comparison's own stamp check and is read again
+        // below.
+        if (auto problem = firstContentProblem(&files, nullptr, true))
             return problem;
         if (readOtherwise(settings, files)) {
             // QSettings may hold a file as it was before another program
