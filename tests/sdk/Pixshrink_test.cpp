@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,6 +108,24 @@ TEST(PixshrinkSearch, EverySizeBelowStopsAtHundredWithoutAFile)
     EXPECT_EQ(run.code, makeErrorCode(2));
     EXPECT_FALSE(run.fileWritten);
 }
+
+// Targets whose upper bound does not fit 64 bits: every size is below the window.
+class PixshrinkLargestTargets : public ::testing::TestWithParam<uint64_t> {
+};
+
+TEST_P(PixshrinkLargestTargets, EverySizeBelowStopsAtHundredWithoutAFile)
+{
+    auto run = search(GetParam(), [](int) { return 600000; });
+    EXPECT_EQ(run.qualities, (std::vector<int>{25, 63, 82, 91, 96, 98, 99, 100}));
+    EXPECT_EQ(run.code, makeErrorCode(2));
+    EXPECT_FALSE(run.fileWritten);
+}
+
+// The first two are just above 2^64 / 1.1; the largest value is a control
+// row, whose wrapped bound stayed above the size.
+INSTANTIATE_TEST_SUITE_P(Upper, PixshrinkLargestTargets,
+    ::testing::Values(16769767339736432640ull, 16769767339735957504ull, std::numeric_limits<uint64_t>::max()),
+    [](const auto& info) { return lumora::test::paramName(info.param); });
 
 TEST(PixshrinkSearch, CollapsingWindowVisitsAQualityTwiceButEncodesItOnce)
 {

@@ -8,6 +8,7 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
 
+#include <limits>
 #include <stdexcept>
 
 namespace lumora::pixshrink {
@@ -152,8 +153,12 @@ std::error_code Pixshrink::compressToDesiredWeightImpl(std::unique_ptr<image::Co
     uint64_t deviation = static_cast<uint64_t>(static_cast<double>(desiredWeight) * 0.1);
     if (deviation == 0)
         deviation = 1024;
+    // Both bounds saturate: a target near the largest value would wrap the
+    // upper one to a few bytes and send the search down to quality 0.
     const uint64_t lower = deviation > desiredWeight ? 0 : desiredWeight - deviation;
-    const uint64_t upper = desiredWeight + deviation;
+    const uint64_t upper = deviation > std::numeric_limits<uint64_t>::max() - desiredWeight
+        ? std::numeric_limits<uint64_t>::max()
+        : desiredWeight + deviation;
     const bool below = size < lower;
     const bool above = size > upper;
 
