@@ -82,8 +82,9 @@ std::shared_ptr<heif_encoder> hevcEncoder()
 // a lock: x265's tables, and libnuma's node-to-processor cache, which every
 // x265 worker thread reads as it starts. Two first encoders at once (the
 // engine's two workers) could have one of them replace that cache while
-// another thread reads it (a null mask, SIGSEGV). The first encode runs
-// alone; later ones run side by side.
+// another thread reads it (a null mask, SIGSEGV). Encodes run alone until
+// one of them succeeded (one that failed may have stopped before that set-up);
+// later ones run side by side.
 heif_error encodeImage(heif_context* context, const heif_image* image, heif_encoder* encoder,
     const heif_encoding_options* options, heif_image_handle** handle)
 {
@@ -93,7 +94,8 @@ heif_error encodeImage(heif_context* context, const heif_image* image, heif_enco
         std::lock_guard<std::mutex> lock(first);
         if (!setUp.load(std::memory_order_relaxed)) {
             const heif_error error = heif_context_encode_image(context, image, encoder, options, handle);
-            setUp.store(true, std::memory_order_release);
+            if (error.code == heif_error_Ok)
+                setUp.store(true, std::memory_order_release);
             return error;
         }
     }
