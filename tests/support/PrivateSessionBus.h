@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -17,7 +18,9 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 // through connect() are closed first.
 class PrivateSessionBus {
 public:
-    PrivateSessionBus();
+    // serviceFolder: when given, the bus starts services from the .service
+    // files in that folder only, in place of the session's service folders.
+    explicit PrivateSessionBus(const QString& serviceFolder = QString());
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -28,7 +31,13 @@ public:
     // A new connection to the bus under the given (process-wide) name.
     QDBusConnection connect(const QString& name);
 
+    // Stops the daemon, as a bus too busy to answer: calls get no answer
+    // until resume().
+    bool pause();
+    bool resume();
+
 private:
+    QTemporaryDir configFolder_;
     QProcess daemon_;
     QString address_;
     QStringList connections_;
