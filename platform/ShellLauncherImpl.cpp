@@ -37,8 +37,9 @@ void startOpener(const QString& opener, XdgOpenLinks& links, const QString& path
 }
 
 // Whether the error says that no file manager got the call: none on the bus,
-// or none there that takes it. After any other error, a time-out above all,
-// the file manager may have shown the file or may still show it.
+// none the bus could start (its Spawn errors), or none there that takes it.
+// After any other error, a time-out above all, the file manager may have
+// shown the file or may still show it.
 bool noFileManager(const QDBusError& error)
 {
     switch (error.type()) {
@@ -49,7 +50,8 @@ bool noFileManager(const QDBusError& error)
     case QDBusError::UnknownObject:
         return true;
     default:
-        return error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        return error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+            || error.name().startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
     }
 }
 

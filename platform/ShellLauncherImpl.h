@@ -13,10 +13,11 @@ class XdgOpenLinks;
 
 // The freedesktop way: the file manager's org.freedesktop.FileManager1
 // ShowItems on the session bus to show a file selected, and xdg-open for the
-// default application. Without a file manager service on the bus, showing a
-// file opens its folder instead; a file manager that does not answer in time
-// may still show the file, so then nothing else opens. A path xdg-open would
-// read as another one is handed over as a link to it (see XdgOpenLinks).
+// default application. Without a file manager service on the bus, or one the
+// bus could not start, showing a file opens its folder instead; a file manager
+// that does not answer in time may still show the file, so then nothing else
+// opens. A path xdg-open would read as another one is handed over as a link
+// to it (see XdgOpenLinks).
 class ShellLauncherImpl : public ShellLauncher {
 public:
     // showItemsTimeoutMs: how long the file manager's answer is waited for.

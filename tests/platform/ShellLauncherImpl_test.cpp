@@ -280,7 +280,7 @@ TEST_F(ShellLauncherImplTest, ShowFallsBackToTheFolderWithoutFileManager)
 // What answers ShowItems on the bus, and whether the folder is opened then.
 struct ShowCase {
     const char* name;
-    enum { NoObject, OtherInterface, LateAnswer, FailureAnswer } fileManager;
+    enum { NoObject, OtherInterface, LateAnswer, FailureAnswer, StartFails, StartExits } fileManager;
     bool folderOpened;
 };
 
@@ -291,7 +291,18 @@ class ShellLauncherImplShowTest : public ShellLauncherImplTest, public ::testing
 TEST_P(ShellLauncherImplShowTest, OpensTheFolderOnlyWhenNoFileManagerTakesTheCall)
 {
     const ShowCase& c = GetParam();
-    PrivateBus bus;
+    // A file manager the bus starts on demand, with a program that cannot
+    // run or that exits at once.
+    const bool started = c.fileManager == ShowCase::StartFails || c.fileManager == ShowCase::StartExits;
+    const QString services = folder() + "/services";
+    if (started) {
+        ASSERT_TRUE(QDir().mkpath(services));
+        const QString program =
+            c.fileManager == ShowCase::StartFails ? folder() + "/no-such-file-manager" : QStringLiteral("/bin/false");
+        ASSERT_TRUE(writeFile(services + "/org.freedesktop.FileManager1.service",
+            "[D-BUS Service]\nName=org.freedesktop.FileManager1\nExec=" + QFile::encodeName(program) + "\n"));
+    }
+    PrivateBus bus(started ? services : QString());
     if (!bus.available())
         GTEST_SKIP() << "dbus-daemon is not available";
     QDBusConnection service = bus.connect(QStringLiteral("lumora-test-service"));
@@ -307,12 +318,15 @@ TEST_P(ShellLauncherImplShowTest, OpensTheFolderOnlyWhenNoFileManagerTakesTheCal
     if (takesShowItems) {
         ASSERT_TRUE(service.registerObject(path, &fileManager, QDBusConnection::ExportAllSlots));
     }
-    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    if (!started) {
+        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    }
 
     // A missing opener makes starting it show in the log at once.
     lumora::test::LogCapture capture;
+    // The bus answers a failed start at once; a late answer is waited for briefly.
     Platform::ShellLauncherImpl launcher(
-        bus.connect(QStringLiteral("lumora-test-client")), folder() + "/no-such-opener", 200);
+        bus.connect(QStringLiteral("lumora-test-client")), folder() + "/no-such-opener", started ? 5000 : 200);
     launcher.showInFolder(folder() + "/file.txt");
     ASSERT_TRUE(waitFor([&] { return !capture.records().empty(); }));
     QCoreApplication::processEvents();
@@ -335,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, ShellLauncherImplShowTest,
     ::testing::Values(ShowCase {"NoObjectAtThePath", ShowCase::NoObject, true},
         ShowCase {"AnotherInterfaceAtThePath", ShowCase::OtherInterface, true},
         ShowCase {"AnswerAfterTheTimeOut", ShowCase::LateAnswer, false},
-        ShowCase {"ErrorAnswer", ShowCase::FailureAnswer, false}),
+        ShowCase {"ErrorAnswer", ShowCase::FailureAnswer, false},
+        ShowCase {"StartingItFails", ShowCase::StartFails, true},
+        ShowCase {"StartedOneExits", ShowCase::StartExits, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnother)
