@@ -25,7 +25,9 @@ public:
     using QObject::QObject;
     ~DesktopNotifications() override;
 
-    // Whether the desktop can show notifications now.
+    // Whether the desktop can show notifications now. False only when it is
+    // known that it cannot; when the desktop cannot be asked in time, true,
+    // and a later ask may tell.
     virtual bool isAvailable() = 0;
     // Shows the message; false when nothing was shown. Never raises and
     // never blocks for long.

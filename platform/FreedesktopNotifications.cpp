@@ -11,7 +11,9 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -46,11 +48,28 @@ bool unanswered(const QDBusMessage& reply)
     return error == QDBusError::NoReply || error == QDBusError::Timeout || error == QDBusError::TimedOut;
 }
 
-// Whether the call finished within timeoutMs. QtDBus takes answers on a thread
-// of its own, so this waits without running events, as a blocking call does.
-bool finishedWithin(const QDBusPendingCall& pending, int timeoutMs)
+// Whether an error answer to CloseNotification from owner, or from the bus,
+// says that the notification is gone: the server's own refusal (the protocol's
+// answer for an id it no longer has) or a server that left the bus.
+bool closedAnyway(const QDBusMessage& reply, const QString& owner)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    switch (QDBusError(reply).type()) {
+    case QDBusError::ServiceUnknown:
+        return true;
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownObject:
+        return false;
+    default:
+        return reply.service() == owner
+            || reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    }
+}
+
+// Whether the call finished by the deadline. QtDBus takes answers on a thread
+// of its own, so this waits without running events, as a blocking call does.
+bool finishedBy(const QDBusPendingCall& pending, const QDeadlineTimer& deadline)
+{
     while (!pending.isFinished()) {
         if (deadline.hasExpired())
             return false;
@@ -87,7 +106,11 @@ bool FreedesktopNotifications::isAvailable()
     if (answered(owned) && owned.arguments().value(0).toBool())
         return true;
     const QDBusMessage activatable = call(busCall(QStringLiteral("ListActivatableNames")));
-    return answered(activatable) && activatable.arguments().value(0).toStringList().contains(service);
+    if (answered(activatable) && activatable.arguments().value(0).toStringList().contains(service))
+        return true;
+    // Only the bus's answers say that there is no service. One that did not
+    // answer (busy, say) leaves it unknown, and a later ask may tell.
+    return bus_.isConnected() && !(answered(owned) && answered(activatable));
 }
 
 QString FreedesktopNotifications::currentOwner() const
@@ -164,14 +187,15 @@ bool FreedesktopNotifications::show(const Message& message)
     notify << QCoreApplication::applicationName() << uint(0) << QString() << message.summary << body(message)
            << QStringList{QStringLiteral("default"), QString()} << hints << -1;
     const QDBusPendingCall pending = bus_.asyncCall(notify, std::max(callTimeoutMs_, lateAnswerTimeoutMs));
-    if (finishedWithin(pending, callTimeoutMs_))
+    if (finishedBy(pending, QDeadlineTimer(callTimeoutMs_)))
         return takeAnswer(pending.reply(), picture);
     // The server has the call and may show the notification later (one just
     // started answers slowly): its answer is taken when it comes.
     auto* watcher = new QDBusPendingCallWatcher(pending, this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, picture](QDBusPendingCallWatcher* finished) {
+    awaited_.insert(watcher, picture);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        takeAnswer(finished->reply(), picture);
+        takeAnswer(finished->reply(), awaited_.take(finished));
     });
     return false;
 }
@@ -191,15 +215,46 @@ bool FreedesktopNotifications::takeAnswer(const QDBusMessage& reply, const QStri
 
 void FreedesktopNotifications::closeAll()
 {
+    // A Notify still waiting for its answer may yet show its notification:
+    // its answer is waited for once more, for at most one call time-out, so
+    // that the notification is closed with the others.
+    const QDeadlineTimer notifyDeadline(callTimeoutMs_);
+    for (auto it = awaited_.begin(); it != awaited_.end();) {
+        if (!finishedBy(*it.key(), notifyDeadline)) {
+            ++it;
+            continue;
+        }
+        std::unique_ptr<QDBusPendingCallWatcher> watcher(it.key());
+        const QString picture = it.value();
+        it = awaited_.erase(it);
+        takeAnswer(watcher->reply(), picture);
+    }
+
+    struct Close {
+        QString owner;
+        QString picture;
+        QDBusPendingCall pending;
+    };
+    std::vector<Close> closes;
     const auto shown = std::exchange(shown_, {});
     for (auto owner = shown.cbegin(); owner != shown.cend(); ++owner) {
         for (auto it = owner.value().cbegin(); it != owner.value().cend(); ++it) {
             QDBusMessage close = QDBusMessage::createMethodCall(owner.key(), path, interface,
                 QStringLiteral("CloseNotification"));
             close << it.key();
-            call(close);
-            pictures_.remove(it.value());
+            closes.push_back({owner.key(), it.value(), bus_.asyncCall(close, callTimeoutMs_)});
         }
+    }
+    // The closes share one call time-out. A close with no answer may not have
+    // been done: its picture stays until the run's pictures are swept after
+    // it ended.
+    const QDeadlineTimer closeDeadline(callTimeoutMs_);
+    for (const Close& close : closes) {
+        if (!finishedBy(close.pending, closeDeadline))
+            continue;
+        const QDBusMessage reply = close.pending.reply();
+        if (answered(reply) || closedAnyway(reply, close.owner))
+            pictures_.remove(close.picture);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QMap>
 
+class QDBusPendingCallWatcher;
+
 namespace Platform {
 
 // Notifications through the freedesktop notification service
@@ -18,6 +20,7 @@ namespace Platform {
 // its notifications on its own, so an id counts only in signals of the server
 // that issued it, and only while that server owns the service. A Notify not
 // answered in time may still be shown: its answer is taken when it comes.
+// The service counts as missing only when the bus says so.
 class FreedesktopNotifications : public DesktopNotifications {
     Q_OBJECT
 
@@ -30,8 +33,9 @@ public:
     // False as well when the server did not answer within the call time-out.
     bool show(const Message& message) override;
 
-    // Closes every notification still shown and deletes the pictures. Runs
-    // when the application is about to quit.
+    // Closes every notification still shown and deletes the pictures of
+    // those closed. Runs when the application is about to quit; waits at
+    // most twice the call time-out.
     void closeAll();
 
 private slots:
@@ -59,6 +63,8 @@ private:
     // Our notifications by the unique bus name of the server that issued
     // them, then by id, with their pictures (empty for none).
     QHash<QString, QMap<uint, QString>> shown_;
+    // Notify calls whose answer is still awaited, with their pictures.
+    QHash<QDBusPendingCallWatcher*, QString> awaited_;
 };
 
 } // namespace Platform

@@ -221,6 +221,55 @@ TEST_F(FreedesktopNotifications, WithoutTheServiceNothingIsAvailableOrSent)
     EXPECT_EQ(server.notifyCalls().size(), 1);
 }
 
+struct AvailabilityCase {
+    const char* name;
+    enum { Missing, Owned, Activatable, BusNotAnswering } service;
+    bool available;
+};
+
+class FreedesktopNotificationsAvailability : public FreedesktopNotifications,
+                                             public ::testing::WithParamInterface<AvailabilityCase> {};
+
+// Only the bus's answers make the service missing; a bus that gives none
+// leaves it unknown, and a later ask tells.
+TEST_P(FreedesktopNotificationsAvailability, OnlyTheBusSaysThatThereIsNoService)
+{
+    const AvailabilityCase& c = GetParam();
+    const QString services = QString::fromStdString(runtime.str()) + QStringLiteral("/services");
+    ASSERT_TRUE(QDir().mkpath(services));
+    if (c.service == AvailabilityCase::Activatable) {
+        QFile file(services + QStringLiteral("/org.freedesktop.Notifications.service"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/bin/false\n");
+    }
+    lumora::test::PrivateSessionBus ownBus(services);
+    ASSERT_TRUE(ownBus.available());
+    std::unique_ptr<FakeNotificationServer> server;
+    if (c.service == AvailabilityCase::Owned) {
+        server = std::make_unique<FakeNotificationServer>(ownBus);
+        ASSERT_TRUE(server->registered());
+    }
+    Platform::FreedesktopNotifications notes(
+        ownBus.connect(QStringLiteral("lumora-test-client")), Platform::NotificationPictures(), callTimeoutMs);
+    if (c.service == AvailabilityCase::BusNotAnswering) {
+        ASSERT_TRUE(ownBus.pause());
+    }
+
+    EXPECT_EQ(notes.isAvailable(), c.available);
+
+    if (c.service == AvailabilityCase::BusNotAnswering) {
+        ASSERT_TRUE(ownBus.resume());
+        EXPECT_FALSE(notes.isAvailable());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, FreedesktopNotificationsAvailability,
+    ::testing::Values(AvailabilityCase{"Missing", AvailabilityCase::Missing, false},
+        AvailabilityCase{"Owned", AvailabilityCase::Owned, true},
+        AvailabilityCase{"ActivatableOnly", AvailabilityCase::Activatable, true},
+        AvailabilityCase{"BusNotAnswering", AvailabilityCase::BusNotAnswering, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(FreedesktopNotifications, WithoutABusNothingIsAvailableOrSent)
 {
     Platform::FreedesktopNotifications notes(QDBusConnection(QStringLiteral("lumora-test-no-bus")));
@@ -331,6 +380,83 @@ QString pictureOf(const FakeNotificationServer::Notify& call)
 {
     return QUrl(call.hints.value(QStringLiteral("image-path")).toString()).toLocalFile();
 }
+
+struct QuitCase {
+    const char* name;
+    // How the server meets the CloseNotification at quit.
+    enum { Answers, ClosedItAlready, GivesNoAnswer } close;
+    bool pictureKept;
+};
+
+class FreedesktopNotificationsQuit : public FreedesktopNotifications, public ::testing::WithParamInterface<QuitCase> {};
+
+// A close that got no answer may not have been done: the notification may
+// still show its picture, which then stays for the sweep after the run.
+TEST_P(FreedesktopNotificationsQuit, OnlyAClosedNotificationLosesItsPicture)
+{
+    const QuitCase& c = GetParam();
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+    ASSERT_TRUE(notes->show(Message{QStringLiteral("a"), QString(), QString(), jpegBytes}));
+    const QString picture = pictureOf(server.notifyCalls()[0]);
+    ASSERT_TRUE(QFileInfo::exists(picture));
+    if (c.close == QuitCase::ClosedItAlready) {
+        // Closed by the server, before the notifier saw the signal.
+        server.emitNotificationClosed(101, 1);
+    } else if (c.close == QuitCase::GivesNoAnswer) {
+        server.setSilent(true);
+    }
+
+    notes->closeAll();
+
+    EXPECT_EQ(server.closeCalls(), (QList<uint>{101}));
+    EXPECT_EQ(QFileInfo::exists(picture), c.pictureKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, FreedesktopNotificationsQuit,
+    ::testing::Values(QuitCase{"Answered", QuitCase::Answers, false},
+        QuitCase{"RefusedAsClosedAlready", QuitCase::ClosedItAlready, false},
+        QuitCase{"NotAnswered", QuitCase::GivesNoAnswer, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LateQuitCase {
+    const char* name;
+    bool answerOnItsWay;
+    QList<uint> closed;
+    bool pictureKept;
+};
+
+class FreedesktopNotificationsLateQuit : public FreedesktopNotifications,
+                                         public ::testing::WithParamInterface<LateQuitCase> {};
+
+// A Notify answered only as the program quits showed its notification, which
+// is closed with the others; one with no answer at all keeps its picture.
+TEST_P(FreedesktopNotificationsLateQuit, QuittingTakesTheAnswerOfANotifyStillAwaited)
+{
+    const LateQuitCase& c = GetParam();
+    FakeNotificationServer server(bus);
+    auto notes = notifier();
+    ASSERT_TRUE(notes->show(textMessage(QStringLiteral("a"), QString(), QString())));
+    server.setSilent(true);
+    EXPECT_FALSE(notes->show(Message{QStringLiteral("b"), QString(), QString(), jpegBytes}));
+    ASSERT_EQ(server.notifyCalls().size(), 2);
+    const QString picture = pictureOf(server.notifyCalls()[1]);
+    if (c.answerOnItsWay) {
+        // Sent, but not yet taken: no event runs before closeAll.
+        server.setSilent(false);
+        server.answerHeld();
+    }
+
+    notes->closeAll();
+
+    EXPECT_EQ(server.closeCalls(), c.closed);
+    EXPECT_EQ(QFileInfo::exists(picture), c.pictureKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FreedesktopNotificationsLateQuit,
+    ::testing::Values(LateQuitCase{"AnswerOnItsWay", true, {101, 102}, false},
+        LateQuitCase{"NoAnswer", false, {101}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RestartCase {
     const char* name;

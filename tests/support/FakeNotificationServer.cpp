@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <cstdlib>
 
@@ -48,6 +49,8 @@ public:
     int capabilitiesCalls = 0;
     QList<FakeNotificationServer::Notify> notifyCalls;
     QList<uint> closeCalls;
+    // The ids of the notifications it shows.
+    QSet<uint> open;
     // The answers a silent server holds back.
     QList<QDBusMessage> heldAnswers;
 
@@ -84,6 +87,7 @@ public slots:
             sendErrorReply(QDBusError::Failed, QStringLiteral("not shown"));
             return 0;
         }
+        open.insert(id);
         if (holdReply({id}))
             return 0;
         return id;
@@ -93,7 +97,10 @@ public slots:
     {
         QMutexLocker lock(&mutex);
         closeCalls << id;
-        holdReply();
+        const bool wasOpen = open.remove(id);
+        // The protocol's answer for a notification that is no longer there.
+        if (!holdReply() && !wasOpen)
+            sendErrorReply(QDBusError::Failed, QString());
     }
 
 private:
@@ -203,6 +210,10 @@ void FakeNotificationServer::emitActionInvoked(uint id, const QString& action)
 
 void FakeNotificationServer::emitNotificationClosed(uint id, uint reason)
 {
+    {
+        QMutexLocker lock(&service_->mutex);
+        service_->open.remove(id);
+    }
     QDBusMessage signal = QDBusMessage::createSignal(objectPath, interfaceName, QStringLiteral("NotificationClosed"));
     signal << id << reason;
     connection_.send(signal);

@@ -25,7 +25,8 @@ void useNotificationTestApplication(const std::string& runtimeFolder);
 // private bus that records the calls it gets. It answers from a thread of
 // its own, so that the code under test can make blocking calls from the
 // main thread. It can be told to stay silent: it holds its answers back,
-// and sends them late when told to. It can also refuse notifications.
+// and sends them late when told to. It can also refuse notifications. A
+// close of a notification it no longer shows gets an error answer.
 class FakeNotificationServer {
 public:
     struct Notify {
@@ -60,7 +61,8 @@ public:
     int capabilitiesCalls() const;
     QList<uint> closeCalls() const;
 
-    // Signals sent from the service's own connection.
+    // Signals sent from the service's own connection; a notification closed
+    // this way is no longer shown.
     void emitActionInvoked(uint id, const QString& action);
     void emitNotificationClosed(uint id, uint reason);
 
