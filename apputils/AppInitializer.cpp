@@ -248,6 +248,7 @@ void AppInitializer::acquireInstanceLock(const ApplicationInfo& info, int argc)
 {
     // Before Qt reads the folders and before any program is started, the
     // installer included: all of them then agree on the folders.
+    Platform::XdgBaseDirectories::settleHome();
     Platform::XdgBaseDirectories::dropRelativePaths();
     // The arguments and the parser the run routine reads them with.
     if (SoftwareUpdate::Parameters(argumentsLeftByQt(Base::Application::commandLineArguments(argc))).isInstall())
@@ -347,6 +348,9 @@ bool AppInitializer::startLogAndCrashReporting()
     for (const std::string& name : Platform::XdgBaseDirectories::ignored())
         Base::Log().warning(QStringLiteral("AppInitializer"),
             QStringLiteral("a relative path in %1 is ignored").arg(QString::fromStdString(name)));
+    const std::string homeNote = Platform::XdgBaseDirectories::homeNote();
+    if (!homeNote.empty())
+        Base::Log().warning(QStringLiteral("AppInitializer"), QString::fromStdString(homeNote));
     crashAttachments.append(Base::Log::logFilePath());
     if (!Platform::ProgramLocation::isKnown()) {
         refuseUnknownProgramFolder();

@@ -53,11 +53,11 @@ public:
     int run(int& argc, char** argv);
 
     // The entry point's share of the single-instance protocol, before
-    // anything else: takes relative paths out of the XDG base-directory
-    // variables (the run routine logs which), sets info's organisation and
-    // application names and takes the instance lock for info's key, held
-    // until the process ends. An installer run takes no part and takes
-    // nothing.
+    // anything else: makes HOME absolute and takes relative paths out of
+    // the XDG base-directory variables (the run routine logs what changed),
+    // sets info's organisation and application names and takes the
+    // instance lock for info's key, held until the process ends. An
+    // installer run takes no part and takes nothing.
     static void acquireInstanceLock(const ApplicationInfo& info, int argc);
 
     // Arranges the agreement check 100 ms later; a refusal quits.
