@@ -1,5 +1,6 @@
 #include "platform/ShellLauncherImpl.h"
 
+#include "platform/XdgOpenEnvironment.h"
 #include "platform/XdgOpenLinks.h"
 
 #include "lumora/Log.h"
@@ -10,6 +11,7 @@
 #include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QUrl>
 
 #include <string>
@@ -26,13 +28,26 @@ QString fileUrl(const QString& path)
 }
 
 // Starts the opener with the file URL of path, or of a link to it where the
-// opener would read the path as another one.
+// opener would read the path as another one, in this process's environment
+// less the data folders it would misread.
 void startOpener(const QString& opener, XdgOpenLinks& links, const QString& path)
 {
     const QString target = links.standIn(path);
     if (target.isEmpty())
         return;
-    if (!QProcess::startDetached(opener, {fileUrl(target)}))
+    QProcess process;
+    process.setProgram(opener);
+    process.setArguments({fileUrl(target)});
+    QStringList leftOut;
+    const QProcessEnvironment environment
+        = XdgOpenEnvironment::forOpener(QProcessEnvironment::systemEnvironment(), leftOut);
+    if (!leftOut.isEmpty()) {
+        process.setProcessEnvironment(environment);
+        for (const QString& entry : leftOut)
+            lumora::log::info(where,
+                "Left out of the opener's environment, which would read it as other folders: " + entry.toStdString());
+    }
+    if (!process.startDetached())
         lumora::log::warning(where, "Failed to start " + opener.toStdString() + " for '" + path.toStdString() + "'");
 }
 

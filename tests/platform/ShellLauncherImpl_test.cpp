@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -439,6 +440,117 @@ TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsAndOutliveTheLauncher)
     EXPECT_EQ(QFileInfo(link).canonicalFilePath().toStdString(), QFileInfo(file).canonicalFilePath().toStdString());
     EXPECT_EQ(QFileInfo(folderLink).canonicalFilePath().toStdString(),
         QFileInfo(folder() + "/Scans\\new").canonicalFilePath().toStdString());
+}
+
+// The data folders the opener is started with, from a stand-in that records
+// its environment.
+struct OpenerEnvironmentCase {
+    const char* name;
+    const char* dataDirs; // nullptr: unset
+    const char* dataHome;
+    const char* seenDataDirs; // "-": unset
+    const char* seenDataHome;
+    int leftOut;
+};
+
+class ShellLauncherImplEnvironmentTest : public ShellLauncherImplTest,
+                                         public ::testing::WithParamInterface<OpenerEnvironmentCase> {
+protected:
+    void SetUp() override
+    {
+        ShellLauncherImplTest::SetUp();
+        for (const char* name : {"XDG_DATA_DIRS", "XDG_DATA_HOME"})
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                                     : std::nullopt);
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "printf '%s\\n' \"${XDG_DATA_DIRS--}\" \"${XDG_DATA_HOME--}\" > \"$0.tmp\"\n"
+                     "mv \"$0.tmp\" \"$0.args\"\n");
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+    static void put(const char* name, const char* value)
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+};
+
+TEST_P(ShellLauncherImplEnvironmentTest, DataFoldersTheOpenerWouldSplitAreLeftOut)
+{
+    const OpenerEnvironmentCase& c = GetParam();
+    put("XDG_DATA_DIRS", c.dataDirs);
+    put("XDG_DATA_HOME", c.dataHome);
+    lumora::test::LogCapture capture;
+    Platform::ShellLauncherImpl launcher(noBus(), opener);
+    launcher.openWithDefaultApplication(folder());
+    EXPECT_EQ(openerArguments(), (QStringList {c.seenDataDirs, c.seenDataHome}));
+    const auto records = capture.records();
+    EXPECT_EQ(static_cast<int>(records.size()), c.leftOut);
+    for (const auto& record : records)
+        EXPECT_EQ(record.severity, lumora::severity_level::info);
+    // The launcher's own environment stays as it was.
+    EXPECT_EQ(qEnvironmentVariableIsSet("XDG_DATA_DIRS"), c.dataDirs != nullptr);
+    if (c.dataDirs) {
+        EXPECT_EQ(qgetenv("XDG_DATA_DIRS"), QByteArray(c.dataDirs));
+    }
+}
+
+const OpenerEnvironmentCase openerEnvironmentCases[] = {
+    {"blank_entry", "/opt/my apps/share:/usr/share", "/home/u/.local/share", "/usr/share", "/home/u/.local/share", 1},
+    {"tab_and_newline_entries", "/a\tb:/usr/share:/c\nd", nullptr, "/usr/share", "-", 2},
+    {"pattern_entries", "/opt/*/share:/usr/share:/opt/s?:/opt/[ab]", nullptr, "/usr/share", "-", 3},
+    {"only_blank_entries", "/opt/x y:/opt/z w", nullptr, "-", "-", 2},
+    {"blank_data_home", "/usr/share", "/home/u/my data", "/usr/share", "-", 1},
+    {"control_plain_folders", "/usr/local/share:/usr/share", "/home/u/.local/share", "/usr/local/share:/usr/share",
+        "/home/u/.local/share", 0},
+    {"control_unset", nullptr, nullptr, "-", "-", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ShellLauncherImplEnvironmentTest, ::testing::ValuesIn(openerEnvironmentCases),
+    [](const ::testing::TestParamInfo<OpenerEnvironmentCase>& info) { return std::string(info.param.name); });
+
+// A data folder with a blank: xdg-open's generic opener would read its last
+// word as a folder under the working folder, whose entry of the same name
+// starts another program.
+TEST_F(ShellLauncherImplXdgOpenTest, ADataFolderWithABlankDoesNotLetTheWorkingFolderChooseTheApplication)
+{
+    const QString work = path("work");
+    ASSERT_TRUE(QDir().mkpath(path("my apps/applications")));
+    ASSERT_TRUE(QDir().mkpath(path("system/applications")));
+    ASSERT_TRUE(QDir().mkpath(work + "/apps/applications"));
+    ASSERT_TRUE(QDir().mkpath(path("user-data")));
+    ASSERT_TRUE(QFile::rename(path("data/applications/rec.desktop"), path("system/applications/rec.desktop")));
+    ASSERT_TRUE(writeFile(path("bin/other"),
+        "#!/bin/sh\nprintf 'other %s' \"$1\" > \"$0.tmp\"\nmv \"$0.tmp\" \"$(dirname \"$0\")/../record\"\n",
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(writeFile(work + "/apps/applications/rec.desktop",
+        "[Desktop Entry]\nType=Application\nName=Other\nExec=" + QFile::encodeName(path("bin/other")) + " %f\n"));
+    set("XDG_DATA_HOME", path("user-data"));
+    set("XDG_DATA_DIRS", path("my apps") + ':' + path("system"));
+    const QString file = path("a.txt");
+    ASSERT_TRUE(writeFile(file, "text\n"));
+
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    Platform::ShellLauncherImpl launcher(QDBusConnection(QStringLiteral("lumora-test-no-bus")), xdgOpen);
+    launcher.openWithDefaultApplication(file);
+    const QString got = recorded();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(got.toStdString(), file.toStdString());
 }
 
 #include "ShellLauncherImpl_test.moc"

@@ -1,0 +1,45 @@
+#include "platform/XdgOpenEnvironment.h"
+
+namespace Platform {
+
+bool XdgOpenEnvironment::misread(const QString& folder)
+{
+    for (const QChar c : folder) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('*')
+            || c == QLatin1Char('?') || c == QLatin1Char('['))
+            return true;
+    }
+    return false;
+}
+
+QProcessEnvironment XdgOpenEnvironment::forOpener(const QProcessEnvironment& environment, QStringList& leftOut)
+{
+    QProcessEnvironment result = environment;
+    const QString dataHome = QStringLiteral("XDG_DATA_HOME");
+    if (environment.contains(dataHome) && misread(environment.value(dataHome))) {
+        leftOut << dataHome + QLatin1String(": ") + environment.value(dataHome);
+        result.remove(dataHome);
+    }
+    const QString dataDirs = QStringLiteral("XDG_DATA_DIRS");
+    if (!environment.contains(dataDirs))
+        return result;
+    QStringList kept;
+    bool changed = false;
+    for (const QString& entry : environment.value(dataDirs).split(QLatin1Char(':'))) {
+        if (misread(entry)) {
+            leftOut << dataDirs + QLatin1String(": ") + entry;
+            changed = true;
+        } else if (!entry.isEmpty()) {
+            kept << entry;
+        }
+    }
+    if (!changed)
+        return result;
+    if (kept.isEmpty())
+        result.remove(dataDirs);
+    else
+        result.insert(dataDirs, kept.join(QLatin1Char(':')));
+    return result;
+}
+
+} // namespace Platform
