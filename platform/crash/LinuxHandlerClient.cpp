@@ -25,6 +25,14 @@ void closeBoth(int ends[2])
     ::close(ends[1]);
 }
 
+// Waits for the child to end and reaps it. A signal caught meanwhile does not
+// end the wait: Qt's SIGCHLD handler is installed without SA_RESTART.
+void reapChild(pid_t pid)
+{
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 std::vector<std::string> handlerArguments(const std::string& handlerExe, const std::string& database,
     const std::string& metrics, const std::string& url, const std::map<std::string, std::string>& annotations,
     const std::vector<std::string>& arguments, const std::vector<std::string>& attachments)
@@ -89,7 +97,7 @@ bool LinuxHandlerClient::start(const std::string& handlerExe, const std::string&
     if (!ready) {
         ::close(input[1]);
         ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        reapChild(pid);
         return false;
     }
     releaseHandler();
@@ -130,7 +138,7 @@ void LinuxHandlerClient::releaseHandler()
     // The handler ends after its last pass; its exit status is collected
     // without holding up the caller.
     try {
-        std::thread([pid = pid_] { ::waitpid(pid, nullptr, 0); }).detach();
+        std::thread([pid = pid_] { reapChild(pid); }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: reaped now if it has ended already, else it
         // stays a zombie until this process ends.

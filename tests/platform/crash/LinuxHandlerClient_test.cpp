@@ -8,9 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 using namespace lumora::test;
@@ -42,6 +49,74 @@ bool waitForFile(const std::string& path, std::chrono::milliseconds bound)
     }
     return true;
 }
+
+bool awaitState(const std::function<bool()>& reached, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// The thread of this process blocked in waitpid for pid; 0 when there is none.
+pid_t threadWaitingFor(pid_t pid)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream call(task.path() / "syscall");
+        long number = -1;
+        std::string first;
+        if (call >> number >> first && number == SYS_wait4 && std::stoll(first, nullptr, 16) == pid)
+            return static_cast<pid_t>(std::stol(task.path().filename().string()));
+    }
+    return 0;
+}
+
+// A process that has ended and is not reaped.
+bool isZombie(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto name = line.rfind(')');
+    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
+
+std::atomic<long> catchingThread{0};
+
+void noteCatchingThread(int)
+{
+    catchingThread = ::syscall(SYS_gettid);
+}
+
+// A SIGCHLD handler installed without SA_RESTART, as Qt's is, for the life of
+// the object.
+class ChildSignalCaught {
+public:
+    ChildSignalCaught()
+    {
+        struct sigaction caught {};
+        caught.sa_handler = noteCatchingThread;
+        sigemptyset(&caught.sa_mask);
+        installed_ = ::sigaction(SIGCHLD, &caught, &previous_) == 0;
+    }
+    ~ChildSignalCaught()
+    {
+        if (installed_)
+            ::sigaction(SIGCHLD, &previous_, nullptr);
+    }
+    ChildSignalCaught(const ChildSignalCaught&) = delete;
+    ChildSignalCaught& operator=(const ChildSignalCaught&) = delete;
+
+    bool installed() const { return installed_; }
+
+private:
+    struct sigaction previous_ {};
+    bool installed_ = false;
+};
 
 TEST_F(LinuxHandlerClientTest, ReadyHandlerGetsItsArgumentsAndTheCaptureIsInstalled)
 {
@@ -100,6 +175,41 @@ TEST_F(LinuxHandlerClientTest, ALaterStartWithoutThreadsLeftStillHoldsTheNewHand
             ::_exit(waitForFile(second + "/crashpad_handler.ended", 300ms) ? 6 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A signal caught while the replaced handler is awaited does not end the
+// wait: the handler is reaped once it ends and is left no zombie.
+TEST_F(LinuxHandlerClientTest, ReplacedHandlerIsReapedThoughASignalInterruptsTheWait)
+{
+    const ChildSignalCaught caught;
+    ASSERT_TRUE(caught.installed());
+    const std::string first = (dir_ / "first").string();
+    const std::string second = (dir_ / "second").string();
+    mkdir(first.c_str(), 0700);
+    mkdir(second.c_str(), 0700);
+    // Past the end of its input, the first handler waits for the test to
+    // open and close the pipe named "release".
+    const std::string release = first + "/release";
+    ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+    const std::string firstExe = first + "/crashpad_handler";
+    std::ofstream(firstExe) << "#!/bin/sh\nprintf R\ncat > /dev/null\nread line < '" << release << "'\n";
+    chmod(firstExe.c_str(), 0700);
+
+    LinuxHandlerClient client;
+    ASSERT_TRUE(start(client, firstExe));
+    const pid_t replaced = client.handlerPid();
+    ASSERT_TRUE(start(client, writeFakeCrashHandler(second, FakeHandlerMode::answers)));
+    pid_t waiter = 0;
+    ASSERT_TRUE(awaitState([&] { return (waiter = threadWaitingFor(replaced)) != 0; }, 5s));
+    ASSERT_EQ(::syscall(SYS_tgkill, ::getpid(), waiter, SIGCHLD), 0);
+    ASSERT_TRUE(awaitState([&] { return catchingThread == waiter; }, 5s));
+
+    const int opened = ::open(release.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    ::close(opened);
+    const std::string entry = "/proc/" + std::to_string(replaced);
+    EXPECT_TRUE(awaitState([&] { return ::access(entry.c_str(), F_OK) != 0; }, 5s))
+        << (isZombie(replaced) ? "left a zombie" : "still running");
 }
 
 TEST_F(LinuxHandlerClientTest, OtherChildrenDoNotHoldTheHandlersInput)
