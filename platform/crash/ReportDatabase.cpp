@@ -377,14 +377,26 @@ bool ReportDatabase::moveToCompleted(const std::string& id)
     return true;
 }
 
-std::unique_ptr<ReportDatabase::UploadLock> ReportDatabase::tryLockForUpload() const
+std::unique_ptr<ReportDatabase::UploadLock> ReportDatabase::tryLockForUpload(std::string& failure) const
 {
-    if (!isOpen())
+    failure.clear();
+    if (!isOpen()) {
+        failure = "the database is not open";
         return nullptr;
-    const int fd = ::open((folder_ + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    }
+    const std::string path = folder_ + "/lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        failure = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    }
+    int result;
+    while ((result = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        // Only EWOULDBLOCK says that another holds it.
+        if (errno != EWOULDBLOCK)
+            failure = "cannot lock " + path + ": " + std::strerror(errno);
         ::close(fd);
         return nullptr;
     }

@@ -88,8 +88,10 @@ public:
     // Moves the report's .dmp and, when there is one, its .meta to completed/.
     bool moveToCompleted(const std::string& id);
 
-    // The exclusive lock of an upload pass, or nullptr while another holds it.
-    std::unique_ptr<UploadLock> tryLockForUpload() const;
+    // The exclusive lock of an upload pass, or nullptr: with failure empty
+    // while another holds it, else with failure saying why it cannot be taken
+    // (<folder>/lock cannot be opened or locked).
+    std::unique_ptr<UploadLock> tryLockForUpload(std::string& failure) const;
 
 private:
     Listing list(const std::string& folder) const;

@@ -121,8 +121,14 @@ bool ReportUploader::mayAttemptNow(std::int64_t last, std::int64_t now) const
 void ReportUploader::pass()
 {
     std::unique_ptr<ReportDatabase::UploadLock> lock;
+    std::string unlockable;
     const auto deadline = std::chrono::steady_clock::now() + lockWait;
-    while (!(lock = database_.tryLockForUpload())) {
+    while (!(lock = database_.tryLockForUpload(unlockable))) {
+        // Only a lock another upload holds is waited for.
+        if (!unlockable.empty()) {
+            complain(unlockable + "; reports stay pending");
+            return;
+        }
         if (std::chrono::steady_clock::now() > deadline) {
             complain("the database is locked by another upload; reports stay pending");
             return;

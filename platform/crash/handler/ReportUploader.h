@@ -13,11 +13,13 @@
 namespace Platform::Crash {
 
 // One upload pass over the pending reports of a database: under the
-// database's lock, and only while uploads are switched on (in settings that
-// can be read), the URL is https (or http to a loopback address), and the
-// rate limit allows an attempt and its time can be recorded. A report whose
-// dump, or .meta that is there, cannot be read (a .meta that is no JSON text
-// among them) stays pending and makes no attempt.
+// database's lock (waited for at most lockWait while another upload holds
+// it; one that cannot be taken at all is said at once), and only while
+// uploads are switched on (in settings that can be read), the URL is https
+// (or http to a loopback address), and the rate limit allows an attempt and
+// its time can be recorded. A report whose dump, or .meta that is there,
+// cannot be read (a .meta that is no JSON text among them) stays pending and
+// makes no attempt.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;

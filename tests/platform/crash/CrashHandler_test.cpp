@@ -404,6 +404,25 @@ TEST_F(CrashHandlerTest, UnknownSettingsOrAnAttemptThatCannotBeRecordedSendNothi
     }
 }
 
+// An upload lock that cannot be taken is said at once with its cause, not
+// waited for and taken for another upload's; the report stays pending.
+TEST_F(CrashHandlerTest, UploadLockThatCannotBeTakenIsSaidWithItsCause)
+{
+    const std::string id = makeReport();
+    ASSERT_FALSE(id.empty());
+    consent(true);
+    const std::string lock = database() + "/lock";
+    ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("cannot open " + lock + ": Is a directory; reports stay pending"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("locked by another upload"), std::string::npos) << run.err;
+    EXPECT_EQ(server.connections(), 0u);
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+}
+
 TEST_F(CrashHandlerTest, ServerErrorLeavesTheReportPending)
 {
     const std::string id = makeReport();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -361,13 +363,74 @@ TEST_F(ReportDatabaseTest, SecondUploadLockIsRefusedWhileTheFirstHolds)
     ReportDatabase second;
     ASSERT_TRUE(first.open(folder()));
     ASSERT_TRUE(second.open(folder()));
+    std::string failure;
     {
-        const auto held = first.tryLockForUpload();
-        ASSERT_TRUE(held);
-        EXPECT_FALSE(second.tryLockForUpload());
-        EXPECT_FALSE(first.tryLockForUpload());
+        const auto held = first.tryLockForUpload(failure);
+        ASSERT_TRUE(held) << failure;
+        EXPECT_FALSE(second.tryLockForUpload(failure));
+        EXPECT_EQ(failure, "");
+        EXPECT_FALSE(first.tryLockForUpload(failure));
+        EXPECT_EQ(failure, "");
     }
-    EXPECT_TRUE(second.tryLockForUpload());
+    EXPECT_TRUE(second.tryLockForUpload(failure));
+}
+
+// A lock that cannot be taken says why; only one another descriptor holds
+// (the control row) reads as held by another upload, with no failure.
+struct UnlockableCase {
+    const char* name;
+    // Makes what is at the lock path; kept is a descriptor to close after.
+    std::function<bool(const std::string& lock, int& kept)> prepare;
+    const char* why; // empty: held by another
+    bool needsModes; // root reads past file modes
+};
+
+class ReportDatabaseUnlockable : public ReportDatabaseTest, public ::testing::WithParamInterface<UnlockableCase> {};
+
+TEST_P(ReportDatabaseUnlockable, SaysWhyOrThatAnotherHoldsIt)
+{
+    if (GetParam().needsModes && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads past file modes";
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    const std::string lock = folder() + "/lock";
+    int kept = -1;
+    ASSERT_TRUE(GetParam().prepare(lock, kept));
+    std::string failure = "stale";
+    EXPECT_FALSE(database.tryLockForUpload(failure));
+    const std::string why = GetParam().why;
+    EXPECT_EQ(failure, why.empty() ? why : "cannot open " + lock + ": " + why);
+    if (kept >= 0)
+        ::close(kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDatabaseUnlockable,
+    ::testing::Values(
+        UnlockableCase{"Folder", [](const std::string& lock, int&) { return ::mkdir(lock.c_str(), 0700) == 0; },
+            "Is a directory", false},
+        UnlockableCase{"SymbolicLink",
+            [](const std::string& lock, int&) { return ::symlink((lock + ".target").c_str(), lock.c_str()) == 0; },
+            "Too many levels of symbolic links", false},
+        UnlockableCase{"NoAccess",
+            [](const std::string& lock, int&) {
+                writeFile(lock, "");
+                return ::chmod(lock.c_str(), 0) == 0;
+            },
+            "Permission denied", true},
+        UnlockableCase{"ControlHeldByAnotherDescriptor",
+            [](const std::string& lock, int& kept) {
+                kept = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                return kept >= 0 && ::flock(kept, LOCK_EX) == 0;
+            },
+            "", false}),
+    [](const ::testing::TestParamInfo<UnlockableCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ReportDatabaseTest, UploadLockOfADatabaseNotOpenIsNoHeldOne)
+{
+    const ReportDatabase database;
+    std::string failure;
+    EXPECT_FALSE(database.tryLockForUpload(failure));
+    EXPECT_EQ(failure, "the database is not open");
 }
 
 } // namespace
