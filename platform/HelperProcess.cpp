@@ -50,6 +50,13 @@ QString lastError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// The ending of a child that waitpid cannot tell, as when SIGCHLD is ignored
+// and the kernel reaps children itself.
+QString unknownEnding(int error)
+{
+    return QStringLiteral("not known (waitpid: %1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Until the pipe's write end is closed by the child (or the child ended),
 // at most kStartWait or until giveUp says so.
 void awaitStart(const OwnedFd& started, const std::function<bool()>& giveUp)
@@ -265,11 +272,11 @@ void HelperProcess::kill()
         reap(status);
         return;
     }
+    ending_ = ended == 0 ? QStringLiteral("signal %1").arg(SIGKILL) : unknownEnding(errno);
     if (ended == 0)
         Reaper::instance().adopt(pid_, std::move(pidfd_));
     pid_ = -1;
     pidfd_.reset();
-    ending_ = QStringLiteral("signal %1").arg(SIGKILL);
 }
 
 QString HelperProcess::ending(const std::function<bool()>& giveUp)
@@ -278,8 +285,14 @@ QString HelperProcess::ending(const std::function<bool()>& giveUp)
     for (int waited = 0; pid_ > 0 && waited < 1000 && !(giveUp && giveUp()); waited += kSliceMs) {
         int status = 0;
         const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_ || (ended < 0 && errno != EINTR)) {
+        if (ended == pid_) {
             reap(status);
+            break;
+        }
+        if (ended < 0 && errno != EINTR) {
+            ending_ = unknownEnding(errno);
+            pid_ = -1;
+            pidfd_.reset();
             break;
         }
         pollfd exited{pidfd_.get(), POLLIN, 0};

@@ -39,7 +39,8 @@ public:
     // ended yet is reaped by a thread of its own.
     void kill();
     // Waits for the child to end, at most a second or until giveUp says so,
-    // before it is killed, and says how it ended: "exit code N" or "signal N".
+    // before it is killed, and says how it ended: "exit code N", "signal N",
+    // or "not known (waitpid: why)" when waitpid cannot tell.
     QString ending(const std::function<bool()>& giveUp = {});
 
 private:

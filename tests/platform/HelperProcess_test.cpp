@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+#include <signal.h>
+
 using Platform::HelperProcess;
 
 namespace {
@@ -81,4 +83,66 @@ TEST(HelperProcess, AHelperThatNeverSaysItRunsIsWaitedForABoundedTime)
     giveUp.join();
     ASSERT_TRUE(abandoned) << error.toStdString();
     EXPECT_LT(timer.elapsed(), 1500);
+}
+
+// With SIGCHLD ignored, as a program may inherit it, the kernel reaps the
+// children itself and waitpid cannot tell how one ended: that is said, not
+// taken for exit code 0. The control row has SIGCHLD at its default.
+TEST(HelperProcess, AnEndingWaitpidCannotTellIsSaidToBeNotKnown)
+{
+    struct Case {
+        const char* name;
+        void (*disposition)(int);
+        const char* ending;
+    };
+    const Case cases[] = {
+        {"control: default", SIG_DFL, "signal 11"},
+        {"ignored", SIG_IGN, "not known (waitpid: No child processes)"},
+    };
+    lumora::test::TempDir dir;
+    const QString helper = script(dir, "helper", "kill -SEGV $$\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct sigaction set {};
+        set.sa_handler = c.disposition;
+        sigemptyset(&set.sa_mask);
+        struct sigaction previous {};
+        ASSERT_EQ(::sigaction(SIGCHLD, &set, &previous), 0);
+        QString error;
+        auto process = HelperProcess::start(helper, {}, error);
+        const QString ending = process ? process->ending() : QString();
+        process.reset();
+        ::sigaction(SIGCHLD, &previous, nullptr);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(ending.toStdString(), c.ending);
+    }
+}
+
+// Likewise when the caller gives up at once: a child the kernel has reaped
+// already is not taken for the one the kill ended.
+TEST(HelperProcess, AGivenUpEndingWaitpidCannotTellIsSaidToBeNotKnown)
+{
+    lumora::test::TempDir dir;
+    const QString helper = script(dir, "helper", "exit 0\n");
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGCHLD, &ignored, &previous), 0);
+    QString error;
+    auto process = HelperProcess::start(helper, {}, error);
+    QString ending;
+    if (process) {
+        // Gone from /proc once the kernel has reaped it.
+        const QString entry = QStringLiteral("/proc/%1").arg(process->pid());
+        QElapsedTimer timer;
+        timer.start();
+        while (QFileInfo::exists(entry) && timer.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ending = process->ending([] { return true; });
+    }
+    process.reset();
+    ::sigaction(SIGCHLD, &previous, nullptr);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(ending.toStdString(), "not known (waitpid: No child processes)");
 }
