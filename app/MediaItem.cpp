@@ -274,6 +274,7 @@ bool decodeInput(Picture::DecodeRequest& request, const QString& name, int outpu
         preview = result.frames.front();
         engineImage = toEngineImage(preview, outputType, losslessHint);
         fileBytes = result.fileBytes;
+        decoding.readType = result.type;
         return true;
     }
     case Picture::DecodeResult::Outcome::Refused:
@@ -865,6 +866,7 @@ void MediaItem::startImageCompression(const QByteArray& pasted)
         // Unknown unless the file was opened.
         boost::optional<uint64_t> inputBytes;
         bool animated = false;
+        int readType = 0;
         try {
             runDecodeHook(path);
             InputDecoding decoding{*decoder, admit, *cancel, timeLimit, nullptr};
@@ -876,6 +878,7 @@ void MediaItem::startImageCompression(const QByteArray& pasted)
                 readable = loadInputImage(path, input, output, *preview, *engineImage, hint, decoding);
             slot = std::move(decoding.slot);
             animated = decoding.animated;
+            readType = decoding.readType;
             if (readable)
                 inputBytes = decoding.inputBytes;
         } catch (...) {
@@ -890,7 +893,7 @@ void MediaItem::startImageCompression(const QByteArray& pasted)
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, readable, animated, preview, engineImage, inputBytes, slot = std::move(slot)] {
+            [guard, readable, animated, readType, preview, engineImage, inputBytes, slot = std::move(slot)] {
                 if (guard.isNull())
                     return;
                 if (!readable) {
@@ -905,8 +908,10 @@ void MediaItem::startImageCompression(const QByteArray& pasted)
                         guard->inputBytes_ = *inputBytes;
                         emit guard->inputSizeChanged();
                     }
-                } else if (inputBytes) {
-                    guard->takeInputBytes(*inputBytes);
+                } else {
+                    if (inputBytes)
+                        guard->takeInputBytes(*inputBytes);
+                    guard->readType_ = readType;
                 }
                 if (animated) {
                     guard->enterError(AnimationIsNotSupportedError);
@@ -1127,7 +1132,7 @@ void MediaItem::onCompressed(
         keepAsWritten(*written);
         emit outputSizeChanged();
         emit savingsChanged();
-        if (outputBytes_ >= inputBytes_ && sameFormat(inputExtension_, outputExtension_)) {
+        if (outputBytes_ >= inputBytes_ && resultInInputsFormat()) {
             setState(WarningState);
             setError(CompressError);
         } else {
@@ -1136,6 +1141,20 @@ void MediaItem::onCompressed(
     }
     Feedback::Analytics::addEvent(QStringLiteral("Compression"), QStringLiteral("Finish"),
         reportCompression(QString::fromStdString(errorCode.message())), boost::none, QVariantMap(), true);
+}
+
+bool MediaItem::resultInInputsFormat() const
+{
+    // A pasted picture is counted at its pixels, not at a file of a format.
+    if (inputFilePath_.isEmpty())
+        return false;
+    // The format the decoder found, whatever the name says, against the one
+    // the engine was told to write.
+    if (readType_ != 0)
+        return readType_ == choice_.type;
+    // A PDF, which only the engine reads, or a picture whose reader told no
+    // format: by the suffixes.
+    return sameFormat(inputExtension_, outputExtension_);
 }
 
 void MediaItem::keepAsWritten(const lumora::WrittenFile& output)

@@ -64,6 +64,9 @@ struct InputDecoding {
     EngineCoding coding = EngineCoding::Unknown;
     bool keepsInputType = false;
     bool animated = false;
+    // The type (ExtensionType) the decoder read the picture as, whatever
+    // its name; 0 when it did not tell.
+    int readType = 0;
 };
 
 // Decodes the input in a decoder process: HEIF (named so and not surely
@@ -308,6 +311,8 @@ private:
         std::error_code errorCode, const std::string& resultPath, const boost::optional<lumora::WrittenFile>& written);
     // Remembers the output as the engine placed it.
     void keepAsWritten(const lumora::WrittenFile& output);
+    // Whether the result the engine wrote has the format its input was read as.
+    bool resultInInputsFormat() const;
     void enterError(Error error);
     // With a line that says why and names the input.
     void enterError(Error error, const QString& why);
@@ -324,6 +329,9 @@ private:
     QString outputFilePath_;
     uint64_t outputBytes_ = 0;
     QString outputExtension_;
+    // The type the decoder read the input file as; 0 until then, or when it
+    // did not tell.
+    int readType_ = 0;
     OutputChoice choice_;
     State state_ = InitState;
     Error error_ = NoError;

@@ -1,6 +1,7 @@
 #include "picture/DecodeProtocol.h"
 
 #include "picture/EnginePixels.h"
+#include "picture/ExtensionType.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -132,7 +133,7 @@ QByteArray write(const Measured& m)
     return message(Kind::Measured, [&](QDataStream& out) {
         out << m.decoder << m.footprint << m.refusal;
         writeVector(out, m.log.mid(0, maxLogRecords));
-        out << m.size << m.frameCount << static_cast<quint8>(m.animation);
+        out << m.size << m.frameCount << m.type << static_cast<quint8>(m.animation);
     });
 }
 
@@ -187,13 +188,15 @@ bool read(const QByteArray& bytes, Measured& m)
         in >> m.decoder >> m.footprint >> m.refusal;
         readVector(in, m.log, maxLogRecords);
         quint8 animation = 0;
-        in >> m.size >> m.frameCount >> animation;
+        in >> m.size >> m.frameCount >> m.type >> animation;
         // A size is known and has pixels, or is not known at all.
         if (m.size != QSize() && m.size.isEmpty())
             in.setStatus(QDataStream::ReadCorruptData);
         if (animation > static_cast<quint8>(Animation::Unknown))
             in.setStatus(QDataStream::ReadCorruptData);
         m.animation = static_cast<Animation>(animation);
+        if (m.type < 0 || m.type > ViewModel::Unknown)
+            in.setStatus(QDataStream::ReadCorruptData);
     });
 }
 

@@ -89,6 +89,10 @@ struct Measured {
     // count).
     QSize size;
     qint32 frameCount = 0;
+    // Of a picture the rules let through: the type (ViewModel::ExtensionType)
+    // of the format it is read as, whatever its name; 0 when its reader
+    // tells no format.
+    qint32 type = 0;
     // Told when Measure.refuseAnimation asks, for a picture the rules let
     // through: one let through is Still, or, asked OfOutputType, NotAsked
     // when its reader reads it as another type than the output's.

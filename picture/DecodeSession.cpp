@@ -799,6 +799,7 @@ bool DecodeSession::serve()
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();
     measured.refusal = bound.refusal();
+    measured.type = bound.type();
     if (request.describe && bound.decoder() != ViewModel::PictureBound::Decoder::None)
         describe(picture.get(), bytes, request, bound, measured);
     // The size the frames come at, where the rules know it.

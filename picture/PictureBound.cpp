@@ -598,6 +598,7 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     if (format == "heif" || format == "heic" || (namedHeif && format.isEmpty()))
         return heif(file, path, askAnimation, engineOutput);
     PictureBound bound = byFormat(picture.device(), reader, format, path);
+    bound.type_ = format.isEmpty() ? 0 : extensionTypeFromSuffix(QString::fromLatin1(format));
     // The type is the one of the format this reader reads, which the decode's
     // reader reads too, whatever the file's suffix says; a reader that tells
     // no format may read the output's.
@@ -690,6 +691,7 @@ PictureBound PictureBound::heif(FILE* file, const QString& path, AskAnimation as
 {
     PictureBound bound;
     bound.decoder_ = Decoder::Heif;
+    bound.type_ = Heic;
     const auto declared = lumora::image::lumheif::declared(file);
     if (declared.readError != 0) {
         return refused(QStringLiteral("the file cannot be read (%1), not read: %2")

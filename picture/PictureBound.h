@@ -65,6 +65,11 @@ public:
     Animation animation() const { return animation_; }
 
     Decoder decoder() const { return decoder_; }
+    // The type (ExtensionType) of the format the picture is read as, as the
+    // decode reads it whatever the file's suffix: Heic for the engine's HEIF
+    // decoder, Unknown for a format of no type; SameAsInput (0) when the
+    // reader tells no format.
+    int type() const { return type_; }
     // The log line of a refused picture; empty otherwise.
     const QString& refusal() const { return refusal_; }
     // What the picture takes from the start of its decoding until the engine
@@ -148,6 +153,7 @@ private:
     QSize decodes_;
     bool turns_ = false;
     Animation animation_ = Animation::NotAsked;
+    int type_ = 0;
     // Set by a rule that read through the reader alone, or set the device
     // back where the reader left it.
     bool readerAsLeft_ = false;

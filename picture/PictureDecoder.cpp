@@ -502,6 +502,7 @@ DecodeResult PictureDecoder::Session::run(const Admit& admit)
     share_ = result.share;
     qtReaders_ = measured.decoder == 1;
     result.size = measured.size;
+    result.type = measured.type;
     result.frameCount = measured.frameCount;
     // The header rules and the decode share one limit; the wait for the
     // budget is not the picture's.

@@ -121,6 +121,10 @@ struct DecodeResult {
     // Of a picture decoded: the size of the file as the decoder read it,
     // which may differ from the size of the file when it was opened.
     uint64_t fileBytes = 0;
+    // Of a picture let through: the type (ViewModel::ExtensionType) of the
+    // format its reader reads it as, whatever its name says (Unknown: a
+    // format of no type); 0 when the reader tells no format.
+    int type = 0;
 };
 
 // Decodes pictures that the program did not make in processes of its own

@@ -1341,6 +1341,47 @@ TEST_F(MediaItemTest, ALargerResultInTheInputsFormatIsAWarningWhateverTheSuffix)
     }
 }
 
+// Whether a larger result is suboptimal is of the format the input was read
+// as and the one written, not of the names: a misnamed input kept in its
+// name's type is converted, one written in its content's type is not.
+TEST_F(MediaItemTest, ALargerResultIsAWarningOnlyInTheFormatTheInputWasReadAs)
+{
+    auto settings = fakeSettings();
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const struct {
+        const char* input;
+        const char* content;
+        int output;
+        MediaItem::State state;
+    } cases[] = {
+        {"a.jpg", "PNG", ViewModel::SameAsInput, MediaItem::DoneState},
+        {"a.jpg", "PNG", ViewModel::Png, MediaItem::WarningState},
+        {"b.png", "JPEG", ViewModel::SameAsInput, MediaItem::DoneState},
+        {"b.png", "JPEG", ViewModel::Jpeg, MediaItem::WarningState},
+        {"c.jpg", "WEBP", ViewModel::SameAsInput, MediaItem::DoneState},
+        {"c.jpg", "WEBP", ViewModel::Webp, MediaItem::WarningState},
+        {"d.JPE", "JPEG", ViewModel::Jpeg, MediaItem::WarningState},
+        {"e.jif", "JPEG", ViewModel::Jpeg, MediaItem::WarningState},
+        {"f.bmp", "JPEG", ViewModel::Jpeg, MediaItem::WarningState},
+        // Controls, named as they are.
+        {"g.jpg", "JPEG", ViewModel::Jpeg, MediaItem::WarningState},
+        {"g.jpg", "JPEG", ViewModel::Png, MediaItem::DoneState},
+        {"h.bmp", "BMP", ViewModel::Png, MediaItem::DoneState},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.content + " " + std::to_string(c.output));
+        const QString input = writeImage(c.input, picture, c.content);
+        engine->writeBytes = static_cast<int>(QFileInfo(input).size()) + 100;
+        select(c.output);
+        auto item = make(input, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), c.state) << item->outputExtension().toStdString();
+        EXPECT_EQ(item->error(), c.state == MediaItem::WarningState ? MediaItem::CompressError : MediaItem::NoError);
+        EXPECT_EQ(item->savings(), 0);
+    }
+}
+
 TEST_F(MediaItemTest, StoppedEngineFailsAtOnce)
 {
     auto settings = fakeSettings();

@@ -2,6 +2,7 @@
 // sent and within what QImage takes, and counts that are checked before
 // anything is made for them.
 #include "picture/DecodeProtocol.h"
+#include "picture/ExtensionType.h"
 
 #include <QDataStream>
 #include <QImage>
@@ -149,6 +150,36 @@ TEST(DecodeProtocol, MeasuredAnimationIsOneOfItsAnswers)
     bytes[bytes.size() - 1] = char(4);
     Measured read;
     EXPECT_FALSE(Picture::DecodeProtocol::read(bytes, read));
+}
+
+// The format a picture is read as is one of the types, or none told.
+TEST(DecodeProtocol, MeasuredTypeIsOneOfTheTypes)
+{
+    const struct {
+        qint32 type;
+        bool readable;
+    } cases[] = {
+        {0, true},
+        {ViewModel::Png, true},
+        {ViewModel::Jpeg, true},
+        {ViewModel::Webp, true},
+        {ViewModel::Heic, true},
+        {ViewModel::Unknown, true},
+        {ViewModel::Unknown + 1, false},
+        {-1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Measured measured;
+        measured.type = c.type;
+        measured.animation = Animation::Still;
+        Measured read;
+        EXPECT_EQ(Picture::DecodeProtocol::read(write(measured), read), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(read.type, c.type);
+            EXPECT_EQ(read.animation, Animation::Still);
+        }
+    }
 }
 
 // Which animated pictures are refused is one of the three rules, and the
