@@ -14,6 +14,7 @@
 #include <boost/beast/http/verb.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <limits>
@@ -46,8 +47,9 @@ ReportUploader::ReportUploader(ReportDatabase& database, HandlerOptions options)
 // one (gone, JSON that is no object) the run that made the report is
 // unknown, and it may be an earlier release: the report goes with the
 // handler's "format" alone, not with this run's version and log files. A
-// .meta that is there but cannot be read, or is no JSON text (cut short or
-// empty), is its run's and not a missing one: the report waits for it.
+// .meta that is there but cannot be read, is no JSON text (cut short or
+// empty), or whose fields are missing or of another type, is its run's and
+// not a missing one: the report waits for it.
 bool ReportUploader::readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const
 {
     meta = Meta{};
@@ -73,20 +75,25 @@ bool ReportUploader::readMeta(const ReportDatabase::Report& report, Meta& meta, 
     }
     if (!document.is_object())
         return unknownRun();
+    // The fields are read as the capture writes them: "annotations" an
+    // object of texts, "attachments" an array of texts. Any other shape is
+    // not read as empty fields: the run's annotations would be lost.
     const auto found = document.find("annotations");
-    if (found != document.end() && found->is_object()) {
-        for (const auto& [key, value] : found->items()) {
-            if (value.is_string())
-                meta.annotations[key] = value.get<std::string>();
-        }
+    if (found == document.end() || !found->is_object()
+        || !std::all_of(found->begin(), found->end(), [](const auto& value) { return value.is_string(); })) {
+        why = "\"annotations\" is not an object of texts";
+        return false;
     }
     const auto files = document.find("attachments");
-    if (files != document.end() && files->is_array()) {
-        for (const auto& path : *files) {
-            if (path.is_string())
-                meta.attachments.push_back(path.get<std::string>());
-        }
+    if (files == document.end() || !files->is_array()
+        || !std::all_of(files->begin(), files->end(), [](const auto& path) { return path.is_string(); })) {
+        why = "\"attachments\" is not an array of texts";
+        return false;
     }
+    for (const auto& [key, value] : found->items())
+        meta.annotations[key] = value.get<std::string>();
+    for (const auto& path : *files)
+        meta.attachments.push_back(path.get<std::string>());
     return true;
 }
 

@@ -18,8 +18,8 @@ namespace Platform::Crash {
 // uploads are switched on (in settings that can be read), the URL is https
 // (or http to a loopback address), and the rate limit allows an attempt and
 // its time can be recorded. A report whose dump, or .meta that is there,
-// cannot be read (a .meta that is no JSON text among them) stays pending and
-// makes no attempt.
+// cannot be read (a .meta that is no JSON text, or whose fields are missing
+// or of another type, among them) stays pending and makes no attempt.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;
@@ -42,8 +42,9 @@ private:
         bool ofItsRun = true; // false: gone or JSON that is no object, the run is unknown
     };
 
-    // False, with why, when the .meta is there and cannot be read or is no
-    // JSON text.
+    // False, with why, when the .meta is there and cannot be read, is no
+    // JSON text, or holds an object whose fields are missing or of another
+    // type.
     bool readMeta(const ReportDatabase::Report& report, Meta& meta, std::string& why) const;
     bool upload(const ReportDatabase::Report& report, const Meta& meta, const std::string& dump,
         std::string& failure) const;

@@ -169,8 +169,8 @@ TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionA
 }
 
 // A .meta that is there but cannot be read (no file; a link, which is
-// refused; no JSON text, as one cut short by a full disk or a power cut) is
-// not a missing one: its report stays pending with a line on stderr and
+// refused; no JSON text, as one cut short by a full disk or a power cut; an
+// object whose fields are missing or of another type) is not a missing one: its report stays pending with a line on stderr and
 // makes no attempt, so the rate limit still lets the report after it go.
 TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOther)
 {
@@ -183,7 +183,17 @@ TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOt
     } cases[] = {{"folder", Entry::Folder, "", "not a regular file"},
         {"link to nothing", Entry::Link, "", "Too many levels of symbolic links"},
         {"cut short", Entry::File, "{\"annotations\": {\"format\": \"mini", "not JSON"},
-        {"empty", Entry::File, "", "not JSON"}};
+        {"empty", Entry::File, "", "not JSON"},
+        {"no annotations", Entry::File, "{\"attachments\": []}", "\"annotations\" is not an object of texts"},
+        {"annotations an array", Entry::File, "{\"annotations\": [\"format\"], \"attachments\": []}",
+            "\"annotations\" is not an object of texts"},
+        {"annotation a number", Entry::File, "{\"annotations\": {\"sentry[release]\": 15}, \"attachments\": []}",
+            "\"annotations\" is not an object of texts"},
+        {"no attachments", Entry::File, "{\"annotations\": {}}", "\"attachments\" is not an array of texts"},
+        {"attachments an object", Entry::File, "{\"annotations\": {}, \"attachments\": {\"log\": \"/x\"}}",
+            "\"attachments\" is not an array of texts"},
+        {"attachment a number", Entry::File, "{\"annotations\": {}, \"attachments\": [\"/x\", 7]}",
+            "\"attachments\" is not an array of texts"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::ofstream(attachment()) << "this run's log\n";
