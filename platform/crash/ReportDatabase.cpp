@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <tuple>
 
@@ -54,6 +55,43 @@ bool makeFolders(const std::string& path)
 bool endsWith(const std::string& text, const std::string& suffix)
 {
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// What replaceFile's mkostemp makes of "settings.json".
+bool isSettingsTemporary(const std::string& name)
+{
+    const std::string prefix = "settings.json.";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0
+        && name.find_first_not_of(
+               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", prefix.size())
+        == std::string::npos;
+}
+
+bool isMissing(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+// Removes path when it is a regular file last changed before cut.
+bool removeOlderFile(const std::string& path, std::time_t cut)
+{
+    struct stat info {};
+    return isRegularFile(path, info) && info.st_mtime < cut && ::unlink(path.c_str()) == 0;
+}
+
+// The names in folder; empty when it cannot be read.
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool isPlainName(const std::string& id)
@@ -375,6 +413,48 @@ bool ReportDatabase::moveToCompleted(const std::string& id)
     if (isRegularFile(from + metaSuffix, info))
         return ::rename((from + metaSuffix).c_str(), (to + metaSuffix).c_str()) == 0;
     return true;
+}
+
+ReportDatabase::Leftovers ReportDatabase::removeLeftovers() const
+{
+    Leftovers removed;
+    if (!isOpen())
+        return removed;
+    const std::time_t cut = std::time(nullptr) - static_cast<std::time_t>(leftoverAgeSeconds);
+    for (const std::string& reports : {pendingFolder(), completedFolder()}) {
+        for (const std::string& name : namesIn(reports)) {
+            const std::string path = reports + "/" + name;
+            if (endsWith(name, dumpSuffix + ".tmp") || endsWith(name, metaSuffix + ".tmp")) {
+                if (removeOlderFile(path, cut))
+                    removed.temporaries.push_back(path);
+                continue;
+            }
+            if (!endsWith(name, metaSuffix))
+                continue;
+            // Anything at <id>.dmp, readable or not, makes the .meta a report's.
+            const std::string id = name.substr(0, name.size() - metaSuffix.size());
+            if (!isMissing(reports + "/" + id + dumpSuffix))
+                continue;
+            struct stat info {};
+            const std::string completed = completedFolder() + "/" + id;
+            if (reports == pendingFolder() && isRegularFile(path, info) && isRegularFile(completed + dumpSuffix, info)
+                && isMissing(completed + metaSuffix) && ::rename(path.c_str(), (completed + metaSuffix).c_str()) == 0)
+                continue;
+            if (removeOlderFile(path, cut))
+                removed.metas.push_back(path);
+        }
+    }
+    // Settings are written only under their lock: holding it, no writer of a
+    // temporary is left.
+    const FileLock lock(settingsLockPath());
+    if (lock.held()) {
+        for (const std::string& name : namesIn(folder_)) {
+            const std::string path = folder_ + "/" + name;
+            if (isSettingsTemporary(name) && removeOlderFile(path, std::numeric_limits<std::time_t>::max()))
+                removed.temporaries.push_back(path);
+        }
+    }
+    return removed;
 }
 
 std::unique_ptr<ReportDatabase::UploadLock> ReportDatabase::tryLockForUpload(std::string& failure) const

@@ -25,6 +25,19 @@ public:
         std::string metaPath;
     };
 
+    // What removeLeftovers took away, as paths.
+    struct Leftovers {
+        // .meta files without a dump: the crash that wrote one died before
+        // its dump was whole, or the dump was removed.
+        std::vector<std::string> metas;
+        // Temporary files of writers that died before their rename.
+        std::vector<std::string> temporaries;
+    };
+
+    // How long a crash takes at most to write its report: a .meta without a
+    // dump, or a temporary file of a crash, older than this has no writer.
+    static constexpr std::int64_t leftoverAgeSeconds = 24 * 3600;
+
     // One listing and whether it could be read.
     struct Listing {
         bool ok = false;
@@ -87,6 +100,15 @@ public:
 
     // Moves the report's .dmp and, when there is one, its .meta to completed/.
     bool moveToCompleted(const std::string& id);
+
+    // Removes what no writer will finish, in both folders: a .meta whose
+    // dump is not there and a crash's <id>.meta.tmp or <id>.dmp.tmp, once
+    // older than leftoverAgeSeconds (a crash writing its report now keeps
+    // them); a settings.json.XXXXXX, under the settings lock which its writer
+    // held. A .meta left in pending/ beside its dump in completed/ (a move
+    // cut short) goes to completed/. Only regular files are taken. Meant to
+    // run under the upload lock, which every move holds.
+    Leftovers removeLeftovers() const;
 
     // The exclusive lock of an upload pass, or nullptr: with failure empty
     // while another holds it, else with failure saying why it cannot be taken

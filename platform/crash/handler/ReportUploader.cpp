@@ -142,6 +142,12 @@ void ReportUploader::pass()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Taken away whether uploads are on or not, so that they do not pile up.
+    const auto leftovers = database_.removeLeftovers();
+    for (const auto& path : leftovers.metas)
+        complain("removed " + path + ": a .meta without its dump, which never came or was removed");
+    for (const auto& path : leftovers.temporaries)
+        complain("removed " + path + ": a temporary file of a writer that ended before its rename");
     const auto pending = database_.pendingReports();
     if (!pending.ok || pending.reports.empty())
         return;

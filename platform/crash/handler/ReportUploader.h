@@ -19,7 +19,8 @@ namespace Platform::Crash {
 // (or http to a loopback address), and the rate limit allows an attempt and
 // its time can be recorded. A report whose dump, or .meta that is there,
 // cannot be read (a .meta that is no JSON text, or whose fields are missing
-// or of another type, among them) stays pending and makes no attempt.
+// or of another type, among them) stays pending and makes no attempt. A
+// pass first removes the database's leftovers.
 class ReportUploader {
 public:
     static constexpr std::int64_t rateLimitSeconds = 3600;

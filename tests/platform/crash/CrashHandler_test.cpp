@@ -354,6 +354,61 @@ TEST_F(CrashHandlerTest, AttachmentThatCannotBeReadIsLeftOutWithALogLine)
     }
 }
 
+// What writers that ended early left goes at the next pass, uploads on or
+// off, once surely dead: the .meta of a crash whose dump could not be
+// written, temporary files of crashes a day old, a temporary settings file
+// (written under the settings lock). What a crash may be writing now stays,
+// and a .meta whose move to completed/ was cut short follows its dump.
+TEST_F(CrashHandlerTest, PassRemovesWhatDeadWritersLeftAndKeepsWhatMayBeWritten)
+{
+    const std::string pending = database() + "/pending/";
+    const std::string completed = database() + "/completed/";
+    const auto ageTwoDays = [](const std::string& path) {
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - 48h);
+    };
+    // Every write past 4 KiB fails: the .meta is written, the dump is not.
+    const auto crashWithoutDump = [&] {
+        const ProcessResult probe = runCrashProbe(database(), "null-write", dir_, {"--file-size-limit=4096"});
+        EXPECT_EQ(probe.signal, SIGSEGV);
+        const auto id = probe.out.find("id ");
+        return id == std::string::npos ? std::string() : probe.out.substr(id + 3, 32);
+    };
+    const std::string report = makeReport();
+    const std::string old = crashWithoutDump();
+    const std::string recent = crashWithoutDump();
+    ASSERT_EQ(report.size(), 32u);
+    ASSERT_EQ(old.size(), 32u);
+    ASSERT_EQ(recent.size(), 32u);
+    std::vector<std::string> names = {report + ".dmp", report + ".meta", old + ".meta", recent + ".meta"};
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(folderEntries(pending), names);
+    ageTwoDays(pending + old + ".meta");
+    for (const char* name : {"dead.dmp.tmp", "dead.meta.tmp", "live.dmp.tmp"})
+        std::ofstream(pending + name) << "MDMP";
+    ageTwoDays(pending + "dead.dmp.tmp");
+    ageTwoDays(pending + "dead.meta.tmp");
+    std::ofstream(completed + "moved.dmp") << "MDMP";
+    std::ofstream(pending + "moved.meta") << "{\"annotations\": {}, \"attachments\": []}";
+    std::ofstream(database() + "/settings.json.Xy12Ab") << "{}";
+
+    const ProcessResult run = runHandler("http://127.0.0.1:9/submit");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    names = {report + ".dmp", report + ".meta", recent + ".meta", "live.dmp.tmp"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folderEntries(pending), names);
+    EXPECT_EQ(folderEntries(completed), (std::vector<std::string>{"moved.dmp", "moved.meta"}));
+    EXPECT_EQ(folderEntries(database()),
+        (std::vector<std::string>{"completed", "lock", "pending", "settings.json", "settings.lock"}));
+    EXPECT_NE(run.err.find("removed " + pending + old + ".meta: a .meta without its dump"), std::string::npos)
+        << run.err;
+    for (const char* name : {"dead.dmp.tmp", "dead.meta.tmp"})
+        EXPECT_NE(run.err.find("removed " + pending + name + ": a temporary file of a writer that ended before its "
+                               "rename"),
+            std::string::npos)
+            << run.err;
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{report});
+}
+
 TEST_F(CrashHandlerTest, WithoutConsentNothingIsSentAndTheReportStaysPending)
 {
     const std::string id = makeReport();

@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
 
 using namespace lumora::test;
+using namespace std::chrono_literals;
 using Platform::Crash::ReportDatabase;
 
 namespace {
@@ -355,6 +357,99 @@ TEST_F(ReportDatabaseTest, MovingToCompletedKeepsThePair)
     EXPECT_EQ(folderEntries(database.completedFolder()), (std::vector<std::string>{"r1.dmp", "r1.meta", "r2.dmp"}));
     EXPECT_EQ(fileContent(database.completedFolder() + "/r1.meta"), "meta");
     EXPECT_EQ(ids(database.completedReports()), (std::vector<std::string>{"r1", "r2"}));
+}
+
+// Only what no writer will finish goes: a .meta with nothing at its dump's
+// name and a crash's temporary file once a day old, a temporary settings
+// file at once (its writer held the settings lock, now free). A .meta
+// beside a dump, even one that is no file, or with a time to come, stays.
+TEST_F(ReportDatabaseTest, RemovesLeftoversOfDeadWritersOnly)
+{
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    enum class Age { Fresh, TwoDays, ToCome };
+    enum class Kind { File, Folder };
+    const struct {
+        const char* path; // under the database folder
+        Age age;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {"pending/old.meta", Age::TwoDays, Kind::File, true},
+        {"pending/recent.meta", Age::Fresh, Kind::File, false},
+        {"pending/later.meta", Age::ToCome, Kind::File, false},
+        {"pending/paired.meta", Age::TwoDays, Kind::File, false},
+        {"pending/paired.dmp", Age::TwoDays, Kind::File, false},
+        {"pending/odd.meta", Age::TwoDays, Kind::File, false},
+        {"pending/odd.dmp", Age::TwoDays, Kind::Folder, false},
+        {"pending/folder.meta", Age::TwoDays, Kind::Folder, false},
+        {"pending/old.dmp.tmp", Age::TwoDays, Kind::File, true},
+        {"pending/old.meta.tmp", Age::TwoDays, Kind::File, true},
+        {"pending/live.dmp.tmp", Age::Fresh, Kind::File, false},
+        {"pending/live.meta.tmp", Age::Fresh, Kind::File, false},
+        {"pending/notes.txt", Age::TwoDays, Kind::File, false},
+        {"completed/gone.meta", Age::TwoDays, Kind::File, true},
+        {"completed/kept.meta", Age::TwoDays, Kind::File, false},
+        {"completed/kept.dmp", Age::TwoDays, Kind::File, false},
+        {"settings.json.Ab12Cd", Age::Fresh, Kind::File, true},
+        {"settings.json.bak", Age::TwoDays, Kind::File, false},
+        {"settings.json.Ab12Cd7", Age::TwoDays, Kind::File, false},
+        {"settings.json.Ab-2Cd", Age::TwoDays, Kind::File, false},
+    };
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<std::string> removed;
+    std::vector<std::string> kept = {"completed", "pending", "settings.json", "settings.lock"};
+    for (const auto& c : cases) {
+        const std::string path = folder() + "/" + c.path;
+        if (c.kind == Kind::Folder)
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+        else
+            writeFile(path, "{}");
+        if (c.age != Age::Fresh)
+            std::filesystem::last_write_time(path, c.age == Age::TwoDays ? now - 48h : now + 48h);
+        (c.removed ? removed : kept).push_back(c.path);
+    }
+
+    const auto leftovers = database.removeLeftovers();
+    std::vector<std::string> taken = leftovers.metas;
+    taken.insert(taken.end(), leftovers.temporaries.begin(), leftovers.temporaries.end());
+    for (auto& path : taken)
+        path = path.substr(folder().size() + 1);
+    std::sort(taken.begin(), taken.end());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(taken, removed);
+    for (const auto& path : leftovers.metas)
+        EXPECT_EQ(path.substr(path.size() - 5), ".meta") << path;
+    std::vector<std::string> left = folderEntries(folder());
+    for (const char* sub : {"pending", "completed"}) {
+        for (const std::string& name : folderEntries(folder() + "/" + sub))
+            left.push_back(std::string(sub) + "/" + name);
+    }
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+}
+
+// A .meta left in pending/ while its dump reached completed/ (a move cut
+// short) follows its dump, at any age; where completed/ has a .meta of its
+// own, the one in pending/ is left to the age rule.
+TEST_F(ReportDatabaseTest, MetaOfAMoveCutShortFollowsItsDump)
+{
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    writeFile(database.completedFolder() + "/moved.dmp", "dump");
+    writeFile(database.pendingFolder() + "/moved.meta", "moved meta");
+    writeFile(database.completedFolder() + "/twice.dmp", "dump");
+    writeFile(database.completedFolder() + "/twice.meta", "completed meta");
+    writeFile(database.pendingFolder() + "/twice.meta", "pending meta");
+
+    const auto leftovers = database.removeLeftovers();
+    EXPECT_TRUE(leftovers.metas.empty());
+    EXPECT_EQ(folderEntries(database.pendingFolder()), std::vector<std::string>{"twice.meta"});
+    EXPECT_EQ(folderEntries(database.completedFolder()),
+        (std::vector<std::string>{"moved.dmp", "moved.meta", "twice.dmp", "twice.meta"}));
+    EXPECT_EQ(fileContent(database.completedFolder() + "/moved.meta"), "moved meta");
+    EXPECT_EQ(fileContent(database.completedFolder() + "/twice.meta"), "completed meta");
 }
 
 TEST_F(ReportDatabaseTest, SecondUploadLockIsRefusedWhileTheFirstHolds)
