@@ -73,8 +73,10 @@ bool ReportUploader::readMeta(const ReportDatabase::Report& report, Meta& meta, 
         why = "not JSON";
         return false;
     }
-    if (!document.is_object())
-        return unknownRun();
+    if (!document.is_object()) {
+        why = "not a JSON object";
+        return false;
+    }
     // The fields are read as the capture writes them: "annotations" an
     // object of texts, "attachments" an array of texts. Any other shape is
     // not read as empty fields: the run's annotations would be lost.

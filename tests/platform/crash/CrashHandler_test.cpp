@@ -124,26 +124,18 @@ TEST_F(CrashHandlerTest, WithConsentSendsTheReportOnceAndMovesItToCompleted)
     EXPECT_NE(lldbOnDump(received, "thread backtrace", dir_).find("crashNullWrite"), std::string::npos);
 }
 
-// A report whose .meta is gone or holds JSON that is no object comes from a
-// run that is unknown, maybe of an earlier release: it is sent as a minidump
-// without the handler's own version and log files, which are this run's.
+// A report whose .meta is gone comes from a run that is unknown, maybe of an
+// earlier release: it is sent as a minidump without the handler's own
+// version and log files, which are this run's.
 TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionAndFiles)
 {
-    const struct {
-        const char* name;
-        const char* meta; // null: removed
-    } cases[] = {{"removed", nullptr}, {"not an object", "[1, 2]"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    {
         std::ofstream(attachment()) << "this run's log\n";
         const std::string id = makeReport();
         ASSERT_EQ(id.size(), 32u);
         const std::string meta = database() + "/pending/" + id + ".meta";
         ASSERT_TRUE(std::ifstream(meta).good());
-        if (c.meta)
-            std::ofstream(meta, std::ios::trunc) << c.meta;
-        else
-            ASSERT_EQ(std::remove(meta.c_str()), 0);
+        ASSERT_EQ(std::remove(meta.c_str()), 0);
         consent(true);
 
         LoopbackServer server(LoopbackServer::answerByTarget({{"/api", {200, "{}", {}}}}));
@@ -169,8 +161,9 @@ TEST_F(CrashHandlerTest, ReportWithoutAReadableMetaIsSentWithoutThisRunsVersionA
 }
 
 // A .meta that is there but cannot be read (no file; a link, which is
-// refused; no JSON text, as one cut short by a full disk or a power cut; an
-// object whose fields are missing or of another type) is not a missing one: its report stays pending with a line on stderr and
+// refused; no JSON text, as one cut short by a full disk or a power cut; JSON
+// that is no object; an object whose fields are missing or of another type)
+// is not a missing one: its report stays pending with a line on stderr and
 // makes no attempt, so the rate limit still lets the report after it go.
 TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOther)
 {
@@ -184,6 +177,7 @@ TEST_F(CrashHandlerTest, ReportWhoseMetaCannotBeReadStaysPendingAndHoldsBackNoOt
         {"link to nothing", Entry::Link, "", "Too many levels of symbolic links"},
         {"cut short", Entry::File, "{\"annotations\": {\"format\": \"mini", "not JSON"},
         {"empty", Entry::File, "", "not JSON"},
+        {"not an object", Entry::File, "[1, 2]", "not a JSON object"},
         {"no annotations", Entry::File, "{\"attachments\": []}", "\"annotations\" is not an object of texts"},
         {"annotations an array", Entry::File, "{\"annotations\": [\"format\"], \"attachments\": []}",
             "\"annotations\" is not an object of texts"},
