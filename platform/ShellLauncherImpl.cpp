@@ -11,7 +11,6 @@
 #include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QUrl>
 
 #include <string>
@@ -38,15 +37,7 @@ void startOpener(const QString& opener, XdgOpenLinks& links, const QString& path
     QProcess process;
     process.setProgram(opener);
     process.setArguments({fileUrl(target)});
-    QStringList leftOut;
-    const QProcessEnvironment environment
-        = XdgOpenEnvironment::forOpener(QProcessEnvironment::systemEnvironment(), leftOut);
-    if (!leftOut.isEmpty()) {
-        process.setProcessEnvironment(environment);
-        for (const QString& entry : leftOut)
-            lumora::log::info(where,
-                "Left out of the opener's environment, which would read it as other folders: " + entry.toStdString());
-    }
+    XdgOpenEnvironment::applyTo(process, where);
     if (!process.startDetached())
         lumora::log::warning(where, "Failed to start " + opener.toStdString() + " for '" + path.toStdString() + "'");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopEntryFile.h"
 #include "platform/WholeFileBytes.h"
+#include "platform/XdgOpenEnvironment.h"
 
 #include "lumora/Log.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -40,6 +42,7 @@ std::optional<QString> XdgMailHandler::defaultHandler()
     QProcess query;
     query.setStandardInputFile(QProcess::nullDevice());
     query.setStandardErrorFile(QProcess::nullDevice());
+    XdgOpenEnvironment::applyTo(query, where);
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
                                                 QStringLiteral("x-scheme-handler/mailto")});
     if (!query.waitForFinished(openWaitMs)) {
@@ -60,12 +63,13 @@ std::optional<QString> XdgMailHandler::defaultHandler()
 
 QStringList XdgMailHandler::applicationFolders()
 {
+    const QProcessEnvironment environment = XdgOpenEnvironment::current();
     QStringList folders;
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    QString dataHome = environment.value(QStringLiteral("XDG_DATA_HOME"));
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     folders << dataHome + QStringLiteral("/applications");
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    QString dataDirs = environment.value(QStringLiteral("XDG_DATA_DIRS"));
     if (dataDirs.isEmpty())
         dataDirs = QStringLiteral("/usr/local/share:/usr/share");
     for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
@@ -265,16 +269,18 @@ Lookup searchAsXdgOpen(const QByteArray& folder, const ScriptNames& names, std::
 }
 
 // The entry xdg-open's generic opener starts for that id: it searches the
-// applications folder of $XDG_DATA_HOME, then of each $XDG_DATA_DIRS entry,
-// the list split at ":" and blanks by the shell.
+// applications folder of $XDG_DATA_HOME, then of each $XDG_DATA_DIRS entry
+// of the environment it is started with, the list split at ":" and blanks by
+// the shell.
 Entry genericEntryOf(const QString& desktopId)
 {
     if (desktopId.isEmpty())
         return {};
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QProcessEnvironment environment = XdgOpenEnvironment::current();
+    QString dataHome = environment.value(QStringLiteral("XDG_DATA_HOME"));
     if (dataHome.isEmpty())
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    QString dataDirs = environment.value(QStringLiteral("XDG_DATA_DIRS"));
     if (dataDirs.isEmpty())
         dataDirs = QStringLiteral("/usr/local/share/:/usr/share/");
     const QString joined = dataHome + QLatin1Char(':') + dataDirs;
@@ -478,6 +484,7 @@ bool XdgMailHandler::open(const QString& uri)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
+    XdgOpenEnvironment::applyTo(*process, where);
     process->start(QStringLiteral("xdg-open"), {uri});
     if (!process->waitForStarted(openWaitMs)) {
         delete process;

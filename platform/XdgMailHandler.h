@@ -8,7 +8,8 @@ namespace Platform {
 
 // The mailto handler through xdg-utils: "xdg-mime query default
 // x-scheme-handler/mailto" names it, "xdg-open <uri>" opens a link with it.
-// Both run from an argument list, never through a shell.
+// Both run from an argument list, never through a shell, in the environment
+// of XdgOpenEnvironment, whose data folders the lookups here read too.
 class XdgMailHandler : public MailHandler {
 public:
     // How long open() waits for xdg-open to end.
@@ -39,9 +40,10 @@ public:
     // standard input and output, never a pipe of this process.
     bool open(const QString& uri) override;
 
-    // The folders searched for desktop entries, most important first. A
-    // relative entry is kept, taken from the working folder, as xdg-open and
-    // GIO take it (xdg-open runs in this process's working folder).
+    // The folders searched for desktop entries, most important first, from
+    // the data folders xdg-open is started with. A relative entry is kept,
+    // taken from the working folder, as xdg-open and GIO take it (xdg-open
+    // runs in this process's working folder).
     static QStringList applicationFolders();
 };
 

@@ -1,5 +1,11 @@
 #include "platform/XdgOpenEnvironment.h"
 
+#include "lumora/Log.h"
+
+#include <QProcess>
+
+#include <string>
+
 namespace Platform {
 
 bool XdgOpenEnvironment::misread(const QString& folder)
@@ -40,6 +46,24 @@ QProcessEnvironment XdgOpenEnvironment::forOpener(const QProcessEnvironment& env
     else
         result.insert(dataDirs, kept.join(QLatin1Char(':')));
     return result;
+}
+
+QProcessEnvironment XdgOpenEnvironment::current()
+{
+    QStringList leftOut;
+    return forOpener(QProcessEnvironment::systemEnvironment(), leftOut);
+}
+
+void XdgOpenEnvironment::applyTo(QProcess& process, const char* where)
+{
+    QStringList leftOut;
+    const QProcessEnvironment environment = forOpener(QProcessEnvironment::systemEnvironment(), leftOut);
+    if (leftOut.isEmpty())
+        return;
+    process.setProcessEnvironment(environment);
+    for (const QString& entry : leftOut)
+        lumora::log::info(where,
+            "Left out of the opener's environment, which would read it as other folders: " + entry.toStdString());
 }
 
 } // namespace Platform

@@ -3,6 +3,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+class QProcess;
+
 namespace Platform {
 
 // The environment xdg-open is started with. Its generic opener and xdg-mime
@@ -21,6 +23,14 @@ public:
     // (the variable removed when none is left) and XDG_DATA_HOME removed
     // when xdg-open misreads it. leftOut gets "NAME: entry" for each.
     static QProcessEnvironment forOpener(const QProcessEnvironment& environment, QStringList& leftOut);
+
+    // This process's environment less what forOpener leaves out.
+    static QProcessEnvironment current();
+
+    // Gives process (xdg-open, or the xdg-mime it asks) this process's
+    // environment less what forOpener leaves out, with an info line under
+    // where for each entry left out.
+    static void applyTo(QProcess& process, const char* where);
 };
 
 } // namespace Platform

@@ -12,11 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,11 +35,17 @@ protected:
         const QString bin = folder("bin");
         writeScript(bin + "/xdg-mime",
             "#!/bin/sh\nsleep \"${LUMORA_FAKE_MIME_SLEEP:-0}\"\nprintf '%s\\n' \"$LUMORA_FAKE_HANDLER\"\n"
+            "if [ -n \"$LUMORA_FAKE_ENV\" ]; then\n"
+            "  printf '%s\\n' \"${XDG_DATA_DIRS--}\" \"${XDG_DATA_HOME--}\" > \"$LUMORA_FAKE_ENV.mime\"\n"
+            "fi\n"
             "exit \"${LUMORA_FAKE_MIME_EXIT:-0}\"\n");
         // LUMORA_FAKE_CLIENT: a mail program started in the background, which
         // writes to its output a moment later and then records how that went.
         writeScript(bin + "/xdg-open",
             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"$LUMORA_FAKE_ARGS\"\n"
+            "if [ -n \"$LUMORA_FAKE_ENV\" ]; then\n"
+            "  printf '%s\\n' \"${XDG_DATA_DIRS--}\" \"${XDG_DATA_HOME--}\" > \"$LUMORA_FAKE_ENV.open\"\n"
+            "fi\n"
             "if [ -n \"$LUMORA_FAKE_CLIENT\" ]; then\n"
             "  ( ( sleep 0.5; echo client-error >&2; echo client-output ); echo $? > \"$LUMORA_FAKE_CLIENT\" ) &\n"
             "fi\n"
@@ -54,6 +62,7 @@ protected:
         qunsetenv("LUMORA_FAKE_DONE");
         qunsetenv("LUMORA_FAKE_MIME_EXIT");
         qunsetenv("LUMORA_FAKE_MIME_SLEEP");
+        qunsetenv("LUMORA_FAKE_ENV");
         // A desktop whose own opener takes the link, whatever the session
         // running the tests is.
         qputenv("XDG_CURRENT_DESKTOP", "KDE");
@@ -492,6 +501,120 @@ TEST_F(XdgMailHandlerTest, AMissingOpenerIsAFailure)
     qputenv("PATH", folder("empty").toLocal8Bit());
     EXPECT_FALSE(handler.open("mailto:a@example.org"));
     EXPECT_EQ(handler.defaultHandler(), std::nullopt);
+}
+
+// xdg-mime and xdg-open get the data folders of the opener's environment,
+// and the desktop's opener, started by xdg-open, looks up entries in them.
+struct ToolEnvironmentCase {
+    const char* name;
+    const char* dataDirs;
+    const char* dataHome;
+    const char* seenDataDirs; // "-": unset
+    const char* seenDataHome;
+    QStringList folders; // what applicationFolders() gives; "~": HOME
+    int leftOut;
+};
+
+class XdgMailHandlerEnvironmentTest : public XdgMailHandlerTest,
+                                      public ::testing::WithParamInterface<ToolEnvironmentCase> {};
+
+TEST_P(XdgMailHandlerEnvironmentTest, TheToolsAndTheLookupsReadTheDataFoldersXdgOpenWouldNotMisread)
+{
+    const ToolEnvironmentCase& c = GetParam();
+    qputenv("XDG_DATA_DIRS", c.dataDirs);
+    qputenv("XDG_DATA_HOME", c.dataHome);
+    qputenv("LUMORA_FAKE_ENV", (root() + "/env").toLocal8Bit());
+    qputenv("LUMORA_FAKE_HANDLER", "mail.desktop");
+    const std::string seen = std::string(c.seenDataDirs) + '\n' + c.seenDataHome + '\n';
+    const auto seenBy = [this](const char* tool) {
+        QFile file(root() + "/env." + tool);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<not run>");
+    };
+    lumora::test::LogCapture capture;
+
+    EXPECT_EQ(handler.defaultHandler(), "mail.desktop");
+    EXPECT_EQ(seenBy("mime"), seen) << "xdg-mime";
+    EXPECT_TRUE(handler.open("mailto:a@example.org"));
+    EXPECT_EQ(seenBy("open"), seen) << "xdg-open";
+    QStringList folders = c.folders;
+    folders.replaceInStrings(QRegularExpression("^~"), QDir::homePath());
+    EXPECT_EQ(XdgMailHandler::applicationFolders().join(':').toStdString(), folders.join(':').toStdString());
+
+    const auto lines = capture.containing("Left out of the opener's environment");
+    EXPECT_EQ(static_cast<int>(lines.size()), 2 * c.leftOut) << "one line a start";
+    for (const auto& line : lines)
+        EXPECT_EQ(line.severity, lumora::severity_level::info);
+    EXPECT_EQ(qgetenv("XDG_DATA_DIRS"), QByteArray(c.dataDirs)) << "the program's own environment";
+}
+
+const ToolEnvironmentCase toolEnvironmentCases[] = {
+    {"blank_entry", "/opt/my apps/share:/usr/share", "/home/u/data", "/usr/share", "/home/u/data",
+        {"/home/u/data/applications", "/usr/share/applications"}, 1},
+    {"pattern_entries", "/opt/*/share:/usr/share:/opt/s?:/opt/[ab]", "/home/u/data", "/usr/share", "/home/u/data",
+        {"/home/u/data/applications", "/usr/share/applications"}, 3},
+    {"only_misread_entries", "/opt/x y", "/home/u/data", "-", "/home/u/data",
+        {"/home/u/data/applications", "/usr/local/share/applications", "/usr/share/applications"}, 1},
+    {"blank_data_home", "/usr/share", "/home/u/my data", "/usr/share", "-",
+        {"~/.local/share/applications", "/usr/share/applications"}, 1},
+    {"control_plain_folders", "/usr/local/share:/usr/share", "/home/u/data", "/usr/local/share:/usr/share",
+        "/home/u/data", {"/home/u/data/applications", "/usr/local/share/applications", "/usr/share/applications"},
+        0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, XdgMailHandlerEnvironmentTest, ::testing::ValuesIn(toolEnvironmentCases),
+    [](const ::testing::TestParamInfo<ToolEnvironmentCase>& info) { return std::string(info.param.name); });
+
+// Through the installed xdg-open in its generic mode: a data folder it would
+// read as other folders, one under the working folder or those a pattern
+// names, chooses neither the entry it starts nor the browser check, which
+// both take the system folder's mail program.
+TEST_F(XdgMailHandlerTest, AMisreadDataFolderChoosesNeitherTheProgramStartedNorTheCheck)
+{
+    const QString xdgOpen = QStringLiteral("/usr/bin/xdg-open");
+    ASSERT_TRUE(QFileInfo(xdgOpen).isExecutable()) << "xdg-utils is not installed";
+    const QString bin = folder("bin");
+    writeScript(bin + "/launched", "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$LUMORA_FAKE_OPENED\"\n");
+    writeScript(bin + "/web-browser", "#!/bin/sh\necho browser > \"$LUMORA_FAKE_OPENED\"\n");
+    // The installed xdg-open before the stand-in; xdg-mime stays the stand-in.
+    ASSERT_TRUE(QFile::link(xdgOpen, folder("real") + "/xdg-open"));
+    const QString savedPath = qEnvironmentVariable("PATH");
+    for (const char* name : {"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP",
+             "LXQT_SESSION_CONFIG", "DESKTOP_SESSION", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "XDG_MENU_PREFIX"})
+        qunsetenv(name);
+    qputenv("XDG_CURRENT_DESKTOP", "X-Generic");
+    qputenv("DISPLAY", ":0");
+    qputenv("BROWSER", (bin + "/web-browser").toLocal8Bit());
+    qputenv("PATH", (folder("real") + ":" + bin + ":/usr/bin:/bin").toLocal8Bit());
+    qputenv("LUMORA_FAKE_HANDLER", "mail.desktop");
+    const auto entry = [](const char* tag, const char* categories) {
+        return QByteArray("[Desktop Entry]\nType=Application\nExec=launched ") + tag + " %u\nCategories="
+            + categories + "\n";
+    };
+    writeFile("system/applications/mail.desktop", entry("mail-system", "Office;Email;"));
+    writeFile("work/apps/applications/mail.desktop", entry("web-work", "Network;WebBrowser;"));
+    writeFile("other/applications/mail.desktop", entry("web-other", "Network;WebBrowser;"));
+    folder("data/applications");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder("work")));
+    struct Case {
+        const char* what;
+        QString dataDirs;
+    };
+    const Case cases[] = {
+        {"a blank", root() + "/my apps:" + root() + "/system"},
+        {"a pattern", root() + "/o*:" + root() + "/system"},
+    };
+    for (const Case& c : cases) {
+        const QString opened = root() + "/opened";
+        QFile::remove(opened);
+        qputenv("LUMORA_FAKE_OPENED", opened.toLocal8Bit());
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(c.dataDirs));
+        EXPECT_FALSE(handler.isBrowser("mail.desktop")) << c.what;
+        EXPECT_TRUE(handler.open("mailto:a@example.org")) << c.what;
+        EXPECT_EQ(waitForContent(opened, 10000), "mail-system") << c.what << ": what xdg-open starts";
+    }
+    QDir::setCurrent(previous);
+    qputenv("PATH", savedPath.toLocal8Bit());
 }
 
 } // namespace
