@@ -1,5 +1,6 @@
 #include "app/AppInitializer.h"
 #include "app/Startup.h"
+#include "platform/InheritedChildSignal.h"
 #include "platform/SelfRestart.h"
 
 #include "lumora/http/HttpApplicationContext.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any child is started, this program's own restart among them.
+    Platform::InheritedChildSignal::restoreDefault();
     Platform::SelfRestart::withPassiveOpenMpWait(argv);
 
     // Held until the process ends, however it ends; which instance is the
