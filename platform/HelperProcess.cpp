@@ -263,7 +263,18 @@ void HelperProcess::kill()
 {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGKILL);
+    // Through the pidfd where there is one: a child the kernel has reaped
+    // already (SIGCHLD ignored) leaves a pid that may be another process's
+    // by now, which is then neither signalled nor waited for.
+    const bool sent = pidfd_ && ::syscall(SYS_pidfd_send_signal, pidfd_.get(), SIGKILL, nullptr, 0) == 0;
+    if (pidfd_ && !sent && errno == ESRCH) {
+        ending_ = QStringLiteral("not known (pidfd_send_signal: %1)").arg(QString::fromLocal8Bit(std::strerror(ESRCH)));
+        pid_ = -1;
+        pidfd_.reset();
+        return;
+    }
+    if (!sent)
+        ::kill(pid_, SIGKILL);
     int status = 0;
     pid_t ended = 0;
     while ((ended = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {

@@ -40,7 +40,8 @@ public:
     void kill();
     // Waits for the child to end, at most a second or until giveUp says so,
     // before it is killed, and says how it ended: "exit code N", "signal N",
-    // or "not known (waitpid: why)" when waitpid cannot tell.
+    // or "not known (waitpid: why)" when waitpid cannot tell ("not known
+    // (pidfd_send_signal: why)" when the kill finds it reaped already).
     QString ending(const std::function<bool()>& giveUp = {});
 
 private:

@@ -13,9 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Platform::HelperProcess;
 
@@ -119,7 +124,7 @@ TEST(HelperProcess, AnEndingWaitpidCannotTellIsSaidToBeNotKnown)
 }
 
 // Likewise when the caller gives up at once: a child the kernel has reaped
-// already is not taken for the one the kill ended.
+// already is not taken for the one the kill ended, and its pidfd says so.
 TEST(HelperProcess, AGivenUpEndingWaitpidCannotTellIsSaidToBeNotKnown)
 {
     lumora::test::TempDir dir;
@@ -144,5 +149,82 @@ TEST(HelperProcess, AGivenUpEndingWaitpidCannotTellIsSaidToBeNotKnown)
     process.reset();
     ::sigaction(SIGCHLD, &previous, nullptr);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(ending.toStdString(), "not known (waitpid: No child processes)");
+    EXPECT_EQ(ending.toStdString(), "not known (pidfd_send_signal: No such process)");
+}
+
+namespace {
+
+// The next pid of this process's pid namespace.
+bool setNextPid(pid_t pid)
+{
+    const int fd = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY);
+    if (fd < 0)
+        return false;
+    const std::string text = std::to_string(pid - 1);
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
+}
+
+// In a pid namespace of its own: a helper the kernel reaped (SIGCHLD
+// ignored), its pid given to a new process, then kill(). 0: that process
+// lives on, 1: it was killed, 3: the pid could not be given again.
+[[noreturn]] void killAfterReuse(const QString& helper)
+{
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    ::sigaction(SIGCHLD, &ignored, nullptr);
+    QString error;
+    auto process = HelperProcess::start(helper, {}, error);
+    if (!process)
+        ::_exit(3);
+    const pid_t pid = process->pid();
+    for (int waited = 0; ::kill(pid, 0) == 0 && waited < 5000; waited += 10)
+        ::usleep(10000);
+    if (!setNextPid(pid))
+        ::_exit(3);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        for (;;)
+            ::pause();
+    }
+    if (other != pid) {
+        ::kill(other, SIGKILL);
+        ::_exit(3);
+    }
+    process->kill();
+    const bool alive = ::kill(other, 0) == 0;
+    ::kill(other, SIGKILL);
+    ::_exit(alive ? 0 : 1);
+}
+
+} // namespace
+
+// A helper the kernel reaped while SIGCHLD was ignored leaves its pid free:
+// the process that gets it next is not killed in the helper's place. Needs a
+// pid namespace whose next pid can be set (root); skipped elsewhere.
+TEST(HelperProcess, AKillAfterTheKernelReapedTheHelperSparesTheProcessWithItsPid)
+{
+    lumora::test::TempDir dir;
+    const QString helper = script(dir, "helper", "exit 0\n");
+    const pid_t outer = ::fork();
+    if (outer == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(77);
+        const pid_t first = ::fork();
+        if (first == 0)
+            killAfterReuse(helper);
+        int status = 0;
+        if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
+            ::_exit(2);
+        ::_exit(WEXITSTATUS(status));
+    }
+    ASSERT_GT(outer, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no pid namespace whose next pid can be set";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the process with the reaped helper's pid was killed";
 }
