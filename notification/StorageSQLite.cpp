@@ -100,14 +100,15 @@ StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
         }
         version = mark.valueOr(-1);
     }
-    createTable(version);
     if (version > currentVersion) {
         // A newer program's layout: its mark stays, so that it does not
-        // migrate its table again; the columns named here are still there.
+        // migrate its table again, and no table of this layout is made where
+        // it has none; the columns named here are used where it has one.
         logger_.warning("NotificationsStorageVersion ", version, " is newer than ", currentVersion,
             "; kept as it is");
         return;
     }
+    createTable(version);
     if (version != currentVersion)
         migrate(version);
     writeVersion();

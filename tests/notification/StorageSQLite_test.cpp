@@ -145,6 +145,57 @@ TEST_F(NotificationStorageTest, OnlyAnOlderMarkIsRaisedToOne)
     }
 }
 
+// A newer program may keep its notifications elsewhere: where its file has no
+// table, none of this layout is made and its mark is not lowered to 1. The
+// store then works as on any table it cannot use: each call is logged and
+// nothing raises. A file with the table keeps its rows (control rows).
+TEST_F(NotificationStorageTest, NewerMarkLeavesTheFileAsItIs)
+{
+    const struct {
+        const char* stored;
+        bool withTable;
+    } cases[] = {{"2", false}, {"2147483647", false}, {"2", true}, {"7", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.withTable ? " with the table" : " without the table"));
+        std::remove(path.c_str());
+        plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                          "INSERT INTO meta VALUES('NotificationsStorageVersion', '")
+            + c.stored + "');CREATE TABLE Elsewhere (id BLOB PRIMARY KEY, title TEXT)"
+            + (c.withTable ? ";CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
+                             "timestamp INT, attributes TEXT) WITHOUT ROWID;"
+                             "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')"
+                           : ""));
+        const std::string dump = "SELECT name || '=' || quote(value) FROM meta;"
+                                 "SELECT name FROM sqlite_master ORDER BY name";
+        const std::string before = sqliteShell(path, dump).output;
+        lumora::test::LogCapture log;
+        boost::shared_ptr<Notification::StorageSQLite> store;
+        ASSERT_FALSE(failureOf([&] { store = makeStore(); }));
+        EXPECT_EQ(sqliteShell(path, dump).output, before);
+        const auto warnings
+            = log.containing(std::string("NotificationsStorageVersion ") + c.stored + " is newer than 1; kept as it is");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+        if (c.withTable) {
+            EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"old"});
+            continue;
+        }
+        log.clear();
+        StorageEntry saved = entry("saved");
+        saved.id = boost::uuids::uuid{};
+        EXPECT_FALSE(failureOf([&] {
+            EXPECT_TRUE(store->list().empty());
+            store->add(entry("new"));
+            store->save(saved);
+            store->remove(*saved.id);
+            store->removeAll();
+        }));
+        EXPECT_EQ(log.count("no such table: Notifications"), 5u);
+        EXPECT_EQ(storeErrors(log), 5u);
+        EXPECT_EQ(sqliteShell(path, dump).output, before);
+    }
+}
+
 // A mark that is no whole number tells no layout: the store is not made, as
 // when the meta table cannot be read, and the file is left as it was.
 TEST_F(NotificationStorageTest, MarkThatIsNoWholeNumberRaisesAndLeavesTheFileAlone)
