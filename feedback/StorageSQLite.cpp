@@ -57,12 +57,13 @@ StorageSQLite::StorageSQLite(boost::shared_ptr<Connection> connection)
     : connection_(std::move(connection))
 {
     int version = storedVersion();
-    createTable(version);
     if (version > currentVersion) {
-        // A newer program's layout: its mark stays, and so does its table.
+        // A newer program's layout: its mark stays, and so does its table or
+        // its lack of one; no table of this layout is made.
         logger_.warning("NewsStorageVersion ", version, " is newer than ", currentVersion, "; kept as it is");
         return;
     }
+    createTable(version);
     // The table's own columns tell its layout, whatever the mark says: an
     // earlier release could leave a first-layout table marked 0, 2 or not at
     // all, and a migrated one marked only 1 under the first layout's name.

@@ -251,6 +251,53 @@ TEST_F(NewsStorageTest, NewerVersionIsKeptAndTheStoreStillWorks)
     EXPECT_EQ(store->state(storyA), 1);
 }
 
+// A newer program may keep its news states elsewhere: where its file has no
+// News table, none of this layout is made and its mark is not lowered to 2.
+// Reads then raise and writes are logged, as on a file without the table. A
+// file with the table keeps its rows (control rows).
+TEST_F(NewsStorageTest, NewerMarkLeavesTheFileAsItIs)
+{
+    const struct {
+        const char* stored;
+        bool withTable;
+    } cases[] = {{"3", false}, {"2147483647", false}, {"3", true}, {"9", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + (c.withTable ? " with the table" : " without the table"));
+        std::remove(path.c_str());
+        ASSERT_EQ(sqliteShell(path, std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                                                "INSERT INTO meta VALUES('NewsStorageVersion', '")
+                                        + c.stored + "');CREATE TABLE Stories (id BLOB PRIMARY KEY, seen INT)"
+                                        + (c.withTable ? ";CREATE TABLE News (id BLOB PRIMARY KEY, state INT) WITHOUT "
+                                                         "ROWID;INSERT INTO News VALUES('"
+                                                             + storyA.key() + "', 1)"
+                                                       : std::string()))
+                      .exitCode,
+            0);
+        const std::string dump = "SELECT name || '=' || quote(value) FROM meta ORDER BY name;"
+                                 "SELECT name FROM sqlite_master ORDER BY name";
+        const std::string before = sqliteShell(path, dump).output;
+        lumora::test::LogCapture log;
+        boost::shared_ptr<Feedback::StorageSQLite> store;
+        ASSERT_FALSE(failureOf([&] { store = openStore(); }));
+        EXPECT_EQ(sqliteShell(path, dump).output, before);
+        const auto warnings
+            = log.containing(std::string("NewsStorageVersion ") + c.stored + " is newer than 2; kept as it is");
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+        if (c.withTable) {
+            EXPECT_EQ(store->state(storyA), 1);
+            continue;
+        }
+        log.clear();
+        EXPECT_TRUE(failureOf([&] { store->state(storyA); }));
+        EXPECT_FALSE(failureOf([&] { store->setState(storyA, 2); }));
+        const auto errors = log.containing("no such table: News");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().message.rfind("Error: ", 0), 0u);
+        EXPECT_EQ(sqliteShell(path, dump).output, before);
+    }
+}
+
 TEST_F(NewsStorageTest, StateIsWrittenOnceAndReadBack)
 {
     auto store = openStore();
