@@ -4,6 +4,8 @@
 #include "base/SystemLocale.h"
 #include "gui/CountryFromGeoNation.h"
 
+#include "lumora/Text.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -12,6 +14,8 @@ namespace {
 
 const QString localeKey = QStringLiteral("locale");
 constexpr QDir::Filters catalogueFilter = QDir::Files | QDir::Readable | QDir::NoDotAndDotDot;
+// Longer stored values are cut in the log line.
+constexpr std::size_t loggedLocaleLength = 60;
 
 } // namespace
 
@@ -32,14 +36,40 @@ BaseTranslator::BaseTranslator(const QString& prefix, const QString& locale)
         m_families << QFileInfo(file).baseName().remove(QStringLiteral("_en"));
     m_translators.reserve(m_families.size());
 
-    if (locale.isEmpty() || availableLanguage(locale)) {
-        setLanguage(locale.isEmpty() ? Base::StoredSettings().preference(localeKey).toString() : locale, true);
+    if (!locale.isEmpty()) {
+        if (availableLanguage(locale)) {
+            setLanguage(locale, true);
+            return;
+        }
+        // A mistyped option applies English for this run and leaves the
+        // stored choice as it is.
+        m_logger.warning(QStringLiteral("The locale option \"") + locale
+            + QStringLiteral("\" names no available language: it is not stored"));
+        applyEnglishForThisRun();
         return;
     }
-    // A mistyped option applies English for this run and leaves the stored
-    // choice as it is.
-    m_logger.warning(QStringLiteral("The locale option \"") + locale
-        + QStringLiteral("\" names no available language: it is not stored"));
+
+    const QVariant stored = Base::StoredSettings().preference(localeKey);
+    const std::optional<QString> storedText = Base::StoredSettings::text(stored);
+    if (storedText && availableLanguage(*storedText)) {
+        setLanguage(*storedText, true);
+        return;
+    }
+    // A language of a newer release, or a value this one cannot read: it
+    // stays stored for when that release comes back.
+    if (storedText) {
+        m_logger.warning(QStringLiteral("The stored locale \"")
+            + QString::fromStdString(lumora::shortLineForLog(storedText->toStdString(), loggedLocaleLength))
+            + QStringLiteral("\" names no available language: English for this run, it stays stored"));
+    } else {
+        m_logger.warning(QStringLiteral("The stored locale is a ") + QString::fromLatin1(stored.typeName())
+            + QStringLiteral(", not one text: English for this run, it stays stored"));
+    }
+    applyEnglishForThisRun();
+}
+
+void BaseTranslator::applyEnglishForThisRun()
+{
     if (m_availableLanguages.contains(QStringLiteral("en")))
         applyLanguage(QStringLiteral("en"), false);
 }

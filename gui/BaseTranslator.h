@@ -25,8 +25,8 @@ class BaseTranslator : public Base::SafeSingletonWithArgs<BaseTranslator> {
 
 public:
     // Applies the locale when it is not empty, else the stored choice. A
-    // locale with no available language is logged and applies "en" without
-    // storing it.
+    // locale, or a stored value, with no available language is logged and
+    // applies "en" without storing it; the stored value stays.
     BaseTranslator(const QString& prefix, const QString& locale);
     ~BaseTranslator() override;
 
@@ -48,6 +48,8 @@ private:
     std::optional<QString> availableLanguage(const QString& language) const;
     // Installs an available language's catalogues, storing it when asked.
     void applyLanguage(const QString& language, bool store);
+    // "en" when there is one, nothing stored.
+    void applyEnglishForThisRun();
     void removeInstalledTranslators();
     static QLocale localeFor(const QString& language);
     void installCatalogues(const QLocale& locale);

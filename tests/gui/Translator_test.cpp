@@ -147,23 +147,47 @@ TEST_F(TranslatorTest, LocaleOptionTable)
     }
 }
 
-// A stored value that names no available language gives English, stored.
+// A stored value that names no available language (one a newer release
+// added) gives English for the run and stays stored for when that release
+// comes back; only a language the user picks is stored. An available one
+// applies and stays (control rows).
 TEST_F(TranslatorTest, StoredValueTable)
 {
     const struct {
-        const char* stored;
+        QVariant stored;
         const char* applied;
+        QVariant after;
+        const char* logged; // empty for none
     } cases[] = {
-        {"pt", "pt"},
-        {"xx", "en"},
-        {"fi", "en"},
-        {"DE", "de"},
+        {QString("pt"), "pt", QString("pt"), ""},
+        {QString("DE"), "de", QString("de"), ""},
+        {QString(""), "", QString(""), ""},
+        {QString("xx"), "en", QString("xx"),
+            "The stored locale \"xx\" names no available language: English for this run, it stays stored"},
+        {QString("fi"), "en", QString("fi"),
+            "The stored locale \"fi\" names no available language: English for this run, it stays stored"},
+        {QString("ko_KR"), "en", QString("ko_KR"),
+            "The stored locale \"ko_KR\" names no available language: English for this run, it stays stored"},
+        {QStringList{"de", "pt"}, "en", QStringList{"de", "pt"},
+            "The stored locale is a QStringList, not one text: English for this run, it stays stored"},
     };
     for (const auto& c : cases) {
-        storeLocale(c.stored);
+        const std::string trace = c.stored.toStringList().join(',').toStdString();
+        SCOPED_TRACE(trace);
+        QSettings().setValue(QStringLiteral("locale"), c.stored);
+        LogCapture log;
         Translator* translator = Translator::create("Prod", "");
-        EXPECT_EQ(translator->currentLanguage(), c.applied) << c.stored;
-        EXPECT_EQ(storedLocale().toString(), c.applied) << c.stored;
+        EXPECT_EQ(translator->currentLanguage(), c.applied);
+        EXPECT_EQ(storedLocale(), c.after) << storedLocale().toStringList().join(',').toStdString();
+        EXPECT_EQ(log.count("The stored locale"), *c.logged ? 1u : 0u);
+        if (*c.logged) {
+            EXPECT_EQ(log.count(c.logged), 1u);
+            EXPECT_EQ(which("Prod"), "Prod_en");
+            EXPECT_EQ(log.count("Using locale en_US"), 1u);
+        }
+        // The user's own pick is stored.
+        translator->setCurrentLanguage(QStringLiteral("zh_tw"));
+        EXPECT_EQ(storedLocale(), QVariant(QString("zh_tw")));
         delete translator;
     }
 }
