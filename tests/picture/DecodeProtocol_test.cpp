@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Picture::DecodeProtocol;
 
 namespace {
@@ -210,4 +212,66 @@ TEST(DecodeProtocol, MeasureCarriesOnlyARefusalOfAnimationTheDecoderKnows)
             EXPECT_EQ(static_cast<quint8>(read.refuseAnimation), c.refuse);
         }
     }
+}
+
+// The decoder's log records and failure as they come, not as this side
+// writes them (which cuts them): more records or longer texts than the
+// limits are refused, and a count is checked before a vector of that many
+// is made.
+TEST(DecodeProtocol, LogRecordsAndFailureAreReadWithinTheirLimits)
+{
+    struct Texts {
+        quint32 records = 1;
+        int channel = 8;
+        int message = 8;
+        int failure = 8;
+    };
+    const auto writeLog = [](QDataStream& out, const Texts& t) {
+        out << t.records;
+        // Up to one more than the limit is written: the count says the rest.
+        for (quint32 i = 0; i < std::min<quint32>(t.records, maxLogRecords + 1); ++i)
+            out << qint32(2) << QString(t.channel, QLatin1Char('c')) << QString(t.message, QLatin1Char('m'));
+    };
+    const auto measured = [&](const Texts& t) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << static_cast<quint8>(Kind::Measured) << quint8(1) << quint64(4096) << QString();
+        writeLog(out, t);
+        out << QSize(32, 32) << qint32(1) << qint32(0) << static_cast<quint8>(Animation::NotAsked);
+        return bytes;
+    };
+    const auto decoded = [&](const Texts& t) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << static_cast<quint8>(Kind::Decoded) << qint32(0) << quint32(0) << quint64(0);
+        writeLog(out, t);
+        out << QString(t.failure, QLatin1Char('f')) << quint64(0);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        Texts texts;
+        bool readable;
+    } cases[] = {
+        {"control: every limit reached", {maxLogRecords, maxLogText, maxLogText, maxLogText}, true},
+        {"a record too many", {maxLogRecords + 1, 8, 8, 8}, false},
+        {"a count of 2^31 - 1", {quint32(INT32_MAX), 8, 8, 8}, false},
+        {"a channel too long", {1, maxLogText + 1, 8, 8}, false},
+        {"a message too long", {1, 8, maxLogText + 1, 8}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Measured readMeasured;
+        EXPECT_NO_THROW(EXPECT_EQ(Picture::DecodeProtocol::read(measured(c.texts), readMeasured), c.readable));
+        Decoded readDecoded;
+        EXPECT_NO_THROW(EXPECT_EQ(Picture::DecodeProtocol::read(decoded(c.texts), readDecoded), c.readable));
+        if (c.readable) {
+            EXPECT_EQ(readMeasured.log.size(), static_cast<int>(c.texts.records));
+            EXPECT_EQ(readDecoded.failure.size(), c.texts.failure);
+        }
+    }
+    Decoded read;
+    EXPECT_FALSE(Picture::DecodeProtocol::read(decoded({0, 8, 8, maxLogText + 1}), read)) << "a failure too long";
 }
