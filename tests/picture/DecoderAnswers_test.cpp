@@ -178,11 +178,14 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         {"otherType", false, "a picture of frames not told as one let through", Refuse::Every},
         {"unreadableMeasured", false, "an unreadable answer"},
         {"hugeFootprint", false, "a share of 18446744073709551615 bytes"},
+        // Only the decoders the program knows.
+        {"otherDecoder", false, "decoder 3"},
         // 256 MB of pixels for a picture admitted at 12,288 bytes.
         {"bigBytes", false, "256 MB of frames for a share of 1 MB"},
         // Within the memory sent, but a line of more bits than QImage takes.
         {"wideFrame", false, "an invalid frame of 33554432 x 1 pixels"},
         {"manyFrames", false, "1024 frames for 1"},
+        {"noMemory", false, "frames without their memory"},
         {"otherSize", true, "a frame of 32 x 48 pixels for 64 x 48"},
         // The size the header rules counted, for a file's picture too.
         {"otherSize", false, "a frame of 32 x 48 pixels for 64 x 48"},

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -143,6 +144,8 @@ int main(int, char*[])
     }
     if (mode == "hugeFootprint")
         measured.footprint = UINT64_MAX;
+    if (mode == "otherDecoder")
+        measured.decoder = 3;
     if (mode == "wideFrame")
         measured.footprint = quint64(1) << 28;
     if (mode == "newlines") {
@@ -199,7 +202,10 @@ int main(int, char*[])
         return 2;
     if (mode == "futureWrite" && ::fcntl(pixels.get(), F_ADD_SEALS, F_SEAL_FUTURE_WRITE) != 0)
         return 2;
-    if (!channel.send(write(decoded), {pixels.get()}))
+    std::vector<int> memory{pixels.get()};
+    if (mode == "noMemory")
+        memory.clear();
+    if (!channel.send(write(decoded), memory))
         return 2;
     return waitForTheEnd(channel);
 }
