@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 using namespace lumora::image;
@@ -175,4 +176,17 @@ TEST(DecodeLimit, JpegSizeQueryRefusesABombToo)
     PixelBuffers buffers;
     EXPECT_THROW(jpeg::Codec().readSize(jpegClaiming(65500, 65500)), JpegError);
     EXPECT_EQ(jpeg::Codec().readSize(jpegClaiming(300, 200)).width(), 300);
+}
+
+// The last line behind a decoder that skipped its header check: no buffer
+// past the limit, and none of it seen by the observer.
+TEST(DecodeLimit, PixelBufferPastTheLimitIsRefusedItself)
+{
+    PixelBuffers buffers;
+    setMaxDecodedBytes(9216);
+    EXPECT_THROW(allocatePixelBuffer(9217), std::bad_alloc);
+    EXPECT_THROW(allocatePixelBuffer(UINT64_MAX), std::bad_alloc);
+    EXPECT_TRUE(buffers.sizes().empty());
+    EXPECT_EQ(allocatePixelBuffer(9216).size(), 9216u);
+    EXPECT_EQ(buffers.sizes(), (std::vector<uint64_t>{9216}));
 }
