@@ -350,6 +350,20 @@ TEST_F(StandInDecoder, DecodersLogRecordsAreLoggedOneLineEach)
     EXPECT_EQ(records.front().channel.value_or(""), "Stand\\nIn");
 }
 
+// A severity the log has not is logged at the nearest it has.
+TEST_F(StandInDecoder, DecodersLogSeverityIsOneTheLogHas)
+{
+    lumora::test::LogCapture capture;
+    PictureDecoder decoder(1);
+    ASSERT_EQ(decode(decoder, "severities").outcome, Outcome::Decoded);
+    const auto below = capture.containing("below trace");
+    const auto above = capture.containing("above fatal");
+    ASSERT_EQ(below.size(), 1u);
+    ASSERT_EQ(above.size(), 1u);
+    EXPECT_EQ(below.front().severity, lumora::severity_level::trace);
+    EXPECT_EQ(above.front().severity, lumora::severity_level::fatal);
+}
+
 // A file whose name holds a newline: the refusal that names it is one line.
 TEST(DecoderAnswers, RefusalOfAFileNamedWithANewlineIsOneLine)
 {

@@ -155,6 +155,15 @@ int main(int, char*[])
         record.message = QStringLiteral("first\nERROR forged\x1b[2J");
         measured.log.append(record);
     }
+    if (mode == "severities") {
+        for (const qint32 severity : {-7, 99}) {
+            LogRecord record;
+            record.severity = severity;
+            record.channel = QStringLiteral("StandIn");
+            record.message = severity < 0 ? QStringLiteral("below trace") : QStringLiteral("above fatal");
+            measured.log.append(record);
+        }
+    }
     if (!channel.send(write(measured)))
         return 2;
 
