@@ -1,9 +1,11 @@
 // The HEIF box reader on a hostile file: the sizes libheif would allocate
 // pictures at and whether it is an image sequence, read from the file in
 // memory and from an open file. Both readings agree, and the codec
-// configuration reader on the raw bytes never reads out of bounds.
+// configuration and sequence header readers on the raw bytes never read out
+// of bounds.
 #include "FuzzCheck.h"
 
+#include "heif/Av1CodedSize.h"
 #include "heif/HeifBoxes.h"
 #include "heif/HevcCodedSize.h"
 
@@ -14,6 +16,7 @@
 
 namespace {
 
+using lumora::image::lumheif::Av1CodedSize;
 using lumora::image::lumheif::HeifBoxes;
 using lumora::image::lumheif::HevcCodedSize;
 
@@ -47,5 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(coded.width > 0 && coded.height > 0);
     HevcCodedSize::ofConfiguration(data, size);
     HevcCodedSize::ofParameterSet(data, size);
+    Av1CodedSize::ofConfiguration(data, size);
+    if (const auto coded = Av1CodedSize::ofSequenceHeader(data, size))
+        FUZZ_CHECK(coded->width > 0 && coded->height > 0);
     return 0;
 }

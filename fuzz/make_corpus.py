@@ -300,6 +300,24 @@ def heif_sequence(heif, cut_short=0):
     return heif[:16] + b"msf1" + heif[20:] + moov
 
 
+def av1_coded_as(avif, declared):
+    """The AVIF with its spatial extent patched to declare `declared`; its
+    sequence header still names the coded size."""
+    at = avif.index(b"ispe") + 8
+    return avif[:at] + struct.pack(">II", *declared) + avif[at + 8:]
+
+
+def avif_seeds(source):
+    with tempfile.TemporaryDirectory() as scratch:
+        avif = os.path.join(scratch, "gradient.avif")
+        subprocess.run(["heif-enc", "-A", "-q", "50", "-o", avif, source], stdout=subprocess.DEVNULL, check=True)
+        with open(avif, "rb") as f:
+            avif_bytes = f.read()
+    # An AV1 picture, and the same declaring less than its sequence header codes.
+    write("image_route", "heif-av1.bin", b"\x02" + avif_bytes)
+    write("image_route", "heif-av1-declared-smaller.bin", b"\x02" + av1_coded_as(avif_bytes, (4, 4)))
+
+
 def image_seeds():
     with tempfile.TemporaryDirectory() as scratch:
         source = os.path.join(scratch, "gradient.png")
@@ -308,6 +326,7 @@ def image_seeds():
         jpeg = run_tool(["cjpeg", "-quality", "80"], ppm(16, 12))
         heif = os.path.join(scratch, "gradient.heic")
         subprocess.run(["heif-enc", "-q", "50", "-o", heif, source], stdout=subprocess.DEVNULL, check=True)
+        avif_seeds(source)
         with open(source, "rb") as f:
             png_bytes = f.read()
         with open(heif, "rb") as f:

@@ -1,6 +1,7 @@
 #include "lumora/image/lumheif/Codec.h"
 #include "lumora/image/DecodeLimit.h"
 
+#include "AvifPictureFile.h"
 #include "DeepHeif.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
@@ -1103,3 +1104,101 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifBoxesAfterMediaData,
                 return tail;
             }}),
     [](const ::testing::TestParamInfo<TailCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A 64 x 48 AV1 picture as libheif writes it (its sequence header names 64 x 48).
+Bytes av1Picture()
+{
+    return writeReferenceHeif(lumora::image::lumheif::makeHeifImage(drawPicture(64, 48, 3)).get(),
+        heif_compression_AV1, 60);
+}
+
+struct Av1SizeCase {
+    const char* name;
+    // The size the picture declares.
+    uint32_t width;
+    uint32_t height;
+    // The sequence header made from the encoder's file; empty: its own.
+    std::function<Bytes(const Bytes&)> sequenceHeader;
+    bool inConfiguration;
+    uint64_t limit;
+    // What the boxes tell (0: unreadable).
+    uint64_t pixels;
+    const char* refusal;
+};
+
+void PrintTo(const Av1SizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeifAv1CodedSize : public ::testing::TestWithParam<Av1SizeCase> {
+protected:
+    void TearDown() override { lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes); }
+};
+
+} // namespace
+
+// An AV1 picture whose sequence header names another size than the picture
+// declares: the AV1 decoder allocates its frame at the header's size, so
+// the decoder's limit and what the boxes tell take the larger, wherever
+// the header lies. A sequence header that cannot be read is refused.
+TEST_P(HeifAv1CodedSize, CodedSizeCountsWhenLargerThanDeclared)
+{
+    const Av1SizeCase& c = GetParam();
+    const Bytes encoded = av1Picture();
+    lumora::test::AvifPicture picture;
+    picture.width = c.width;
+    picture.height = c.height;
+    picture.sequenceHeader = c.sequenceHeader(encoded);
+    picture.sequenceHeaderInConfiguration = c.inConfiguration;
+    const Bytes file = lumora::test::avifPictureFile(encoded, picture);
+    EXPECT_EQ(declaredPixelsOf(file), c.pixels);
+    lumora::image::setMaxDecodedBytes(c.limit);
+    const Image out = decodeOrRefused(file, c.refusal);
+    if (!c.refusal) {
+        EXPECT_EQ(out.width(), 64);
+        EXPECT_EQ(out.height(), 48);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifAv1CodedSize,
+    ::testing::Values(
+        // Control: the declared size is the coded one.
+        Av1SizeCase{"Honest", 64, 48, [](const Bytes&) { return Bytes(); }, false, defaultLimit, 64 * 48, nullptr},
+        Av1SizeCase{"DeclaredSmaller", 16, 12, [](const Bytes&) { return Bytes(); }, false, defaultLimit, 64 * 48,
+            nullptr},
+        // libheif pads rows to 64 pixels: 16 x 12 would fit, 64 x 48 does not.
+        Av1SizeCase{"DeclaredSmallerPastALowLimit", 16, 12, [](const Bytes&) { return Bytes(); }, false,
+            64 * 48 * 3 - 1, 64 * 48, codedTooLarge},
+        Av1SizeCase{"FarBeyondDeclaredInData", 64, 48,
+            [](const Bytes& e) { return lumora::test::sequenceHeaderCoding(e, 40000, 40000); }, false, defaultLimit,
+            uint64_t(40000) * 40000, codedTooLarge},
+        // A configuration OBU, handed to the decoder before the coded data.
+        Av1SizeCase{"FarBeyondDeclaredInConfiguration", 64, 48,
+            [](const Bytes& e) { return lumora::test::sequenceHeaderCoding(e, 40000, 40000); }, true, defaultLimit,
+            uint64_t(40000) * 40000, codedTooLarge},
+        Av1SizeCase{"CutShortInData", 64, 48, &lumora::test::sequenceHeaderCutShort, false, defaultLimit, 0,
+            configurationUnreadable},
+        Av1SizeCase{"CutShortInConfiguration", 64, 48, &lumora::test::sequenceHeaderCutShort, true, defaultLimit, 0,
+            configurationUnreadable}),
+    [](const ::testing::TestParamInfo<Av1SizeCase>& info) { return std::string(info.param.name); });
+
+// The sample depth of an AV1 picture comes from its sequence header's
+// colour configuration (a 10-bit picture decodes through 16-bit planes).
+TEST(HeifDecode, DeclaredDepthFromTheSequenceHeader)
+{
+    EXPECT_EQ(declaredOf(av1Picture()).bitDepth, 8u);
+    const Bytes encoded = av1Picture();
+    for (const bool high : {false, true}) {
+        SCOPED_TRACE(high);
+        lumora::test::AvifPicture picture;
+        picture.width = 64;
+        picture.height = 48;
+        picture.sequenceHeader = lumora::test::sequenceHeaderCoding(encoded, 64, 48, high);
+        const auto declared = declaredOf(lumora::test::avifPictureFile(encoded, picture));
+        EXPECT_EQ(declared.bitDepth, high ? 10u : 8u);
+        EXPECT_EQ(declared.pixels, 64u * 48u);
+    }
+}

@@ -1,5 +1,6 @@
 #include "HeifBoxes.h"
 
+#include "Av1CodedSize.h"
 #include "HevcCodedSize.h"
 
 #include <algorithm>
@@ -507,31 +508,53 @@ bool parameterSetsIn(const ItemData& data, std::vector<HeifBoxes::Size>& sizes)
     return true;
 }
 
-// The coded sizes of every HEVC item; the reason when one cannot be read.
+// The sequence headers within coded data, as libheif hands it to the AV1
+// decoder: OBUs one after another. One that cannot be followed stops the
+// decoder, and the walk.
+bool sequenceHeadersIn(const ItemData& data, std::vector<HeifBoxes::Size>& sizes)
+{
+    bool whole = false;
+    return Av1CodedSize::ofObus(
+        data.size(), [&data](uint64_t offset, size_t length, uint8_t* out) { return data.read(offset, length, out); },
+        sizes, whole);
+}
+
+// The coded sizes of every HEVC and AV1 item; the reason when one cannot be read.
 const char* codedSizes(const std::vector<Box>& children, const std::vector<Item>& items,
     const HeifBoxes::Source& file, std::vector<HeifBoxes::Size>& sizes)
 {
-    std::unordered_set<uint64_t> coded;
+    // The codecs of each item: an id listed with both types is read both ways.
+    constexpr unsigned hevc = 1;
+    constexpr unsigned av1 = 2;
+    std::unordered_map<uint64_t, unsigned> coded;
     for (const Item& item : items) {
         if (item.type == fourcc("hvc1"))
-            coded.insert(item.id);
+            coded[item.id] |= hevc;
+        else if (item.type == fourcc("av01"))
+            coded[item.id] |= av1;
     }
     if (coded.empty())
         return nullptr;
     const Properties properties(children);
     // A configuration shared by many items is read once.
     std::unordered_set<const Box*> read;
-    for (uint64_t id : coded) {
-        const auto configurations = properties.of(id, fourcc("hvcC"));
-        if (configurations.empty())
-            return "codec configuration";
-        for (const Box* hvcC : configurations) {
-            if (!read.insert(hvcC).second)
+    for (const auto& [id, codecs] : coded) {
+        for (const unsigned codec : {hevc, av1}) {
+            if ((codecs & codec) == 0)
                 continue;
-            const auto found = HevcCodedSize::ofConfiguration(hvcC->body, hvcC->size);
-            if (!found)
+            const auto configurations = properties.of(id, fourcc(codec == hevc ? "hvcC" : "av1C"));
+            if (configurations.empty())
                 return "codec configuration";
-            sizes.insert(sizes.end(), found->begin(), found->end());
+            for (const Box* configuration : configurations) {
+                if (!read.insert(configuration).second)
+                    continue;
+                const auto found = codec == hevc
+                    ? HevcCodedSize::ofConfiguration(configuration->body, configuration->size)
+                    : Av1CodedSize::ofConfiguration(configuration->body, configuration->size);
+                if (!found)
+                    return "codec configuration";
+                sizes.insert(sizes.end(), found->begin(), found->end());
+            }
         }
     }
     const Box* iloc = firstOf(children, fourcc("iloc"));
@@ -556,14 +579,17 @@ const char* codedSizes(const std::vector<Box>& children, const std::vector<Item>
         if (!data || data->size() > data->sourceSize())
             return "coded data";
         found.insert(location.id);
-        // Items placed alike hold the same units.
-        if (!walked.insert(location.key()).second)
-            continue;
-        walkedBytes += data->size();
-        if (walkedBytes > mostWalked)
-            return "coded data";
-        if (!parameterSetsIn(*data, sizes))
-            return "codec configuration";
+        const unsigned codecs = coded.at(location.id);
+        for (const unsigned codec : {hevc, av1}) {
+            // Items placed alike hold the same units.
+            if ((codecs & codec) == 0 || !walked.insert(std::to_string(codec) + location.key()).second)
+                continue;
+            walkedBytes += data->size();
+            if (walkedBytes > mostWalked)
+                return "coded data";
+            if (!(codec == hevc ? parameterSetsIn(*data, sizes) : sequenceHeadersIn(*data, sizes)))
+                return "codec configuration";
+        }
     }
     return found.size() == coded.size() ? nullptr : "coded data";
 }

@@ -12,9 +12,9 @@ namespace lumora::image::lumheif {
 
 // Sizes read from a HEIF file's boxes, without libheif. libheif 1.15
 // allocates the canvas of a derived image (a grid or an overlay) as its own
-// descriptor says, and the HEVC decoder each coded picture as its sequence
-// parameter sets say, whatever size the image declares: those are read
-// before anything is decoded.
+// descriptor says, and the HEVC and AV1 decoders each coded picture as its
+// sequence parameter sets or sequence headers say, whatever size the image
+// declares: those are read before anything is decoded.
 class HeifBoxes {
 public:
     struct Size {
@@ -44,8 +44,9 @@ public:
         boost::optional<Size> primary;
         // The canvas of every grid and overlay, in the order of the item information.
         std::vector<Size> canvases;
-        // The coded size of every HEVC picture: each sequence parameter set
-        // of its codec configuration and of its coded data.
+        // The coded size of every HEVC and AV1 picture: each sequence
+        // parameter set or sequence header of its codec configuration and of
+        // its coded data.
         std::vector<Size> coded;
         // What could not be read (the sizes are then incomplete); null when all was.
         const char* unreadable = nullptr;

@@ -39,8 +39,8 @@ bool decode(RawData bytes, Image& out);
 struct Declared {
     // The largest of its primary image's extent, its grids' and overlays'
     // canvases wherever their descriptors are stored, and the coded size of
-    // each HEVC picture; 0 when the file cannot be read so (the decoder then
-    // refuses it).
+    // each HEVC and AV1 picture; 0 when the file cannot be read so (the
+    // decoder then refuses it).
     uint64_t pixels = 0;
     // The deepest sample of its coded pictures, in bits.
     unsigned bitDepth = 8;
