@@ -720,6 +720,29 @@ QSize PictureBound::toldSize(const QImageReader& reader)
     return size;
 }
 
+namespace {
+
+// The most pixels an AVIF's frames are coded at, read from its boxes
+// through the device (left where it is found); 0 when they cannot be read.
+uint64_t av1CodedPixels(QIODevice& device)
+{
+    const qint64 size = device.size();
+    if (size <= 0)
+        return 0;
+    const auto declared = lumora::image::lumheif::declared(static_cast<uint64_t>(size),
+        [&device, size](uint64_t offset, size_t length, uint8_t* out) {
+            if (offset > static_cast<uint64_t>(size) || static_cast<uint64_t>(size) - offset < length)
+                return false;
+            return length == 0
+                || (device.seek(static_cast<qint64>(offset))
+                    && device.read(reinterpret_cast<char*>(out), static_cast<qint64>(length))
+                        == static_cast<qint64>(length));
+        });
+    return declared.pixels;
+}
+
+} // namespace
+
 // Readers that decode the one picture whose size they tell (a TIFF's first
 // page is read); the bytes a pixel as the reader tells them, else as wide as
 // Qt decodes (Qt's WebP reader decodes 8-bit pictures only). A GIF is
@@ -797,6 +820,21 @@ PictureBound PictureBound::sizeTold(QImageReader& reader, const QByteArray& form
         decoded.workBytes = times(times(decoded.width, decoded.height), kRawWorkBytesPerPixel);
     if (format == "jxl")
         decoded.workBytes = times(times(decoded.width, decoded.height), kJxlWorkBytesPerPixel);
+    if (format == "avif") {
+        // The AV1 decoder allocates its frame at the size the sequence
+        // headers code, whatever size the reader tells; boxes that cannot
+        // be read leave it unknown.
+        const uint64_t coded = av1CodedPixels(device);
+        if (coded == 0)
+            return refused(QStringLiteral("the avif's coded size cannot be read, not read: %1").arg(path));
+        const uint64_t codedBytes = times(coded, bytesPerPixel);
+        if (codedBytes > lumora::image::maxDecodedBytes()) {
+            return refused(QStringLiteral("the avif codes %1 pixels, past the decode limit, not read: %2")
+                               .arg(coded)
+                               .arg(path));
+        }
+        decoded.readerBytes = std::max(decoded.readerBytes, codedBytes);
+    }
     // Qt's WebP reader and the AVIF and JPEG XL readers take the whole file
     // into memory and hold it while they decode.
     if (format == "webp" || format == "avif" || format == "jxl")

@@ -4,6 +4,7 @@
 #include "picture/ExtensionType.h"
 #include "picture/PictureBound.h"
 
+#include "AvifPictureFile.h"
 #include "HeifSequenceFile.h"
 #include "PicturesWithExtraBytes.h"
 #include "PngWithText.h"
@@ -291,6 +292,58 @@ TEST(PictureBound, ReadersThatTakeTheWholeFileCountIt)
         ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
         // The picture at 4 bytes a pixel at least, and the file.
         EXPECT_GE(bound.footprint(), 64u * 64u * 4u + static_cast<uint64_t>(file.size()));
+    }
+}
+
+// Qt's AVIF reader tells the size the picture declares, and its AV1 decoder
+// allocates the frame at the size the sequence header codes: the share
+// counts the larger, and a coded size past the decode limit is refused
+// before anything is decoded, from the bytes held or the open file.
+TEST(PictureBound, AvifCountsTheSizeItsSequenceHeaderCodes)
+{
+    const QByteArray written = avifWith(0);
+    const std::vector<uint8_t> encoded(written.begin(), written.end());
+    struct Case {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+        std::vector<uint8_t> sequenceHeader;
+        // The least footprint, beside the file; 0: refused so.
+        uint64_t pixels;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        // Control: declared as coded.
+        {"Honest", 64, 64, {}, 64 * 64, nullptr},
+        {"DeclaredSmaller", 16, 16, {}, 64 * 64, nullptr},
+        {"CodedFarBeyond", 64, 64, lumora::test::sequenceHeaderCoding(encoded, 40000, 40000), 0,
+            "the avif codes 1600000000 pixels, past the decode limit, not read: "},
+        // What cannot be read is unknown, not the size the reader tells.
+        {"SequenceHeaderCutShort", 64, 64, lumora::test::sequenceHeaderCutShort(encoded), 0,
+            "the avif's coded size cannot be read, not read: "},
+    };
+    for (const Case& c : cases) {
+        lumora::test::AvifPicture picture;
+        picture.width = c.width;
+        picture.height = c.height;
+        picture.sequenceHeader = c.sequenceHeader;
+        std::vector<uint8_t> bytes = lumora::test::avifPictureFile(encoded, picture);
+        // The brands of an AVIF file.
+        std::copy_n("avif", 4, bytes.begin() + 8);
+        std::copy_n("mif1avif", 8, bytes.begin() + 16);
+        const QByteArray file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (whole ? " held" : " open"));
+            const PictureBound bound = boundOf(file, whole, ViewModel::Jpeg, QStringLiteral("picture"));
+            if (c.pixels == 0) {
+                EXPECT_EQ(bound.decoder(), PictureBound::Decoder::None);
+                EXPECT_TRUE(bound.refusal().startsWith(QString::fromLatin1(c.refusal)))
+                    << bound.refusal().toStdString();
+                continue;
+            }
+            ASSERT_EQ(bound.decoder(), PictureBound::Decoder::Qt) << bound.refusal().toStdString();
+            EXPECT_GE(bound.footprint(), c.pixels * 4 + static_cast<uint64_t>(file.size()));
+        }
     }
 }
 

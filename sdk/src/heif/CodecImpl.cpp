@@ -274,6 +274,33 @@ std::shared_ptr<heif_image> makeHeifImage(const Image& image)
     return owner;
 }
 
+namespace {
+
+// What the boxes tell of a file read whole; `sequence` none when unknown.
+void tell(Declared& found, const HeifBoxes::DecodedSizes& sizes, const boost::optional<bool>& sequence)
+{
+    found.sequence = !sequence ? Declared::Sequence::Unknown
+        : *sequence            ? Declared::Sequence::Yes
+                               : Declared::Sequence::No;
+    // The decoder refuses such a file unread.
+    if (sizes.unreadable)
+        return;
+    const auto pixels = [](const HeifBoxes::Size& size) {
+        return size.height != 0 && size.width > std::numeric_limits<uint64_t>::max() / size.height
+            ? std::numeric_limits<uint64_t>::max()
+            : size.width * size.height;
+    };
+    found.pixels = sizes.primary ? pixels(*sizes.primary) : 0;
+    for (const auto* list : {&sizes.canvases, &sizes.coded}) {
+        for (const auto& size : *list)
+            found.pixels = std::max(found.pixels, pixels(size));
+    }
+    for (const auto& size : sizes.coded)
+        found.bitDepth = std::max(found.bitDepth, size.bitDepth);
+}
+
+} // namespace
+
 Declared declared(FILE* file)
 {
     Declared found;
@@ -290,24 +317,18 @@ Declared declared(FILE* file)
         found.readError = errno != 0 ? errno : EIO;
         return found;
     }
-    found.sequence = !sequence ? Declared::Sequence::Unknown
-        : *sequence            ? Declared::Sequence::Yes
-                               : Declared::Sequence::No;
-    // The decoder refuses such a file unread.
-    if (sizes.unreadable)
-        return found;
-    const auto pixels = [](const HeifBoxes::Size& size) {
-        return size.height != 0 && size.width > std::numeric_limits<uint64_t>::max() / size.height
-            ? std::numeric_limits<uint64_t>::max()
-            : size.width * size.height;
-    };
-    found.pixels = sizes.primary ? pixels(*sizes.primary) : 0;
-    for (const auto* list : {&sizes.canvases, &sizes.coded}) {
-        for (const auto& size : *list)
-            found.pixels = std::max(found.pixels, pixels(size));
-    }
-    for (const auto& size : sizes.coded)
-        found.bitDepth = std::max(found.bitDepth, size.bitDepth);
+    tell(found, sizes, sequence);
+    return found;
+}
+
+Declared declared(uint64_t size, const std::function<bool(uint64_t offset, size_t length, uint8_t* out)>& read)
+{
+    Declared found;
+    HeifBoxes::Source source;
+    source.size = size;
+    source.read = read;
+    found.fileBytes = size;
+    tell(found, HeifBoxes::decodedSizes(source), HeifBoxes::isSequence(source));
     return found;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 struct heif_encoder;
@@ -58,6 +59,10 @@ struct Declared {
     Sequence sequence = Sequence::Unknown;
 };
 Declared declared(FILE* file);
+// The same of a file of `size` bytes read through `read` (false when the
+// file holds fewer bytes or the read fails): what cannot be read is
+// unknown, its pixels 0.
+Declared declared(uint64_t size, const std::function<bool(uint64_t offset, size_t length, uint8_t* out)>& read);
 
 // Whether the file may be HEIF: false only when libheif's check of its first
 // bytes (heif_check_filetype) finds no HEIF file there, which it says as well
