@@ -34,11 +34,20 @@ TestCase {
         return fades.every(function(fade) { return !fade || !fade.running })
     }
 
-    // The card once the list's add transition (which reloads it) is over.
+    // The card once the list's add transitions are over: their last step
+    // reloads it, so a card taken before would be gone.
     function settledCardAt(list, index) {
-        tryVerify(function() { return cardAt(list, index) !== null })
-        wait(400)
+        var view = findChild(list, "listView")
+        tryVerify(function() { return cardAt(list, index) !== null && !view.add.running })
         return cardAt(list, index)
+    }
+
+    // Returns once every call queued with Qt.callLater so far has run: they
+    // run in order, this one last.
+    function flushCallLater() {
+        var done = false
+        Qt.callLater(function() { done = true })
+        tryVerify(function() { return done })
     }
 
     function test_defaults() {
@@ -58,7 +67,7 @@ TestCase {
         notifications.push(1, "ten", "", [], 10)
         notifications.push(1, "twenty", "", [], 20)
         compare(list.count, 3)
-        tryVerify(function() { return cardAt(list, 2) !== null })
+        settledCardAt(list, 2)
         compare([0, 1, 2].map(function(i) { return cardAt(list, i).viewModel.title }), ["ten", "twenty", "thirty"])
         verify(cardAt(list, 0).allNotificationsMode)
     }
@@ -101,14 +110,13 @@ TestCase {
         tryVerify(function() { return fadeAt(list, 0) !== null })
         var fade = fadeAt(list, 0)
         n.close()
-        // A fade would be started by the next turn of the event loop.
-        wait(0)
+        // A fade would be started from the queue of Qt.callLater.
+        flushCallLater()
         verify(!fade.running)
         compare(list.count, 1)
-        tryVerify(function() { return cardAt(list, 0) !== null })
-        // Its opening transition may still run on a slow machine; a card
-        // faded out would never come back to 1.
-        tryCompare(cardAt(list, 0).parent, "opacity", 1)
+        // Once its opening transition is over; a card faded out would not
+        // be back at 1.
+        compare(settledCardAt(list, 0).parent.opacity, 1)
     }
 
     function test_timestampTimer() {
@@ -157,16 +165,31 @@ TestCase {
             settledCardAt(list, 1)
             var fades = [fadeAt(list, 0), fadeAt(list, 1)]
             var faded = findChild(list, "listView").itemAtIndex(0)
+            var depth = depths[d]
+            // The fade is held at the step that reaches the depth and goes
+            // on once the rows are cleared.
+            var held = false
+            faded.opacityChanged.connect(function() {
+                if (!held && fades[0].running && faded.opacity <= depth) {
+                    held = true
+                    fades[0].pause()
+                }
+            })
             first.remove()
             second.remove()
-            if (depths[d] < 1)
-                tryVerify(function() { return faded.opacity <= depths[d] }, 5000, "fade at " + depths[d])
-            else
+            if (depth < 1) {
+                // A late step may end the fade: its row's removal is then
+                // queued when the rows are cleared.
+                tryVerify(function() { return held }, 5000, "fade at " + depth)
+            } else {
                 verify(!fades[0].running && !fades[1].running, "cleared before the fades start")
+            }
             Notification.Center.clearNotifications()
+            if (held && fades[0])
+                fades[0].resume()
             tryCompare(list, "count", 0)
-            // A fade asked for by then starts with the next turn of the loop.
-            wait(0)
+            // A fade asked for by then starts from the queue of Qt.callLater.
+            flushCallLater()
             tryVerify(function() { return fadesOver(fades) })
             list.destroy()
             notifications.reset()
