@@ -76,9 +76,15 @@ TestCase {
         var only = notifications.push(1, "only", "")
         tryCompare(shownCards(view.popup)[0].parent, "opacity", 1)
         var loader = shownCards(view.popup)[0].parent
+        // Each step of the fade is seen, however long the test's polls take.
+        var partlyFaded = false
+        loader.opacityChanged.connect(function() {
+            if (view.popup.count === 1 && loader.opacity < 1 && loader.opacity > 0)
+                partlyFaded = true
+        })
         only.close()
         compare(view.popup.count, 1)
-        tryVerify(function() { return loader.opacity < 1 && loader.opacity > 0 }, 1000)
+        tryVerify(function() { return partlyFaded }, 1000)
         tryCompare(view.popup, "count", 0)
         compare(view.full.count, 1)
     }
