@@ -456,3 +456,48 @@ TEST(PictureBound, IconCountsTheTextOfItsPngEntry)
         QStringLiteral("the png's text takes 672000000 bytes to read, past the limit of its description, not read: "
                        "icon.ico"));
 }
+
+namespace {
+
+// A 16 x 16 RGB TIFF, little-endian, whose one Deflate tile is side x side.
+QByteArray tiffWithATileOf(uint32_t side)
+{
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    auto put = [&tiff](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            tiff.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const int entries = 11;
+    const uint32_t data = 8 + 2 + entries * 12 + 4;
+    put(entries, 2);
+    const uint32_t fields[entries][3] = {{256, 3, 16}, {257, 3, 16}, {258, 3, 8}, {259, 3, 8}, {262, 3, 2},
+        {277, 3, 3}, {284, 3, 1}, {322, 4, side}, {323, 4, side}, {324, 4, data}, {325, 4, 64}};
+    for (const auto& field : fields) {
+        put(field[0], 2);
+        put(field[1], 2);
+        put(1, 4);
+        put(field[2], field[1] == 3 ? 2 : 4);
+        if (field[1] == 3)
+            put(0, 2);
+    }
+    put(0, 4);
+    tiff.append(QByteArray(64, '\0'));
+    return tiff;
+}
+
+} // namespace
+
+// libtiff decodes a tile into a buffer of its own: a tile past the decode
+// limit is refused even when the picture is small.
+TEST(PictureBound, TiffTilePastTheDecodeLimitIsRefused)
+{
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "read whole" : "from the file");
+        const PictureBound huge = boundOf(tiffWithATileOf(20480), whole, ViewModel::Jpeg, "tile.tif");
+        EXPECT_TRUE(huge.refusal().startsWith("the tiff decodes through a buffer of 1258291200 bytes"))
+            << huge.refusal().toStdString();
+        // Control: an ordinary tile is read.
+        const PictureBound ordinary = boundOf(tiffWithATileOf(64), whole, ViewModel::Jpeg, "tile.tif");
+        EXPECT_EQ(ordinary.decoder(), PictureBound::Decoder::Qt) << ordinary.refusal().toStdString();
+    }
+}
