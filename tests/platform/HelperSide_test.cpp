@@ -53,3 +53,15 @@ TEST_P(HelperSideClose, ClosesEveryDescriptorFromTheFirstOnAndNoneBelow)
 
 INSTANTIATE_TEST_SUITE_P(HelperSide, HelperSideClose, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ListedInProc" : "CloseRange"; });
+
+// A helper that can close neither through close_range nor through the list
+// in /proc cannot know what it keeps open: it does not follow its parent.
+TEST(HelperSide, DoesNotRunWhenItsDescriptorsCannotBeClosed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(::_exit(lumora::test::refuseCalls({{SYS_close_range, ENOSYS}, {SYS_openat, EMFILE}})
+                        && !Platform::HelperSide::followParent(::getppid())
+                    ? 0
+                    : 1),
+        ::testing::ExitedWithCode(0), "");
+}
