@@ -1,61 +1,29 @@
 #include "Av1CodedSize.h"
 
+#include "BitReader.h"
+
 #include <algorithm>
 
 namespace lumora::image::lumheif {
 
 namespace {
 
-// The bits of an OBU's payload, most significant first; every read is
-// checked against the end.
-class Bits {
-public:
-    Bits(const uint8_t* data, size_t size)
-        : data_(data)
-        , size_(size)
-    {
-    }
-
-    bool read(unsigned count, uint64_t& value)
-    {
-        if (count > 64 || size_ * 8 - at_ < count)
+// uvlc(): of fewer than 32 leading zero bits. Decoders part ways on longer
+// ones, so such a code is not read.
+bool skipUvlc(BitReader& bits)
+{
+    unsigned zeros = 0;
+    uint64_t bit = 0;
+    for (;;) {
+        if (!bits.read(1, bit))
             return false;
-        value = 0;
-        for (unsigned i = 0; i < count; ++i, ++at_)
-            value = (value << 1) | ((data_[at_ / 8] >> (7 - at_ % 8)) & 1);
-        return true;
-    }
-
-    bool skip(size_t count)
-    {
-        if (size_ * 8 - at_ < count)
+        if (bit != 0)
+            break;
+        if (++zeros >= 32)
             return false;
-        at_ += count;
-        return true;
     }
-
-    // uvlc(): of fewer than 32 leading zero bits. Decoders part ways on
-    // longer ones, so such a code is not read.
-    bool skipUvlc()
-    {
-        unsigned zeros = 0;
-        uint64_t bit = 0;
-        for (;;) {
-            if (!read(1, bit))
-                return false;
-            if (bit != 0)
-                break;
-            if (++zeros >= 32)
-                return false;
-        }
-        return skip(zeros);
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+    return bits.skip(zeros);
+}
 
 // Far more than the fields of a sequence header up to its colour
 // configuration take.
@@ -68,7 +36,7 @@ constexpr unsigned lengthBytes = 8;
 
 boost::optional<Av1CodedSize::Size> Av1CodedSize::ofSequenceHeader(const uint8_t* payload, size_t size)
 {
-    Bits bits(payload, size);
+    BitReader bits(payload, size);
     uint64_t profile = 0;
     uint64_t still = 0;
     uint64_t reduced = 0;
@@ -87,7 +55,7 @@ boost::optional<Av1CodedSize::Size> Av1CodedSize::ofSequenceHeader(const uint8_t
         if (timing != 0) {
             // num_units_in_display_tick, time_scale, equal_picture_interval.
             uint64_t equalInterval = 0;
-            if (!bits.skip(64) || !bits.read(1, equalInterval) || (equalInterval != 0 && !bits.skipUvlc())
+            if (!bits.skip(64) || !bits.read(1, equalInterval) || (equalInterval != 0 && !skipUvlc(bits))
                 || !bits.read(1, decoderModel))
                 return boost::none;
             // buffer_delay_length_minus_1, num_units_in_decoding_tick,

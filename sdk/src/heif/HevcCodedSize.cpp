@@ -1,5 +1,7 @@
 #include "HevcCodedSize.h"
 
+#include "BitReader.h"
+
 #include <algorithm>
 
 namespace lumora::image::lumheif {
@@ -11,36 +13,15 @@ namespace {
 class Bits {
 public:
     Bits(const uint8_t* data, size_t size)
+        : payload_(unescaped(data, size))
+        , reader_(payload_.data(), payload_.size())
     {
-        payload_.reserve(size);
-        int zeros = 0;
-        for (size_t i = 0; i < size; ++i) {
-            if (zeros >= 2 && data[i] == 3) {
-                zeros = 0;
-                continue;
-            }
-            zeros = data[i] == 0 ? zeros + 1 : 0;
-            payload_.push_back(data[i]);
-        }
     }
+    Bits(const Bits&) = delete;
+    Bits& operator=(const Bits&) = delete;
 
-    bool read(unsigned count, uint64_t& value)
-    {
-        if (count > 64 || payload_.size() * 8 - at_ < count)
-            return false;
-        value = 0;
-        for (unsigned i = 0; i < count; ++i, ++at_)
-            value = (value << 1) | ((payload_[at_ / 8] >> (7 - at_ % 8)) & 1);
-        return true;
-    }
-
-    bool skip(size_t count)
-    {
-        if (payload_.size() * 8 - at_ < count)
-            return false;
-        at_ += count;
-        return true;
-    }
+    bool read(unsigned count, uint64_t& value) { return reader_.read(count, value); }
+    bool skip(size_t count) { return reader_.skip(count); }
 
     // Unsigned exp-Golomb code: of no more than 32 leading zero bits.
     bool readGolomb(uint64_t& value)
@@ -63,8 +44,24 @@ public:
     }
 
 private:
-    std::vector<uint8_t> payload_;
-    size_t at_ = 0;
+    static std::vector<uint8_t> unescaped(const uint8_t* data, size_t size)
+    {
+        std::vector<uint8_t> payload;
+        payload.reserve(size);
+        int zeros = 0;
+        for (size_t i = 0; i < size; ++i) {
+            if (zeros >= 2 && data[i] == 3) {
+                zeros = 0;
+                continue;
+            }
+            zeros = data[i] == 0 ? zeros + 1 : 0;
+            payload.push_back(data[i]);
+        }
+        return payload;
+    }
+
+    const std::vector<uint8_t> payload_;
+    BitReader reader_;
 };
 
 // profile_tier_level(1, maxSubLayersMinus1): the general profile and level,
