@@ -376,25 +376,6 @@ bool readTiffLayout(QIODevice& device, TiffLayout& layout)
     return true;
 }
 
-// TIFF: libtiff decodes a tile, or a strip of rows of the whole width, into
-// a buffer of its own before Qt's picture gets the pixels. 0 when the first
-// directory cannot be read.
-uint64_t tiffBufferBytes(QIODevice& device)
-{
-    TiffLayout layout;
-    if (!readTiffLayout(device, layout))
-        return 0;
-    const uint64_t rowsPerStrip = layout.rowsPerStrip == 0 ? UINT32_MAX : layout.rowsPerStrip;
-    const bool tiled = layout.tileWidth != 0 || layout.tileLength != 0;
-    const uint64_t rowBits = times(times(tiled ? layout.tileWidth : layout.width, layout.bits), layout.samples);
-    const uint64_t rowBytes = rowBits / 8 + (rowBits % 8 != 0 ? 1 : 0);
-    // libtiff cuts one uncompressed strip into strips of about 8 KiB.
-    if (!tiled && !layout.compressed && rowsPerStrip >= layout.height)
-        return std::max<uint64_t>(rowBytes, 8192);
-    const uint64_t rows = tiled ? layout.tileLength : std::min(rowsPerStrip, layout.height);
-    return std::max<uint64_t>(times(rowBytes, rows), 1);
-}
-
 // Sides as Qt's pictures take them; empty when a side does not fit one.
 QSize sidesOf(int64_t width, int64_t height)
 {
@@ -742,6 +723,25 @@ uint64_t av1CodedPixels(QIODevice& device)
 }
 
 } // namespace
+
+// TIFF: libtiff decodes a tile, or a strip of rows of the whole width, into
+// a buffer of its own before Qt's picture gets the pixels. 0 when the first
+// directory cannot be read.
+uint64_t PictureBound::tiffBufferBytes(QIODevice& device)
+{
+    TiffLayout layout;
+    if (!readTiffLayout(device, layout))
+        return 0;
+    const uint64_t rowsPerStrip = layout.rowsPerStrip == 0 ? UINT32_MAX : layout.rowsPerStrip;
+    const bool tiled = layout.tileWidth != 0 || layout.tileLength != 0;
+    const uint64_t rowBits = times(times(tiled ? layout.tileWidth : layout.width, layout.bits), layout.samples);
+    const uint64_t rowBytes = rowBits / 8 + (rowBits % 8 != 0 ? 1 : 0);
+    // libtiff cuts one uncompressed strip into strips of about 8 KiB.
+    if (!tiled && !layout.compressed && rowsPerStrip >= layout.height)
+        return std::max<uint64_t>(rowBytes, 8192);
+    const uint64_t rows = tiled ? layout.tileLength : std::min(rowsPerStrip, layout.height);
+    return std::max<uint64_t>(times(rowBytes, rows), 1);
+}
 
 // Readers that decode the one picture whose size they tell (a TIFF's first
 // page is read); the bytes a pixel as the reader tells them, else as wide as

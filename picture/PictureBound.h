@@ -90,6 +90,10 @@ public:
     // where the rule does not know it (the engine's HEIF decoder, whose
     // boxes may turn and crop the sizes they declare).
     QSize decodedSize(bool autoTransform) const;
+    // The buffer libtiff decodes a tile or a strip of the TIFF's first
+    // directory into, read from the device; 0 when that directory cannot be
+    // read.
+    static uint64_t tiffBufferBytes(QIODevice& device);
 
 private:
     // What a reader will allocate for one picture of width x height.

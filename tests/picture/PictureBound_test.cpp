@@ -501,3 +501,79 @@ TEST(PictureBound, TiffTilePastTheDecodeLimitIsRefused)
         EXPECT_EQ(ordinary.decoder(), PictureBound::Decoder::Qt) << ordinary.refusal().toStdString();
     }
 }
+
+namespace {
+
+// A picture in memory that keeps the largest read asked of it.
+class ReadRecorder : public QBuffer {
+public:
+    explicit ReadRecorder(const QByteArray& bytes)
+    {
+        setData(bytes);
+        open(QIODevice::ReadOnly);
+    }
+    qint64 largestRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        largestRead = std::max(largestRead, maxSize);
+        return QBuffer::readData(data, maxSize);
+    }
+};
+
+// A little-endian TIFF, classic or BigTIFF, whose first directory says it
+// holds count entries and holds one (a width of 16), padded after it.
+QByteArray tiffWhoseDirectorySays(bool big, uint64_t count)
+{
+    QByteArray tiff = big ? QByteArray("II+\0\x08\0\0\0\x10\0\0\0\0\0\0\0", 16) : QByteArray("II*\0\x08\0\0\0", 8);
+    auto put = [&tiff](uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            tiff.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put(count, big ? 8 : 2);
+    put(256, 2);
+    put(3, 2);
+    put(1, big ? 8 : 4);
+    put(16, big ? 8 : 4);
+    tiff.append(QByteArray(64, '\0'));
+    return tiff;
+}
+
+} // namespace
+
+// The entries a directory says it holds are read only when the file can
+// hold them: a count past the file asks no read past it, and is refused.
+TEST(PictureBound, TiffDirectoryCountPastTheFileIsNotRead)
+{
+    const struct {
+        const char* name;
+        bool big;
+        uint64_t count;
+        uint64_t buffer;
+    } cases[] = {
+        {"classic, 65535 entries", false, 0xFFFF, 0},
+        {"BigTIFF, 2^40 entries", true, uint64_t(1) << 40, 0},
+        // count * 20 wraps 64 bits to 20: one entry's bytes.
+        {"BigTIFF, entries whose bytes wrap", true, (uint64_t(1) << 62) + 1, 0},
+        // Control: the one entry it holds is read.
+        {"classic, 1 entry", false, 1, 8192},
+        {"BigTIFF, 1 entry", true, 1, 8192},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray tiff = tiffWhoseDirectorySays(c.big, c.count);
+        ReadRecorder device(tiff);
+        EXPECT_EQ(PictureBound::tiffBufferBytes(device), c.buffer);
+        EXPECT_LE(device.largestRead, tiff.size());
+        if (c.buffer != 0)
+            continue;
+        // Control: the whole rule refuses it as a picture of unknown size.
+        for (const bool whole : {true, false}) {
+            const PictureBound bound = boundOf(tiff, whole, ViewModel::Jpeg, QStringLiteral("count.tif"));
+            EXPECT_EQ(bound.decoder(), PictureBound::Decoder::None);
+            EXPECT_EQ(bound.refusal(),
+                QStringLiteral("the tiff reader cannot tell the size before decoding, not read: count.tif"));
+        }
+    }
+}
