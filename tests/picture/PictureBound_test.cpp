@@ -523,46 +523,55 @@ protected:
 };
 
 // A little-endian TIFF, classic or BigTIFF, whose first directory says it
-// holds count entries and holds one (a width of 16), padded after it.
-QByteArray tiffWhoseDirectorySays(bool big, uint64_t count)
+// holds count entries and holds one: tag, of type, with values, that value or
+// offset; padded after it.
+QByteArray tiffWhoseDirectorySays(bool big, uint64_t count, int tag = 256, int type = 3, uint64_t values = 1,
+    uint64_t value = 16)
 {
     QByteArray tiff = big ? QByteArray("II+\0\x08\0\0\0\x10\0\0\0\0\0\0\0", 16) : QByteArray("II*\0\x08\0\0\0", 8);
-    auto put = [&tiff](uint64_t value, int size) {
+    auto put = [&tiff](uint64_t number, int size) {
         for (int i = 0; i < size; ++i)
-            tiff.append(char((value >> (8 * i)) & 0xFF));
+            tiff.append(char((number >> (8 * i)) & 0xFF));
     };
     put(count, big ? 8 : 2);
-    put(256, 2);
-    put(3, 2);
-    put(1, big ? 8 : 4);
-    put(16, big ? 8 : 4);
+    put(static_cast<uint64_t>(tag), 2);
+    put(static_cast<uint64_t>(type), 2);
+    put(values, big ? 8 : 4);
+    put(value, big ? 8 : 4);
     tiff.append(QByteArray(64, '\0'));
     return tiff;
 }
 
 } // namespace
 
-// The entries a directory says it holds are read only when the file can
-// hold them: a count past the file asks no read past it, and is refused.
+// The entries a directory says it holds, and the sample sizes an entry says
+// lie at its offset, are read only when the file can hold them: a count past
+// the file asks no read past it, and is refused.
 TEST(PictureBound, TiffDirectoryCountPastTheFileIsNotRead)
 {
     const struct {
         const char* name;
         bool big;
         uint64_t count;
+        int type;
+        uint64_t values;
         uint64_t buffer;
     } cases[] = {
-        {"classic, 65535 entries", false, 0xFFFF, 0},
-        {"BigTIFF, 2^40 entries", true, uint64_t(1) << 40, 0},
+        {"classic, 65535 entries", false, 0xFFFF, 3, 1, 0},
+        {"BigTIFF, 2^40 entries", true, uint64_t(1) << 40, 3, 1, 0},
         // count * 20 wraps 64 bits to 20: one entry's bytes.
-        {"BigTIFF, entries whose bytes wrap", true, (uint64_t(1) << 62) + 1, 0},
+        {"BigTIFF, entries whose bytes wrap", true, (uint64_t(1) << 62) + 1, 3, 1, 0},
+        {"classic, 2^32 - 1 sample sizes", false, 1, 3, 0xFFFFFFFF, 0},
+        {"BigTIFF, 2^40 sample sizes", true, 1, 16, uint64_t(1) << 40, 0},
         // Control: the one entry it holds is read.
-        {"classic, 1 entry", false, 1, 8192},
-        {"BigTIFF, 1 entry", true, 1, 8192},
+        {"classic, 1 entry", false, 1, 3, 1, 8192},
+        {"BigTIFF, 1 entry", true, 1, 3, 1, 8192},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray tiff = tiffWhoseDirectorySays(c.big, c.count);
+        // The sample sizes, when they do not fit the entry, at offset 8.
+        const QByteArray tiff = c.values == 1 ? tiffWhoseDirectorySays(c.big, c.count)
+                                              : tiffWhoseDirectorySays(c.big, c.count, 258, c.type, c.values, 8);
         ReadRecorder device(tiff);
         EXPECT_EQ(PictureBound::tiffBufferBytes(device), c.buffer);
         EXPECT_LE(device.largestRead, tiff.size());
