@@ -42,6 +42,41 @@ TestCase {
         return result
     }
 
+    // The fade of each row's card, loaded or not, in the column's order.
+    function fades(list) {
+        var column = list.children[0]
+        var result = []
+        for (var i = 0; i < column.children.length; ++i) {
+            var fade = findChild(column.children[i], "fadeOut")
+            if (fade)
+                result.push(fade)
+        }
+        return result
+    }
+
+    // The fade of the card showing this notification.
+    function fadeOf(list, notification) {
+        var cards = shownCards(list)
+        for (var i = 0; i < cards.length; ++i) {
+            if (cards[i].parent.notification === notification)
+                return findChild(cards[i].parent, "fadeOut")
+        }
+        return null
+    }
+
+    // True once none of the fades runs: each ended, was stopped or is gone.
+    function fadesOver(fades) {
+        return fades.every(function(fade) { return !fade || !fade.running })
+    }
+
+    // Returns once every call queued with Qt.callLater so far has run: they
+    // run in order, this one last.
+    function flushCallLater() {
+        var done = false
+        Qt.callLater(function() { done = true })
+        tryVerify(function() { return done })
+    }
+
     function titles(cards) {
         return cards.map(function(c) { return c.viewModel ? c.viewModel.title : "" })
     }
@@ -119,27 +154,59 @@ TestCase {
         var second = notifications.push(1, "second", "")
         var third = notifications.push(1, "third", "")
         tryVerify(function() { return shownCards(view.popup).length === 2 })
+        var closing = fades(view.popup)
+        compare(closing.length, 3)
         third.close()
         second.close()
         first.close()
         tryCompare(view.popup, "count", 0)
-        wait(300)
+        // The rows' removals queued by the fades have run.
+        flushCallLater()
+        tryVerify(function() { return fadesOver(closing) })
     }
 
     // Cards whose notifications are cleared while they fade: their rows and
     // notifications go at once, and the end of their fade calls nothing gone.
+    // Cleared as the fades start, then once they are under way at several
+    // depths.
     function test_cardsClearedWhileTheyFadeLeaveNothingBehind() {
-        for (var delay = 0; delay <= 200; delay += 50) {
+        var depths = [1, 0.99, 0.75, 0.5, 0.25]
+        for (var d = 0; d < depths.length; ++d) {
             var view = lists.createObject(testCase)
             var first = notifications.push(1, "first", "")
             var second = notifications.push(1, "second", "")
             tryVerify(function() { return shownCards(view.popup).length === 2 })
+            // Once the cards' opening transitions are over.
+            tryVerify(function() {
+                return shownCards(view.popup).every(function(c) { return c.parent.opacity === 1 })
+            })
+            var cardFades = [fadeOf(view.popup, first), fadeOf(view.popup, second)]
+            verify(cardFades[0] && cardFades[1])
+            var faded = shownCards(view.popup).filter(function(c) { return c.parent.notification === first })[0].parent
+            var depth = depths[d]
+            // The fade is held at the step that reaches the depth and goes
+            // on once the notifications are cleared.
+            var held = false
+            faded.opacityChanged.connect(function() {
+                if (!held && cardFades[0].running && faded.opacity <= depth) {
+                    held = true
+                    cardFades[0].pause()
+                }
+            })
             first.close()
             second.close()
-            wait(delay)
+            if (depth < 1)
+                tryVerify(function() { return held }, 5000, "fade at " + depth)
+            else
+                verify(cardFades[0].running && cardFades[1].running, "cleared as the fades start")
             Notification.Center.clearNotifications()
+            if (held && cardFades[0])
+                cardFades[0].resume()
             tryCompare(view.popup, "count", 0)
-            wait(300)
+            // A row's removal asked for by then runs from the queue of
+            // Qt.callLater.
+            flushCallLater()
+            tryVerify(function() { return fadesOver(cardFades) })
             view.destroy()
             notifications.reset()
         }

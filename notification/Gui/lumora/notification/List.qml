@@ -60,6 +60,7 @@ Item {
                 Component.onDestruction: fadeOut.stop()
                 SequentialAnimation {
                     id: fadeOut
+                    objectName: "fadeOut"
                     NumberAnimation { target: card; property: "opacity"; to: 0; duration: 150 }
                     // The row goes once this animation's step is over: removed
                     // from inside it, Qt read the card's bindings again after
