@@ -76,7 +76,13 @@ TestCase {
         var list = findChild(panel, "fullList")
         var listView = findChild(list, "listView")
         tryCompare(listView, "count", 3)
-        wait(400) // the cards' opening transitions
+        // The cards' opening transitions are over.
+        tryVerify(function() {
+            return !listView.add.running && [0, 1, 2].every(function(i) {
+                var card = listView.itemAtIndex(i)
+                return card && card.opacity === 1
+            })
+        }, 5000, "the cards' opening transitions end")
         var image = grabImage(testCase)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/control-panel-" + data.tag + ".png")
@@ -109,7 +115,8 @@ TestCase {
             return button && button.visible
         }, 5000, "the slide's button shows")
         mouseMove(testCase, 2, 2)
-        wait(600) // the slide's fade-in
+        var picture = findChild(findChild(panel.storiesView, "slideList").currentItem, "slidePicture")
+        tryCompare(picture, "opacity", 1, 5000, "the slide's fade-in ends")
         image = grabImage(testCase)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/control-panel-story-" + data.tag + ".png")
