@@ -71,8 +71,8 @@ TestCase {
         verify(slides[2].watched)
         verify(story.watched)
         compare(view.currentSlide, slides[2])
-        // The story is over: nothing more is asked while the player stays.
-        wait(500)
+        // The story is over: its timer, which alone asks, has stopped.
+        verify(!findChild(view, "progressTimer").running)
         compare(nextSpy.count, 1)
     }
 
@@ -139,7 +139,7 @@ TestCase {
         var view = player.view
         tryVerify(function() { return newsPictures.heldRequests() === 1 }, 5000)
         verify(findChild(view, "slideSpinner").visible)
-        wait(400)
+        verify(!findChild(view, "progressTimer").running)
         compare(view.timerValue, 0)
         compare(view.currentSlide, player.story.slides[0])
         newsPictures.releaseHeld()
@@ -212,10 +212,9 @@ TestCase {
         tryVerify(function() { return view.timerValue > 0 }, 5000)
         var half = findChild(view, "nextHalf")
         mousePress(half)
-        wait(400)
+        // Held once the press lasts the hold's interval.
+        tryVerify(function() { return !findChild(view, "progressTimer").running }, 5000, "the hold stops the timer")
         var heldAt = view.timerValue
-        wait(300)
-        compare(view.timerValue, heldAt)
         mouseRelease(half)
         tryVerify(function() { return view.timerValue > heldAt }, 5000)
         // A hold is no click.
@@ -265,9 +264,7 @@ TestCase {
         view.slidesModel = []
         compare(view.currentSlide, null)
         compare(view.storyTimeMs, 0)
-        var value = view.timerValue
-        wait(300)
-        compare(view.timerValue, value)
+        verify(!findChild(view, "progressTimer").running)
         compare(nextSpy.count, 0)
     }
 
