@@ -77,9 +77,8 @@ TestCase {
                 if (card.item !== undefined && card.item && card.opacity === 1)
                     ++shown
             }
-            return shown === 2
+            return shown === 2 && !column.add.running && !column.move.running
         }, 20000)
-        wait(300)
         saveAndCheck("notification-popup.png")
     }
 
@@ -100,9 +99,8 @@ TestCase {
                 if (!card || !card.item || card.opacity < 1)
                     return false
             }
-            return true
+            return !view.add.running
         }, 20000)
-        wait(300)
         saveAndCheck("notification-full-list.png")
     }
 
@@ -113,9 +111,8 @@ TestCase {
         var column = list.children[0]
         tryVerify(function() {
             var card = column.children.length > 0 ? column.children[0] : null
-            return card && card.item !== undefined && card.item && card.opacity === 1
+            return card && card.item !== undefined && card.item && card.opacity === 1 && !column.add.running
         }, 20000)
-        wait(300)
         saveAndCheck("notification-long-description.png")
     }
 }
