@@ -579,11 +579,11 @@ PictureBound PictureBound::measure(FILE* file, int inputType, const QString& pat
     if (format == "heif" || format == "heic" || (namedHeif && format.isEmpty()))
         return heif(file, path, askAnimation, engineOutput);
     PictureBound bound = byFormat(picture.device(), reader, format, path);
-    bound.type_ = format.isEmpty() ? 0 : extensionTypeFromSuffix(QString::fromLatin1(format));
     // The type is the one of the format this reader reads, which the decode's
     // reader reads too, whatever the file's suffix says; a reader that tells
     // no format may read the output's.
-    const bool outputType = format.isEmpty() || extensionTypeFromSuffix(QString::fromLatin1(format)) == engineOutput;
+    bound.type_ = format.isEmpty() ? 0 : extensionTypeFromSuffix(QString::fromLatin1(format));
+    const bool outputType = format.isEmpty() || bound.type_ == engineOutput;
     if (askAnimation == AskAnimation::Always || (askAnimation == AskAnimation::OfOutputType && outputType)) {
         const qint64 readerAt = picture.device().pos();
         bound.animation_ = animationOf(reader, picture.device(), format);
