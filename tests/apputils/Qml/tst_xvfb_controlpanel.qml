@@ -83,6 +83,9 @@ TestCase {
                 return card && card.opacity === 1
             })
         }, 5000, "the cards' opening transitions end")
+        // And the news tile's picture has faded in: the shot shows the panel
+        // as it stands, not its spinner.
+        tryCompare(findChild(panel.newsList, "newsTilePicture"), "opacity", 1, 5000, "the tile's picture shows")
         var image = grabImage(testCase)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/control-panel-" + data.tag + ".png")
