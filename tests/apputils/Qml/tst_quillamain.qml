@@ -31,6 +31,18 @@ TestCase {
         }
     }
 
+    // A product's window, which binds the floating list's visibility itself.
+    Component {
+        id: productWindow
+        QuillaView.Main {
+            id: product
+            windowTooltip: tooltip
+            width: 1000
+            height: 700
+            Binding { target: product.notificationList; property: "visible"; value: true }
+        }
+    }
+
     SignalSpy { id: openedSpy; signalName: "opened" }
     SignalSpy { id: closedSpy; signalName: "closed" }
 
@@ -124,6 +136,45 @@ TestCase {
         tryVerify(function() { return collectServer.count("ControlPanel", "Show") === eventsBefore + 2 }, 5000)
         popup.close()
         closedSpy.wait(2000)
+    }
+
+    // The floating cards give way to the open control panel, which covers the
+    // window's corner, however the product shows the list; once it has closed
+    // they are back, none of them gone.
+    function test_floatingCardsUnderTheOpenControlPanel_data() {
+        return [
+            { tag: "base", component: mainWindow },
+            { tag: "product binds visible", component: productWindow }
+        ]
+    }
+
+    function test_floatingCardsUnderTheOpenControlPanel(data) {
+        var window = createTemporaryObject(data.component, testCase)
+        Notification.Center.clearNotifications()
+        notificationFixture.pushUserNotification("Update", "A new version is ready to install.")
+        notificationFixture.pushUserNotification("Done", "All pictures are smaller.")
+        var list = window.notificationList
+        // Drawn: what the scene graph reads, visibility and opacity both.
+        var drawn = function() { return list.visible && list.opacity > 0 }
+        tryCompare(list, "count", 2)
+        verify(drawn())
+
+        var popup = window.controlPanelPopup
+        openedSpy.target = popup
+        openedSpy.clear()
+        closedSpy.target = popup
+        closedSpy.clear()
+        popup.open()
+        openedSpy.wait(2000)
+        verify(!drawn(), "visible " + list.visible + ", opacity " + list.opacity)
+        // Not unloaded: the cards stay as they were under the panel.
+        verify(findChild(list, "background"))
+
+        popup.close()
+        closedSpy.wait(2000)
+        verify(drawn(), "visible " + list.visible + ", opacity " + list.opacity)
+        compare(list.count, 2)
+        Notification.Center.clearNotifications()
     }
 
     function test_preferencesFromTheControlPanel() {

@@ -33,6 +33,7 @@ TestCase {
     }
 
     SignalSpy { id: openedSpy; signalName: "opened" }
+    SignalSpy { id: closedSpy; signalName: "closed" }
 
     function cleanup() {
         Notification.Center.clearNotifications()
@@ -44,6 +45,25 @@ TestCase {
     // Bottom of item in the window's overlay.
     function bottomOf(item, overlay) {
         return item.mapToItem(overlay, 0, item.height).y
+    }
+
+    // The pixels of the shot in the window's margin above, right of and below
+    // the panel that are not the window's colour, as "x,y" texts (at most 5).
+    function strayPixels(image, window, popup) {
+        var ratio = image.width / testCase.width
+        var panel = popup.background.mapToItem(testCase, 0, 0, popup.background.width, popup.background.height)
+        // As drawn: the colour's eight bits a channel.
+        var background = window.color.toString()
+        var stray = []
+        for (var y = 0; y < testCase.height && stray.length < 5; ++y) {
+            for (var x = Math.floor(panel.x); x < testCase.width && stray.length < 5; ++x) {
+                if (x >= panel.x && x < panel.x + panel.width && y >= panel.y && y < panel.y + panel.height)
+                    continue
+                if (!Qt.colorEqual(image.pixel(x * ratio, y * ratio), background))
+                    stray.push(x + "," + y)
+            }
+        }
+        return stray
     }
 
     // The window's first size and the one measured under a window manager: the
@@ -89,6 +109,10 @@ TestCase {
         var image = grabImage(testCase)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/control-panel-" + data.tag + ".png")
+        // Nothing of the window shows past the panel's edges: the floating
+        // cards at the window's corner are under it.
+        compare(window.notificationList.count, 3)
+        compare(strayPixels(image, window, popup), [], "the window's margin around the panel")
 
         compare(popup.y, 8)
         verify(popup.y + popup.height <= data.height - 8, "popup ends at " + (popup.y + popup.height))
@@ -123,9 +147,26 @@ TestCase {
         image = grabImage(testCase)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/control-panel-story-" + data.tag + ".png")
+        compare(strayPixels(image, window, popup), [], "the window's margin around the story player")
         verify(bottomOf(frame, overlay) <= popup.y + popup.height,
                "frame ends at " + bottomOf(frame, overlay) + ", the popup at " + (popup.y + popup.height))
         verify(bottomOf(button, overlay) <= bottomOf(frame, overlay))
+
+        // Closed, the panel leaves the floating cards where they were, shown.
+        closedSpy.target = popup
+        closedSpy.clear()
+        popup.close()
+        closedSpy.wait(2000)
+        tryCompare(window.notificationList, "opacity", 1)
+        var card = findChild(window.notificationList, "background")
+        verify(card)
+        var cardRect = card.mapToItem(testCase, 0, 0, card.width, card.height)
+        verify(cardRect.x + cardRect.width <= testCase.width && cardRect.y + cardRect.height <= testCase.height,
+               "card at " + cardRect.x + "," + cardRect.y + " " + cardRect.width + "x" + cardRect.height)
+        image = grabImage(testCase)
+        var ratio = image.width / testCase.width
+        verify(!Qt.colorEqual(image.pixel((cardRect.x + cardRect.width / 2) * ratio, (cardRect.y + 4) * ratio),
+                              window.color.toString()), "the card shows")
     }
 
 }

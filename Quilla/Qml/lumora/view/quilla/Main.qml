@@ -103,6 +103,11 @@ AppUtils.Main {
         anchors.bottom: parent.bottom
         defaultNotificationWidth: 348
         delegate: notificationDelegate
+        // The control panel covers the corner and lists the user's notifications:
+        // the cards fade out as it fades in, and back as it goes, instead of
+        // showing past its edges. Opacity, not visibility: products bind that,
+        // and the cards stay loaded.
+        opacity: controlPanelPopup.visible ? 1 - controlPanelPopup.opacity : 1
     }
 
     QuillaGui.ControlPanelPopup {
