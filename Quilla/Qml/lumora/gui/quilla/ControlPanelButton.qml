@@ -24,6 +24,7 @@ Rectangle {
         spacing: 8
 
         Gui.ColoredImage {
+            objectName: "icon"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 20
             height: 20
