@@ -96,6 +96,17 @@ AgreementView::Text Manager::readAgreementText(QString& path) const
 
 bool Manager::requestAcceptance()
 {
+    if (!askForAcceptance())
+        return false;
+    if (!granted_) {
+        granted_ = true;
+        emit granted();
+    }
+    return true;
+}
+
+bool Manager::askForAcceptance()
+{
     if (isAccepted())
         return true;
     QString path;

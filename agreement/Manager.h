@@ -35,6 +35,11 @@ public:
     // only, and is announced.
     bool requestAcceptance();
 
+    // True once requestAcceptance has returned true in this run: the program
+    // goes on and its window is before the user. Unlike isAccepted, also true
+    // when there was no text to accept or the acceptance could not be stored.
+    bool isGranted() const { return granted_; }
+
     // The folders searched for the text, in order; the application's folder
     // unless set, empty when that is not known. Tests point it at a folder of
     // their own.
@@ -43,14 +48,18 @@ public:
 
 signals:
     void acceptedChanged();
+    // Once, when isGranted turns true.
+    void granted();
 
 private:
+    bool askForAcceptance();
     // The text of the first entry found; path names it (empty when none).
     AgreementView::Text readAgreementText(QString& path) const;
 
     QString productId_;
     QString name_;
     QString version_;
+    bool granted_ = false;
 };
 
 } // namespace Agreement

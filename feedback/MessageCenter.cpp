@@ -2,6 +2,8 @@
 
 #include "feedback/MessageFeed.h"
 
+#include "agreement/Manager.h"
+
 #include "base/RedirectRule.h"
 #include "base/StoredSettings.h"
 #include "base/Url.h"
@@ -112,9 +114,35 @@ void MessageCenter::onDownloaded(const lumora::http::HttpSimpleResponse& respons
         timer_->start(idleWaitMs);
         return;
     }
-    const QList<Message> messages =
-        parseMessages(QByteArray::fromStdString(response.body), QDateTime::currentDateTime());
+    const QByteArray body = QByteArray::fromStdString(response.body);
+    // Until the agreement check has passed, the window is behind its dialog
+    // and a refusal quits: a message emitted now would be flagged shown
+    // unseen. The latest document waits for the grant; no download is armed.
+    Agreement::Manager* agreement = Agreement::Manager::instance();
+    if (agreement && !agreement->isGranted()) {
+        if (!heldDocument_)
+            logger_.info("messages wait for the agreement");
+        heldDocument_ = body;
+        connect(agreement, &Agreement::Manager::granted, this, &MessageCenter::showHeldDocument,
+            Qt::UniqueConnection);
+        return;
+    }
+    showDocument(body);
+}
+
+void MessageCenter::showDocument(const QByteArray& body)
+{
+    const QList<Message> messages = parseMessages(body, QDateTime::currentDateTime());
     timer_->start(emitMessages(messages) ? idleWaitMs : moreWaitingMs);
+}
+
+void MessageCenter::showHeldDocument()
+{
+    if (!heldDocument_)
+        return;
+    const QByteArray body = std::move(*heldDocument_);
+    heldDocument_.reset();
+    showDocument(body);
 }
 
 QList<Message> MessageCenter::parseMessages(const QByteArray& body, const QDateTime& now)

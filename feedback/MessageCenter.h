@@ -25,7 +25,9 @@ namespace Feedback {
 // Fetches the maker's messages document, keeps the messages that target this
 // installation and emits each one never shown before, one per download, plus
 // every permanent one; then fetches again after 15 minutes while unshown
-// messages wait, else after 6 hours.
+// messages wait, else after 6 hours. While the agreement manager lives and has
+// not granted this run, a downloaded document waits for the grant: no message
+// is emitted (nor flagged shown) behind the agreement dialog or before a quit.
 class MessageCenter : public QObject {
     Q_OBJECT
 public:
@@ -59,6 +61,10 @@ signals:
 
 private:
     void onDownloaded(const lumora::http::HttpSimpleResponse& response, const QString& redirectRefusal = QString());
+    // Parses the document, emits its messages and arms the next download.
+    void showDocument(const QByteArray& body);
+    // The document held while the agreement was not yet granted.
+    void showHeldDocument();
     QList<Message> parseMessages(const QByteArray& body, const QDateTime& now);
     bool emitMessages(const QList<Message>& messages);
     std::string requestUrl() const;
@@ -67,6 +73,7 @@ private:
     Params params_;
     Base::Logger<FeedbackChannel, MessageCenter> logger_;
     QTimer* timer_;
+    std::optional<QByteArray> heldDocument_;
 };
 
 } // namespace Feedback

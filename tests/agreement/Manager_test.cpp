@@ -183,6 +183,56 @@ GuardedRequest requestWithoutAnswering(Manager& manager)
     return request;
 }
 
+struct GrantCase {
+    enum Text { None, Readable, Unreadable };
+    const char* name;
+    Text text;
+    bool acceptedBefore;
+    bool accept; // the dialog's answer, when it shows
+    bool granted;
+};
+
+class AgreementGrant : public AgreementManager, public ::testing::WithParamInterface<GrantCase> {};
+
+// The run is granted whenever requestAcceptance answers true, stored or not,
+// and only then; the signal comes once.
+TEST_P(AgreementGrant, FollowsTheAnswer)
+{
+    const GrantCase& c = GetParam();
+    if (c.text == GrantCase::Readable) {
+        writeFile("eula.txt", "terms");
+    } else if (c.text == GrantCase::Unreadable) {
+        ASSERT_TRUE(QDir(QString::fromStdString(folder.str())).mkdir(QStringLiteral("eula.txt")));
+    }
+    if (c.acceptedBefore)
+        QSettings().setValue("Agreement/eula_v1", true);
+    Manager manager("vexapixshrink", "eula", 1);
+    lumora::test::SignalCounter granted(&manager, &Manager::granted);
+    EXPECT_FALSE(manager.isGranted());
+    bool answer = false;
+    if (c.accept) {
+        answerDialogWith([](AgreementView& dialog) { return dialog.form().acceptButton; });
+        answer = manager.requestAcceptance();
+    } else {
+        answer = requestWithoutAnswering(manager).result;
+    }
+    EXPECT_EQ(answer, c.granted);
+    EXPECT_EQ(manager.isGranted(), c.granted);
+    EXPECT_EQ(granted.count, c.granted ? 1 : 0);
+    if (c.granted) {
+        EXPECT_TRUE(manager.requestAcceptance()) << "an acceptance holds for the run";
+        EXPECT_EQ(granted.count, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AgreementGrant,
+    ::testing::Values(GrantCase{"AcceptedBefore", GrantCase::Readable, true, false, true},
+        GrantCase{"NoText", GrantCase::None, false, false, true},
+        GrantCase{"Accepted", GrantCase::Readable, false, true, true},
+        GrantCase{"Refused", GrantCase::Readable, false, false, false},
+        GrantCase{"TextUnreadable", GrantCase::Unreadable, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AgreementManager, AnEntryThatCannotBeReadIsNotShownNorAccepted)
 {
     // A folder named "eula" is no text: nothing is shown or stored, the run

@@ -4,6 +4,8 @@
 
 #include "feedback/RunLogger.h"
 
+#include "agreement/Manager.h"
+
 #include "base/Platform.h"
 
 #include "AnalyticsHarness.h"
@@ -417,6 +419,65 @@ TEST_F(MessageCenterTest, WithoutAPoolAReloadIsAFailedDownload)
     EXPECT_EQ(log.count("failed to download"), 1u);
     EXPECT_EQ(timer(centre)->interval(), 21600000);
 }
+
+struct AgreementCheckCase {
+    const char* name;
+    bool acceptedBefore; // else there is no text to accept
+};
+
+// With an agreement manager alive, the agreement check ends the wait whichever
+// way it passes: an acceptance stored before, or no text to accept (which
+// stores none). The settings are a folder of the test's own.
+class MessageCenterAgreement : public MessageCenterTest, public ::testing::WithParamInterface<AgreementCheckCase> {
+protected:
+    void TearDown() override { Agreement::Manager::destroyInstance(); }
+
+    lumora::test::SettingsFolder settingsFolder;
+    lumora::test::TempDir agreementFolder;
+};
+
+// Until the agreement check has passed, the window is behind its dialog and a
+// refusal quits: a downloaded document waits, no message is emitted or
+// flagged and no download is armed. Once the check passes, the latest
+// document is shown as a download would be.
+TEST_P(MessageCenterAgreement, MessagesWaitUntilTheCheckPasses)
+{
+    const AgreementCheckCase& c = GetParam();
+    Agreement::Manager::setSearchFolders({QString::fromStdString(agreementFolder.str())});
+    if (c.acceptedBefore) {
+        QFile text(QString::fromStdString(agreementFolder.str()) + QStringLiteral("/eula.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("terms");
+        text.close();
+        QSettings().setValue(QStringLiteral("Agreement/eula_v1"), true);
+    }
+    auto* agreement = Agreement::Manager::create(QStringLiteral("vexapixshrink"), QStringLiteral("eula"), 1);
+    LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, twoMessages));
+    auto centre = makeCentre(urlOf(server));
+
+    reloadAndWait(*centre);
+    reloadAndWait(*centre);
+    EXPECT_TRUE(emitted.isEmpty());
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("MessageCenter/a")));
+    EXPECT_FALSE(timer(*centre)->isActive());
+    EXPECT_EQ(log.count("messages wait for the agreement"), 1u);
+
+    ASSERT_TRUE(agreement->requestAcceptance());
+    EXPECT_EQ(agreement->isAccepted(), c.acceptedBefore);
+    EXPECT_EQ(emitted, QStringList{"a"}) << "one document of the two replies";
+    EXPECT_TRUE(QSettings().value(QStringLiteral("MessageCenter/a")).toBool());
+    EXPECT_EQ(timer(*centre)->interval(), 900000);
+
+    // Later downloads are shown as they come.
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, (QStringList{"a", "b"}));
+    ASSERT_TRUE(agreement->requestAcceptance());
+    EXPECT_EQ(emitted.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageCenterAgreement,
+    ::testing::Values(AgreementCheckCase{"AcceptedBefore", true}, AgreementCheckCase{"NoText", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The centre is given the run logger's count, as the program does. A count
 // stored as no whole number is unknown: a message for some runs only cannot

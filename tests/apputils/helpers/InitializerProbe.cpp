@@ -4,7 +4,12 @@
 // one a line, to the file named by LUMORA_PROBE_EVENTS, as it happens.
 //   LUMORA_PROBE_KEY        the single-instance key
 //   LUMORA_PROBE_EXEC       what exec does: "quit" (default), "throw", "refuse"
-//                           (the agreement check, answered with Cancel)
+//                           (the agreement check, answered with Cancel), "answer-after-messages"
+//                           (the agreement check; while its dialog is up the message centre
+//                           reads its document once, and once that reply has been handled
+//                           the dialog is answered as LUMORA_PROBE_ANSWER says, "accept" or
+//                           "cancel"; "message received <id>" is recorded; after an
+//                           acceptance the probe quits)
 //   LUMORA_PROBE_PRECREATE  "1": A/B testing (id 7) and analytics (tracking
 //                           id "early") exist before the feedback singletons
 //   LUMORA_PROBE_DARK       "1": the desktop prefers dark
@@ -16,9 +21,9 @@
 //                           routine returned, waits for the end of its standard input
 //                           before the chain is torn down
 //   LUMORA_PROBE_FEEDS      "1": exec asks the update manager, the message centre and the
-//                           news centre for their feeds once and quits when all three
-//                           have their answer ("appcast ...", "message received <id>",
-//                           "news received=<n>")
+//                           news centre for their feeds once, beside the agreement check,
+//                           and quits when all three have their answer ("appcast ...",
+//                           "message received <id>", "news received=<n>")
 // As the program's entry point, it takes the instance lock before anything else.
 #include "apputils/AppInitializer.h"
 
@@ -62,6 +67,7 @@
 #include <boost/log/sinks/sync_frontend.hpp>
 #include <boost/make_shared.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -73,6 +79,8 @@ namespace {
 QElapsedTimer clock_;
 std::FILE* events = nullptr;
 std::weak_ptr<lumora::http::HttpRequestsPool> watchedPool;
+// Set once the message centre has logged a handled download.
+std::atomic<bool> messagesDownloaded{false};
 
 void record(const QString& line)
 {
@@ -107,6 +115,8 @@ public:
                            .arg(QString::fromStdString(message ? *message : std::string()));
         if (className)
             line += QStringLiteral(" {%1}").arg(QString::fromStdString(*className));
+        if (className && *className == "MessageCenter" && message && *message == "downloaded")
+            messagesDownloaded = true;
         record(line);
     }
 };
@@ -256,7 +266,11 @@ protected:
         if (mode == QLatin1String("throw"))
             throw std::runtime_error("main window failed to load");
         if (env("LUMORA_PROBE_FEEDS") == QLatin1String("1")) {
+            // As in the program: messages wait for the agreement check.
+            checkAgreement();
             readFeeds(*manager, **messageCenter);
+        } else if (mode == QLatin1String("answer-after-messages")) {
+            answerAfterMessages(**messageCenter, env("LUMORA_PROBE_ANSWER") == QLatin1String("accept"));
         } else if (mode == QLatin1String("refuse")) {
             checkAgreement();
             auto* poll = new QTimer(application.get());
@@ -273,6 +287,40 @@ protected:
         const int result = QApplication::exec();
         record(QStringLiteral("event loop ended %1").arg(result));
         return result;
+    }
+
+    // The agreement check with the messages read while its dialog is up; the
+    // dialog is answered once that reply has been handled.
+    void answerAfterMessages(Feedback::MessageCenter& messages, bool accept)
+    {
+        QObject::connect(&messages, &Feedback::MessageCenter::messageReceived,
+            [](const Feedback::Message& message) { record(QStringLiteral("message received %1").arg(message.id)); });
+        checkAgreement();
+        auto read = std::make_shared<bool>(false);
+        auto answered = std::make_shared<bool>(false);
+        auto* poll = new QTimer(application.get());
+        QObject::connect(poll, &QTimer::timeout, [&messages, accept, read, answered] {
+            auto* dialog = qobject_cast<Agreement::AgreementView*>(QApplication::activeModalWidget());
+            if (*answered) {
+                // A refusal quits by itself.
+                if (!dialog)
+                    QCoreApplication::quit();
+                return;
+            }
+            if (!dialog)
+                return;
+            if (!*read) {
+                *read = true;
+                record(QStringLiteral("agreement shown"));
+                messages.reload();
+                return;
+            }
+            if (!messagesDownloaded)
+                return;
+            *answered = true;
+            (accept ? dialog->form().acceptButton : dialog->form().cancelButton)->click();
+        });
+        poll->start(10);
     }
 
     // Each centre starts its wait for the next reading once it has its answer.

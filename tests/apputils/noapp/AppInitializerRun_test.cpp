@@ -600,6 +600,62 @@ TEST_F(AppInitializerRun, RefusedAgreementEndsWithZeroAfterTheNormalTeardown)
     EXPECT_EQ(r.line("exit"), "exit 0");
 }
 
+struct MessageDuringAgreementCase {
+    const char* name;
+    const char* answer;
+    bool accepted;
+};
+
+class AppInitializerMessageDuringAgreement : public AppInitializerRun,
+                                             public ::testing::WithParamInterface<MessageDuringAgreementCase> {};
+
+// A one-time message read while the agreement dialog is up is behind that
+// dialog, and a refusal quits: it waits for the answer. Refused, it is
+// neither shown nor flagged, so the next start shows it; accepted, it is
+// shown after the acceptance and flagged.
+TEST_P(AppInitializerMessageDuringAgreement, WaitsForTheAnswer)
+{
+    const MessageDuringAgreementCase& c = GetParam();
+    lumora::test::TempDir agreement;
+    QFile text(QString::fromStdString((agreement / "eula.txt").string()));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("terms");
+    text.close();
+    lumora::test::TempDir feeds;
+    QFile document(QString::fromStdString((feeds / "messages.xml").string()));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.write("<messages><message><id>once</id><content>hello</content></message></messages>");
+    document.close();
+
+    const ProbeRun r = run({"-m", document.fileName().toStdString()},
+        {"LUMORA_PROBE_EXEC=answer-after-messages", std::string("LUMORA_PROBE_ANSWER=") + c.answer,
+            "LUMORA_PROBE_AGREEMENT=" + agreement.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const auto shown = r.find("agreement shown");
+    const auto downloaded = r.find("log 2 downloaded {MessageCenter}");
+    const auto answered = r.find(c.accepted ? "log 2 Agreement accepted" : "log 2 Agreement rejected");
+    ASSERT_TRUE(shown && downloaded && answered);
+    EXPECT_LT(*shown, *downloaded);
+    EXPECT_LT(*downloaded, *answered) << "the document was not read while the dialog was up";
+    const auto received = r.find("message received once");
+    if (c.accepted) {
+        ASSERT_TRUE(received);
+        EXPECT_GT(*received, *answered) << "shown behind the agreement dialog";
+        EXPECT_EQ(r.count("message received"), 1u);
+    } else {
+        EXPECT_FALSE(received) << "shown behind the agreement dialog of a refused start";
+    }
+    const QSettings stored(QString::fromStdString((home / "config" / "example.org" / "Vexa Pixshrink.conf").string()),
+        QSettings::IniFormat);
+    EXPECT_EQ(stored.value(QStringLiteral("MessageCenter/once")).toString(),
+        c.accepted ? QStringLiteral("true") : QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AppInitializerMessageDuringAgreement,
+    ::testing::Values(MessageDuringAgreementCase{"Refused", "cancel", false},
+        MessageDuringAgreementCase{"Accepted", "accept", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AppInitializerRun, ThrowingExecGivesOneFatalLineTheTeardownAndOne)
 {
     const ProbeRun r = run({}, {"LUMORA_PROBE_EXEC=throw"});
