@@ -90,6 +90,14 @@ bool isThisMachine(const QUrl& url)
     return host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0;
 }
 
+// The file URL a path handed in is read as, or an empty URL when it is read
+// as a plain path.
+QUrl fileUrl(const QString& path)
+{
+    const QUrl url(path, QUrl::TolerantMode);
+    return url.isValid() && url.isLocalFile() ? url : QUrl();
+}
+
 // A path or file URL handed in, read as the file system reads it: its local
 // path, or an empty one when it is not added. A missing path is passed over
 // quietly; a name Qt cannot hold, a path that cannot be looked up, or a file
@@ -100,8 +108,8 @@ bool isThisMachine(const QUrl& url)
 QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
 {
     QString local = path;
-    const QUrl url(path, QUrl::TolerantMode);
-    if (url.isValid() && url.isLocalFile()) {
+    const QUrl url = fileUrl(path);
+    if (!url.isEmpty()) {
         // The URL's percent-encoding holds the name's bytes; decoding it to
         // text turns bytes that are not UTF-8 into U+FFFD.
         const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
@@ -208,6 +216,30 @@ bool folderEntries(const QString& folder, QStringList* entries, bool logSkipped 
             *entries << entry;
     }
     return complete;
+}
+
+// Whether a path handed in is a file URL of this machine, by its form alone:
+// what inputPath takes as such, reachable or not.
+bool namesFileOfThisMachine(const QStringList& paths)
+{
+    return std::any_of(paths.cbegin(), paths.cend(), [](const QString& path) {
+        const QUrl url = fileUrl(path);
+        return !url.isEmpty() && isThisMachine(url);
+    });
+}
+
+// Dropped or pasted URLs or strings as the paths addItems takes.
+QStringList pathTexts(const QVariant& paths)
+{
+    QStringList list;
+    if (paths.canConvert<QStringList>()) {
+        list = paths.toStringList();
+    } else if (paths.canConvert<QList<QUrl>>()) {
+        const QList<QUrl> urls = paths.value<QList<QUrl>>();
+        for (const QUrl& url : urls)
+            list << url.toString();
+    }
+    return list;
 }
 
 int candidateCount(const QStringList& paths)
@@ -591,15 +623,7 @@ void Main::onMessageReceived(Feedback::Message message)
 
 bool Main::addItemsFromUrls(QVariant paths, QString source)
 {
-    QStringList list;
-    if (paths.canConvert<QStringList>()) {
-        list = paths.toStringList();
-    } else if (paths.canConvert<QList<QUrl>>()) {
-        const QList<QUrl> urls = paths.value<QList<QUrl>>();
-        for (const QUrl& url : urls)
-            list << url.toString();
-    }
-    return addItems(list, source);
+    return addItems(pathTexts(paths), source);
 }
 
 bool Main::addItems(QStringList paths, QString source)
@@ -646,13 +670,20 @@ void Main::pasteFromClipboard()
             return;
         }
     }
-    if (data->hasUrls()) {
-        addItemsFromUrls(QVariant::fromValue(data->urls()), source);
+    // A browser's copied picture comes with the page's address, or an empty
+    // URL list: the URLs win over the picture only when one names a file here.
+    const QStringList urls = data->hasUrls() ? pathTexts(QVariant::fromValue(data->urls())) : QStringList();
+    if (namesFileOfThisMachine(urls)) {
+        addItems(urls, source);
         return;
     }
     const QByteArray picture = clipboardPicture(*data);
-    if (!picture.isEmpty())
+    if (!picture.isEmpty()) {
         addImageItem(picture, source, true);
+        return;
+    }
+    if (data->hasUrls())
+        addItems(urls, source);
 }
 
 void Main::showSite()

@@ -491,6 +491,61 @@ TEST_F(MainAddTest, ClipboardImageAddsOnePastedItemWithoutAnAddEvent)
     EXPECT_EQ(retreiveCount(), 1);
 }
 
+// A browser's copied picture comes with a URL list that names no file here
+// (the page's address, or none); the URLs are taken only when one is a file
+// URL of this machine, whether or not the file is there.
+TEST_F(MainAddTest, ClipboardUrlsWinOverAPictureOnlyWhenOneIsAFileOfThisMachine)
+{
+    const QString a = writeImage("a.png", 1);
+    const QByteArray fileA = QUrl::fromLocalFile(a).toEncoded();
+    const QByteArray missing = QUrl::fromLocalFile(inputs() + "/missing.png").toEncoded();
+    const QByteArray otherHost = "file://otherhost" + QFile::encodeName(a);
+    const QByteArray png = encoded(picture(4), "PNG");
+    const struct {
+        const char* name;
+        QList<QPair<QString, QByteArray>> offered;
+        QStringList expected; // input paths; a pasted picture is ""
+        QStringList labels;
+        const char* logged; // part of a skipped line, or none
+    } cases[] = {
+        {"a browser's picture with the page's address",
+            {{"text/html", "<img src=\"https://example.com/photo.png\">"}, {"text/plain", ""},
+                {"text/uri-list", "https://example.com/photo.png\r\n"}, {"image/png", png}},
+            {""}, {}, nullptr},
+        {"a picture with an empty URL list", {{"text/uri-list", ""}, {"image/png", png}}, {""}, {}, nullptr},
+        {"a picture with a file URL of another host", {{"text/uri-list", otherHost + "\r\n"}, {"image/png", png}},
+            {""}, {}, nullptr},
+        {"control: a file URL beside a picture", {{"text/uri-list", fileA + "\r\n"}, {"image/png", png}}, {a},
+            {"source ctrlv | files-number 1"}, nullptr},
+        {"control: a file URL after a web address",
+            {{"text/uri-list", "https://example.com/photo.png\r\n" + fileA + "\r\n"}, {"image/png", png}}, {a},
+            {"source ctrlv | files-number 1"}, nullptr},
+        {"control: a missing file URL beside a picture", {{"text/uri-list", missing + "\r\n"}, {"image/png", png}},
+            {}, {"source ctrlv | files-number 0"}, nullptr},
+        {"control: a file URL of another host alone", {{"text/uri-list", otherHost + "\r\n"}}, {},
+            {"source ctrlv | files-number 0"}, "file not reachable (on host otherhost), skipped: "},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        const int labelsBefore = addLabels().size();
+        const std::size_t before = log.records().size();
+        putOnClipboard(new ClipboardPicture(c.offered));
+        main->pasteFromClipboard();
+        EXPECT_EQ(inputPaths(), c.expected) << c.name;
+        if (c.expected == QStringList{""} && main->itemsCount() == 1) {
+            EXPECT_EQ(items().at(0)->title(), QStringLiteral("Pasted Image")) << c.name;
+        }
+        EXPECT_EQ(addLabels().mid(labelsBefore), c.labels) << c.name;
+        const std::vector<std::string> lines = skippedLines(before);
+        if (!c.logged) {
+            EXPECT_TRUE(lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_NE(lines.front().find(c.logged), std::string::npos) << c.name << ": " << lines.front();
+    }
+}
+
 TEST_F(MainAddTest, EmptyClipboardAddsNothing)
 {
     putOnClipboard(new QMimeData);
