@@ -57,6 +57,38 @@ QString unknownEnding(int error)
     return QStringLiteral("not known (waitpid: %1)").arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// Reaps the child if it has ended: through its pidfd where there is one,
+// since a child reaped elsewhere (the kernel, with SIGCHLD ignored, or code
+// that waits for every child) leaves a pid that may be another child's by
+// now. The child's pid once reaped, with ending set; 0 while it runs; -1
+// with errno set when it cannot be waited for.
+pid_t reapIfEnded(pid_t pid, const OwnedFd& pidfd, QString& ending)
+{
+    int code = 0;
+    int value = 0;
+    pid_t ended = 0;
+    if (pidfd) {
+        siginfo_t info{};
+        if (::waitid(P_PIDFD, static_cast<id_t>(pidfd.get()), &info, WEXITED | WNOHANG) != 0)
+            return -1;
+        ended = info.si_pid;
+        code = info.si_code;
+        value = info.si_status;
+    } else {
+        int status = 0;
+        ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended <= 0)
+            return ended;
+        code = WIFEXITED(status) ? CLD_EXITED : WIFSIGNALED(status) ? CLD_KILLED : 0;
+        value = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    if (code == CLD_EXITED)
+        ending = QStringLiteral("exit code %1").arg(value);
+    else if (code == CLD_KILLED || code == CLD_DUMPED)
+        ending = QStringLiteral("signal %1").arg(value);
+    return ended;
+}
+
 // Until the pipe's write end is closed by the child (or the child ended),
 // at most kStartWait or until giveUp says so.
 void awaitStart(const OwnedFd& started, const std::function<bool()>& giveUp)
@@ -146,8 +178,8 @@ private:
             for (auto child = adopted_.begin(); child != adopted_.end();) {
                 const auto polled = std::find_if(waited.cbegin() + 1, waited.cend(),
                     [&](const pollfd& entry) { return entry.fd == child->pidfd.get(); });
-                int status = 0;
-                const pid_t ended = ::waitpid(child->pid, &status, WNOHANG);
+                QString ending;
+                const pid_t ended = reapIfEnded(child->pid, child->pidfd, ending);
                 if (ended > 0 || (ended < 0 && errno != EINTR)) {
                     child = adopted_.erase(child);
                     continue;
@@ -275,17 +307,15 @@ void HelperProcess::kill()
     }
     if (!sent)
         ::kill(pid_, SIGKILL);
-    int status = 0;
     pid_t ended = 0;
-    while ((ended = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+    while ((ended = reapIfEnded(pid_, pidfd_, ending_)) < 0 && errno == EINTR) {
     }
-    if (ended == pid_) {
-        reap(status);
-        return;
-    }
-    ending_ = ended == 0 ? QStringLiteral("signal %1").arg(SIGKILL) : unknownEnding(errno);
-    if (ended == 0)
+    if (ended == 0) {
+        ending_ = QStringLiteral("signal %1").arg(SIGKILL);
         Reaper::instance().adopt(pid_, std::move(pidfd_));
+    } else if (ended < 0) {
+        ending_ = unknownEnding(errno);
+    }
     pid_ = -1;
     pidfd_.reset();
 }
@@ -294,14 +324,10 @@ QString HelperProcess::ending(const std::function<bool()>& giveUp)
 {
     constexpr int kSliceMs = 10;
     for (int waited = 0; pid_ > 0 && waited < 1000 && !(giveUp && giveUp()); waited += kSliceMs) {
-        int status = 0;
-        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_) {
-            reap(status);
-            break;
-        }
-        if (ended < 0 && errno != EINTR) {
-            ending_ = unknownEnding(errno);
+        const pid_t ended = reapIfEnded(pid_, pidfd_, ending_);
+        if (ended > 0 || (ended < 0 && errno != EINTR)) {
+            if (ended < 0)
+                ending_ = unknownEnding(errno);
             pid_ = -1;
             pidfd_.reset();
             break;
@@ -312,16 +338,6 @@ QString HelperProcess::ending(const std::function<bool()>& giveUp)
     }
     kill();
     return ending_;
-}
-
-void HelperProcess::reap(int status)
-{
-    pid_ = -1;
-    pidfd_.reset();
-    if (WIFSIGNALED(status))
-        ending_ = QStringLiteral("signal %1").arg(WTERMSIG(status));
-    else if (WIFEXITED(status))
-        ending_ = QStringLiteral("exit code %1").arg(WEXITSTATUS(status));
 }
 
 } // namespace Platform

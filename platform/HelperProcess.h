@@ -40,13 +40,14 @@ public:
     void kill();
     // Waits for the child to end, at most a second or until giveUp says so,
     // before it is killed, and says how it ended: "exit code N", "signal N",
-    // or "not known (waitpid: why)" when waitpid cannot tell ("not known
-    // (pidfd_send_signal: why)" when the kill finds it reaped already).
+    // or "not known (waitpid: why)" when it cannot be waited for, as when
+    // it was reaped elsewhere ("not known (pidfd_send_signal: why)" when the
+    // kill finds it reaped already). Waited for through its pidfd where it
+    // has one, never by a pid that may be another child's by then.
     QString ending(const std::function<bool()>& giveUp = {});
 
 private:
     HelperProcess(int pid, OwnedFd pidfd, OwnedFd socket);
-    void reap(int status);
 
     int pid_ = -1;
     // The child's process descriptor, readable once it has ended.

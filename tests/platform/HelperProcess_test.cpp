@@ -228,3 +228,95 @@ TEST(HelperProcess, AKillAfterTheKernelReapedTheHelperSparesTheProcessWithItsPid
         GTEST_SKIP() << "no pid namespace whose next pid can be set";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the process with the reaped helper's pid was killed";
 }
+
+namespace {
+
+enum class ReapedBy { Kernel, WaitForAll };
+
+// In a pid namespace of its own: a helper reaped before the program waits
+// for it, by the kernel (SIGCHLD ignored) or by code that waits for every
+// child, its pid given to a child that then ends with exit code 5, and then
+// ending(). Bit 0: the helper's ending was not "not known", bit 1: the
+// other child was reaped; 7: the pid could not be given again.
+[[noreturn]] void endingAfterReuse(const QString& helper, ReapedBy reapedBy)
+{
+    struct sigaction set {};
+    set.sa_handler = reapedBy == ReapedBy::Kernel ? SIG_IGN : SIG_DFL;
+    sigemptyset(&set.sa_mask);
+    ::sigaction(SIGCHLD, &set, nullptr);
+    QString error;
+    auto process = HelperProcess::start(helper, {}, error);
+    if (!process)
+        ::_exit(7);
+    const pid_t pid = process->pid();
+    if (reapedBy == ReapedBy::Kernel) {
+        for (int waited = 0; ::kill(pid, 0) == 0 && waited < 5000; waited += 10)
+            ::usleep(10000);
+        set.sa_handler = SIG_DFL;
+        ::sigaction(SIGCHLD, &set, nullptr);
+    } else {
+        int status = 0;
+        if (::waitpid(-1, &status, 0) != pid)
+            ::_exit(7);
+    }
+    if (!setNextPid(pid))
+        ::_exit(7);
+    const pid_t other = ::fork();
+    if (other == 0)
+        ::_exit(5);
+    if (other != pid)
+        ::_exit(7);
+    // Until it has ended, left to be reaped.
+    siginfo_t info{};
+    if (::waitid(P_PID, other, &info, WEXITED | WNOWAIT) != 0)
+        ::_exit(7);
+    const QString ending = process->ending();
+    process.reset();
+    int status = 0;
+    const bool otherReaped = ::waitpid(other, &status, WNOHANG) != other;
+    const bool wrongEnding = ending != QStringLiteral("not known (waitpid: No child processes)");
+    ::_exit((wrongEnding ? 1 : 0) | (otherReaped ? 2 : 0));
+}
+
+} // namespace
+
+// A helper reaped before the program waits for it leaves its pid free: the
+// child that gets it next is neither reaped nor taken for the helper, whose
+// ending is not known. Needs a pid namespace whose next pid can be set
+// (root); skipped elsewhere.
+TEST(HelperProcess, AnEndingAfterTheHelperWasReapedElsewhereLeavesTheChildWithItsPid)
+{
+    struct Case {
+        const char* name;
+        ReapedBy reapedBy;
+    };
+    const Case cases[] = {
+        {"by the kernel, SIGCHLD ignored", ReapedBy::Kernel},
+        {"by code that waits for every child", ReapedBy::WaitForAll},
+    };
+    lumora::test::TempDir dir;
+    const QString helper = script(dir, "helper", "exit 0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t outer = ::fork();
+        if (outer == 0) {
+            if (::unshare(CLONE_NEWPID) != 0)
+                ::_exit(77);
+            const pid_t first = ::fork();
+            if (first == 0)
+                endingAfterReuse(helper, c.reapedBy);
+            int status = 0;
+            if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
+                ::_exit(6);
+            ::_exit(WEXITSTATUS(status));
+        }
+        ASSERT_GT(outer, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 7)
+            GTEST_SKIP() << "no pid namespace whose next pid can be set";
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << "bit 0: the helper's ending was taken from the other child, bit 1: the other child was reaped";
+    }
+}
