@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace Platform {
@@ -42,10 +44,24 @@ void startOpener(const QString& opener, XdgOpenLinks& links, const QString& path
         lumora::log::warning(where, "Failed to start " + opener.toStdString() + " for '" + path.toStdString() + "'");
 }
 
+// What systemd answers when it will not start the unit of a bus service;
+// dbus-daemon, when systemd starts its services, fails the call with it as it
+// came, and never delivers the call.
+const char* const unitNotStarted[] = {
+    "org.freedesktop.systemd1.NoSuchUnit",
+    "org.freedesktop.systemd1.UnitMasked",
+    "org.freedesktop.systemd1.BadUnitSetting",
+    "org.freedesktop.systemd1.LoadFailed",
+    "org.freedesktop.systemd1.OnlyByDependency",
+    "org.freedesktop.systemd1.ShuttingDown",
+    "org.freedesktop.systemd1.TransactionIsDestructive",
+};
+
 // Whether the error says that no file manager got the call: none on the bus,
-// none the bus could start (its Spawn errors), or none there that takes it.
-// After any other error, a time-out above all, the file manager may have
-// shown the file or may still show it.
+// none the bus could start (its Spawn errors, systemd's refusals above, or
+// dbus-broker's NameHasNoOwner), or none there that takes it. After any other
+// error, a time-out above all, the file manager may have shown the file or
+// may still show it.
 bool noFileManager(const QDBusError& error)
 {
     switch (error.type()) {
@@ -56,9 +72,13 @@ bool noFileManager(const QDBusError& error)
     case QDBusError::UnknownObject:
         return true;
     default:
-        return error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
-            || error.name().startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
+        break;
     }
+    const QString name = error.name();
+    return name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || name.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."))
+        || std::any_of(std::begin(unitNotStarted), std::end(unitNotStarted),
+            [&name](const char* refusal) { return name == QLatin1String(refusal); });
 }
 
 } // namespace

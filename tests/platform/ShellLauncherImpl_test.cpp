@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -353,6 +354,107 @@ INSTANTIATE_TEST_SUITE_P(Answers, ShellLauncherImplShowTest,
         ShowCase {"ErrorAnswer", ShowCase::FailureAnswer, false},
         ShowCase {"StartingItFails", ShowCase::StartFails, true},
         ShowCase {"StartedOneExits", ShowCase::StartExits, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Stands in for systemd on a bus that has systemd start its services: it
+// refuses every unit the bus asks it to start with one error, as systemd
+// answers a unit it will not start.
+class RefusingSystemd : public QObject {
+    Q_OBJECT
+
+public:
+    RefusingSystemd(const QDBusConnection& bus, const QString& error)
+        : bus_(bus)
+        , error_(error)
+    {
+    }
+
+    bool listen()
+    {
+        return bus_.registerService(QStringLiteral("org.freedesktop.systemd1"))
+            && bus_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.systemd1.Activator"), QStringLiteral("ActivationRequest"), this,
+                SLOT(refuse(QString)));
+    }
+
+    QStringList asked;
+
+private slots:
+    void refuse(const QString& unit)
+    {
+        asked << unit;
+        QDBusMessage failure = QDBusMessage::createTargetedSignal(QStringLiteral("org.freedesktop.DBus"),
+            QStringLiteral("/org/freedesktop/systemd1"), QStringLiteral("org.freedesktop.systemd1.Activator"),
+            QStringLiteral("ActivationFailure"));
+        failure << unit << error_ << QStringLiteral("Unit %1 refused.").arg(unit);
+        bus_.send(failure);
+    }
+
+private:
+    QDBusConnection bus_;
+    QString error_;
+};
+
+struct RefusalCase {
+    const char* name;
+    const char* error;
+    bool folderOpened;
+};
+
+class ShellLauncherImplSystemdTest : public ShellLauncherImplTest,
+                                     public ::testing::WithParamInterface<RefusalCase> {};
+
+} // namespace
+
+// Where systemd starts the bus's services, the bus fails the call with
+// systemd's own refusal and never delivers it: a unit that cannot be started
+// means no file manager, as the bus's own Spawn errors do. A name not known
+// to mean that keeps meaning the file manager may still show the file.
+TEST_P(ShellLauncherImplSystemdTest, ASystemdRefusalToStartTheFileManagerOpensTheFolder)
+{
+    const RefusalCase& c = GetParam();
+    const QString services = folder() + "/services";
+    ASSERT_TRUE(QDir().mkpath(services));
+    ASSERT_TRUE(writeFile(services + "/org.freedesktop.FileManager1.service",
+        "[D-BUS Service]\nName=org.freedesktop.FileManager1\nExec=/bin/false\n"
+        "SystemdService=dbus-org.freedesktop.FileManager1.service\n"));
+    PrivateBus bus(services, PrivateBus::Activation::Systemd);
+    if (!bus.available())
+        GTEST_SKIP() << "dbus-daemon is not available";
+    RefusingSystemd systemd(bus.connect(QStringLiteral("lumora-test-systemd")), QString::fromLatin1(c.error));
+    ASSERT_TRUE(systemd.listen());
+
+    lumora::test::LogCapture capture;
+    Platform::ShellLauncherImpl launcher(
+        bus.connect(QStringLiteral("lumora-test-client")), folder() + "/no-such-opener", 5000);
+    launcher.showInFolder(folder() + "/file.txt");
+    ASSERT_TRUE(waitFor([&] { return !capture.records().empty(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(systemd.asked, QStringList {QStringLiteral("dbus-org.freedesktop.FileManager1.service")});
+    const auto records = capture.records();
+    ASSERT_FALSE(records.empty());
+    // The refusal came through the bus as the answer to the call.
+    EXPECT_NE(records[0].message.find("Unit dbus-org.freedesktop.FileManager1.service refused."), std::string::npos)
+        << records[0].message;
+    const bool openerStarted = std::any_of(records.cbegin(), records.cend(),
+        [](const auto& record) { return record.severity == lumora::severity_level::warning; });
+    EXPECT_EQ(openerStarted, c.folderOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, ShellLauncherImplSystemdTest,
+    ::testing::Values(RefusalCase {"NoSuchUnit", "org.freedesktop.systemd1.NoSuchUnit", true},
+        RefusalCase {"UnitMasked", "org.freedesktop.systemd1.UnitMasked", true},
+        RefusalCase {"BadUnitSetting", "org.freedesktop.systemd1.BadUnitSetting", true},
+        RefusalCase {"LoadFailed", "org.freedesktop.systemd1.LoadFailed", true},
+        RefusalCase {"OnlyByDependency", "org.freedesktop.systemd1.OnlyByDependency", true},
+        RefusalCase {"ShuttingDown", "org.freedesktop.systemd1.ShuttingDown", true},
+        RefusalCase {"TransactionIsDestructive", "org.freedesktop.systemd1.TransactionIsDestructive", true},
+        RefusalCase {"Control_SpawnError", "org.freedesktop.DBus.Error.Spawn.Failed", true},
+        RefusalCase {"Control_UnknownName", "org.example.Error.Unknown", false},
+        RefusalCase {"Control_TimedOut", "org.freedesktop.DBus.Error.TimedOut", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellLauncherImplXdgOpenTest, OpensThePathGivenWhereXdgOpenWouldReadAnother)

@@ -48,7 +48,7 @@ QByteArray configWithServices(const QString& serviceFolder)
 
 } // namespace
 
-PrivateSessionBus::PrivateSessionBus(const QString& serviceFolder)
+PrivateSessionBus::PrivateSessionBus(const QString& serviceFolder, Activation activation)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (program.isEmpty())
@@ -61,6 +61,8 @@ PrivateSessionBus::PrivateSessionBus(const QString& serviceFolder)
             return;
         arguments = QStringList {QStringLiteral("--config-file=") + config.fileName()};
     }
+    if (activation == Activation::Systemd)
+        arguments << QStringLiteral("--systemd-activation");
     daemon_.start(program, arguments + QStringList {QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!daemon_.waitForStarted(5000))
         return;

@@ -18,9 +18,14 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000);
 // through connect() are closed first.
 class PrivateSessionBus {
 public:
+    // How the bus starts a service whose .service file names a systemd unit:
+    // by its Exec line, or by asking systemd (org.freedesktop.systemd1 on the
+    // bus, a stand-in in tests) to start the unit.
+    enum class Activation { Direct, Systemd };
+
     // serviceFolder: when given, the bus starts services from the .service
     // files in that folder only, in place of the session's service folders.
-    explicit PrivateSessionBus(const QString& serviceFolder = QString());
+    explicit PrivateSessionBus(const QString& serviceFolder = QString(), Activation activation = Activation::Direct);
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
