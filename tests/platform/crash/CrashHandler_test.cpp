@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -303,6 +304,56 @@ TEST_F(CrashHandlerTest, ReportWhoseDumpCannotBeReadStaysPendingAndHoldsBackNoOt
     EXPECT_EQ(laterParts[2].fileName, kept + ".dmp");
     EXPECT_EQ(laterParts[2].content, keptContent);
     EXPECT_EQ(reportIds(false), std::vector<std::string>{});
+}
+
+// A report the pass listed whose dump is gone before the pass reads it
+// (another upload or the user removed it) is no report any more: nothing is
+// sent for it, not even an empty dump, and the pass goes on. Its .meta stays
+// while it may be a crash's being written, and a later pass sweeps it once a
+// day old, as a .meta whose dump was removed.
+TEST_F(CrashHandlerTest, DumpGoneBetweenTheListingAndItsReadSendsNothingAndItsMetaIsSweptLater)
+{
+    std::ofstream(attachment()) << "this run's log\n";
+    const std::string sent = makeReport();
+    const std::string gone = makeReport();
+    ASSERT_EQ(sent.size(), 32u);
+    ASSERT_EQ(gone.size(), 32u);
+    const std::string pending = database() + "/pending/";
+    // Listed oldest first: the sent report comes first.
+    std::filesystem::last_write_time(
+        pending + sent + ".dmp", std::filesystem::last_write_time(pending + sent + ".dmp") - 1h);
+    consent(true);
+
+    // The dump goes while the first report is uploaded: after the listing,
+    // before its own read.
+    const std::string goneDump = pending + gone + ".dmp";
+    std::atomic<int> removed{0};
+    LoopbackServer server([&goneDump, &removed](LoopbackServer::Peer& peer) {
+        const auto request = peer.readRequest();
+        if (request.empty())
+            return;
+        if (std::remove(goneDump.c_str()) == 0)
+            ++removed;
+        LoopbackServer::answer(peer, request, {{"/api", {200, "{}", {}}}});
+    });
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/api", {"--no-rate-limit"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(removed, 1);
+    const auto requests = server.requestLog();
+    ASSERT_EQ(requests.size(), 1u) << run.err;
+    const auto parts = parseMultipart(fieldOf(requests[0], "Content-Type"), requests[0].body);
+    ASSERT_EQ(parts.size(), 4u) << run.err;
+    EXPECT_EQ(parts[2].fileName, sent + ".dmp");
+    EXPECT_EQ(reportIds(true), std::vector<std::string>{sent});
+    EXPECT_EQ(reportIds(false), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(pending), std::vector<std::string>{gone + ".meta"});
+
+    std::filesystem::last_write_time(pending + gone + ".meta", std::filesystem::file_time_type::clock::now() - 48h);
+    const ProcessResult later = runHandler("http://127.0.0.1:9/api");
+    EXPECT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_NE(later.err.find("removed " + pending + gone + ".meta: a .meta without its dump"), std::string::npos)
+        << later.err;
+    EXPECT_EQ(folderEntries(pending), std::vector<std::string>{});
 }
 
 // An attachment that cannot be read whole (a read that fails, as
