@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,12 +26,29 @@ void closeBoth(int ends[2])
     ::close(ends[1]);
 }
 
-// Waits for the child to end and reaps it. A signal caught meanwhile does not
-// end the wait: Qt's SIGCHLD handler is installed without SA_RESTART.
-void reapChild(pid_t pid)
+// Waits for the child to end and reaps it, through its pidfd where there is
+// one: a child reaped elsewhere leaves a pid that may be another child's by
+// now. A signal caught meanwhile does not end the wait: Qt's SIGCHLD handler
+// is installed without SA_RESTART. Closes the pidfd.
+void reapChild(pid_t pid, int pidfd, int options = 0)
 {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    if (pidfd < 0) {
+        while (::waitpid(pid, nullptr, options) < 0 && errno == EINTR) {
+        }
+        return;
     }
+    siginfo_t info {};
+    while (::waitid(P_PIDFD, static_cast<id_t>(pidfd), &info, WEXITED | options) < 0 && errno == EINTR) {
+    }
+    ::close(pidfd);
+}
+
+// Kills the child, through its pidfd where there is one; one reaped
+// elsewhere already is left alone.
+void killChild(pid_t pid, int pidfd)
+{
+    if (pidfd < 0 || (::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) != 0 && errno != ESRCH))
+        ::kill(pid, SIGKILL);
 }
 
 std::vector<std::string> handlerArguments(const std::string& handlerExe, const std::string& database,
@@ -54,6 +72,8 @@ LinuxHandlerClient::~LinuxHandlerClient()
     // The handler sees the end of its input, makes its last pass and exits.
     if (input_ >= 0)
         ::close(input_);
+    if (pidfd_ >= 0)
+        ::close(pidfd_);
 }
 
 bool LinuxHandlerClient::start(const std::string& handlerExe, const std::string& database, const std::string& metrics,
@@ -92,16 +112,24 @@ bool LinuxHandlerClient::start(const std::string& handlerExe, const std::string&
         return false;
     }
 
+    // The child is not reaped yet: its pid is still its own. A handler that
+    // has ended and was reaped by now has none to open.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const bool gone = pidfd < 0 && errno == ESRCH;
     const bool ready = asynchronousStart || waitForReady(output[0]);
     ::close(output[0]);
     if (!ready) {
         ::close(input[1]);
-        ::kill(pid, SIGKILL);
-        reapChild(pid);
+        if (!gone) {
+            killChild(pid, pidfd);
+            reapChild(pid, pidfd);
+        }
         return false;
     }
     releaseHandler();
     pid_ = pid;
+    pidfd_ = pidfd;
+    reaped_ = gone;
     input_ = input[1];
     CrashCapture::install(database + "/pending", annotations, attachments);
     return true;
@@ -135,16 +163,21 @@ void LinuxHandlerClient::releaseHandler()
         return;
     ::close(input_);
     input_ = -1;
+    if (reaped_) {
+        pid_ = 0;
+        return;
+    }
     // The handler ends after its last pass; its exit status is collected
     // without holding up the caller.
     try {
-        std::thread([pid = pid_] { reapChild(pid); }).detach();
+        std::thread([pid = pid_, pidfd = pidfd_] { reapChild(pid, pidfd); }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: reaped now if it has ended already, else it
         // stays a zombie until this process ends.
-        ::waitpid(pid_, nullptr, WNOHANG);
+        reapChild(pid_, pidfd_, WNOHANG);
     }
     pid_ = 0;
+    pidfd_ = -1;
 }
 
 } // namespace Platform::Crash

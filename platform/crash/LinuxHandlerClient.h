@@ -37,6 +37,8 @@ private:
     void releaseHandler();
 
     pid_t pid_ = 0;
+    int pidfd_ = -1; // the handler's process descriptor, when one could be opened
+    bool reaped_ = false; // reaped elsewhere before its descriptor could be opened
     int input_ = -1; // the write end of the handler's standard input
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -61,14 +62,32 @@ bool awaitState(const std::function<bool()>& reached, std::chrono::milliseconds 
     return true;
 }
 
-// The thread of this process blocked in waitpid for pid; 0 when there is none.
+// Whether descriptor fd of this process is the pidfd of pid.
+bool isPidfdOf(long long fd, pid_t pid)
+{
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("Pid:", 0) == 0)
+            return std::stol(line.substr(4)) == pid;
+    }
+    return false;
+}
+
+// The thread of this process blocked waiting for pid, by its pid or its
+// pidfd; 0 when there is none.
 pid_t threadWaitingFor(pid_t pid)
 {
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream call(task.path() / "syscall");
         long number = -1;
         std::string first;
-        if (call >> number >> first && number == SYS_wait4 && std::stoll(first, nullptr, 16) == pid)
+        std::string second;
+        if (!(call >> number >> first >> second))
+            continue;
+        const bool byPid = number == SYS_wait4 && std::stoll(first, nullptr, 16) == pid;
+        const bool byPidfd = number == SYS_waitid && std::stoll(first, nullptr, 16) == P_PIDFD
+            && isPidfdOf(std::stoll(second, nullptr, 16), pid);
+        if (byPid || byPidfd)
             return static_cast<pid_t>(std::stol(task.path().filename().string()));
     }
     return 0;
@@ -235,6 +254,96 @@ TEST_F(LinuxHandlerClientTest, HandlerThatNeverAnswersFailsAfterTheWait)
     EXPECT_LT(waited, 6s);
     EXPECT_EQ(client.handlerPid(), 0);
     EXPECT_EQ(Platform::Crash::CrashCapture::reportId(), "");
+}
+
+namespace {
+
+// The next pid of this process's pid namespace.
+bool setNextPid(pid_t pid)
+{
+    std::ofstream next("/proc/sys/kernel/ns_last_pid");
+    next << pid - 1;
+    next.flush();
+    return next.good();
+}
+
+// In a pid namespace of its own: a handler that never answers is reaped by
+// code that waits for every child while the start waits for its answer, and
+// its pid goes to a new child. 0: that child lives on, unreaped; 1: the
+// start killed or reaped it; 3: the pid could not be given again.
+[[noreturn]] void startAfterReuse(const std::string& exe, const std::string& database, const std::string& pidFile)
+{
+    std::atomic<pid_t> other{0};
+    std::atomic<bool> reused{false};
+    std::thread reaper([&] {
+        pid_t handler = 0;
+        if (!awaitState(
+                [&] {
+                    std::ifstream file(pidFile);
+                    return static_cast<bool>(file >> handler);
+                },
+                3s))
+            return;
+        ::kill(handler, SIGKILL);
+        int status = 0;
+        if (::waitpid(-1, &status, 0) != handler || !setNextPid(handler))
+            return;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (;;)
+                ::pause();
+        }
+        other = child;
+        reused = child == handler;
+    });
+    LinuxHandlerClient client;
+    const bool started = client.start(exe, database, database, "https://crash.example.org/api", "", {}, {}, true,
+        false, {});
+    reaper.join();
+    if (started || !reused) {
+        if (other > 0)
+            ::kill(other, SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    const bool spared = ::kill(other, 0) == 0 && ::waitpid(other, &status, WNOHANG) == 0;
+    ::kill(other, SIGKILL);
+    ::_exit(spared ? 0 : 1);
+}
+
+} // namespace
+
+// A handler reaped elsewhere while the start waits for its answer leaves its
+// pid free: the child that gets it next is neither killed nor reaped by the
+// failed start. Needs a pid namespace whose next pid can be set (root);
+// skipped elsewhere.
+TEST_F(LinuxHandlerClientTest, FailedStartSparesTheChildWithTheReapedHandlersPid)
+{
+    const std::string exe = (dir_ / "crashpad_handler").string();
+    const std::string pidFile = (dir_ / "handler.pid").string();
+    // Its output stays open after it is killed, held by a child of its own
+    // (ended with the namespace), so that the start waits for the answer.
+    std::ofstream(exe) << "#!/bin/sh\nsleep 30 &\necho $$ > '" << pidFile << "'\nexec sleep 30\n";
+    chmod(exe.c_str(), 0700);
+    const pid_t outer = ::fork();
+    if (outer == 0) {
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(77);
+        const pid_t first = ::fork();
+        if (first == 0)
+            startAfterReuse(exe, database(), pidFile);
+        int status = 0;
+        if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
+            ::_exit(2);
+        ::_exit(WEXITSTATUS(status));
+    }
+    ASSERT_GT(outer, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 3)
+        GTEST_SKIP() << "no pid namespace whose next pid can be set";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child with the reaped handler's pid was killed or reaped";
 }
 
 TEST_F(LinuxHandlerClientTest, MissingOrFailingHandlerFailsAtOnce)
