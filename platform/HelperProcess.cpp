@@ -272,11 +272,20 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, cons
         error = QStringLiteral("%1 cannot be started: %2").arg(program, QString::fromLocal8Bit(std::strerror(failed)));
         return nullptr;
     }
-    // The child is not reaped yet: its pid is still its own.
-    OwnedFd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    // The child is not reaped yet, unless the kernel reaped one that ended at
+    // once (SIGCHLD ignored): its pid may be another process's by then.
+    const int opened = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    const bool reaped = opened < 0 && errno == ESRCH;
+    OwnedFd pidfd(opened);
     startedEnd.reset();
     awaitStart(started, giveUp);
-    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, std::move(pidfd), std::move(ours)));
+    std::unique_ptr<HelperProcess> process(new HelperProcess(pid, std::move(pidfd), std::move(ours)));
+    if (reaped) {
+        process->ending_
+            = QStringLiteral("not known (pidfd_open: %1)").arg(QString::fromLocal8Bit(std::strerror(ESRCH)));
+        process->pid_ = -1;
+    }
+    return process;
 }
 
 HelperProcess::HelperProcess(int pid, OwnedFd pidfd, OwnedFd socket)

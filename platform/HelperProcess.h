@@ -42,8 +42,9 @@ public:
     // before it is killed, and says how it ended: "exit code N", "signal N",
     // or "not known (waitpid: why)" when it cannot be waited for, as when
     // it was reaped elsewhere ("not known (pidfd_send_signal: why)" when the
-    // kill finds it reaped already). Waited for through its pidfd where it
-    // has one, never by a pid that may be another child's by then.
+    // kill finds it reaped already, "not known (pidfd_open: why)" when it was
+    // before its pidfd could be opened). Waited for through its pidfd where
+    // it has one, never by a pid that may be another child's by then.
     QString ending(const std::function<bool()>& giveUp = {});
 
 private:
