@@ -245,14 +245,16 @@ void convertForEngine(QImage& image, EnginePixels pixels, int outputType)
 }
 
 // Decodes the request for the output; true when the picture came and the
-// engine takes it, its pixels in preview and engineImage.
+// engine takes it, its pixels in preview and engineImage. losslessHint is
+// taken by the pictures gray names, by the format the decoder read, as its
+// rules took it; any other has none.
 bool decodeInput(Picture::DecodeRequest& request, const QString& name, int outputType, QImage& preview,
-    lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding,
-    uint64_t& fileBytes)
+    lumora::image::Image& engineImage, boost::optional<bool> losslessHint, LosslessGray gray,
+    InputDecoding& decoding, uint64_t& fileBytes)
 {
     request.timeLimit = decoding.timeLimit;
     request.engineOutput = outputType;
-    request.lossless = losslessHint.value_or(false);
+    request.losslessGray = losslessHint.value_or(false) ? gray : LosslessGray::None;
     request.engineCoding = decoding.coding;
     // The engine writes one frame: an animated picture kept in its own type
     // would come out as its first frame. Its type is the one the decoder's
@@ -263,6 +265,8 @@ bool decodeInput(Picture::DecodeRequest& request, const QString& name, int outpu
     decoding.slot = std::move(result.slot);
     switch (result.outcome) {
     case Picture::DecodeResult::Outcome::Decoded: {
+        if (!takesLosslessGray(request.losslessGray, result.type, request.inputType))
+            losslessHint = boost::none;
         // Counted before a pixel is converted: the rules could not tell
         // whether the picture is gray or has alpha.
         const QString refusal =
@@ -314,8 +318,8 @@ bool loadInputImage(const QString& path, int inputType, int outputType, QImage& 
     // The picture is of the bytes the decoder read, which a file still
     // being written had more of than when it was opened here.
     uint64_t fileBytes = 0;
-    if (decodeInput(request, Base::Log::oneLine(path), outputType, preview, engineImage, losslessHint, decoding,
-            fileBytes))
+    if (decodeInput(request, Base::Log::oneLine(path), outputType, preview, engineImage, losslessHint,
+            LosslessGray::ReadAsPng, decoding, fileBytes))
         decoding.inputBytes = fileBytes;
     return true;
 }
@@ -330,7 +334,8 @@ void loadPastedImage(const QByteArray& bytes, int outputType, QImage& preview, l
     decoding.inputBytes = 0;
     // A pasted picture counts as the bytes of its pixels.
     uint64_t fileBytes = 0;
-    if (decodeInput(request, request.name, outputType, preview, engineImage, losslessHint, decoding, fileBytes))
+    if (decodeInput(request, request.name, outputType, preview, engineImage, losslessHint, LosslessGray::Any,
+            decoding, fileBytes))
         decoding.inputBytes = static_cast<uint64_t>(preview.sizeInBytes());
 }
 
@@ -450,7 +455,7 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
     const QFileInfo info(inputFilePath_);
     inputBytes_ = unreachable == 0 ? static_cast<uint64_t>(status.st_size) : 0;
     inputExtension_ = info.suffix().toLower();
-    chooseOutput(false);
+    chooseOutput();
     outputExtension_ = choice_.selected != SameAsInput ? this->advancedSettings->extensionName().toLower()
                                                        : inputExtension_;
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(this->settings->path(), info.completeBaseName(),
@@ -486,7 +491,7 @@ MediaItem::MediaItem(const QString& inputPath, QSharedPointer<Settings> settings
 // A pasted picture's output: the chosen type, named "Pasted Image".
 void MediaItem::choosePastedOutput(const QStringList& excludedOutputs)
 {
-    chooseOutput(true);
+    chooseOutput();
     outputExtension_ = advancedSettings->extensionName().toLower();
     outputFilePath_ = Base::FileSystem::generateUniqueFilePath(settings->path(), QStringLiteral("Pasted Image"),
         QStringLiteral(".") + outputExtension_, excludedOutputs);
@@ -683,7 +688,7 @@ int MediaItem::outputType() const
     return choice_.type;
 }
 
-void MediaItem::chooseOutput(bool pasted)
+void MediaItem::chooseOutput()
 {
     using lumora::pixshrink::CompressionType;
     OutputChoice choice;
@@ -725,9 +730,8 @@ void MediaItem::chooseOutput(bool pasted)
     choice_.coding = engineCoding(compressionParameters());
     // Grey pixels are for the lossless PNG writer alone: the hint is the
     // coding the engine is handed, not the PNG setting, which a target size
-    // overrides.
-    if (pasted || inputType() == Png)
-        choice_.losslessHint = choice_.coding == EngineCoding::Lossless;
+    // overrides. Which pictures take it is known once they are read.
+    choice_.losslessHint = choice_.coding == EngineCoding::Lossless;
 }
 
 void MediaItem::setState(State state)

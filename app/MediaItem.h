@@ -76,12 +76,14 @@ struct InputDecoding {
 // decoding, is not decoded; nor is one that takes more memory or time than it
 // is given, or whose reader ends. False when the path cannot be opened as a
 // regular file; a picture that cannot be decoded leaves the preview null.
+// losslessHint is taken by a picture the decoder reads as PNG (by inputType
+// when its reader tells no format), whatever its name; any other has none.
 // Blocks: never on the GUI thread.
 bool loadInputImage(const QString& path, int inputType, int outputType, QImage& preview,
     lumora::image::Image& engineImage, boost::optional<bool> losslessHint, InputDecoding& decoding);
-// Decodes pasted bytes as loadInputImage does a file; inputBytes comes back
-// as the size of the picture's pixels once decoded. Blocks: never on the GUI
-// thread.
+// Decodes pasted bytes as loadInputImage does a file, losslessHint taken
+// whatever their format; inputBytes comes back as the size of the picture's
+// pixels once decoded. Blocks: never on the GUI thread.
 void loadPastedImage(const QByteArray& bytes, int outputType, QImage& preview, lumora::image::Image& engineImage,
     boost::optional<bool> losslessHint, InputDecoding& decoding);
 // Converts a copy of the image for the output type and copies its pixels.
@@ -264,8 +266,8 @@ private:
         int selected = SameAsInput;
         int type = Unknown;
         // Whether the engine codes the output lossless (read from coding),
-        // which alone takes a grey PNG as grey; none for an input other
-        // than a PNG.
+        // which alone takes a grey picture as grey: a pasted one, or one
+        // the decoder reads as PNG, whatever its name.
         boost::optional<bool> losslessHint;
         bool lossless = false;
         bool fileSize = false;
@@ -276,9 +278,8 @@ private:
         // The optimisation as the analytics report names it.
         QString optimization;
     };
-    // Reads the settings into choice_; pasted: the lossless hint holds
-    // whatever the input.
-    void chooseOutput(bool pasted);
+    // Reads the settings into choice_.
+    void chooseOutput();
     void choosePastedOutput(const QStringList& excludedOutputs);
 
     // False, the item failed, when the folder gave no usable output name or

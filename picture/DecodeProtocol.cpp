@@ -124,7 +124,7 @@ QByteArray write(const Measure& m)
     return message(Kind::Measure, [&](QDataStream& out) {
         out << m.name << m.inputType << m.autoTransform << m.target << m.cover << m.frameCount << m.frameStep
             << m.frameBytes << m.measureBytes << m.decodeLimit << m.countFrames << m.describe << m.engineOutput
-            << m.lossless << m.engineCoding << static_cast<quint8>(m.refuseAnimation);
+            << m.losslessGray << m.engineCoding << static_cast<quint8>(m.refuseAnimation);
     });
 }
 
@@ -169,9 +169,11 @@ bool read(const QByteArray& bytes, Measure& m)
         quint8 refuseAnimation = 0;
         in >> m.name >> m.inputType >> m.autoTransform >> m.target >> m.cover >> m.frameCount >> m.frameStep
             >> m.frameBytes >> m.measureBytes >> m.decodeLimit >> m.countFrames >> m.describe >> m.engineOutput
-            >> m.lossless >> m.engineCoding >> refuseAnimation;
-        // A coding the rules cannot read is not taken for any.
-        if (m.engineCoding < 0 || m.engineCoding > static_cast<qint32>(ViewModel::EngineCoding::Lossless))
+            >> m.losslessGray >> m.engineCoding >> refuseAnimation;
+        // A coding the rules cannot read is not taken for any, nor pictures
+        // taken gray of none of these.
+        if (m.engineCoding < 0 || m.engineCoding > static_cast<qint32>(ViewModel::EngineCoding::Lossless)
+            || m.losslessGray > static_cast<quint8>(ViewModel::LosslessGray::Any))
             in.setStatus(QDataStream::ReadCorruptData);
         // Nor a refusal of none of these, nor one of the output's type
         // without an output.

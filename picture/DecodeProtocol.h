@@ -50,11 +50,12 @@ struct Measure {
     // The decode limit of the rules (lumora::image::maxDecodedBytes).
     quint64 decodeLimit = 0;
     // The output type (ViewModel::ExtensionType) the picture is converted
-    // for and handed to the engine in, 0 when it is not; lossless: a PNG
-    // kept lossless; engineCoding: how the engine encodes it
+    // for and handed to the engine in, 0 when it is not; losslessGray:
+    // which pictures a PNG output kept lossless takes gray
+    // (ViewModel::LosslessGray); engineCoding: how the engine encodes it
     // (ViewModel::EngineCoding).
     qint32 engineOutput = 0;
-    bool lossless = false;
+    quint8 losslessGray = 0;
     qint32 engineCoding = 0;
     // The output keeps one frame: which pictures of more frames, or whose
     // frames their reader cannot tell, are refused (Measured.animation says

@@ -793,8 +793,9 @@ bool DecodeSession::serve()
     // The rules' reader, kept for this picture's decode alone.
     std::unique_ptr<ViewModel::PictureReader> rulesReader;
     const ViewModel::PictureBound bound = ViewModel::PictureBound::read(file.get(), request.inputType, request.name,
-        request.engineOutput, request.lossless, bytes, static_cast<ViewModel::EngineCoding>(request.engineCoding),
-        animationAsked(request.refuseAnimation), &rulesReader);
+        request.engineOutput, static_cast<ViewModel::LosslessGray>(request.losslessGray), bytes,
+        static_cast<ViewModel::EngineCoding>(request.engineCoding), animationAsked(request.refuseAnimation),
+        &rulesReader);
     Measured measured;
     measured.decoder = static_cast<quint8>(bound.decoder());
     measured.footprint = bound.footprint();

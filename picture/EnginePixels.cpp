@@ -10,6 +10,19 @@
 
 namespace ViewModel {
 
+bool takesLosslessGray(LosslessGray gray, int readType, int namedType)
+{
+    switch (gray) {
+    case LosslessGray::None:
+        return false;
+    case LosslessGray::Any:
+        return true;
+    case LosslessGray::ReadAsPng:
+        break;
+    }
+    return (readType != 0 ? readType : namedType) == Png;
+}
+
 EnginePixels enginePixels(int outputType, bool alpha, bool grayscale, bool lossless)
 {
     switch (outputType) {

@@ -17,6 +17,16 @@ enum class EnginePixels { Gray, GrayAlpha, Rgb, Rgba };
 // that is not known (the parameters it is handed are not).
 enum class EngineCoding { Unknown, Lossy, Lossless };
 
+// Which pictures a PNG output coded lossless takes gray (one channel, two
+// with alpha) where they are gray: none (the output is not coded so), those
+// read as PNG, or any (a pasted picture).
+enum class LosslessGray { None, ReadAsPng, Any };
+
+// Whether a picture is taken so: readType is the type (ExtensionType) of the
+// format its reader reads it as, whatever its name; 0, a reader that tells
+// no format, leaves it to namedType, its name's.
+bool takesLosslessGray(LosslessGray gray, int readType, int namedType);
+
 // For a picture with or without alpha, gray or not; lossless: a PNG kept
 // lossless.
 EnginePixels enginePixels(int outputType, bool alpha, bool grayscale, bool lossless);

@@ -535,7 +535,7 @@ constexpr uint64_t kSvgAddressBytesPerCharacter = 10;
 
 } // namespace
 
-PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, bool lossless,
+PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, int engineOutput, LosslessGray gray,
     const QByteArray& bytes, EngineCoding coding, AskAnimation askAnimation, std::unique_ptr<PictureReader>* keep)
 {
     std::unique_ptr<PictureReader> rulesReader;
@@ -544,12 +544,14 @@ PictureBound PictureBound::read(FILE* file, int inputType, const QString& path, 
         keep->reset();
     // Checked at the fewest bytes a pixel the output may take: whether the
     // picture is gray or has alpha is read from its pixels once decoded,
-    // and checked again then.
+    // and checked again then. Whether a PNG kept lossless may take it gray
+    // is read from the format found, as the check once decoded reads it.
     // The rules read sides of 32 bits at most.
     const auto width = static_cast<int64_t>(bound.width_);
     const auto height = static_cast<int64_t>(bound.height_);
     // The output's side limits hold whichever way the picture is turned.
     if (bound.decoder_ != Decoder::None && engineOutput != 0 && width != 0) {
+        const bool lossless = takesLosslessGray(gray, bound.type_, inputType);
         const QString refusal = engineRefusal(narrowestEnginePixels(engineOutput, lossless), width, height,
             engineOutput, coding, QStringLiteral("not read"), path);
         if (!refusal.isEmpty())

@@ -43,10 +43,11 @@ public:
     // libheif finds its start surely another format and a reader takes it;
     // any other goes to the reader that takes its content, the engine's HEIF
     // decoder when that is Qt's HEIF reader. engineOutput: the output type the
-    // picture is converted for and handed to the engine in (0: none), lossless
-    // for a PNG kept lossless, coding how the engine encodes it; a picture the
-    // engine cannot take converted and coded so, whatever its colours, is
-    // refused. bytes, when not null, are the file's, read whole
+    // picture is converted for and handed to the engine in (0: none), gray
+    // the pictures a PNG kept lossless takes gray (by the type() read, else
+    // inputType), coding how the engine encodes it; a picture the engine
+    // cannot take converted and coded so, whatever its colours, is refused.
+    // bytes, when not null, are the file's, read whole
     // (PictureFile::readSmall): the readers read them.
     // As askAnimation says, animation() tells whether the picture has frames
     // beyond the first that its reader decodes, asked of the rules' reader:
@@ -58,8 +59,9 @@ public:
     // header, its device is where it left it); else it is reset.
     enum class AskAnimation { Never, Always, OfOutputType };
     static PictureBound read(FILE* file, int inputType, const QString& path, int engineOutput = 0,
-        bool lossless = false, const QByteArray& bytes = QByteArray(), EngineCoding coding = EngineCoding::Unknown,
-        AskAnimation askAnimation = AskAnimation::Never, std::unique_ptr<PictureReader>* keep = nullptr);
+        LosslessGray gray = LosslessGray::None, const QByteArray& bytes = QByteArray(),
+        EngineCoding coding = EngineCoding::Unknown, AskAnimation askAnimation = AskAnimation::Never,
+        std::unique_ptr<PictureReader>* keep = nullptr);
 
     enum class Animation { NotAsked, Still, Animated, Unknown, OtherType };
     Animation animation() const { return animation_; }

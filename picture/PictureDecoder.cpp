@@ -220,7 +220,7 @@ bool PictureDecoder::Session::start(DecodeResult& result)
     measure.measureBytes = limitsAddressSpace() ? measureBytes : 0;
     measure.decodeLimit = lumora::image::maxDecodedBytes();
     measure.engineOutput = request_.engineOutput;
-    measure.lossless = request_.lossless;
+    measure.losslessGray = static_cast<quint8>(request_.losslessGray);
     measure.engineCoding = static_cast<qint32>(request_.engineCoding);
     measure.refuseAnimation = refusalOf(request_.refuseAnimation);
     const QByteArray message = write(measure);

@@ -68,10 +68,11 @@ struct DecodeRequest {
     std::chrono::milliseconds timeLimit{60000};
     // The output type (ViewModel::ExtensionType) a media item converts the
     // picture for and hands to the engine in, whose limits the rules then
-    // keep to; 0 for none. lossless: a PNG kept lossless; engineCoding: how
-    // the engine encodes it.
+    // keep to; 0 for none. losslessGray: which pictures a PNG output kept
+    // lossless takes gray, by the format the rules' reader reads (inputType
+    // where it tells none); engineCoding: how the engine encodes it.
     int engineOutput = 0;
-    bool lossless = false;
+    ViewModel::LosslessGray losslessGray = ViewModel::LosslessGray::None;
     ViewModel::EngineCoding engineCoding = ViewModel::EngineCoding::Unknown;
     // The output keeps one frame: which pictures of more frames, or whose
     // reader cannot tell their frames, are refused (DecodeResult::animation

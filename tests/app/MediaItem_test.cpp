@@ -4231,6 +4231,39 @@ std::string described(const lumora::pixshrink::Parameters& parameters)
 
 } // namespace
 
+// A lossless PNG output takes grey pixels as grey from a picture read as a
+// PNG, whatever its name, and from pasted bytes of any format.
+TEST_F(MediaItemTest, GreyForALosslessPngFollowsTheFormatReadNotTheName)
+{
+    auto settings = fakeSettings();
+    engine->writeBytes = 100;
+    select(ViewModel::Png, 1);
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QImage greyAlpha(8, 8, QImage::Format_ARGB32);
+    greyAlpha.fill(QColor(90, 90, 90, 40));
+    const QByteArray png = encoded(grey, "PNG");
+    const QByteArray jpeg = encoded(grey, "JPEG");
+    ASSERT_TRUE(jpeg.startsWith("\xFF\xD8\xFF"));
+    struct Case {
+        const char* name; // empty: pasted
+        QByteArray bytes;
+        int channels;
+    };
+    for (const Case& c : {Case{"grey.jpg", png, 1}, Case{"grey.jpeg", png, 1},
+             Case{"alpha.jpg", encoded(greyAlpha, "PNG"), 2}, Case{"photo.png", jpeg, 3},
+             // Controls: named as read, and pasted.
+             Case{"grey.png", png, 1}, Case{"photo.jpg", jpeg, 3}, Case{"", jpeg, 1}}) {
+        SCOPED_TRACE(c.name);
+        engine->channels = -1;
+        const auto item = *c.name == '\0' ? MediaItem::createPasted(c.bytes, settings, advanced, provider)
+                                          : make(writeBytes(QString::fromLatin1(c.name), c.bytes), settings);
+        waitFinal(item);
+        EXPECT_TRUE(endedCompressed(*item)) << item->state() << " " << item->error();
+        EXPECT_EQ(engine->channels, c.channels);
+    }
+}
+
 // A change of the output type or of the optimisation while an item decodes
 // is for the items made after it: the item is compressed as it would have
 // been without the change, in the type it was named for.

@@ -136,6 +136,32 @@ TEST(DecodeProtocol, MeasureCarriesOnlyACodingTheRulesKnow)
     }
 }
 
+// Which pictures a lossless PNG takes grey reaches the rules as sent; a
+// value they cannot read is not taken for any.
+TEST(DecodeProtocol, MeasureCarriesOnlyAGreyChoiceTheRulesKnow)
+{
+    const struct {
+        quint8 gray;
+        bool readable;
+    } cases[] = {
+        {0, true},
+        {1, true},
+        {2, true},
+        {3, false},
+        {255, false},
+    };
+    for (const auto& c : cases) {
+        Measure measure;
+        measure.engineOutput = 1;
+        measure.losslessGray = c.gray;
+        Measure read;
+        EXPECT_EQ(Picture::DecodeProtocol::read(write(measure), read), c.readable) << int(c.gray);
+        if (c.readable) {
+            EXPECT_EQ(read.losslessGray, c.gray);
+        }
+    }
+}
+
 // Whether a picture has more frames than one is one of the four answers.
 TEST(DecodeProtocol, MeasuredAnimationIsOneOfItsAnswers)
 {

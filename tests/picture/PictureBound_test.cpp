@@ -88,7 +88,8 @@ PictureBound boundOf(const QByteArray& bytes, bool whole, int inputType = ViewMo
         QByteArray held = bytes;
         const File file(::fmemopen(held.data(), static_cast<size_t>(held.size()), "r"), &std::fclose);
         return PictureBound::read(
-            file.get(), inputType, name, engineOutput, false, held, ViewModel::EngineCoding::Unknown, ask);
+            file.get(), inputType, name, engineOutput, ViewModel::LosslessGray::None, held,
+            ViewModel::EngineCoding::Unknown, ask);
     }
     QTemporaryFile stored;
     if (!stored.open() || stored.write(bytes) != bytes.size() || !stored.flush()) {
@@ -97,7 +98,8 @@ PictureBound boundOf(const QByteArray& bytes, bool whole, int inputType = ViewMo
     }
     const File file(::fopen(stored.fileName().toLocal8Bit().constData(), "rb"), &std::fclose);
     return PictureBound::read(
-        file.get(), inputType, name, engineOutput, false, QByteArray(), ViewModel::EngineCoding::Unknown, ask);
+        file.get(), inputType, name, engineOutput, ViewModel::LosslessGray::None, QByteArray(),
+        ViewModel::EngineCoding::Unknown, ask);
 }
 
 } // namespace

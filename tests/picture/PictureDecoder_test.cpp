@@ -994,8 +994,11 @@ TEST(PictureDecoder, DecoderEndingAtOnceSaysHow)
 }
 
 // The header rules count the image the engine is handed for the output: a
-// grey picture of 27000 x 27000 is 729 MB as grey (JPEG) and 2.2 GB as RGB
-// (WebP), past the engine's limit. Its header alone tells.
+// grey picture of 27000 x 27000 is 729 MB as grey (JPEG, or a PNG kept
+// lossless) and 2.2 GB as RGB (WebP), past the engine's limit. Its header
+// alone tells. A PNG kept lossless takes grey a picture read as PNG (by its
+// name's type where the reader tells no format), or any: a grey JPEG named
+// PNG is counted as RGB, a grey PNG named JPEG as grey.
 TEST(PictureDecoder, HeaderRulesCountTheEnginesImageForTheOutput)
 {
     QByteArray png = encoded(pattern(2, 2, QImage::Format_Grayscale8), "PNG");
@@ -1003,33 +1006,50 @@ TEST(PictureDecoder, HeaderRulesCountTheEnginesImageForTheOutput)
     png.replace(16, 8, QByteArray::fromHex("0000697800006978"));
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
     png.replace(29, 4, QByteArray::fromHex(QByteArray::number(qulonglong(crc), 16).rightJustified(8, '0')));
+    QByteArray jpeg = encoded(pattern(16, 16, QImage::Format_Grayscale8), "JPEG");
+    const int frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    ASSERT_EQ(jpeg[frame + 9], '\x01') << "a grey JPEG";
+    jpeg.replace(frame + 5, 4, QByteArray::fromHex("69786978"));
+    using ViewModel::LosslessGray;
     struct Case {
+        const QByteArray* bytes;
+        int named;
         int output;
-        bool lossless;
+        LosslessGray gray;
         const char* refusal;
     };
-    for (const Case& c : {Case{ViewModel::Webp, false, "27000 x 27000 pixels take more than the engine's 2047 MB as a "
-                                                        "webp output, not read: test picture"},
-             Case{ViewModel::Png, false, "27000 x 27000 pixels take more than the engine's 2047 MB as a png "
-                                         "output, not read: test picture"},
-             Case{ViewModel::Heic, false, "27000 x 27000 pixels take more than the engine's 2047 MB as a heic "
-                                          "output, not read: test picture"},
-             Case{ViewModel::Png, true, nullptr}, Case{ViewModel::Jpeg, false, nullptr}, Case{0, false, nullptr}}) {
+    const char* const asRgb = "27000 x 27000 pixels take more than the engine's 2047 MB as a %1 output, not read: "
+                              "test picture";
+    for (const Case& c : {Case{&png, ViewModel::Png, ViewModel::Webp, LosslessGray::None, "webp"},
+             Case{&png, ViewModel::Png, ViewModel::Png, LosslessGray::None, "png"},
+             Case{&png, ViewModel::Png, ViewModel::Heic, LosslessGray::None, "heic"},
+             Case{&png, ViewModel::Png, ViewModel::Png, LosslessGray::ReadAsPng, nullptr},
+             Case{&png, ViewModel::Jpeg, ViewModel::Png, LosslessGray::ReadAsPng, nullptr},
+             Case{&png, ViewModel::Png, ViewModel::Webp, LosslessGray::ReadAsPng, "webp"},
+             Case{&png, ViewModel::Png, ViewModel::Jpeg, LosslessGray::None, nullptr},
+             Case{&png, ViewModel::Png, 0, LosslessGray::None, nullptr},
+             Case{&jpeg, ViewModel::Png, ViewModel::Png, LosslessGray::ReadAsPng, "png"},
+             Case{&jpeg, ViewModel::Jpeg, ViewModel::Png, LosslessGray::Any, nullptr},
+             Case{&jpeg, ViewModel::Jpeg, ViewModel::Jpeg, LosslessGray::None, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << (c.bytes == &png ? "png" : "jpeg") << " named " << c.named << " to "
+                                        << c.output << " gray " << static_cast<int>(c.gray));
         PictureDecoder decoder(1);
         DecodeCancel cancel;
-        DecodeRequest request = bytesRequest(png);
+        DecodeRequest request = bytesRequest(*c.bytes);
+        request.inputType = c.named;
         request.engineOutput = c.output;
-        request.lossless = c.lossless;
+        request.losslessGray = c.gray;
         bool asked = false;
         // Measured only: the share is not granted.
         const DecodeResult result =
             decoder.decode(request, [&asked](uint64_t, PictureDecoder::Grant) { asked = true; }, cancel);
         if (c.refusal) {
-            EXPECT_EQ(result.outcome, Outcome::Refused) << c.output;
-            EXPECT_EQ(result.message, QLatin1String(c.refusal));
+            EXPECT_EQ(result.outcome, Outcome::Refused);
+            EXPECT_EQ(result.message, QString::fromLatin1(asRgb).arg(QLatin1String(c.refusal)));
             EXPECT_FALSE(asked);
         } else {
-            EXPECT_TRUE(asked) << c.output << " " << result.message.toStdString();
+            EXPECT_TRUE(asked) << result.message.toStdString();
         }
     }
 }
