@@ -96,7 +96,9 @@ TestCase {
         if (!data.clickable) {
             compare(slidesSpy.count, 0)
             compare(strip.currentStoryIndex, 0)
-            wait(100)
+            // The show hit is sent by the tile's click handler alone, which a
+            // tile without slides leaves disabled: no hit can be on its way.
+            verify(!findChild(tile, "newsTileArea").enabled)
             compare(collectServer.count("NewsCenter", "NewsShow"), shows)
             return
         }
