@@ -123,7 +123,7 @@ TestCase {
         // A turn of the wheel flicks the list: the next waits until it has moved.
         for (var turns = 0; turns < 20 && !listView.atYEnd; ++turns) {
             mouseWheel(listView, listView.width / 2, listView.height / 2, 0, -120)
-            wait(100)
+            tryVerify(function() { return !listView.moving }, 5000, "the list's flick ends")
         }
         verify(listView.atYEnd, "the wheel scrolled to " + listView.contentY)
         var third = listView.itemAtIndex(2)
