@@ -96,7 +96,6 @@ TestCase {
             tryCompare(picture, "opacity", 1, 2000)
             verify(findChild(tiles[i], "newsTileOutline").visible)
         }
-        wait(100)
         var image = saveChecked("news-strip" + suffix + ".png")
         verifyDisc(image, findChild(tiles[0], "newsTileCard"), "first tile")
         verifyDisc(image, findChild(tiles[1], "newsTileCard"), "second tile")

@@ -42,6 +42,7 @@ TestCase {
         var window = createTemporaryObject(mainWindow, testCase)
         window.viewModel.adReceiver.advertisementReceived("https://example.org", "Try the <b>new</b> version", "7")
         window.controlPanelPopup.open()
+        // Opened: its enter transition is over.
         tryVerify(function() { return window.controlPanelPopup.opened })
         // The buttons' icons load on their own: the shot waits for them.
         var buttons = window.controlPanelPopup.buttons
