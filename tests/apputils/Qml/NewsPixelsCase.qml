@@ -62,17 +62,19 @@ TestCase {
         // which may lag behind the grab: the screen is read again, a while.
         waitForRendering(picture)
         var result
-        for (var waited = 0; ; waited += 100) {
-            result = drawnPicture.compare(picture, Math.ceil(margin * Screen.devicePixelRatio), testScreenshotDir,
-                                          "news-pixels-" + name + suffix)
-            if (result.difference < 1 || waited >= 5000)
-                break
-            wait(100)
+        try {
+            tryVerify(function() {
+                result = drawnPicture.compare(picture, Math.ceil(margin * Screen.devicePixelRatio), testScreenshotDir,
+                                              "news-pixels-" + name + suffix)
+                return result.difference < 1
+            }, 5000, name + ": the screen differs from Qt's decode")
+        } finally {
+            // The figures of the last reading, a failed one too.
+            if (result && result.size)
+                console.log(name + " at ratio " + result.ratio + ": " + result.size.width + " x " + result.size.height
+                            + " compared, difference " + result.difference.toFixed(2) + " (least "
+                            + result.bestDifference.toFixed(2) + " shifted by " + result.bestShift + ")")
         }
-        console.log(name + " at ratio " + result.ratio + ": " + result.size.width + " x " + result.size.height
-                    + " compared, difference " + result.difference.toFixed(2) + " (least "
-                    + result.bestDifference.toFixed(2) + " shifted by " + result.bestShift + ")")
-        verify(result.difference < 1, name + ": the screen differs from Qt's decode by " + result.difference)
     }
 
     function test_picturesPixelForPixel() {
