@@ -76,7 +76,6 @@ TestCase {
         }
         feeds.serve(testCase, stories)
         gc()
-        wait(200)
         processMemory.releaseFreed()
         var residentBefore = processMemory.residentKiB()
         var peakBefore = processMemory.peakResidentKiB()
