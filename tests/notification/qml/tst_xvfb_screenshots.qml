@@ -50,17 +50,25 @@ TestCase {
         return differing
     }
 
-    // Grabs until the frame is drawn (slow software renderers take a while), for at most 20 s.
+    // Grabs until the cards show: under Xvfb's OpenGL, grabs of the popup
+    // list come out blank for a while after its cards settled (until the
+    // window draws a frame of its own), which no property tells: the picture
+    // is the state read. The last grab is saved, a blank one too.
     function saveAndCheck(name) {
-        var image = grabImage(testCase)
-        for (var attempt = 0; attempt < 40 && differingPixels(image) <= 800; ++attempt) {
-            wait(500)
-            image = grabImage(testCase)
+        var image
+        var differing = 0
+        try {
+            tryVerify(function() {
+                image = grabImage(testCase)
+                differing = differingPixels(image)
+                return differing > 800
+            }, 10000, name + ": no more than 800 pixels unlike the background")
+        } finally {
+            if (differing <= 800)
+                console.log(name + ": pixels unlike the background: " + differing)
+            if (image && testScreenshotDir !== "")
+                image.save(testScreenshotDir + "/" + name)
         }
-        if (testScreenshotDir !== "")
-            image.save(testScreenshotDir + "/" + name)
-        var differing = differingPixels(image)
-        verify(differing > 800, name + ": pixels unlike the background: " + differing)
     }
 
     function test_popupList() {
