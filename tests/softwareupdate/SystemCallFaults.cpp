@@ -95,20 +95,20 @@ void locked()
         hook();
 }
 
-int openFile(const char* path, int flags, va_list arguments)
+int openFile(int folder, const char* path, int flags, va_list arguments)
 {
     // The mode is there only for a file that may be created.
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(arguments, int)) : 0;
     if (const int error = injected(SystemCall::Open, path))
         return fail(error);
-    return int(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    return int(::syscall(SYS_openat, folder, path, flags, mode));
 }
 
-int statLink(const char* path, struct stat* status)
+int statAt(int folder, const char* path, struct stat* status, int flags)
 {
     if (const int error = injected(SystemCall::Stat, path))
         return fail(error);
-    return int(::syscall(SYS_newfstatat, AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW));
+    return int(::syscall(SYS_newfstatat, folder, path, status, flags));
 }
 
 } // namespace
@@ -153,7 +153,7 @@ extern "C" int open(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const int fd = lumora::test::openFile(path, flags, arguments);
+    const int fd = lumora::test::openFile(AT_FDCWD, path, flags, arguments);
     va_end(arguments);
     return fd;
 }
@@ -162,21 +162,50 @@ extern "C" int open64(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
-    const int fd = lumora::test::openFile(path, flags, arguments);
+    const int fd = lumora::test::openFile(AT_FDCWD, path, flags, arguments);
     va_end(arguments);
     return fd;
 }
 
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = lumora::test::openFile(folder, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int openat64(int folder, const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const int fd = lumora::test::openFile(folder, path, flags, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+// The same layout on 64-bit systems.
+static_assert(sizeof(struct stat64) == sizeof(struct stat));
+
 extern "C" int lstat(const char* path, struct stat* status) noexcept
 {
-    return lumora::test::statLink(path, status);
+    return lumora::test::statAt(AT_FDCWD, path, status, AT_SYMLINK_NOFOLLOW);
 }
 
 extern "C" int lstat64(const char* path, struct stat64* status) noexcept
 {
-    // The same layout on 64-bit systems.
-    static_assert(sizeof(struct stat64) == sizeof(struct stat));
-    return lumora::test::statLink(path, reinterpret_cast<struct stat*>(status));
+    return lumora::test::statAt(AT_FDCWD, path, reinterpret_cast<struct stat*>(status), AT_SYMLINK_NOFOLLOW);
+}
+
+extern "C" int fstatat(int folder, const char* path, struct stat* status, int flags) noexcept
+{
+    return lumora::test::statAt(folder, path, status, flags);
+}
+
+extern "C" int fstatat64(int folder, const char* path, struct stat64* status, int flags) noexcept
+{
+    return lumora::test::statAt(folder, path, reinterpret_cast<struct stat*>(status), flags);
 }
 
 extern "C" int flock(int fd, int operation) noexcept

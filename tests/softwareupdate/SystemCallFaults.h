@@ -2,7 +2,8 @@
 
 // Failures injected into the system calls of a copy, as a faulty or unusual
 // file system gives them. The test program that links SystemCallFaults.cpp
-// has its own chmod, linkat, rename, renameat2, open and lstat, which fail
+// has its own chmod, linkat, rename, renameat2, open, openat, lstat and
+// fstatat, which fail
 // while a fault that matches the call is set and otherwise do what the
 // system's do. Qt's calls go through them too; the C library's own calls
 // inside it (opendir, readdir) do not.
@@ -18,8 +19,8 @@ enum class SystemCall {
     HardLink, // linkat(from, to), matched by from; Qt's temporaries are left alone
     Rename, // rename(from, to), matched by from
     Exchange, // renameat2(a, b, RENAME_EXCHANGE), matched by either
-    Open, // open(path)
-    Stat, // lstat(path)
+    Open, // open(path), openat(folder, path), matched by the path as given
+    Stat, // lstat(path), fstatat(folder, path), matched by the path as given
 };
 
 struct SystemCallFault {

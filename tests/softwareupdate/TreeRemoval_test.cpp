@@ -1,0 +1,83 @@
+// The removal of an entry and all it holds, without following links.
+#include "softwareupdate/TreeRemoval.h"
+
+#include "SystemCallFaults.h"
+#include "TempDir.h"
+#include "UpdateFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using lumora::test::SystemCall;
+using lumora::test::SystemCallFaults;
+using lumora::test::TempDir;
+using SoftwareUpdate::TreeRemoval;
+
+// A path whose last part is no entry of its folder ("." or "..", or none at
+// all) names no entry to remove: nothing above it is touched. The folders are
+// nested so that a removal that went up from "outer" still stays in the
+// test's own folder.
+TEST(TreeRemoval, APathWithoutAnEntryOfItsOwnIsRefused)
+{
+    TempDir dir;
+    const QString top = QString::fromStdString((dir / "top").string());
+    const QString outer = top + "/middle/outer";
+    lumora::test::writeTextFile(outer + "/keep/file.txt", "kept");
+    lumora::test::writeTextFile(outer + "/other.txt", "other");
+    lumora::test::writeTextFile(top + "/beside.txt", "beside");
+    const QString before = QString::fromStdString((dir / "before").string());
+    ASSERT_TRUE(lumora::test::copyTree(top, before));
+    for (const QString& path : { outer + "/keep/..", outer + "/keep/.", outer + "/keep/" }) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(TreeRemoval::remove(path));
+        EXPECT_EQ(lumora::test::treeDifference(before, top), "");
+    }
+}
+
+// Nothing at the path is nothing to remove. An entry, or a folder on the
+// way, that cannot be looked at or opened does not tell that nothing is
+// there: the removal answers false, and a later one removes it.
+TEST(TreeRemoval, WhatCannotBeReadIsNotTakenForRemoved)
+{
+    TempDir dir;
+    const QString outer = QString::fromStdString((dir / "outer").string());
+    const QString update = outer + "/update";
+    lumora::test::writeTextFile(update + "/file.txt", "update");
+    const struct {
+        const char* name;
+        SystemCall call;
+        const char* pathEnd; // as the call is given it: the folder above by its path, the rest by name
+        int error;
+        bool answer; // what the removal answers
+    } cases[] = {
+        { "no folder above (control)", SystemCall::Open, "/outer", ENOENT, true },
+        { "no entry (control)", SystemCall::Stat, "update", ENOENT, true },
+        { "the folder above cannot be opened", SystemCall::Open, "/outer", EIO, false },
+        { "the folder above may not be opened", SystemCall::Open, "/outer", EACCES, false },
+        { "the entry cannot be looked at", SystemCall::Stat, "update", EIO, false },
+        { "the entry may not be looked at", SystemCall::Stat, "update", EACCES, false },
+        { "the entry's folder cannot be opened", SystemCall::Open, "update", EIO, false },
+        { "the entry's folder may not be opened", SystemCall::Open, "update", EACCES, false },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        {
+            SystemCallFaults faults({ { row.call, row.pathEnd, row.error } });
+            EXPECT_EQ(TreeRemoval::remove(update), row.answer);
+            EXPECT_EQ(faults.failures(), 1);
+        }
+        EXPECT_EQ(lumora::test::fileText(update + "/file.txt"), "update");
+    }
+    EXPECT_TRUE(TreeRemoval::remove(update));
+    EXPECT_FALSE(QFileInfo::exists(update));
+    EXPECT_TRUE(TreeRemoval::remove(update));
+}
+
+} // namespace
