@@ -362,11 +362,12 @@ TEST_F(RollbackCopyKill, AnOlderVersionsJournalLeavesTheInstallationAsItIs)
 
 // A journal or identities that exist but cannot be read (a failing disk, a
 // file its owner may not open, damage before the closing line, a link whose
-// target is gone) are not absent: the start keeps the backup and says why,
+// target is gone; identities without their closing line, which are synced
+// before the journal and so cut short only by damage) are not absent: the start keeps the backup and says why,
 // the next copy does not go over it, and a start that can read them restores.
 TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALaterStart)
 {
-    enum How { OpenFails, AFolderInstead, Damaged, ADanglingLink };
+    enum How { OpenFails, AFolderInstead, Damaged, ADanglingLink, CutShort };
     const struct {
         const char* file;
         How how;
@@ -382,6 +383,7 @@ TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALa
         { "identities", AFolderInstead, EISDIR },
         { "identities", Damaged, EBADMSG },
         { "identities", ADanglingLink, ENOENT },
+        { "identities", CutShort, EBADMSG },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << row.file << ": " << std::strerror(row.error));
@@ -398,6 +400,8 @@ TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALa
         }
         if (row.how == Damaged)
             writeTextFile(file, "x\n" + written);
+        if (row.how == CutShort)
+            writeTextFile(file, written.left(written.size() - int(qstrlen("end\n"))));
         if (row.how == ADanglingLink) {
             ASSERT_TRUE(QFile::remove(file) && QFile::link(file + ".gone", file));
         }
@@ -461,31 +465,138 @@ TEST_F(RollbackCopyKill, AJournalWithoutItsEndLineIsRemoved)
 
 // An entry that cannot be looked at (lstat fails with EIO, or EACCES on the
 // way) is not absent either: an added file that the restore could not see
-// stays until a start that can see it removes it.
+// stays until a start that can see it removes it, and so does a folder the
+// copy added with such an entry in it, or one that cannot be listed.
 TEST_F(RollbackCopyKill, AnEntryThatCannotBeLookedAtKeepsTheBackupForALaterStart)
+{
+    const struct {
+        SystemCall call; // what fails on the entry
+        const char* unseen;
+        const char* entry; // the journal's entry the restore names
+    } cases[] = {
+        { SystemCall::Stat, "data/added3.txt", "data/added3.txt" },
+        { SystemCall::Stat, "plugins/a.so", "plugins" },
+        { SystemCall::Open, "plugins", "plugins" },
+    };
+    for (const auto& row : cases) {
+        for (const int failure : { EIO, EACCES }) {
+            SCOPED_TRACE(testing::Message() << (row.call == SystemCall::Stat ? "lstat " : "open ") << row.unseen
+                                            << ": " << std::strerror(failure));
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, steps - 2));
+            // The files of the entry the restore cannot read.
+            const auto entryFiles = [&] {
+                QMap<QString, QByteArray> found = files(folders.destination);
+                for (auto it = found.begin(); it != found.end();)
+                    it = it.key() == row.entry || it.key().startsWith(row.entry + QString('/')) ? it + 1 : found.erase(it);
+                return found;
+            };
+            const QMap<QString, QByteArray> killed = entryFiles();
+            ASSERT_TRUE(killed.contains(row.unseen) || killed.contains(row.unseen + QString("/a.so")));
+            {
+                SystemCallFaults faults({ { row.call, '/' + std::string(row.unseen), failure } });
+                lumora::test::LogCapture log;
+                QString error;
+                EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+                EXPECT_EQ(error, "can't restore an interrupted copy");
+                EXPECT_EQ(log.count("not restored, can't read " + std::string(row.entry) + ": "
+                              + std::string(std::strerror(failure))),
+                    1u);
+            }
+            EXPECT_EQ(entryFiles(), killed);
+            EXPECT_EQ(copyFolders(folders.destination).size(), 1);
+            QString error;
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }
+    }
+}
+
+// A backup folder that cannot be looked at may be an interrupted copy's: the
+// start does not take it for none, and no copy goes over it.
+TEST_F(RollbackCopyKill, ABackupFolderThatCannotBeLookedAtIsNotTakenForNone)
 {
     for (const int failure : { EIO, EACCES }) {
         SCOPED_TRACE(std::strerror(failure));
         UpdateFolders folders;
         addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, steps - 2));
-        ASSERT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
+        ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+        const QStringList killedBackups = copyFolders(folders.destination);
+        ASSERT_EQ(killedBackups.size(), 1);
+        const QString killed = QString::fromStdString((folders.dir / "killed").string());
+        ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
         {
-            SystemCallFaults faults({ { SystemCall::Stat, "/data/added3.txt", failure } });
-            lumora::test::LogCapture log;
+            SystemCallFaults faults({ { SystemCall::Stat, '/' + killedBackups[0].toStdString(), failure } });
+            const QString cause = QStringLiteral(" (%1)").arg(std::strerror(failure));
             QString error;
             EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
-            EXPECT_EQ(error, "can't restore an interrupted copy");
-            EXPECT_EQ(
-                log.count("not restored, can't read data/added3.txt: " + std::string(std::strerror(failure))), 1u);
+            EXPECT_EQ(error, "can't read the folder" + cause);
+            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+            EXPECT_EQ(error, "can't read the destination" + cause);
+            EXPECT_GT(faults.failures(), 0);
         }
-        EXPECT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
-        EXPECT_EQ(copyFolders(folders.destination).size(), 1);
+        const QString kept = QString::fromStdString((folders.dir / "kept").string());
+        ASSERT_TRUE(lumora::test::snapshot(folders.destination, kept));
+        EXPECT_EQ(lumora::test::treeDifference(killed, kept), "");
+        EXPECT_EQ(copyFolders(folders.destination), killedBackups);
+
         QString error;
         EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
         EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
         EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
     }
+}
+
+// A start while a copy runs in another process leaves the copy's backup
+// alone, and so does a second copy; the running copy completes.
+TEST_F(RollbackCopyKill, ACopyRunningInAnotherProcessIsLeftToFinish)
+{
+    UpdateFolders folders;
+    addManyFiles(folders);
+    int paused[2];
+    int resume[2];
+    ASSERT_EQ(::pipe(paused), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    const int pauseAt = (journalAt + steps) / 2;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(paused[0]);
+        ::close(resume[1]);
+        int step = 0;
+        QString error;
+        const bool copied = RollbackCopy::copy(folders.source, folders.destination, &error, [&] {
+            if (++step != pauseAt)
+                return;
+            char byte = 'p';
+            if (::write(paused[1], &byte, 1) != 1 || ::read(resume[0], &byte, 1) != 1)
+                ::_exit(2);
+        });
+        ::_exit(copied ? 0 : 1);
+    }
+    ::close(paused[1]);
+    ::close(resume[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+    const QString during = QString::fromStdString((folders.dir / "during").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, during));
+
+    QString error;
+    EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+    EXPECT_EQ(error, "a copy into the folder is running");
+    EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+    EXPECT_EQ(error, "another copy into the destination is running");
+    EXPECT_EQ(lumora::test::treeDifference(during, folders.destination), "");
+
+    ASSERT_EQ(::write(resume[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(paused[0]);
+    ::close(resume[1]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lumora::test::treeDifference(complete.destination, folders.destination), "");
+    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 }
 
 // A file the user put into a folder the killed copy added keeps the folder,
@@ -762,6 +873,28 @@ TEST_F(RollbackCopyKill, AStartThatCannotWriteTheFolderLeavesTheRestoreToTheOwne
         ASSERT_EQ(::waitpid(child, &status, 0), child);
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other start did not say it can't write";
+}
+
+// An installed entry the update replaces that cannot be looked at is not
+// absent: the copy fails before it changes anything rather than put the new
+// entry in its place with no old one kept.
+TEST(RollbackCopy, AnInstalledEntryThatCannotBeLookedAtFailsTheCopyBeforeAnyChange)
+{
+    for (const int failure : { EIO, EACCES }) {
+        SCOPED_TRACE(std::strerror(failure));
+        UpdateFolders folders;
+        const QString before = QString::fromStdString((folders.dir / "before").string());
+        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+        QString error;
+        {
+            SystemCallFaults faults({ { SystemCall::Stat, "folder/release-note.txt", failure } });
+            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+            EXPECT_GT(faults.failures(), 0);
+        }
+        EXPECT_EQ(error.toStdString(), "can't keep the old files (" + std::string(std::strerror(failure)) + ")");
+        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
 }
 
 TEST(RollbackCopy, TheDestinationMustBeAnExistingFolderOutsideTheSource)
