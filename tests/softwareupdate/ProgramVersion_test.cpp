@@ -104,6 +104,14 @@ TEST(ProgramVersion, AMissingProgramHasNoVersionAnUnreadableOneIsUnknown)
     const ProgramVersion::Result broken = ProgramVersion::read(dangling);
     EXPECT_EQ(broken.state, ProgramVersion::Result::Unknown);
     EXPECT_EQ(broken.reason, dangling + " cannot be read (No such file or directory)");
+
+    // A path that cannot be looked at (here through a link to itself) does
+    // not tell that no program is there.
+    const QString loop = QString::fromStdString((dir / "loop").string());
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const ProgramVersion::Result unseen = ProgramVersion::read(loop + "/program");
+    EXPECT_EQ(unseen.state, ProgramVersion::Result::Unknown);
+    EXPECT_EQ(unseen.reason, loop + "/program cannot be read (Too many levels of symbolic links)");
 }
 
 } // namespace
