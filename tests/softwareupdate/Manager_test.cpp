@@ -608,6 +608,11 @@ TEST_F(ManagerTest, WritableFolderProbeLeavesNothingBehind)
 
     manager->setInstallDirectory(folder + "/missing");
     EXPECT_TRUE(manager->needsAdminRights());
+
+    // A folder that is not known is not known to be writable.
+    manager->setInstallDirectory(QString());
+    EXPECT_TRUE(manager->needsAdminRights());
+    EXPECT_FALSE(QFileInfo::exists("check.write"));
 }
 
 TEST_F(ManagerTest, UnwritableInstallationMakesAnAddressedReleaseManual)
