@@ -44,16 +44,13 @@ TestCase {
         tryCompare(picture, "status", Image.Ready, 60000)
         compare(window.scaleBox.currentValue, "Fit")
         var area = window.pictureArea
-        var image
-        var range
-        // The reduced copy follows the whole picture: the view settles within a while.
-        for (var attempt = 0; attempt < 100; ++attempt) {
-            image = grabImage(area)
-            range = greyRange(image, 60, 60, area.width / 2 - 40, area.height - 60)
-            if (range.high - range.low <= 80)
-                break
-            wait(200)
-        }
+        // The reduced copies are read after the whole pictures; the left half
+        // shows the input's.
+        var copies = [findChild(window, "splitInput").reducedImage, picture.reducedImage]
+        tryVerify(function() { return copies.every(function(copy) { return copy.visible }) }, 60000,
+                  "the reduced copies show")
+        var image = grabImage(area)
+        var range = greyRange(image, 60, 60, area.width / 2 - 40, area.height - 60)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/postview-fit" + testCase.suffix + ".png")
         verify(range.high - range.low <= 80, "grey from " + range.low + " to " + range.high)

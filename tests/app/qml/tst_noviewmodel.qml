@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import "Loading.js" as Loading
 
 // Every document loads without a view model, falls back quietly and gives no
 // QML warning (the runner fails on any).
@@ -17,6 +18,15 @@ TestCase {
         var object = createTemporaryObject(component, testCase, properties || {})
         verify(object !== null, url)
         return object
+    }
+
+    // Returns once the object's late work is done, whose warnings would come
+    // after the test: the calls queued with Qt.callLater so far have run (in
+    // order, this one last) and none of its pictures or loaders is loading.
+    function settle(object) {
+        var queued = true
+        Qt.callLater(function() { queued = false })
+        tryVerify(function() { return !queued && !Loading.anyLoading(object) }, 10000, "late work done")
     }
 
     function test_documentsLoad_data() {
@@ -39,8 +49,7 @@ TestCase {
     }
 
     function test_documentsLoad(data) {
-        load(data.url, data.properties)
-        wait(20)
+        settle(load(data.url, data.properties))
     }
 
     function test_mainWindowFallsBack() {
@@ -54,7 +63,7 @@ TestCase {
         compare(window.dialogMinHeight, 620)
         verify(!window.notificationList.visible)
         verify(window.dialogCanClose(), "no view model: nothing to ask")
-        wait(20)
+        settle(window)
     }
 
     function test_settingsPagesShowZeroWithoutViewModel() {

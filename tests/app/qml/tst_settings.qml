@@ -255,6 +255,8 @@ TestCase {
         message.content.pressButton(message.content.buttonsRowModel[1])
         tryVerify(function() { return !message.opened })
         frame.destroy()
+        // Runs the frame's deferred deletion: it is gone before the language
+        // goes back, and asks nothing then.
         wait(0)
         testSupport.setLanguage("")
     }

@@ -34,7 +34,8 @@ TestCase {
         testSupport.cancelFileDialog()
         mouseClick(findChild(window.placeholder.item, "placeholderCompressButton"))
         tryVerify(function() { return testSupport.fileDialogsAnswered() === answered + 1 }, 10000)
-        wait(50)
+        // The dialog ran inside the call that opened it, which has returned
+        // by the time the answer is seen: it would have added by now.
         compare(dataContext.calls, [], "a cancelled dialog adds nothing")
 
         var picture = testSupport.folder + "/chosen.png"

@@ -3,6 +3,7 @@ import QtTest 1.15
 import lumora.application 1.0 as Application
 import lumora.gui 1.1 as Gui
 import "qrc:/qml" as Views
+import "Loading.js" as Loading
 
 // A picture of a row in each state, saved as row-<state>.png on a real X
 // server; none may be one colour.
@@ -61,7 +62,8 @@ TestCase {
         else
             mouseMove(testCase, 2, 2)
         tryVerify(function() { return findChild(frame.row, "thumbnail").status === Image.Ready })
-        wait(100)
+        // The icons (the hover panel's, the state's) are read as well.
+        tryVerify(function() { return !Loading.anyLoading(frame) }, 5000, "the row's icons are read")
         var image = grabImage(frame)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/row-" + data.tag + ".png")
