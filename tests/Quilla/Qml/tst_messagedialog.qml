@@ -107,7 +107,7 @@ TestCase {
         openRemoveCancel({ dontClose: true })
         mouseClick(button(0))
         compare(calls.length, 1)
-        wait(50)
+        // The button's closing would have started with its callback.
         compare(dialog.opened, true)
         mouseClick(button(1))
         tryCompare(dialog, "opened", false)

@@ -42,7 +42,7 @@ TestCase {
                 QuillaGui.Checkbox { checked: true }
                 QuillaGui.Checkbox { }
                 QuillaGui.Checkbox { tristate: true; checkState: Qt.PartiallyChecked }
-                QuillaGui.Switch { checked: true }
+                QuillaGui.Switch { id: checkedSwitch; checked: true }
                 QuillaGui.Switch { }
                 QuillaGui.RadioButton { text: "Lossy"; checked: true }
                 QuillaGui.RadioButton { text: "Lossless"; description: "bigger files" }
@@ -61,7 +61,7 @@ TestCase {
             Row {
                 spacing: 24
                 QuillaGui.Slider { width: 200; from: 0; to: 100; value: 60 }
-                QuillaGui.TitledSwitch { width: 260; title: "Notify when done"; checked: true }
+                QuillaGui.TitledSwitch { id: titledSwitch; width: 260; title: "Notify when done"; checked: true }
                 QuillaGui.SideBar {
                     height: 140
                     tabsModel: [ { title: "General", iconSource: "qrc:/image/info.png" }, { title: "Advanced" } ]
@@ -86,6 +86,26 @@ TestCase {
         Gui.Theme.palette.primaryColor = "#2f6fde"
     }
 
+    // True while a picture or a loader under item is still loading (a
+    // shader effect has a status of another kind: it has no progress).
+    function anyLoading(item) {
+        if (item.progress !== undefined && item.status === Image.Loading)
+            return true
+        for (var i = 0; i < item.children.length; ++i) {
+            if (anyLoading(item.children[i]))
+                return true
+        }
+        return false
+    }
+
+    // Every picture is read and the switches that are on have taken the
+    // primary colour through their colour animation.
+    function settled() {
+        return !anyLoading(gallery) && [checkedSwitch, titledSwitch.switchItem].every(function(control) {
+            return Qt.colorEqual(control.indicator.color, Gui.Theme.palette.primaryColor)
+        })
+    }
+
     function test_galleryIsDrawn_data() {
         return [
             { tag: "light", file: "quilla-gallery.png", base: "#ffffff", text: "#000000", window: "#efefef" },
@@ -101,8 +121,8 @@ TestCase {
         tooltip.show("Close this file", hoveredIcon, Qt.AlignLeft)
         tooltip.animationShow.stop()
         tooltip.opacity = 1
+        tryVerify(settled, 5000, "the gallery settles")
         waitForRendering(gallery)
-        wait(300)
         var image = grabImage(gallery)
         if (testScreenshotDir !== "")
             image.save(testScreenshotDir + "/" + data.file)

@@ -170,8 +170,8 @@ TestCase {
         mouseWheel(flickable, 50, 50, 0, data.delta)
         compare(flickable.contentY, data.end)
         compare(scrollHelper.velocity, data.delta)
-        wait(50)
-        compare(flickable.contentY, data.end)
+        // No kinetic scrolling goes on from the wheel.
+        verify(!flickable.moving, "the flickable moves on")
     }
 
     function test_plainScrollHelperDisabledWithoutFlickable() {

@@ -133,10 +133,11 @@ TestCase {
         dialog.openDialog()
         tryCompare(dialog, "opened", true)
         compare(closeButton().visible, false)
+        // Either would start the closing at once: opened drops as it starts.
         keyClick(Qt.Key_Escape)
+        compare(dialog.opened, true, "escape")
         mouseClick(testCase, 5, 5)
-        wait(50)
-        compare(dialog.opened, true)
+        compare(dialog.opened, true, "click outside")
         dialog.closeDialog()
         tryCompare(dialog, "opened", false)
     }

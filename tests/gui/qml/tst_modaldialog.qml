@@ -79,19 +79,21 @@ TestCase {
         open(contentComponent)
         tryCompare(dialog.children[0], "opacity", 0.6)
         mouseClick(testCase, 5, 5)
-        wait(50)
-        compare(dialog.opened, true)
+        // The guard was asked and refused; a closing would have started then.
         compare(reasons, [Gui.ModalDialog.BackgroundReason])
+        compare(dialog.opened, true)
         dialog.item.closeRequested(Gui.ModalDialog.ButtonReason)
         tryCompare(dialog, "opened", false)
         compare(reasons, [Gui.ModalDialog.BackgroundReason, Gui.ModalDialog.ButtonReason])
     }
 
     function test_escapeFollowsTheGuard() {
-        dialog.dialogCanClose = function(reason) { return false }
+        var reasons = []
+        dialog.dialogCanClose = function(reason) { reasons.push(reason); return false }
         open(contentComponent)
         keyClick(Qt.Key_Escape)
-        wait(50)
+        // The guard was asked and refused; a closing would have started then.
+        compare(reasons, [Gui.ModalDialog.EscapeReason])
         compare(dialog.opened, true)
         dialog.dialogCanClose = null
         keyClick(Qt.Key_Escape)
@@ -156,7 +158,8 @@ TestCase {
     function test_showByUrlRefusesOtherSchemes(data) {
         ignoreWarning(new RegExp("ModalDialog: refusing to load .*only qrc: documents are shown"))
         dialog.showDialogByContentUrl(data.url, {}, {})
-        wait(50)
+        // An opening shows the popup at once; opened waits for its transition.
+        compare(dialog.visible, false)
         compare(dialog.opened, false)
         compare(dialog.item, null)
     }
