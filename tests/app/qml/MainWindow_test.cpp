@@ -78,6 +78,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -530,10 +531,18 @@ TEST_F(MainWindowTest, OpenDialogAddsTheChosenFileAndACancelledOneAddsNothing)
     openWindow();
     const int eventsBefore = addEvents();
 
-    lumora::test::whenModal<QFileDialog>([](QFileDialog* fileDialog) { fileDialog->reject(); });
+    const auto answered = std::make_shared<bool>(false);
+    lumora::test::whenModal<QFileDialog>([answered](QFileDialog* fileDialog) {
+        *answered = true;
+        fileDialog->reject();
+    });
+    const std::size_t addsAsked = log.count("category=Compression action=Add");
     QTest::keyClick(view, Qt::Key_O, Qt::ControlModifier);
-    QTest::qWait(200);
+    // The dialog runs inside the call that opened it: its answer seen, that
+    // call has returned, and a hit it asked for would be in the log.
+    ASSERT_TRUE(waitFor([&] { return *answered; }));
     EXPECT_EQ(main->itemsCount(), 0);
+    EXPECT_EQ(log.count("category=Compression action=Add"), addsAsked) << "a cancelled dialog asks for no event";
     EXPECT_EQ(addEvents(), eventsBefore) << "a cancelled dialog sends no event";
 
     lumora::test::whenModal<QFileDialog>([input](QFileDialog* fileDialog) {
@@ -978,9 +987,20 @@ TEST_F(MainWindowTest, UnreachableMessageCentreShowsNoCardAndNoDialog)
     const QString url = QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(gone->port());
     gone.reset();
     openWindow(nullptr, messageCentre(url));
+    int received = 0;
+    QObject receiver;
+    QObject::connect(messages, &Feedback::MessageCenter::messageReceived, &receiver, [&received] { ++received; });
+    // The centre's own line: the news centre fails the same way, earlier.
+    const auto centreFailed = [&] {
+        const auto records = log.containing("failed to download");
+        return std::any_of(records.begin(), records.end(),
+            [](const lumora::test::CapturedRecord& record) { return record.className == "MessageCenter"; });
+    };
     QMetaObject::invokeMethod(messages, "reload");
-    ASSERT_TRUE(waitFor([&] { return log.count("failed to download") > 0; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor(centreFailed));
+    // The failure is logged as the round ends. It received no message, the
+    // only way to a card or a dialog, and the next round waits for the timer.
+    EXPECT_EQ(received, 0);
     QQuickItem* popup = findItem(contentItem(), QStringLiteral("notificationList"));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->property("count").toInt(), 0);
