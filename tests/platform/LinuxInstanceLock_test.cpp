@@ -260,6 +260,25 @@ TEST_F(LinuxInstanceLock, ASegmentKeyFileThatIsALinkIsNotFollowed)
     EXPECT_TRUE(otherProcessCanLock(target));
 }
 
+// A folder no one else can write to but of another user: that user could
+// still replace or remove its files, so it serves no lock. Only root can
+// give a folder to another user.
+TEST_F(LinuxInstanceLock, AFolderOfAnotherUserLeavesTheLockUnavailable)
+{
+    const QString folder = qstr(dir) + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray path = QFile::encodeName(folder);
+    ASSERT_EQ(::chmod(path.constData(), 0700), 0);
+    if (::chown(path.constData(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    Platform::LinuxInstanceLock lock(folder);
+
+    EXPECT_TRUE(lock.folder().isEmpty());
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable);
+    EXPECT_TRUE(lock.segmentKey(QStringLiteral("app")).isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
 // A folder of this user that nobody else can write to serves the lock,
 // whoever may read or search it.
 class LinuxInstanceLockMode : public LinuxInstanceLock, public ::testing::WithParamInterface<mode_t> {};
