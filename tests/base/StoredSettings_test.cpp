@@ -734,6 +734,25 @@ TEST_F(StoredSettingsTest, AnIndexSetOverUnreadableSettingsIsReadBack)
     StoredSettings().setPreference(key, 7);
     EXPECT_EQ(StoredSettings().preferenceIndex(key, 4, 3), std::nullopt);
     EXPECT_EQ(log.count("Settings/choice holds \"7\", which is no entry of its list"), 1u);
+    // A boolean is no whole number, though it converts to one.
+    StoredSettings().setPreference(key, true);
+    EXPECT_EQ(StoredSettings().preferenceIndex(key, 4, 3), std::nullopt);
+}
+
+// Over unreadable settings a switch set in this run is read back as set, and
+// one set to other text reads the default.
+TEST_F(StoredSettingsTest, AFlagSetOverUnreadableSettingsIsReadBack)
+{
+    SettingsFolder::makeUnreadable(Unreadable::BrokenFormat, QByteArrayLiteral("[Settings]\nswitch=true\n"));
+    const QString key = QStringLiteral("Settings/switch");
+    EXPECT_FALSE(StoredSettings().preferenceFlag(key, false));
+    EXPECT_FALSE(StoredSettings().setPreference(key, true));
+    EXPECT_TRUE(StoredSettings().preferenceFlag(key, false));
+    StoredSettings().setPreference(key, QStringLiteral("false"));
+    EXPECT_FALSE(StoredSettings().preferenceFlag(key, true));
+    StoredSettings().setPreference(key, QStringLiteral("no"));
+    EXPECT_TRUE(StoredSettings().preferenceFlag(key, true));
+    EXPECT_FALSE(StoredSettings().preferenceFlag(key, false));
 }
 
 } // namespace
