@@ -685,6 +685,34 @@ TEST_F(StoredSettingsTest, AnAbsentFlagIsUnknownWithoutALogLine)
     EXPECT_EQ(log.count("which is neither true nor false"), 0u);
 }
 
+struct TextCase {
+    const char* name;
+    const char* stored; // as written in the file
+    std::optional<QString> text;
+};
+
+class StoredSettingsText : public StoredSettingsTest, public ::testing::WithParamInterface<TextCase> {};
+
+// A value that holds more than one text is unknown, not an empty one.
+TEST_P(StoredSettingsText, ReadsOneTextOrNone)
+{
+    const QString path = QSettings().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[Settings]\nvalue=") + GetParam().stored + "\n");
+    }
+    const QVariant stored = StoredSettings().preference(QStringLiteral("Settings/value"));
+    EXPECT_EQ(StoredSettings::text(stored), GetParam().text) << stored.typeName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsText,
+    ::testing::Values(TextCase{"Text", "de", QStringLiteral("de")}, TextCase{"Empty", "", QString()},
+        TextCase{"QuotedList", "\"a, b\"", QStringLiteral("a, b")}, TextCase{"EmptyBytes", "@ByteArray()", QString()},
+        TextCase{"TwoTexts", "a, b", std::nullopt}, TextCase{"Rectangle", "@Rect(1 2 3 4)", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct IndexCase {
     const char* name;
     const char* stored; // null: absent
