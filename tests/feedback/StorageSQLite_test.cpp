@@ -156,6 +156,18 @@ TEST_F(NewsStorageTest, TableWithoutAStateColumnIsNotMarked)
     EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,seen");
 }
 
+// A News table whose columns cannot be read tells no layout: nothing is
+// migrated or marked, and why is logged.
+TEST_F(NewsStorageTest, TableWhoseColumnsCannotBeReadIsNotMarked)
+{
+    ASSERT_EQ(sqliteShell(path, "CREATE VIEW News AS SELECT * FROM gone").exitCode, 0);
+    lumora::test::LogCapture log;
+    EXPECT_FALSE(failureOf([&] { makeStore(); }));
+    EXPECT_EQ(meta(), "");
+    EXPECT_FALSE(log.containing("no such table: main.gone").empty());
+    EXPECT_EQ(sqliteShell(path, "SELECT type FROM sqlite_master WHERE name = 'News'").output, "view");
+}
+
 // A migration that fails half-way keeps nothing of it: the file stays in the
 // first layout, unmarked, and the next start tries again.
 TEST_F(NewsStorageTest, FailedMigrationIsRolledBackAndTriedAgainAtTheNextStart)
