@@ -198,6 +198,20 @@ TEST_F(LinuxInstanceLockDefault, ARelativeDataFolderLeavesTheLockUnavailable)
     QDir::setCurrent(previous);
 }
 
+// Nor is such a data folder made under the working folder.
+TEST_F(LinuxInstanceLockDefault, ARelativeDataFolderIsNotMadeInTheWorkingFolder)
+{
+    const QString previous = QDir::currentPath();
+    ::setenv("XDG_DATA_HOME", "data", 1);
+    const QString workingFolder = qstr(dir) + QStringLiteral("/working");
+    ASSERT_TRUE(QDir().mkpath(workingFolder));
+    ASSERT_TRUE(QDir::setCurrent(workingFolder));
+    Platform::LinuxInstanceLock lock;
+    EXPECT_EQ(lock.acquire(QStringLiteral("app")), Result::Unavailable);
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QDir(workingFolder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
 TEST_F(LinuxInstanceLock, TheSegmentKeyNamesTheUser)
 {
     Platform::LinuxInstanceLock lock(qstr(dir));
