@@ -1,4 +1,5 @@
 #include "AppQmlTestSupport.h"
+#include "FatalTaskExceptions.h"
 #include "ObjectListModel.h"
 
 #include "WindowTestSupport.h"
@@ -66,7 +67,7 @@ QObject* AppQmlTestSupport::createAdvancedSettings()
 QObject* AppQmlTestSupport::createUpdateManager()
 {
     if (!requestsPool_) {
-        httpContext_ = std::make_unique<lumora::http::HttpApplicationContext>(boost::asio::executor(io_.get_executor()));
+        httpContext_ = std::make_unique<lumora::http::HttpApplicationContext>(lumora::test::fatalOnTaskException(io_.get_executor()));
         requestsPool_ = lumora::http::HttpRequestsPool::create(*httpContext_, 1);
     }
     auto* manager = new SoftwareUpdate::Manager(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),

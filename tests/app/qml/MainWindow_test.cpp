@@ -6,6 +6,7 @@
 
 #include "AdFeedServer.h"
 #include "CollectServer.h"
+#include "FatalTaskExceptions.h"
 #include "LoopbackServer.h"
 #include "LogCapture.h"
 #include "SqliteShell.h"
@@ -1026,7 +1027,7 @@ int main(int argc, char** argv)
     // Made before the application object, whose post-routines release the
     // analytics service and with it the pool.
     boost::asio::thread_pool httpThread(1);
-    lumora::http::HttpApplicationContext httpContext{boost::asio::executor(httpThread.get_executor())};
+    lumora::http::HttpApplicationContext httpContext{lumora::test::fatalOnTaskException(httpThread.get_executor())};
     const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
     lumora::test::CollectServer collect;
     collectServer = &collect;

@@ -6,6 +6,7 @@
 // ("drawnPicture"), and web addresses opened into a recorder.
 #include "CollectServer.h"
 #include "DrawnPicture.h"
+#include "FatalTaskExceptions.h"
 #include "NewsFeedServer.h"
 #include "NewsPictureServer.h"
 #include "UrlRecorder.h"
@@ -276,7 +277,7 @@ int main(int argc, char** argv)
     // Made before the application object, whose post-routines release the
     // analytics service and with it the pool.
     boost::asio::thread_pool httpThread(1);
-    lumora::http::HttpApplicationContext httpContext{boost::asio::executor(httpThread.get_executor())};
+    lumora::http::HttpApplicationContext httpContext{lumora::test::fatalOnTaskException(httpThread.get_executor())};
     const auto pool = lumora::http::HttpRequestsPool::create(httpContext, 20);
     lumora::test::CollectServer collect;
 
