@@ -1,5 +1,6 @@
 #include "platform/HelperProcess.h"
 
+#include "PidNamespace.h"
 #include "TempDir.h"
 
 #include <QByteArray>
@@ -208,25 +209,11 @@ TEST(HelperProcess, AKillAfterTheKernelReapedTheHelperSparesTheProcessWithItsPid
 {
     lumora::test::TempDir dir;
     const QString helper = script(dir, "helper", "exit 0\n");
-    const pid_t outer = ::fork();
-    if (outer == 0) {
-        if (::unshare(CLONE_NEWPID) != 0)
-            ::_exit(77);
-        const pid_t first = ::fork();
-        if (first == 0)
-            killAfterReuse(helper);
-        int status = 0;
-        if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
-            ::_exit(2);
-        ::_exit(WEXITSTATUS(status));
-    }
-    ASSERT_GT(outer, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 3)
+    const int code = lumora::test::exitCodeInPidNamespace([&] { killAfterReuse(helper); });
+    ASSERT_GE(code, 0);
+    if (code == 77 || code == 3)
         GTEST_SKIP() << "no pid namespace whose next pid can be set";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the process with the reaped helper's pid was killed";
+    EXPECT_EQ(code, 0) << "1: the process with the reaped helper's pid was killed";
 }
 
 namespace {
@@ -298,25 +285,11 @@ TEST(HelperProcess, AnEndingAfterTheHelperWasReapedElsewhereLeavesTheChildWithIt
     const QString helper = script(dir, "helper", "exit 0\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const pid_t outer = ::fork();
-        if (outer == 0) {
-            if (::unshare(CLONE_NEWPID) != 0)
-                ::_exit(77);
-            const pid_t first = ::fork();
-            if (first == 0)
-                endingAfterReuse(helper, c.reapedBy);
-            int status = 0;
-            if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
-                ::_exit(6);
-            ::_exit(WEXITSTATUS(status));
-        }
-        ASSERT_GT(outer, 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(outer, &status, 0), outer);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 7)
+        const int code = lumora::test::exitCodeInPidNamespace([&] { endingAfterReuse(helper, c.reapedBy); });
+        ASSERT_GE(code, 0);
+        if (code == 77 || code == 7)
             GTEST_SKIP() << "no pid namespace whose next pid can be set";
-        EXPECT_EQ(WEXITSTATUS(status), 0)
+        EXPECT_EQ(code, 0)
             << "bit 0: the helper's ending was taken from the other child, bit 1: the other child was reaped";
     }
 }

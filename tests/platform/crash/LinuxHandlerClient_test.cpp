@@ -1,5 +1,6 @@
 #include "CrashTestSupport.h"
 #include "FakeCrashHandler.h"
+#include "PidNamespace.h"
 #include "RefusedCalls.h"
 
 #include "platform/crash/CrashCapture.h"
@@ -325,25 +326,11 @@ TEST_F(LinuxHandlerClientTest, FailedStartSparesTheChildWithTheReapedHandlersPid
     // (ended with the namespace), so that the start waits for the answer.
     std::ofstream(exe) << "#!/bin/sh\nsleep 30 &\necho $$ > '" << pidFile << "'\nexec sleep 30\n";
     chmod(exe.c_str(), 0700);
-    const pid_t outer = ::fork();
-    if (outer == 0) {
-        if (::unshare(CLONE_NEWPID) != 0)
-            ::_exit(77);
-        const pid_t first = ::fork();
-        if (first == 0)
-            startAfterReuse(exe, database(), pidFile);
-        int status = 0;
-        if (first < 0 || ::waitpid(first, &status, 0) != first || !WIFEXITED(status))
-            ::_exit(2);
-        ::_exit(WEXITSTATUS(status));
-    }
-    ASSERT_GT(outer, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77 || WEXITSTATUS(status) == 3)
+    const int code = lumora::test::exitCodeInPidNamespace([&] { startAfterReuse(exe, database(), pidFile); });
+    ASSERT_GE(code, 0);
+    if (code == 77 || code == 3)
         GTEST_SKIP() << "no pid namespace whose next pid can be set";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the child with the reaped handler's pid was killed or reaped";
+    EXPECT_EQ(code, 0) << "1: the child with the reaped handler's pid was killed or reaped";
 }
 
 TEST_F(LinuxHandlerClientTest, MissingOrFailingHandlerFailsAtOnce)
