@@ -544,37 +544,41 @@ TEST(DownloadStreamHttp, RedirectToAnotherSchemeIsNotFollowed)
     EXPECT_EQ(capture.count("redirect to unsupported scheme from http://127.0.0.1:"), 2u);
 }
 
+// Another host, or the same host on another port, is another origin.
 TEST(DownloadStreamHttp, CredentialsStayWithTheirOrigin)
 {
     IoThread io;
-    LoopbackServer other(LoopbackServer::answerByTarget({{"/end", Answer{200, "", {}}}}));
-    const std::string elsewhere = "http://localhost:" + other.portText() + "/end";
-    LoopbackServer origin(LoopbackServer::answerByTarget({
-        {"/start", Answer{302, "", {{"Location", "/same"}}}},
-        {"/same", Answer{302, "", {{"Location", elsewhere}}}},
-    }));
-    const auto stream = makeStream(io);
-    stream->setOption<std::uint64_t>("max_redirects", 5);
-    stream->addHeader("Cookie", "session=1");
-    stream->addHeader("AUTHORIZATION", "Basic eDp5");
-    stream->addHeader("proxy-authorization", "Basic eDp5");
-    stream->addHeader("X-Keep", "k");
-    EXPECT_FALSE(openAndWait(stream, local(origin, "/start")));
+    for (const std::string host : {"localhost", "127.0.0.1"}) {
+        SCOPED_TRACE(host);
+        LoopbackServer other(LoopbackServer::answerByTarget({{"/end", Answer{200, "", {}}}}));
+        const std::string elsewhere = "http://" + host + ":" + other.portText() + "/end";
+        LoopbackServer origin(LoopbackServer::answerByTarget({
+            {"/start", Answer{302, "", {{"Location", "/same"}}}},
+            {"/same", Answer{302, "", {{"Location", elsewhere}}}},
+        }));
+        const auto stream = makeStream(io);
+        stream->setOption<std::uint64_t>("max_redirects", 5);
+        stream->addHeader("Cookie", "session=1");
+        stream->addHeader("AUTHORIZATION", "Basic eDp5");
+        stream->addHeader("proxy-authorization", "Basic eDp5");
+        stream->addHeader("X-Keep", "k");
+        EXPECT_FALSE(openAndWait(stream, local(origin, "/start")));
 
-    const auto first = origin.requestLog();
-    ASSERT_EQ(first.size(), 2u);
-    for (const auto& request : first) {
-        EXPECT_EQ(fieldValue(request, "Cookie"), "session=1") << request.target;
-        EXPECT_EQ(fieldValue(request, "Authorization"), "Basic eDp5") << request.target;
-        EXPECT_EQ(fieldValue(request, "Proxy-Authorization"), "Basic eDp5") << request.target;
+        const auto first = origin.requestLog();
+        ASSERT_EQ(first.size(), 2u);
+        for (const auto& request : first) {
+            EXPECT_EQ(fieldValue(request, "Cookie"), "session=1") << request.target;
+            EXPECT_EQ(fieldValue(request, "Authorization"), "Basic eDp5") << request.target;
+            EXPECT_EQ(fieldValue(request, "Proxy-Authorization"), "Basic eDp5") << request.target;
+        }
+        const auto last = other.requestLog();
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(fieldValue(last[0], "Cookie"), "(absent)");
+        EXPECT_EQ(fieldValue(last[0], "Authorization"), "(absent)");
+        EXPECT_EQ(fieldValue(last[0], "Proxy-Authorization"), "(absent)");
+        EXPECT_EQ(fieldValue(last[0], "X-Keep"), "k");
+        EXPECT_EQ(fieldValue(last[0], "Host"), host + ":" + other.portText());
     }
-    const auto last = other.requestLog();
-    ASSERT_EQ(last.size(), 1u);
-    EXPECT_EQ(fieldValue(last[0], "Cookie"), "(absent)");
-    EXPECT_EQ(fieldValue(last[0], "Authorization"), "(absent)");
-    EXPECT_EQ(fieldValue(last[0], "Proxy-Authorization"), "(absent)");
-    EXPECT_EQ(fieldValue(last[0], "X-Keep"), "k");
-    EXPECT_EQ(fieldValue(last[0], "Host"), "localhost:" + other.portText());
 }
 
 TEST(DownloadStreamHttp, ReopenOfAnOpenStreamWarnsAndCloses)
