@@ -457,6 +457,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, HttpDownloaderMultiRefused,
                 r.changeEtagFrom(2, "\"v2\"");
                 r.setIgnoreRange(true);
             }},
+        // The same validator, but a size it does not say: the resource may have changed.
+        RefusedCase{"WholeOfUnknownSizeWhileIgnoringRange",
+            [](RangedResource& r) {
+                r.answerRawWith(2, "HTTP/1.1 200 OK\r\nETag: \"v1\"\r\nConnection: close\r\n\r\n" + r.body());
+            }},
         RefusedCase{"PartialAtAnotherByte",
             [](RangedResource& r) { r.answerRawWith(2, partialAnswer(r.body(), whole(mega) - 1000, 5 * mega)); }},
         RefusedCase{"PartialOfAnotherSize",
@@ -685,6 +690,7 @@ TEST_F(HttpDownloaderMultiTest, PartialAnswerNotMatchingItsRangeEndsWithErrorDow
         {"a body past the last byte up to the close", answer(end, "", rest + junk)},
         {"a last byte past the resource's end",
             answer(end + junk.size(), length(rest.size() + junk.size()), rest + junk)},
+        {"a last byte one past the resource's end", answer(end + 1, length(rest.size() + 1), rest + "J")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
