@@ -345,6 +345,28 @@ TEST(SocksRefusal, IsLoggedAsTheProxysAnswer)
     }
 }
 
+// A status read as a response header is the response's, never a proxy's
+// refusal: plain http through an HTTP proxy reads the answer itself.
+TEST(ProxyAnswer, StatusOfAResponseReadIsNoRefusal)
+{
+    LoopbackServer proxy(LoopbackServer::Mode::concurrent, LoopbackServer::replyWith(httpResponse(404, "gone")));
+    const auto settings = proxySettings(ProxyKind::httpProxy, proxy);
+    ClientRunner runner;
+    for (const auto path : {ClientPath::pool, ClientPath::blocking}) {
+        SCOPED_TRACE(clientPathName(path));
+        LogCapture log;
+        const auto outcome = runner.run(path, "http://127.0.0.1:9/x", quickSettings(&settings));
+        ASSERT_TRUE(outcome.ended);
+        EXPECT_FALSE(outcome.success);
+        EXPECT_EQ(log.count("refused the tunnel"), 0u);
+        EXPECT_EQ(outcome.requestError.find("refused the tunnel"), std::string::npos) << outcome.requestError;
+        if (path == ClientPath::pool) {
+            EXPECT_NE(outcome.requestError.find(" http error: lumora.http:404"), std::string::npos)
+                << outcome.requestError;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Statuses, TunnelRefusal, ::testing::ValuesIn(tunnelRefusalCases),
     [](const ::testing::TestParamInfo<TunnelRefusalCase>& info) { return std::string(info.param.name); });
 
