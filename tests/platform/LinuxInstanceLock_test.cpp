@@ -1,5 +1,6 @@
 #include "platform/LinuxInstanceLock.h"
 
+#include "LockFaults.h"
 #include "RunTool.h"
 #include "TempDir.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <list>
 
 #include <fcntl.h>
@@ -91,6 +93,35 @@ TEST_F(LinuxInstanceLock, KeysHaveTheirOwnLocksAndFilesInsideTheFolder)
     paths.removeDuplicates();
     EXPECT_EQ(paths.size(), keys.size() * 2);
 }
+
+// Only a lock another process holds (EWOULDBLOCK) makes this a later
+// instance; a lock that merely cannot be taken leaves it unavailable.
+struct LockFailureCase {
+    const char* name;
+    int error;
+    Result result;
+};
+
+class LinuxInstanceLockFailure : public LinuxInstanceLock, public ::testing::WithParamInterface<LockFailureCase> {};
+
+TEST_P(LinuxInstanceLockFailure, IsHeldElsewhereOnlyWhenItWouldBlock)
+{
+    const QString key = QStringLiteral("app");
+    Platform::LinuxInstanceLock lock(qstr(dir));
+    {
+        const lumora::test::LockFaults faults(lock.lockFilePath(key).toStdString(), GetParam().error);
+        EXPECT_EQ(lock.acquire(key), GetParam().result);
+        EXPECT_EQ(faults.failures(), 1);
+        EXPECT_FALSE(lock.isHeld(key));
+    }
+    EXPECT_EQ(lock.acquire(key), Result::Acquired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinuxInstanceLockFailure,
+    ::testing::Values(LockFailureCase{"NoLocks", ENOLCK, Result::Unavailable},
+        LockFailureCase{"BadDescriptor", EBADF, Result::Unavailable},
+        LockFailureCase{"HeldByAnother", EWOULDBLOCK, Result::HeldElsewhere}),
+    [](const ::testing::TestParamInfo<LockFailureCase>& info) { return std::string(info.param.name); });
 
 // The default folder is where the application's state lives, named by the
 // data home and the organisation and application names.

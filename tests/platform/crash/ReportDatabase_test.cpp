@@ -1,4 +1,5 @@
 #include "CrashTestSupport.h"
+#include "LockFaults.h"
 
 #include "platform/crash/ReportDatabase.h"
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -519,6 +521,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportDatabaseUnlockable,
             },
             "", false}),
     [](const ::testing::TestParamInfo<UnlockableCase>& info) { return std::string(info.param.name); });
+
+// Only a lock another holds (EWOULDBLOCK) is waited for; any other flock
+// failure is the lock's own, said with its cause.
+struct LockFailureCase {
+    const char* name;
+    int error;
+    const char* why; // empty: held by another
+};
+
+class ReportDatabaseLockFailure : public ReportDatabaseTest, public ::testing::WithParamInterface<LockFailureCase> {};
+
+TEST_P(ReportDatabaseLockFailure, IsHeldByAnotherOnlyWhenItWouldBlock)
+{
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    const std::string lock = folder() + "/lock";
+    {
+        const LockFaults faults(lock, GetParam().error);
+        std::string failure = "stale";
+        EXPECT_FALSE(database.tryLockForUpload(failure));
+        EXPECT_EQ(faults.failures(), 1);
+        const std::string why = GetParam().why;
+        EXPECT_EQ(failure, why.empty() ? why : "cannot lock " + lock + ": " + why);
+    }
+    std::string failure;
+    EXPECT_TRUE(database.tryLockForUpload(failure)) << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportDatabaseLockFailure,
+    ::testing::Values(LockFailureCase{"NoLocks", ENOLCK, "No locks available"},
+        LockFailureCase{"BadDescriptor", EBADF, "Bad file descriptor"},
+        LockFailureCase{"HeldByAnother", EWOULDBLOCK, ""}),
+    [](const ::testing::TestParamInfo<LockFailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ReportDatabaseTest, UploadLockOfADatabaseNotOpenIsNoHeldOne)
 {
