@@ -48,6 +48,45 @@ QStringList backups(const QString& folder)
     return QDir(folder).entryList({ RollbackCopy::backupPrefix() + "*" }, QDir::AllEntries | QDir::Hidden);
 }
 
+// Only a lock another process holds (EWOULDBLOCK) reads as a running copy;
+// a folder that cannot be locked (ENOLCK on some network file systems) says
+// so with its cause. Either way nothing is copied or restored.
+TEST(RollbackCopy, AFolderThatCannotBeLockedIsNoRunningCopy)
+{
+    const struct {
+        const char* name;
+        int error;
+        const char* restoring; // what restoreInterrupted says
+        const char* copying; // what copy says
+    } cases[] = {
+        { "no locks", ENOLCK, "can't lock the folder (No locks available)",
+            "can't lock the folder (No locks available)" },
+        { "held by another", EWOULDBLOCK, "a copy into the folder is running",
+            "another copy into the destination is running" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        UpdateFolders folders;
+        const QString done = folders.destination + "/.update-done-" + QString(32, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkdir(done));
+        const QString before = QString::fromStdString((folders.dir / "before").string());
+        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+        const std::string name = QFileInfo(folders.destination).fileName().toStdString();
+        QString error;
+        {
+            SystemCallFaults faults({ { SystemCall::Lock, '/' + name, row.error } });
+            EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+            EXPECT_EQ(error.toStdString(), row.restoring);
+            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+            EXPECT_EQ(error.toStdString(), row.copying);
+            EXPECT_EQ(faults.failures(), 2);
+        }
+        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(done));
+    }
+}
+
 TEST(RollbackCopy, ReplacesWhatTheUpdateHasAndKeepsTheRest)
 {
     UpdateFolders folders;

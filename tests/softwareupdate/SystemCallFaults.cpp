@@ -111,6 +111,20 @@ int statAt(int folder, const char* path, struct stat* status, int flags)
     return int(::syscall(SYS_newfstatat, folder, path, status, flags));
 }
 
+// The errno flock on fd fails with, or 0 when it is to be made.
+int lockError(int fd)
+{
+    if (!anyActive)
+        return 0;
+    char path[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
+    if (length < 0)
+        return 0;
+    path[length] = '\0';
+    return injected(SystemCall::Lock, path);
+}
+
 } // namespace
 
 } // namespace lumora::test
@@ -210,6 +224,8 @@ extern "C" int fstatat64(int folder, const char* path, struct stat64* status, in
 
 extern "C" int flock(int fd, int operation) noexcept
 {
+    if (const int error = lumora::test::lockError(fd))
+        return lumora::test::fail(error);
     const int result = int(::syscall(SYS_flock, fd, operation));
     if (result == 0 && (operation & LOCK_EX))
         lumora::test::locked();

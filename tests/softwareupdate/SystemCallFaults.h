@@ -2,8 +2,8 @@
 
 // Failures injected into the system calls of a copy, as a faulty or unusual
 // file system gives them. The test program that links SystemCallFaults.cpp
-// has its own chmod, linkat, rename, renameat2, open, openat, lstat and
-// fstatat, which fail
+// has its own chmod, linkat, rename, renameat2, open, openat, lstat,
+// fstatat and flock, which fail
 // while a fault that matches the call is set and otherwise do what the
 // system's do. Qt's calls go through them too; the C library's own calls
 // inside it (opendir, readdir) do not.
@@ -21,6 +21,7 @@ enum class SystemCall {
     Exchange, // renameat2(a, b, RENAME_EXCHANGE), matched by either
     Open, // open(path), openat(folder, path), matched by the path as given
     Stat, // lstat(path), fstatat(folder, path), matched by the path as given
+    Lock, // flock(fd), matched by the path the descriptor names in /proc/self/fd
 };
 
 struct SystemCallFault {

@@ -21,8 +21,8 @@ using lumora::test::TempDir;
 using SoftwareUpdate::UpdateFolderLock;
 
 // Free to remove where nothing is there to lock or nobody shares the folder;
-// kept while an installer shares it and where the folder cannot be opened,
-// which tells nothing about an installer.
+// kept while an installer shares it and where the folder cannot be opened or
+// locked, which tells nothing about an installer.
 TEST(UpdateFolderLock, TheRemovalTakesOnlyAFolderKnownToBeFree)
 {
     TempDir dir;
@@ -35,18 +35,23 @@ TEST(UpdateFolderLock, TheRemovalTakesOnlyAFolderKnownToBeFree)
         Setup setup;
         bool shared; // an installer shares the folder
         int openError; // the folder's open fails with it
+        int lockError; // its flock fails with it
         bool taken;
         QString reason;
     } cases[] = {
-        { "no entry", Nothing, false, 0, true, "" },
-        { "a link", ALink, false, 0, true, "" },
-        { "a file", AFile, false, 0, true, "" },
-        { "a free folder", AFolder, false, 0, true, "" },
-        { "a folder an installer shares", AFolder, true, 0, false, "an installer is copying from it" },
-        { "a folder that cannot be opened", AFolder, false, EIO, false,
+        { "no entry", Nothing, false, 0, 0, true, "" },
+        { "a link", ALink, false, 0, 0, true, "" },
+        { "a file", AFile, false, 0, 0, true, "" },
+        { "a free folder", AFolder, false, 0, 0, true, "" },
+        { "a folder an installer shares", AFolder, true, 0, 0, false, "an installer is copying from it" },
+        { "a folder that cannot be opened", AFolder, false, EIO, 0, false,
             QStringLiteral("it cannot be opened (%1)").arg(std::strerror(EIO)) },
-        { "a folder that may not be opened", AFolder, false, EACCES, false,
+        { "a folder that may not be opened", AFolder, false, EACCES, 0, false,
             QStringLiteral("it cannot be opened (%1)").arg(std::strerror(EACCES)) },
+        { "a folder without locks", AFolder, false, 0, ENOLCK, false,
+            QStringLiteral("it cannot be locked (%1)").arg(std::strerror(ENOLCK)) },
+        { "a folder whose lock would block", AFolder, false, 0, EWOULDBLOCK, false,
+            "an installer is copying from it" },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -68,7 +73,8 @@ TEST(UpdateFolderLock, TheRemovalTakesOnlyAFolderKnownToBeFree)
         QString reason;
         {
             SystemCallFaults faults({ { SystemCall::Open, row.openError ? "/SoftwareUpdate" : "<none>",
-                row.openError } });
+                                          row.openError },
+                { SystemCall::Lock, row.lockError ? "/SoftwareUpdate" : "<none>", row.lockError } });
             EXPECT_EQ(removal.takeForRemoval(folder, &reason), row.taken);
         }
         EXPECT_EQ(reason, row.reason);
