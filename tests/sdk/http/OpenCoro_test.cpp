@@ -8,6 +8,9 @@
 #include <boost/asio/ssl/error.hpp>
 #include <boost/system/errc.hpp>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -380,6 +383,51 @@ TEST_F(OpenTlsTest, CertificateForAnotherHostFailsTheHandshake)
     EXPECT_EQ(finished[0].className, std::string("HttpSOpen"));
     EXPECT_EQ(log.count("reading headers"), 0u);
     EXPECT_TRUE(origin.requests().empty());
+}
+
+struct ServerVersion {
+    const char* name;
+    int version;
+    bool opens;
+};
+
+TEST_F(OpenTlsTest, ServerLimitedBelowTls12FailsTheHandshakeBeforeTheRequest)
+{
+    const ServerVersion cases[] = {{"TLS 1.1", TLS1_1_VERSION, false}, {"TLS 1.2 (control)", TLS1_2_VERSION, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto context = ca.serverContext({"DNS:localhost"});
+        SSL_CTX* server = context->native_handle();
+        ASSERT_EQ(SSL_CTX_set_min_proto_version(server, c.version), 1);
+        ASSERT_EQ(SSL_CTX_set_max_proto_version(server, c.version), 1);
+        // TLS 1.1 needs a CBC suite for the test's EC key and the lowest
+        // security level (SHA-1 signatures).
+        SSL_CTX_set_security_level(server, 0);
+        if (c.version < TLS1_2_VERSION) {
+            ASSERT_EQ(SSL_CTX_set_cipher_list(server, "ECDHE-ECDSA-AES128-SHA:@SECLEVEL=0"), 1);
+        }
+        LoopbackServer origin(LoopbackServer::replyWith(httpResponse(200, token)), context);
+        LogCapture log;
+        const auto stream = secure();
+        // The client's own floor must refuse, not a system security policy.
+        SSL_set_security_level(stream->stream().native_handle(), 0);
+        const auto opened = openAndWait(stream, "localhost", origin.portText(), "/token");
+        if (c.opens) {
+            ASSERT_FALSE(opened.ec) << opened.ec.message();
+            EXPECT_EQ(readBody(stream), token);
+            ASSERT_EQ(origin.connectionLog().size(), 1u);
+            EXPECT_EQ(origin.connectionLog()[0].tlsVersion, "TLSv1.2");
+            continue;
+        }
+        EXPECT_STREQ(opened.ec.category().name(), "asio.ssl") << opened.ec.message();
+        EXPECT_EQ(ERR_GET_REASON(static_cast<unsigned long>(opened.ec.value())), SSL_R_TLSV1_ALERT_PROTOCOL_VERSION)
+            << opened.ec.message();
+        EXPECT_EQ(log.containing("coro finished with ec = asio.ssl:").size(), 1u);
+        EXPECT_EQ(log.count("reading headers"), 0u);
+        EXPECT_TRUE(origin.received().empty());
+        EXPECT_TRUE(origin.requests().empty());
+        EXPECT_TRUE(origin.serverNames().empty());
+    }
 }
 
 TEST_F(OpenTlsTest, BracketedIpv6LiteralIsCheckedAsTheBareAddress)
