@@ -3,7 +3,6 @@
 #include "lumora/Files.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <string>
@@ -50,11 +49,14 @@ bool removeAt(int parent, const char* name)
 
 bool TreeRemoval::remove(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
+    // The folder above is opened from the path's own text, as the kernel
+    // reads it: cleaning "link/.." away would name another folder.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0)
         return errno == ENOENT;
     const bool removed = removeAt(parent, QFile::encodeName(name).constData());

@@ -6,12 +6,14 @@
 #include "UpdateFolders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -38,6 +40,45 @@ TEST(TreeRemoval, APathWithoutAnEntryOfItsOwnIsRefused)
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(TreeRemoval::remove(path));
         EXPECT_EQ(lumora::test::treeDifference(before, top), "");
+    }
+}
+
+// The path is read as the kernel reads it: "link/.." is the folder above the
+// link's target, not the folder holding the link. Each row has its own tree,
+// nested so that a removal of the wrong entry still stays in the test's folder.
+TEST(TreeRemoval, ThePathIsReadAsTheKernelReadsIt)
+{
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* path; // below the row's tree
+        bool answer;
+        const char* removed; // what is gone afterwards, below the row's tree; "" for nothing
+    } cases[] = {
+        { "through a link and \"..\"", "x/link/../target", true, "y/target" },
+        { "through a link and \"..\" to nothing", "x/link/../gone", true, "" },
+        { "with \"./\" (control)", "x/./target", true, "x/target" },
+        { "with a trailing slash (control)", "x/target/", false, "" },
+        { "clean (control)", "x/target", true, "x/target" },
+    };
+    int index = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString rowFolder = QString::fromStdString((dir / ("row" + std::to_string(index++))).string());
+        const QString top = rowFolder + "/deep/top";
+        lumora::test::writeTextFile(top + "/x/target/file.txt", "x");
+        lumora::test::writeTextFile(top + "/x/gone/file.txt", "x gone");
+        lumora::test::writeTextFile(top + "/y/target/file.txt", "y");
+        ASSERT_TRUE(QDir().mkpath(top + "/y/inner"));
+        ASSERT_TRUE(QFile::link(top + "/y/inner", top + "/x/link"));
+        const QString expected = rowFolder + "/expected";
+        ASSERT_TRUE(lumora::test::copyTree(top, expected));
+        if (*row.removed != '\0') {
+            ASSERT_TRUE(QDir(expected + "/" + row.removed).removeRecursively());
+        }
+
+        EXPECT_EQ(TreeRemoval::remove(top + "/" + row.path), row.answer);
+        EXPECT_EQ(lumora::test::treeDifference(expected, top), "");
     }
 }
 
