@@ -182,7 +182,9 @@ void Installer::install()
         return;
     }
     emit started();
-    const QString destination = parameters_->installDirectory();
+    // One form of the folder for the version check, the copy and the
+    // relaunch: the cleaned absolute path the copy writes.
+    const QString destination = QFileInfo(parameters_->installDirectory()).absoluteFilePath();
     const bool noLaunch = parameters_->isNoLaunch();
     const QString source = sourceFolder();
     const std::shared_ptr<CopyState> state = copyState_;

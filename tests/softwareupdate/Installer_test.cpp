@@ -589,6 +589,39 @@ TEST_F(InstallerTest, ANewerInstallationThatRegisteredItselfIsNotReplaced)
     EXPECT_EQ(installed.version, "1.7.0.0001");
 }
 
+// The check reads the folder the copy writes: given as "link/../folder", the
+// installation is the cleaned path's folder, not the one beside the link's
+// target, which holds an older release and stays as it is.
+TEST_F(InstallerTest, TheCheckReadsTheFolderTheCopyWrites)
+{
+    const QString name = QFileInfo(folders.destination).fileName();
+    const QString beside = QString::fromStdString((folders.dir / "elsewhere").string());
+    lumora::test::writeTextFile(beside + "/" + name + "/vexapixshrink", carrying("1.5.0.0280"), lumora::test::executable);
+    ASSERT_TRUE(QDir().mkpath(beside + "/inner"));
+    const QString link = QString::fromStdString((folders.dir / "link").string());
+    ASSERT_TRUE(QFile::link(beside + "/inner", link));
+    lumora::test::writeTextFile(folders.destination + "/vexapixshrink", carrying("1.7.0.0001"), lumora::test::executable);
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
+    const QString before = QString::fromStdString((folders.dir / "before").string());
+    const QString besideBefore = QString::fromStdString((folders.dir / "elsewhere before").string());
+    ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+    ASSERT_TRUE(lumora::test::copyTree(beside, besideBefore));
+    const QString staged = stageInUpdateFolder(folders.source);
+    auto installer = makeInstaller({ "--suinstall=" + link + "/../" + name, "--sunolaunch=true" });
+    installer->setSource(staged, QStringLiteral("vexapixshrink"));
+    SignalCounter completed(installer.get(), &Installer::completed);
+    QList<Installer::Error> failures;
+    QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+    installUntilQuit(*installer);
+    installer.reset();
+
+    EXPECT_EQ(completed.count, 0);
+    EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+    EXPECT_EQ(installerLines("not installed: version 1.6.0.0001 is not newer than the installed version 1.7.0.0001"), 1u);
+    expectAsBefore(before);
+    EXPECT_EQ(lumora::test::treeDifference(besideBefore, beside), "");
+}
+
 // "Install and Relaunch" over a newer installation brings back the program
 // as it is installed, not told it was updated.
 TEST_F(InstallerTest, AnUpdateNotInstalledRelaunchesTheInstalledProgramWhenAsked)
