@@ -212,6 +212,10 @@ private:
 std::unique_ptr<HelperProcess> HelperProcess::start(const QString& program, const QStringList& arguments,
     QString& error, const std::function<bool()>& giveUp)
 {
+    // The reaper's descriptor is made with the first helper, so that a kill
+    // never has to open one: made at a kill, when descriptors may have run
+    // out, it would be missing for good.
+    Reaper::instance();
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
         error = QStringLiteral("no socket: %1").arg(lastError());

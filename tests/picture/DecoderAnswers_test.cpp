@@ -195,7 +195,7 @@ TEST_F(StandInDecoder, WrongAnswerFailsItsPictureAtOnceNamingItAndHoldsNothing)
         {"fileUnsized", false, "frames without the size of their file"},
     };
     {
-        // The first decoder killed starts what reaps the next ones.
+        // The first decoder started makes what reaps the killed ones.
         PictureDecoder decoder(1);
         decode(decoder, "honest");
     }
