@@ -8,7 +8,6 @@
 
 #include "HeifPictureFile.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -151,26 +150,7 @@ inline std::vector<uint8_t> avifPictureFile(const std::vector<uint8_t>& encoded,
     auto meta = [&](uint64_t codedOffset) {
         Bytes ipco = box("av1C", configuration);
         put(ipco, spatialExtent(picture.width, picture.height));
-        Bytes ipma;
-        put(ipma, 1, 4);
-        put(ipma, 1, 2);
-        put(ipma, 2, 1);
-        put(ipma, 0x81, 1);
-        put(ipma, 2, 1);
-        Bytes iloc;
-        put(iloc, 0x44, 1);
-        put(iloc, 0x00, 1);
-        put(iloc, 1, 2);
-        put(iloc, 1, 2);
-        put(iloc, 0, 2);
-        put(iloc, 0, 2);
-        put(iloc, 1, 2);
-        put(iloc, codedOffset, 4);
-        put(iloc, coded.size(), 4);
-        Bytes written = onePictureMeta(ipco, ipma, iloc);
-        const std::string type = "hvc1";
-        std::copy_n("av01", 4, std::search(written.begin(), written.end(), type.begin(), type.end()));
-        return written;
+        return oneExtentPictureMeta(ipco, codedOffset, coded.size(), "av01");
     };
     return fileOf(meta, coded);
 }

@@ -122,10 +122,10 @@ inline Bytes spatialExtent(uint32_t width, uint32_t height)
     return fullBox("ispe", 0, 0, body);
 }
 
-// The meta box of one picture, item 1 of type hvc1, given its properties
+// The meta box of one picture, item 1 of type itemType, given its properties
 // (the contents of 'ipco'), their associations ('ipma') and its location
 // ('iloc', version 1).
-inline Bytes onePictureMeta(const Bytes& ipco, const Bytes& ipma, const Bytes& iloc)
+inline Bytes onePictureMeta(const Bytes& ipco, const Bytes& ipma, const Bytes& iloc, const char* itemType = "hvc1")
 {
     Bytes hdlr;
     put(hdlr, 0, 4);
@@ -136,7 +136,7 @@ inline Bytes onePictureMeta(const Bytes& ipco, const Bytes& ipma, const Bytes& i
     Bytes infe;
     put(infe, 1, 2);
     put(infe, 0, 2);
-    put(infe, "hvc1");
+    put(infe, itemType);
     put(infe, 0, 1);
     Bytes iinf;
     put(iinf, 1, 2);
@@ -149,6 +149,29 @@ inline Bytes onePictureMeta(const Bytes& ipco, const Bytes& ipma, const Bytes& i
     put(body, box("iprp", iprp));
     put(body, fullBox("iloc", 1, 0, iloc));
     return fullBox("meta", 0, 0, body);
+}
+
+// The meta box of one picture whose coded data is one extent at offset of
+// size bytes, with the first two properties of ipco, the second essential.
+inline Bytes oneExtentPictureMeta(const Bytes& ipco, uint64_t offset, uint64_t size, const char* itemType = "hvc1")
+{
+    Bytes ipma;
+    put(ipma, 1, 4);
+    put(ipma, 1, 2);
+    put(ipma, 2, 1);
+    put(ipma, 0x81, 1);
+    put(ipma, 2, 1);
+    Bytes iloc;
+    put(iloc, 0x44, 1);
+    put(iloc, 0x00, 1);
+    put(iloc, 1, 2);
+    put(iloc, 1, 2);
+    put(iloc, 0, 2);
+    put(iloc, 0, 2);
+    put(iloc, 1, 2);
+    put(iloc, offset, 4);
+    put(iloc, size, 4);
+    return onePictureMeta(ipco, ipma, iloc, itemType);
 }
 
 } // namespace heifgrid
@@ -264,23 +287,7 @@ inline std::vector<uint8_t> heifGridFile(const std::vector<uint8_t>& tileFile, c
     auto plainMeta = [&](uint64_t codedOffset) {
         Bytes ipco = hvcC;
         put(ipco, spatialExtent(grid.tileWidth, grid.tileHeight));
-        Bytes ipma;
-        put(ipma, 1, 4);
-        put(ipma, 1, 2);
-        put(ipma, 2, 1);
-        put(ipma, 0x81, 1);
-        put(ipma, 2, 1);
-        Bytes iloc;
-        put(iloc, 0x44, 1);
-        put(iloc, 0x00, 1);
-        put(iloc, 1, 2);
-        put(iloc, 1, 2);
-        put(iloc, 0, 2);
-        put(iloc, 0, 2);
-        put(iloc, 1, 2);
-        put(iloc, codedOffset, 4);
-        put(iloc, coded.size(), 4);
-        return onePictureMeta(ipco, ipma, iloc);
+        return oneExtentPictureMeta(ipco, codedOffset, coded.size());
     };
     // Both boxes one after the other, before the media data.
     auto metas = [&](uint64_t codedOffset) {
