@@ -21,8 +21,12 @@
 
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 using lumora::image::Image;
 using lumora::image::RawData;
@@ -641,6 +645,97 @@ TEST(HeifDecode, DeclaredSequenceFromTheTopLevelBoxes)
             EXPECT_EQ(decoded.width(), 40);
             EXPECT_EQ(decoded.height(), 30);
         }
+    }
+}
+
+namespace {
+
+// A stream over a file whose reads stop at `readable` bytes: they fail with
+// `error`, as at a bad block, or with none they end there, as in a file
+// another program cuts short while it is read. Its end is where the whole
+// file ended.
+struct CutFile {
+    std::vector<uint8_t> bytes;
+    size_t readable;
+    int error;
+    off64_t at = 0;
+};
+
+std::unique_ptr<FILE, int (*)(FILE*)> readStoppingAt(const std::vector<uint8_t>& bytes, size_t readable, int error)
+{
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
+        auto& file = *static_cast<CutFile*>(cookie);
+        if (file.at >= static_cast<off64_t>(file.readable)) {
+            errno = file.error;
+            return file.error != 0 ? -1 : 0;
+        }
+        const size_t count = std::min(size, file.readable - static_cast<size_t>(file.at));
+        std::memcpy(out, file.bytes.data() + file.at, count);
+        file.at += static_cast<off64_t>(count);
+        return static_cast<ssize_t>(count);
+    };
+    io.seek = [](void* cookie, off64_t* offset, int whence) {
+        auto& file = *static_cast<CutFile*>(cookie);
+        const off64_t base = whence == SEEK_SET ? 0
+            : whence == SEEK_CUR                ? file.at
+                                                : static_cast<off64_t>(file.bytes.size());
+        file.at = base + *offset;
+        *offset = file.at;
+        return 0;
+    };
+    io.close = [](void* cookie) {
+        delete static_cast<CutFile*>(cookie);
+        return 0;
+    };
+    auto* cookie = new CutFile{bytes, readable, error};
+    FILE* file = fopencookie(cookie, "r", io);
+    if (!file)
+        delete cookie;
+    return {file, &std::fclose};
+}
+
+size_t offsetOfBox(const std::vector<uint8_t>& file, const std::string& type)
+{
+    const auto found = std::search(file.begin(), file.end(), type.begin(), type.end());
+    EXPECT_NE(found, file.end()) << type;
+    return static_cast<size_t>(found - file.begin()) - 4;
+}
+
+} // namespace
+
+// A file whose reads fail, or end before the size it had when it was
+// opened: what lies past them is unknown (no size, no sequence told, and the
+// error when there is one), never read as what the reads left behind.
+TEST(HeifDecode, DeclaredOfAFileThatCannotBeReadWholeIsUnknown)
+{
+    using Sequence = lumora::image::lumheif::Declared::Sequence;
+    const RawData still = Codec().encode(drawPicture(40, 30, 3), 60);
+    const auto sequence = lumora::test::heifSequenceFile(still, {"", "", "pict", 0});
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& file;
+        size_t readable;
+        int error;
+        uint64_t pixels;
+        Sequence told;
+    } cases[] = {
+        {"read whole (control)", sequence, sequence.size(), 0, 64u * 64u, Sequence::Yes},
+        {"cut within the meta box", still, offsetOfBox(still, "meta") + 16, 0, 0, Sequence::Unknown},
+        {"cut within the movie box", sequence, offsetOfBox(sequence, "moov") + 8, 0, 0, Sequence::Unknown},
+        {"read failing within the meta box", still, offsetOfBox(still, "meta") + 16, EIO, 0, Sequence::Unknown},
+        {"read failing within the movie box", sequence, offsetOfBox(sequence, "moov") + 8, EIO, 0,
+            Sequence::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = readStoppingAt(c.file, c.readable, c.error);
+        ASSERT_TRUE(file);
+        const auto found = lumora::image::lumheif::declared(file.get());
+        EXPECT_EQ(found.pixels, c.pixels);
+        EXPECT_EQ(found.sequence, c.told);
+        EXPECT_EQ(found.fileBytes, c.file.size());
+        EXPECT_EQ(found.readError, c.error);
     }
 }
 
