@@ -539,7 +539,10 @@ INSTANTIATE_TEST_SUITE_P(HeifDecode, HeifGridSize,
         // more than each tile's coded 64 x 64).
         GridCase{"WithinALowLimit", {2, 2, 100, 80, 100, 80, 16, 12}, 128 * 80 * 3, true},
         GridCase{"JustPastALowLimit", {2, 2, 100, 80, 100, 80, 16, 12}, 128 * 80 * 3 - 1, false},
-        GridCase{"NarrowAndTall", {2, 2, 30, 25600, 30, 20, 16, 12}, uint64_t(4) << 20, false}),
+        GridCase{"NarrowAndTall", {2, 2, 30, 25600, 30, 20, 16, 12}, uint64_t(4) << 20, false},
+        // A canvas with no columns or no rows gives no picture.
+        GridCase{"NoColumns", {1, 1, 0, 12, 16, 12, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, false},
+        GridCase{"NoRows", {1, 1, 16, 0, 16, 12, 16, 12}, lumora::image::kDefaultMaxDecodedBytes, false}),
     [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 namespace {
