@@ -85,6 +85,31 @@ TEST(Image, ConstructorsDoNotCheckNumbers)
     EXPECT_EQ(image.channels(), 7);
 }
 
+// Up to the 32-bit byte count an image fits, a byte past it does not,
+// whichever side makes it.
+TEST(Image, FitsUpToThe32BitByteCount)
+{
+    const struct {
+        int64_t height;
+        int64_t stride;
+        bool fits;
+    } cases[] = {
+        {1, Image::maxBytes, true},
+        {1, Image::maxBytes + 1, false},
+        {2, Image::maxBytes / 2, true},
+        {2, Image::maxBytes / 2 + 1, false},
+        {65536, 32767, true},
+        {65536, 32768, false},
+        {Image::maxBytes, 1, true},
+        {Image::maxBytes + 1, 1, false},
+        {0, Image::maxBytes + 1, true},
+        {-1, 1, false},
+        {1, -1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Image::fits(c.height, c.stride), c.fits) << c.height << " rows of " << c.stride << " bytes";
+}
+
 TEST(Image, PointerConstructorRefusesByteCountBeyond32Bits)
 {
     // Refused before a single byte is read.
