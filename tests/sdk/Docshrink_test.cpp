@@ -4,6 +4,7 @@
 #include "lumora/image/DecodeLimit.h"
 #include "lumora/image/jpeg/Codec.h"
 
+#include "DecodeLimitScope.h"
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "ImageTestSupport.h"
@@ -155,12 +156,19 @@ public:
             pdf.getRoot().getKey("/Pages").replaceKey("/Resources", resources);
     }
 
-    void write(const fs::path& path, bool encrypt = false)
+    static void encryptWithAes256(QPDFWriter& w)
+    {
+        w.setR6EncryptionParameters("", "owner-secret", true, true, true, true, true, true, qpdf_r3p_full, true);
+    }
+
+    void write(const fs::path& path, bool encrypt = false) { write(path, encrypt ? encryptWithAes256 : nullptr); }
+
+    void write(const fs::path& path, void (*encrypt)(QPDFWriter&))
     {
         QPDFWriter w(pdf, path.string().c_str());
         w.setStaticID(true);
         if (encrypt)
-            w.setR6EncryptionParameters("", "owner-secret", true, true, true, true, true, true, qpdf_r3p_full, true);
+            encrypt(w);
         w.write();
     }
 
@@ -302,6 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Keep,
         // viewers read the abbreviations of inline images in place of absent entries
         keep("DecodeAbbreviated", [](ImageSpec& s) { s.extra = "/D [1 0 1 0 1 0]"; }),
         keep("ImageMaskAbbreviated", [](ImageSpec& s) { s.extra = "/IM true"; }),
+        // a flag of another kind is no "false": the image may be a mask
+        keep("ImageMaskNotABoolean", [](ImageSpec& s) { s.extra = "/ImageMask 1"; }),
         // viewers draw nothing for a colour-space name they do not know, or
         // take it from the page's colour spaces
         keep("OtherName", [](ImageSpec& s) { s.colorSpace = "/CalRGB"; }),
@@ -832,6 +842,25 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, PredictorImage,
             "<< /Predictor 12 /Colors 3 /Columns 2147483647 /BitsPerComponent 32 >>", false, false, ""}),
     [](const ::testing::TestParamInfo<PredictorImageCase>& info) { return std::string(info.param.name); });
 
+// qpdf reads a parameter of another kind than a dictionary as none, where a
+// viewer may refuse the image: it is kept as stored.
+TEST(Docshrink, ParametersOfAnotherKindKeepTheImage)
+{
+    const std::string stored = deflated(samples(16 * 3, 16, 1));
+    test::TempDir dir;
+    std::ofstream((dir / "in.pdf").string(), std::ios::binary) << imageDocument(
+        "/Width 16 /Height 16 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter [/FlateDecode] /DecodeParms [5]",
+        stored);
+
+    test::LogCapture capture;
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output out(dir / "out.pdf");
+    Handle im = out.xobject(0, "Im1");
+    EXPECT_TRUE(rawOf(im) == stored);
+    EXPECT_EQ(im.getDict().getKey("/DecodeParms").unparse(), "[ 5 ]");
+    EXPECT_EQ(capture.count("image 5 kept: viewers read its Filter and DecodeParms otherwise than qpdf"), 1u);
+}
+
 struct MetadataJpegCase {
     const char* name;
     std::string (*stored)();
@@ -899,6 +928,28 @@ TEST(Docshrink, LongerDataIsUsedAndTheRestIgnored)
     EXPECT_EQ(filterOf(Output(dir / "out.pdf").xobject(0, "Im1")), "/DCTDecode");
 }
 
+// An image whose samples are past the decode limit is kept as stored, before
+// room for them is taken; an image within it is re-encoded.
+TEST(Docshrink, ImagePastTheDecodeLimitIsKept)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    ImageSpec small;
+    small.width = small.height = 16;
+    b.page({{"Big", b.image({})}, {"Small", b.image(small)}});
+    b.write(dir / "in.pdf");
+    const std::string stored = rawOf(Output(dir / "in.pdf").xobject(0, "Big"));
+    {
+        test::DecodeLimitScope limit(64 * 48 * 3 - 1);
+        ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    }
+    Output out(dir / "out.pdf");
+    Handle big = out.xobject(0, "Big");
+    EXPECT_NE(filterOf(big), "/DCTDecode");
+    EXPECT_TRUE(rawOf(big) == stored);
+    EXPECT_EQ(filterOf(out.xobject(0, "Small")), "/DCTDecode");
+}
+
 TEST(Docshrink, SharedImageIsReplacedOnceAndFormIsKept)
 {
     test::TempDir dir;
@@ -909,7 +960,8 @@ TEST(Docshrink, SharedImageIsReplacedOnceAndFormIsKept)
     b.page({{"C", image}});
     b.write(dir / "in.pdf");
 
-    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    // at the highest quality, a JPEG encoded again from its own pixels differs
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf", 100).first.value(), 0);
     Output out(dir / "out.pdf");
     Handle a = out.xobject(0, "A"), bb = out.xobject(0, "B"), c = out.xobject(1, "C");
     EXPECT_EQ(filterOf(a), "/DCTDecode");
@@ -921,6 +973,12 @@ TEST(Docshrink, SharedImageIsReplacedOnceAndFormIsKept)
             ++dctObjects;
     EXPECT_EQ(dctObjects, 1);
     EXPECT_EQ(out.xobject(0, "F").getDict().getKey("/Subtype").getName(), "/Form");
+    // each further use finds the image replaced: it is encoded once, from its stored samples
+    const std::string stored = samples(64 * 3, 48, 1);
+    const image::RawData expected = image::jpeg::Codec().encode(
+        image::Image(std::vector<uint8_t>(stored.begin(), stored.end()), 64, 48, 64 * 3, 3), 100);
+    const auto data = a.getRawStreamData();
+    EXPECT_TRUE(image::RawData(data->getBuffer(), data->getBuffer() + data->getSize()) == expected);
 }
 
 TEST(Docshrink, InheritedResourcesAreNotVisited)
@@ -1048,6 +1106,47 @@ TEST(Docshrink, EncryptedInputStaysEncrypted)
     EXPECT_TRUE(out.pdf->isEncrypted());
     EXPECT_EQ(filterOf(out.xobject(0, "Im1")), "/DCTDecode");
 }
+
+struct EncryptionCase {
+    const char* name;
+    void (*encrypt)(QPDFWriter&);
+};
+
+class OlderEncryption : public ::testing::TestWithParam<EncryptionCase> {
+};
+
+// The keys of these kinds derive from the document's identifier: the result
+// keeps it, and opens with the input's password.
+TEST_P(OlderEncryption, ResultKeepsTheIdentifierItsKeysDeriveFrom)
+{
+    test::TempDir dir;
+    PdfBuilder b;
+    b.page({{"Im1", b.image({})}});
+    b.write(dir / "in.pdf", GetParam().encrypt);
+    ASSERT_EQ(compress(dir / "in.pdf", dir / "out.pdf").first.value(), 0);
+    Output in(dir / "in.pdf");
+    Output out(dir / "out.pdf");
+    EXPECT_TRUE(out.pdf->isEncrypted());
+    Handle inputId = in.pdf->getTrailer().getKey("/ID");
+    Handle resultId = out.pdf->getTrailer().getKey("/ID");
+    ASSERT_TRUE(inputId.isArray() && resultId.isArray());
+    EXPECT_EQ(resultId.getArrayItem(0).getStringValue(), inputId.getArrayItem(0).getStringValue());
+    Handle im = out.xobject(0, "Im1");
+    ASSERT_EQ(filterOf(im), "/DCTDecode");
+    EXPECT_EQ(im.getStreamData(qpdf_dl_all)->getSize(), 64u * 48u * 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, OlderEncryption,
+    ::testing::Values(EncryptionCase{"Aes128",
+                          [](QPDFWriter& w) {
+                              w.setR4EncryptionParametersInsecure(
+                                  "", "owner-secret", true, true, true, true, true, true, qpdf_r3p_full, true, true);
+                          }},
+        EncryptionCase{"Rc4",
+            [](QPDFWriter& w) {
+                w.setR3EncryptionParametersInsecure("", "owner-secret", true, true, true, true, true, true, qpdf_r3p_full);
+            }}),
+    [](const ::testing::TestParamInfo<EncryptionCase>& info) { return std::string(info.param.name); });
 
 TEST(Docshrink, ErrorValuesComeFromTheirCauses)
 {
@@ -1349,6 +1448,12 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, WrittenStream,
             [] {
                 return StoredStream{"/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 2147483647 >>",
                     deflated("0 0 m 100 100 l S")};
+            },
+            true, 0, ""},
+        WrittenStreamCase{"PredictorRowsInPlainFlateAbbreviated",
+            [] {
+                return StoredStream{
+                    "/Filter /Fl /DecodeParms << /Predictor 12 /Columns 2147483647 >>", deflated("0 0 m 100 100 l S")};
             },
             true, 0, ""}),
     [](const ::testing::TestParamInfo<WrittenStreamCase>& info) { return std::string(info.param.name); });
