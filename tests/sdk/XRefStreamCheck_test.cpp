@@ -108,8 +108,8 @@ const char* const sevenColumns = "<< /Predictor 12 /Columns 7 >>";
 
 // With `parameters`, the data holds PNG rows of 7 bytes, whatever the
 // parameters say.
-std::string documentWithXRefStream(
-    Reached reached, uint64_t zeroMebibytes, uint64_t zeroBytes, const char* parameters, bool indirectFilter)
+std::string documentWithXRefStream(Reached reached, uint64_t zeroMebibytes, uint64_t zeroBytes, const char* parameters,
+    bool indirectFilter, bool filterArray)
 {
     const bool predictor = parameters != nullptr;
     std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
@@ -128,7 +128,7 @@ std::string documentWithXRefStream(
     const std::string data
         = deflatedWithZeros(predictor ? pngRows(entries, 7) : entries, zeroMebibytes, zeroBytes);
     add(4, "<< /Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter "
-            + std::string(indirectFilter ? "6 0 R " : "/FlateDecode ")
+            + std::string(indirectFilter ? (filterArray ? "[6 0 R] " : "6 0 R ") : "/FlateDecode ")
             + (predictor ? "/DecodeParms " + std::string(parameters) + " " : std::string()) + "/Length "
             + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
     size_t start = offsets[4];
@@ -168,6 +168,7 @@ struct XRefStreamCase {
     const char* logged; // the error that refuses the file; none when it is compressed
     const char* parameters = nullptr; // the /DecodeParms, with PNG rows of 7 bytes
     bool indirectFilter = false;
+    bool filterArray = false; // the filter in an array
 };
 
 void PrintTo(const XRefStreamCase& c, std::ostream* os)
@@ -189,7 +190,8 @@ TEST_P(XRefStreamBound, StreamPastItsRowsIsRefusedBeforeQpdfDecodesIt)
     const std::string input = (dir / "xref.pdf").string();
     const std::string result = (dir / "out.pdf").string();
     writeFile(
-        input, documentWithXRefStream(c.reached, c.zeroMebibytes, c.zeroBytes, c.parameters, c.indirectFilter));
+        input, documentWithXRefStream(
+            c.reached, c.zeroMebibytes, c.zeroBytes, c.parameters, c.indirectFilter, c.filterArray));
 
     lumora::test::LogCapture capture;
     auto [code, path] =
@@ -236,6 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, XRefStreamBound,
         // qpdf resolves the filter through the rows it has read; this check cannot
         XRefStreamCase{"FilterInAnotherObject", Reached::Prev, 256, 0, defaultLimit,
             "cross-reference stream 4 cannot be checked", nullptr, true},
+        XRefStreamCase{"FilterArrayNamingAnotherObject", Reached::Prev, 256, 0, defaultLimit,
+            "cross-reference stream 4 cannot be checked", nullptr, true, true},
         // qpdf's predictors take their rows as the parameters say, before any data
         XRefStreamCase{"RowsOfTheDefaultParameters", Reached::Startxref, 0, 0, defaultLimit, "",
             "<< /Predictor 12 /Columns 7 /Colors 1 /BitsPerComponent 8 >>"},
