@@ -49,7 +49,8 @@ TEST(ABTesting, ListsThatDoNotShareOneHundredAreRefused)
     const Experiment experiment(7u);
     ASSERT_TRUE(ABTesting::addExperiment("e", halves));
     for (const Variants& refused : {Variants{{"a", 30}, {"b", 30}, {"c", 41}}, Variants{},
-             Variants{{"a", -10}, {"b", 110}}, Variants{{"a", 110}, {"b", -10}}}) {
+             Variants{{"a", -10}, {"b", 110}}, Variants{{"a", 110}, {"b", -10}},
+             Variants{{"a", -10}, {"b", 10}, {"c", 100}}}) {
         EXPECT_FALSE(ABTesting::addExperiment("e", refused));
         EXPECT_FALSE(ABTesting::addExperiment("other", refused));
     }
