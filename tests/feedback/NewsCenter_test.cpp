@@ -165,6 +165,7 @@ TEST_F(NewsCenterTest, RejectedDocumentsKeepTheListAndWaitSixHours)
         {"empty body", {200, ""}, "Cannot parse json. Error : "},
         {"not json", {200, "not json"}, "Cannot parse json. Error : "},
         {"reset connection", {200, "", true}, "failed to download"},
+        {"server error with a feed", {503, R"({"news": []})"}, "failed to download"},
         {"too large", {200, std::string(3 * 1024 * 1024, ' ') + twoStories}, "news feed too large"},
     };
     for (const Case& row : cases) {
@@ -274,6 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Stories, NewsParserTable,
             {"parseNewsNode: Parse news item error: [json.exception.type_error.302] type must be number, but is "
              "string"}},
         StoryCase{"timestampHuge", {R"({"title": "T", "preview_image": "p", "timestamp": 1e300, "id": "x"})"}, 0,
+            {"parseNewsNode: Parse news item error: timestamp out of range"}},
+        StoryCase{"timestampTwoToThe63",
+            {R"({"title": "T", "preview_image": "p", "timestamp": 9.223372036854775808e18, "id": "x"})"}, 0,
             {"parseNewsNode: Parse news item error: timestamp out of range"}},
         StoryCase{"timestampUnsignedHuge",
             {R"({"title": "T", "preview_image": "p", "timestamp": 18446744073709551615, "id": "x"})"}, 0,
