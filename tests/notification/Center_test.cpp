@@ -516,6 +516,19 @@ TEST_F(CenterTest, SetStorageSavesUserNotificationsAtTheTimeOfSaving)
     EXPECT_TRUE(titles(center()->newNotifications()).isEmpty());
 }
 
+// A notification saved once carries its row's id: setting the store again
+// saves no second row for it.
+TEST_F(CenterTest, SettingTheStoreAgainSavesNoNotificationTwice)
+{
+    center()->setStorage(openStore());
+    push(record(QStringLiteral("pushed")));
+    ASSERT_EQ(sql("SELECT count(*) FROM Notifications"), "1");
+
+    center()->setStorage(openStore());
+    EXPECT_EQ(sql("SELECT count(*) FROM Notifications"), "1");
+    EXPECT_EQ(titles(center()->userNotificationList()), QStringList{"pushed"});
+}
+
 TEST_F(CenterTest, OutdatedSweepAtTheWeekBoundary)
 {
     openStore();
