@@ -488,6 +488,19 @@ TEST_F(ManagerTest, AnAppcastAboveTheLimitIsNotParsed)
     }
 }
 
+TEST_F(ManagerTest, AnAppcastOfExactlyTheLimitIsParsed)
+{
+    std::string body = appcastFeed("1.7.0.1");
+    body.append(static_cast<std::size_t>(Manager::maxAppcastSize) - body.size(), ' ');
+    LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
+    const auto manager = makeManager(loopbackUrl(server));
+    Reports reports(*manager);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
+    EXPECT_EQ(reports.offered, QStringList { "1.7.0.1" });
+    EXPECT_TRUE(reports.failures.isEmpty());
+}
+
 TEST_F(ManagerTest, ADeeplyNestedAppcastIsAParseErrorAndTheManagerLives)
 {
     // Closed and far deeper than the scan's bound: the DOM reader would
