@@ -358,6 +358,17 @@ TEST_F(MessageCenterTest, ADocumentAboveTheLimitIsNotParsed)
     EXPECT_EQ(timer(*centre)->interval(), 21600000);
 }
 
+TEST_F(MessageCenterTest, ADocumentOfExactlyTheLimitIsParsed)
+{
+    std::string body = twoMessages;
+    body.append(static_cast<std::size_t>(MessageCenter::maxDocumentSize) - body.size(), ' ');
+    LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body));
+    auto centre = makeCentre(urlOf(server));
+    reloadAndWait(*centre);
+    EXPECT_EQ(emitted, QStringList{"a"});
+    EXPECT_EQ(log.count("messages document too large"), 0u);
+}
+
 TEST_F(MessageCenterTest, ADeeplyNestedDocumentIsNotXmlAndTheCentreLives)
 {
     // Closed and far deeper than the scan's bound: the DOM reader would
