@@ -40,7 +40,7 @@ Manager::Manager(QString appId, QString appName, QString appVersion, QString app
     , platform_(Base::Platform::buildPlatform())
     , runPlatform_(Base::Platform::runPlatform())
     , pool_(std::move(pool))
-    , installDirectory_(Platform::ProgramLocation::folderPath())
+    , installDirectory_(installFolder(Platform::ProgramLocation::folderPath()))
 {
     logger_.info(QStringLiteral("appId=%1, appName=%2, appVersion=%3, appCast=%4")
                      .arg(appId_, appName_, appVersion_, appcastUrl_)
@@ -92,9 +92,14 @@ void Manager::setShellBehavior(ShellBehavior behavior)
     shellBehavior_ = behavior;
 }
 
+QString Manager::installFolder(const QString& directory)
+{
+    return directory.isEmpty() ? QString() : QDir(directory).absolutePath();
+}
+
 void Manager::setInstallDirectory(const QString& directory)
 {
-    installDirectory_ = directory;
+    installDirectory_ = installFolder(directory);
 }
 
 bool Manager::needsAdminRights() const
@@ -102,7 +107,9 @@ bool Manager::needsAdminRights() const
     // A folder not known cannot be shown writable.
     if (installDirectory_.isEmpty())
         return true;
-    const QByteArray probe = QFile::encodeName(QDir(installDirectory_).filePath(QStringLiteral("check.write")));
+    // The folder as the installer is handed it: "link/.." resolved by the
+    // kernel could be another folder than the cleaned one it writes.
+    const QByteArray probe = QFile::encodeName(installDirectory_ + QStringLiteral("/check.write"));
     // Created exclusively, never through a link; a probe an earlier run left
     // behind is removed and the probe made again.
     for (int attempt = 0; attempt < 2; ++attempt) {

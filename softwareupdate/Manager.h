@@ -99,7 +99,9 @@ public:
     Patch patch() const { return patch_; }
 
     // The folder the update is installed into; the application's folder
-    // unless set otherwise.
+    // unless set otherwise. Made absolute and cleaned when set, a relative
+    // one from the working folder of that moment: the one form the installer
+    // is handed and the writable probe reads.
     QString installDirectory() const { return installDirectory_; }
     void setInstallDirectory(const QString& directory);
     // True when the installation folder is not writable.
@@ -174,6 +176,8 @@ private:
     // Whether folder is a real folder of this user's to write the update
     // into; the reason it is not is logged.
     bool isOwnUpdateFolder(const QString& folder);
+    // The absolute, cleaned form of directory; empty for none.
+    static QString installFolder(const QString& directory);
 
 protected:
     void customEvent(QEvent* event) override;

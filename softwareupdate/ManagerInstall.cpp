@@ -39,13 +39,14 @@ void Manager::installShellCommand(const QString& directory, bool silent)
     installArguments_.clear();
     installProgramPath_.clear();
     installArgumentList_.clear();
-    const QString folder = directory.isEmpty() ? extractedFolder_ : directory;
-    if (!folder.isEmpty() && !installDirectory_.isEmpty() && QFileInfo::exists(QDir(folder).filePath(appId_))) {
-        installProgramPath_ = QDir(QDir(folder).absoluteFilePath(appId_)).absoluteFilePath(appId_);
+    const QString given = directory.isEmpty() ? extractedFolder_ : directory;
+    // Looked for where it is started: the cleaned absolute folder.
+    const QString folder = given.isEmpty() ? QString() : QDir(given).absolutePath() + QLatin1Char('/') + appId_;
+    if (!folder.isEmpty() && !installDirectory_.isEmpty() && QFileInfo::exists(folder)) {
+        installProgramPath_ = folder + QLatin1Char('/') + appId_;
         installProgram_ = QStringLiteral("\"%1\"").arg(installProgramPath_);
-        const QString installFolder = QDir(installDirectory_).absolutePath();
-        installArguments_ = QStringLiteral("--suinstall=\"%1\" ").arg(installFolder);
-        installArgumentList_ << QStringLiteral("--suinstall=") + installFolder;
+        installArguments_ = QStringLiteral("--suinstall=\"%1\" ").arg(installDirectory_);
+        installArgumentList_ << QStringLiteral("--suinstall=") + installDirectory_;
         if (silent) {
             installArguments_ += QStringLiteral("--sunolaunch=\"true\"");
             installArgumentList_ << QStringLiteral("--sunolaunch=true");

@@ -6,6 +6,7 @@
 #include "Daemon.h"
 #include "DtdDocuments.h"
 #include "FakeProxy.h"
+#include "FileAccessChecks.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
@@ -18,6 +19,8 @@
 #include "lumora/http/HttpConnectionSettings.h"
 #include "lumora/http/HttpRequestsPool.h"
 #include "lumora/http/Socks5Category.h"
+#include "platform/FakeProcessLauncher.h"
+#include "platform/PlatformServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -626,6 +629,158 @@ TEST_F(ManagerTest, WritableFolderProbeLeavesNothingBehind)
     manager->setInstallDirectory(QString());
     EXPECT_TRUE(manager->needsAdminRights());
     EXPECT_FALSE(QFileInfo::exists("check.write"));
+}
+
+// Launches recorded instead of made while it lives.
+struct RecordedLaunches {
+    RecordedLaunches()
+    {
+        auto fake = std::make_unique<Platform::FakeProcessLauncher>();
+        launcher = fake.get();
+        Platform::PlatformServices::setProcessLauncher(std::move(fake));
+    }
+    ~RecordedLaunches() { Platform::PlatformServices::setProcessLauncher(nullptr); }
+    RecordedLaunches(const RecordedLaunches&) = delete;
+    RecordedLaunches& operator=(const RecordedLaunches&) = delete;
+
+    Platform::FakeProcessLauncher* launcher = nullptr;
+};
+
+// The working folder while it lives.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(saved); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+    const QString saved = QDir::currentPath();
+};
+
+// An unpacked update holding the installer program.
+void writeInstaller(const QString& update)
+{
+    const QString program = update + "/vexapixshrink/vexapixshrink";
+    ASSERT_TRUE(QDir().mkpath(update + "/vexapixshrink"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+}
+
+// The installer is started without elevation only when the folder it is
+// handed, the one it writes, takes a new file. "x/link/.." is "y" to the
+// kernel but "x" once cleaned; a relative folder is the one under the working
+// folder of the moment it was set.
+TEST_F(ManagerTest, TheWritableProbeReadsTheFolderTheInstallerIsHanded)
+{
+    const struct {
+        const char* name;
+        const char* folder; // below the row's tree, or relative to it when relative
+        bool relative;
+        const char* movedTo; // the working folder after the folder was set, below the row's tree; "" for none
+        const char* readOnly; // below the row's tree; "" for none
+        const char* handed; // below the row's tree
+        bool started;
+    } cases[] = {
+        { "through a link and \"..\", the folder written is read-only", "x/link/../folder", false, "", "x/folder",
+            "x/folder", false },
+        { "through a link and \"..\", the folder the link leads to is read-only", "x/link/../folder", false, "",
+            "y/folder", "x/folder", true },
+        { "relative, through a link and \"..\"", "x/link/../folder", true, "", "x/folder", "x/folder", false },
+        { "relative, the working folder changed after it was set", "x/folder", true, "y", "x/folder", "x/folder",
+            false },
+        { "clean and read-only (control)", "x/folder", false, "", "x/folder", "x/folder", false },
+        { "clean and writable (control)", "x/folder", false, "", "", "x/folder", true },
+    };
+    int index = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString tree = QString::fromStdString((dir / ("probe" + std::to_string(index++))).string());
+        for (const char* folder : { "x/folder", "y/folder", "y/inner", "y/x/folder" })
+            ASSERT_TRUE(QDir().mkpath(tree + "/" + folder));
+        ASSERT_TRUE(QFile::link(tree + "/y/inner", tree + "/x/link"));
+        const QString update = tree + "/update";
+        writeInstaller(update);
+        RecordedLaunches launches;
+        const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+        manager->setShellBehavior(Manager::CallOnQuit);
+        Reports reports(*manager);
+        LogCapture capture;
+        {
+            WorkingFolder working(tree);
+            manager->setInstallDirectory(row.relative ? QString(row.folder) : tree + "/" + row.folder);
+            if (*row.movedTo != '\0')
+                QDir::setCurrent(tree + "/" + row.movedTo);
+            const QString readOnly = *row.readOnly == '\0' ? QString() : tree + "/" + row.readOnly;
+            const QFileDevice::Permissions permissions = QFile::permissions(tree);
+            if (!readOnly.isEmpty()) {
+                ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            }
+            {
+                lumora::test::FileAccessChecks checks;
+                ASSERT_TRUE(checks.active());
+                manager->installShellCommand(update);
+                manager->applicationAboutToQuit();
+            }
+            if (!readOnly.isEmpty()) {
+                ASSERT_TRUE(QFile::setPermissions(readOnly, permissions));
+            }
+        }
+        const QString handed = tree + "/" + row.handed;
+        const auto lines = capture.containing("shell commands: ");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_THAT(lines.front().message, testing::EndsWith(QStringLiteral(" --suinstall=\"%1\" ").arg(handed).toStdString()));
+        if (row.started) {
+            EXPECT_EQ(launches.launcher->launches.size(), 1);
+            EXPECT_EQ(launches.launcher->launches.value(0).arguments, QStringList { "--suinstall=" + handed });
+            EXPECT_TRUE(reports.failures.isEmpty());
+        } else {
+            EXPECT_TRUE(launches.launcher->launches.isEmpty());
+            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::ShellError, QString() } }));
+        }
+        for (const char* folder : { "x/folder", "y/folder", "y/x/folder" })
+            EXPECT_FALSE(QFileInfo::exists(tree + "/" + folder + "/check.write")) << folder;
+    }
+}
+
+// The installer program is looked for in the folder it is started from: the
+// cleaned one, not the one "link/.." leads to.
+TEST_F(ManagerTest, TheInstallerProgramIsLookedForWhereItIsStarted)
+{
+    const struct {
+        const char* name;
+        const char* programIn; // the update folder holding the program, below the row's tree
+        bool started;
+        Manager::Error error; // when not started
+    } cases[] = {
+        { "only in the cleaned folder", "x/update", true, Manager::CancelError },
+        { "only where the link leads", "y/update", false, Manager::PatchFormatError },
+    };
+    int index = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString tree = QString::fromStdString((dir / ("program" + std::to_string(index++))).string());
+        for (const char* folder : { "x/update", "y/update", "y/inner", "installation" })
+            ASSERT_TRUE(QDir().mkpath(tree + "/" + folder));
+        ASSERT_TRUE(QFile::link(tree + "/y/inner", tree + "/x/link"));
+        writeInstaller(tree + "/" + row.programIn);
+        RecordedLaunches launches;
+        const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+        manager->setShellBehavior(Manager::CallOnQuit);
+        manager->setInstallDirectory(tree + "/installation");
+        Reports reports(*manager);
+        manager->installShellCommand(tree + "/x/link/../update");
+        manager->applicationAboutToQuit();
+        if (row.started) {
+            EXPECT_EQ(launches.launcher->launches.size(), 1);
+            EXPECT_EQ(launches.launcher->launches.value(0).program, tree + "/x/update/vexapixshrink/vexapixshrink");
+            EXPECT_TRUE(reports.failures.isEmpty());
+        } else {
+            EXPECT_TRUE(launches.launcher->launches.isEmpty());
+            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { row.error, QString() } }));
+        }
+    }
 }
 
 TEST_F(ManagerTest, UnwritableInstallationMakesAnAddressedReleaseManual)
