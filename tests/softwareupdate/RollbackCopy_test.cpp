@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1065,25 +1066,80 @@ TEST(RollbackCopy, OldLinksKeptAsCopiesComeBackAsTheyWere)
     EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 }
 
-// A file system that refuses the mode change of the new program (EIO, EPERM):
-// QFile::copy still reports the copy done and leaves the program 0600.
+// A file system that refuses the mode change of the new program (EIO, EPERM),
+// or reports it made and leaves the mode as it was: QFile::copy still reports
+// the copy done and leaves the program 0600. The mode is read back.
 TEST(RollbackCopy, AFailedModeChangeFailsTheCopyAndRestores)
 {
-    for (const int failure : { EIO, EPERM }) {
-        SCOPED_TRACE(std::strerror(failure));
+    const struct {
+        const char* name;
+        SystemCall call;
+        int error;
+        int reported; // the errno the copy reports
+    } cases[] = {
+        { "refused, EIO", SystemCall::Chmod, EIO, EIO },
+        { "refused, EPERM", SystemCall::Chmod, EPERM, EPERM },
+        { "reported made, nothing changed", SystemCall::ChmodIgnored, 0, EPERM },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
         UpdateFolders folders;
         const QString before = QString::fromStdString((folders.dir / "before").string());
         ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
         QString error;
         {
-            SystemCallFaults faults({ { SystemCall::Chmod, "/vexapixshrink", failure } });
+            SystemCallFaults faults({ { row.call, "/vexapixshrink", row.error } });
             EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
             EXPECT_GT(faults.failures(), 0);
         }
-        EXPECT_EQ(error.toStdString(), restoredAfter(failure));
+        EXPECT_EQ(error.toStdString(), restoredAfter(row.reported));
         EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
         EXPECT_EQ(QFile::permissions(folders.destination + "/vexapixshrink"),
             QFile::permissions(before + "/vexapixshrink"));
+        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+    }
+}
+
+// The undo of a failed copy that cannot remove what the copy added, or its
+// own backup folder, says the restore failed and keeps what it needs: the
+// next start finishes it.
+TEST(RollbackCopy, AnUndoThatCannotRemoveSaysSo)
+{
+    const struct {
+        const char* name;
+        bool backupItself; // the backup folder stays, else the added file
+    } cases[] = {
+        { "an added file", false },
+        { "the backup folder", true },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        UpdateFolders folders;
+        const QString before = QString::fromStdString((folders.dir / "before").string());
+        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+        const QString added = folders.destination + "/data/new.txt";
+        // Once the added file is in place the copy's last rename (the backup
+        // folder marked done) fails, and the undo's removal with it.
+        std::optional<SystemCallFaults> faults;
+        const auto step = [&] {
+            if (faults || !QFileInfo::exists(added))
+                return;
+            const QString backup = backups(folders.destination).value(0);
+            faults.emplace(std::vector<lumora::test::SystemCallFault> { { SystemCall::Rename, backup.toStdString(), EIO },
+                { SystemCall::Unlink, row.backupItself ? backup.toStdString() : "new.txt", EBUSY } });
+        };
+        QString error;
+        EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error, step));
+        ASSERT_TRUE(faults);
+        EXPECT_EQ(faults->failures(), 2);
+        faults.reset();
+        EXPECT_EQ(error.toStdString(),
+            "copy failed (" + std::string(std::strerror(EIO)) + "); restoring the installation failed");
+        EXPECT_EQ(backups(folders.destination).size(), 1);
+        EXPECT_EQ(QFileInfo::exists(added), !row.backupItself);
+
+        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
         EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
     }
 }

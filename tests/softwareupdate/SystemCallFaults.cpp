@@ -32,8 +32,9 @@ bool endsWith(const char* path, const std::string& end)
     return length >= end.size() && std::equal(end.begin(), end.end(), path + length - end.size());
 }
 
-// The errno the call fails with, or 0 when it is to be made.
-int injected(SystemCall call, const char* path, const char* other = nullptr)
+// The errno the call fails with, or 0 when it is to be made; 1 for a
+// matching fault whose error is not used (matched).
+int injected(SystemCall call, const char* path, const char* other = nullptr, bool matched = false)
 {
     if (!anyActive)
         return 0;
@@ -41,7 +42,7 @@ int injected(SystemCall call, const char* path, const char* other = nullptr)
     for (const SystemCallFault& fault : active) {
         if (fault.call == call && (endsWith(path, fault.pathEnd) || (other && endsWith(other, fault.pathEnd)))) {
             ++failed;
-            return fault.error;
+            return matched ? 1 : fault.error;
         }
     }
     return 0;
@@ -111,8 +112,10 @@ int statAt(int folder, const char* path, struct stat* status, int flags)
     return int(::syscall(SYS_newfstatat, folder, path, status, flags));
 }
 
-// The errno flock on fd fails with, or 0 when it is to be made.
-int lockError(int fd)
+// The errno a call on fd fails with, matched by the path the descriptor
+// names, or 0 when it is to be made; 1 for a matching fault whose error is
+// not used (matched).
+int descriptorError(SystemCall call, int fd, bool matched = false)
 {
     if (!anyActive)
         return 0;
@@ -122,7 +125,13 @@ int lockError(int fd)
     if (length < 0)
         return 0;
     path[length] = '\0';
-    return injected(SystemCall::Lock, path);
+    return injected(call, path, nullptr, matched);
+}
+
+// Whether a mode change of path is to report success and change nothing.
+bool ignoredModeChange(const char* path)
+{
+    return injected(SystemCall::ChmodIgnored, path, nullptr, true) != 0;
 }
 
 } // namespace
@@ -135,7 +144,32 @@ extern "C" int chmod(const char* path, mode_t mode) noexcept
 {
     if (const int error = lumora::test::injected(SystemCall::Chmod, path))
         return lumora::test::fail(error);
+    if (lumora::test::ignoredModeChange(path))
+        return 0;
     return int(::syscall(SYS_fchmodat, AT_FDCWD, path, mode));
+}
+
+extern "C" int fchmod(int fd, mode_t mode) noexcept
+{
+    if (const int error = lumora::test::descriptorError(SystemCall::Fchmod, fd))
+        return lumora::test::fail(error);
+    if (lumora::test::descriptorError(SystemCall::ChmodIgnored, fd, true))
+        return 0;
+    return int(::syscall(SYS_fchmod, fd, mode));
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    if (const int error = lumora::test::injected(SystemCall::Unlink, path))
+        return lumora::test::fail(error);
+    return int(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+extern "C" int unlinkat(int folder, const char* path, int flags) noexcept
+{
+    if (const int error = lumora::test::injected(SystemCall::Unlink, path))
+        return lumora::test::fail(error);
+    return int(::syscall(SYS_unlinkat, folder, path, flags));
 }
 
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
@@ -224,7 +258,7 @@ extern "C" int fstatat64(int folder, const char* path, struct stat64* status, in
 
 extern "C" int flock(int fd, int operation) noexcept
 {
-    if (const int error = lumora::test::lockError(fd))
+    if (const int error = lumora::test::descriptorError(SystemCall::Lock, fd))
         return lumora::test::fail(error);
     const int result = int(::syscall(SYS_flock, fd, operation));
     if (result == 0 && (operation & LOCK_EX))

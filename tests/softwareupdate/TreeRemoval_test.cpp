@@ -121,4 +121,43 @@ TEST(TreeRemoval, WhatCannotBeReadIsNotTakenForRemoved)
     EXPECT_TRUE(TreeRemoval::remove(update));
 }
 
+// An entry the file system does not let go (unlink or rmdir failing) is
+// not removed: the removal answers false and the entry stays. One gone by
+// the time it is removed (ENOENT) is no longer there.
+TEST(TreeRemoval, AnEntryThatIsNotUnlinkedIsNotTakenForRemoved)
+{
+    TempDir dir;
+    const QString outer = QString::fromStdString((dir / "outer").string());
+    const struct {
+        const char* name;
+        const char* removed; // below outer
+        const char* pathEnd; // the name unlinkat is given
+        int error;
+        bool answer;
+        const char* stays; // below outer, after the removal; "" for nothing
+    } cases[] = {
+        { "a file", "top.txt", "top.txt", EACCES, false, "top.txt" },
+        { "a file that fails to go", "top.txt", "top.txt", EIO, false, "top.txt" },
+        { "a file gone meanwhile (control)", "top.txt", "top.txt", ENOENT, true, "top.txt" },
+        { "a link", "link", "link", EPERM, false, "link" },
+        { "a folder", "update", "update", EBUSY, false, "update" },
+        { "a file in a folder", "update", "inner.txt", EROFS, false, "update/inner.txt" },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        lumora::test::writeTextFile(outer + "/top.txt", "top");
+        lumora::test::writeTextFile(outer + "/update/inner.txt", "inner");
+        QFile::remove(outer + "/link");
+        ASSERT_TRUE(QFile::link(outer + "/top.txt", outer + "/link"));
+        {
+            SystemCallFaults faults({ { SystemCall::Unlink, row.pathEnd, row.error } });
+            EXPECT_EQ(TreeRemoval::remove(outer + "/" + row.removed), row.answer);
+            EXPECT_EQ(faults.failures(), 1);
+        }
+        EXPECT_TRUE(QFileInfo(outer + "/" + row.stays).isSymLink() || QFileInfo::exists(outer + "/" + row.stays));
+        EXPECT_TRUE(TreeRemoval::remove(outer + "/" + row.removed));
+        EXPECT_FALSE(QFileInfo::exists(outer + "/" + row.removed));
+    }
+}
+
 } // namespace
