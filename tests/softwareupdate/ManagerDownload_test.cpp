@@ -8,6 +8,7 @@
 #include "LoopbackServer.h"
 #include "SettingsFolder.h"
 #include "SignalCounter.h"
+#include "SystemCallFaults.h"
 #include "TempDir.h"
 #include "TestCa.h"
 #include "UpdateTestSupport.h"
@@ -31,6 +32,8 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,8 @@ using lumora::test::ArchiveEntry;
 using lumora::test::LogCapture;
 using lumora::test::LoopbackServer;
 using lumora::test::SignalCounter;
+using lumora::test::SystemCall;
+using lumora::test::SystemCallFaults;
 using lumora::test::TempDir;
 using lumora::test::waitFor;
 using SoftwareUpdate::Manager;
@@ -494,6 +499,31 @@ TEST_P(ManagerDownloadTest, ProgramThatCannotStartIsAShellErrorAndNothingQuits)
             manager.reset();
             EXPECT_TRUE(launcher->launches.isEmpty());
         }
+    }
+}
+
+// The program's mode that cannot be set on the unpacked file fails the
+// extraction: nothing is offered for install or started.
+TEST_P(ManagerDownloadTest, AModeThatCannotBeSetFailsTheExtraction)
+{
+    for (const int failure : { EPERM, EIO }) {
+        SCOPED_TRACE(std::strerror(failure));
+        serve(updateEntries());
+        auto manager = makeManager();
+        Reports reports(*manager);
+        offer(*manager);
+        {
+            SystemCallFaults faults({ { SystemCall::Fchmod, "/vexapixshrink/vexapixshrink", failure } });
+            manager->download();
+            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+            EXPECT_EQ(faults.failures(), 1);
+        }
+        EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> {
+            { Manager::DecompressError, QStringLiteral("permissions error: %1").arg(std::strerror(failure)) } }));
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        manager->install();
+        manager.reset();
+        EXPECT_TRUE(launcher->launches.isEmpty());
     }
 }
 
