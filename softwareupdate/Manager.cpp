@@ -128,7 +128,10 @@ bool Manager::needsAdminRights() const
 QString Manager::updateFolder()
 {
     const QString data = Base::FileSystem::location(QStandardPaths::AppDataLocation, true, false);
-    return data.isEmpty() ? QString() : data + QStringLiteral("/SoftwareUpdate");
+    // One text for the download, the extraction, the program started and the
+    // reset: the kernel reads "link/.." as another folder than Qt's cleaned
+    // paths name.
+    return data.isEmpty() ? QString() : QDir(data + QStringLiteral("/SoftwareUpdate")).absolutePath();
 }
 
 // The reset removes the folder's entry and never follows a link: written

@@ -502,6 +502,37 @@ TEST_P(ManagerDownloadTest, ProgramThatCannotStartIsAShellErrorAndNothingQuits)
     }
 }
 
+// A data folder named through a link and ".." is one update folder to the
+// download, the extraction and the program started.
+TEST_P(ManagerDownloadTest, AnUpdateFolderThroughALinkIsOneFolder)
+{
+    const QString base = QString::fromStdString((settings.dir / "linked").string());
+    ASSERT_TRUE(QDir().mkpath(base + "/x"));
+    ASSERT_TRUE(QDir().mkpath(base + "/y/inner"));
+    ASSERT_TRUE(QFile::link(base + "/y/inner", base + "/x/link"));
+    qputenv("XDG_DATA_HOME", (base + "/x/link/../data").toUtf8());
+    serve(updateEntries());
+    auto manager = makeManager();
+    Reports reports(*manager);
+    LogCapture capture;
+    offer(*manager);
+    manager->download();
+    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+    ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+    manager->install();
+    const auto lines = capture.containing("shell commands: ");
+    ASSERT_EQ(lines.size(), 1u);
+    const QString program = QString::fromStdString(lines.front().message).section('"', 1, 1);
+    EXPECT_TRUE(program.startsWith(Manager::updateFolder() + "/")) << program.toStdString();
+    EXPECT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+    manager.reset();
+    EXPECT_EQ(launcher->launches.size(), 1);
+    EXPECT_EQ(launcher->launches.value(0).program, program);
+    // The next start's reset removes it.
+    makeManager();
+    EXPECT_FALSE(QFileInfo::exists(program));
+}
+
 // The program's mode that cannot be set on the unpacked file fails the
 // extraction: nothing is offered for install or started.
 TEST_P(ManagerDownloadTest, AModeThatCannotBeSetFailsTheExtraction)
