@@ -158,7 +158,11 @@ TEST_F(DialogTest, RefusedCloseKeepsTheWindowWithoutQuitting)
     ASSERT_NE(view, nullptr);
     view->rootObject()->setProperty("allowClose", false);
 
-    EXPECT_FALSE(lumora::test::quitsWhile([view] { view->close(); }, 300));
+    // The refusal is given within the close: once the question was asked,
+    // nothing left could quit.
+    EXPECT_EQ(lumora::test::runUntilSettled([view] { view->close(); },
+        [view] { return view->rootObject()->property("closeQuestions").toInt() == 1; }),
+        lumora::test::LoopEnd::settled);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(dialog->windows().size(), 1);
     EXPECT_EQ(view->rootObject()->property("closeQuestions").toInt(), 1);
@@ -197,7 +201,9 @@ TEST_F(DialogTest, QuitApplicationAsksTheMainWindow)
     QQuickView* view = onlyWindow(*dialog);
     ASSERT_NE(view, nullptr);
     view->rootObject()->setProperty("allowClose", false);
-    EXPECT_FALSE(lumora::test::quitsWhile([&dialog] { dialog->quitApplication(); }, 300));
+    EXPECT_EQ(lumora::test::runUntilSettled([&dialog] { dialog->quitApplication(); },
+        [view] { return view->rootObject()->property("closeQuestions").toInt() == 1; }),
+        lumora::test::LoopEnd::settled);
     view->rootObject()->setProperty("allowClose", true);
     EXPECT_TRUE(lumora::test::quitsWhile([&dialog] { dialog->quitApplication(); }));
 }

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 namespace lumora::test {
 
@@ -56,6 +57,51 @@ inline bool quitsWhile(const std::function<void()>& action, int timeoutMs = 5000
     failsafe.start(timeoutMs);
     QCoreApplication::exec();
     return !timedOut;
+}
+
+// How a loop run by runUntilSettled ended.
+enum class LoopEnd { quit, settled, timedOut };
+
+inline std::ostream& operator<<(std::ostream& out, LoopEnd end)
+{
+    return out << (end == LoopEnd::quit ? "quit" : end == LoopEnd::settled ? "settled" : "timed out");
+}
+
+// Runs the event loop while action runs from it, until settled() holds and
+// the calls queued by then have run, or something quits the loop first. For
+// a quit that must not come: settled() reads the state after which nothing
+// left could quit.
+inline LoopEnd runUntilSettled(const std::function<void()>& action, const std::function<bool()>& settled,
+    int timeoutMs = 10000)
+{
+    // A quit ends the loop with 0; the codes here are others.
+    constexpr int settledCode = 2;
+    constexpr int timedOutCode = 1;
+    QObject context;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &context, [&poll, &context, &settled] {
+        if (!settled())
+            return;
+        poll.stop();
+        QMetaObject::invokeMethod(&context, [] { QCoreApplication::exit(settledCode); }, Qt::QueuedConnection);
+    });
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, &context, [] { QCoreApplication::exit(timedOutCode); });
+    QTimer::singleShot(0, &context, [&action, &poll] {
+        action();
+        poll.start();
+    });
+    failsafe.start(timeoutMs);
+    switch (QCoreApplication::exec()) {
+    case settledCode:
+        return LoopEnd::settled;
+    case timedOutCode:
+        return LoopEnd::timedOut;
+    default:
+        return LoopEnd::quit;
+    }
 }
 
 // Calls handle with the first active modal widget of type T once one shows;
