@@ -1,7 +1,8 @@
 // A file manager's drag in a process of its own: a window at the given place
 // that, when pressed, drags its file offering the given actions with Move
-// proposed, prints the action the drag ended with ("result N") and deletes the
-// file after a Move answer, as a file manager does.
+// proposed, prints each action the target answers ("answer N") and the one
+// the drag ended with ("result N"), and deletes the file after a Move
+// answer, as a file manager does.
 //
 // lumora_test_drag_source FILE X Y copy-move|move
 #include <QDrag>
@@ -46,6 +47,10 @@ protected:
         data->setUrls({QUrl::fromLocalFile(path_)});
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
+        QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+            std::printf("answer %d\n", static_cast<int>(action));
+            std::fflush(stdout);
+        });
         const Qt::DropAction result = drag->exec(offered_, Qt::MoveAction);
         if (result == Qt::MoveAction)
             QFile::remove(path_);

@@ -64,6 +64,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QQuickItem>
@@ -153,6 +154,80 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+// Returns once every call queued so far (Qt.callLater included) has run:
+// they run in order, this one last.
+void flushQueuedCalls()
+{
+    bool done = false;
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&done] { done = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitFor([&done] { return done; }));
+}
+
+// What still changes under item, named for a failure message; empty once
+// every transition and finite animation has stopped (an endless spinner
+// never does) and every picture and loader has read what it shows.
+QString stillChanging(QQuickItem* item)
+{
+    const auto changing = [](QObject* object) -> QString {
+        const QString name = QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ')
+            + object->objectName();
+        if (object->inherits("QQuickTransition") && object->property("running").toBool())
+            return QStringLiteral("transition ") + name;
+        if (object->inherits("QQuickAbstractAnimation") && object->property("running").toBool()) {
+            const QMetaObject* meta = object->metaObject();
+            const QMetaEnum loops = meta->enumerator(meta->indexOfEnumerator("Loops"));
+            if (object->property("loops").toInt() != loops.keyToValue("Infinite"))
+                return QStringLiteral("animation ") + name;
+        }
+        // Images and loaders: their Loading status.
+        if (object->property("progress").isValid() && object->property("status").toInt() == 2)
+            return QStringLiteral("loading ") + name;
+        return QString();
+    };
+    QString found = changing(item);
+    const auto held = item->findChildren<QObject*>();
+    for (int i = 0; found.isEmpty() && i < held.size(); ++i)
+        found = changing(held.at(i));
+    const auto children = item->childItems();
+    for (int i = 0; found.isEmpty() && i < children.size(); ++i)
+        found = stillChanging(children.at(i));
+    return found;
+}
+
+// Records the drag events a window receives, in order, and the last place
+// a drag was at.
+class DragEvents : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            lastPosition = static_cast<QDropEvent*>(event)->pos();
+            if (event->type() == QEvent::DragEnter)
+                types.append(event->type());
+            break;
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            types.append(event->type());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    // The window saw the drag come in and end, dropped or gone: no later
+    // event of that drag can reach it.
+    bool over() const
+    {
+        return types.contains(QEvent::DragEnter)
+            && (types.constLast() == QEvent::Drop || types.constLast() == QEvent::DragLeave);
+    }
+    QVector<QEvent::Type> types;
+    QPoint lastPosition;
+};
+
 // The first visible card under root whose title reads title.
 QQuickItem* findCard(QQuickItem* root, const QString& title)
 {
@@ -167,6 +242,14 @@ QQuickItem* findCard(QQuickItem* root, const QString& title)
             return found;
     }
     return nullptr;
+}
+
+// The list row that holds item: the one with the hover buttons.
+QQuickItem* rowOf(QQuickItem* item)
+{
+    while (item && !item->property("hoverButtons").isValid())
+        item = item->parentItem();
+    return item;
 }
 
 // A photo-like picture that compresses well: noise saved at quality 100.
@@ -294,10 +377,20 @@ protected:
     }
 
     // Saves a picture of the window in the build folder; it must not be blank.
+    // Taken once the window is still: queued calls run, the popups' opening
+    // transitions and the fades over, the pictures read, and a frame drawn
+    // since, which also reads again what lies under the resting pointer (a
+    // popup opened over a row takes the row's hover). The grab renders that
+    // state.
     QImage screenshot(const QString& name)
     {
-        view->update();
-        QTest::qWait(400); // past the dialogs' opening transitions
+        flushQueuedCalls();
+        const auto still = [&] {
+            return waitFor([&] { return stillChanging(contentItem()).isEmpty(); });
+        };
+        EXPECT_TRUE(still()) << name.toStdString() << ": " << stillChanging(contentItem()).toStdString();
+        waitForFrame();
+        EXPECT_TRUE(still()) << name.toStdString() << ": " << stillChanging(contentItem()).toStdString();
         const QImage image = view->grabWindow();
         const QString folder = qEnvironmentVariable("LUMORA_SCREENSHOT_DIR", QDir::currentPath());
         EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name)) << name.toStdString();
@@ -328,23 +421,55 @@ protected:
         return centre;
     }
 
+    // Presses the open question's button once the question has opened and a
+    // frame has laid its buttons out (positioners place them on polish).
     void pressDialogButton(const QString& text)
     {
         QQuickItem* button = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (button = findButton(contentItem(), text)) != nullptr; })) << text.toStdString();
-        QTest::qWait(300); // the dialog's opening transition
+        ASSERT_TRUE(waitFor([&] {
+            button = findButton(contentItem(), text);
+            return button && popupOf(button) && popupOf(button)->property("opened").toBool();
+        })) << text.toStdString();
+        waitForFrame();
         click(button);
     }
 
+    // The popup whose item holds item.
+    static QObject* popupOf(QQuickItem* item)
+    {
+        for (QQuickItem* at = item; at; at = at->parentItem()) {
+            if (at->inherits("QQuickPopupItem"))
+                return at->parent();
+        }
+        return nullptr;
+    }
+
+    // Returns once the window has drawn a frame asked for now: what was
+    // polished or changed before is on the screen.
+    void waitForFrame()
+    {
+        bool swapped = false;
+        QObject context;
+        QObject::connect(view, &QQuickWindow::frameSwapped, &context, [&swapped] { swapped = true; },
+            Qt::QueuedConnection);
+        view->update();
+        EXPECT_TRUE(waitFor([&swapped] { return swapped; })) << "no frame drawn";
+    }
+
     // As a hand clicks: the pointer moves there, then presses and releases
-    // (an X server takes a press and release at one instant for nothing).
+    // once the item shows it is under the pointer. A move can take an item
+    // away until a frame reads the hover again: leaving a row's text for its
+    // hover panel ends the row's hover before the panel's begins.
     void click(QQuickItem* item)
     {
         const QPoint point = centreOf(item);
         QTest::mouseMove(view, point);
-        QTest::qWait(50);
+        const char* hover = item->property("containsMouse").isValid() ? "containsMouse"
+            : item->property("hovered").isValid()                      ? "hovered"
+                                                                       : nullptr;
+        EXPECT_TRUE(waitFor([&] { return item->isVisible() && (!hover || item->property(hover).toBool()); }))
+            << item->metaObject()->className() << " " << item->objectName().toStdString() << " takes no hover";
         QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, point);
-        QTest::qWait(50);
         QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, point);
     }
 
@@ -513,7 +638,7 @@ TEST_F(MainWindowTest, MissedTargetsOwnOutputIsRemovedFromItsRowsMenu)
     QQuickItem* row = findItem(contentItem(), QStringLiteral("title"));
     ASSERT_NE(row, nullptr);
     QTest::mouseMove(view, centreOf(row));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] { return rowOf(row) && rowOf(row)->property("hovered").toBool(); }));
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, centreOf(row));
     QQuickItem* removeFile = nullptr;
     ASSERT_TRUE(waitFor([&] { return (removeFile = findItem(contentItem(), QStringLiteral("removeFileMenuItem"))); }));
@@ -666,40 +791,66 @@ TEST_F(MainWindowTest, RealDragIsAnsweredAsCopyOrRefusedThroughout)
     };
     openWindow(std::make_shared<StalledEngine>());
     view->setPosition(300, 100);
+    // The X server has placed the window where the pointer will go.
+    QGuiApplication::sync();
     const QPoint from(80, 160);
     const QPoint to = view->mapToGlobal(QPoint(view->width() / 2, view->height() - 80));
+    const QPoint last = to + QPoint(4, 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offered);
         const QString input = writeNoisyJpeg(inputFolder() + QStringLiteral("/%1.jpg").arg(QLatin1String(c.offered)));
         const int itemsBefore = main->itemsCount();
+        DragEvents events;
+        view->installEventFilter(&events);
         QProcess source;
         source.start(QString::fromStdString(lumora::test::inBuildTree(LUMORA_TEST_DRAG_SOURCE)),
             {input, QString::number(from.x() - 60), QString::number(from.y() - 60), QLatin1String(c.offered)});
-        ASSERT_TRUE(waitFor([&] { return source.canReadLine() || source.state() == QProcess::NotRunning; }));
-        ASSERT_EQ(source.readLine().trimmed(), QByteArray("ready"));
-        QTest::qWait(300);
+        QStringList said;
+        const auto readSource = [&] {
+            while (source.canReadLine())
+                said << QString::fromUtf8(source.readLine().trimmed());
+        };
+        ASSERT_TRUE(waitFor([&] {
+            readSource();
+            return !said.isEmpty() || source.state() == QProcess::NotRunning;
+        }));
+        ASSERT_EQ(said.value(0), QStringLiteral("ready"));
 
+        // The hand presses on the source and crosses into the list in steps:
+        // each gives the window a position and the source an answer.
         QStringList script{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-            QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
-        // Steps along the way: each gives the window a position and the source an answer.
+            QStringLiteral("mousedown"), QStringLiteral("1")};
         for (int step = 1; step <= 8; ++step) {
             const QPoint at = from + (to - from) * step / 8;
             script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
                    << QString::number(at.x()) << QString::number(at.y());
         }
-        script << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousemove")
-               << QString::number(to.x() + 4) << QString::number(to.y() + 4) << QStringLiteral("sleep")
-               << QStringLiteral("0.4") << QStringLiteral("mouseup") << QStringLiteral("1");
+        script << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+               << QString::number(last.x()) << QString::number(last.y());
         QProcess pointer;
         pointer.start(QStringLiteral("xdotool"), script);
+        // It lets go once the window has answered the drag at its last place
+        // and, where the list takes a copy, the source has that answer.
+        const QString copyAnswer = QStringLiteral("answer %1").arg(Qt::CopyAction);
         ASSERT_TRUE(waitFor([&] {
+            readSource();
+            return pointer.state() == QProcess::NotRunning && events.lastPosition == view->mapFromGlobal(last)
+                && (c.items == 0 || said.contains(copyAnswer));
+        })) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
+        pointer.start(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        ASSERT_TRUE(waitFor([&] {
+            readSource();
             return pointer.state() == QProcess::NotRunning && source.state() == QProcess::NotRunning;
         }));
+        readSource();
         EXPECT_EQ(pointer.exitCode(), 0) << pointer.readAllStandardError().toStdString();
-        EXPECT_EQ(source.readAllStandardOutput().trimmed().toStdString(), "result " + std::to_string(c.result));
+        EXPECT_EQ(said.constLast().toStdString(), "result " + std::to_string(c.result));
         EXPECT_TRUE(QFileInfo::exists(input)) << "the original is gone";
-        QTest::qWait(300);
+        // The drag has come into the window and ended there, dropped or gone.
+        ASSERT_TRUE(waitFor([&] { return events.over(); }));
         EXPECT_EQ(main->itemsCount(), itemsBefore + c.items);
+        view->removeEventFilter(&events);
     }
 }
 
@@ -756,7 +907,8 @@ TEST_F(MainWindowTest, IconControlsDrawWithTheRenderer)
         QQuickItem* label = findTitle(contentItem(), title);
         ASSERT_NE(label, nullptr) << title.toStdString();
         QTest::mouseMove(view, centreOf(label));
-        QTest::qWait(400);
+        ASSERT_TRUE(waitFor([&] { return rowOf(label) && rowOf(label)->property("hovered").toBool(); }))
+            << title.toStdString();
     };
     hoverRow(QStringLiteral("third"));
     QQuickItem* folderButton = nullptr;
@@ -842,11 +994,17 @@ TEST_F(MainWindowTest, QuitAsksWhileCompressingAndCancelKeepsTheWindow)
     ASSERT_TRUE(waitFor([&] { return main->compressCount() == 1; }));
 
     // Closing is refused while the question is open; Cancel keeps everything.
-    EXPECT_FALSE(lumora::test::quitsWhile([&] {
+    // A quit from either comes within the call or from a queued one: none is
+    // left once the question has closed.
+    const QPointer<QQuickView> window = view;
+    EXPECT_EQ(lumora::test::runUntilSettled([&] {
         view->close();
-        pressDialogButton(QStringLiteral("Cancel"));
-    }, 3000));
-    EXPECT_TRUE(view->isVisible());
+        // A close let through has quit already, and its window may go.
+        if (view->isVisible())
+            pressDialogButton(QStringLiteral("Cancel"));
+    }, [&] { return !window || findButton(window->contentItem(), QStringLiteral("Cancel")) == nullptr; }),
+        lumora::test::LoopEnd::settled);
+    ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(main->compressCount(), 1);
 
     // Quit ends the application without asking again.
@@ -955,6 +1113,8 @@ TEST_F(MainWindowTest, AdvertisementOfTheServedFeedShowsOpensAndCloses)
     QTextDocument shown;
     shown.setHtml(advertisement->property("text").toString());
     EXPECT_EQ(shown.toPlainText(), QStringLiteral("Save <50%> & more"));
+    // The row shows the picture's thumbnail, made as it is read.
+    ASSERT_TRUE(waitFor([&] { return firstItem() && !firstItem()->thumbnail().isEmpty(); }));
     const QImage picture = screenshot(QStringLiteral("advertisement.png"));
     EXPECT_TRUE(containsColour(picture, lumora::test::AdFeedServer::bannerColour)) << "the banner shows";
 
