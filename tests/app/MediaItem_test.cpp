@@ -1382,6 +1382,42 @@ TEST_F(MediaItemTest, ALargerResultIsAWarningOnlyInTheFormatTheInputWasReadAs)
     }
 }
 
+// A result as large as the input, in the input's format, saved nothing: it
+// is a warning as a larger one is, one byte less is done; either output is
+// there to be viewed.
+TEST_F(MediaItemTest, AResultOfTheInputsOwnSizeIsAWarningAndOneByteLessIsDone)
+{
+    auto settings = fakeSettings();
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const struct {
+        const char* input;
+        int output;
+        int64_t grown;
+        MediaItem::State state;
+    } cases[] = {
+        {"same.jpg", ViewModel::Jpeg, 0, MediaItem::WarningState},
+        {"kept.jpg", ViewModel::SameAsInput, 0, MediaItem::WarningState},
+        {"less.jpg", ViewModel::Jpeg, -1, MediaItem::DoneState},
+        // Control: in another format the same size is no warning.
+        {"other.jpg", ViewModel::Png, 0, MediaItem::DoneState},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + std::to_string(c.output) + " " + std::to_string(c.grown));
+        const QString input = writeImage(c.input, picture, "JPEG");
+        const int64_t inputBytes = QFileInfo(input).size();
+        engine->writeBytes = static_cast<int>(inputBytes + c.grown);
+        select(c.output);
+        auto item = make(input, settings);
+        waitFinal(item);
+        EXPECT_EQ(item->state(), c.state);
+        EXPECT_EQ(item->error(), c.state == MediaItem::WarningState ? MediaItem::CompressError : MediaItem::NoError);
+        EXPECT_EQ(item->outputBytes(), static_cast<uint64_t>(inputBytes + c.grown));
+        EXPECT_EQ(item->savings(), 0);
+        EXPECT_TRUE(item->outputAvailable());
+    }
+}
+
 TEST_F(MediaItemTest, StoppedEngineFailsAtOnce)
 {
     auto settings = fakeSettings();
