@@ -500,24 +500,29 @@ TEST_F(MediaItemTest, ValidationTable)
         MediaItem::Error error;
         std::vector<const char*> messages;
         const char* line; // the item's one line, in words
+        // As the analytics event names the input: a suffix not offered
+        // for input is never sent.
+        const char* format;
     };
     const std::vector<Case> cases{
         {"a.jfif", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
-            "JFIF files cannot be written, so \"Same as Input\" has no output for them"},
+            "JFIF files cannot be written, so \"Same as Input\" has no output for them", "jfif"},
         {"a.bmp", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
-            "BMP files cannot be written, so \"Same as Input\" has no output for them"},
+            "BMP files cannot be written, so \"Same as Input\" has no output for them", "bmp"},
         // The output menu's label is no suffix.
         {"a.Same as Input", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
-            "SAME AS INPUT files cannot be written, so \"Same as Input\" has no output for them"},
+            "SAME AS INPUT files cannot be written, so \"Same as Input\" has no output for them", "other"},
+        {"budget-draft.Docx", ViewModel::SameAsInput, 0, MediaItem::InvalidFormatError, {"undefined"},
+            "DOCX files cannot be written, so \"Same as Input\" has no output for them", "other"},
         {"a.png", ViewModel::Jpeg, 1, MediaItem::LosslessIsNotSupportedError, {"lossless-is-not-supported"},
-            "lossless compression is not offered for JPEG or PDF output"},
+            "lossless compression is not offered for JPEG or PDF output", "png"},
         {"a.png", ViewModel::Pdf, 1, MediaItem::ImposibleConvertToPdf,
             {"lossless-is-not-supported", "imposible-convert-to-pdf"},
-            "lossless compression is not offered for JPEG or PDF output"},
+            "lossless compression is not offered for JPEG or PDF output", "png"},
         {"a.pdf", ViewModel::Png, 0, MediaItem::ImposibleConvertFromPdf, {"imposible-convert-from-pdf"},
-            "a PDF can only be written as PDF"},
+            "a PDF can only be written as PDF", "pdf"},
         {"a.pdf", ViewModel::Pdf, 2, MediaItem::FileSizeIsNotSupportedError, {"file-size-is-not-supported"},
-            "a target file size is not offered for PDF output"},
+            "a target file size is not offered for PDF output", "pdf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.type) + " " + std::to_string(c.optimization));
@@ -533,10 +538,13 @@ TEST_F(MediaItemTest, ValidationTable)
             "the output chosen cannot be made (" + std::string(c.line) + "): " + path.toStdString());
         const auto records = events.containing("category=Compression action=Finish");
         ASSERT_EQ(records.size(), c.messages.size());
-        for (size_t i = 0; i < records.size(); ++i)
+        for (size_t i = 0; i < records.size(); ++i) {
             EXPECT_NE(records[i].message.find(std::string("| error-message ") + c.messages[i] + " value="),
                 std::string::npos)
                 << records[i].message;
+            EXPECT_NE(records[i].message.find(std::string("| input-format ") + c.format + " |"), std::string::npos)
+                << records[i].message;
+        }
     }
     EXPECT_TRUE(engine->tasks.empty());
 }
