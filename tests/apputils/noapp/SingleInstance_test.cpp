@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include "apputils/Application.h"
+#include "platform/FakeInstanceLock.h"
 #include "platform/InstanceLock.h"
 #include "platform/PlatformServices.h"
 
@@ -324,6 +325,51 @@ TEST_F(SingleInstance, ASendWhileTheLockIsHeldWritesNothingIntoALeftSegment)
     ::close(lockFd);
 }
 
+// Without the lock only the segment tells instances apart. One that a killed
+// run left (attached once, nobody now) is no instance: this start is the
+// first. One whose maker is attached and running is a first instance.
+struct NoLockCase {
+    const char* name;
+    bool makerStaysAttached;
+    bool anotherInstance;
+};
+
+class SingleInstanceWithoutLock : public SingleInstance, public ::testing::WithParamInterface<NoLockCase> {};
+
+TEST_P(SingleInstanceWithoutLock, OnlyALiveSegmentIsAnotherInstance)
+{
+    auto lock = std::make_unique<Platform::FakeInstanceLock>();
+    lock->result = Platform::InstanceLock::Result::Unavailable;
+    lock->segmentFolder = QString::fromStdString(runtime.str());
+    Platform::PlatformServices::setInstanceLock(std::move(lock));
+    const std::string keyFile = runtime.str() + "/" + key;
+    std::ofstream(keyFile).close();
+    const int segment = ::shmget(::ftok(keyFile.c_str(), 'Q'), 1024, IPC_CREAT | IPC_EXCL | 0600);
+    ASSERT_NE(segment, -1);
+    auto* const data = static_cast<char*>(::shmat(segment, nullptr, 0));
+    ASSERT_NE(data, reinterpret_cast<char*>(-1));
+    data[0] = '0';
+    if (!GetParam().makerStaysAttached)
+        ::shmdt(data);
+
+    {
+        int argc = 1;
+        char name[] = "lumora_test";
+        char* argv[] = {name, nullptr};
+        Base::Application app(argc, argv);
+        app.setSingleInstance(QString::fromStdString(key), false);
+        EXPECT_EQ(app.isAnotherInstanceRunning(), GetParam().anotherInstance);
+    }
+    Platform::PlatformServices::setInstanceLock(nullptr);
+    if (GetParam().makerStaysAttached)
+        ::shmdt(data);
+    ::shmctl(segment, IPC_RMID, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Segments, SingleInstanceWithoutLock,
+    ::testing::Values(NoLockCase{"LeftByAnEndedRun", false, false}, NoLockCase{"Control_MakerAttached", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SingleInstance, AFirstInstanceThatEndsNormallyRemovesTheSegment)
 {
     ChildProcess first(serve());
@@ -378,6 +424,17 @@ TEST_F(InProcessFirst, TwoSendsBeforeOnePollDeliverOnlyTheSecond)
     app->checkForMessage();
 
     EXPECT_EQ(received, QStringList{QStringLiteral("two")});
+}
+
+// The segment keeps the bytes of earlier messages; each text ends where it ends.
+TEST_F(InProcessFirst, AShorterMessageAfterALongerOneArrivesWithoutTheOthersTail)
+{
+    ASSERT_EQ(runToEnd(send("a-long-file-name.png"), {}, exitTimeout), 0);
+    app->checkForMessage();
+    ASSERT_EQ(runToEnd(send("b.png"), {}, exitTimeout), 0);
+    app->checkForMessage();
+
+    EXPECT_EQ(received, (QStringList{QStringLiteral("a-long-file-name.png"), QStringLiteral("b.png")}));
 }
 
 TEST_F(InProcessFirst, TheSegmentHoldsTheStateByteTheTextAndItsEnd)
