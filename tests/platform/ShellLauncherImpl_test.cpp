@@ -453,6 +453,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ShellLauncherImplSystemdTest,
         RefusalCase {"ShuttingDown", "org.freedesktop.systemd1.ShuttingDown", true},
         RefusalCase {"TransactionIsDestructive", "org.freedesktop.systemd1.TransactionIsDestructive", true},
         RefusalCase {"Control_SpawnError", "org.freedesktop.DBus.Error.Spawn.Failed", true},
+        // dbus-broker's answer when it cannot start the service.
+        RefusalCase {"NameHasNoOwner", "org.freedesktop.DBus.Error.NameHasNoOwner", true},
         RefusalCase {"Control_UnknownName", "org.example.Error.Unknown", false},
         RefusalCase {"Control_TimedOut", "org.freedesktop.DBus.Error.TimedOut", false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -542,6 +544,29 @@ TEST_F(ShellLauncherImplTest, LinksStandInForMisreadPathsAndOutliveTheLauncher)
     EXPECT_EQ(QFileInfo(link).canonicalFilePath().toStdString(), QFileInfo(file).canonicalFilePath().toStdString());
     EXPECT_EQ(QFileInfo(folderLink).canonicalFilePath().toStdString(),
         QFileInfo(folder() + "/Scans\\new").canonicalFilePath().toStdString());
+}
+
+// A path the opener would misread goes to it only through a link; with no
+// folder for links it does not go at all, neither as it is nor as an empty
+// argument. The opener here cannot start, so any start shows in the log.
+TEST_F(ShellLauncherImplTest, AMisreadPathWithoutALinkIsNotHandedToTheOpener)
+{
+    const QString runtime = folder() + "/run\\time";
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString file = folder() + "/a\\0141.txt";
+    ASSERT_TRUE(writeFile(file, "text\n"));
+
+    lumora::test::LogCapture capture;
+    Platform::ShellLauncherImpl launcher(noBus(), folder() + "/no-such-opener");
+    launcher.openWithDefaultApplication(file);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+
+    EXPECT_EQ(capture.count("Cannot make a private folder for links"), 1u);
+    EXPECT_EQ(capture.count("Failed to start"), 0u);
 }
 
 // The data folders the opener is started with, from a stand-in that records
