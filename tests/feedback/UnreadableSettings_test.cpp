@@ -72,7 +72,9 @@ void noMessageIsShown(GuardTest& test)
         LoopbackServer::answerByTarget({{"/messages.xml",
             {200,
                 "<messages><message><id>a</id><content>first</content></message>"
-                "<message><id>b</id><content>second</content></message></messages>",
+                "<message><id>b</id><content>second</content></message>"
+                // Shown at every start, so no flag is needed to show it; it waits all the same.
+                "<message><id>p</id><content>always</content><permanent>true</permanent></message></messages>",
                 {}}}}));
     Feedback::MessageCenter centre(test.pool,
         {QStringLiteral("http://127.0.0.1:%1/messages.xml").arg(server.port()), QStringLiteral("1.5.0.0280"),
@@ -83,6 +85,7 @@ void noMessageIsShown(GuardTest& test)
     centre.reload();
     ASSERT_TRUE(eventually([&] { return test.log.count("downloaded") > 0; }));
     EXPECT_TRUE(emitted.isEmpty()) << emitted.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(test.log.count("messages not shown: the settings cannot be read"), 1u);
     EXPECT_EQ(centre.findChild<QTimer*>(QStringLiteral("reloadTimer"))->interval(), 21600000);
 }
 
