@@ -169,7 +169,7 @@ TEST_F(AdvertisementTest, UnthrottledRequestEmitsTheAdLaterAndFromTheCacheAtOnce
 
 struct ThrottleCase {
     const char* name;
-    int runs;
+    QVariant runs; // as stored
     bool visible;
     bool enabled;
     std::vector<std::pair<int, bool>> steps; // seconds after the first request, passes
@@ -185,7 +185,8 @@ class AdvertisementThrottle : public AdvertisementTest, public ::testing::WithPa
 TEST_P(AdvertisementThrottle, PassesOnlyWhatTheRulesAllow)
 {
     const ThrottleCase& c = GetParam();
-    setRunCount(c.runs);
+    Feedback::RunLogger::forgetRunCountForTesting();
+    QSettings().setValue(QStringLiteral("Notification/runCount"), c.runs);
     AdFeedServer server;
     makeService(server);
     ASSERT_TRUE(waitLoaded());
@@ -211,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementThrottle,
         ThrottleCase{"runCount3Visible", 3, true, true, {{0, true}, {30, false}, {31, true}, {61, false}, {62, true}}},
         ThrottleCase{"runCount3Hidden", 3, false, true, {{0, false}, {200, false}, {1000, false}}},
         ThrottleCase{"runCount10Hidden", 10, false, true, {{0, true}, {180, false}, {181, true}}},
-        ThrottleCase{"disabled", 10, true, false, {{0, false}, {31, false}, {400, false}}}),
+        ThrottleCase{"disabled", 10, true, false, {{0, false}, {31, false}, {400, false}}},
+        // A count that cannot be read may be a first run.
+        ThrottleCase{"runCountUnreadable", QStringLiteral("many"), true, true, {{0, false}, {31, false}, {400, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A banner still loading when the ad is closed or the service disabled: its
