@@ -533,17 +533,26 @@ TEST_F(CrashHandlerTest, UploadLockThatCannotBeTakenIsSaidWithItsCause)
     EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
 }
 
+// Only a 2xx answer is an acceptance: the first status past them is not.
 TEST_F(CrashHandlerTest, ServerErrorLeavesTheReportPending)
 {
-    const std::string id = makeReport();
-    ASSERT_FALSE(id.empty());
     consent(true);
-    LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {500, "broken", {}}}}));
-    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_NE(run.err.find("report " + id + " not sent"), std::string::npos) << run.err;
-    EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+    for (const int status : {500, 300}) {
+        SCOPED_TRACE(status);
+        const std::string id = makeReport();
+        ASSERT_FALSE(id.empty());
+        LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {status, "broken", {}}}}));
+        const ProcessResult run
+            = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0);
+        // Both passes try the report that stays pending.
+        EXPECT_EQ(server.requests().size(), 2u);
+        EXPECT_NE(run.err.find("report " + id + " not sent"), std::string::npos) << run.err;
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+        EXPECT_EQ(reportIds(true), std::vector<std::string>{});
+        std::remove((database() + "/pending/" + id + ".dmp").c_str());
+        std::remove((database() + "/pending/" + id + ".meta").c_str());
+    }
 }
 
 TEST_F(CrashHandlerTest, AnySuccessfulStatusCompletesTheReport)
@@ -603,6 +612,23 @@ TEST_F(CrashHandlerTest, RateLimitAllowsOneAttemptAnHourUnlessLifted)
     EXPECT_EQ(unlimited.requests().size(), 2u);
     EXPECT_EQ(reportIds(false).size(), 0u);
     EXPECT_EQ(reportIds(true).size(), 3u);
+}
+
+// An attempt recorded at a time still to come (the clock was set back since)
+// holds nothing back.
+TEST_F(CrashHandlerTest, AttemptTimeAheadOfTheClockHoldsNothingBack)
+{
+    const std::string id = makeReport();
+    ASSERT_FALSE(id.empty());
+    consent(true);
+    ReportDatabase reports;
+    ASSERT_TRUE(reports.open(database()));
+    ASSERT_TRUE(reports.setLastUploadAttempt(static_cast<std::int64_t>(std::time(nullptr)) + 2 * 24 * 3600));
+    LoopbackServer server(LoopbackServer::answerByTarget({{"/submit", {200, "", {}}}}));
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit");
+    EXPECT_EQ(server.requests().size(), 1u) << run.err;
+    EXPECT_EQ(reportIds(true), std::vector<std::string>{id});
+    EXPECT_LE(reports.settings().lastUploadAttempt, std::time(nullptr));
 }
 
 TEST_F(CrashHandlerTest, FailedAttemptCountsForTheRateLimit)
