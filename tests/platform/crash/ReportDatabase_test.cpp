@@ -355,6 +355,8 @@ TEST_F(ReportDatabaseTest, MovingToCompletedKeepsThePair)
     EXPECT_TRUE(database.moveToCompleted("r2"));
     EXPECT_FALSE(database.moveToCompleted("r3"));
     EXPECT_FALSE(database.moveToCompleted("../pending/r1"));
+    // A name that leads back to a report already moved moves nothing.
+    EXPECT_FALSE(database.moveToCompleted("../completed/r1"));
     EXPECT_EQ(folderEntries(database.pendingFolder()), std::vector<std::string>{});
     EXPECT_EQ(folderEntries(database.completedFolder()), (std::vector<std::string>{"r1.dmp", "r1.meta", "r2.dmp"}));
     EXPECT_EQ(fileContent(database.completedFolder() + "/r1.meta"), "meta");
