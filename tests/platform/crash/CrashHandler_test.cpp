@@ -650,16 +650,20 @@ TEST_F(CrashHandlerTest, PlainHttpToAnAddressThatIsNotLoopbackIsRefused)
     const std::string id = makeReport();
     ASSERT_FALSE(id.empty());
     consent(true);
-    const auto started = std::chrono::steady_clock::now();
-    const ProcessResult run = runHandler("http://192.0.2.1/x", {"--no-rate-limit"});
-    EXPECT_EQ(run.exitCode, 0);
-    // A connection attempt would wait for its time-out.
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-    EXPECT_NE(run.err.find("not sent to \"http://192.0.2.1/x\""), std::string::npos) << run.err;
-    EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
-    ReportDatabase reports;
-    ASSERT_TRUE(reports.open(database()));
-    EXPECT_EQ(reports.settings().lastUploadAttempt, 0);
+    // An https address without a host is refused alike.
+    for (const std::string url : {"http://192.0.2.1/x", "https:///x"}) {
+        SCOPED_TRACE(url);
+        const auto started = std::chrono::steady_clock::now();
+        const ProcessResult run = runHandler(url, {"--no-rate-limit"});
+        EXPECT_EQ(run.exitCode, 0);
+        // A connection attempt would wait for its time-out.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+        EXPECT_NE(run.err.find("not sent to \"" + url + "\""), std::string::npos) << run.err;
+        EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
+        ReportDatabase reports;
+        ASSERT_TRUE(reports.open(database()));
+        EXPECT_EQ(reports.settings().lastUploadAttempt, 0);
+    }
 }
 
 TEST_F(CrashHandlerTest, RedirectsOfTheUploadPassTheAddressRule)
