@@ -173,6 +173,9 @@ void ReportUploader::pass()
             complain(current.problem + "; report " + report.id + " stays pending");
             return;
         }
+        // Consent withdrawn during the pass holds back what is left of it.
+        if (!current.uploadsEnabled)
+            return;
         if (!mayAttemptNow(current.lastUploadAttempt, now)) {
             complain("upload rate limit reached; report " + report.id + " stays pending");
             return;

@@ -466,6 +466,35 @@ TEST_F(CrashHandlerTest, WithoutConsentNothingIsSentAndTheReportStaysPending)
     EXPECT_EQ(reportIds(false), std::vector<std::string>{id});
 }
 
+// Consent withdrawn while a pass sends one report holds back the reports
+// after it, even with the rate limit lifted.
+TEST_F(CrashHandlerTest, ConsentWithdrawnDuringAPassSendsNoFurtherReport)
+{
+    const std::string first = makeReport();
+    const std::string second = makeReport();
+    ASSERT_EQ(first.size(), 32u);
+    ASSERT_EQ(second.size(), 32u);
+    consent(true);
+    const std::string db = database();
+    LoopbackServer server([db](LoopbackServer::Peer& peer) {
+        const auto request = peer.readRequest();
+        if (request.empty())
+            return;
+        ReportDatabase reports;
+        if (reports.open(db))
+            reports.setUploadsEnabled(false);
+        LoopbackServer::answer(peer, request, {{"/submit", {200, "{}", {}}}});
+    });
+    const ProcessResult run = runHandler("http://127.0.0.1:" + server.portText() + "/submit", {"--no-rate-limit"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(server.requestLog().size(), 1u) << run.err;
+    EXPECT_EQ(reportIds(true).size(), 1u);
+    EXPECT_EQ(reportIds(false).size(), 1u);
+    ReportDatabase reports;
+    ASSERT_TRUE(reports.open(database()));
+    EXPECT_FALSE(reports.settings().uploadsEnabled);
+}
+
 // Settings that cannot be read are no consent, and an attempt whose time
 // cannot be recorded would escape the rate limit: neither sends, and the
 // settings are left as they are.
