@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "WebAddressCases.h"
+#include "WorkingFolder.h"
 
 #include <QDir>
 #include <QUrl>
@@ -51,15 +52,6 @@ TEST_P(UrlIsWebAddress, AcceptsOnlyHttpAndHttpsWithAHost)
 INSTANTIATE_TEST_SUITE_P(Cases, UrlIsWebAddress, ::testing::ValuesIn(lumora::test::webAddressCases()),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The working folder of the test process for one scope.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const QString& path) : previous_(QDir::currentPath()) { QDir::setCurrent(path); }
-    ~WorkingFolder() { QDir::setCurrent(previous_); }
-
-private:
-    QString previous_;
-};
 
 struct PathOrUrlCase {
     const char* name;
@@ -81,7 +73,7 @@ TEST_P(UrlFromPathOrUrl, ReadsATextWithoutASchemeAsALocalPath)
     lumora::test::TempDir folder;
     const QString working = QString::fromStdString((folder / "work dir").string());
     ASSERT_TRUE(QDir().mkpath(working));
-    const WorkingFolder scope(working);
+    const lumora::test::WorkingFolder scope(working.toStdString());
     QString expected = GetParam().expected;
     expected.replace(QLatin1Char('@'), QUrl::fromLocalFile(working).toString(QUrl::FullyEncoded).mid(7));
     EXPECT_EQ(Base::Url::fromPathOrUrl(GetParam().text), expected);

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "TestCa.h"
 #include "UpdateTestSupport.h"
+#include "WorkingFolder.h"
 
 #include "feedback/Analytics.h"
 #include "lumora/http/HttpCategory.h"
@@ -646,16 +647,6 @@ struct RecordedLaunches {
     Platform::FakeProcessLauncher* launcher = nullptr;
 };
 
-// The working folder while it lives.
-struct WorkingFolder {
-    explicit WorkingFolder(const QString& folder) { QDir::setCurrent(folder); }
-    ~WorkingFolder() { QDir::setCurrent(saved); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-    const QString saved = QDir::currentPath();
-};
-
 // An unpacked update holding the installer program.
 void writeInstaller(const QString& update)
 {
@@ -708,7 +699,7 @@ TEST_F(ManagerTest, TheWritableProbeReadsTheFolderTheInstallerIsHanded)
         Reports reports(*manager);
         LogCapture capture;
         {
-            WorkingFolder working(tree);
+            lumora::test::WorkingFolder working(tree.toStdString());
             manager->setInstallDirectory(row.relative ? QString(row.folder) : tree + "/" + row.folder);
             if (*row.movedTo != '\0')
                 QDir::setCurrent(tree + "/" + row.movedTo);

@@ -6,6 +6,7 @@
 
 #include "FakeCrashHandler.h"
 #include "TempDir.h"
+#include "WorkingFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +35,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using lumora::test::ChildProcess;
+using lumora::test::WorkingFolder;
 
 const std::string probe = lumora::test::inBuildTree(LUMORA_INITIALIZER_PROBE);
 const std::string firstInstance = lumora::test::inBuildTree(LUMORA_SINGLE_INSTANCE_PROBE);
@@ -765,19 +767,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(text));
     }
-
-    // The working folder of this process, which the probe inherits, for one scope.
-    class WorkingFolder {
-    public:
-        explicit WorkingFolder(const boost::filesystem::path& path) : previous_(boost::filesystem::current_path())
-        {
-            boost::filesystem::current_path(path);
-        }
-        ~WorkingFolder() { boost::filesystem::current_path(previous_); }
-
-    private:
-        boost::filesystem::path previous_;
-    };
 };
 
 TEST_P(AppInitializerFeedFiles, EachFeedOptionReadsTheFileItNames)
@@ -832,22 +821,6 @@ TEST_F(AppInitializerRun, LiveSingletonsAreNotCreatedTwice)
     EXPECT_EQ(r.count("destroyed ABTesting"), 1u);
     EXPECT_EQ(r.count("destroyed Analytics"), 1u);
 }
-
-// The probes start in folder while one lives.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& folder)
-        : previous_(boost::filesystem::current_path())
-    {
-        boost::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { boost::filesystem::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    boost::filesystem::path previous_;
-};
 
 // Relative XDG folders are ignored: a start from the user's picture folder
 // makes nothing there and uses the home's defaults, the instance lock

@@ -6,6 +6,7 @@
 #include "LoopbackServer.h"
 #include "TempDir.h"
 #include "TestCa.h"
+#include "WorkingFolder.h"
 
 #include "lumora/http/DownloadStream.h"
 #include "lumora/http/HttpCategory.h"
@@ -344,26 +345,13 @@ TEST(DownloadStreamFile, OnlyARegularFileReadToItsEndIsABody)
     EXPECT_EQ(steps, std::vector<ReadResult>{ReadResult(errors::eof, 0)});
 }
 
-class WorkingDirectory {
-public:
-    explicit WorkingDirectory(const boost::filesystem::path& path)
-        : previous_(boost::filesystem::current_path())
-    {
-        boost::filesystem::current_path(path);
-    }
-    ~WorkingDirectory() { boost::filesystem::current_path(previous_); }
-
-private:
-    boost::filesystem::path previous_;
-};
-
 TEST(DownloadStreamFile, DriveLetterPathOpensRelativeToTheWorkingDirectory)
 {
     IoThread io;
     TempDir dir;
     boost::filesystem::create_directories(dir / "C:" / "data");
     std::ofstream(dir / "C:" / "data" / "x.bin") << "drive";
-    WorkingDirectory cwd(dir.path());
+    lumora::test::WorkingFolder cwd(dir.path());
 
     const auto stream = makeStream(io);
     ASSERT_FALSE(openAndWait(stream, "file:///C:/data/x.bin"));
