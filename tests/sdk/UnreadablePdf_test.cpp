@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -22,6 +24,7 @@
 #include <vector>
 
 namespace fs = boost::filesystem;
+using lumora::test::appendObject;
 using lumora::test::Document;
 using lumora::test::twoPageDocument;
 
@@ -76,5 +79,132 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, UnreadablePdf,
         // qpdf would rebuild the table from the objects before it.
         Case{"InTheCrossReferenceTable", [](const Document& d) { return d.crossReference + 30; }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Zlib data in stored blocks, as long as what it holds: a block of bad bytes
+// in its middle stays within it.
+std::string storedDeflate(const std::string& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+            static_cast<uLong>(bytes.size()), 0)
+        != Z_OK)
+        return std::string();
+    out.resize(size);
+    return out;
+}
+
+// Where a stream's data lies in the file.
+struct Span {
+    std::size_t at = 0;
+    std::size_t bytes = 0;
+};
+
+// One page whose streams are all kept as stored: its contents in two
+// streams, one Flate and one without a filter, and a Flate image of 1-bit
+// samples, which is not re-encoded.
+struct KeptStreamsDocument {
+    std::string bytes;
+    Span flateContents;
+    Span plainContents;
+    Span image;
+};
+
+KeptStreamsDocument keptStreamsDocument()
+{
+    KeptStreamsDocument document;
+    std::string& bytes = document.bytes;
+    std::vector<std::size_t> offsets;
+    const auto addStream = [&](int number, const std::string& entries, const std::string& data, Span& span) {
+        const std::string head = "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n";
+        span.at = bytes.size() + std::to_string(number).size() + 7 + head.size();
+        span.bytes = data.size();
+        appendObject(bytes, offsets, number, head + data + "\nendstream");
+    };
+    std::string operators;
+    for (int i = 0; i < 1024; ++i)
+        operators += "q 100 0 0 100 0 0 cm /Im1 Do Q\n";
+    bytes = "%PDF-1.4\n";
+    appendObject(bytes, offsets, 1, "<< /Type /Catalog /Pages 2 0 R >>");
+    appendObject(bytes, offsets, 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    appendObject(bytes, offsets, 3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /Im1 5 0 R >> >> "
+        "/Contents [4 0 R 6 0 R] >>");
+    addStream(4, "/Filter /FlateDecode", storedDeflate(operators), document.flateContents);
+    addStream(5,
+        "/Type /XObject /Subtype /Image /Width 512 /Height 512 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+        "/Filter /FlateDecode",
+        storedDeflate(lumora::test::randomBytes(512 / 8 * 512, 3)), document.image);
+    addStream(6, "", operators, document.plainContents);
+    const std::size_t crossReference = bytes.size();
+    bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
+        bytes += entry;
+    }
+    bytes += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n"
+        + std::to_string(crossReference) + "\n%%EOF\n";
+    return document;
+}
+
+struct KeptCase {
+    const char* name;
+    // The stream whose data holds the bad block, in its middle.
+    Span (*stream)(const KeptStreamsDocument&);
+};
+
+class UnreadableKeptStream : public ::testing::TestWithParam<KeptCase> {
+protected:
+    void TearDown() override { lumora::test::ReadFaults::clear(); }
+};
+
+// Compresses the document whole, then again with a bad block in the middle
+// of the stream's data: the second fails with the failed read, told as such
+// and not as damaged data, and leaves no result.
+void expectFailedReadIn(const std::string& document, const Span& stream)
+{
+    // Past the first 10 KiB, which qpdf reads ahead as it reads the header's
+    // line, and away from the end, where the file's sections are found.
+    const auto from = static_cast<off64_t>(stream.at + stream.bytes / 2 - badBlock / 2);
+    ASSERT_GT(from, 12 * 1024);
+    ASSERT_LT(from + badBlock, static_cast<off64_t>(document.size()) - 2048);
+    lumora::test::TempDir dir;
+    const fs::path input = dir / "in.pdf";
+    std::ofstream(input.string(), std::ios::binary) << document;
+    const auto context = lumora::docshrink::ApplicationContext::create();
+
+    const auto whole = context->compress(75, std::string(input.string()), std::string((dir / "whole.pdf").string()));
+    ASSERT_EQ(whole.first.value(), 0) << whole.first.message();
+    ASSERT_TRUE(fs::remove(dir / "whole.pdf"));
+
+    lumora::test::ReadFaults::failBlock(input.string(), from, from + badBlock);
+    lumora::test::LogCapture capture;
+    const auto cut = context->compress(75, std::string(input.string()), std::string((dir / "out.pdf").string()));
+    EXPECT_EQ(cut.first.value(), 3) << cut.first.message();
+    std::vector<std::string> told;
+    for (const auto& record : capture.records())
+        if (record.channel == std::string("Docshrink") && record.severity >= lumora::severity_level::warning)
+            told.push_back(record.message);
+    EXPECT_EQ(told,
+        std::vector<std::string>{"the input cannot be read (Input/output error), not compressed: " + input.string()});
+    EXPECT_EQ(lumora::test::entriesOf(dir.path()), (std::set<std::string>{"in.pdf"}));
+}
+
+// The writer reads a stream it copies as stored once more as it writes it,
+// after every check of the document: a read that fails then fails the
+// document as well, and what was written is not left as the result.
+TEST_P(UnreadableKeptStream, ReadThatFailsAsTheWriterCopiesTheStreamWritesNothing)
+{
+    const KeptStreamsDocument document = keptStreamsDocument();
+    expectFailedReadIn(document.bytes, GetParam().stream(document));
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, UnreadableKeptStream,
+    ::testing::Values(
+        // Plain Flate data is copied as it is stored, read by the writer alone.
+        KeptCase{"FlateContents", [](const KeptStreamsDocument& d) { return d.flateContents; }},
+        KeptCase{"FlateImageOfOneBitSamples", [](const KeptStreamsDocument& d) { return d.image; }}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 } // namespace
