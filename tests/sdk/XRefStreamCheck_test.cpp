@@ -90,9 +90,14 @@ std::string rows(const std::vector<size_t>& offsets)
 
 // Where qpdf finds the cross-reference stream (object 4) that holds its true
 // rows and then zeros: the section startxref names; the /Prev of a later
-// stream (object 5); the /XRefStm of a table's trailer. Its /Filter may be
-// object 6, which qpdf reads from the later section's rows.
-enum class Reached { Startxref, Prev, XRefStm };
+// stream (object 5); the /XRefStm of a table's trailer; the /Prev of a
+// table's trailer, the table updating the stream's section.
+enum class Reached { Startxref, Prev, XRefStm, TablePrev };
+
+// Which entry names object 6 for its value, which qpdf reads from the rows
+// of the later section (the stream's or the table's): the stream's /Filter,
+// alone or in an array, or its /Type; the table trailer's /XRefStm or /Prev.
+enum class Indirect { None, Filter, FilterInArray, Type, XRefStm, TablePrev };
 
 // PNG rows, each behind its predictor byte (none), as /Predictor 12 reads them.
 std::string pngRows(const std::string& rows, size_t columns)
@@ -108,12 +113,13 @@ const char* const sevenColumns = "<< /Predictor 12 /Columns 7 >>";
 
 // With `parameters`, the data holds PNG rows of 7 bytes, whatever the
 // parameters say.
-std::string documentWithXRefStream(Reached reached, uint64_t zeroMebibytes, uint64_t zeroBytes, const char* parameters,
-    bool indirectFilter, bool filterArray)
+std::string documentWithXRefStream(
+    Reached reached, uint64_t zeroMebibytes, uint64_t zeroBytes, const char* parameters, Indirect indirect)
 {
     const bool predictor = parameters != nullptr;
+    const bool indirectFilter = indirect == Indirect::Filter || indirect == Indirect::FilterInArray;
     std::string pdf = "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<size_t> offsets(indirectFilter ? 7 : 6, 0);
+    std::vector<size_t> offsets(indirect != Indirect::None ? 7 : 6, 0);
     const auto add = [&](int number, const std::string& body) {
         offsets[number] = pdf.size();
         pdf += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
@@ -123,14 +129,22 @@ std::string documentWithXRefStream(Reached reached, uint64_t zeroMebibytes, uint
     add(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
     if (indirectFilter)
         add(6, "/FlateDecode");
+    else if (indirect == Indirect::Type)
+        add(6, "/XRef");
     offsets[4] = pdf.size();
     const std::string entries = rows({0, offsets[1], offsets[2], offsets[3], offsets[4]});
     const std::string data
         = deflatedWithZeros(predictor ? pngRows(entries, 7) : entries, zeroMebibytes, zeroBytes);
-    add(4, "<< /Type /XRef /Size 5 /W [1 4 2] /Root 1 0 R /Filter "
-            + std::string(indirectFilter ? (filterArray ? "[6 0 R] " : "6 0 R ") : "/FlateDecode ")
+    add(4, "<< /Type " + std::string(indirect == Indirect::Type ? "6 0 R" : "/XRef")
+            + " /Size 5 /W [1 4 2] /Root 1 0 R /Filter "
+            + std::string(indirectFilter ? (indirect == Indirect::FilterInArray ? "[6 0 R] " : "6 0 R ")
+                                         : "/FlateDecode ")
             + (predictor ? "/DecodeParms " + std::string(parameters) + " " : std::string()) + "/Length "
             + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+    // The table's trailer names the stream through object 6, which holds its offset.
+    const bool offsetElsewhere = indirect == Indirect::XRefStm || indirect == Indirect::TablePrev;
+    if (offsetElsewhere)
+        add(6, std::to_string(offsets[4]));
     size_t start = offsets[4];
     if (reached == Reached::Prev) {
         start = offsets[5] = pdf.size();
@@ -138,17 +152,35 @@ std::string documentWithXRefStream(Reached reached, uint64_t zeroMebibytes, uint
         add(5, "<< /Type /XRef /Size " + std::to_string(offsets.size()) + " /W [1 4 2] /Root 1 0 R /Prev "
                 + std::to_string(offsets[4]) + " /Length " + std::to_string(later.size()) + " >>\nstream\n" + later
                 + "\nendstream");
-    } else if (reached == Reached::XRefStm) {
+    } else if (reached == Reached::XRefStm || reached == Reached::TablePrev) {
         start = pdf.size();
         pdf += "xref\n0 4\n0000000000 65535 f \n";
+        char entry[24];
         for (int number = 1; number <= 3; ++number) {
-            char entry[24];
             std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[number]);
             pdf += entry;
         }
-        pdf += "trailer\n<< /Size 5 /Root 1 0 R /XRefStm " + std::to_string(offsets[4]) + " >>\n";
+        if (offsetElsewhere) {
+            std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[6]);
+            pdf += "6 1\n" + std::string(entry);
+        }
+        const std::string offset = offsetElsewhere ? "6 0 R" : std::to_string(offsets[4]);
+        pdf += "trailer\n<< /Size " + std::to_string(offsetElsewhere ? 7 : 5) + " /Root 1 0 R "
+            + (reached == Reached::XRefStm ? "/XRefStm " : "/Prev ") + offset + " >>\n";
     }
     return pdf + "startxref\n" + std::to_string(start) + "\n%%EOF\n";
+}
+
+// The text with "{startxref}" in place of the offset the document's
+// startxref names.
+std::string withStartxref(std::string text, const std::string& pdf)
+{
+    const std::string key = "{startxref}";
+    const size_t at = text.find(key);
+    if (at == std::string::npos)
+        return text;
+    const size_t number = pdf.rfind("startxref\n") + 10;
+    return text.replace(at, key.size(), pdf.substr(number, pdf.find('\n', number) - number));
 }
 
 void writeFile(const std::string& path, const std::string& bytes)
@@ -167,8 +199,7 @@ struct XRefStreamCase {
     uint64_t limit;
     const char* logged; // the error that refuses the file; none when it is compressed
     const char* parameters = nullptr; // the /DecodeParms, with PNG rows of 7 bytes
-    bool indirectFilter = false;
-    bool filterArray = false; // the filter in an array
+    Indirect indirect = Indirect::None;
 };
 
 void PrintTo(const XRefStreamCase& c, std::ostream* os)
@@ -189,9 +220,8 @@ TEST_P(XRefStreamBound, StreamPastItsRowsIsRefusedBeforeQpdfDecodesIt)
     lumora::test::TempDir dir;
     const std::string input = (dir / "xref.pdf").string();
     const std::string result = (dir / "out.pdf").string();
-    writeFile(
-        input, documentWithXRefStream(
-            c.reached, c.zeroMebibytes, c.zeroBytes, c.parameters, c.indirectFilter, c.filterArray));
+    const std::string pdf = documentWithXRefStream(c.reached, c.zeroMebibytes, c.zeroBytes, c.parameters, c.indirect);
+    writeFile(input, pdf);
 
     lumora::test::LogCapture capture;
     auto [code, path] =
@@ -208,7 +238,7 @@ TEST_P(XRefStreamBound, StreamPastItsRowsIsRefusedBeforeQpdfDecodesIt)
         EXPECT_EQ(QPDFPageDocumentHelper(out).getAllPages().size(), 1u);
         return;
     }
-    EXPECT_EQ(errors, std::vector<std::string>{c.logged});
+    EXPECT_EQ(errors, std::vector<std::string>{withStartxref(c.logged, pdf)});
     EXPECT_EQ(code, lumora::docshrink::makeErrorCode(3));
     EXPECT_FALSE(boost::filesystem::exists(result));
     // Not one of the inflated mebibytes was held.
@@ -237,9 +267,19 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, XRefStreamBound,
             "cross-reference stream 4 decodes past the 65571 bytes its entries take", sevenColumns},
         // qpdf resolves the filter through the rows it has read; this check cannot
         XRefStreamCase{"FilterInAnotherObject", Reached::Prev, 256, 0, defaultLimit,
-            "cross-reference stream 4 cannot be checked", nullptr, true},
+            "cross-reference stream 4 cannot be checked", nullptr, Indirect::Filter},
         XRefStreamCase{"FilterArrayNamingAnotherObject", Reached::Prev, 256, 0, defaultLimit,
-            "cross-reference stream 4 cannot be checked", nullptr, true, true},
+            "cross-reference stream 4 cannot be checked", nullptr, Indirect::FilterInArray},
+        XRefStreamCase{"RowsBeforeATable", Reached::TablePrev, 0, 0, defaultLimit, ""},
+        XRefStreamCase{"PastItsRowsBeforeATable", Reached::TablePrev, 256, 0, defaultLimit,
+            "cross-reference stream 4 decodes past the 65571 bytes its entries take"},
+        // qpdf reads the offset or the type through the rows it has read; this check cannot
+        XRefStreamCase{"TypeInAnotherObject", Reached::Prev, 256, 0, defaultLimit,
+            "cross-reference stream 4 cannot be checked", nullptr, Indirect::Type},
+        XRefStreamCase{"StreamOffsetInAnotherObject", Reached::XRefStm, 256, 0, defaultLimit,
+            "the cross-reference section at {startxref} cannot be checked", nullptr, Indirect::XRefStm},
+        XRefStreamCase{"PreviousOffsetInAnotherObject", Reached::TablePrev, 256, 0, defaultLimit,
+            "the cross-reference section at {startxref} cannot be checked", nullptr, Indirect::TablePrev},
         // qpdf's predictors take their rows as the parameters say, before any data
         XRefStreamCase{"RowsOfTheDefaultParameters", Reached::Startxref, 0, 0, defaultLimit, "",
             "<< /Predictor 12 /Columns 7 /Colors 1 /BitsPerComponent 8 >>"},
