@@ -3,6 +3,8 @@
 // the document from what it read before the failure. The reads of the file
 // the test names fail with EIO over a block of bytes (ReadFaults).
 #include "lumora/docshrink/ApplicationContext.h"
+#include "lumora/image/Image.h"
+#include "lumora/image/jpeg/Codec.h"
 
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
@@ -154,6 +156,11 @@ struct KeptCase {
     Span (*stream)(const KeptStreamsDocument&);
 };
 
+void PrintTo(const KeptCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class UnreadableKeptStream : public ::testing::TestWithParam<KeptCase> {
 protected:
     void TearDown() override { lumora::test::ReadFaults::clear(); }
@@ -206,5 +213,153 @@ INSTANTIATE_TEST_SUITE_P(Docshrink, UnreadableKeptStream,
         KeptCase{"FlateContents", [](const KeptStreamsDocument& d) { return d.flateContents; }},
         KeptCase{"FlateImageOfOneBitSamples", [](const KeptStreamsDocument& d) { return d.image; }}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+// A document, and the stream whose data holds the bad block in its middle.
+struct Fixture {
+    std::string bytes;
+    Span stream;
+};
+
+// Where the data, found once in the document, lies.
+Fixture fixtureOf(std::string bytes, const std::string& data)
+{
+    const std::size_t at = bytes.find(data);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.find(data, at + 1), std::string::npos);
+    return Fixture{std::move(bytes), Span{at, data.size()}};
+}
+
+// The objects, numbered from 1, the catalog first, in a cross-reference table.
+std::string documentOf(const std::vector<std::string>& objects)
+{
+    std::string bytes = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        appendObject(bytes, offsets, static_cast<int>(i + 1), objects[i]);
+    const std::size_t crossReference = bytes.size();
+    bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
+        bytes += entry;
+    }
+    return bytes + "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n"
+        + std::to_string(crossReference) + "\n%%EOF\n";
+}
+
+std::string streamObject(const std::string& entries, const std::string& data)
+{
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// JPEG data of 16 x 16 gray samples whose frame header stands behind a
+// comment of 32 KB.
+std::string jpegBehindAComment()
+{
+    std::vector<uint8_t> samples(16 * 16);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>(i);
+    const lumora::image::RawData jpeg
+        = lumora::image::jpeg::Codec().encode(lumora::image::Image(std::move(samples), 16, 16, 16, 1), 90);
+    const std::size_t commentBytes = 32 * 1000;
+    std::string comment = "\xFF\xFE";
+    comment += static_cast<char>((commentBytes + 2) >> 8);
+    comment += static_cast<char>((commentBytes + 2) & 0xFF);
+    comment += std::string(commentBytes, ' ');
+    const std::string data(jpeg.begin(), jpeg.end());
+    return data.substr(0, 2) + comment + data.substr(2);
+}
+
+// The page (3) lies in an object stream (4) padded to 32 KiB, which a
+// cross-reference stream (5) lists.
+Fixture objectStreamDocument()
+{
+    const auto field = [](uint64_t value, int bytes) {
+        std::string out;
+        for (int i = bytes - 1; i >= 0; --i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const std::string header = "3 0 ";
+    std::string objects = header + "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>";
+    objects += std::string(32 * 1024 - objects.size(), ' ');
+    const std::string data = storedDeflate(objects);
+    std::string bytes = "%PDF-1.5\n";
+    std::vector<std::size_t> offsets;
+    appendObject(bytes, offsets, 1, "<< /Type /Catalog /Pages 2 0 R >>");
+    appendObject(bytes, offsets, 2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    appendObject(bytes, offsets, 4,
+        streamObject("/Type /ObjStm /N 1 /First " + std::to_string(header.size()) + " /Filter /FlateDecode", data));
+    const std::size_t crossReference = bytes.size();
+    std::string rows = field(0, 1) + field(0, 4) + field(65535, 2);
+    rows += field(1, 1) + field(offsets[1], 4) + field(0, 2);
+    rows += field(1, 1) + field(offsets[2], 4) + field(0, 2);
+    rows += field(2, 1) + field(4, 4) + field(0, 2);
+    rows += field(1, 1) + field(offsets[4], 4) + field(0, 2);
+    rows += field(1, 1) + field(crossReference, 4) + field(0, 2);
+    appendObject(bytes, offsets, 5, streamObject("/Type /XRef /Size 6 /W [1 4 2] /Root 1 0 R", rows));
+    bytes += "startxref\n" + std::to_string(crossReference) + "\n%%EOF\n";
+    return fixtureOf(std::move(bytes), data);
+}
+
+struct MeasuredCase {
+    const char* name;
+    Fixture (*make)();
+};
+
+void PrintTo(const MeasuredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnreadableMeasuredStream : public ::testing::TestWithParam<MeasuredCase> {
+protected:
+    void TearDown() override { lumora::test::ReadFaults::clear(); }
+};
+
+// A stream is read before the document is written, as its size or its JPEG
+// frame header is checked: a read of it that fails is no damage of its data
+// (one that cannot be decoded, or whose header cannot be read), and fails
+// the document as the failed read it is.
+TEST_P(UnreadableMeasuredStream, ReadThatFailsAsTheStreamIsCheckedIsToldAsAFailedRead)
+{
+    const Fixture fixture = GetParam().make();
+    expectFailedReadIn(fixture.bytes, fixture.stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(Docshrink, UnreadableMeasuredStream,
+    ::testing::Values(
+        // decoded as the writer would before writing, to count its bytes
+        MeasuredCase{"ContentsWithoutAFilter",
+            [] {
+                const KeptStreamsDocument document = keptStreamsDocument();
+                return Fixture{document.bytes, document.plainContents};
+            }},
+        // decoded as qpdf would as it resolves the page
+        MeasuredCase{"ObjectStream", objectStreamDocument},
+        // its frame header read before the image is decoded
+        MeasuredCase{"JpegImage",
+            [] {
+                const std::string jpeg = jpegBehindAComment();
+                return fixtureOf(documentOf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << "
+                                     "/Im1 4 0 R >> >> >>",
+                                     streamObject("/Type /XObject /Subtype /Image /Width 16 /Height 16 /ColorSpace "
+                                                  "/DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+                                         jpeg)}),
+                    jpeg);
+            }},
+        // the writer decodes metadata through every filter
+        MeasuredCase{"JpegMetadata",
+            [] {
+                const std::string jpeg = jpegBehindAComment();
+                return fixtureOf(documentOf({"<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                                     streamObject("/Type /Metadata /Subtype /XML /Filter /DCTDecode", jpeg)}),
+                    jpeg);
+            }}),
+    [](const ::testing::TestParamInfo<MeasuredCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -545,6 +545,9 @@ bool Docshrink::objectStreamsFit()
         if (!predictorRowsFit(stream, qpdf_dl_specialized, "object stream " + std::to_string(number)))
             return false;
         const Decoding decoding = decodeAgainstLimit(stream, qpdf_dl_specialized);
+        // A read of the input that failed says nothing of the data.
+        if (source->readError() != 0)
+            return false;
         if (decoding == Decoding::PastTheLimit) {
             globalLogger().log(severity_level::error, logChannel, "object stream ", number,
                 " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
@@ -584,6 +587,9 @@ bool Docshrink::writtenStreamsFit()
         if (*level == qpdf_dl_all && !dctFrameFits(object))
             return false;
         const Decoding decoding = decodeAgainstLimit(object, *level);
+        // A read of the input that failed says nothing of the data.
+        if (source->readError() != 0)
+            return false;
         if (decoding == Decoding::PastTheLimit) {
             globalLogger().log(severity_level::error, logChannel, "stream ", object.getObjectID(),
                 " decodes past the limit of ", image::maxDecodedBytes(), " bytes");
@@ -607,6 +613,8 @@ bool Docshrink::dctFrameFits(QPDFObjectHandle stream)
         return true;
     const boost::optional<JpegFrameHeader> frame = dctFrameHeader(stream, place);
     if (!frame) {
+        if (source->readError() != 0)
+            return false; // no fault of the data
         globalLogger().log(severity_level::error, logChannel, "stream ", stream.getObjectID(),
             " has JPEG data whose frame header cannot be read");
         return false;
@@ -629,6 +637,8 @@ bool Docshrink::dctFrameAgrees(QPDFObjectHandle stream, const ImageInfo& info)
         return true;
     const boost::optional<JpegFrameHeader> frame = dctFrameHeader(stream, place);
     if (!frame) {
+        if (source->readError() != 0)
+            return false; // no fault of the data
         globalLogger().log(severity_level::warning, logChannel, "image ", stream.getObjectID(),
             " kept: its JPEG frame header cannot be read");
         return false;

@@ -55,12 +55,13 @@ private:
     // Logs the first warnings qpdf gave while reading the document's objects
     // and pages: the repairs it made.
     void logRepairs();
-    // Whether every stream qpdf would decode on its own fits the decode limit.
+    // Whether every stream qpdf would decode on its own fits the decode limit
+    // and could be read.
     bool objectStreamsFit();
     // Streams whose filters qpdf reads otherwise than viewers are written as stored.
     void keepStreamsReadOtherwise();
-    // Whether every stream the writer decodes fits the decode limit; one that
-    // fails to decode is set to be written as stored.
+    // Whether every stream the writer decodes fits the decode limit and could
+    // be read; one that fails to decode is set to be written as stored.
     bool writtenStreamsFit();
     // Whether JPEG data the writer decodes says of itself a size within the limit.
     bool dctFrameFits(QPDFObjectHandle stream);
