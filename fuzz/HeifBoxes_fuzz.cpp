@@ -39,12 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0) {
         std::unique_ptr<FILE, int (*)(FILE*)> file(fmemopen(const_cast<std::uint8_t*>(data), size, "rb"), &std::fclose);
         FUZZ_CHECK(file != nullptr);
-        const auto read = HeifBoxes::decodedSizes(HeifBoxes::inFile(file.get()));
+        const auto opened = HeifBoxes::inFile(file.get());
+        FUZZ_CHECK(opened);
+        const auto read = HeifBoxes::decodedSizes(*opened);
         FUZZ_CHECK((held.unreadable == nullptr) == (read.unreadable == nullptr));
         FUZZ_CHECK(same(held.canvases, read.canvases) && same(held.coded, read.coded));
         FUZZ_CHECK(bool(held.primary) == bool(read.primary));
         FUZZ_CHECK(HeifBoxes::isSequence(HeifBoxes::inMemory(data, size))
-            == HeifBoxes::isSequence(HeifBoxes::inFile(file.get())));
+            == HeifBoxes::isSequence(*opened));
     }
     for (const auto& coded : held.coded)
         FUZZ_CHECK(coded.width > 0 && coded.height > 0);

@@ -21,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using ViewModel::PictureBound;
 using namespace lumora::test::extrabytes;
@@ -274,6 +278,33 @@ TEST(PictureBound, HeifSequenceIsAnimated)
                 EXPECT_EQ(bound.animation(), c.animation);
             }
         }
+    }
+}
+
+// A HEIF through a pipe cannot be read at its boxes: refused as a file that
+// cannot be read, never counted as an empty still one.
+TEST(PictureBound, HeifThroughAPipeIsRefusedUnread)
+{
+    lumora::image::lumheif::Codec codec;
+    const auto encoded =
+        codec.encode(lumora::image::Image(std::vector<uint8_t>(64 * 48 * 3, 90), 64, 48, 64 * 3, 3), 80);
+    const auto sequence = lumora::test::heifSequenceFile(encoded, {"", "msf1", "pict", 0});
+    for (const auto* file : {&encoded, &sequence}) {
+        SCOPED_TRACE(file == &encoded ? "still" : "sequence");
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(::pipe(ends), 0);
+        // Within what a pipe holds unread.
+        const bool written = ::write(ends[1], file->data(), file->size()) == static_cast<ssize_t>(file->size());
+        ::close(ends[1]);
+        const File pipe(::fdopen(ends[0], "r"), &std::fclose);
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(pipe);
+        const PictureBound bound = PictureBound::read(pipe.get(), ViewModel::Heic, QStringLiteral("picture.heic"),
+            ViewModel::Heic, ViewModel::LosslessGray::None, QByteArray(), ViewModel::EngineCoding::Unknown,
+            PictureBound::AskAnimation::Always);
+        EXPECT_EQ(bound.decoder(), PictureBound::Decoder::None);
+        EXPECT_EQ(bound.refusal(), QStringLiteral("the file cannot be read (%1), not read: picture.heic")
+                                       .arg(QString::fromLocal8Bit(std::strerror(ESPIPE))));
     }
 }
 

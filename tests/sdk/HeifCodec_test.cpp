@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 using lumora::image::Image;
 using lumora::image::RawData;
 using lumora::image::lumheif::Codec;
@@ -739,6 +741,83 @@ TEST(HeifDecode, DeclaredOfAFileThatCannotBeReadWholeIsUnknown)
         EXPECT_EQ(found.sequence, c.told);
         EXPECT_EQ(found.fileBytes, c.file.size());
         EXPECT_EQ(found.readError, c.error);
+    }
+}
+
+namespace {
+
+// The bytes behind a stream that reads them in order and cannot seek: a
+// pipe, whose seek fails with ESPIPE, or a stream of a program's own that
+// has no seek and tells no error.
+enum class Unseekable { Pipe, StreamWithoutSeek };
+
+struct HeldBytes {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+std::unique_ptr<FILE, int (*)(FILE*)> unseekable(const std::vector<uint8_t>& bytes, Unseekable kind)
+{
+    if (kind == Unseekable::Pipe) {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) != 0)
+            return {nullptr, &std::fclose};
+        // Within what a pipe holds unread.
+        const bool written = ::write(ends[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ::close(ends[1]);
+        FILE* file = written ? ::fdopen(ends[0], "r") : nullptr;
+        if (!file)
+            ::close(ends[0]);
+        return {file, &std::fclose};
+    }
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
+        auto& held = *static_cast<HeldBytes*>(cookie);
+        const size_t count = std::min(size, held.bytes.size() - held.at);
+        std::memcpy(out, held.bytes.data() + held.at, count);
+        held.at += count;
+        return static_cast<ssize_t>(count);
+    };
+    io.close = [](void* cookie) {
+        delete static_cast<HeldBytes*>(cookie);
+        return 0;
+    };
+    auto* cookie = new HeldBytes{bytes};
+    FILE* file = fopencookie(cookie, "r", io);
+    if (!file)
+        delete cookie;
+    return {file, &std::fclose};
+}
+
+} // namespace
+
+// A stream that cannot seek cannot tell its size nor be read at its boxes:
+// all is unknown and its failed seek is the read error, never an empty file
+// that is no sequence.
+TEST(HeifDecode, DeclaredOfAStreamThatCannotSeekIsUnknown)
+{
+    using Sequence = lumora::image::lumheif::Declared::Sequence;
+    const RawData still = Codec().encode(drawPicture(40, 30, 3), 60);
+    const auto sequence = lumora::test::heifSequenceFile(still, {"", "msf1", "pict", 0});
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>& file;
+        Unseekable kind;
+        int error;
+    } cases[] = {
+        {"still through a pipe", still, Unseekable::Pipe, ESPIPE},
+        {"sequence through a pipe", sequence, Unseekable::Pipe, ESPIPE},
+        // No errno is given: the read error is still one.
+        {"still through a stream without seek", still, Unseekable::StreamWithoutSeek, EIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = unseekable(c.file, c.kind);
+        ASSERT_TRUE(file);
+        const auto found = lumora::image::lumheif::declared(file.get());
+        EXPECT_EQ(found.readError, c.error);
+        EXPECT_EQ(found.sequence, Sequence::Unknown);
+        EXPECT_EQ(found.pixels, 0u);
     }
 }
 

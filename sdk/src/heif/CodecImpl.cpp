@@ -308,10 +308,15 @@ Declared declared(FILE* file)
         return found;
     std::clearerr(file);
     errno = 0;
-    const HeifBoxes::Source source = HeifBoxes::inFile(file);
-    found.fileBytes = source.size;
-    const auto sizes = HeifBoxes::decodedSizes(source);
-    const auto sequence = std::ferror(file) ? boost::none : HeifBoxes::isSequence(source);
+    const auto source = HeifBoxes::inFile(file);
+    // A file whose end cannot be found is no empty file: nothing of it is known.
+    if (!source) {
+        found.readError = errno != 0 ? errno : EIO;
+        return found;
+    }
+    found.fileBytes = source->size;
+    const auto sizes = HeifBoxes::decodedSizes(*source);
+    const auto sequence = std::ferror(file) ? boost::none : HeifBoxes::isSequence(*source);
     // A read that fails is no end of the file.
     if (std::ferror(file)) {
         found.readError = errno != 0 ? errno : EIO;

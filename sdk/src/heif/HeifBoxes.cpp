@@ -795,14 +795,14 @@ HeifBoxes::Source HeifBoxes::inMemory(const uint8_t* data, size_t size)
     return source;
 }
 
-HeifBoxes::Source HeifBoxes::inFile(FILE* file)
+boost::optional<HeifBoxes::Source> HeifBoxes::inFile(FILE* file)
 {
     Source source;
     if (!file || fseeko(file, 0, SEEK_END) != 0)
-        return inMemory(nullptr, 0);
+        return boost::none;
     const off_t end = ftello(file);
     if (end < 0)
-        return inMemory(nullptr, 0);
+        return boost::none;
     source.size = static_cast<uint64_t>(end);
     // Reads come in small pieces close to one another: a window of the file is kept.
     struct Window {

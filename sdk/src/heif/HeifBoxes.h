@@ -32,8 +32,10 @@ public:
     };
     // Over the bytes, which outlive it.
     static Source inMemory(const uint8_t* data, size_t size);
-    // Over the open file, which outlives it; reads move its position.
-    static Source inFile(FILE* file);
+    // Over the open file, which outlives it; reads move its position. None
+    // when its end cannot be found (a pipe, a stream that cannot seek): its
+    // size is unknown, not 0.
+    static boost::optional<Source> inFile(FILE* file);
 
     // What libheif allocates pictures at when it decodes the file's images.
     // Linear in the file: an association, a configuration or a location

@@ -47,8 +47,9 @@ struct Declared {
     unsigned bitDepth = 8;
     // The file's size: the decoder takes the file whole in memory.
     uint64_t fileBytes = 0;
-    // The errno of a read of the file that failed (EIO when none was
-    // given), 0 when none did; the sizes are then unknown.
+    // The errno of a read of the file that failed, or of the seek to its
+    // end (a pipe cannot tell its size), EIO when none was given; 0 when
+    // none did. The sizes and the sequence are then unknown.
     int readError = 0;
     // Whether the file is an image sequence, of which the decoder decodes
     // the primary image alone: a brand of sequences (msf1, hevc, hevx, hevm,
