@@ -217,8 +217,10 @@ void Installer::install()
             // What is installed now, right before it is replaced: the user may
             // have installed a newer release since this update was staged.
             if (!replacesOlder(*store, upgradeCode, appName, version, destination, program, logger)) {
-                if (!staged.isEmpty() && !TreeRemoval::remove(staged))
-                    logger.warning("the update could not be removed: ", staged.toStdString());
+                QString reason;
+                if (!staged.isEmpty() && !TreeRemoval::remove(staged, &reason))
+                    logger.warning(
+                        "the update could not be removed (", reason.toStdString(), "): ", staged.toStdString());
                 state->refused = true;
                 return CopyResult(false, CancelError);
             }

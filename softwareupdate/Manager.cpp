@@ -220,10 +220,10 @@ void Manager::reset()
         return;
     UpdateFolderLock lock;
     QString reason;
-    if (lock.takeForRemoval(folder, &reason))
-        TreeRemoval::remove(folder);
-    else
+    if (!lock.takeForRemoval(folder, &reason))
         logger_.warning("update folder kept, ", reason.toStdString());
+    else if (!TreeRemoval::remove(folder, &reason))
+        logger_.warning("update folder not removed, ", reason.toStdString(), ": ", folder.toStdString());
 }
 
 void Manager::setState(State state)

@@ -12,7 +12,9 @@ namespace SoftwareUpdate {
 class TreeRemoval {
 public:
     // True when nothing is left at the path, also when nothing was there.
-    static bool remove(const QString& path);
+    // Else error, when given, is told why: the error of the first call
+    // that failed (EINVAL for a path that names no entry of its own).
+    static bool remove(const QString& path, QString* error = nullptr);
 };
 
 } // namespace SoftwareUpdate

@@ -10,6 +10,7 @@
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
 #include "SignalCounter.h"
+#include "SystemCallFaults.h"
 #include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
 
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -642,6 +644,31 @@ TEST_F(InstallerTest, AnUpdateNotInstalledRelaunchesTheInstalledProgramWhenAsked
     ASSERT_EQ(launcher->launches.size(), 1);
     EXPECT_EQ(launcher->launches.front().program, folders.destination + "/vexapixshrink");
     EXPECT_TRUE(launcher->launches.front().arguments.isEmpty());
+}
+
+// The update a newer installation leaves uninstalled goes; one that cannot
+// go is named with the error of the first entry that would not.
+TEST_F(InstallerTest, AnUpdateNotInstalledThatCannotBeRemovedIsLoggedWithItsError)
+{
+    const QString records = QString::fromStdString((settings.dir / "UninstallRecords.ini").string());
+    writeUninstallRecord(records, "1.7.0.0001", folders.destination);
+    QCoreApplication::setApplicationVersion("1.6.0.0001");
+    const QString staged = stageInUpdateFolder(folders.source);
+    auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+    installer->setSource(staged, QStringLiteral("vexapixshrink"));
+    {
+        lumora::test::SystemCallFaults faults({ { lumora::test::SystemCall::Unlink, "release-note.txt", EACCES } });
+        installUntilQuit(*installer);
+        installer.reset();
+        EXPECT_EQ(faults.failures(), 1);
+    }
+    // The update folder's entry that holds it.
+    const QString entry = QFileInfo(staged).path();
+    EXPECT_EQ(installerLines("the update could not be removed (" + std::string(std::strerror(EACCES))
+                  + "): " + entry.toStdString()),
+        1u);
+    EXPECT_EQ(fileText(staged + "/release-note.txt"), "new notes");
+    EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "old notes");
 }
 
 // A start of the program while the installer copies: its manager keeps the

@@ -10,8 +10,10 @@
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "SignalCounter.h"
+#include "SystemCallFaults.h"
 #include "TempDir.h"
 #include "TestCa.h"
+#include "UpdateFolders.h"
 #include "UpdateTestSupport.h"
 #include "WorkingFolder.h"
 
@@ -36,6 +38,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -51,6 +55,8 @@ using lumora::test::appcastFeed;
 using lumora::test::LogCapture;
 using lumora::test::LoopbackServer;
 using lumora::test::SignalCounter;
+using lumora::test::SystemCall;
+using lumora::test::SystemCallFaults;
 using lumora::test::TempDir;
 using lumora::test::waitFor;
 using SoftwareUpdate::Manager;
@@ -117,6 +123,44 @@ TEST_F(ManagerTest, ConstructionLogsItsIdentityAndRemovesTheUpdateFolder)
     EXPECT_TRUE(manager->autoUpdateAvailable());
     EXPECT_FALSE(manager->autoUpdateEnabled());
     EXPECT_FALSE(manager->betaAccessEnabled());
+}
+
+// A reset that cannot remove the update folder whole says so, naming the
+// folder and the error of the entry that would not go; what is left goes at
+// the next start.
+TEST_F(ManagerTest, AnUpdateFolderThatIsNotRemovedIsLoggedWithItsError)
+{
+    const QString folder = Manager::updateFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const struct {
+        const char* name;
+        SystemCall call;
+        const char* pathEnd; // as the call is given it: the entries by name
+        int error;
+    } cases[] = {
+        { "a file inside", SystemCall::Unlink, "program", EACCES },
+        { "a folder inside that cannot be opened", SystemCall::Open, "unpacked", EIO },
+        { "a folder inside that cannot be looked at", SystemCall::Stat, "unpacked", EACCES },
+        { "the folder itself", SystemCall::Unlink, "SoftwareUpdate", EBUSY },
+    };
+    const std::string line = "update folder not removed, ";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        lumora::test::writeTextFile(folder + "/unpacked/program", "#!/bin/sh\n");
+        {
+            LogCapture capture;
+            SystemCallFaults faults({ { row.call, row.pathEnd, row.error } });
+            makeManager(QStringLiteral("https://example.org/appcast.xml"));
+            EXPECT_EQ(faults.failures(), 1);
+            EXPECT_EQ(capture.count(line + std::strerror(row.error) + ": " + folder.toStdString()), 1u);
+            EXPECT_EQ(capture.count(line), 1u);
+        }
+        EXPECT_TRUE(QFileInfo::exists(folder));
+        LogCapture capture;
+        makeManager(QStringLiteral("https://example.org/appcast.xml"));
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(capture.count(line), 0u);
+    }
 }
 
 // The reset removes links as links: what a link at the update folder's path,

@@ -38,7 +38,9 @@ TEST(TreeRemoval, APathWithoutAnEntryOfItsOwnIsRefused)
     ASSERT_TRUE(lumora::test::copyTree(top, before));
     for (const QString& path : { outer + "/keep/..", outer + "/keep/.", outer + "/keep/" }) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_FALSE(TreeRemoval::remove(path));
+        QString error;
+        EXPECT_FALSE(TreeRemoval::remove(path, &error));
+        EXPECT_EQ(error.toStdString(), std::strerror(EINVAL));
         EXPECT_EQ(lumora::test::treeDifference(before, top), "");
     }
 }
@@ -111,8 +113,10 @@ TEST(TreeRemoval, WhatCannotBeReadIsNotTakenForRemoved)
         SCOPED_TRACE(row.name);
         {
             SystemCallFaults faults({ { row.call, row.pathEnd, row.error } });
-            EXPECT_EQ(TreeRemoval::remove(update), row.answer);
+            QString error;
+            EXPECT_EQ(TreeRemoval::remove(update, &error), row.answer);
             EXPECT_EQ(faults.failures(), 1);
+            EXPECT_EQ(error.toStdString(), row.answer ? "" : std::strerror(row.error));
         }
         EXPECT_EQ(lumora::test::fileText(update + "/file.txt"), "update");
     }
@@ -151,8 +155,10 @@ TEST(TreeRemoval, AnEntryThatIsNotUnlinkedIsNotTakenForRemoved)
         ASSERT_TRUE(QFile::link(outer + "/top.txt", outer + "/link"));
         {
             SystemCallFaults faults({ { SystemCall::Unlink, row.pathEnd, row.error } });
-            EXPECT_EQ(TreeRemoval::remove(outer + "/" + row.removed), row.answer);
+            QString error;
+            EXPECT_EQ(TreeRemoval::remove(outer + "/" + row.removed, &error), row.answer);
             EXPECT_EQ(faults.failures(), 1);
+            EXPECT_EQ(error.toStdString(), row.answer ? "" : std::strerror(row.error));
         }
         EXPECT_TRUE(QFileInfo(outer + "/" + row.stays).isSymLink() || QFileInfo::exists(outer + "/" + row.stays));
         EXPECT_TRUE(TreeRemoval::remove(outer + "/" + row.removed));
