@@ -46,6 +46,7 @@
 #include <stdexcept>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -555,6 +556,61 @@ TEST_P(ManagerDownloadTest, AModeThatCannotBeSetFailsTheExtraction)
         manager->install();
         manager.reset();
         EXPECT_TRUE(launcher->launches.isEmpty());
+    }
+}
+
+// A file system that ignores modes reports the change made and keeps its
+// own: the extraction goes on, and an entry to be executable that is not
+// says so. The program itself is then refused at the install.
+TEST_P(ManagerDownloadTest, AModeTheFileSystemIgnoresIsLoggedForAProgram)
+{
+    std::vector<ArchiveEntry> entries = updateEntries();
+    entries.push_back({ "vexapixshrink/helper", "#!/bin/sh\n", ArchiveEntry::Kind::File, 0755 });
+    const struct {
+        const char* name;
+        const char* pathEnd;
+        bool logged;
+        bool installs;
+    } cases[] = {
+        { "a helper", "/vexapixshrink/helper", true, true },
+        { "the program", "/vexapixshrink/vexapixshrink", true, false },
+        { "a data file (control)", "/data/new.txt", false, true },
+    };
+    const std::string line = "extracted file not executable, its file system keeps ";
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        serve(entries);
+        auto manager = makeManager();
+        Reports reports(*manager);
+        LogCapture capture;
+        offer(*manager);
+        {
+            SystemCallFaults faults({ { SystemCall::ChmodIgnored, row.pathEnd, 0 } });
+            manager->download();
+            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+            EXPECT_EQ(faults.failures(), 1);
+        }
+        ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+        const auto lines = capture.containing(line);
+        ASSERT_EQ(lines.size(), row.logged ? 1u : 0u);
+        if (row.logged) {
+            const QString path = QString::fromStdString(lines.front().message).section(": ", -1);
+            EXPECT_TRUE(path.startsWith(Manager::updateFolder() + "/")) << lines.front().message;
+            EXPECT_TRUE(path.endsWith(row.pathEnd)) << lines.front().message;
+            EXPECT_FALSE(QFileInfo(path).isExecutable());
+            // The mode the file was created with, and the one it was to get.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            const auto octal = [](mode_t mode) { return "0" + QString::number(mode, 8).toStdString(); };
+            EXPECT_EQ(lines.front().message,
+                line + octal(0666 & ~mask) + " for " + octal(0755 & ~mask) + ": " + path.toStdString());
+        }
+        manager->install();
+        EXPECT_EQ(manager->state() == Manager::InstallingState, row.installs);
+        EXPECT_EQ(capture.count("install program is not an executable file: "), row.installs ? 0u : 1u);
+        manager.reset();
+        launcher->launches.clear();
+        QDir(Manager::updateFolder()).removeRecursively();
     }
 }
 

@@ -2,14 +2,30 @@
 
 #include "archive/EntryName.h"
 
+#include "lumora/ChannelLogger.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
+#include <sstream>
 
 namespace lumora::archive {
 
+namespace {
+
+std::string octal(unsigned mode)
+{
+    std::ostringstream text;
+    text << '0' << std::oct << mode;
+    return text.str();
+}
+
+} // namespace
+
 OutputFile::OutputFile(const boost::filesystem::path& path)
-    : file_(std::fopen(path.c_str(), "wbe"))
+    : path_(path)
+    , file_(std::fopen(path.c_str(), "wbe"))
 {
 }
 
@@ -28,9 +44,24 @@ bool OutputFile::finish(unsigned mode, int& permissionsError)
     permissionsError = 0;
     if (!file_ || std::fflush(file_) != 0)
         return false;
+    const unsigned wanted = outputMode(mode);
     // Through the open descriptor: the mode lands on the file just written.
-    if (::fchmod(fileno(file_), outputMode(mode)) != 0)
+    if (::fchmod(fileno(file_), wanted) != 0) {
         permissionsError = errno;
+        return true;
+    }
+    // Some file systems report the change made and keep a mode of their own:
+    // a program would then not start, and nothing would say why.
+    if ((wanted & S_IXUSR) == 0)
+        return true;
+    struct stat status {};
+    if (::fstat(fileno(file_), &status) != 0) {
+        globalLogger().log(severity_level::warning, "archive", "extracted file may not be executable, its mode ",
+            octal(wanted), " cannot be read back (", std::strerror(errno), "): ", path_.string());
+    } else if ((status.st_mode & S_IXUSR) == 0) {
+        globalLogger().log(severity_level::warning, "archive", "extracted file not executable, its file system keeps ",
+            octal(status.st_mode & 07777), " for ", octal(wanted), ": ", path_.string());
+    }
     return true;
 }
 
