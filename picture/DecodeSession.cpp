@@ -241,7 +241,11 @@ Frames decodeHeif(FILE* file)
         return frames;
     }
     if (!lumora::image::lumheif::decode(std::move(bytes), decoded) || !decoded.data()) {
-        frames.failure = QStringLiteral("the HEIF decoder refused it");
+        // A decoder that cannot be loaded says why: the picture may be fine.
+        const std::string missing = lumora::image::lumheif::libraryFailure();
+        frames.failure = missing.empty()
+            ? QStringLiteral("the HEIF decoder refused it")
+            : QStringLiteral("the HEIF decoder cannot be loaded: %1").arg(QString::fromStdString(missing));
         return frames;
     }
     QImage::Format format = QImage::Format_Invalid;

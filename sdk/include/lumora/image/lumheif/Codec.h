@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 struct heif_encoder;
 struct heif_image;
@@ -33,7 +34,14 @@ private:
 
 // Decodes the primary image of a HEIF file into `out`. On failure logs on
 // "lumheif::Codec", leaves `out` unchanged and returns false; never throws.
+// Reads through libheif opened at the first call (the encoder links it), so
+// a process that decodes no HEIF file never loads it and its codecs; when
+// it cannot be opened, logs why and returns false.
 bool decode(RawData bytes, Image& out);
+
+// Why the libheif that `decode` and `mayBeHeif` read through cannot be
+// opened (the loader's error), empty when it can; opens it if not yet done.
+std::string libraryFailure();
 
 // What a HEIF file will decode to as far as its boxes tell. Read from the
 // boxes and the coded pictures' parameter sets, without libheif.
@@ -68,7 +76,8 @@ Declared declared(uint64_t size, const std::function<bool(uint64_t offset, size_
 // Whether the file may be HEIF: false only when libheif's check of its first
 // bytes (heif_check_filetype) finds no HEIF file there, which it says as well
 // of a file whose main brand it does not know, though it may read one. Bytes
-// too few to tell, or a read that fails, leave it true. Read from the start.
+// too few to tell, a read that fails, or a libheif that cannot be opened
+// (`libraryFailure`) leave it true. Read from the start.
 bool mayBeHeif(FILE* file);
 
 // The libheif image that `Codec::encode` compresses: the pixels copied row by row.
