@@ -144,6 +144,11 @@ TEST_F(AppInitializerCommandLine, QtsOwnOptionsAndTheirValuesAreNotReadAsTheProg
         {{"a.png", "--", "-platform", "xcb", "-lg"}, Values{}, {"a.png", "-lg"}},
         // What Qt leaves stays the program's.
         {{"---platform", "xcb"}, Values{}, {"xcb"}},
+        // An option whose value is taken only when one follows stays when last.
+        {{"a.png", "--", "-display"}, Values{}, {"a.png", "-display"}},
+        {{"a.png", "--", "-session"}, Values{}, {"a.png", "-session"}},
+        {{"a.png", "--", "-qmljsdebugger"}, Values{}, {"a.png", "-qmljsdebugger"}},
+        {{"a.png", "--", "-style"}, Values{}, {"a.png", "-style"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -182,6 +187,10 @@ TEST(AppInitializerCommandLineAndQt, TheWholeCommandLineReadsAsWhatTheApplicatio
         {"-l", "de", "-style"},
         {"a.png", "--", "-platform", "offscreen", "-lg"},
         {"---platform", "offscreen", "-platform=offscreen"},
+        {"a.png", "--", "-session"},
+        {"a.png", "--", "-qmljsdebugger"},
+        {"a.png", "--", "-style"},
+        {"a.png", "--", "-stylesheet"},
     };
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
