@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "SignalCounter.h"
@@ -260,6 +262,25 @@ TEST(AutoStartChild, EnableOrTellWhyNot)
     }
 }
 
+// Turns autostart on over a fake entry from a copy whose own file is not known.
+TEST(AutoStartChild, EnableFromAProgramWhosePlaceIsNotKnown)
+{
+    if (!isChild())
+        GTEST_SKIP() << "runs only as a child";
+    ASSERT_FALSE(::Platform::ProgramLocation::isKnown());
+    QCoreApplication::setApplicationName(appName);
+    auto made = std::make_unique<::Platform::FakeAutoStartEntry>();
+    const ::Platform::FakeAutoStartEntry* entry = made.get();
+    ::Platform::PlatformServices::setAutoStartEntry(std::move(made));
+    lumora::test::LogCapture log;
+    AutoStart::instance()->setEnabled(true);
+    EXPECT_FALSE(AutoStart::instance()->enabled());
+    EXPECT_EQ(entry->writes, 0);
+    EXPECT_EQ(log.count("Autostart not turned on: the program's file is not known"), 1u);
+    EXPECT_EQ(log.count("Autostart not turned"), 1u);
+    ::Platform::PlatformServices::setAutoStartEntry(nullptr);
+}
+
 TEST(AutoStartChild, StartedWithUpperCaseArgument)
 {
     if (!isChild())
@@ -464,6 +485,28 @@ TEST(AutoStart, TheLoginSessionStartsTheProgramOrTurningOnFails)
             command.removeFirst();
         EXPECT_EQ(command, (QStringList{program, QStringLiteral("--autostart")})) << execStart->toStdString();
     }
+}
+
+// A program in a folder whose name is not UTF-8 cannot name its own file:
+// no entry is written, and the log tells why.
+TEST(AutoStart, AProgramWhosePlaceIsNotKnownWritesNoEntry)
+{
+    if (isChild())
+        GTEST_SKIP();
+    lumora::test::TempDir dir;
+    const std::filesystem::path folder = dir.str() + "/inst\xff";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "app";
+    std::filesystem::copy_file(std::filesystem::read_symlink("/proc/self/exe"), program);
+    // Started through a link of a plain name; the process's own file is the target.
+    const QString link = qstr(dir) + QLatin1String("/app");
+    std::filesystem::create_symlink(program, QFile::encodeName(link).toStdString());
+    // Names decode as UTF-8 in the child whatever this process's locale.
+    const QByteArray locale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C.UTF-8");
+    EXPECT_TRUE(runChild(link, QStringLiteral("AutoStartChild.EnableFromAProgramWhosePlaceIsNotKnown"), {},
+        qstr(dir) + QLatin1String("/config")));
+    qputenv("LC_ALL", locale);
 }
 
 TEST(AutoStart, ArgumentIsRecognisedInAnyCase)
