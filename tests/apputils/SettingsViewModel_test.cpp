@@ -136,3 +136,16 @@ TEST_F(SettingsViewModelTest, DerivedRestorerReadsItsKeysAfterTheBaseOne)
     EXPECT_EQ(viewModel.productValue, 3);
     EXPECT_EQ(viewModel.softwareUpdateManager(), manager.data());
 }
+
+// A model made without an update manager has no switch to turn: it stays off,
+// and nothing is signalled or stored.
+TEST_F(SettingsViewModelTest, WithoutAnUpdateManagerTheSwitchStaysOffAndNothingIsStored)
+{
+    AppUtils::Qml::SettingsViewModel viewModel{QSharedPointer<SoftwareUpdate::Manager>()};
+    SignalCounter changes(&viewModel, &AppUtils::Qml::SettingsViewModel::betaAccessEnabledChanged);
+    viewModel.restoreSettings();
+    viewModel.setBetaAccessEnabled(true);
+    EXPECT_FALSE(viewModel.betaAccessEnabled());
+    EXPECT_EQ(changes.count, 0);
+    EXPECT_FALSE(storeWritten());
+}
