@@ -113,9 +113,10 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (home / "config").string().c_str(), 1);
     }
 
-    ProbeRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {})
+    ProbeRun run(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv = {},
+        const std::string& program = probe)
     {
-        std::vector<std::string> args{probe};
+        std::vector<std::string> args{program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::string output;
         int exitCode = -1;
@@ -311,6 +312,26 @@ TEST_F(AppInitializerRun, WithoutADataFolderCrashReportingIsNotStarted)
     if (!rootHadCrashdb) {
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/crashdb")));
     }
+}
+
+// A copy in a folder whose path is not UTF-8 cannot name what lies beside it:
+// the start ends at once with one fatal line, before any later step, and
+// records and starts nothing.
+TEST_F(AppInitializerRun, ProgramInAFolderNotInUtf8IsNotStarted)
+{
+    const boost::filesystem::path folder = temp.path() / "inst\xff";
+    boost::filesystem::create_directories(folder);
+    const boost::filesystem::path copy = folder / "probe";
+    boost::filesystem::copy_file(probe, copy);
+    // Names decode as UTF-8 in the child whatever this process's locale.
+    const ProbeRun r = run({}, {"LC_ALL=C.UTF-8"}, copy.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.count("log 5 Not started: "), 1u) << r.output;
+    EXPECT_FALSE(r.has("hook initAfterApplication"));
+    EXPECT_FALSE(r.has("hook createSingletons"));
+    EXPECT_FALSE(r.has("hook exec"));
+    EXPECT_TRUE(handlerArguments().empty());
+    EXPECT_FALSE(directoryEntry().isValid());
 }
 
 TEST_F(AppInitializerRun, DisableCrashLimitsReachesTheHandler)
