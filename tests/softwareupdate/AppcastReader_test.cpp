@@ -43,7 +43,10 @@ QString enclosure(const QString& attributes)
     return QStringLiteral("<enclosure %1/>").arg(attributes);
 }
 
-const QString zipEnclosure = enclosure(QStringLiteral("url=\"https://example.org/u.zip\" md5=\"0123456789abcdef0123456789abcdef\""));
+// An address and digest the download takes: an enclosure of them is offered
+// unless the rule under test keeps it out.
+const QString takenAddress = QStringLiteral("url=\"https://example.org/u.zip\" md5=\"0123456789abcdef0123456789abcdef\"");
+const QString zipEnclosure = enclosure(takenAddress);
 
 struct Pass {
     bool silent = false;
@@ -89,16 +92,16 @@ TEST(AppcastReader, OffersNothingWhenNoReleaseApplies)
         { "older before newer", feed(item("1.4.0.1", zipEnclosure) + item("1.6.0.1", zipEnclosure)), {} },
         { "empty version", feed(item(QString(), zipEnclosure) + item("1.6.0.1", zipEnclosure)), {} },
         { "minimum application version above this one",
-            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:minimumApplicationVersion=\"1.5.1\""))),
-            {} },
+            feed(item("1.7.0.1", enclosure(takenAddress + " sparkle:minimumApplicationVersion=\"1.5.1\""))), {} },
         { "silent check of the skipped version", feed(item("1.7.0.1", zipEnclosure)), { true, false, "1.7.0.1", false } },
         { "silent check of a version older than the skipped one", feed(item("1.7.0.1", zipEnclosure)),
             { true, false, "1.8", false } },
         { "only another system's enclosure",
-            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:os=\"other-64\""))), {} },
+            feed(item("1.7.0.1", enclosure(takenAddress + " sparkle:os=\"other-64\""))), {} },
         { "only another run system's enclosure",
-            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:run_os=\"other-64\""))), {} },
-        { "enclosure version not newer", feed(item("1.7.0.1", enclosure("url=\"u\" sparkle:version=\"1.5\""))), {} },
+            feed(item("1.7.0.1", enclosure(takenAddress + " sparkle:run_os=\"other-64\""))), {} },
+        { "enclosure version not newer", feed(item("1.7.0.1", enclosure(takenAddress + " sparkle:version=\"1.5\""))),
+            {} },
         { "no address and no link", feed(item("1.7.0.1", enclosure(QString()))), {} },
         { "item without a version", feed("<item>" + zipEnclosure + "</item>"), {} },
     };
