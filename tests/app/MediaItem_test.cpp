@@ -1693,6 +1693,38 @@ TEST_F(MediaItemTest, AFileMadeAtTheOutputMeanwhileIsKept)
     EXPECT_EQ(QDir(settings->path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A link to nothing that another program makes at the output's name before
+// the engine writes is a file there all the same: the engine writes neither
+// over it nor through it, and the item says the output is another program's
+// and kept, not that the engine failed.
+TEST_F(MediaItemTest, ALinkToNothingMadeAtTheOutputMeanwhileIsKept)
+{
+    auto settings = realSettings();
+    select(ViewModel::Jpeg);
+    const QString output = settings->path() + QStringLiteral("/dangling.jpeg");
+    const QString target = settings->path() + QStringLiteral("/nowhere");
+    MediaItem::setDecodeHookForTesting([output, target](const QString& path) {
+        if (path.endsWith(QLatin1String("dangling.png")))
+            QFile::link(target, output);
+    });
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(30, 90, 200));
+    auto item = make(writeImage("dangling.png", photo), settings);
+    waitFinal(item);
+    MediaItem::setDecodeHookForTesting({});
+    EXPECT_EQ(item->outputFilePath(), output);
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::CompressError);
+    EXPECT_EQ(log.count("the output " + output.toStdString()
+                  + " was made meanwhile by another program and is kept, not compressed: "
+                  + item->inputFilePath().toStdString()),
+        1u);
+    EXPECT_EQ(log.count("the engine failed"), 0u);
+    EXPECT_FALSE(item->removeOutputFile());
+    EXPECT_EQ(QFileInfo(output).symLinkTarget(), target);
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 // A target size that even the lowest quality misses: the engine writes that
 // result all the same and the item fails with the engine's text, but the
 // file is the item's own and "Delete Files" removes it.
