@@ -1894,6 +1894,39 @@ TEST_F(MediaItemTest, AnOutputReplacedBeforeTheAnswerIsNotTheItems)
     }
 }
 
+// The output's folder is swapped for a file after the engine wrote and before
+// its answer is read: what stands at the output's name cannot be looked at,
+// and the item fails saying so, not that the output was replaced or removed.
+TEST_F(MediaItemTest, AnOutputThatCannotBeLookedAtAfterTheAnswerIsNotCalledReplaced)
+{
+    auto settings = interceptedSettings();
+    const QByteArray folder = QFile::encodeName(outputs());
+    const QByteArray moved = folder + ".moved";
+    intercepted->setHook([folder, moved](const std::string&) {
+        EXPECT_EQ(::rename(folder.constData(), moved.constData()), 0);
+        QFile standIn(QFile::decodeName(folder));
+        EXPECT_TRUE(standIn.open(QIODevice::WriteOnly));
+        return true;
+    });
+    const QString input = writeCompressedInput(false, QStringLiteral("unseen"));
+    auto item = make(input, settings);
+    waitFinal(item);
+    intercepted->setHook({});
+    EXPECT_EQ(item->state(), MediaItem::ErrorState);
+    EXPECT_EQ(item->error(), MediaItem::InvalidOutputError);
+    EXPECT_EQ(log.count("the output " + item->outputFilePath().toStdString()
+                  + " cannot be looked at (Not a directory), not compressed: " + input.toStdString()),
+        1u);
+    EXPECT_EQ(log.count("meanwhile"), 0u);
+    EXPECT_EQ(item->outputBytes(), 0u);
+    EXPECT_FALSE(item->outputRemovable());
+
+    ASSERT_TRUE(QFile::remove(QFile::decodeName(folder)));
+    ASSERT_EQ(::rename(moved.constData(), folder.constData()), 0);
+    EXPECT_FALSE(item->removeOutputFile());
+    EXPECT_TRUE(QFileInfo(item->outputFilePath()).isFile());
+}
+
 // Another program writes on at the end of the output after the engine wrote
 // it but before its answer is read: the file is still the item's result, of
 // the size the engine wrote, but no longer the item's to delete.
