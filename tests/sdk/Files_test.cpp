@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace lumora;
 namespace fs = boost::filesystem;
@@ -60,6 +62,35 @@ TEST(DtFopen, ParentIsAFileGivesEmptyHandleAndErrno)
     EXPECT_FALSE(f);
     EXPECT_NE(error, 0);
     EXPECT_FALSE(fs::exists(dir / "plain/sub"));
+}
+
+// A folder is there only when the name holds one: a file in its place is
+// no folder to create a file in.
+TEST(CreateParentDirectories, AFileInThePlaceOfTheFolderIsNoFolder)
+{
+    test::TempDir dir;
+    std::ofstream(dir.str() + "/plain") << "x";
+    fs::create_directory(dir / "folder");
+    const struct {
+        const char* name;
+        bool created;
+    } cases[] = {
+        {"plain/file.bin", false},
+        {"plain/sub/file.bin", false},
+        {"folder/file.bin", true},
+        {"one/two/file.bin", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_EQ(createParentDirectories(dir / c.name), c.created);
+        if (c.created) {
+            EXPECT_TRUE(fs::is_directory((dir / c.name).parent_path()));
+        } else {
+            EXPECT_NE(errno, 0);
+        }
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
 }
 
 TEST(DtFopen, MissingFileForReadingReportsEnoent)
