@@ -231,6 +231,49 @@ TEST(ReadFile, ReportsAReadThatFailsPartwayInsteadOfTheBytesBeforeIt)
     }
 }
 
+// Only a regular file is opened: a pipe would hold the first read until a
+// writer comes, a folder or a device is no picture to read.
+TEST(OpenRegularFile, OpensOnlyARegularFile)
+{
+    test::TempDir dir;
+    std::ofstream((dir / "photo.jpg").string(), std::ios::binary) << "jpeg";
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    const struct {
+        std::string path;
+        int error; // 0: opened
+    } cases[] = {
+        {(dir / "photo.jpg").string(), 0},
+        {(dir / "pipe").string(), EINVAL},
+        {(dir / "folder").string(), EISDIR},
+        {"/dev/null", EINVAL},
+        {(dir / "missing.jpg").string(), ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        int error = 0;
+        struct stat status {};
+        int descriptor = -1;
+        const auto file = openRegularFile(c.path, &error, &status, &descriptor);
+        if (c.error != 0) {
+            EXPECT_FALSE(file);
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+            EXPECT_EQ(descriptor, -1);
+            continue;
+        }
+        ASSERT_TRUE(file);
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_size, 4);
+        EXPECT_EQ(descriptor, ::fileno(file.get()));
+        // reads block as usual and see every byte
+        EXPECT_EQ(::fcntl(descriptor, F_GETFL) & O_NONBLOCK, 0);
+        std::error_code readError;
+        EXPECT_EQ(readFile(file.get(), readError), (std::vector<std::uint8_t>{'j', 'p', 'e', 'g'}));
+        EXPECT_FALSE(readError);
+    }
+}
+
 struct SanitizeCase {
     const wchar_t* input;
     bool directory;
