@@ -4,6 +4,7 @@
 
 #include "FileSizeLimit.h"
 #include "LogCapture.h"
+#include "RefusedCalls.h"
 #include "TempDir.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -431,6 +433,71 @@ TEST(FreeOutputPath, FolderWithoutSearchRightGivesNoName)
     fs::permissions(dir / "locked", fs::owner_all);
     EXPECT_EQ(got, fs::path());
     EXPECT_EQ(error, EACCES) << std::strerror(error);
+}
+
+// Where a name can be neither renamed to without replacing nor linked (FAT),
+// it is looked at just before the rename. A look-up that fails otherwise than
+// with "no such file" tells nothing of the name: it is not taken, and what
+// stands there stays. Run where the look-ups by name are refused, the
+// descriptor's own not.
+TEST(RenameNoReplace, ANameThatCannotBeLookedAtIsNotTaken)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool taken : {true, false}) {
+        SCOPED_TRACE(taken ? "taken name" : "free name");
+        EXPECT_EXIT(
+            {
+                test::TempDir dir;
+                const fs::path from = dir / "from.tmp";
+                const fs::path to = dir / "to.bin";
+                std::ofstream(from.string(), std::ios::binary) << "new";
+                if (taken)
+                    std::ofstream(to.string(), std::ios::binary) << "theirs";
+                // AT_FDCWD, the first argument of a look-up by name, has the top bit set.
+                if (!test::refuseCalls({{SYS_renameat2, EINVAL}, {SYS_link, EPERM}, {SYS_linkat, EPERM},
+                        {SYS_newfstatat, EIO, 0x80000000u}}))
+                    ::_exit(1);
+                if (renameNoReplace(from.string(), to.string()) != Renaming::Failed)
+                    ::_exit(2);
+                if (contentOf(from) != "new")
+                    ::_exit(3);
+                const bool toThere = ::access(to.c_str(), F_OK) == 0;
+                if (toThere != taken || (taken && contentOf(to) != "theirs"))
+                    ::_exit(4);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A listing that fails partway is no listing: the folder is not taken for an
+// empty one, and the names given stay as they were.
+TEST(FolderNames, AListingThatFailsGivesNoNames)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::TempDir dir;
+            std::ofstream((dir / "a.txt").string()) << "a";
+            fs::create_directory(dir / "sub");
+            const int fd = ::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            std::vector<std::string> names{"kept"};
+            if (fd < 0 || !folderNames(fd, names))
+                ::_exit(1);
+            std::sort(names.begin() + 1, names.end());
+            if (names != std::vector<std::string>{"kept", "a.txt", "sub"})
+                ::_exit(2);
+            if (!test::refuseCalls({{SYS_getdents64, EIO}}))
+                ::_exit(3);
+            names = {"kept"};
+            errno = 0;
+            if (folderNames(fd, names))
+                ::_exit(4);
+            if (errno != EIO)
+                ::_exit(5);
+            ::_exit(names == std::vector<std::string>{"kept"} ? 0 : 6);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Errors, CategoryAndDefaultMessage)
