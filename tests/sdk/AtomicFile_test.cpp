@@ -224,6 +224,38 @@ TEST(AtomicFile, OnlyAFileOrALinkIsReplaced)
     EXPECT_EQ(contentOf(dir / "target.txt"), "target");
 }
 
+// What stands at the target is looked at again at the commit: a pipe made
+// there after the open is no file of ours to replace. A folder fails the
+// rename itself.
+TEST(AtomicFile, APipeOrFolderMadeAtTheTargetMeanwhileIsKept)
+{
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+        std::function<bool(const fs::path&)> kept;
+        int error;
+    } cases[] = {
+        {"pipe", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+            [](const fs::path& p) { return fs::is_other(p); }, EINVAL},
+        {"folder", [](const fs::path& p) { return fs::create_directory(p); },
+            [](const fs::path& p) { return fs::is_directory(p); }, EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path target = dir / c.name;
+        AtomicFile file(target.string());
+        ASSERT_TRUE(file.open(false));
+        ASSERT_TRUE(put(file, "new"));
+        ASSERT_TRUE(c.make(target));
+        int error = 0;
+        EXPECT_FALSE(file.commit(&error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(c.kept(target));
+    }
+    EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"pipe", "folder"}));
+}
+
 TEST(AtomicFile, NameThatIsNotUtf8IsWrittenExactly)
 {
     test::TempDir dir;
