@@ -227,6 +227,23 @@ void damage(const fs::path& archive, const std::string& data)
     writeFile(archive, bytes);
 }
 
+// An archive of one compressed entry whose data cannot be decoded from its
+// first byte: a zip's deflate block of a reserved type, a 7z's range coder
+// started on a byte other than zero.
+void damageFirstDataByte(const Route& route, const fs::path& archive)
+{
+    std::string bytes = lumora::test::contentOf(archive);
+    std::size_t at = 32; // after the 7z signature header
+    if (route.name == "Zip") {
+        ASSERT_GE(bytes.size(), 30u);
+        const auto word = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8; };
+        at = 30 + word(26) + word(28);
+    }
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = '\xFF';
+    writeFile(archive, bytes);
+}
+
 TEST_P(ExtractionTest, FailuresGiveOneMessageAndTheirResult)
 {
     const std::string payload = "The quick brown fox jumps over the lazy dog, twice over.";
@@ -251,6 +268,13 @@ TEST_P(ExtractionTest, FailuresGiveOneMessageAndTheirResult)
                 damage(a, payload);
             },
             2, "Error -?[0-9]+ while extracting in SzArEx_Extract", 2, "error -105 with zipfile in unzCloseCurrentFile",
+            false },
+        { "damaged compressed entry",
+            [&](const Route& r, const fs::path& a) {
+                r.write(a, { { "data.txt", payload + payload + payload } }, ArchiveCompression::Compress);
+                damageFirstDataByte(r, a);
+            },
+            2, "Error -?[0-9]+ while extracting in SzArEx_Extract", 2, "error -3 with zipfile in unzReadCurrentFile",
             false },
         { "write past the file-size limit",
             [&](const Route& r, const fs::path& a) { r.write(a, { { "large.bin", large } }, ArchiveCompression::Compress); },
