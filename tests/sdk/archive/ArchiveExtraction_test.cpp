@@ -194,6 +194,35 @@ TEST_P(ExtractionTest, TheUmaskAppliesToEveryExtractedFile)
     EXPECT_THAT(recorder.messages, IsEmpty());
 }
 
+// Under a umask that takes nothing off, as a service may run, an entry
+// stored writable by everyone still comes out writable by its owner and
+// group only: no other user gets to change what was unpacked.
+TEST_P(ExtractionTest, NoFileIsWritableByOthersUnderAnEmptyUmask)
+{
+    const std::vector<ArchiveEntry> entries {
+        { "shared.txt", "shared", Kind::File, 0666 },
+        { "bin/tool", "#!/bin/sh\n", Kind::File, 0777 },
+        { "others.txt", "others", Kind::File, 0646 },
+    };
+    struct ModeCase {
+        const char* name;
+        unsigned sevenZip;
+        unsigned zip;
+    };
+    const ModeCase modes[] = {
+        { "shared.txt", 0664, 0664 },
+        { "bin/tool", 0775, 0775 },
+        { "others.txt", 0644, 0664 },
+    };
+    const ScopedUmask umask(0);
+    ASSERT_EQ(extractEntries(entries), 0) << testing::PrintToString(recorder.messages);
+    EXPECT_THAT(recorder.messages, IsEmpty());
+    for (const auto& c : modes) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(modeOf(target / c.name), GetParam().name == "Zip" ? c.zip : c.sevenZip);
+    }
+}
+
 TEST_P(ExtractionTest, EmptyArchiveGivesZeroWithoutProgress)
 {
     EXPECT_EQ(extractEntries({}), 0);
