@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -236,4 +237,51 @@ TEST(SQLiteAPI, ExpandedSqlFillsInBoundText)
     api->bind(stmt, 1, std::int64_t{1} << 40);
     EXPECT_EQ(api->expandedSql(stmt), "SELECT 'it''s', 1099511627776");
     api->finalize(stmt);
+}
+
+// Only content SQLite read and found malformed, or found to be no database at
+// all, is damage; a file it could not read, lock, open or write to tells
+// nothing of its content. Extended codes count by their primary code.
+TEST(SQLiteAPI, OnlyMalformedOrForeignContentIsDamage)
+{
+    const struct {
+        int code;
+        bool damaged;
+    } cases[] = {
+        {SQLITE_CORRUPT, true},
+        {SQLITE_CORRUPT_VTAB, true},
+        {SQLITE_CORRUPT_SEQUENCE, true},
+        {SQLITE_NOTADB, true},
+        {SQLITE_OK, false},
+        {SQLITE_IOERR, false},
+        {SQLITE_IOERR_READ, false},
+        {SQLITE_IOERR_SHORT_READ, false},
+        {SQLITE_BUSY, false},
+        {SQLITE_BUSY_SNAPSHOT, false},
+        {SQLITE_LOCKED, false},
+        {SQLITE_CANTOPEN, false},
+        {SQLITE_PERM, false},
+        {SQLITE_READONLY, false},
+        {SQLITE_FULL, false},
+        {SQLITE_NOMEM, false},
+        {SQLITE_ERROR, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isDamagedFileCode(c.code), c.damaged) << ::sqlite3_errstr(c.code) << " (" << c.code << ")";
+
+    // A text file under a database's name, as SQLite reports it.
+    lumora::test::TempDir dir;
+    const std::string path = (dir / "notes.db").string();
+    std::FILE* text = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(text, nullptr);
+    std::fputs(std::string(4096, 'x').c_str(), text);
+    std::fclose(text);
+    RawDb raw(path);
+    auto failure = failureOf([&] {
+        SQLiteAPI::instance()->execute(raw.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    });
+    ASSERT_TRUE(failure);
+    const auto code = errorInfo<errinfo_sqlite_code>(failure);
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(isDamagedFileCode(*code)) << *code;
 }
