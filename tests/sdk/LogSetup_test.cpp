@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -255,6 +256,63 @@ TEST_F(LogSetupTest, ChannelNamesAreCaseSensitive)
     const std::string text = (shutdownLogging(), readAll(logFile()));
     EXPECT_EQ(text.find("lower"), std::string::npos);
     EXPECT_NE(text.find("upper"), std::string::npos);
+}
+
+namespace {
+
+// Points a console stream at a string for one scope.
+class CapturedStream {
+public:
+    explicit CapturedStream(std::ostream& stream)
+        : stream_(stream)
+        , previous_(stream.rdbuf(text_.rdbuf()))
+    {
+    }
+    ~CapturedStream() { stream_.rdbuf(previous_); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostream& stream_;
+    std::ostringstream text_;
+    std::streambuf* previous_;
+};
+
+} // namespace
+
+// The console shows each record once: below a warning on the standard
+// output, a warning or worse on the standard error.
+TEST_F(LogSetupTest, TheConsoleShowsEachRecordOnceBySeverity)
+{
+    std::string out;
+    std::string err;
+    {
+        const CapturedStream capturedOut(std::cout);
+        const CapturedStream capturedErr(std::cerr);
+        initLogging(dir.str(), "app", 0);
+        log::debug("debug record");
+        log::info("info record");
+        log::warning("warning record");
+        log::error("error record");
+        shutdownLogging();
+        out = capturedOut.text();
+        err = capturedErr.text();
+    }
+    const struct {
+        const char* message;
+        bool onOutput;
+    } cases[] = {
+        {"debug record", true},
+        {"info record", true},
+        {"warning record", false},
+        {"error record", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(out.find(c.message) != std::string::npos, c.onOutput) << out;
+        EXPECT_EQ(err.find(c.message) != std::string::npos, !c.onOutput) << err;
+    }
 }
 
 TEST_F(LogSetupTest, FilterRejectsRecordWithoutSeverity)
