@@ -63,6 +63,26 @@ TEST(Utf, FileNamesKeepEveryByte)
     EXPECT_EQ(wideToFileName(L"\U0001F600"), "\xF0\x9F\x98\x80");
 }
 
+// A wide character that is no character (a surrogate that stands for no
+// byte, a value past U+10FFFF) gives no bytes of a name; a byte kept as its
+// escape gives that byte.
+TEST(Utf, WideTextWithoutACharacterGivesNoBytesOfAName)
+{
+    const struct {
+        std::wstring text;
+        std::string name;
+    } cases[] = {
+        {std::wstring(L"a") + wchar_t(0xD800) + L"b", "ab"},
+        {std::wstring(1, wchar_t(0xDBFF)), ""},
+        {std::wstring(1, wchar_t(0xDC7F)), ""},
+        {std::wstring(L"x") + wchar_t(0x110000), "x"},
+        {std::wstring(1, wchar_t(0xDCFF)), "\xFF"},
+        {std::wstring(1, wchar_t(0xDC80)), "\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wideToFileName(c.text), c.name) << c.name;
+}
+
 struct UnescapeCase {
     const char* input;
     const char* expected;
