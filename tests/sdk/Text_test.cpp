@@ -107,6 +107,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnescapeUnicode,
         UnescapeCase{"a\\ud83d\\u0041b", "ab"}),
     [](const auto& info) { return lumora::test::paramName(info.param.input); });
 
+// An entity ends at its semicolon: without one the text stays as it is,
+// the character after the digits with it.
+TEST(UnescapeHexEntities, OnlyACompleteEntityIsReplaced)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"&#x41;", "A"},
+        {"&#0x41;", "A"},
+        {"a&#x42;&#x43;c", "aBCc"},
+        {"&#xD83D;&#xDE00;", "\xF0\x9F\x98\x80"},
+        {"&#x41 b", "&#x41 b"},
+        {"&#x41b", "&#x41b"},
+        {"&#x41&#x42;", "&#x41B"},
+        {"&#x41", "&#x41"},
+        {"&#x;", "&#x;"},
+        {"&#41;", "&#41;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(unescapeHexEntities(c.text), c.expected) << c.text;
+}
+
 TEST(UnescapeHexCodes, ReplacesGroupOneReadAsHex)
 {
     const std::wstring pattern = L"&#0?x([0-9a-fA-F]+);";
