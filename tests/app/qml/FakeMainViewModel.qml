@@ -7,7 +7,8 @@ QtObject {
     property var settingsViewModel: null
     property var advancedCompressingSettings: null
     property var mediaItems: testSupport.createItemModel()
-    readonly property int itemsCount: mediaItems ? mediaItems.count : 0
+    // Every item, shown or not: a search shows fewer rows (a test may set it).
+    property int itemsCount: mediaItems ? mediaItems.count : 0
     property int compressCount: 0
     property string inputFilePatterns: "*.[pP][nN][gG] *.[jJ][pP][gG]"
     property QtObject clearItemsAction: QtObject {

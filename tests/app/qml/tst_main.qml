@@ -23,6 +23,7 @@ TestCase {
         dataContext.calls = []
         dataContext.compressCount = 0
         dataContext.mediaItems.clear()
+        dataContext.itemsCount = Qt.binding(function() { return dataContext.mediaItems.count })
         if (!settings)
             settings = testSupport.createAdvancedSettings()
         dataContext.advancedCompressingSettings = settings
@@ -84,6 +85,21 @@ TestCase {
         dataContext.mediaItems.clear()
         verify(window.placeholder.active, "back when the list empties")
         verify(window.toolbar.muted)
+    }
+
+    // Items listed but none matching the search: the placeholder says so and
+    // offers no Compress button.
+    function test_searchMatchingNothingShowsNoCompressButton() {
+        dataContext.itemsCount = 2
+        compare(window.mediaList.itemsCount, 0)
+        verify(window.placeholder.active)
+        compare(findChild(window.placeholder.item, "placeholderText").text, "No items match your search")
+        verify(!findChild(window.placeholder.item, "placeholderCompressButton").visible)
+        verify(!window.toolbar.muted)
+        dataContext.itemsCount = 0
+        compare(findChild(window.placeholder.item, "placeholderText").text,
+                "Click \"Compress\" or drop image files here and the compression will start instantly.")
+        verify(findChild(window.placeholder.item, "placeholderCompressButton").visible)
     }
 
     function test_rowsAreNewestFirstWithoutTheLastDivider() {
