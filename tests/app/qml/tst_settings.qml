@@ -149,6 +149,27 @@ TestCase {
         compare(page.row("PNG").quality, 75)
     }
 
+    // A field finished without a number keeps the quality, the preset and the
+    // store as they were, and shows the quality again.
+    function test_qualityFieldWithoutANumberChangesNothing_data() {
+        return [
+            { tag: "emptied", keys: [Qt.Key_Backspace] },
+            { tag: "letters only", keys: [Qt.Key_X, Qt.Key_Y] }
+        ]
+    }
+
+    function test_qualityFieldWithoutANumberChangesNothing(data) {
+        var page = makePage()
+        choosePreset(page, 1)
+        var heic = page.row("HEIC")
+        typeQuality(heic, data.keys)
+        compare(heic.quality, 75)
+        compare(heic.qualityField.text, "75")
+        compare(settings.heicQuality, 75)
+        compare(settings.qualityPresetsListModel.index, 1, "still Medium")
+        compare(qualityKeys(), [])
+    }
+
     function test_lossyBoxTurnsLosslessOn() {
         var page = makePage()
         choosePreset(page, 1)
