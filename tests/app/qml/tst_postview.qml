@@ -171,6 +171,18 @@ TestCase {
         compare(window.scaleBox.currentValue, "Fit")
     }
 
+    // No picture read, no fitted scale: a scale chosen from the menu keeps the
+    // picture fitted rather than dividing by nothing.
+    function test_scaleChosenWithoutAReadPictureKeepsItFitted() {
+        var window = makeView({})
+        compare(window.scalePercentBase, 0)
+        window.chooseScale(3)
+        compare(window.zoom, 1)
+        compare(window.dragX, 0)
+        compare(window.dragY, 0)
+        compare(window.scaleBox.forcedMenuIndexСhecked, 3)
+    }
+
     function test_zoomKeysStepByATenthAndStopAtFit() {
         var window = makeView({})
         window.inputImageSourceWidth = 500
