@@ -6,7 +6,7 @@ import "qrc:/qml" as Views
 // white columns: reduced five times, it must show a grey near the picture's
 // average (an average over 5.2 columns varies by about a fifth), not the black
 // and white stripes that sampling the whole picture shows. Saves
-// postview-fit<suffix>.png.
+// postview-fit<suffix>.png. A failed original covers what lies beneath it.
 TestCase {
     id: testCase
     name: "PostViewPicture"
@@ -55,5 +55,31 @@ TestCase {
             image.save(testScreenshotDir + "/postview-fit" + testCase.suffix + ".png")
         verify(range.high - range.low <= 80, "grey from " + range.low + " to " + range.high)
         verify(range.low >= 70 && range.high <= 185, "grey from " + range.low + " to " + range.high)
+    }
+
+    // In the slider mode a failed original covers its side: the compressed
+    // picture beneath does not show there as if it were the original.
+    function test_failedOriginalHidesTheCompressedPictureBeneath() {
+        var big = testSupport.writePicture("big.png", 1000, 688, "#3366AA")
+        var small = testSupport.writePicture("small.png", 200, 138, "#33AA66")
+        testSupport.setDecodeLimit(1048576)
+        ignoreWarning(new RegExp("QML Image: 1000 x 688 pixels exceed the decode limit, not read: .*"))
+        try {
+            var item = createTemporaryObject(stub, testCase, { inputPath: big, outputPath: small })
+            var window = createTemporaryObject(view, testCase)
+            window.currentItem = item
+            tryCompare(findChild(window, "splitOutput"), "status", Image.Ready, 20000)
+            tryCompare(findChild(window, "splitInput"), "status", Image.Error, 20000)
+            var area = window.pictureArea
+            waitForRendering(window)
+            var image = grabImage(area)
+            // Left of the divider, inside the fitted compressed picture, clear of the words.
+            var left = image.pixel(area.width / 2 - 60, 40)
+            verify(Qt.colorEqual(left, area.color), String(left))
+            var right = image.pixel(area.width / 2 + 60, 40)
+            verify(Qt.colorEqual(right, "#33AA66"), String(right))
+        } finally {
+            testSupport.setDecodeLimit(0)
+        }
     }
 }
