@@ -108,6 +108,22 @@ TestCase {
         verify(!view.saveButton.enabled)
     }
 
+    // A port without a host is no proxy: nothing to save, by the button or by
+    // the form's own save.
+    function test_portWithoutHostSavesNothing() {
+        var model = proxyModels.create([https])
+        var view = createSetup(model)
+        var saved = createTemporaryObject(spyComponent, testCase, { target: view, signalName: "saved" })
+        typeInto(view.portField, "3128")
+        verify(view.portField.acceptableInput)
+        verify(!view.canSave)
+        verify(!view.saveButton.enabled)
+        view.save()
+        compare(saved.count, 0)
+        verify(!model.proxyDefined)
+        compare(model.port, "")
+    }
+
     function test_savingTakesTheFormOver() {
         var model = proxyModels.create([https, socks4, socks5])
         var view = createSetup(model)
