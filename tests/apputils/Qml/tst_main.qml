@@ -184,10 +184,21 @@ TestCase {
         compare(window.dialogLoader.item.objectName, "settingsPage")
     }
 
-    function test_extrasLoadOnlyOwnDocuments() {
+    // Only an address that starts with qrc: is one of ours; "qrc:" further in
+    // names a document elsewhere.
+    function test_extrasLoadOnlyOwnDocuments_data() {
+        return [
+            { tag: "web", url: "https://example.org/Extras.qml" },
+            { tag: "qrc: in a web address", url: "https://example.org/qrc:/Extras.qml" },
+            { tag: "qrc: in a file name", url: "file:///tmp/qrc:/Extras.qml" },
+            { tag: "upper case", url: "QRC:/Extras.qml" }
+        ]
+    }
+
+    function test_extrasLoadOnlyOwnDocuments(data) {
         var window = createTemporaryObject(twoMenus, testCase)
         ignoreWarning(/only qrc: documents are loaded/)
-        window.extrasUrl = "https://example.org/Extras.qml"
+        window.extrasUrl = data.url
         var loader = null
         for (var i = 0; i < window.data.length; ++i) {
             if (window.data[i].source !== undefined && window.data[i].allowed !== undefined)
