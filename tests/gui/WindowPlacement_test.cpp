@@ -98,4 +98,26 @@ TEST(WindowPlacement, CenterOnScreenLeavesAWidgetThatIsOnAScreen)
     EXPECT_EQ(widget.pos(), QPoint((desk.width() - 100) / 2, (desk.height() - 50) / 2));
 }
 
+// A widget only partly on a screen is brought onto one whole.
+TEST(WindowPlacement, CenterOnScreenMovesAWidgetPartlyOffTheScreens)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint centred((screen.width() - 100) / 2, (screen.height() - 50) / 2);
+    const QPoint places[] = {
+        {screen.right() - 30, 10},
+        {-30, 10},
+        {10, screen.bottom() - 10},
+        {10, -20},
+    };
+    for (const QPoint& place : places) {
+        SCOPED_TRACE(place.x());
+        SCOPED_TRACE(place.y());
+        QLabel widget(QStringLiteral("box"));
+        widget.setGeometry(QRect(place, QSize(100, 50)));
+        ASSERT_TRUE(widget.frameGeometry().intersects(screen));
+        Gui::centerOnScreen(&widget, false);
+        EXPECT_EQ(widget.pos(), centred);
+    }
+}
+
 } // namespace
