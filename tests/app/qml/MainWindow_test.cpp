@@ -771,6 +771,37 @@ TEST_F(MainWindowTest, DropProposingMoveIsAcceptedAsCopy)
     EXPECT_TRUE(QFileInfo::exists(input));
 }
 
+// A drop that no longer offers a copy, though the drag did as it came in, is
+// refused: a Move answer lets the source delete the original. A copy dropped
+// next is added alone.
+TEST_F(MainWindowTest, DropOfferingNoCopyIsRefused)
+{
+    const QString moved = writeNoisyJpeg(inputFolder() + QStringLiteral("/moved.jpg"));
+    const QString copied = writeNoisyJpeg(inputFolder() + QStringLiteral("/copied.jpg"));
+    openWindow();
+    const QPoint point(view->width() / 2, view->height() - 60);
+    QMimeData movedData;
+    movedData.setUrls({QUrl::fromLocalFile(moved)});
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &movedData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent moveOnly(point, Qt::MoveAction, &movedData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+
+    QMimeData copiedData;
+    copiedData.setUrls({QUrl::fromLocalFile(copied)});
+    QDragEnterEvent again(point, Qt::CopyAction, &copiedData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &again);
+    ASSERT_TRUE(again.isAccepted());
+    QDropEvent copy(point, Qt::CopyAction, &copiedData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &copy);
+    ASSERT_TRUE(waitFor([&] { return main->itemsCount() >= 1; }));
+    flushQueuedCalls();
+    EXPECT_EQ(main->itemsCount(), 1);
+    EXPECT_EQ(firstItem()->inputFilePath(), copied);
+}
+
 // A real drag through the X server's drag protocol from a file manager's
 // stand-in in a process of its own (it takes the action from the window's
 // answers): the pointer, driven by xdotool, presses on the source, crosses into
