@@ -230,6 +230,31 @@ TestCase {
         verify(!window.dialogCanClose(), "Cancel keeps asking")
     }
 
+    // The target size and its unit show only while the file size mode is in
+    // force, the auto settings button only in the auto mode.
+    function test_toolBarShowsTheOptionsOfTheModeInForce_data() {
+        return [
+            { tag: "auto, KB", mode: 0, unit: "KB", size: false, percent: false, units: false, button: true },
+            { tag: "auto, %", mode: 0, unit: "%", size: false, percent: false, units: false, button: true },
+            { tag: "lossless, KB", mode: 1, unit: "KB", size: false, percent: false, units: false, button: false },
+            { tag: "lossless, %", mode: 1, unit: "%", size: false, percent: false, units: false, button: false },
+            { tag: "file size, KB", mode: 2, unit: "KB", size: true, percent: false, units: true, button: false },
+            { tag: "file size, %", mode: 2, unit: "%", size: false, percent: true, units: true, button: false }
+        ]
+    }
+
+    function test_toolBarShowsTheOptionsOfTheModeInForce(data) {
+        addStubItem()
+        settings.unitList.index = settings.unitList.list.indexOf(data.unit)
+        settings.optimizationList.index = data.mode
+        compare(settings.optimizationList.index, data.mode)
+        var options = window.toolbar.optimizationSettings
+        compare(options.sizeField.visible, data.size, "size")
+        compare(options.percentField.visible, data.percent, "percent")
+        compare(options.unitBox.visible, data.units, "unit")
+        compare(options.settingsButton.visible, data.button, "auto settings")
+    }
+
     function test_percentFieldKeepsThreeDigitsAndCapsAt100() {
         addStubItem()
         var options = window.toolbar.optimizationSettings
