@@ -183,6 +183,19 @@ TestCase {
         compare(window.scaleBox.forcedMenuIndexСhecked, 3)
     }
 
+    // The divider follows the hand within the picture area and stops at its edges.
+    function test_dividerStaysWithinTheArea() {
+        var window = makeView({})
+        var handle = findChild(window, "dividerHandle")
+        var width = window.pictureArea.width
+        mouseDrag(handle, handle.width / 2, handle.height / 2, 100, 0)
+        verify(window.splitPosition > width / 2 && window.splitPosition < width, window.splitPosition)
+        mouseDrag(handle, handle.width / 2, handle.height / 2, width, 0)
+        compare(window.splitPosition, width)
+        mouseDrag(handle, handle.width / 2, handle.height / 2, -2 * width, 0)
+        compare(window.splitPosition, 0)
+    }
+
     function test_zoomKeysStepByATenthAndStopAtFit() {
         var window = makeView({})
         window.inputImageSourceWidth = 500
