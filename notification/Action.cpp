@@ -19,12 +19,13 @@ namespace {
 void openLink(const QString& url)
 {
     Base::Logger<LogChannel, Action> logger;
-    const QString decorated = Feedback::UrlParams::addParams(url, Feedback::UrlParams::LocaleOption);
-    if (decorated.isEmpty()) {
+    // An empty decorated address is also what an empty link gives: the
+    // missing parameters are told by the instance alone.
+    if (!Feedback::UrlParams::instance()) {
         logger.warning("Link not opened, no URL parameters: ", lumora::http::RedactTarget(url.toStdString()));
         return;
     }
-    const QUrl address(decorated);
+    const QUrl address(Feedback::UrlParams::addParams(url, Feedback::UrlParams::LocaleOption));
     if (!Base::Url::isWebAddress(address)) {
         logger.warning("Link not opened, not a web address: ", lumora::http::RedactTarget(url.toStdString()));
         return;

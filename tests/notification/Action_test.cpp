@@ -76,6 +76,10 @@ TEST_P(LinkActionRefusalTest, OtherSchemesOpenNothingAndLogOnce)
     action.action()->trigger();
     EXPECT_TRUE(recorder.opened.isEmpty());
     EXPECT_EQ(actionLines(), 1u);
+    // Refused as no web address, the parameters being there.
+    const auto lines = log.containing("Link not opened");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, "Link not opened, not a web address: " + std::string(GetParam()));
     // The press itself still counts.
     EXPECT_EQ(triggered.count(), 1);
 }
@@ -92,6 +96,10 @@ TEST_F(LinkActionTest, WithoutUrlParamsNothingOpens)
     action.action()->trigger();
     EXPECT_TRUE(recorder.opened.isEmpty());
     EXPECT_EQ(actionLines(), 1u);
+    // A web address, refused for the missing parameters alone.
+    const auto lines = log.containing("Link not opened");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message, "Link not opened, no URL parameters: https://example.org/sale");
     EXPECT_EQ(triggered.count(), 1);
 }
 
