@@ -20,6 +20,7 @@
 #include "SignalCounter.h"
 #include "SqliteShell.h"
 #include "TempDir.h"
+#include "UrlRecorder.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -575,10 +576,20 @@ TEST_F(NewsCenterTest, ACentreDeletedWhileItsRequestIsHeldDropsTheAnswer)
     EXPECT_TRUE(parserLines().empty());
 }
 
+// With the parameters there, the decorated address reaches the rule as
+// itself: a file address is refused, a web address opens.
 TEST_F(NewsCenterTest, OpenRefusesAddressesThatAreNotWebAddresses)
 {
+    Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de"), QString());
+    lumora::test::UrlRecorder recorder({QStringLiteral("https"), QStringLiteral("file")});
     centre->open(QStringLiteral("file:///etc/passwd"));
-    EXPECT_EQ(log.count("not opened, not a web address"), 1u);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_EQ(log.count("not opened, not a web address: file:///etc/passwd?source=<redacted>"), 1u);
+    centre->open(QStringLiteral("https://news.example.org/a"));
+    Feedback::UrlParams::destroyInstance();
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened.front(), QUrl(QStringLiteral("https://news.example.org/a?source=app")));
+    EXPECT_EQ(log.count("not opened"), 1u);
 }
 
 TEST_F(NewsCenterTest, ARefusedAddressIsLoggedRedacted)
