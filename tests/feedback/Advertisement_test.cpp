@@ -173,6 +173,7 @@ struct ThrottleCase {
     bool visible;
     bool enabled;
     std::vector<std::pair<int, bool>> steps; // seconds after the first request, passes
+    int enableAt = -1; // from this step on the service is enabled; -1: never
 };
 
 void PrintTo(const ThrottleCase& c, std::ostream* os)
@@ -200,6 +201,8 @@ TEST_P(AdvertisementThrottle, PassesOnlyWhatTheRulesAllow)
 
     const QDateTime start = now;
     for (const auto& [seconds, passes] : c.steps) {
+        if (seconds == c.enableAt)
+            service->setEnabled(true);
         now = start.addSecs(seconds);
         const int before = received.count();
         service->retreive();
@@ -212,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementThrottle,
         ThrottleCase{"runCount3Visible", 3, true, true, {{0, true}, {30, false}, {31, true}, {61, false}, {62, true}}},
         ThrottleCase{"runCount3Hidden", 3, false, true, {{0, false}, {200, false}, {1000, false}}},
         ThrottleCase{"runCount10Hidden", 10, false, true, {{0, true}, {180, false}, {181, true}}},
-        ThrottleCase{"disabled", 10, true, false, {{0, false}, {31, false}, {400, false}}},
+        // A request while disabled does not start the pause: the first one
+        // enabled passes a second after it.
+        ThrottleCase{"disabled", 10, true, false, {{0, false}, {31, false}, {400, false}, {401, true}}, 401},
         // A count that cannot be read may be a first run.
         ThrottleCase{"runCountUnreadable", QStringLiteral("many"), true, true, {{0, false}, {31, false}, {400, false}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -235,6 +240,7 @@ TEST_F(AdvertisementTest, AnAnswerArrivingAfterTheAdWasClosedMeetsTheRuleAgain)
         {"disabled", 10, true, false, true, false},
         {"stillVisible", 3, true, false, false, true},
         {"unthrottledClosed", 3, false, true, false, true},
+        {"unthrottledDisabled", 10, false, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
