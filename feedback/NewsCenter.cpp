@@ -169,6 +169,11 @@ void NewsCenter::storeState(NewsFragment* story)
 
 void NewsCenter::open(const QString& url)
 {
+    // Without the parameters the decorated address is empty, whatever the link.
+    if (!UrlParams::instance()) {
+        logger_.warning("not opened, no URL parameters: ", lumora::http::RedactTarget(url.toStdString()));
+        return;
+    }
     const QUrl address(UrlParams::addParams(url));
     if (!Base::Url::isWebAddress(address)) {
         logger_.warning(

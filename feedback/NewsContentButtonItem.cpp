@@ -21,8 +21,12 @@ void NewsContentButtonItem::trigger()
 {
     const QUrl address(UrlParams::addParams(url_, UrlParams::LocaleOption));
     // The address comes from the feed: a file, share or custom-scheme address
-    // is never handed to the desktop.
-    if (Base::Url::isWebAddress(address))
+    // is never handed to the desktop. Without the parameters the decorated
+    // address is empty, whatever the feed's.
+    if (!UrlParams::instance())
+        logger_.warning("news button address not opened, no URL parameters: ",
+            lumora::http::RedactTarget(url_.toStdString()));
+    else if (Base::Url::isWebAddress(address))
         QDesktopServices::openUrl(address);
     else
         logger_.warning("news button address refused (only http and https open): ",

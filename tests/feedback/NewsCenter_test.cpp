@@ -592,6 +592,17 @@ TEST_F(NewsCenterTest, OpenRefusesAddressesThatAreNotWebAddresses)
     EXPECT_EQ(log.count("not opened"), 1u);
 }
 
+// Without the parameters nothing opens, and the line says so rather than
+// calling a web address none.
+TEST_F(NewsCenterTest, WithoutUrlParamsNothingOpensAndTheLineSaysWhy)
+{
+    lumora::test::UrlRecorder recorder({QStringLiteral("https")});
+    centre->open(QStringLiteral("https://news.example.org/a?token=s3cret"));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_EQ(log.count("not opened, no URL parameters: https://news.example.org/a?token=<redacted>"), 1u);
+    EXPECT_EQ(log.count("not a web address"), 0u);
+}
+
 TEST_F(NewsCenterTest, ARefusedAddressIsLoggedRedacted)
 {
     Feedback::UrlParams::create(QStringLiteral("app"), QStringLiteral("de"), QString());

@@ -293,6 +293,22 @@ TEST_F(NewsModelsTest, ARefusedButtonAddressIsLoggedRedacted)
     Feedback::UrlParams::destroyInstance();
 }
 
+// Without the parameters a web address is not opened, and the line says why;
+// the press is counted all the same.
+TEST_F(NewsModelsTest, WithoutUrlParamsAButtonOpensNothingAndSaysWhy)
+{
+    lumora::test::UrlRecorder recorder({QStringLiteral("https")});
+    NewsContentButtonItem(QStringLiteral("Open"), QStringLiteral("https://news.example.org/a?token=s3cret"), storyId)
+        .trigger();
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_EQ(
+        log.count("news button address not opened, no URL parameters: https://news.example.org/a?token=<redacted>"),
+        1u);
+    EXPECT_EQ(log.count("news button address refused"), 0u);
+    const auto hits = hitsOf("NewsOpenUrl", 1);
+    ASSERT_EQ(hits.size(), 1u);
+}
+
 // Only web addresses from the feed reach the desktop; the press is counted
 // either way.
 TEST_F(NewsModelsTest, TriggerOpensOnlyWebAddressesAndAlwaysSendsTheEvent)
