@@ -151,9 +151,12 @@ TEST(AppcastReader, OffersTheFirstMatchingRelease)
     const QString date = QStringLiteral("<pubDate>Tue, 10 Jun 2025 10:00:00 +0000</pubDate>");
     const OfferCase cases[] = {
         { "another system's enclosure passed over for the next item",
-            feed(item("1.7.0.1", enclosure("url=\"https://example.org/u.zip\" sparkle:os=\"other-64\""))
-                + item("1.6.0.1", zipEnclosure)),
+            feed(item("1.7.0.1", enclosure(takenAddress + " sparkle:os=\"other-64\"")) + item("1.6.0.1", zipEnclosure)),
             {}, "1.6.0.1", "zip", "0123456789abcdef0123456789abcdef", false, {}, false },
+        // Passed over, not the end of the scan as a release that is not newer.
+        { "an item without a version passed over for the next item",
+            feed("<item>" + zipEnclosure + "</item>" + item("1.6.0.1", zipEnclosure)), {}, "1.6.0.1", "zip",
+            "0123456789abcdef0123456789abcdef", false, {}, false },
         { "this system's enclosure after another's",
             feed(item("1.7.0.1",
                 enclosure("url=\"https://example.org/other.zip\" sparkle:os=\"other-64\"")
