@@ -505,6 +505,8 @@ TEST(AppcastReader, AFeedInAnEncodingThatHidesMarkupCannotBeRead)
                     + hide(hidden::withAttributes("item", 30000, "<sparkle:version>1.9</sparkle:version>"
                             + zipEnclosure.toUtf8()))
                     + visible + "</channel></rss>"},
+            // Nothing any other bound refuses: only the encoding keeps it out.
+            {"Release", "<rss><channel>" + hide(item("1.9.0.1", zipEnclosure).toUtf8()) + visible + "</channel></rss>"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(encoding->name) + " " + c.name);
