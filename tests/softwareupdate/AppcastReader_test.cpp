@@ -415,6 +415,8 @@ struct DepthCase {
     bool closed;
 };
 
+// Unclosed at 1000 levels the DOM reader refuses the feed as well; deeper,
+// it would overflow the stack before it found the missing end tags.
 class DeepFeed : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(DeepFeed, CannotBeRead)

@@ -775,6 +775,8 @@ TEST_P(ManagerDownloadTest, RedirectsOfTheArchivePassTheAddressRule)
     } cases[] = {
         { 302, plainOther, false },
         { 307, plainOther, false },
+        // The client follows no redirect to a file: it fails before the
+        // address rule is asked, whatever that rule says.
         { 302, "file://" + (work / (lzma() ? "u.7z" : "u.zip")).string(), false },
         { 302, https, true },
         { 307, https, true },

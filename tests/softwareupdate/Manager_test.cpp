@@ -482,6 +482,8 @@ TEST_F(ManagerTest, RedirectsOfTheAppcastPassTheAddressRule)
     } cases[] = {
         { 302, plainOther, false, "unsupported appcast address" },
         { 307, plainOther, false, "unsupported appcast address" },
+        // The client follows no redirect to a file: it fails before the
+        // address rule is asked, whatever that rule says.
         { 302, "file://" + feedFile, false, nullptr },
         { 302, https, true, nullptr },
         { 307, https, true, nullptr },
