@@ -339,7 +339,7 @@ TEST(AppcastReader, AnEnclosureWhoseMinimumCannotBeReadIsPassedOver)
         { "a fifth part", item("1.7.0.1", withMinimum("a.zip", "1.5.0.0280.1")), {}, skipped("1.5.0.0280.1") },
         { "a part beyond int", item("1.7.0.1", withMinimum("a.zip", "2147483648.0")), {}, skipped("2147483648.0") },
         { "an empty part", item("1.7.0.1", withMinimum("a.zip", "1.5..1")), {}, skipped("1.5..1") },
-        { "a suffix", item("1.7.0.1", withMinimum("a.zip", "2.0-beta")), {}, skipped("2.0-beta") },
+        { "a suffix", item("1.7.0.1", withMinimum("a.zip", "1.4-beta")), {}, skipped("1.4-beta") },
         { "the next enclosure is taken",
             item("1.7.0.1", withMinimum("a.zip", "v2.0") + withMinimum("b.zip", "1.4")),
             "https://example.org/b.zip", skipped("v2.0") },
