@@ -5,6 +5,7 @@
 #include "picture/PictureDecoder.h"
 
 #include "CommaNumbers.h"
+#include "SetVariable.h"
 #include "TempDir.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,8 @@ using Picture::DecodeResult;
 using Picture::PictureDecoder;
 
 namespace {
+
+using lumora::test::SetVariable;
 
 using Outcome = DecodeResult::Outcome;
 
@@ -40,31 +42,6 @@ QByteArray png()
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-// A variable set for the test's life, put back after.
-class SetVariable {
-public:
-    SetVariable(const char* name, const char* value)
-        : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            saved_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~SetVariable()
-    {
-        if (saved_)
-            qputenv(name_, *saved_);
-        else
-            qunsetenv(name_);
-    }
-    SetVariable(const SetVariable&) = delete;
-    SetVariable& operator=(const SetVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> saved_;
-};
 
 struct Start {
     std::string pid;

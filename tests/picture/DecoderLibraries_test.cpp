@@ -5,6 +5,7 @@
 #include "picture/PictureDecoder.h"
 
 #include "DecoderProcesses.h"
+#include "SetVariable.h"
 #include "TempDir.h"
 #include "lumora/image/Image.h"
 #include "lumora/image/lumheif/Codec.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,8 @@ using Picture::DecodeResult;
 using Picture::PictureDecoder;
 
 namespace {
+
+using lumora::test::SetVariable;
 
 using Outcome = DecodeResult::Outcome;
 
@@ -73,31 +75,6 @@ std::vector<pid_t> mapping(const std::string& part)
     }
     return found;
 }
-
-// A variable set for the test's life, put back after.
-class SetVariable {
-public:
-    SetVariable(const char* name, const QByteArray& value)
-        : name_(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            saved_ = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~SetVariable()
-    {
-        if (saved_)
-            qputenv(name_, *saved_);
-        else
-            qunsetenv(name_);
-    }
-    SetVariable(const SetVariable&) = delete;
-    SetVariable& operator=(const SetVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<QByteArray> saved_;
-};
 
 TEST(DecoderLibraries, LibheifAndItsCodecsAreLoadedForTheFirstHeifPictureOnly)
 {
