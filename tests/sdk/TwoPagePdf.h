@@ -19,6 +19,23 @@ inline void appendObject(std::string& document, std::vector<std::size_t>& offset
     document += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
 }
 
+// The cross-reference table of the objects at offsets (object 0 free), the
+// trailer naming object 1 as the root and the end of the file; returns where
+// the table starts.
+inline std::size_t appendCrossReference(std::string& document, const std::vector<std::size_t>& offsets)
+{
+    const std::size_t start = document.size();
+    document += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
+        document += entry;
+    }
+    document += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n"
+        + std::to_string(start) + "\n%%EOF\n";
+    return start;
+}
+
 struct Document {
     std::string bytes;
     // Where the second page's image data starts, and its length.
@@ -58,15 +75,7 @@ inline Document twoPageDocument(int side = 64, unsigned firstSeed = 1)
         appendObject(bytes, offsets, first + 2,
             head + randomBytes(document.imageBytes, firstSeed + static_cast<unsigned>(page)) + "\nendstream");
     }
-    document.crossReference = bytes.size();
-    bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-    for (std::size_t i = 1; i < offsets.size(); ++i) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
-        bytes += entry;
-    }
-    bytes += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(document.crossReference) + "\n%%EOF\n";
+    document.crossReference = appendCrossReference(bytes, offsets);
     return document;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 namespace fs = boost::filesystem;
+using lumora::test::appendCrossReference;
 using lumora::test::appendObject;
 using lumora::test::Document;
 using lumora::test::twoPageDocument;
@@ -138,15 +139,7 @@ KeptStreamsDocument keptStreamsDocument()
         "/Filter /FlateDecode",
         storedDeflate(lumora::test::randomBytes(512 / 8 * 512, 3)), document.image);
     addStream(6, "", operators, document.plainContents);
-    const std::size_t crossReference = bytes.size();
-    bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-    for (std::size_t i = 1; i < offsets.size(); ++i) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
-        bytes += entry;
-    }
-    bytes += "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(crossReference) + "\n%%EOF\n";
+    appendCrossReference(bytes, offsets);
     return document;
 }
 
@@ -236,15 +229,8 @@ std::string documentOf(const std::vector<std::string>& objects)
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i)
         appendObject(bytes, offsets, static_cast<int>(i + 1), objects[i]);
-    const std::size_t crossReference = bytes.size();
-    bytes += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-    for (std::size_t i = 1; i < offsets.size(); ++i) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[i]);
-        bytes += entry;
-    }
-    return bytes + "trailer\n<< /Size " + std::to_string(offsets.size()) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(crossReference) + "\n%%EOF\n";
+    appendCrossReference(bytes, offsets);
+    return bytes;
 }
 
 std::string streamObject(const std::string& entries, const std::string& data)
