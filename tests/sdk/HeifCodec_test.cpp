@@ -658,7 +658,7 @@ namespace {
 // A stream over a file whose reads stop at `readable` bytes: they fail with
 // `error`, as at a bad block, or with none they end there, as in a file
 // another program cuts short while it is read. Its end is where the whole
-// file ended.
+// file ended. Without `seekable` it has no seek and tells no error for one.
 struct CutFile {
     std::vector<uint8_t> bytes;
     size_t readable;
@@ -666,7 +666,8 @@ struct CutFile {
     off64_t at = 0;
 };
 
-std::unique_ptr<FILE, int (*)(FILE*)> readStoppingAt(const std::vector<uint8_t>& bytes, size_t readable, int error)
+std::unique_ptr<FILE, int (*)(FILE*)> readStoppingAt(
+    const std::vector<uint8_t>& bytes, size_t readable, int error, bool seekable = true)
 {
     cookie_io_functions_t io{};
     io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
@@ -680,15 +681,17 @@ std::unique_ptr<FILE, int (*)(FILE*)> readStoppingAt(const std::vector<uint8_t>&
         file.at += static_cast<off64_t>(count);
         return static_cast<ssize_t>(count);
     };
-    io.seek = [](void* cookie, off64_t* offset, int whence) {
-        auto& file = *static_cast<CutFile*>(cookie);
-        const off64_t base = whence == SEEK_SET ? 0
-            : whence == SEEK_CUR                ? file.at
-                                                : static_cast<off64_t>(file.bytes.size());
-        file.at = base + *offset;
-        *offset = file.at;
-        return 0;
-    };
+    if (seekable) {
+        io.seek = [](void* cookie, off64_t* offset, int whence) {
+            auto& file = *static_cast<CutFile*>(cookie);
+            const off64_t base = whence == SEEK_SET ? 0
+                : whence == SEEK_CUR                ? file.at
+                                                    : static_cast<off64_t>(file.bytes.size());
+            file.at = base + *offset;
+            *offset = file.at;
+            return 0;
+        };
+    }
     io.close = [](void* cookie) {
         delete static_cast<CutFile*>(cookie);
         return 0;
@@ -751,11 +754,6 @@ namespace {
 // has no seek and tells no error.
 enum class Unseekable { Pipe, StreamWithoutSeek };
 
-struct HeldBytes {
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-};
-
 std::unique_ptr<FILE, int (*)(FILE*)> unseekable(const std::vector<uint8_t>& bytes, Unseekable kind)
 {
     if (kind == Unseekable::Pipe) {
@@ -770,23 +768,7 @@ std::unique_ptr<FILE, int (*)(FILE*)> unseekable(const std::vector<uint8_t>& byt
             ::close(ends[0]);
         return {file, &std::fclose};
     }
-    cookie_io_functions_t io{};
-    io.read = [](void* cookie, char* out, size_t size) -> ssize_t {
-        auto& held = *static_cast<HeldBytes*>(cookie);
-        const size_t count = std::min(size, held.bytes.size() - held.at);
-        std::memcpy(out, held.bytes.data() + held.at, count);
-        held.at += count;
-        return static_cast<ssize_t>(count);
-    };
-    io.close = [](void* cookie) {
-        delete static_cast<HeldBytes*>(cookie);
-        return 0;
-    };
-    auto* cookie = new HeldBytes{bytes};
-    FILE* file = fopencookie(cookie, "r", io);
-    if (!file)
-        delete cookie;
-    return {file, &std::fclose};
+    return readStoppingAt(bytes, bytes.size(), 0, false);
 }
 
 } // namespace
