@@ -36,11 +36,14 @@ void report(int* errorOut, int error)
 
 // Renaming over a folder, device, pipe or socket would replace something
 // that is not a file of ours: only a regular file or a link may be replaced.
+// Only a look-up that finds no entry (none, or a file on the way, where the
+// rename fails the same way) leaves the name free; any other failure leaves
+// unknown what stands there, and its errno refuses.
 int targetRefusal(const std::string& target)
 {
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0)
-        return 0;
+        return errno == ENOENT || errno == ENOTDIR ? 0 : (errno != 0 ? errno : EIO);
     if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))
         return 0;
     return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -254,6 +255,86 @@ TEST(AtomicFile, APipeOrFolderMadeAtTheTargetMeanwhileIsKept)
         EXPECT_TRUE(c.kept(target));
     }
     EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"pipe", "folder"}));
+}
+
+// A target whose look-up fails for another reason than its absence is
+// unknown: the write is refused with that error before any data waits for
+// it. A folder that loops fails the temporary the same way.
+TEST(AtomicFile, ATargetThatCannotBeLookedUpIsRefusedAtTheOpen)
+{
+    test::TempDir dir;
+    fs::create_symlink("loop", dir / "loop");
+    // 90 three-byte characters: beyond NAME_MAX bytes
+    std::string tooLong;
+    for (int i = 0; i < 90; ++i)
+        tooLong += "\xE5\x9B\xBE";
+    const struct {
+        const char* name;
+        fs::path target;
+        int error;
+    } cases[] = {
+        {"name longer than NAME_MAX", dir / tooLong, ENAMETOOLONG},
+        {"folder that loops (as before)", dir / "loop" / "out.bin", ELOOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtomicFile file(c.target.string());
+        int error = 0;
+        EXPECT_FALSE(file.open(false, &error));
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+        EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"loop"}));
+    }
+}
+
+namespace {
+
+// Whether a FIFO still stands at path, asked of a descriptor.
+bool pipeAt(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    const bool pipe = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode);
+    if (fd >= 0)
+        ::close(fd);
+    return pipe;
+}
+
+} // namespace
+
+// A look-up of the target that fails (an I/O error) tells nothing of what
+// stands there: at the open or at the commit, nothing is renamed over it.
+TEST(AtomicFile, ALookUpThatFailsNeverReplacesTheTarget)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool atCommit : {false, true}) {
+        SCOPED_TRACE(atCommit ? "at the commit" : "at the open");
+        EXPECT_EXIT(
+            {
+                test::TempDir dir;
+                const fs::path target = dir / "pipe";
+                // AT_FDCWD, the first argument of a look-up by name, has the top bit set.
+                const auto refuseLookUps = [] { return test::refuseCalls({{SYS_newfstatat, EIO, 0x80000000u}}); };
+                AtomicFile file(target.string());
+                int error = 0;
+                if (atCommit) {
+                    // the pipe is made after the open, which would refuse it
+                    if (!file.open(false) || !put(file, "new") || ::mkfifo(target.c_str(), 0600) != 0
+                        || !refuseLookUps())
+                        ::_exit(2);
+                    if (file.commit(&error))
+                        ::_exit(3);
+                } else {
+                    if (::mkfifo(target.c_str(), 0600) != 0 || !refuseLookUps())
+                        ::_exit(2);
+                    if (file.open(false, &error))
+                        ::_exit(3);
+                }
+                if (error != EIO)
+                    ::_exit(4);
+                ::_exit(pipeAt(target) ? 0 : 5);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(AtomicFile, NameThatIsNotUtf8IsWrittenExactly)
