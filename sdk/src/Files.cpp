@@ -113,8 +113,10 @@ bool createParentDirectories(const fs::path& path)
             return true;
         if (!createDirectories(parent)) {
             // Tell the caller why when nothing else did.
-            if (errno == 0)
-                errno = fs::exists(parent) ? ENOTDIR : ENOENT;
+            if (errno == 0) {
+                boost::system::error_code ec;
+                errno = fs::exists(parent, ec) ? ENOTDIR : ec ? ec.value() : ENOENT;
+            }
             return false;
         }
         return true;
@@ -129,15 +131,22 @@ bool createDirectories(const fs::path& directory)
 {
     try {
         boost::system::error_code ec;
-        if (fs::exists(directory, ec))
-            return fs::is_directory(directory, ec);
+        if (fs::exists(directory, ec)) {
+            if (fs::is_directory(directory, ec))
+                return true;
+            errno = ec ? ec.value() : ENOTDIR;
+            return false;
+        }
         if (fs::create_directories(directory, ec) && !ec)
             return true;
-        if (fs::exists(directory))
-            return fs::is_directory(directory);
-        // create_directories reports a file in the way of a parent through ec
-        errno = ec ? ec.value() : ENOENT;
-        warnCannotCreate(directory, ec.message());
+        // Made meanwhile by another hand.
+        boost::system::error_code again;
+        if (fs::is_directory(directory, again))
+            return true;
+        // create_directories tells of a file in the way of a folder with
+        // mkdir's EEXIST; it is no folder, which is what the caller is told.
+        errno = !ec ? ENOENT : ec.value() == EEXIST ? ENOTDIR : ec.value();
+        warnCannotCreate(directory, std::strerror(errno));
         return false;
     } catch (...) {
         warnCannotCreate(directory, boost::current_exception_diagnostic_information(true));
@@ -174,7 +183,12 @@ boost::shared_ptr<FILE> openRegularFile(
     if (fd < 0)
         return fail(errno);
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
         const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
         return fail(error);

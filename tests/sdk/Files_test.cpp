@@ -66,13 +66,14 @@ TEST(DtFopen, ParentIsAFileGivesEmptyHandleAndErrno)
     EXPECT_FALSE(fs::exists(dir / "plain/sub"));
 }
 
-// A folder is there only when the name holds one: a file in its place is
-// no folder to create a file in.
+// A folder is there only when the name holds one: a file in its place, or
+// on the way to it, is no folder to create a file in, and is told so.
 TEST(CreateParentDirectories, AFileInThePlaceOfTheFolderIsNoFolder)
 {
     test::TempDir dir;
     std::ofstream(dir.str() + "/plain") << "x";
     fs::create_directory(dir / "folder");
+    test::LogCapture capture;
     const struct {
         const char* name;
         bool created;
@@ -89,10 +90,12 @@ TEST(CreateParentDirectories, AFileInThePlaceOfTheFolderIsNoFolder)
         if (c.created) {
             EXPECT_TRUE(fs::is_directory((dir / c.name).parent_path()));
         } else {
-            EXPECT_NE(errno, 0);
+            EXPECT_EQ(errno, ENOTDIR) << std::strerror(errno);
         }
     }
     EXPECT_TRUE(fs::is_regular_file(dir / "plain"));
+    EXPECT_EQ(capture.count(std::strerror(EEXIST)), 0u);
+    EXPECT_EQ(capture.count(std::strerror(ENOTDIR)), 1u);
 }
 
 TEST(DtFopen, MissingFileForReadingReportsEnoent)
@@ -274,6 +277,26 @@ TEST(OpenRegularFile, OpensOnlyARegularFile)
         EXPECT_EQ(readFile(file.get(), readError), (std::vector<std::uint8_t>{'j', 'p', 'e', 'g'}));
         EXPECT_FALSE(readError);
     }
+}
+
+// A status that cannot be read tells nothing of the file: its own error is
+// reported, not taken for a file of another type.
+TEST(OpenRegularFile, AStatusThatCannotBeReadIsReportedAsItFailed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::TempDir dir;
+            std::ofstream((dir / "photo.jpg").string(), std::ios::binary) << "jpeg";
+            if (!test::refuseCalls({{SYS_newfstatat, EIO}}))
+                ::_exit(1);
+            int error = 0;
+            int descriptor = -1;
+            if (openRegularFile((dir / "photo.jpg").string(), &error, nullptr, &descriptor))
+                ::_exit(2);
+            ::_exit(error == EIO && descriptor == -1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 struct SanitizeCase {

@@ -29,7 +29,7 @@ boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& m
 // swapped in for the file has no writer to wait for) and the descriptor itself
 // is checked, so nothing but a regular file is ever read. Anything else gives
 // an empty handle with errorOut EINVAL (EISDIR for a folder), or the errno of
-// the failed open; statusOut receives the file's status, descriptorOut the
+// the failed open or fstat; statusOut receives the file's status, descriptorOut the
 // descriptor the handle reads (the handle's to close).
 boost::shared_ptr<FILE> openRegularFile(const std::string& path, int* errorOut = nullptr,
     struct stat* statusOut = nullptr, int* descriptorOut = nullptr);
