@@ -27,14 +27,23 @@ void* watchParent(void* descriptor)
 }
 
 // Without close_range (a kernel before 5.9, a filter that refuses it): the
-// descriptors listed in /proc, read before any is closed.
+// descriptors listed in /proc, read before any is closed. A listing that
+// fails partway leaves the rest unknown, never closed.
 bool closeListedFrom(int first)
 {
     DIR* listing = ::opendir("/proc/self/fd");
     if (!listing)
         return false;
     std::vector<int> open;
-    while (const dirent* entry = ::readdir(listing)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(listing);
+        if (!entry) {
+            if (errno == 0)
+                break;
+            ::closedir(listing);
+            return false;
+        }
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end != entry->d_name && *end == '\0' && fd >= first && fd != ::dirfd(listing))

@@ -56,12 +56,23 @@ INSTANTIATE_TEST_SUITE_P(HelperSide, HelperSideClose, ::testing::Values(false, t
 
 // A helper that can close neither through close_range nor through the list
 // in /proc cannot know what it keeps open: it does not follow its parent.
+// The list cannot be opened, or fails partway, which leaves the rest unknown.
 TEST(HelperSide, DoesNotRunWhenItsDescriptorsCannotBeClosed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(::_exit(lumora::test::refuseCalls({{SYS_close_range, ENOSYS}, {SYS_openat, EMFILE}})
-                        && !Platform::HelperSide::followParent(::getppid())
-                    ? 0
-                    : 1),
-        ::testing::ExitedWithCode(0), "");
+    const struct {
+        const char* name;
+        lumora::test::RefusedCall listing;
+    } cases[] = {
+        {"list not opened", {SYS_openat, EMFILE}},
+        {"list not read", {SYS_getdents64, EIO}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(::_exit(lumora::test::refuseCalls({{SYS_close_range, ENOSYS}, c.listing})
+                            && !Platform::HelperSide::followParent(::getppid())
+                        ? 0
+                        : 1),
+            ::testing::ExitedWithCode(0), "");
+    }
 }
