@@ -262,7 +262,17 @@ ReportDatabase::Listing ReportDatabase::list(const std::string& folder) const
     if (!dir)
         return listing;
     std::vector<std::tuple<std::int64_t, long, Report>> found;
-    while (const dirent* entry = readdir(dir)) {
+    // A listing that fails partway is no listing: the reports after the
+    // failure are not known to be absent.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) {
+            if (errno == 0)
+                break;
+            closedir(dir);
+            return listing;
+        }
         const std::string name = entry->d_name;
         if (!endsWith(name, dumpSuffix))
             continue;

@@ -1,5 +1,6 @@
 #include "CrashTestSupport.h"
 #include "LockFaults.h"
+#include "RefusedCalls.h"
 
 #include "platform/crash/ReportDatabase.h"
 
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +151,24 @@ TEST_F(ReportDatabaseTest, ListsOnlyCompleteReportsOfEachFolder)
     const auto completed = database.completedReports();
     ASSERT_TRUE(completed.ok);
     EXPECT_EQ(ids(completed), (std::vector<std::string>{"x1", "y2"}));
+}
+
+// A folder whose listing fails is not known to hold no report: the listing
+// is not ok, and no reports are given.
+TEST_F(ReportDatabaseTest, AListingThatFailsIsNotOk)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    writeFile(database.pendingFolder() + "/a1.dmp", "MDMP");
+    EXPECT_EXIT(
+        {
+            if (!refuseCalls({{SYS_getdents64, EIO}}))
+                ::_exit(1);
+            const auto pending = database.pendingReports();
+            ::_exit(!pending.ok && pending.reports.empty() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Whatever is at <id>.meta is the report's, even what cannot be read as a
