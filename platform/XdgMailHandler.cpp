@@ -4,7 +4,9 @@
 #include "platform/WholeFileBytes.h"
 #include "platform/XdgOpenEnvironment.h"
 
+#include "lumora/Files.h"
 #include "lumora/Log.h"
+#include "lumora/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,24 +203,32 @@ bool readableByTest(const QByteArray& path)
 }
 
 // What xdg-open's "$dir/"*/ lists: the folders (links to one included) whose
-// names do not begin with ".", in byte order.
-std::vector<QByteArray> shellSubfolders(const QByteArray& folder)
+// names do not begin with ".", in byte order. A folder that cannot be opened
+// lists none, as the pattern then matches nothing; false, with errno, when
+// its listing fails partway, which leaves the folders after it unknown.
+bool shellSubfolders(const QByteArray& folder, std::vector<QByteArray>& names)
 {
-    std::vector<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return names;
-    while (const dirent* item = ::readdir(dir)) {
-        const QByteArray name(item->d_name);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    std::vector<std::string> listed;
+    const bool whole = lumora::folderNames(fd, listed);
+    const int error = errno;
+    ::close(fd);
+    if (!whole) {
+        errno = error;
+        return false;
+    }
+    for (const std::string& entry : listed) {
+        const QByteArray name(entry.data(), static_cast<int>(entry.size()));
         struct stat info = {};
         if (name.startsWith('.') || ::stat((folder + '/' + name).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
             continue;
         names.push_back(name);
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end(),
         [](const QByteArray& a, const QByteArray& b) { return std::strcmp(a.constData(), b.constData()) < 0; });
-    return names;
+    return true;
 }
 
 // The names xdg-open tries for a desktop id in each folder: the id, and the
@@ -251,7 +260,12 @@ Lookup searchAsXdgOpen(const QByteArray& folder, const ScriptNames& names, std::
         path = folder + '/' + names.dashed;
         return Lookup::Found;
     }
-    for (const QByteArray& name : shellSubfolders(folder)) {
+    std::vector<QByteArray> subfolders;
+    if (!shellSubfolders(folder, subfolders)) {
+        lumora::log::warning(where, "Cannot list " + lumora::oneLineForLog(folder.toStdString()) + " as xdg-open does: " + std::strerror(errno));
+        return Lookup::Unknown;
+    }
+    for (const QByteArray& name : subfolders) {
         const QByteArray subfolder = folder + '/' + name;
         struct stat info = {};
         if (::stat(subfolder.constData(), &info) != 0)
@@ -317,7 +331,9 @@ Entry genericEntryOf(const QString& desktopId)
         const Lookup found = searchAsXdgOpen(folder, names, open, path);
         if (found == Lookup::Unknown) {
             lumora::log::warning(where, "Cannot look up the desktop entry " + desktopId.toStdString()
-                    + " as xdg-open does: its name holds characters its shell expands");
+                    + " as xdg-open does: "
+                    + (names.dashedKnown ? "a folder it searches cannot be listed"
+                                         : "its name holds characters its shell expands"));
             return {Lookup::Unknown, {}};
         }
         if (found == Lookup::Found)

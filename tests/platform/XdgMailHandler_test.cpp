@@ -4,6 +4,7 @@
 
 #include "LogCapture.h"
 #include "ReadFaults.h"
+#include "RefusedCalls.h"
 #include "TempDir.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -313,6 +317,36 @@ TEST_F(XdgMailHandlerTest, WhereXdgOpenFallsBackToABrowserNoHandlerIsABrowser)
         EXPECT_EQ(handler.isBrowser("missing.desktop"), c.noEntry) << c.what << ": no entry";
         EXPECT_EQ(handler.isBrowser("mail-client.desktop"), c.mailEntry) << c.what << ": a mail program";
     }
+    qputenv("PATH", savedPath.toLocal8Bit());
+}
+
+// xdg-open's generic opener searches the subfolders of each applications
+// folder before the next folder: one whose listing fails may hold the entry
+// it starts, so the handler is not known and may be a browser.
+TEST_F(XdgMailHandlerTest, InGenericModeAFolderThatCannotBeListedLeavesTheEntryUnknown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* name : {"KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP",
+             "LXQT_SESSION_CONFIG", "DESKTOP_SESSION", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        qunsetenv(name);
+    qputenv("XDG_CURRENT_DESKTOP", "X-Generic");
+    qputenv("DISPLAY", ":0");
+    const QString savedPath = qEnvironmentVariable("PATH");
+    qputenv("PATH", folder("no-tools").toLocal8Bit());
+    writeFile("data/applications/web/foo.desktop",
+        "[Desktop Entry]\nType=Application\nName=X\nCategories=Network;WebBrowser;\n");
+    writeEntry("system", "foo.desktop", "Office;Email;");
+    EXPECT_TRUE(handler.isBrowser("foo.desktop")) << "the browser in the subfolder comes first";
+    EXPECT_EXIT(
+        {
+            if (!lumora::test::refuseCalls({{SYS_getdents64, EIO}}))
+                ::_exit(1);
+            lumora::test::LogCapture log;
+            if (!handler.isBrowser("foo.desktop"))
+                ::_exit(2);
+            ::_exit(log.count("as xdg-open does: " + std::string(std::strerror(EIO))) == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
     qputenv("PATH", savedPath.toLocal8Bit());
 }
 
