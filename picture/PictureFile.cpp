@@ -14,8 +14,11 @@ namespace ViewModel {
 QByteArray PictureFile::readSmall(int fd, QString& error)
 {
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0
-        || status.st_size > readWholeBytes)
+    if (::fstat(fd, &status) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size <= 0 || status.st_size > readWholeBytes)
         return {};
     QByteArray bytes(static_cast<int>(status.st_size), Qt::Uninitialized);
     int got = 0;

@@ -26,8 +26,8 @@ public:
     // Files up to this size are read whole.
     static constexpr qint64 readWholeBytes = qint64(1) << 20;
     // The bytes of fd, a file of at most readWholeBytes; null when it is
-    // larger or empty, or when a read fails (error then holds the system's
-    // text of it, else it is left as it is).
+    // larger or empty, or when its status or a read fails (error then holds
+    // the system's text of it, else it is left as it is).
     static QByteArray readSmall(int fd, QString& error);
 
     // The bytes when they are not null, else the descriptor read from its

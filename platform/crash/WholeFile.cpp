@@ -32,7 +32,9 @@ WholeFile::Outcome WholeFile::read(
         return Outcome::Failed;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
         why = "not a regular file";
     char chunk[65536];
     while (why.empty()) {

@@ -8,6 +8,7 @@
 #include "lumora/image/Image.h"
 #include "lumora/image/lumheif/Codec.h"
 
+#include "RefusedCalls.h"
 #include "TempDir.h"
 
 #include <QBuffer>
@@ -18,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using Picture::DecodeCancel;
@@ -149,6 +154,29 @@ TEST_F(UnreadablePicture, HeifWhoseBoxesCannotBeReadIsRefusedWithTheReadError)
     EXPECT_TRUE(cut.frames.isEmpty());
     EXPECT_TRUE(cut.message.startsWith(QStringLiteral("the file cannot be read (Input/output error), not read: ")))
         << cut.message.toStdString();
+}
+
+// A picture whose size cannot be read is not taken for a large one, which
+// would be read through the file: the status's error is the picture's.
+TEST(PictureFileReadSmall, AStatusThatCannotBeReadIsAnError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            lumora::test::TempDir dir;
+            const std::string path = dir.str() + "/small.jpg";
+            QFile file(QString::fromStdString(path));
+            if (!file.open(QIODevice::WriteOnly) || file.write(noiseJpeg(16)) <= 0)
+                ::_exit(1);
+            file.close();
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !lumora::test::refuseCalls({{SYS_newfstatat, EIO}}))
+                ::_exit(2);
+            QString error;
+            const QByteArray bytes = ViewModel::PictureFile::readSmall(fd, error);
+            ::_exit(bytes.isNull() && error == QString::fromLocal8Bit(std::strerror(EIO)) ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UnreadablePictureCases,

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -167,6 +168,23 @@ TEST_F(ReportDatabaseTest, AListingThatFailsIsNotOk)
                 ::_exit(1);
             const auto pending = database.pendingReports();
             ::_exit(!pending.ok && pending.reports.empty() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Settings whose file's status cannot be read say so, not that they are
+// no regular file.
+TEST_F(ReportDatabaseTest, SettingsWhoseStatusCannotBeReadTellTheError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ReportDatabase database;
+    ASSERT_TRUE(database.open(folder()));
+    EXPECT_EXIT(
+        {
+            if (!refuseCalls({{SYS_newfstatat, EIO}}))
+                ::_exit(1);
+            const auto settings = database.settings();
+            ::_exit(settings.problem == database.settingsPath() + " cannot be read: " + std::strerror(EIO) ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
 }
