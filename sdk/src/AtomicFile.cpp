@@ -3,19 +3,20 @@
 #include "lumora/ChannelLogger.h"
 #include "lumora/FileLock.h"
 #include "lumora/Files.h"
+#include "lumora/Text.h"
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,24 @@ int targetRefusal(const std::string& target)
         return 0;
     return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
 }
+
+// A folder's descriptor for as long as it lives; -1, with errno, when the
+// folder cannot be opened.
+struct OpenFolder {
+    explicit OpenFolder(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~OpenFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    const int fd;
+};
 
 using FileId = std::pair<dev_t, ino_t>;
 
@@ -142,19 +161,28 @@ const char* const AtomicFile::temporarySuffix = ".tmp";
 
 std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seconds unlockedAge)
 {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), &::closedir);
-    if (!dir)
+    const std::string path = folder.empty() ? "." : folder;
+    const OpenFolder dir(path);
+    const int folderFd = dir.fd;
+    // The names are read first: a folder listed while its entries go may
+    // skip some. A folder not made yet holds none; one whose listing fails
+    // may hold any, and is said to.
+    std::vector<std::string> names;
+    if (folderFd < 0 || !folderNames(folderFd, names)) {
+        const int error = errno;
+        if (error != ENOENT)
+            globalLogger().log(severity_level::warning, "AtomicFile", "cannot list ", oneLineForLog(path),
+                " for stale temporary files: ", std::strerror(error));
         return 0;
+    }
     const std::time_t now = std::time(nullptr);
     const std::time_t graceBefore = now - static_cast<std::time_t>(lockGrace.count());
     const std::time_t ageBefore = now - static_cast<std::time_t>(unlockedAge.count());
     const uid_t user = ::geteuid();
     std::size_t removed = 0;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : names) {
         if (!isTemporaryName(name))
             continue;
-        const int folderFd = ::dirfd(dir.get());
         // Another user's temporary is never ours to remove, however old.
         struct stat status {};
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)

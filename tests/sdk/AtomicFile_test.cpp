@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "LinkedNames.h"
+#include "LogCapture.h"
 #include "RefusedCalls.h"
 #include "TempDir.h"
 
@@ -403,7 +404,32 @@ TEST(AtomicFile, RemoveStaleTakesOnlyOwnOldTemporaries)
         ".lumora-1111-0000-1111-2222.tmp"});
     EXPECT_EQ(entriesOf(dir.path()), kept);
     EXPECT_EQ(contentOf(dir / ".lumora-notes.tmp"), "partial");
+    // a folder not made yet holds none, and that is no failure
+    test::LogCapture log;
     EXPECT_EQ(AtomicFile::removeStale((dir / "missing").string(), std::chrono::seconds(60)), 0u);
+    EXPECT_EQ(log.count("cannot list"), 0u);
+}
+
+// A folder whose listing fails may hold stale temporaries: the sweep says
+// so rather than ending as if it had seen every name.
+TEST(AtomicFile, ASweepWhoseListingFailsSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test::TempDir dir;
+            const fs::path left = dir / ".lumora-1a2b-3c4d-5e6f-7a8b.tmp";
+            writeText(left, "partial");
+            fs::last_write_time(left, std::time(nullptr) - 3600);
+            test::LogCapture log;
+            if (!test::refuseCalls({{SYS_getdents64, EIO}}))
+                ::_exit(1);
+            if (AtomicFile::removeStale(dir.str(), std::chrono::seconds(60)) != 0)
+                ::_exit(2);
+            const std::string line = "cannot list " + dir.str() + " for stale temporary files: " + std::strerror(EIO);
+            ::_exit(log.count(line) == 1 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 namespace {
