@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <optional>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
 namespace Platform {
 namespace {
 
@@ -151,11 +155,18 @@ QString escapeValue(const QString& value, bool exec)
 using State = AutoStartEntry::State;
 
 // A name in a folder, a link that leads nowhere included: the session lists
-// the folder and takes the first folder that holds the name.
-bool isPresent(const QString& path)
+// the folder and takes the first folder that holds the name. None when the
+// name cannot be looked up (a loop of links or a folder that cannot be
+// searched on the way, an I/O error): what is there is not known. Only no
+// entry, or a file where a folder should be, is no name.
+std::optional<bool> isPresent(const QString& path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
 }
 
 // Whether the session's desktop shows an entry with these lists: the first
@@ -281,10 +292,11 @@ State stateOfFile(const QString& path, bool readExec = true)
     return entry ? stateOf(*entry, readExec) : State::Unknown;
 }
 
-// The user's file is there and cannot be read: it is left as it is.
+// The user's file may be there and cannot be read: it is left as it is.
 bool isUnreadable(const QString& path)
 {
-    return isPresent(path) && stateOfFile(path, false) == State::Unknown;
+    const std::optional<bool> present = isPresent(path);
+    return !present || (*present && stateOfFile(path, false) == State::Unknown);
 }
 
 } // namespace
@@ -344,14 +356,20 @@ std::optional<QString> XdgAutoStartEntry::execValue(const QString& program, cons
 State XdgAutoStartEntry::state(const QString& name) const
 {
     const QString path = filePath(name);
-    if (isPresent(path))
+    const std::optional<bool> present = isPresent(path);
+    if (!present)
+        return State::Unknown;
+    if (*present)
         return stateOfFile(path);
     for (const QString& folder : systemFolders()) {
         // Where a relative folder lies depends on the reader's working folder.
         if (!QDir::isAbsolutePath(folder))
             return State::Unknown;
         const QString systemPath = folder + QLatin1Char('/') + fileNameFor(name);
-        if (isPresent(systemPath))
+        const std::optional<bool> there = isPresent(systemPath);
+        if (!there)
+            return State::Unknown;
+        if (*there)
             return stateOfFile(systemPath);
     }
     return State::Off;
@@ -394,10 +412,11 @@ bool XdgAutoStartEntry::writeText(const QString& name, const QString& text)
 bool XdgAutoStartEntry::remove(const QString& name)
 {
     const QString path = filePath(name);
-    if (isPresent(path)) {
-        if (isUnreadable(path) || !QFile::remove(path))
-            return false;
-    }
+    const std::optional<bool> present = isPresent(path);
+    if (!present)
+        return false;
+    if (*present && (stateOfFile(path, false) == State::Unknown || !QFile::remove(path)))
+        return false;
     if (state(name) == State::Off)
         return true;
     // A system entry of that name: the user's hidden entry stands for its deletion.

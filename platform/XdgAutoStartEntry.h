@@ -20,16 +20,19 @@ public:
     // false, a Type other than Application, OnlyShowIn/NotShowIn that leave
     // out every desktop of $XDG_CURRENT_DESKTOP, or a TryExec program that is
     // not found; Unknown when the file cannot be read or loaded, one of
-    // those keys holds a value that is not valid, the lookup reaches a
-    // relative or empty entry of $XDG_CONFIG_DIRS (each reader takes it from
-    // its own working folder), or Exec= is missing or names a program that
-    // systemd's autostart generator cannot start (other readers may).
+    // those keys holds a value that is not valid, the lookup reaches a name
+    // that cannot be looked up (a loop of links or a folder that cannot be
+    // searched on the way, an I/O error) or a relative or empty entry of
+    // $XDG_CONFIG_DIRS (each reader takes it from its own working folder),
+    // or Exec= is missing or names a program that systemd's autostart
+    // generator cannot start (other readers may).
     State state(const QString& name) const override;
     bool canStart(const QString& program, const QStringList& arguments) const override;
     // Fails, with nothing written, where execValue gives nothing.
     bool write(const QString& name, const QString& program, const QStringList& arguments) override;
     // Removes the user's entry; a system entry that would still start is
-    // then masked by a user's entry with Hidden=true.
+    // then masked by a user's entry with Hidden=true. Fails, leaving it as
+    // it is, where the user's entry cannot be looked up or read.
     bool remove(const QString& name) override;
 
     QString filePath(const QString& name) const;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -379,6 +380,41 @@ TEST_F(XdgAutoStartFolders, AnEntryWhoseReadFailsPartwayIsUnknownAndLeftAsItIs)
     EXPECT_FALSE(written);
     EXPECT_EQ(bytesOf(user()), text);
     EXPECT_EQ(entry_.state(name_), State::Off);
+}
+
+// A name that cannot be looked up, in the user's folder or a system one, may
+// be an entry that starts: the state is unknown, and turning autostart off
+// fails where it is the user's entry. A file where the folder should be
+// holds no entry.
+TEST_F(XdgAutoStartFolders, ANameThatCannotBeLookedUpIsUnknown)
+{
+    const auto loop = [this](const char* folder) {
+        const QString autostart = path(folder) + QLatin1String("/autostart");
+        return QDir().mkpath(path(folder)) && QFile::link(autostart, autostart);
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        State state;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"user's folder a loop of links", [&] { return loop("config"); }, State::Unknown, false},
+        {"system folder a loop of links", [&] { return loop("first") && writeBytes(system("second"), head); },
+            State::Unknown, true},
+        // Control: no entry lies below a file, for the session either.
+        {"user's folder a file", [&] { return writeBytes(path("config") + QLatin1String("/autostart"), "x"); },
+            State::Off, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* folder : {"config", "first", "second"})
+            QDir(path(folder)).removeRecursively();
+        ASSERT_TRUE(c.make());
+        EXPECT_EQ(entry_.state(name_), c.state);
+        EXPECT_EQ(entry_.remove(name_), c.removed);
+        EXPECT_EQ(entry_.state(name_), c.removed ? State::Off : c.state);
+    }
 }
 
 // An entry whose program systemd cannot start is read, so it is replaced
