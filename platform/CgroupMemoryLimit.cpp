@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -160,7 +161,16 @@ void readHierarchy(const QString& rootFolder, const QByteArray& group, const QLi
     }
     const QString top = QDir::cleanPath(rootFolder + QLatin1Char('/') + QFile::decodeName(found->point));
     QString folder = QDir::cleanPath(top + QLatin1Char('/') + QFile::decodeName(below));
-    if (!QFileInfo(folder).isDir()) {
+    // Only a folder that is not there is missing: one that cannot be looked
+    // up may hold limits.
+    struct stat status {};
+    const int lookup = ::stat(QFile::encodeName(folder).constData(), &status) == 0 ? 0 : errno;
+    if (lookup != 0 && lookup != ENOENT && lookup != ENOTDIR) {
+        limit.problem = QStringLiteral("the %1's folder %2 cannot be looked up: %3")
+                            .arg(name, folder, qt_error_string(lookup));
+        return;
+    }
+    if (!S_ISDIR(status.st_mode)) {
         limit.problem = QStringLiteral("the %1's folder %2 is missing").arg(name, folder);
         return;
     }

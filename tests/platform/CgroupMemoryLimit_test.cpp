@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -149,6 +150,22 @@ INSTANTIATE_TEST_SUITE_P(Unknown, CgroupMemoryLimitTest,
             "proc/self/mountinfo cannot be read"},
         LimitCase{"NoProc", QByteArray(), QByteArray(), {{appFolder, {}}}, 0, "proc/self/cgroup cannot be read"}),
     [](const auto& info) { return lumora::test::paramName(info.param.name); });
+
+// A group's folder that cannot be looked up may hold limits: it is not
+// reported missing.
+TEST(CgroupMemoryLimit, AGroupsFolderThatCannotBeLookedUpIsNotMissing)
+{
+    FakeCgroupRoot root;
+    root.unifiedGroup("/user.slice/app.scope");
+    const QString group = root.filePath(appFolder).chopped(1);
+    ASSERT_TRUE(QDir(group).removeRecursively());
+    ASSERT_TRUE(QFile::link(group, group));
+
+    const CgroupMemoryLimit limit = CgroupMemoryLimit::read(root.path());
+    EXPECT_FALSE(limit.known());
+    EXPECT_TRUE(limit.problem().contains(group + " cannot be looked up: " + qt_error_string(ELOOP)))
+        << limit.problem().toStdString();
+}
 
 TEST(CgroupMemoryLimit, ALimitFileWithoutReadPermissionIsUnknown)
 {
