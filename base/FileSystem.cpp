@@ -53,6 +53,29 @@ bool entryExists(const QFileInfo& info)
     return info.exists() || info.isSymLink();
 }
 
+// Why nothing at path can be acted on, for the log line after "Failed to
+// <action> '<path>'. "; empty when there is an entry (with followLinks, what
+// a link leads to). Only a look-up that finds no entry says it does not
+// exist: any other failure (a loop of links on the way, no search
+// permission, an I/O error) is named, since the entry may be there.
+QString noEntry(const QString& path, bool followLinks)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) == 0)
+        return QString();
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+        return QStringLiteral("File doesn't exist");
+    return QStringLiteral("It cannot be looked up: ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+void logNoEntry(const char* where, const char* action, const QString& path, const QString& why)
+{
+    lumora::log::error(
+        where, QStringLiteral("Failed to %1 '%2'. %3").arg(QLatin1String(action), Log::oneLine(path), why).toStdString());
+}
+
 // A folder that is not a symbolic link; links are handled as single entries.
 bool isRealFolder(const QFileInfo& info)
 {
@@ -534,11 +557,11 @@ bool FileSystem::copy(const QString& source, const QString& target, bool overwri
 bool FileSystem::copy(const QString& source, const QString& target, bool overwrite, bool recursive,
     const QString& tree)
 {
-    const QFileInfo from(source);
-    if (!entryExists(from)) {
-        logFailure("FileSystem::copy", "Failed to copy '%1'. File doesn't exist", source);
+    if (const QString why = noEntry(source, false); !why.isEmpty()) {
+        logNoEntry("FileSystem::copy", "copy", source, why);
         return false;
     }
+    const QFileInfo from(source);
     if (targetIsSourceOrInside(from, target)) {
         lumora::log::error("FileSystem::copy",
             QStringLiteral("Failed to copy '%1' to '%2'. The target is the source or lies inside it")
@@ -552,12 +575,11 @@ bool FileSystem::copy(const QString& source, const QString& target, bool overwri
 
 bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)
 {
-    const QFileInfo info(path);
-    if (!entryExists(info)) {
-        logFailure("FileSystem::remove", "Failed to remove '%1'. File doesn't exist", path);
+    if (const QString why = noEntry(path, false); !why.isEmpty()) {
+        logNoEntry("FileSystem::remove", "remove", path, why);
         return false;
     }
-    return removeEntry(info, contentOnly, recursive);
+    return removeEntry(QFileInfo(path), contentOnly, recursive);
 }
 
 bool FileSystem::entryBytes(const QString& folder, QList<QByteArray>* names)
@@ -714,11 +736,11 @@ bool FileSystem::writeToFile(const QString& filePath, const QString& text)
 
 void FileSystem::show(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        logFailure("FileSystem::show", "Failed to show '%1'. File doesn't exist", path);
+    if (const QString why = noEntry(path, true); !why.isEmpty()) {
+        logNoEntry("FileSystem::show", "show", path, why);
         return;
     }
+    const QFileInfo info(path);
     if (info.isDir())
         ::Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
     else
@@ -727,11 +749,11 @@ void FileSystem::show(const QString& path)
 
 void FileSystem::open(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        logFailure("FileSystem::open", "Failed to open '%1'. File doesn't exist", path);
+    if (const QString why = noEntry(path, true); !why.isEmpty()) {
+        logNoEntry("FileSystem::open", "open", path, why);
         return;
     }
+    const QFileInfo info(path);
     ::Platform::ShellLauncher::current()->openWithDefaultApplication(info.absoluteFilePath());
 }
 

@@ -580,6 +580,36 @@ TEST_F(FileSystemFilesTest, OpenHandsThePathToTheDefaultApplication)
     EXPECT_EQ(launcher->opened, QStringList {path("a.pdf")});
 }
 
+// A path that cannot be looked up (here through a loop of links) may name an
+// entry: it is not said to be missing, and nothing is acted on.
+TEST_F(FileSystemFilesTest, APathThatCannotBeLookedUpIsNotReportedMissing)
+{
+    lumora::test::ScopedFakeShellLauncher launcher;
+    ASSERT_TRUE(QFile::link(path("loop"), path("loop")));
+    writeBytes(path("target"), "old");
+    const QString unknown = path("loop/file");
+    const struct {
+        const char* action;
+        std::function<void()> run;
+    } cases[] = {
+        {"copy", [&] { EXPECT_FALSE(FileSystem::copy(unknown, path("target"), true)); }},
+        {"remove", [&] { EXPECT_FALSE(FileSystem::remove(unknown)); }},
+        {"show", [&] { FileSystem::show(unknown); }},
+        {"open", [&] { FileSystem::open(unknown); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        capture.clear();
+        c.run();
+        expectError(std::string("FileSystem::") + c.action,
+            std::string("Failed to ") + c.action + " '" + unknown.toStdString() + "'. It cannot be looked up: "
+                + std::strerror(ELOOP));
+    }
+    EXPECT_TRUE(launcher->shown.isEmpty());
+    EXPECT_TRUE(launcher->opened.isEmpty());
+    EXPECT_EQ(readBytes(path("target")), "old");
+}
+
 struct MissingPathCase {
     const char* name;
     void (*operation)(const QString&);
