@@ -74,6 +74,17 @@ bool isRealFolder(const QFileInfo& info)
     return info.isDir() && !info.isSymLink();
 }
 
+// The errno of a look-up that fails otherwise than for no entry (or a file
+// where a folder should be): what is there is not known. 0 otherwise.
+int lookupFailure(const QString& path, bool followLinks)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) == 0)
+        return 0;
+    return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+}
+
 QString join(const QString& folder, const QString& relative)
 {
     return relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative;
@@ -919,8 +930,16 @@ bool RollbackCopy::copy(const QString& source, const QString& destination, QStri
 {
     const QFileInfo from(source);
     const QFileInfo to(destination);
+    if (const int failure = lookupFailure(source, false)) {
+        setError(error, QStringLiteral("can't look up the source (%1)").arg(errnoText(failure)));
+        return false;
+    }
     if (!isRealFolder(from)) {
         setError(error, QStringLiteral("the source is not a folder"));
+        return false;
+    }
+    if (const int failure = lookupFailure(destination, true)) {
+        setError(error, QStringLiteral("can't look up the destination (%1)").arg(errnoText(failure)));
         return false;
     }
     if (!to.isDir()) {

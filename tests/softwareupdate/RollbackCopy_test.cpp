@@ -942,13 +942,21 @@ TEST(RollbackCopy, TheDestinationMustBeAnExistingFolderOutsideTheSource)
     UpdateFolders folders;
     writeTextFile(folders.source + "/sub/x.txt", "x");
     const QString missing = folders.destination + "/missing";
+    // A folder that cannot be looked up is not said to be missing.
+    const QString loop = QString::fromStdString((folders.dir / "loop").string());
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString looped = QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(ELOOP)));
     const struct {
         const char* name;
         QString destination;
-        const char* error;
+        QString error;
+        QString source = {};
     } cases[] = {
         { "missing", missing, "the destination is not an existing folder" },
         { "a file", folders.destination + "/only-here.txt", "the destination is not an existing folder" },
+        { "through a loop of links", loop + "/installation", "can't look up the destination " + looped },
+        { "source through a loop of links", folders.destination, "can't look up the source " + looped,
+            loop + "/update" },
         { "the source", folders.source, "the destination is the source or lies inside it" },
         { "inside the source", folders.source + "/sub", "the destination is the source or lies inside it" },
         { "the source through ..", folders.source + "/sub/..", "the destination is the source or lies inside it" },
@@ -956,8 +964,8 @@ TEST(RollbackCopy, TheDestinationMustBeAnExistingFolderOutsideTheSource)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         QString error;
-        EXPECT_FALSE(RollbackCopy::copy(folders.source, row.destination, &error));
-        EXPECT_EQ(error, row.error);
+        EXPECT_FALSE(RollbackCopy::copy(row.source.isEmpty() ? folders.source : row.source, row.destination, &error));
+        EXPECT_EQ(error.toStdString(), row.error.toStdString());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
     EXPECT_EQ(QDir(folders.source + "/sub").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "x.txt" });
