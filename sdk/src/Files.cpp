@@ -63,7 +63,8 @@ NameState nameState(const fs::path& p)
 
 void warnCannotCreate(const fs::path& p, const std::string& detail)
 {
-    log::warning(boost::format("Cannot create directories: %1%. Error: %2%") % toUtf8(p) % detail);
+    log::warning(boost::format("Cannot create directories: %1%. Error: %2%") % oneLineForLog(toUtf8(p))
+        % oneLineForLog(detail));
 }
 
 } // namespace
@@ -160,7 +161,7 @@ bool createFile(const fs::path& path, boost::system::error_code& ec)
     auto file = dt_fopen(path.string(), "w+", &error);
     ec = boost::system::error_code(file ? 0 : error, boost::system::generic_category());
     if (!file)
-        log::warning(boost::format("Cannot create file: %1%. Error %2%: %3%") % toUtf8(path) % error
+        log::warning(boost::format("Cannot create file: %1%. Error %2%: %3%") % oneLineForLog(toUtf8(path)) % error
             % std::strerror(error));
     return static_cast<bool>(file);
 }

@@ -98,6 +98,23 @@ TEST(CreateParentDirectories, AFileInThePlaceOfTheFolderIsNoFolder)
     EXPECT_EQ(capture.count(std::strerror(ENOTDIR)), 1u);
 }
 
+// A name may hold line breaks: logged as it is, it would write lines of its
+// own into the log.
+TEST(CreateDirectories, PathsInLogLinesAreWrittenOnOneLine)
+{
+    test::TempDir dir;
+    std::ofstream(dir.str() + "/plain\n[error] forged") << "x";
+    test::LogCapture capture;
+    EXPECT_FALSE(createDirectories(dir / "plain\n[error] forged" / "sub"));
+    EXPECT_FALSE(createFile(dir / "plain\n[error] forged" / "file\r.bin"));
+    EXPECT_EQ(capture.count("Cannot create directories: " + dir.str() + "/plain\\n[error] forged/sub."), 1u);
+    EXPECT_EQ(capture.count("Cannot create file: " + dir.str() + "/plain\\n[error] forged/file\\r.bin."), 1u);
+    for (const auto& record : capture.records()) {
+        EXPECT_EQ(record.message.find('\n'), std::string::npos) << record.message;
+        EXPECT_EQ(record.message.find('\r'), std::string::npos) << record.message;
+    }
+}
+
 TEST(DtFopen, MissingFileForReadingReportsEnoent)
 {
     test::TempDir dir;
