@@ -209,7 +209,7 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
             && ::unlinkat(folderFd, name.c_str(), 0) == 0) {
             ++removed;
-            globalLogger().log(severity_level::info, "AtomicFile", "removed a stale temporary file: ", name);
+            globalLogger().log(severity_level::info, "AtomicFile", "removed a stale temporary file: ", oneLineForLog(name));
         }
         ::close(fd);
     }

@@ -232,20 +232,24 @@ TEST(CompressorContext, InvalidTaskIsAnsweredAndLogged)
 }
 
 // A task whose work throws is answered, with a line that names its output
-// and says why, on the worker, which goes on.
+// (on one line, whatever the name holds) and says why, on the worker, which
+// goes on.
 TEST(CompressorContext, RefusedParametersAreAnswered)
 {
     test::LogCapture capture;
     auto context = ApplicationContext::create();
     Answers answers;
-    context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 101), "/tmp/refused.jpg",
+    context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 101), "/tmp/refused\n[error] forged.jpg",
         answers.completion());
     ASSERT_TRUE(answers.waitFor(1));
     EXPECT_EQ(answers.all()[0].code, std::make_error_code(std::errc::invalid_argument));
     const auto lines = capture.containing("not compressed (");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].message.find("): /tmp/refused.jpg"), std::string::npos) << lines[0].message;
-    EXPECT_GT(lines[0].message.size(), std::string("not compressed (): /tmp/refused.jpg").size()) << lines[0].message;
+    EXPECT_NE(lines[0].message.find("): /tmp/refused\\n[error] forged.jpg"), std::string::npos) << lines[0].message;
+    EXPECT_GT(lines[0].message.size(), std::string("not compressed (): /tmp/refused\\n[error] forged.jpg").size())
+        << lines[0].message;
+    for (const auto& record : capture.records())
+        EXPECT_EQ(record.message.find('\n'), std::string::npos) << record.message;
     // the worker survived: the next task is compressed
     test::TempDir dir;
     context->compress(imageTask(test::drawPicture(8, 8, 3), pixshrink::ImageFormat::Jpeg, 50),

@@ -3,6 +3,7 @@
 #include "archive/EntryName.h"
 
 #include "lumora/ChannelLogger.h"
+#include "lumora/Text.h"
 
 #include <sys/stat.h>
 
@@ -57,10 +58,10 @@ bool OutputFile::finish(unsigned mode, int& permissionsError)
     struct stat status {};
     if (::fstat(fileno(file_), &status) != 0) {
         globalLogger().log(severity_level::warning, "archive", "extracted file may not be executable, its mode ",
-            octal(wanted), " cannot be read back (", std::strerror(errno), "): ", path_.string());
+            octal(wanted), " cannot be read back (", std::strerror(errno), "): ", oneLineForLog(path_.string()));
     } else if ((status.st_mode & S_IXUSR) == 0) {
         globalLogger().log(severity_level::warning, "archive", "extracted file not executable, its file system keeps ",
-            octal(status.st_mode & 07777), " for ", octal(wanted), ": ", path_.string());
+            octal(status.st_mode & 07777), " for ", octal(wanted), ": ", oneLineForLog(path_.string()));
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "lumora/AsyncContextBinder.h"
 #include "lumora/ChannelLogger.h"
 #include "lumora/MakeSharedHelper.h"
+#include "lumora/Text.h"
 #include "lumora/image/pnglossy/Codec.h"
 
 #include <boost/exception/diagnostic_information.hpp>
@@ -61,7 +62,7 @@ std::string caughtException()
 // Answers a task whose work threw, with a line that names its output.
 void refuse(const Completion& completion, const std::string& resultPath)
 {
-    globalLogger().log(severity_level::error, "Pixshrink", "not compressed (" + caughtException() + "): " + resultPath);
+    globalLogger().log(severity_level::error, "Pixshrink", "not compressed (" + oneLineForLog(caughtException()) + "): " + oneLineForLog(resultPath));
     completion(refusedTask(), resultPath);
 }
 

@@ -3,6 +3,7 @@
 #include "log/LogFile.h"
 #include "log/LogLineFormatter.h"
 #include "lumora/Log.h"
+#include "lumora/Text.h"
 
 #include <boost/core/null_deleter.hpp>
 #include <boost/iostreams/device/file_descriptor.hpp>
@@ -140,7 +141,7 @@ void initLogging(const std::string& folder, const std::string& name, int default
         if (folder.empty())
             log::warning("No folder for the log file; logging to the console only");
         else
-            log::warning("Failed to create the log file in '" + folder + "': " + std::strerror(file.error)
+            log::warning("Failed to create the log file in '" + oneLineForLog(folder) + "': " + std::strerror(file.error)
                 + "; logging to the console only");
     }
 }
