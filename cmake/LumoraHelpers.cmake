@@ -41,10 +41,18 @@ function(lumora_add_gtests)
       list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
     # Parameterised cases are named by their suite's name generator (or index),
-    # never by gtest's print of the value, which may hold raw bytes.
+    # never by gtest's print of the value, which may hold raw bytes. Listing
+    # the cases starts the program: under the sanitizers, which unwind every
+    # allocation's whole stack, a Qt test's start took over a minute on a
+    # loaded machine.
+    if(LUMORA_SANITIZE)
+      set(discovery_timeout 300)
+    else()
+      set(discovery_timeout 60)
+    endif()
     gtest_discover_tests(${target}
       NO_PRETTY_VALUES
-      DISCOVERY_TIMEOUT 60
+      DISCOVERY_TIMEOUT ${discovery_timeout}
       PROPERTIES ${properties}
       TEST_PREFIX "${prefix}.")
     # The discovery hands PROPERTIES on as one flat list, which splits a list
