@@ -759,55 +759,61 @@ TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
 
 TEST_P(ManagerDownloadTest, RedirectsOfTheArchivePassTheAddressRule)
 {
+    enum class Target { plainOtherHost, https, file };
+    const struct {
+        const char* name;
+        int status;
+        Target target;
+    } cases[] = {
+        { "302 to a plain other host", 302, Target::plainOtherHost },
+        { "307 to a plain other host", 307, Target::plainOtherHost },
+        // Control: the client follows no redirect to a file, so this row
+        // fails before the address rule is asked, whatever that rule says.
+        { "302 to a file", 302, Target::file },
+        { "302 to https", 302, Target::https },
+        { "307 to https", 307, Target::https },
+    };
     lumora::test::TestCa ca;
     serve(updateEntries());
     const std::map<std::string, LoopbackServer::Answer> archiveAnswer { { "/u", { 200, archive, {} } } };
-    LoopbackServer other(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(archiveAnswer), nullptr,
-        "127.0.0.2");
-    LoopbackServer secure(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(archiveAnswer),
-        ca.serverContext({ "IP:127.0.0.1" }));
-    const std::string plainOther = "http://127.0.0.2:" + other.portText() + "/u";
-    const std::string https = "https://127.0.0.1:" + secure.portText() + "/u";
-    const struct {
-        int status;
-        std::string location;
-        bool downloaded;
-    } cases[] = {
-        { 302, plainOther, false },
-        { 307, plainOther, false },
-        // The client follows no redirect to a file: it fails before the
-        // address rule is asked, whatever that rule says.
-        { 302, "file://" + (work / (lzma() ? "u.7z" : "u.zip")).string(), false },
-        { 302, https, true },
-        { 307, https, true },
-    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.status) + " to " + c.location);
-        LoopbackServer redirect(LoopbackServer::Mode::concurrent,
-            LoopbackServer::answerByTarget({ { "/u", { c.status, "moved", { { "Location", c.location } } } } }));
-        serve(updateEntries(), QStringLiteral("auto"), QStringLiteral("http://127.0.0.1:%1/u").arg(redirect.port()));
-        const std::size_t secureRequests = secure.requests().size();
-        auto manager = makeManager();
-        Reports reports(*manager);
-        SignalCounter completed(manager.get(), &Manager::downloadCompleted);
-        offer(*manager);
-        manager->download();
-        ASSERT_TRUE(waitFor([&] { return completed.count == 1 || !reports.failures.isEmpty(); }));
-        EXPECT_EQ(other.requests().size(), 0u) << "a refused address was asked";
-        if (c.downloaded) {
-            EXPECT_EQ(completed.count, 1);
-            EXPECT_EQ(secure.requests().size(), secureRequests + 1);
-            manager->cancel();
-            continue;
-        }
-        EXPECT_EQ(completed.count, 0);
-        ASSERT_EQ(reports.failures.size(), 1);
-        if (c.location == plainOther) {
-            EXPECT_EQ(reports.failures.front(),
-                qMakePair(Manager::AutoUrlError, QStringLiteral("unsupported download address")));
-            EXPECT_EQ(redirect.requests().size(), 1u) << "refused at once, not asked again";
-        }
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        SCOPED_TRACE(c.name);
+        // Its own servers and manager: only this row's requests are counted,
+        // and a failed assertion ends this row alone.
+        [&] {
+            LoopbackServer other(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(archiveAnswer),
+                nullptr, "127.0.0.2");
+            LoopbackServer secure(LoopbackServer::Mode::concurrent, LoopbackServer::answerByTarget(archiveAnswer),
+                ca.serverContext({ "IP:127.0.0.1" }));
+            const std::string location = c.target == Target::plainOtherHost
+                ? "http://127.0.0.2:" + other.portText() + "/u"
+                : c.target == Target::https ? "https://127.0.0.1:" + secure.portText() + "/u"
+                                            : "file://" + (work / (lzma() ? "u.7z" : "u.zip")).string();
+            LoopbackServer redirect(LoopbackServer::Mode::concurrent,
+                LoopbackServer::answerByTarget({ { "/u", { c.status, "moved", { { "Location", location } } } } }));
+            serve(updateEntries(), QStringLiteral("auto"), QStringLiteral("http://127.0.0.1:%1/u").arg(redirect.port()));
+            auto manager = makeManager();
+            Reports reports(*manager);
+            SignalCounter completed(manager.get(), &Manager::downloadCompleted);
+            offer(*manager);
+            manager->download();
+            ASSERT_TRUE(waitFor([&] { return completed.count == 1 || !reports.failures.isEmpty(); }));
+            EXPECT_EQ(other.requests().size(), 0u) << "a refused address was asked";
+            if (c.target == Target::https) {
+                EXPECT_EQ(completed.count, 1);
+                EXPECT_EQ(secure.requests().size(), 1u);
+                manager->cancel();
+                return;
+            }
+            EXPECT_EQ(completed.count, 0);
+            ASSERT_EQ(reports.failures.size(), 1);
+            if (c.target == Target::plainOtherHost) {
+                EXPECT_EQ(reports.failures.front(),
+                    qMakePair(Manager::AutoUrlError, QStringLiteral("unsupported download address")));
+                EXPECT_EQ(redirect.requests().size(), 1u) << "refused at once, not asked again";
+            }
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        }();
     }
 }
 

@@ -459,8 +459,27 @@ TEST_F(ManagerTest, UnsupportedAppcastAddressesAreNeverRequested)
     }
 }
 
-TEST_F(ManagerTest, RedirectsOfTheAppcastPassTheAddressRule)
+// Where a redirect of the appcast leads.
+enum class RedirectTarget { plainOtherHost, https, file };
+
+struct AppcastRedirect {
+    const char* name;
+    int status;
+    RedirectTarget target;
+};
+
+void PrintTo(const AppcastRedirect& redirect, std::ostream* out)
 {
+    *out << redirect.name;
+}
+
+class ManagerRedirectTest : public ManagerTest, public ::testing::WithParamInterface<AppcastRedirect> {};
+
+// Each row has its own servers: a refused address is never asked, and only
+// this row's requests are counted.
+TEST_P(ManagerRedirectTest, RedirectsOfTheAppcastPassTheAddressRule)
+{
+    const AppcastRedirect& c = GetParam();
     lumora::test::TestCa ca;
     LoopbackServer other(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, appcastFeed("1.7.0.1"), {} } } }),
         nullptr, "127.0.0.2");
@@ -472,48 +491,42 @@ TEST_F(ManagerTest, RedirectsOfTheAppcastPassTheAddressRule)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(appcastFeed("1.7.0.1")));
     }
-    const std::string plainOther = "http://127.0.0.2:" + other.portText() + "/appcast.xml";
-    const std::string https = "https://127.0.0.1:" + secure.portText() + "/appcast.xml";
-    const struct {
-        int status;
-        std::string location;
-        bool offered;
-        const char* failure; // for a refused redirect
-    } cases[] = {
-        { 302, plainOther, false, "unsupported appcast address" },
-        { 307, plainOther, false, "unsupported appcast address" },
-        // The client follows no redirect to a file: it fails before the
-        // address rule is asked, whatever that rule says.
-        { 302, "file://" + feedFile, false, nullptr },
-        { 302, https, true, nullptr },
-        { 307, https, true, nullptr },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.status) + " to " + c.location);
-        LoopbackServer redirect(LoopbackServer::answerByTarget(
-            { { "/appcast.xml", { c.status, "moved", { { "Location", c.location } } } } }));
-        const std::size_t otherRequests = other.requests().size();
-        const std::size_t secureRequests = secure.requests().size();
-        const auto manager = makeManager(loopbackUrl(redirect));
-        Reports reports(*manager);
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
-        EXPECT_EQ(redirect.requests().size(), 1u);
-        EXPECT_EQ(other.requests().size(), otherRequests) << "a refused address was asked";
-        if (c.offered) {
-            EXPECT_EQ(reports.offered, QStringList { "1.7.0.1" });
-            EXPECT_EQ(secure.requests().size(), secureRequests + 1);
-            continue;
-        }
-        EXPECT_TRUE(reports.offered.isEmpty());
-        ASSERT_EQ(reports.failures.size(), 1);
-        EXPECT_EQ(reports.failures.front().first, Manager::NetworkError);
-        if (c.failure) {
-            EXPECT_EQ(reports.failures.front().second, c.failure);
-        }
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    const std::string location = c.target == RedirectTarget::plainOtherHost
+        ? "http://127.0.0.2:" + other.portText() + "/appcast.xml"
+        : c.target == RedirectTarget::https ? "https://127.0.0.1:" + secure.portText() + "/appcast.xml"
+                                            : "file://" + feedFile;
+    LoopbackServer redirect(LoopbackServer::answerByTarget(
+        { { "/appcast.xml", { c.status, "moved", { { "Location", location } } } } }));
+    const auto manager = makeManager(loopbackUrl(redirect));
+    Reports reports(*manager);
+    manager->check(false);
+    ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
+    EXPECT_EQ(redirect.requests().size(), 1u);
+    EXPECT_EQ(other.requests().size(), 0u) << "a refused address was asked";
+    if (c.target == RedirectTarget::https) {
+        EXPECT_EQ(reports.offered, QStringList { "1.7.0.1" });
+        EXPECT_TRUE(reports.failures.isEmpty());
+        EXPECT_EQ(secure.requests().size(), 1u);
+        return;
     }
+    EXPECT_TRUE(reports.offered.isEmpty());
+    ASSERT_EQ(reports.failures.size(), 1);
+    EXPECT_EQ(reports.failures.front().first, Manager::NetworkError);
+    if (c.target == RedirectTarget::plainOtherHost) {
+        EXPECT_EQ(reports.failures.front().second, "unsupported appcast address");
+    }
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ManagerRedirectTest,
+    ::testing::Values(AppcastRedirect { "FoundToAPlainOtherHost", 302, RedirectTarget::plainOtherHost },
+        AppcastRedirect { "TemporaryToAPlainOtherHost", 307, RedirectTarget::plainOtherHost },
+        // Control: the client follows no redirect to a file, so this row
+        // fails before the address rule is asked, whatever that rule says.
+        AppcastRedirect { "FoundToAFile", 302, RedirectTarget::file },
+        AppcastRedirect { "FoundToHttps", 302, RedirectTarget::https },
+        AppcastRedirect { "TemporaryToHttps", 307, RedirectTarget::https }),
+    [](const ::testing::TestParamInfo<AppcastRedirect>& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerTest, AnAppcastAboveTheLimitIsNotParsed)
 {
