@@ -43,6 +43,17 @@ QByteArray document(const QString& parts)
         .toUtf8();
 }
 
+// The lines above info, in order.
+std::vector<std::string> warningsOf(const lumora::test::LogCapture& log)
+{
+    std::vector<std::string> warnings;
+    for (const auto& record : log.records()) {
+        if (record.severity != lumora::severity_level::info)
+            warnings.push_back(record.message);
+    }
+    return warnings;
+}
+
 struct ConditionCase {
     const char* name;
     QString parts;
@@ -67,11 +78,7 @@ TEST_P(MessageConditions, ReadableComparesUnreadableDropsWithAWarning)
     const ConditionCase& c = GetParam();
     lumora::test::LogCapture log;
     EXPECT_EQ(parse(document(c.parts)).size(), c.passes ? 1 : 0);
-    std::vector<std::string> warnings;
-    for (const auto& record : log.records()) {
-        if (record.severity != lumora::severity_level::info)
-            warnings.push_back(record.message);
-    }
+    const std::vector<std::string> warnings = warningsOf(log);
     if (c.unreadable.isEmpty())
         EXPECT_TRUE(warnings.empty()) << warnings.front();
     else
@@ -121,13 +128,25 @@ struct RuleCase {
     const char* name;
     QString parts;
     bool passes;
+    // What follows "message "m" " in the warning of a rule that drops the
+    // message as unknown; the other rules drop it without one.
+    const char* warning = nullptr;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os)
+{
+    *os << c.parts.toStdString();
+}
 
 class MessageRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(MessageRules, PassOrDrop)
 {
-    EXPECT_EQ(parse(document(GetParam().parts)).size(), GetParam().passes ? 1 : 0) << GetParam().parts.toStdString();
+    const RuleCase& c = GetParam();
+    lumora::test::LogCapture log;
+    EXPECT_EQ(parse(document(c.parts)).size(), c.passes ? 1 : 0) << c.parts.toStdString();
+    EXPECT_EQ(warningsOf(log),
+        c.warning ? std::vector<std::string>{"message \"m\" " + std::string(c.warning)} : std::vector<std::string>{});
 }
 
 const QString platform = Base::Platform::buildPlatform();
@@ -145,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"FromOneSecondLater", "<date from=\"Mon, 10 Mar 2025 12:00:01 +0000\"/>", false},
         RuleCase{"ToOneSecondEarlier", "<date to=\"Mon, 10 Mar 2025 11:59:59 +0000\"/>", false},
         RuleCase{"FromInAnotherZone", "<date from=\"Mon, 10 Mar 2025 13:00:00 +0100\"/>", true},
-        RuleCase{"UnreadableFrom", "<date from=\"soon\"/>", false},
-        RuleCase{"UnreadableTo", "<date to=\"later\"/>", false},
+        RuleCase{"UnreadableFrom", "<date from=\"soon\"/>", false, "dropped: date from \"soon\" cannot be read"},
+        RuleCase{"UnreadableTo", "<date to=\"later\"/>", false, "dropped: date to \"later\" cannot be read"},
         RuleCase{"EmptyBounds", "<date from=\"\" to=\"\"/>", true},
         // Zone names: 07:00 EST is 12:00Z, now.
         RuleCase{"ToNowInEst", "<date to=\"Mon, 10 Mar 2025 07:00:00 EST\"/>", true},
@@ -167,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         // A comment after the zone leaves the zone its offset: 05:00 PST is 13:00Z.
         RuleCase{"ToLaterInPstWithAComment", "<date to=\"Mon, 10 Mar 2025 05:00:00 PST (Pacific)\"/>", true},
         RuleCase{"FromLaterInEstWithAComment", "<date from=\"Mon, 10 Mar 2025 08:00:00 EST (Eastern)\"/>", false},
-        RuleCase{"UnreadableToWithAZone", "<date to=\"Mon, 10 Mar 2025 CET\"/>", false},
+        RuleCase{"UnreadableToWithAZone", "<date to=\"Mon, 10 Mar 2025 CET\"/>", false,
+            "dropped: date to \"Mon, 10 Mar 2025 CET\" cannot be read"},
         RuleCase{"VersionBoundsEqual", "<version minimum=\"1.5.0.0280\" maximum=\"1.5.0.0280\"/>", true},
         RuleCase{"VersionExact", "<version exact=\"1.5.0.0280\"/>", true},
         RuleCase{"VersionExactWithoutZero", "<version exact=\"1.5.0.280\"/>", false},
@@ -180,19 +200,27 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageRules,
         RuleCase{"LaunchExact4", "<launch exact=\"4\"/>", false},
         RuleCase{"LaunchEach5", "<launch each=\"5\"/>", true},
         RuleCase{"LaunchEach2", "<launch each=\"2\"/>", false},
-        RuleCase{"LaunchMaximumNotANumber", "<launch maximum=\"abc\"/>", false},
+        RuleCase{"LaunchMaximumNotANumber", "<launch maximum=\"abc\"/>", false,
+            "skipped: its launch maximum \"abc\" is not a whole number"},
         RuleCase{"LaunchEachZero", "<launch each=\"0\"/>", true},
         RuleCase{"LaunchEmptyIsNoCondition", "<launch exact=\"\" minimum=\"\" maximum=\"\" each=\"\"/>", true},
         RuleCase{"LaunchSignedAndBlanks", "<launch minimum=\" +5 \" maximum=\"+6\" exact=\"5\"/>", true},
         RuleCase{"LaunchNegativeMinimum", "<launch minimum=\"-3\"/>", true},
         // A number that is there but not whole tells no runs: the message is dropped.
-        RuleCase{"LaunchEachNotANumber", "<launch each=\"x\"/>", false},
-        RuleCase{"LaunchMinimumNotANumber", "<launch minimum=\"soon\"/>", false},
-        RuleCase{"LaunchMinimumFraction", "<launch minimum=\"2.5\"/>", false},
-        RuleCase{"LaunchMinimumDigitsThenText", "<launch minimum=\"3rd\"/>", false},
-        RuleCase{"LaunchEachFraction", "<launch each=\"2.5\"/>", false},
-        RuleCase{"LaunchMinimumBeyondRange", "<launch minimum=\"-99999999999999999999\"/>", false},
-        RuleCase{"LaunchBadNextToGoodBounds", "<launch minimum=\"1\" maximum=\"ten\"/>", false},
+        RuleCase{"LaunchEachNotANumber", "<launch each=\"x\"/>", false,
+            "skipped: its launch each \"x\" is not a whole number"},
+        RuleCase{"LaunchMinimumNotANumber", "<launch minimum=\"soon\"/>", false,
+            "skipped: its launch minimum \"soon\" is not a whole number"},
+        RuleCase{"LaunchMinimumFraction", "<launch minimum=\"2.5\"/>", false,
+            "skipped: its launch minimum \"2.5\" is not a whole number"},
+        RuleCase{"LaunchMinimumDigitsThenText", "<launch minimum=\"3rd\"/>", false,
+            "skipped: its launch minimum \"3rd\" is not a whole number"},
+        RuleCase{"LaunchEachFraction", "<launch each=\"2.5\"/>", false,
+            "skipped: its launch each \"2.5\" is not a whole number"},
+        RuleCase{"LaunchMinimumBeyondRange", "<launch minimum=\"-99999999999999999999\"/>", false,
+            "skipped: its launch minimum \"-99999999999999999999\" is not a whole number"},
+        RuleCase{"LaunchBadNextToGoodBounds", "<launch minimum=\"1\" maximum=\"ten\"/>", false,
+            "skipped: its launch maximum \"ten\" is not a whole number"},
         RuleCase{"FirstPartOnly", "<launch exact=\"5\"/><launch exact=\"4\"/>", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
