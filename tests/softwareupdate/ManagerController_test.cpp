@@ -696,28 +696,41 @@ TEST_F(ManagerControllerTest, ManualPatchOpensItsAddressAndDownloadsNothing)
 
 TEST_F(ManagerControllerTest, ManualAddressThatIsNoWebPageIsNotOpened)
 {
-    UrlRecorder pages({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file")});
-    lumora::test::LogCapture log;
-    ManagerController controller(manager, siteUrl, QString());
     // The address comes from the feed: its secrets and its length stay out of the log.
-    const QString longAddress = QStringLiteral("data:text/plain,") + QString(1000000, QLatin1Char('a'));
-    for (const QString& address : {QStringLiteral("file:///tmp/run.desktop?token=SECRET1"),
-             QStringLiteral("https://user:PASSW0RD@/nohost"), longAddress}) {
+    const struct {
+        const char* name;
+        QString address;
+    } cases[] = {
+        // With a host: only the scheme keeps it out.
+        {"a file", QStringLiteral("file://localhost/tmp/run.desktop?token=SECRET1")},
+        {"https without a host", QStringLiteral("https://user:PASSW0RD@/nohost")},
+        {"a long data address", QStringLiteral("data:text/plain,") + QString(1000000, QLatin1Char('a'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each row's scheme lands here: an address let through is seen.
+        UrlRecorder pages({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"),
+            QStringLiteral("data")});
+        lumora::test::LogCapture log;
+        ManagerController controller(manager, siteUrl, QString());
         Patch offered = patch(true);
-        offered.manualUrl = address;
+        offered.manualUrl = c.address;
         emit manager->updateAvailable(offered);
         settle();
-        ASSERT_NE(controller.updateView(), nullptr);
+        if (!controller.updateView()) {
+            ADD_FAILURE() << "no offer shown";
+            continue;
+        }
         controller.updateView()->form().actionButton->click();
         settle();
-    }
-    EXPECT_TRUE(pages.opened.isEmpty());
-    const auto refused = log.containing("refused to open the manual address");
-    EXPECT_EQ(refused.size(), 3u);
-    for (const auto& record : refused) {
-        EXPECT_EQ(record.message.find("SECRET1"), std::string::npos) << record.message;
-        EXPECT_EQ(record.message.find("PASSW0RD"), std::string::npos) << record.message;
-        EXPECT_LT(record.message.size(), 1000u);
+        EXPECT_TRUE(pages.opened.isEmpty());
+        const auto refused = log.containing("refused to open the manual address");
+        EXPECT_EQ(refused.size(), 1u);
+        for (const auto& record : refused) {
+            EXPECT_EQ(record.message.find("SECRET1"), std::string::npos) << record.message;
+            EXPECT_EQ(record.message.find("PASSW0RD"), std::string::npos) << record.message;
+            EXPECT_LT(record.message.size(), 1000u);
+        }
     }
 }
 
