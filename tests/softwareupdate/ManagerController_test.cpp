@@ -397,43 +397,46 @@ TEST_F(ManagerControllerServedTest, TimerWhileAViewIsShownLetsTheAnswerTakeEffec
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gate->releaseAll();
-        gate = std::make_shared<AnswerGate>();
-        serve(QStringLiteral("1.6.0.0001"));
-        QSettings().remove(QStringLiteral("SoftwareUpdate/skipVersion"));
-        ManagerController controller(manager, siteUrl, QString());
-        BoxAnswerer boxes;
-        gate->release(1);
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
-        QPointer<UpdateView> offered = controller.updateView();
+        // A failed assertion ends this row alone.
+        [&] {
+            gate->releaseAll();
+            gate = std::make_shared<AnswerGate>();
+            serve(QStringLiteral("1.6.0.0001"));
+            QSettings().remove(QStringLiteral("SoftwareUpdate/skipVersion"));
+            ManagerController controller(manager, siteUrl, QString());
+            BoxAnswerer boxes;
+            gate->release(1);
+            manager->check(false);
+            ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
+            QPointer<UpdateView> offered = controller.updateView();
 
-        controller.timerTimeout();
-        settle();
-        ASSERT_EQ(controller.updateView(), offered.data());
-        if (c.answer == Answer::Skip) {
-            offered->form().skipButton->click();
+            controller.timerTimeout();
             settle();
-            EXPECT_EQ(QSettings().value(QStringLiteral("SoftwareUpdate/skipVersion")).toString(), "1.6.0.0001");
-            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-            EXPECT_TRUE(offered.isNull());
-            continue;
-        }
-        offered->form().actionButton->click();
-        settle();
-        EXPECT_EQ(manager->state(), Manager::DownloadingState);
-        QPointer<DownloadView> progress = controller.downloadView();
-        ASSERT_FALSE(progress.isNull());
-        controller.timerTimeout();
-        settle();
-        EXPECT_EQ(manager->state(), Manager::DownloadingState);
-        if (c.answer == Answer::Cancel) {
-            progress->form().cancelButton->click();
-            ASSERT_TRUE(waitFor([&] { return progress.isNull(); }));
-            EXPECT_EQ(controller.downloadView(), nullptr);
-            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-            EXPECT_TRUE(boxes.boxes.isEmpty());
-        }
+            ASSERT_EQ(controller.updateView(), offered.data());
+            if (c.answer == Answer::Skip) {
+                offered->form().skipButton->click();
+                settle();
+                EXPECT_EQ(QSettings().value(QStringLiteral("SoftwareUpdate/skipVersion")).toString(), "1.6.0.0001");
+                EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+                EXPECT_TRUE(offered.isNull());
+                return;
+            }
+            offered->form().actionButton->click();
+            settle();
+            EXPECT_EQ(manager->state(), Manager::DownloadingState);
+            QPointer<DownloadView> progress = controller.downloadView();
+            ASSERT_FALSE(progress.isNull());
+            controller.timerTimeout();
+            settle();
+            EXPECT_EQ(manager->state(), Manager::DownloadingState);
+            if (c.answer == Answer::Cancel) {
+                progress->form().cancelButton->click();
+                ASSERT_TRUE(waitFor([&] { return progress.isNull(); }));
+                EXPECT_EQ(controller.downloadView(), nullptr);
+                EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+                EXPECT_TRUE(boxes.boxes.isEmpty());
+            }
+        }();
     }
 }
 
@@ -490,40 +493,43 @@ TEST_F(ManagerControllerServedTest, AnswerToAnOfferActsOnlyOnTheReleaseItShowed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        gate->releaseAll();
-        gate = std::make_shared<AnswerGate>();
-        serve(QStringLiteral("1.6.0.0001"));
-        QSettings().remove(QStringLiteral("SoftwareUpdate/skipVersion"));
-        LoggedAnalytics analytics;
-        LogCapture log;
-        ManagerController controller(manager, siteUrl, QString());
-        BoxAnswerer boxes;
-        gate->release(1);
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
-        QPointer<UpdateView> offered = controller.updateView();
+        // A failed assertion ends this row alone.
+        [&] {
+            gate->releaseAll();
+            gate = std::make_shared<AnswerGate>();
+            serve(QStringLiteral("1.6.0.0001"));
+            QSettings().remove(QStringLiteral("SoftwareUpdate/skipVersion"));
+            LoggedAnalytics analytics;
+            LogCapture log;
+            ManagerController controller(manager, siteUrl, QString());
+            BoxAnswerer boxes;
+            gate->release(1);
+            manager->check(false);
+            ASSERT_TRUE(waitFor([&] { return controller.updateView() && controller.updateView()->isVisible(); }));
+            QPointer<UpdateView> offered = controller.updateView();
 
-        offerVersion(QStringLiteral("1.7.0.0001"));
-        bool answered = false;
-        QObject::connect(manager.data(), &Manager::stateChanged, &controller, [&] {
-            if (answered || !offered || manager->state() != Manager::UpdateAvailableState)
-                return;
-            answered = true;
-            (offered->form().*c.button)->click();
-        });
-        manager->check(true);
-        gate->release(1);
-        ASSERT_TRUE(waitFor([&] { return answered && controller.updateView() && offered.isNull(); }));
-        settle();
-        EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
-        EXPECT_EQ(manager->patch().version, "1.7.0.0001");
-        ASSERT_NE(controller.updateView(), nullptr);
-        EXPECT_TRUE(controller.updateView()->isVisible());
-        EXPECT_TRUE(controller.updateView()->form().descriptionLabel->text().contains("1.7"));
-        EXPECT_EQ(controller.downloadView(), nullptr);
-        EXPECT_EQ(updateEvents(log, "Requested"), 0u);
-        EXPECT_FALSE(QSettings().contains(QStringLiteral("SoftwareUpdate/skipVersion")));
-        EXPECT_TRUE(boxes.boxes.isEmpty());
+            offerVersion(QStringLiteral("1.7.0.0001"));
+            bool answered = false;
+            QObject::connect(manager.data(), &Manager::stateChanged, &controller, [&] {
+                if (answered || !offered || manager->state() != Manager::UpdateAvailableState)
+                    return;
+                answered = true;
+                (offered->form().*c.button)->click();
+            });
+            manager->check(true);
+            gate->release(1);
+            ASSERT_TRUE(waitFor([&] { return answered && controller.updateView() && offered.isNull(); }));
+            settle();
+            EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+            EXPECT_EQ(manager->patch().version, "1.7.0.0001");
+            ASSERT_NE(controller.updateView(), nullptr);
+            EXPECT_TRUE(controller.updateView()->isVisible());
+            EXPECT_TRUE(controller.updateView()->form().descriptionLabel->text().contains("1.7"));
+            EXPECT_EQ(controller.downloadView(), nullptr);
+            EXPECT_EQ(updateEvents(log, "Requested"), 0u);
+            EXPECT_FALSE(QSettings().contains(QStringLiteral("SoftwareUpdate/skipVersion")));
+            EXPECT_TRUE(boxes.boxes.isEmpty());
+        }();
     }
 }
 
