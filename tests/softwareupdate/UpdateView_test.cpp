@@ -258,6 +258,13 @@ TEST(UpdateViewTest, TheNotesLoadNoImagesButTheProgramsOwn)
     EXPECT_FALSE(document->resource(QTextDocument::ImageResource, QUrl(local)).isValid());
     EXPECT_FALSE(document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("local.png"))).isValid());
     EXPECT_FALSE(document->resource(QTextDocument::ImageResource, web).isValid());
+    // Other schemes with the path of one of the program's images: only the
+    // scheme keeps them out.
+    for (const QUrl& elsewhere : {QUrl(QStringLiteral("file:///image/application-logo.png")),
+             QUrl(QStringLiteral("http://127.0.0.1:9/image/application-logo.png"))}) {
+        EXPECT_FALSE(document->resource(QTextDocument::ImageResource, elsewhere).isValid())
+            << elsewhere.toString().toStdString();
+    }
     const QVariant ownImage = document->resource(QTextDocument::ImageResource, own);
     ASSERT_TRUE(ownImage.canConvert<QImage>());
     EXPECT_EQ(ownImage.value<QImage>().size(), QSize(60, 60));
