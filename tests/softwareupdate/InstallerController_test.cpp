@@ -8,6 +8,7 @@
 #include "UrlRecorder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -74,7 +75,13 @@ TEST_F(InstallerControllerTest, ACancelledInstallationClosesTheViewWithoutABox)
 {
     emit installer->started();
     bool boxShown = false;
-    QTimer::singleShot(0, [&] { boxShown = QApplication::activeModalWidget() != nullptr; });
+    QTimer::singleShot(0, [&] {
+        // A box would hold the test in its loop: it goes once seen.
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            boxShown = true;
+            box->reject();
+        }
+    });
     emit installer->failed(Installer::CancelError);
     QCoreApplication::processEvents();
     EXPECT_FALSE(boxShown);
