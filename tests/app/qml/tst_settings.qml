@@ -66,6 +66,18 @@ TestCase {
         var control = createTemporaryObject(updateSwitch, testCase, { softwareUpdateManager: null })
         verify(control)
         verify(!control.checked)
+        mouseClick(control.switchItem)
+        verify(!control.checked, "a click without a manager")
+    }
+
+    // Off when its manager goes: the switch was on, so only the switch's own
+    // test for a manager turns it off.
+    function test_autoUpdateSwitchIsOffWhenTheManagerGoes() {
+        var manager = createTemporaryObject(fakeManager, testCase)
+        var control = createTemporaryObject(updateSwitch, testCase, { softwareUpdateManager: manager })
+        verify(control.checked)
+        control.softwareUpdateManager = null
+        verify(!control.checked)
     }
 
     function init() {
