@@ -70,6 +70,27 @@ QByteArray referenceChain(int links)
     return svg + "</defs><use xlink:href=\"#c" + QByteArray::number(links - 1) + "\"/></svg>";
 }
 
+// The chain drawn once from the root and once more from inside a group, one
+// element deeper.
+QByteArray referenceChainUsedAgain(int links)
+{
+    return referenceChain(links).replace(
+        "</svg>", "<g><use xlink:href=\"#c" + QByteArray::number(links - 1) + "\"/></g></svg>");
+}
+
+// Levels l1..l(levels) in <defs>, each a group of two <use> of the level
+// below, and one <use> of the top: 2^(levels + 2) - 1 elements drawn with the
+// root and <defs>, which is 2^64 + 2 for 62 levels.
+QByteArray doublingFan(int levels)
+{
+    QByteArray svg = svg::head(40, 30) + "<defs><rect id=\"l0\" width=\"4\" height=\"4\"/>";
+    for (int level = 1; level <= levels; ++level) {
+        const QByteArray below = "<use xlink:href=\"#l" + QByteArray::number(level - 1) + "\"/>";
+        svg += "<g id=\"l" + QByteArray::number(level) + "\">" + below + below + "</g>";
+    }
+    return svg + "</defs><use xlink:href=\"#l" + QByteArray::number(levels) + "\"/></svg>";
+}
+
 struct SvgCase {
     const char* name;
     QByteArray bytes;
@@ -144,6 +165,18 @@ INSTANTIATE_TEST_SUITE_P(Table, PictureBoundSvg,
         SvgCase{"ReferenceChainDeeperThanTheRendererRecurses", referenceChain(300),
             "the svg nests deeper than 256 elements"},
         SvgCase{"ReferenceChain", referenceChain(100), nullptr},
+        // 256 elements deep is drawn, 257 is not, whether the walk meets the
+        // chain first or again: the root and its use add two to the links.
+        SvgCase{"ReferenceChainAtTheBound", referenceChain(254), nullptr},
+        SvgCase{"ReferenceChainPastTheBound", referenceChain(255), "the svg nests deeper than 256 elements"},
+        SvgCase{"ReferenceChainMetAgainPastTheBound", referenceChainUsedAgain(254),
+            "the svg nests deeper than 256 elements"},
+        // What <defs> holds is drawn only through a reference to it.
+        SvgCase{"ReferenceChainInDefsNeverUsed", referenceChain(300).replace("<use xlink:href=\"#c299\"/></svg>", "</svg>"),
+            nullptr},
+        // A count past 64 bits stays the largest count, never wraps to a small one.
+        SvgCase{"FanDrawingMoreThan64BitsCount", doublingFan(62),
+            "the svg draws 18446744073709551615 elements once its references are expanded"},
         SvgCase{"SelfReference", svg::head(40, 30) + "<g id=\"a\"><use xlink:href=\"#a\"/></g></svg>",
             "the svg references itself"},
         // The reader reads all of a document or nothing.
