@@ -609,6 +609,9 @@ TEST_F(MainAddTest, PastedPictureIsDecodedByThePictureDecoder)
             48 * 40 * 4},
         {"a JPEG before PostScript", {{"image/eps", postScript}, {"image/jpeg", encoded(small, "JPEG")}}, 0,
             20 * 10 * 4},
+        // A name offered without bytes (a conversion the source failed) is passed over.
+        {"a BMP after a PNG offered empty", {{"image/png", QByteArray()}, {"image/bmp", encoded(small, "BMP")}}, 0,
+            20 * 10 * 4},
         {"a PNG past the decode limit", {{"image/png", encoded(picture(4), "PNG")}}, 4096, 0},
     };
     for (const auto& c : cases) {
