@@ -49,7 +49,11 @@ protected:
         QCoreApplication::setOrganizationName(QStringLiteral("example.org"));
         QCoreApplication::setApplicationName(QStringLiteral("Recommendation Test"));
     }
-    void TearDown() override { pool->stop(); }
+    void TearDown() override
+    {
+        if (pool)
+            pool->stop();
+    }
 
     static void useServer(lumora::test::CollectServer& server)
     {
@@ -148,6 +152,22 @@ TEST_F(RecommendationTest, SwitchedOffAtStartNothingIsSent)
     EXPECT_FALSE(RecommendationService::instance().isEnabled());
     RecommendationService::instance().sendEvent(TestEvent());
     EXPECT_FALSE(server.waitForHits(1, 300ms));
+}
+
+// The service outlives the pool's owner: an event after the pool is gone is
+// dropped.
+TEST_F(RecommendationTest, AnEventAfterThePoolIsGoneIsDropped)
+{
+    lumora::test::CollectServer server;
+    useServer(server);
+    initialize();
+    ASSERT_FALSE(RecommendationService::instance().serverUrl().empty());
+    pool->stop();
+    const std::weak_ptr<lumora::http::HttpRequestsPool> released = pool;
+    pool.reset();
+    ASSERT_TRUE(released.expired());
+    RecommendationService::instance().sendEvent(TestEvent());
+    EXPECT_TRUE(server.hits().empty());
 }
 
 // A switch-off that cannot be read is no yes: nothing is sent, and the value
