@@ -144,16 +144,35 @@ TEST_F(NewsStorageTest, MigratedTableMarkedOnlyOneIsReadAsItIs)
         "{00000000-0000-0000-0000-00000000000a}=1");
 }
 
-// A table with no state column is never marked as one that has it.
+// A table with no state column is never marked as one that has it. A mark of
+// 0 names no older layout: nothing is migrated.
 TEST_F(NewsStorageTest, TableWithoutAStateColumnIsNotMarked)
 {
-    ASSERT_EQ(sqliteShell(path, "CREATE TABLE News (id BLOB PRIMARY KEY, seen INT) WITHOUT ROWID").exitCode, 0);
-    lumora::test::LogCapture log;
-    openStore();
-    EXPECT_EQ(meta(), "");
-    EXPECT_EQ(log.count("the News table has neither a state nor a watched column; NewsStorageVersion is not written"),
-        1u);
-    EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,seen");
+    const struct {
+        const char* marks; // SQL after the table
+        const char* metaAfter;
+    } cases[] = {
+        {"SELECT 1", ""},
+        {"CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+         "INSERT INTO meta VALUES('NewsStorageVersion', '0')",
+            "NewsStorageVersion=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marks);
+        std::remove(path.c_str());
+        ASSERT_EQ(sqliteShell(path, std::string("CREATE TABLE News (id BLOB PRIMARY KEY, seen INT) WITHOUT ROWID;")
+                                  + c.marks)
+                      .exitCode,
+            0);
+        lumora::test::LogCapture log;
+        openStore();
+        EXPECT_EQ(meta(), c.metaAfter);
+        EXPECT_EQ(
+            log.count("the News table has neither a state nor a watched column; NewsStorageVersion is not written"),
+            1u);
+        EXPECT_TRUE(log.containing("Migration error").empty());
+        EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,seen");
+    }
 }
 
 // A News table whose columns cannot be read tells no layout: nothing is
