@@ -9,6 +9,7 @@
 #include "lumora/http/Socks5Category.h"
 
 #include "AdFeedServer.h"
+#include "CmykJpeg.h"
 #include "DecoderProcesses.h"
 #include "FakeProxy.h"
 #include "FeedPictureFixtures.h"
@@ -33,6 +34,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -443,6 +445,28 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementNotWebBanner,
             "Banner not loaded: not an http or https address: http:///b.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+// A progressive CMYK JPEG of 16 x 16 whose frame header declares side x side:
+// its share is counted from the headers, before anything is decoded.
+std::string progressiveCmykJpeg(int side)
+{
+    const std::vector<uint8_t> bytes = lumora::test::cmykJpeg(
+        16, 16, 50, true, [](int, uint8_t* row) { std::fill(row, row + 16 * 4, 128); });
+    std::string jpeg(bytes.begin(), bytes.end());
+    const std::size_t frame = jpeg.find("\xFF\xC2");
+    if (frame == std::string::npos)
+        return {};
+    // Marker, length and precision, then the height and the width.
+    for (const std::size_t at : {frame + 5, frame + 7}) {
+        jpeg[at] = char(side >> 8);
+        jpeg[at + 1] = char(side & 0xFF);
+    }
+    return jpeg;
+}
+
+} // namespace
+
 struct NullBannerCase {
     const char* name;
     std::string bytes;
@@ -484,7 +508,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AdvertisementNullBanner,
         NullBannerCase{"whole4097x1", lumora::test::pngBytes(QSize(4097, 1), Qt::red),
             "Banner not decoded: picture of 4097 x 1 pixels refused: http://127.0.0.1:"},
         NullBannerCase{"whole1x4097", lumora::test::pngBytes(QSize(1, 4097), Qt::red),
-            "Banner not decoded: picture of 1 x 4097 pixels refused: http://127.0.0.1:"}),
+            "Banner not decoded: picture of 1 x 4097 pixels refused: http://127.0.0.1:"},
+        // libjpeg holds the coefficients of a progressive picture whole: 8000
+        // x 8000 in CMYK takes some 512 MB of them, beyond the banners' budget.
+        NullBannerCase{"aboveTheDecodeBudget", progressiveCmykJpeg(8000),
+            "Banner not decoded: needs more than the banners' 512 MB to decode: http://127.0.0.1:"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A banner whose work throws on the pool's thread fails alone, with its
