@@ -206,6 +206,17 @@ TEST_F(AnalyticsTest, ARefusedPortGivesOneRedactedErrorLine)
     EXPECT_EQ(lines.front().className.value_or(""), "Analytics");
 }
 
+// A hit the collect server takes is no failure: it writes no error line.
+TEST_F(AnalyticsTest, AnAcceptedHitWritesNoErrorLine)
+{
+    start();
+    lumora::test::LogCapture log;
+    sendOne(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("L"));
+    // Sent synchronously: its answer was posted before the call returned.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(log.count("request error: "), 0u);
+}
+
 TEST_F(AnalyticsTest, AnHttpErrorIsReportedAsAFailure)
 {
     CollectServer failing(500);
