@@ -246,6 +246,19 @@ TEST_F(RunLoggerTest, WithoutAnalyticsTheRunIsStillCounted)
     EXPECT_FALSE(QSettings().contains(QStringLiteral("Notification/startDayTime")));
 }
 
+// Without an affiliate the hits carry none, not an empty one.
+TEST_F(RunLoggerTest, WithoutAnAffiliateTheHitsCarryNone)
+{
+    QSettings().remove(QStringLiteral("Analytics/affiliateId"));
+    QSettings().setValue(QStringLiteral("Notification/runCount"), 4);
+    start();
+    RunLogger::logRun(false, true);
+    const auto hits = runHits();
+    ASSERT_EQ(hits.size(), 2u);
+    for (const auto& hit : hits)
+        EXPECT_EQ(hit.target.find("affiliate"), std::string::npos) << hit.target;
+}
+
 TEST_F(RunLoggerTest, NoAnalyticsAskedNoHits)
 {
     start();
