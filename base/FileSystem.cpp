@@ -60,14 +60,12 @@ bool entryExists(const QFileInfo& info)
 // permission, an I/O error) is named, since the entry may be there.
 QString noEntry(const QString& path, bool followLinks)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) == 0)
-        return QString();
-    const int error = errno;
-    if (error == ENOENT || error == ENOTDIR)
-        return QStringLiteral("File doesn't exist");
-    return QStringLiteral("It cannot be looked up: ") + QString::fromLocal8Bit(std::strerror(error));
+    const std::optional<bool> there = lumora::entryExists(QFile::encodeName(path).toStdString(), followLinks);
+    if (!there) {
+        const int error = errno;
+        return QStringLiteral("It cannot be looked up: ") + QString::fromLocal8Bit(std::strerror(error));
+    }
+    return *there ? QString() : QStringLiteral("File doesn't exist");
 }
 
 void logNoEntry(const char* where, const char* action, const QString& path, const QString& why)

@@ -3,6 +3,8 @@
 #include "platform/DesktopEntryFile.h"
 #include "platform/WholeFileBytes.h"
 
+#include "lumora/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,10 +13,6 @@
 
 #include <algorithm>
 #include <optional>
-
-#include <cerrno>
-
-#include <sys/stat.h>
 
 namespace Platform {
 namespace {
@@ -161,12 +159,7 @@ using State = AutoStartEntry::State;
 // entry, or a file where a folder should be, is no name.
 std::optional<bool> isPresent(const QString& path)
 {
-    struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) == 0)
-        return true;
-    if (errno == ENOENT || errno == ENOTDIR)
-        return false;
-    return std::nullopt;
+    return lumora::entryExists(QFile::encodeName(path).toStdString());
 }
 
 // Whether the session's desktop shows an entry with these lists: the first

@@ -6,6 +6,8 @@
 #include "base/FileSystem.h"
 #include "base/Logger.h"
 
+#include "lumora/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,11 +80,7 @@ bool isRealFolder(const QFileInfo& info)
 // where a folder should be): what is there is not known. 0 otherwise.
 int lookupFailure(const QString& path, bool followLinks)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if ((followLinks ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) == 0)
-        return 0;
-    return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    return lumora::entryExists(QFile::encodeName(path).toStdString(), followLinks) ? 0 : errno;
 }
 
 QString join(const QString& folder, const QString& relative)

@@ -48,17 +48,14 @@ std::size_t pathLength(const fs::path& p)
     return utf16Length(toWide(p));
 }
 
-// Only a look-up that finds no entry (none, or a file on the way) leaves a
-// name free; one that fails otherwise (no search permission, a loop of
-// links, a name too long, an I/O error) leaves it unknown, with errno set.
+// A name is free only where no entry stands; one that cannot be looked up
+// is unknown, with errno set.
 enum class NameState { Free, Taken, Unknown };
 
 NameState nameState(const fs::path& p)
 {
-    struct stat status {};
-    if (::lstat(p.c_str(), &status) == 0)
-        return NameState::Taken;
-    return errno == ENOENT || errno == ENOTDIR ? NameState::Free : NameState::Unknown;
+    const std::optional<bool> there = entryExists(p);
+    return !there ? NameState::Unknown : *there ? NameState::Taken : NameState::Free;
 }
 
 void warnCannotCreate(const fs::path& p, const std::string& detail)
@@ -98,6 +95,16 @@ boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::string& mo
 boost::shared_ptr<FILE> dt_fopen(const std::wstring& path, const std::wstring& mode, int* errorOut)
 {
     return dt_fopen(wideToFileName(path), wideToUtf8(mode), errorOut);
+}
+
+std::optional<bool> entryExists(const fs::path& path, bool followLinks)
+{
+    struct stat status {};
+    if ((followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status)) == 0)
+        return true;
+    if (errno == ENOENT || errno == ENOTDIR)
+        return false;
+    return std::nullopt;
 }
 
 bool createParentDirectories(const std::wstring& path)

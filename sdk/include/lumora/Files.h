@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,6 +43,13 @@ enum class Renaming { Failed, Renamed, Linked };
 // writing through it: a taken name, a dangling link included, fails with
 // EEXIST. On failure errno tells why and from stays as it was.
 Renaming renameNoReplace(const std::string& from, const std::string& to);
+
+// Whether an entry stands at path (with followLinks, what a link there
+// leads to): true when one does, false when none does (no entry, or a file
+// where a folder should be on the way), none with errno set when the
+// look-up fails otherwise (a loop of links, no search permission, a name too
+// long, an I/O error): what stands there is not known.
+std::optional<bool> entryExists(const boost::filesystem::path& path, bool followLinks = false);
 
 bool createParentDirectories(const std::wstring& path);
 bool createParentDirectories(const boost::filesystem::path& path);
