@@ -98,6 +98,13 @@ QUrl fileUrl(const QString& path)
     return url.isValid() && url.isLocalFile() ? url : QUrl();
 }
 
+// The bytes of the name a file URL holds: its percent-encoding keeps them,
+// where decoding it to text turns bytes that are not UTF-8 into U+FFFD.
+QByteArray urlPathBytes(const QUrl& url)
+{
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
 // A path or file URL handed in, read as the file system reads it: its local
 // path, or an empty one when it is not added. A missing path is passed over
 // quietly; a name Qt cannot hold, a path that cannot be looked up, or a file
@@ -110,9 +117,7 @@ QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
     QString local = path;
     const QUrl url = fileUrl(path);
     if (!url.isEmpty()) {
-        // The URL's percent-encoding holds the name's bytes; decoding it to
-        // text turns bytes that are not UTF-8 into U+FFFD.
-        const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const QByteArray bytes = urlPathBytes(url);
         if (!isThisMachine(url)) {
             if (logSkipped)
                 Base::Log().warning(QStringLiteral("Main"),
@@ -240,6 +245,33 @@ QStringList pathTexts(const QVariant& paths)
             list << url.toString();
     }
     return list;
+}
+
+// Whether the clipboard's whole text, taken as one path, names a folder or
+// a file: a file URL by the path addItems reads from it, other text as it
+// stands. A name that may stand for one Qt cannot hold is taken, and
+// addItems skips it saying why.
+bool pastedTextNamesEntry(const QString& text)
+{
+    const QUrl url = fileUrl(text);
+    if (!url.isEmpty() && !isThisMachine(url))
+        return false;
+    const QByteArray name = url.isEmpty() ? QFile::encodeName(text) : urlPathBytes(url);
+    struct stat status;
+    return ::stat(name.constData(), &status) == 0 && (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode));
+}
+
+// Whether the clipboard's text is one absolute path, or file URL of this
+// machine, that addItems cannot look up for another reason than its being
+// missing: what it names is not known.
+bool pastedTextUnknown(const QString& text)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
+    if (!text.startsWith(QLatin1Char('/')) && !namesFileOfThisMachine({text}))
+        return false;
+    bool unread = false;
+    return inputPath(text, false, &unread).isEmpty() && unread;
 }
 
 int candidateCount(const QStringList& paths)
@@ -662,13 +694,10 @@ void Main::pasteFromClipboard()
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (!data)
         return;
-    if (data->hasText()) {
-        const QString text = data->text();
-        const QFileInfo info(text);
-        if (info.isDir() || info.isFile()) {
-            addItemsFromUrls(text, source);
-            return;
-        }
+    const QString text = data->hasText() ? data->text() : QString();
+    if (!text.isEmpty() && pastedTextNamesEntry(text)) {
+        addItemsFromUrls(text, source);
+        return;
     }
     // A browser's copied picture comes with the page's address, or an empty
     // URL list: the URLs win over the picture only when one names a file here.
@@ -682,8 +711,14 @@ void Main::pasteFromClipboard()
         addImageItem(picture, source, true);
         return;
     }
-    if (data->hasUrls())
+    if (data->hasUrls()) {
         addItems(urls, source);
+        return;
+    }
+    // With nothing else to take, text that may name a path is logged as
+    // skipped, as a dropped one would be, never passed over quietly.
+    if (!text.isEmpty() && pastedTextUnknown(text))
+        addItemsFromUrls(text, source);
 }
 
 void Main::showSite()

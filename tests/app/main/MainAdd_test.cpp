@@ -546,6 +546,73 @@ TEST_F(MainAddTest, ClipboardUrlsWinOverAPictureOnlyWhenOneIsAFileOfThisMachine)
     }
 }
 
+// Clipboard text is read as a dropped path is: a file URL by the path it
+// names, and one path that cannot be looked up (a link loop on the way, a
+// name too long) is logged as skipped when nothing else on the clipboard is
+// taken, never passed over quietly. Beside a picture or a file URL list it
+// is left, and a missing path or a link to nothing names nothing.
+TEST_F(MainAddTest, ClipboardTextIsReadAsADroppedPathIs)
+{
+    const QString a = writeImage("paste/a.png", 1);
+    const QString b = writeImage("paste/f/b.png", 2);
+    const QString folder = inputs() + "/paste";
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    ASSERT_EQ(::symlink("loop", (folderBytes + "/loop").constData()), 0);
+    ASSERT_EQ(::symlink("nothing.png", (folderBytes + "/dangling.png").constData()), 0);
+    const QString looped = folder + "/loop/a.png";
+    const QString tooLong = folder + "/" + QString(300, QLatin1Char('n')) + ".png";
+    const QString fileUrlA = QUrl::fromLocalFile(a).toString();
+    const QByteArray png = encoded(picture(4), "PNG");
+    const std::string loopLine = "file not reachable (Too many levels of symbolic links), skipped: "
+        + looped.toStdString();
+
+    const struct {
+        const char* name;
+        QString text;
+        QList<QUrl> urls;
+        bool picture;
+        QStringList expected; // input paths; a pasted picture is ""
+        QStringList labels;
+        std::string line; // the skipped line, or none
+    } cases[] = {
+        {"file URL of a file", fileUrlA, {}, false, {a}, {"source ctrlv | files-number 1"}, {}},
+        {"file URL of a folder", QUrl::fromLocalFile(folder + "/f").toString(), {}, false, {b},
+            {"source ctrlv | files-number 1"}, {}},
+        {"path through a link loop", looped, {}, false, {}, {"source ctrlv | files-number 0"}, loopLine},
+        {"file URL through a link loop", QUrl::fromLocalFile(looped).toString(), {}, false, {},
+            {"source ctrlv | files-number 0"}, loopLine},
+        {"name too long", tooLong, {}, false, {}, {"source ctrlv | files-number 0"},
+            "file not reachable (File name too long), skipped: " + tooLong.toStdString()},
+        {"control: path through a link loop beside a picture", looped, {}, true, {""}, {}, {}},
+        {"control: path through a link loop beside a file URL", looped, {QUrl::fromLocalFile(a)}, false, {a},
+            {"source ctrlv | files-number 1"}, {}},
+        {"control: missing path", folder + "/missing.png", {}, false, {}, {}, {}},
+        {"control: link to nothing", folder + "/dangling.png", {}, false, {}, {}, {}},
+        {"control: two lines through a link loop", looped + "\n" + folder + "/loop/b.png", {}, false, {}, {}, {}},
+        {"control: path of a file", a, {}, false, {a}, {"source ctrlv | files-number 1"}, {}},
+    };
+    for (const auto& c : cases) {
+        main->clearItems();
+        const int labelsBefore = addLabels().size();
+        const std::size_t before = log.records().size();
+        QMimeData* data = nullptr;
+        if (c.picture) {
+            data = new ClipboardPicture({{"text/plain", c.text.toUtf8()}, {"image/png", png}});
+        } else {
+            data = new QMimeData;
+            data->setText(c.text);
+            if (!c.urls.isEmpty())
+                data->setUrls(c.urls);
+        }
+        putOnClipboard(data);
+        main->pasteFromClipboard();
+        EXPECT_EQ(inputPaths(), c.expected) << c.name;
+        EXPECT_EQ(addLabels().mid(labelsBefore), c.labels) << c.name;
+        const std::vector<std::string> lines = skippedLines(before);
+        EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line}) << c.name;
+    }
+}
+
 TEST_F(MainAddTest, EmptyClipboardAddsNothing)
 {
     putOnClipboard(new QMimeData);
