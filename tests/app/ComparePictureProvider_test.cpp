@@ -2,7 +2,9 @@
 // processes under the input rules, reduced copies cover the size asked for,
 // and a picture the rules refuse fails the image, saying why.
 #include "app/ComparePictureProvider.h"
+#include "app/MediaItem.h"
 
+#include "DecoderProcesses.h"
 #include "HeifGridFile.h"
 #include "ImageTestSupport.h"
 #include "TempDir.h"
@@ -19,6 +21,7 @@
 #include <QImageReader>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
+#include <QThread>
 #include <QUrl>
 
 #include <boost/crc.hpp>
@@ -26,9 +29,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -102,7 +108,11 @@ QByteArray heifGridBomb()
 
 class ComparePictureProviderTest : public ::testing::Test {
 protected:
-    void TearDown() override { lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes); }
+    void TearDown() override
+    {
+        lumora::image::setMaxDecodedBytes(lumora::image::kDefaultMaxDecodedBytes);
+        ViewModel::MediaItem::setDecodeTimeLimit(std::chrono::milliseconds(0));
+    }
 
     QString path(const QString& name) const { return QString::fromStdString(dir.str()) + QLatin1Char('/') + name; }
 
@@ -284,6 +294,43 @@ TEST_F(ComparePictureProviderTest, AFailureNamesTheFileOnOneLine)
         EXPECT_TRUE(shown.image.isNull());
         EXPECT_EQ(shown.error, c.error);
     }
+}
+
+// The view's pictures share the provider's one decoder: destroying the
+// provider kills every decode under way, the first asked for as well as the
+// last, and their images fail cancelled.
+TEST_F(ComparePictureProviderTest, DestroyingTheProviderCancelsEveryDecodeUnderWay)
+{
+    // A decode the provider does not reach ends by its time limit, not a minute on.
+    ViewModel::MediaItem::setDecodeTimeLimit(std::chrono::seconds(30));
+    const QString files[] = {write(QStringLiteral("first.jpg"), lumora::test::slowPicture()),
+        write(QStringLiteral("second.jpg"), lumora::test::slowPicture())};
+    auto own = std::make_unique<ViewModel::ComparePictureProvider>();
+    std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+    int finished = 0;
+    for (const QString& file : files) {
+        responses.emplace_back(own->requestImageResponse(urlOf(file), QSize()));
+        QObject::connect(responses.back().get(), &QQuickImageResponse::finished, [&finished] { ++finished; });
+    }
+    // Both at work: past their header rules, decoding.
+    const long ticks = ::sysconf(_SC_CLK_TCK) / 2;
+    QElapsedTimer timer;
+    timer.start();
+    while (lumora::test::decoderProcesses(::getpid(), ticks).size() < 2 && timer.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_EQ(lumora::test::decoderProcesses(::getpid(), ticks).size(), 2u);
+
+    own.reset();
+    timer.restart();
+    while (finished < 2 && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(finished, 2);
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        std::unique_ptr<QQuickTextureFactory> factory(responses[i]->textureFactory());
+        EXPECT_EQ(factory, nullptr) << i;
+        EXPECT_EQ(responses[i]->errorString().toStdString(), "cancelled: " + files[i].toStdString());
+    }
+    EXPECT_TRUE(lumora::test::noDecoderProcessWithin(2000));
 }
 
 } // namespace
