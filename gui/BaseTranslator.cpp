@@ -166,16 +166,18 @@ QLocale BaseTranslator::localeFor(const QString& language)
 }
 
 // Each family's catalogue of the locale, tried from the full name down to the
-// language, and English when the family has none of them.
+// language, and English when the family has none of them. The language is
+// the name's first part, as availableLanguage reads it: "fil" is no "fi".
 void BaseTranslator::installCatalogues(const QLocale& locale)
 {
     const QString name = locale.name();
     const QString lowerName = name.toLower();
+    const QString language = lowerName.section(QLatin1Char('_'), 0, 0);
     const QString directory = m_catalogueDirectory.absolutePath();
     for (const QString& family : qAsConst(m_families)) {
         auto* translator = new QTranslator(this);
         const QString stem = family + QLatin1Char('_');
-        for (const QString& candidate : {name, lowerName, lowerName.left(2), QStringLiteral("en")}) {
+        for (const QString& candidate : {name, lowerName, language, QStringLiteral("en")}) {
             if (translator->load(stem + candidate, directory))
                 break;
         }

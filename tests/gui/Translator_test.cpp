@@ -97,12 +97,28 @@ TEST_F(TranslatorTest, SystemFollowsFirstSystemLanguage)
     EXPECT_EQ(translator->languageList()->index(), 0);
 }
 
-TEST_F(TranslatorTest, FinnishSystemLoadsEnglishForPrefixFamilyOnly)
+// Each family takes the system language's catalogue, else English. The
+// language is the locale name's first part: Filipino ("fil") is no Finnish.
+TEST_F(TranslatorTest, SystemLanguageCatalogueTable)
 {
-    systemLocale(QLocale(QLocale::Finnish, QLocale::Finland));
-    Translator::create("Prod", "");
-    EXPECT_EQ(which("Prod"), "Prod_en");
-    EXPECT_EQ(which("Lib"), "Lib_fi");
+    struct Case {
+        const char* system;
+        const char* prod;
+        const char* lib;
+    };
+    const Case cases[] = {
+        {"fi_FI", "Prod_en", "Lib_fi"},
+        {"fil_PH", "Prod_en", "Lib_en"},
+        {"de_AT", "Prod_de", "Lib_de"},
+        {"zh_TW", "Prod_zh_TW", "Lib_zh_TW"},
+    };
+    for (const Case& c : cases) {
+        systemLocale(QLocale(QString::fromLatin1(c.system)));
+        Translator* translator = Translator::create("Prod", "");
+        EXPECT_EQ(which("Prod"), c.prod) << c.system;
+        EXPECT_EQ(which("Lib"), c.lib) << c.system;
+        delete translator;
+    }
 }
 
 // An option is read as QLocale reads it; one that names no available language
