@@ -35,7 +35,8 @@ QString UrlParams::localeTag(const QString& name)
     static const QStringList regional{QStringLiteral("pt-br"), QStringLiteral("zh-cn"), QStringLiteral("zh-tw")};
     if (regional.contains(tag, Qt::CaseInsensitive))
         return tag;
-    return tag.left(2);
+    // The language alone: "fil-PH" is Filipino, not Finnish.
+    return tag.section(QLatin1Char('-'), 0, 0);
 }
 
 QString UrlParams::addParams(const QString& url, Options options)

@@ -154,6 +154,10 @@ TEST(UrlParams, LocaleTags)
     EXPECT_EQ(UrlParams::localeTag(QStringLiteral("pt_BR")), QStringLiteral("pt-BR"));
     EXPECT_EQ(UrlParams::localeTag(QStringLiteral("zh-cn")), QStringLiteral("zh-cn"));
     EXPECT_EQ(UrlParams::localeTag(QStringLiteral("pt_PT")), QStringLiteral("pt"));
+    // A language of three letters stays whole.
+    EXPECT_EQ(UrlParams::localeTag(QStringLiteral("fil_PH")), QStringLiteral("fil"));
+    EXPECT_EQ(UrlParams::localeTag(QStringLiteral("kok_IN")), QStringLiteral("kok"));
+    EXPECT_EQ(UrlParams::localeTag(QStringLiteral("C")), QStringLiteral("C"));
 }
 
 TEST(UrlParams, AffiliateIdIsReadOnce)
