@@ -985,27 +985,41 @@ bool MediaItem::outputFolderUsable(const QString& folder)
 {
     if (!outputFolderKnown(folder))
         return false;
+    // A missing folder is made by the engine's writer as it writes: one
+    // mkdir for each missing name, from the nearest existing folder down.
+    // Those names are walked: an entry at a missing name (a link to nothing)
+    // fails its mkdir, and the existing folder must take new entries.
+    QString name = folder;
+    const auto refuse = [this, &folder, &name](const QString& why) {
+        const QString subject = name == folder
+            ? Base::Log::oneLine(folder)
+            : QStringLiteral("%1 cannot be made: %2").arg(Base::Log::oneLine(folder), Base::Log::oneLine(name));
+        enterError(InvalidOutputFolderError,
+            QStringLiteral("the output folder %1 %2, not compressed").arg(subject, why));
+        return false;
+    };
     struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
-        const int error = errno;
-        // A missing folder is made by the engine's writer as it writes.
-        if (error == ENOENT)
-            return true;
-        enterError(InvalidOutputFolderError,
-            QStringLiteral("the output folder %1 cannot be read (%2), not compressed")
-                .arg(Base::Log::oneLine(folder), QString::fromLocal8Bit(std::strerror(error))));
-        return false;
+    for (;;) {
+        const QByteArray encoded = QFile::encodeName(name);
+        if (::stat(encoded.constData(), &info) == 0)
+            break;
+        int error = errno;
+        if (error == ENOENT) {
+            struct stat entry {};
+            if (::lstat(encoded.constData(), &entry) == 0)
+                return refuse(QStringLiteral("is a link to nothing"));
+            error = errno;
+        }
+        // Any failure but a missing name leaves unknown what is there.
+        const QString parent = QFileInfo(name).absolutePath();
+        if (error != ENOENT || parent == name)
+            return refuse(QStringLiteral("cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(error))));
+        name = parent;
     }
-    if (!S_ISDIR(info.st_mode)) {
-        enterError(InvalidOutputFolderError,
-            QStringLiteral("the output folder %1 is not a folder, not compressed").arg(Base::Log::oneLine(folder)));
-        return false;
-    }
-    if (!isFolderWritable(folder)) {
-        enterError(InvalidOutputFolderError,
-            QStringLiteral("the output folder %1 is not writable, not compressed").arg(Base::Log::oneLine(folder)));
-        return false;
-    }
+    if (!S_ISDIR(info.st_mode))
+        return refuse(QStringLiteral("is not a folder"));
+    if (!isFolderWritable(name))
+        return refuse(QStringLiteral("is not writable"));
     return true;
 }
 
@@ -1025,15 +1039,25 @@ void MediaItem::takeInputBytes(uint64_t bytes)
 void MediaItem::compressPdf()
 {
     const auto quality = static_cast<int64_t>(settings->pdfQuality());
-    setState(CompressState);
-    lumora::compressor::Task task;
     const std::string resultPath = outputFilePath_.toUtf8().toStdString();
-    task.pdfTask = lumora::compressor::PdfTask{
-        quality, inputFilePath_.toUtf8().toStdString(), true, std::make_shared<std::atomic<int64_t>>(-1)};
     // The PDF writer needs its folder, which a fresh profile does not have
     // yet; the image road makes it as it writes. A folder that cannot be made
-    // is logged there and fails the writer.
-    lumora::createParentDirectories(boost::filesystem::path(resultPath));
+    // (a link to nothing at its name, a parent that takes no entries) fails
+    // the item as the image road's check does; an existing one is left to the
+    // PDF engine.
+    errno = 0;
+    if (!lumora::createParentDirectories(boost::filesystem::path(resultPath))) {
+        const int error = errno != 0 ? errno : EIO;
+        enterError(InvalidOutputFolderError,
+            QStringLiteral("the output folder %1 cannot be made (%2), not compressed")
+                .arg(Base::Log::oneLine(QFileInfo(outputFilePath_).absolutePath()),
+                    QString::fromLocal8Bit(std::strerror(error))));
+        return;
+    }
+    setState(CompressState);
+    lumora::compressor::Task task;
+    task.pdfTask = lumora::compressor::PdfTask{
+        quality, inputFilePath_.toUtf8().toStdString(), true, std::make_shared<std::atomic<int64_t>>(-1)};
     submit(std::move(task));
 }
 

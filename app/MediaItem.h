@@ -292,8 +292,9 @@ private:
     void compressImage(const QImage& preview, lumora::image::Image engineImage, std::shared_ptr<void> slot = {});
     void compressPdf();
     // False, the item failed with its line, when the output's folder is no
-    // folder, cannot be read or is not writable; a missing one is made as
-    // the output is written.
+    // folder, cannot be read or is not writable. A missing one, which the
+    // engine's writer makes, is judged as that writer meets it: no entry at
+    // its missing names, and the nearest existing folder above judged so.
     bool outputFolderUsable(const QString& folder);
     // False, the item failed with its line, when the folder's path holds
     // U+FFFD where a folder on it has a name that is not UTF-8, or where the

@@ -1469,35 +1469,56 @@ TEST_F(MediaItemTest, UnwritableFolderStopsImagesButNotPdf)
 // An item writes into the folder its output was named in when it was made,
 // whatever "Save To" says when its picture is decoded: that folder is the one
 // checked. One that cannot be read or is no folder is refused, at once where
-// no name can be looked up in it; a missing one is left for the writer to make.
+// no name can be looked up in it. A missing one passes only where the writer
+// can make it: no entry at its missing names (a link to nothing fails the
+// writer's mkdir), the nearest existing folder above it writable. A PDF's
+// folder is made before its task is handed over, and one that cannot be made
+// is refused the same way.
 TEST_F(MediaItemTest, TheFolderCheckedIsTheOneTheOutputIsWrittenTo)
 {
     auto settings = fakeSettings();
     engine->hold = true;
     engine->writeBytes = 10;
     MediaItem::setFolderWritableTest([](const QString& folder) { return !folder.endsWith("/refused"); });
-    select(ViewModel::Png);
     const QString file = writeBytes("plain", "not a folder");
     QDir().mkpath(outputs() + "/mine");
     QDir().mkpath(outputs() + "/refused");
+    const QString dangling = outputs() + "/dangling";
+    ASSERT_EQ(::symlink(QFile::encodeName(outputs() + "/unplugged/out").constData(),
+                  QFile::encodeName(dangling).constData()),
+        0);
     const struct {
         const char* name;
         QString madeIn;
         QString changedTo;
         bool refused;
         bool named;
+        bool pdf;
     } cases[] = {
-        {"Save To changed to a refused folder", outputs() + "/mine", outputs() + "/refused", false, true},
-        {"own folder refused, Save To changed to a fine one", outputs() + "/refused", outputs() + "/mine", true, true},
-        {"own folder under a file", file + "/sub", outputs() + "/mine", true, false},
-        {"own folder is a file", file, outputs() + "/mine", true, false},
-        {"own folder missing", outputs() + "/missing/deeper", outputs() + "/refused", false, true},
+        {"Save To changed to a refused folder", outputs() + "/mine", outputs() + "/refused", false, true, false},
+        {"own folder refused, Save To changed to a fine one", outputs() + "/refused", outputs() + "/mine", true, true,
+            false},
+        {"own folder under a file", file + "/sub", outputs() + "/mine", true, false, false},
+        {"own folder is a file", file, outputs() + "/mine", true, false, false},
+        {"own folder missing", outputs() + "/missing/deeper", outputs() + "/refused", false, true, false},
+        {"own folder is a link to nothing", dangling, outputs() + "/mine", true, true, false},
+        {"own folder missing under a link to nothing", dangling + "/sub/deeper", outputs() + "/mine", true, true,
+            false},
+        {"own folder missing under a refused folder", outputs() + "/refused/new", outputs() + "/mine", true, true,
+            false},
+        {"PDF, own folder is a link to nothing", dangling, outputs() + "/mine", true, true, true},
+        {"PDF, own folder missing under a link to nothing", dangling + "/sub", outputs() + "/mine", true, true,
+            true},
+        {"PDF, own folder missing (control)", outputs() + "/pdf/deeper", outputs() + "/refused", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        select(c.pdf ? ViewModel::SameAsInput : ViewModel::Png);
         settings->setPath(c.madeIn);
         const size_t tasks = engine->tasks.size();
-        auto item = make(writeImage(QStringLiteral("f%1.png").arg(tasks), transparentCorner()), settings);
+        const QString input = c.pdf ? writeBytes(QStringLiteral("f%1.pdf").arg(tasks), "%PDF-1.4\n")
+                                    : writeImage(QStringLiteral("f%1.png").arg(tasks), transparentCorner());
+        auto item = make(input, settings);
         settings->setPath(c.changedTo);
         ASSERT_EQ(item->outputFilePath().isEmpty(), !c.named);
         if (c.named) {
@@ -1511,17 +1532,30 @@ TEST_F(MediaItemTest, TheFolderCheckedIsTheOneTheOutputIsWrittenTo)
             continue;
         }
         ASSERT_EQ(engine->tasks.size(), tasks + 1);
+        EXPECT_EQ(engine->tasks.back(), c.pdf ? "pdf" : "image");
         EXPECT_EQ(engine->heldPaths.back(), item->outputFilePath().toStdString());
         if (!QFileInfo(c.madeIn).isDir())
             continue;
         engine->release(engine->heldPaths.size() - 1);
         waitFinal(item);
-        EXPECT_EQ(item->state(), MediaItem::DoneState) << item->error();
+        EXPECT_TRUE(endedCompressed(*item)) << item->error();
         EXPECT_TRUE(QFileInfo(item->outputFilePath()).isFile());
     }
+    EXPECT_FALSE(QFileInfo::exists(outputs() + "/unplugged"));
     EXPECT_EQ(log.count("the output folder " + file.toStdString() + "/sub cannot be read (Not a directory), not compressed"),
         1u);
     EXPECT_EQ(log.count("the output folder " + file.toStdString() + " is not a folder, not compressed"), 1u);
+    const std::string out = outputs().toStdString();
+    EXPECT_EQ(log.count("the output folder " + out + "/dangling is a link to nothing, not compressed"), 1u);
+    EXPECT_EQ(log.count("the output folder " + out + "/dangling/sub/deeper cannot be made: " + out
+                  + "/dangling is a link to nothing, not compressed"),
+        1u);
+    EXPECT_EQ(log.count("the output folder " + out + "/refused/new cannot be made: " + out
+                  + "/refused is not writable, not compressed"),
+        1u);
+    EXPECT_EQ(log.count("the output folder " + out + "/dangling cannot be made (Not a directory), not compressed"), 1u);
+    EXPECT_EQ(log.count("the output folder " + out + "/dangling/sub cannot be made (Not a directory), not compressed"),
+        1u);
 }
 
 // A file still being copied when it is listed grows before its turn to be
