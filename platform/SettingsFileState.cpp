@@ -32,10 +32,13 @@ namespace Platform {
 
 namespace {
 
-// The files QSettings reads for these settings, its own first. Opened by
-// organisation and application, it falls back to the organisation's file
-// beside its own and to both files in every folder of XDG_CONFIG_DIRS (the
-// program never moves the system scope with setPath).
+// The files QSettings reads for these settings, in the order it takes a key
+// from them, its own first. Opened by organisation and application, it
+// falls back to the organisation's file beside its own, then to the
+// application's file in every folder of XDG_CONFIG_DIRS and only after all
+// of those to the organisation's file in each (the program never moves the
+// system scope with setPath). The folders are those QStandardPaths gives,
+// the user's own left out.
 QStringList readFiles(const QSettings& settings)
 {
     const QString own = settings.fileName();
@@ -51,11 +54,13 @@ QStringList readFiles(const QSettings& settings)
     QStringList system = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     if (!system.isEmpty())
         system.removeFirst(); // the user's own folder
-    for (const QString& folder : qAsConst(system)) {
-        if (!application.isEmpty())
-            files << folder + QLatin1Char('/') + organization + ownTail;
-        files << folder + QLatin1Char('/') + organization + extension;
-    }
+    const auto inEach = [&](const QString& tail) {
+        for (const QString& folder : qAsConst(system))
+            files << folder + QLatin1Char('/') + organization + tail;
+    };
+    if (!application.isEmpty())
+        inEach(ownTail);
+    inEach(extension);
     files.removeDuplicates();
     return files;
 }

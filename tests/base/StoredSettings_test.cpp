@@ -24,6 +24,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -406,6 +407,137 @@ TEST_P(StoredSettingsFallbackPassingFault, MakesTheSettingsUnreadableAndIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFallbackPassingFault,
     ::testing::Values(PassingFaultCase{"Whole", false}, PassingFaultCase{"CutOnce", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With more than one system folder QSettings reads the application's file
+// of every folder before the organisation's file of any: a key comes from
+// the first of those files that holds it. The check takes it from the same file, and
+// names the first broken file in the same order. Each value expected is
+// what QSettings itself shows.
+struct SystemFile {
+    const char* folder; // under the test's system folder; "~": the user's folder
+    bool application;   // the application's file, else the organisation's
+    const char* content;
+    bool cut; // QSettings' read of it is cut once partway
+};
+
+struct SystemOrderCase {
+    const char* name;
+    const char* dirs; // XDG_CONFIG_DIRS, its folders as in SystemFile
+    std::vector<SystemFile> files;
+    const char* shown; // the locale QSettings shows; null: the settings are unreadable
+    int cause;         // when unreadable, the file named
+    const char* reason; // why, for a file that is not cut
+    bool application;  // opened with an application name
+};
+
+constexpr const char* localeA = "[Settings]\nlocale=A\n";
+constexpr const char* localeB = "[Settings]\nlocale=B\n";
+constexpr const char* brokenLocale = "[Settings]\nlocale=\"A\n[Later]\nkey=1\n";
+
+class StoredSettingsSystemOrder : public StoredSettingsFallbackTest,
+                                  public ::testing::WithParamInterface<SystemOrderCase> {
+protected:
+    void TearDown() override
+    {
+        lumora::test::ReadFaults::clear();
+        StoredSettingsFallbackTest::TearDown();
+    }
+
+    QString folderOf(const QString& folder) const
+    {
+        if (folder == QLatin1String("~"))
+            return QString::fromStdString(config.str());
+        return system() + QLatin1Char('/') + folder;
+    }
+
+    QString pathOf(const SystemFile& file) const
+    {
+        return folderOf(QString::fromLatin1(file.folder)) + QStringLiteral("/example.org")
+            + (file.application ? QLatin1Char('/') + QCoreApplication::applicationName() : QString())
+            + QStringLiteral(".conf");
+    }
+};
+
+TEST_P(StoredSettingsSystemOrder, TakesEachKeyFromTheFileQSettingsTakesItFrom)
+{
+    const SystemOrderCase& c = GetParam();
+    if (!c.application)
+        QCoreApplication::setApplicationName(QString());
+    // Read before the files are there, so that no read of them is kept.
+    const QString own = QSettings().fileName();
+    QStringList dirs;
+    for (const QString& dir : QString::fromLatin1(c.dirs).split(QLatin1Char(':')))
+        dirs << folderOf(dir);
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dirs.join(QLatin1Char(':'))));
+
+    QStringList paths;
+    QString cutPath;
+    QString cutKey;
+    off64_t cutAt = 0;
+    for (const SystemFile& file : c.files) {
+        const QString path = pathOf(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QByteArray content(file.content);
+        if (file.cut) {
+            content += "[Recent]\n";
+            for (int i = 0; i < 100; ++i) {
+                const QByteArray name = "key" + QByteArray::number(i).rightJustified(3, '0');
+                const QByteArray line = name + "=value of key " + QByteArray::number(i) + '\n';
+                // Cut in the value of the line that crosses byte 2000: a
+                // key cut short would be a format error.
+                if (cutKey.isEmpty() && content.size() + line.size() > 2000) {
+                    cutKey = QStringLiteral("Recent/") + QString::fromLatin1(name);
+                    cutAt = content.size() + name.size() + 4;
+                }
+                content += line;
+            }
+            cutPath = path;
+        }
+        writeFile(path, content);
+        paths << path;
+    }
+
+    const QString key = QStringLiteral("Settings/locale");
+    if (c.shown) {
+        const QVariant shown(QString::fromLatin1(c.shown));
+        ASSERT_EQ(QSettings().value(key), shown) << "QSettings itself shows another value";
+        const StoredSettings settings;
+        EXPECT_TRUE(settings.readable());
+        EXPECT_EQ(settings.value(key), shown);
+        EXPECT_EQ(log.count("cannot read the settings"), 0u);
+        return;
+    }
+    if (!cutPath.isEmpty())
+        lumora::test::ReadFaults::failSystemReadOnce(cutPath.toStdString(), cutAt);
+    const std::string reason = c.files[c.cause].cut
+        ? "QSettings read only part of the file: it shows " + cutKey.toStdString() + " otherwise than stored"
+        : std::string(c.reason);
+    expectUnreadableNaming(own, "cannot read the settings in " + own.toStdString() + " (", paths[c.cause], reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsSystemOrder,
+    ::testing::Values(
+        SystemOrderCase{"OrganisationBeforeApplication", "s1:s2",
+            {{"s1", false, localeA, false}, {"s2", true, localeB, false}}, "B", -1, nullptr, true},
+        SystemOrderCase{"FolderListedTwice", "s1:s2:s1",
+            {{"s1", false, localeA, false}, {"s2", true, localeB, false}}, "B", -1, nullptr, true},
+        SystemOrderCase{"FirstReadFileCut", "s1:s2",
+            {{"s1", false, localeA, false}, {"s2", true, localeB, true}}, nullptr, 1, nullptr, true},
+        SystemOrderCase{"FirstBrokenFileNamed", "s1:s2",
+            {{"s1", false, brokenLocale, false}, {"s2", true, brokenLocale, false}}, nullptr, 1, openQuoteReason,
+            true},
+        // Control rows, read alike in either order: the first folder's file
+        // first, the user's folder listed again, no application name
+        // (organisation files only).
+        SystemOrderCase{"ApplicationBeforeOrganisation", "s1:s2",
+            {{"s1", true, localeA, false}, {"s2", false, localeB, false}}, "A", -1, nullptr, true},
+        SystemOrderCase{"OrganisationFiles", "s1:s2",
+            {{"s1", false, localeA, false}, {"s2", false, localeB, false}}, "A", -1, nullptr, true},
+        SystemOrderCase{"UserFolderListedAgain", "~:s1",
+            {{"~", false, localeA, false}, {"s1", true, localeB, false}}, "A", -1, nullptr, true},
+        SystemOrderCase{"NoApplicationName", "s1:s2",
+            {{"s1", false, localeA, false}, {"s2", false, localeB, false}}, "A", -1, nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The application's file, read earlier and unchanged since, does not hide a
