@@ -38,7 +38,9 @@ namespace {
 // application's file in every folder of XDG_CONFIG_DIRS and only after all
 // of those to the organisation's file in each (the program never moves the
 // system scope with setPath). The folders are those QStandardPaths gives,
-// the user's own left out.
+// the user's own left out, and the names are made as QSettings makes them:
+// absolute, with "." and ".." taken out as text, whatever links lie on the
+// way.
 QStringList readFiles(const QSettings& settings)
 {
     const QString own = settings.fileName();
@@ -56,7 +58,7 @@ QStringList readFiles(const QSettings& settings)
         system.removeFirst(); // the user's own folder
     const auto inEach = [&](const QString& tail) {
         for (const QString& folder : qAsConst(system))
-            files << folder + QLatin1Char('/') + organization + tail;
+            files << QFileInfo(folder + QLatin1Char('/') + organization + tail).absoluteFilePath();
     };
     if (!application.isEmpty())
         inEach(ownTail);

@@ -410,25 +410,26 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsFallbackPassingFault,
     [](const auto& info) { return std::string(info.param.name); });
 
 // With more than one system folder QSettings reads the application's file
-// of every folder before the organisation's file of any: a key comes from
-// the first of those files that holds it. The check takes it from the same file, and
+// of every folder before the organisation's file of any, each folder named
+// as QSettings names it (".." taken out as text): a key comes from the first
+// of those files that holds it. The check takes it from the same file, and
 // names the first broken file in the same order. Each value expected is
 // what QSettings itself shows.
 struct SystemFile {
     const char* folder; // under the test's system folder; "~": the user's folder
     bool application;   // the application's file, else the organisation's
     const char* content;
-    bool cut; // QSettings' read of it is cut once partway
+    bool cut;           // QSettings' read of it is cut once partway
 };
 
 struct SystemOrderCase {
     const char* name;
     const char* dirs; // XDG_CONFIG_DIRS, its folders as in SystemFile
     std::vector<SystemFile> files;
-    const char* shown; // the locale QSettings shows; null: the settings are unreadable
-    int cause;         // when unreadable, the file named
+    const char* shown;  // the locale QSettings shows; null: the settings are unreadable
+    int cause;          // when unreadable, the file named
     const char* reason; // why, for a file that is not cut
-    bool application;  // opened with an application name
+    bool application;   // opened with an application name
 };
 
 constexpr const char* localeA = "[Settings]\nlocale=A\n";
@@ -466,6 +467,9 @@ TEST_P(StoredSettingsSystemOrder, TakesEachKeyFromTheFileQSettingsTakesItFrom)
         QCoreApplication::setApplicationName(QString());
     // Read before the files are there, so that no read of them is kept.
     const QString own = QSettings().fileName();
+    // "link/.." is "deep" to the file system and the system folder itself as text.
+    ASSERT_TRUE(QDir().mkpath(system() + QStringLiteral("/deep/inner")));
+    ASSERT_TRUE(QFile::link(system() + QStringLiteral("/deep/inner"), system() + QStringLiteral("/link")));
     QStringList dirs;
     for (const QString& dir : QString::fromLatin1(c.dirs).split(QLatin1Char(':')))
         dirs << folderOf(dir);
@@ -522,6 +526,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredSettingsSystemOrder,
             {{"s1", false, localeA, false}, {"s2", true, localeB, false}}, "B", -1, nullptr, true},
         SystemOrderCase{"FolderListedTwice", "s1:s2:s1",
             {{"s1", false, localeA, false}, {"s2", true, localeB, false}}, "B", -1, nullptr, true},
+        SystemOrderCase{"DotDotTakenOutAsText", "link/../s1",
+            {{"s1", false, localeA, false}, {"deep/s1", false, brokenLocale, false}}, "A", -1, nullptr, true},
         SystemOrderCase{"FirstReadFileCut", "s1:s2",
             {{"s1", false, localeA, false}, {"s2", true, localeB, true}}, nullptr, 1, nullptr, true},
         SystemOrderCase{"FirstBrokenFileNamed", "s1:s2",
