@@ -1,6 +1,7 @@
 #include "platform/XdgMailHandler.h"
 
 #include "platform/DesktopEntryFile.h"
+#include "platform/ProgramLocation.h"
 #include "platform/WholeFileBytes.h"
 #include "platform/XdgOpenEnvironment.h"
 
@@ -36,7 +37,13 @@ namespace {
 
 const char* const where = "MailHandler";
 
+bool gioMayOpen();
+
 } // namespace
+
+XdgMailHandler::XdgMailHandler(QString gioProgram) : gioProgram_(std::move(gioProgram))
+{
+}
 
 std::optional<QString> XdgMailHandler::defaultHandler()
 {
@@ -59,7 +66,22 @@ std::optional<QString> XdgMailHandler::defaultHandler()
                 + "): the mailto handler is unknown");
         return std::nullopt;
     }
-    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    const QString named = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    // gio chooses by GLib's reading of mimeapps.list, which differs from
+    // xdg-mime's: the last of repeated keys, blanks around "=", the added
+    // associations when there is no default.
+    if (!gioMayOpen())
+        return named;
+    const std::optional<QString> chosen = gioHandler();
+    if (!chosen)
+        return std::nullopt;
+    if (*chosen != named) {
+        lumora::log::warning(where, "xdg-mime names \"" + lumora::oneLineForLog(named.toStdString())
+                + "\" and GIO, which opens the link, \"" + lumora::oneLineForLog(chosen->toStdString())
+                + "\": the mailto handler is unknown");
+        return std::nullopt;
+    }
+    return named;
 }
 
 QStringList XdgMailHandler::applicationFolders()
@@ -398,38 +420,51 @@ QString xdgOpenDesktop(const QString& probed)
     return desktop;
 }
 
-// Whether xdg-open opens a mailto link with its generic opener on that
-// desktop: the one that falls back to a browser. The others hand the link to
-// the desktop's own opener when that program is there.
-bool opensGenerically(const QString& desktop)
+// The program xdg-open hands a mailto link to.
+enum class Opener {
+    // Its generic opener, the one that falls back to a browser.
+    Generic,
+    // gio or gvfs-open, which open it with the handler GIO chooses.
+    Gio,
+    // Another desktop's own opener.
+    Own,
+};
+
+// The opener xdg-open uses on that desktop: the desktop's own when that
+// program is there, else the generic one.
+Opener openerOn(const QString& desktop)
 {
     if (desktop == QLatin1String("kde") || desktop == QLatin1String("flatpak"))
-        return false;
+        return Opener::Own;
     if (desktop == QLatin1String("deepin"))
-        return !anyOnPath({"dde-open"});
+        return anyOnPath({"dde-open"}) ? Opener::Own : Opener::Generic;
+    const bool gio = anyOnPath({"gio", "gvfs-open"});
     if (desktop == QLatin1String("gnome")) {
+        if (gio)
+            return Opener::Gio;
         // GNOME 2 only: its settings tool is there.
         const bool gnome2 = anyOnPath({"gnome-default-applications-properties"});
-        return !anyOnPath({"gio", "gvfs-open"}) && !(gnome2 && anyOnPath({"gnome-open"}));
+        return gnome2 && anyOnPath({"gnome-open"}) ? Opener::Own : Opener::Generic;
     }
     if (desktop == QLatin1String("cinnamon"))
-        return !anyOnPath({"gio", "gvfs-open"});
+        return gio ? Opener::Gio : Opener::Generic;
     if (desktop == QLatin1String("mate"))
-        return !anyOnPath({"gio", "gvfs-open", "mate-open"});
+        return gio ? Opener::Gio : anyOnPath({"mate-open"}) ? Opener::Own : Opener::Generic;
     if (desktop == QLatin1String("xfce"))
-        return !anyOnPath({"exo-open", "gio", "gvfs-open"});
+        return anyOnPath({"exo-open"}) ? Opener::Own : gio ? Opener::Gio : Opener::Generic;
     if (desktop == QLatin1String("enlightenment"))
-        return !anyOnPath({"enlightenment_open"});
+        return anyOnPath({"enlightenment_open"}) ? Opener::Own : Opener::Generic;
     // lxde (its file manager opens files only), lxqt, generic.
-    return true;
+    return Opener::Generic;
 }
 
 // Which openers xdg-open may hand a mailto link to: its generic one, a
-// desktop's own, or either when the environment does not decide before its
-// D-Bus and X checks, whose answers are not known here.
+// desktop's own (gio among them), or either when the environment does not
+// decide before its D-Bus and X checks, whose answers are not known here.
 struct Openers {
     bool generic = false;
     bool desktop = false;
+    bool gio = false;
 };
 
 Openers possibleOpeners()
@@ -441,12 +476,21 @@ Openers possibleOpeners()
         probes << QStringLiteral("xfce");
     Openers openers;
     for (const QString& probed : probes) {
-        if (opensGenerically(xdgOpenDesktop(probed)))
+        const Opener opener = openerOn(xdgOpenDesktop(probed));
+        if (opener == Opener::Generic)
             openers.generic = true;
         else
             openers.desktop = true;
+        if (opener == Opener::Gio)
+            openers.gio = true;
     }
     return openers;
+}
+
+// Whether xdg-open may hand a mailto link to gio.
+bool gioMayOpen()
+{
+    return possibleOpeners().gio;
 }
 
 // Whether a lookup leaves the handler possibly a browser's: an entry that
@@ -457,6 +501,47 @@ bool mayBeABrowser(const Entry& entry)
 }
 
 } // namespace
+
+std::optional<QString> XdgMailHandler::gioHandler()
+{
+    const QString folder = ProgramLocation::folderPath();
+    const QString program = !gioProgram_.isEmpty() ? gioProgram_
+        : folder.isEmpty()                         ? QString()
+                                                   : folder + QStringLiteral("/gio_mailto_handler");
+    if (program.isEmpty()) {
+        lumora::log::warning(
+            where, "GIO cannot be asked: the program's folder is not known; the mailto handler is unknown");
+        return std::nullopt;
+    }
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
+    XdgOpenEnvironment::applyTo(query, where);
+    query.start(program, QStringList());
+    const std::string name = lumora::oneLineForLog(program.toStdString());
+    if (!query.waitForFinished(openWaitMs)) {
+        const bool started = query.state() != QProcess::NotRunning;
+        query.kill();
+        query.waitForFinished(1000);
+        lumora::log::warning(where, name + (started ? " did not answer in time: the mailto handler is unknown"
+                                                    : " cannot be started: the mailto handler is unknown"));
+        return std::nullopt;
+    }
+    const QByteArray output = query.readAllStandardOutput();
+    std::string failure;
+    if (query.exitStatus() != QProcess::NormalExit)
+        failure = " ended by a signal";
+    else if (query.exitCode() != 0)
+        failure = " failed (exit code " + std::to_string(query.exitCode()) + ")";
+    else if (!output.isEmpty() && !output.endsWith('\n'))
+        failure = " gave no whole line";
+    if (!failure.empty()) {
+        lumora::log::warning(where, name + failure + ": the mailto handler is unknown");
+        return std::nullopt;
+    }
+    // The id and its newline, or nothing.
+    return QString::fromLocal8Bit(output.left(output.size() - (output.isEmpty() ? 0 : 1)));
+}
 
 bool XdgMailHandler::isBrowser(const QString& handler)
 {

@@ -15,8 +15,15 @@ public:
     // How long open() waits for xdg-open to end.
     static constexpr int openWaitMs = 5000;
 
+    // gioProgram: the program that prints GIO's mailto handler;
+    // gio_mailto_handler beside the program when empty.
+    explicit XdgMailHandler(QString gioProgram = QString());
+
     // Nothing when xdg-mime cannot be started, fails or does not answer in
-    // openWaitMs.
+    // openWaitMs. Where xdg-open may hand the link to gio (or gvfs-open),
+    // which chooses the handler by GLib's reading of the mimeapps.list files,
+    // GIO's own choice is asked too, in the same environment, by gioProgram:
+    // nothing as well when it differs from xdg-mime's or cannot be had.
     std::optional<QString> defaultHandler() override;
     // By the Windows program names, the Linux desktop ids of the common
     // browsers, or a desktop entry whose Categories list "WebBrowser". For a
@@ -45,6 +52,12 @@ public:
     // taken from the working folder, as xdg-open and GIO take it (xdg-open
     // runs in this process's working folder).
     static QStringList applicationFolders();
+
+private:
+    // GIO's handler: "" for none, nothing when it cannot be had.
+    std::optional<QString> gioHandler();
+
+    QString gioProgram_;
 };
 
 } // namespace Platform

@@ -97,6 +97,9 @@ packages=(
   poppler-utils
   # desktop hand-over (show/open a file) and the private bus the launcher tests start
   xdg-utils
+  # GIO's mailto handler, asked where xdg-open hands a link to gio (the gio tool: the tests' opener)
+  libglib2.0-dev
+  libglib2.0-bin
   dbus-daemon
   # interop peers of the HTTP transport tests: origin server, HTTP, SOCKS4/5 proxies
   nginx

@@ -5,7 +5,9 @@
 #include "LogCapture.h"
 #include "ReadFaults.h"
 #include "RefusedCalls.h"
+#include "SetVariable.h"
 #include "TempDir.h"
+#include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -111,8 +114,13 @@ protected:
         return result;
     }
 
+    static QString gioProgram()
+    {
+        return QString::fromStdString(lumora::test::inBuildTree(LUMORA_TEST_GIO_MAILTO_HANDLER));
+    }
+
     lumora::test::TempDir dir;
-    XdgMailHandler handler;
+    XdgMailHandler handler{gioProgram()};
 };
 
 TEST_F(XdgMailHandlerTest, TheDefaultHandlerIsXdgMimesTrimmedAnswer)
@@ -649,6 +657,164 @@ TEST_F(XdgMailHandlerTest, AMisreadDataFolderChoosesNeitherTheProgramStartedNorT
     }
     QDir::setCurrent(previous);
     qputenv("PATH", savedPath.toLocal8Bit());
+}
+
+// A user's mailto settings in folders of their own under the temporary
+// folder: a mail program and a browser in the system folder, both taking
+// mailto links, whose programs record their names in "opened".
+class GioLayout {
+public:
+    GioLayout(const QString& folder, const QByteArray& mimeapps, const QByteArray& cache) : folder_(folder)
+    {
+        for (const char* sub : {"home", "config", "data/applications", "system/applications", "bin"})
+            QDir().mkpath(folder + "/" + sub);
+        for (const char* name : {"mailer", "webby"}) {
+            const QString program = folder + "/bin/launch-" + name;
+            write(program, QByteArray("#!/bin/sh\necho ") + name + " > '" + QFile::encodeName(folder) + "/opened'\n");
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            write(folder + "/system/applications/" + name + ".desktop",
+                "[Desktop Entry]\nType=Application\nName=" + QByteArray(name) + "\nExec=" + QFile::encodeName(program)
+                    + " %u\nMimeType=x-scheme-handler/mailto;\nCategories="
+                    + (QByteArray(name) == "webby" ? "Network;WebBrowser;" : "Office;Email;") + "\n");
+        }
+        write(folder + "/config/mimeapps.list", mimeapps);
+        if (!cache.isEmpty())
+            write(folder + "/system/applications/mimeinfo.cache", "[MIME Cache]\n" + cache);
+    }
+
+    // The environment of a session on that desktop with these settings.
+    void apply(const char* desktop) const
+    {
+        qputenv("HOME", QFile::encodeName(folder_ + "/home"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder_ + "/config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder_ + "/data"));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(folder_ + "/system"));
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    }
+
+    QString opened() const { return folder_ + "/opened"; }
+
+private:
+    static void write(const QString& path, const QByteArray& text)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+
+    QString folder_;
+};
+
+// The variables a test of a desktop session sets or clears, given back at
+// its end: the session's detection, the user's folders, the display and the
+// session bus (gio reaches for neither).
+struct SessionVariables {
+    std::vector<std::unique_ptr<lumora::test::SetVariable>> saved;
+
+    SessionVariables()
+    {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CURRENT_DESKTOP", "PATH"})
+            saved.push_back(std::make_unique<lumora::test::SetVariable>(name, qgetenv(name)));
+        for (const char* name : {"XDG_CONFIG_DIRS", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+                 "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP", "LXQT_SESSION_CONFIG",
+                 "DESKTOP_SESSION", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS",
+                 "BROWSER"}) {
+            saved.push_back(std::make_unique<lumora::test::SetVariable>(name, QByteArray()));
+            qunsetenv(name);
+        }
+        // The installed xdg-utils and gio, not the stand-ins.
+        qputenv("PATH", "/usr/bin:/bin");
+    }
+};
+
+// Where xdg-open hands the link to gio, GIO chooses the handler by GLib's
+// reading of mimeapps.list, not by xdg-mime's: the last of repeated keys,
+// blanks around "=", the added associations when there is no default. Where
+// the two differ the handler is unknown. Each layout is also opened through
+// the installed xdg-open and gio, with stubs as the entries' programs.
+TEST_F(XdgMailHandlerTest, WhereGioOpensTheLinkItsChoiceMustBeXdgMimes)
+{
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/xdg-open")).isExecutable()) << "xdg-utils is not installed";
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/gio")).isExecutable()) << "libglib2.0-bin is not installed";
+    const SessionVariables session;
+    const bool exo = !QStandardPaths::findExecutable(QStringLiteral("exo-open")).isEmpty();
+    const QByteArray repeated = "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n"
+                                "[Default Applications]\nx-scheme-handler/mailto=webby.desktop\n";
+    struct Case {
+        const char* what;
+        const char* desktop;
+        QByteArray mimeapps;
+        QByteArray cache;
+        const char* opened;  // what xdg-open starts; "" when it is not run
+        const char* handler; // "(unknown)" for none
+    };
+    const Case cases[] = {
+        {"a repeated group: GLib takes the last key", "GNOME", repeated, "", "webby", "(unknown)"},
+        {"added associations without a default",
+            "GNOME", "[Added Associations]\nx-scheme-handler/mailto=webby.desktop;\n",
+            "x-scheme-handler/mailto=mailer.desktop;webby.desktop;\n", "webby", "(unknown)"},
+        {"blanks around the equals sign", "GNOME",
+            "[Default Applications]\nx-scheme-handler/mailto = mailer.desktop\n",
+            "x-scheme-handler/mailto=webby.desktop;mailer.desktop;\n", "mailer", "(unknown)"},
+        {"Cinnamon", "X-Cinnamon", repeated, "", "webby", "(unknown)"},
+        {"MATE", "MATE", repeated, "", "webby", "(unknown)"},
+        {"Xfce without exo-open", "XFCE", repeated, "", "webby", "(unknown)"},
+        {"control: both name the mail program", "GNOME",
+            "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", "", "mailer", "mailer.desktop"},
+        {"control: KDE's opener keeps xdg-mime's answer", "KDE", repeated, "", "", "mailer.desktop"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        // exo-open, where it is installed, is Xfce's opener.
+        if (exo && std::strcmp(c.desktop, "XFCE") == 0)
+            continue;
+        const GioLayout layout(root() + "/gio" + QString::number(number++), c.mimeapps, c.cache);
+        layout.apply(c.desktop);
+        EXPECT_EQ(handler.defaultHandler().value_or("(unknown)").toStdString(), c.handler) << c.what;
+        if (*c.opened == '\0')
+            continue;
+        QProcess open;
+        open.setStandardInputFile(QProcess::nullDevice());
+        open.setStandardOutputFile(QProcess::nullDevice());
+        open.setStandardErrorFile(QProcess::nullDevice());
+        open.start(QStringLiteral("xdg-open"), {QStringLiteral("mailto:a@example.org")});
+        ASSERT_TRUE(open.waitForFinished(30000)) << c.what;
+        EXPECT_EQ(waitForContent(layout.opened(), 10000), QString::fromUtf8(c.opened))
+            << c.what << ": what xdg-open starts";
+    }
+}
+
+// GIO's choice that cannot be had leaves the handler unknown where gio opens
+// the link.
+TEST_F(XdgMailHandlerTest, WhereGioOpensTheLinkAndCannotBeAskedTheHandlerIsUnknown)
+{
+    const SessionVariables session;
+    const GioLayout layout(root() + "/layout", "[Default Applications]\nx-scheme-handler/mailto=mailer.desktop\n", "");
+    layout.apply("GNOME");
+    writeScript(root() + "/bin/failing", "#!/bin/sh\necho mailer.desktop\nexit 1\n");
+    writeScript(root() + "/bin/unended", "#!/bin/sh\nprintf mailer.desktop\n");
+    writeScript(root() + "/bin/killed", "#!/bin/sh\necho mailer.desktop\nkill -9 $$\n");
+    struct Case {
+        const char* what;
+        QString program;
+        const char* handler; // "(unknown)" for none
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a missing program", root() + "/bin/missing", "(unknown)", "cannot be started"},
+        {"a failing program", root() + "/bin/failing", "(unknown)", "failed (exit code 1)"},
+        {"an answer cut short", root() + "/bin/unended", "(unknown)", "gave no whole line"},
+        {"a killed program", root() + "/bin/killed", "(unknown)", "ended by a signal"},
+        {"control: GIO's answer", gioProgram(), "mailer.desktop", ""},
+    };
+    for (const Case& c : cases) {
+        XdgMailHandler asking(c.program);
+        lumora::test::LogCapture log;
+        EXPECT_EQ(asking.defaultHandler().value_or("(unknown)").toStdString(), c.handler) << c.what;
+        if (*c.logged != '\0') {
+            EXPECT_EQ(log.count(std::string(c.logged) + ": the mailto handler is unknown"), 1u) << c.what;
+        }
+    }
 }
 
 } // namespace

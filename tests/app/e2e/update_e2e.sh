@@ -59,7 +59,7 @@ install="$work/install"
 mkdir -p "$install"
 cp "$program" "$install/vexapixshrink"
 bindir=$(dirname "$program")
-for file in crashpad_handler picture_decoder eula.txt; do
+for file in crashpad_handler picture_decoder gio_mailto_handler eula.txt; do
   [[ -e "$bindir/$file" ]] && cp "$bindir/$file" "$install/"
 done
 echo "1.5.0" > "$install/release-note.txt"

@@ -91,7 +91,7 @@ cmake --install "$build_dir" --prefix "$work/prefix" --component application > "
   || { cat "$work/install.out"; fail "cmake --install failed"; }
 install_dir="$work/prefix/$app_dir"
 program="$install_dir/$product_id"
-for name in "$product_id" crashpad_handler picture_decoder eula.txt; do
+for name in "$product_id" crashpad_handler picture_decoder gio_mailto_handler eula.txt; do
   [[ -e "$install_dir/$name" ]] || fail "$name is not in the installation folder $install_dir"
 done
 
