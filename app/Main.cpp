@@ -98,6 +98,21 @@ QUrl fileUrl(const QString& path)
     return url.isValid() && url.isLocalFile() ? url : QUrl();
 }
 
+// The URL of another scheme than "file" a path handed in is read as (a share,
+// a phone, the trash, a web address), or an empty URL. A scheme of one letter
+// may be a drive ("C:/x") or a name ("a:b"), and one not followed by a slash
+// leaves a relative name ("photo:1.jpg"): those are read as plain paths.
+QUrl otherSchemeUrl(const QString& path)
+{
+    const QUrl url(path, QUrl::TolerantMode);
+    if (!url.isValid() || url.isLocalFile())
+        return {};
+    const int length = url.scheme().size();
+    const bool rooted = path.size() > length + 1 && path.at(length) == QLatin1Char(':')
+        && path.at(length + 1) == QLatin1Char('/');
+    return length >= 2 && rooted ? url : QUrl();
+}
+
 // The bytes of the name a file URL holds: its percent-encoding keeps them,
 // where decoding it to text turns bytes that are not UTF-8 into U+FFFD.
 QByteArray urlPathBytes(const QUrl& url)
@@ -107,13 +122,25 @@ QByteArray urlPathBytes(const QUrl& url)
 
 // A path or file URL handed in, read as the file system reads it: its local
 // path, or an empty one when it is not added. A missing path is passed over
-// quietly; a name Qt cannot hold, a path that cannot be looked up, or a file
-// URL of another host is logged when logSkipped is set and never stands for
-// another file. unread is set when the path was skipped because it, or a
-// folder that had to be listed for it, could not be read: what it names is
-// unknown.
+// quietly; a name Qt cannot hold, a path that cannot be looked up, a file URL
+// of another host or a URL of another scheme is logged when logSkipped is set
+// and never stands for another file. unread is set when the path was skipped
+// because it, or a folder that had to be listed for it, could not be read, or
+// names what is not a local file: what it names is unknown.
 QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
 {
+    const QUrl other = otherSchemeUrl(path);
+    if (!other.isEmpty()) {
+        // Never its user name or password.
+        if (logSkipped)
+            Base::Log().warning(QStringLiteral("Main"),
+                QStringLiteral("file not reachable (not a local file: %1), skipped: %2")
+                    .arg(Base::FileSystem::escapedName(other.scheme().toUtf8()),
+                        Base::FileSystem::escapedName(other.toString(QUrl::RemoveUserInfo).toUtf8())));
+        if (unread)
+            *unread = true;
+        return {};
+    }
     QString local = path;
     const QUrl url = fileUrl(path);
     if (!url.isEmpty()) {
@@ -248,11 +275,13 @@ QStringList pathTexts(const QVariant& paths)
 }
 
 // Whether the clipboard's whole text, taken as one path, names a folder or
-// a file: a file URL by the path addItems reads from it, other text as it
-// stands. A name that may stand for one Qt cannot hold is taken, and
-// addItems skips it saying why.
+// a file: a file URL by the path addItems reads from it, a URL of another
+// scheme never, other text as it stands. A name that may stand for one Qt
+// cannot hold is taken, and addItems skips it saying why.
 bool pastedTextNamesEntry(const QString& text)
 {
+    if (!otherSchemeUrl(text).isEmpty())
+        return false;
     const QUrl url = fileUrl(text);
     if (!url.isEmpty() && !isThisMachine(url))
         return false;

@@ -82,6 +82,22 @@ private:
     QList<QPair<QString, QByteArray>> offered_;
 };
 
+// The process works in the folder while this lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& folder)
+        : saved_(QDir::currentPath())
+    {
+        EXPECT_TRUE(QDir::setCurrent(folder)) << folder.toStdString();
+    }
+    ~WorkingFolder() { QDir::setCurrent(saved_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QString saved_;
+};
+
 const QByteArray postScript = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
                               "newpath 10 10 moveto 90 90 lineto stroke\nshowpage\n";
 
@@ -519,7 +535,8 @@ TEST_F(MainAddTest, ClipboardUrlsWinOverAPictureOnlyWhenOneIsAFileOfThisMachine)
             {"source ctrlv | files-number 1"}, nullptr},
         {"control: a file URL after a web address",
             {{"text/uri-list", "https://example.com/photo.png\r\n" + fileA + "\r\n"}, {"image/png", png}}, {a},
-            {"source ctrlv | files-number 1"}, nullptr},
+            {"source ctrlv | files-number 1"},
+            "file not reachable (not a local file: https), skipped: https://example.com/photo.png"},
         {"control: a missing file URL beside a picture", {{"text/uri-list", missing + "\r\n"}, {"image/png", png}},
             {}, {"source ctrlv | files-number 0"}, nullptr},
         {"control: a file URL of another host alone", {{"text/uri-list", otherHost + "\r\n"}}, {},
@@ -904,6 +921,85 @@ TEST_F(MainAddTest, FileUrlIsAddedFromThisMachineOnlyAndAnotherHostIsLogged)
             }
         }
     }
+}
+
+// A URL of another scheme (a share, a phone, the trash, a web address) is no
+// path: dropped, handed in or pasted as a URL list it is skipped with a line
+// naming its scheme, and the add reports that what it names is unknown;
+// pasted as text it names no entry. It is never read as a name in the working
+// folder, where "smb:/srv/pics/a.jpg" may be a file, and its user name and
+// password are never logged. A name with a colon, or a scheme of one letter,
+// stays a path.
+TEST_F(MainAddTest, UrlOfAnotherSchemeIsSkippedAndNeverReadAsAPath)
+{
+    const QString share = writeImage("cwd/smb:/srv/pics/a.jpg", 1, "JPG");
+    writeImage("cwd/photo:1.jpg", 2, "JPG");
+    writeImage("cwd/c:/x.jpg", 3, "JPG");
+    const QString rooted = writeImage("cwd/a:b.png", 4);
+    const std::string skipped = "file not reachable (not a local file: ";
+    const struct {
+        const char* name;
+        QString text;
+        QStringList expected;
+        std::string line; // the skipped line, or none
+    } cases[] = {
+        {"share", "smb://srv/pics/a.jpg", {}, skipped + "smb), skipped: smb://srv/pics/a.jpg"},
+        {"share as a KDE URL", "smb:/srv/pics/a.jpg", {}, skipped + "smb), skipped: smb:/srv/pics/a.jpg"},
+        {"phone", "mtp://Phone/DCIM/a.jpg", {}, skipped + "mtp), skipped: mtp://phone/DCIM/a.jpg"},
+        {"SFTP", "sftp://h/a.jpg", {}, skipped + "sftp), skipped: sftp://h/a.jpg"},
+        {"trash", "trash:///a.jpg", {}, skipped + "trash), skipped: trash:///a.jpg"},
+        {"web address with a password", "https://user:secret@example.com/a.jpg", {},
+            skipped + "https), skipped: https://example.com/a.jpg"},
+        {"control: relative name with a colon", "photo:1.jpg", {"photo:1.jpg"}, {}},
+        {"control: scheme of one letter", "c:/x.jpg", {"c:/x.jpg"}, {}},
+        {"control: absolute path with a colon", rooted, {rooted}, {}},
+        {"control: file URL", QUrl::fromLocalFile(share).toString(), {share}, {}},
+    };
+    enum Form { Text, Drop, PastedUrls, PastedText };
+    const char* const formNames[] = {"handed in as text", "dropped", "pasted as a URL list", "pasted as text"};
+    WorkingFolder working(inputs() + "/cwd");
+    for (const auto& c : cases) {
+        for (const Form form : {Text, Drop, PastedUrls, PastedText}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + formNames[form]);
+            main->clearItems();
+            const int labelsBefore = addLabels().size();
+            const std::size_t before = log.records().size();
+            const QUrl url(c.text, QUrl::TolerantMode);
+            bool result = true;
+            if (form == Text) {
+                result = main->addItems({c.text}, QStringLiteral("drag-and-drop"));
+            } else if (form == Drop) {
+                result = main->addItemsFromUrls(QVariantList{url}, QStringLiteral("drag-and-drop"));
+            } else {
+                auto* data = new QMimeData;
+                if (form == PastedUrls)
+                    data->setUrls({url});
+                else
+                    data->setText(c.text);
+                putOnClipboard(data);
+                main->pasteFromClipboard();
+            }
+            // Text pasted alone names no entry when it is a URL of another
+            // scheme, and is passed over as a file URL of another host is.
+            const bool named = form != PastedText || c.line.empty();
+            EXPECT_EQ(inputPaths(), c.expected);
+            if (form == Text || form == Drop) {
+                EXPECT_EQ(result, c.line.empty());
+            }
+            const QStringList labels = addLabels().mid(labelsBefore);
+            EXPECT_EQ(labels,
+                named ? QStringList{QStringLiteral("source %1 | files-number %2")
+                                        .arg(form >= PastedUrls ? "ctrlv" : "drag-and-drop")
+                                        .arg(c.expected.size())}
+                      : QStringList{});
+            const std::vector<std::string> lines = skippedLines(before);
+            EXPECT_EQ(lines, named && !c.line.empty() ? std::vector<std::string>{c.line} : std::vector<std::string>{});
+            const auto records = log.records();
+            for (std::size_t i = before; i < records.size(); ++i)
+                EXPECT_EQ(records[i].message.find("secret"), std::string::npos) << records[i].message;
+        }
+    }
+    main->clearItems();
 }
 
 // Paths handed in as text (the open dialog's, pasted text) come decoded: a
