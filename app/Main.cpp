@@ -131,12 +131,15 @@ QString inputPath(const QString& path, bool logSkipped, bool* unread = nullptr)
 {
     const QUrl other = otherSchemeUrl(path);
     if (!other.isEmpty()) {
-        // Never its user name or password.
+        // Never its user name, password, query or fragment: a web address
+        // may carry a token there.
         if (logSkipped)
             Base::Log().warning(QStringLiteral("Main"),
                 QStringLiteral("file not reachable (not a local file: %1), skipped: %2")
                     .arg(Base::FileSystem::escapedName(other.scheme().toUtf8()),
-                        Base::FileSystem::escapedName(other.toString(QUrl::RemoveUserInfo).toUtf8())));
+                        Base::FileSystem::escapedName(
+                            other.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                .toUtf8())));
         if (unread)
             *unread = true;
         return {};

@@ -950,6 +950,8 @@ TEST_F(MainAddTest, UrlOfAnotherSchemeIsSkippedAndNeverReadAsAPath)
         {"trash", "trash:///a.jpg", {}, skipped + "trash), skipped: trash:///a.jpg"},
         {"web address with a password", "https://user:secret@example.com/a.jpg", {},
             skipped + "https), skipped: https://example.com/a.jpg"},
+        {"web address with a token", "https://example.com/a.jpg?token=secret#secret", {},
+            skipped + "https), skipped: https://example.com/a.jpg"},
         {"control: relative name with a colon", "photo:1.jpg", {"photo:1.jpg"}, {}},
         {"control: scheme of one letter", "c:/x.jpg", {"c:/x.jpg"}, {}},
         {"control: absolute path with a colon", rooted, {rooted}, {}},
