@@ -3,6 +3,7 @@
 #include "lumora/ChannelLogger.h"
 #include "lumora/FileLock.h"
 #include "lumora/Files.h"
+#include "lumora/OwnedFd.h"
 #include "lumora/Text.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -49,24 +50,6 @@ int targetRefusal(const std::string& target)
         return 0;
     return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
 }
-
-// A folder's descriptor for as long as it lives; -1, with errno, when the
-// folder cannot be opened.
-struct OpenFolder {
-    explicit OpenFolder(const std::string& path)
-        : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-    }
-    ~OpenFolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    const int fd;
-};
 
 using FileId = std::pair<dev_t, ino_t>;
 
@@ -162,8 +145,8 @@ const char* const AtomicFile::temporarySuffix = ".tmp";
 std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seconds unlockedAge)
 {
     const std::string path = folder.empty() ? "." : folder;
-    const OpenFolder dir(path);
-    const int folderFd = dir.fd;
+    const OwnedFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int folderFd = dir.get();
     // The names are read first: a folder listed while its entries go may
     // skip some. A folder not made yet holds none; one whose listing fails
     // may hold any, and is said to.
@@ -190,14 +173,13 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
             continue;
         // One that cannot be opened to ask for its lock is not known to be
         // left over.
-        const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        const OwnedFd file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file)
             continue;
+        const int fd = file.get();
         struct stat opened {};
-        if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino) {
-            ::close(fd);
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != status.st_dev || opened.st_ino != status.st_ino)
             continue;
-        }
         // A writer holds its temporary's lock however long it takes; where
         // the lock cannot be asked, only age tells.
         const FileLock::Holder holder = FileLock::holderOf(fd);
@@ -211,7 +193,6 @@ std::size_t AtomicFile::removeStale(const std::string& folder, std::chrono::seco
             ++removed;
             globalLogger().log(severity_level::info, "AtomicFile", "removed a stale temporary file: ", oneLineForLog(name));
         }
-        ::close(fd);
     }
     return removed;
 }
