@@ -4,6 +4,7 @@
 #include "archive/OutputFile.h"
 
 #include "lumora/FormatSafe.h"
+#include "lumora/OwnedFd.h"
 #include "lumora/Utf8ThreadLocale.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -28,22 +29,6 @@ enum Result { Done = 0, Cancelled = 1, ArchiveError = 2, WriteError = 3, FileSys
 
 // Reported as the write failure's source line since the first release.
 constexpr int writeErrorLine = 195;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) { }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 struct ArchiveFree {
     void operator()(struct archive* a) const { archive_read_free(a); }
@@ -225,7 +210,7 @@ private:
 
 int extract(DecodeDelegate& delegate, const std::string& archivePath, const std::string& targetFolder)
 {
-    const Descriptor fd(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
+    const OwnedFd fd(::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         delegate.message(formatSafe("Error %1% with 7z file in InFile_Open", errno));
         return ArchiveError;
