@@ -137,32 +137,26 @@ public:
     explicit FileLock(const std::string& path)
         : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
     {
-        if (fd_ < 0) {
+        if (!fd_) {
             why_ = "cannot open " + path + ": " + std::strerror(errno);
             return;
         }
         int result;
-        while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        while ((result = flock(fd_.get(), LOCK_EX)) != 0 && errno == EINTR) {
         }
         if (result != 0) {
             why_ = "cannot lock " + path + ": " + std::strerror(errno);
-            ::close(fd_);
-            fd_ = -1;
+            fd_.reset();
         }
-    }
-    ~FileLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return bool(fd_); }
     const std::string& failure() const { return why_; }
 
 private:
-    int fd_;
+    lumora::OwnedFd fd_;
     std::string why_;
 };
 
@@ -183,11 +177,6 @@ nlohmann::json settingsDocument(const ReportDatabase::Settings& settings)
 ReportDatabase::UploadLock::UploadLock(int fd)
     : fd_(fd)
 {
-}
-
-ReportDatabase::UploadLock::~UploadLock()
-{
-    ::close(fd_);
 }
 
 bool ReportDatabase::isUsableFolder(const std::string& folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lumora/OwnedFd.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
@@ -60,12 +62,11 @@ public:
     class UploadLock {
     public:
         explicit UploadLock(int fd);
-        ~UploadLock();
         UploadLock(const UploadLock&) = delete;
         UploadLock& operator=(const UploadLock&) = delete;
 
     private:
-        int fd_;
+        lumora::OwnedFd fd_;
     };
 
     // Whether folder can be a database: an absolute path without ".."
