@@ -1,6 +1,7 @@
 #include "softwareupdate/ProgramVersion.h"
 
 #include "base/Version.h"
+#include "platform/OwnedFd.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -19,16 +20,6 @@ namespace SoftwareUpdate {
 namespace {
 
 const int maxVersionSize = 64;
-
-// Closes the descriptor when it goes.
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 QString errnoText(int error)
 {
@@ -64,8 +55,8 @@ ProgramVersion::Result ProgramVersion::read(const QString& programFile)
         return result;
     }
     // The program as it would be started: a link is followed.
-    const Descriptor file { ::open(path.constData(), O_RDONLY | O_CLOEXEC) };
-    if (file.fd < 0 || ::fstat(file.fd, &status) != 0) {
+    const Platform::OwnedFd file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!file || ::fstat(file.get(), &status) != 0) {
         result.reason = QStringLiteral("%1 cannot be read (%2)").arg(programFile, errnoText(errno));
         return result;
     }
@@ -79,7 +70,7 @@ ProgramVersion::Result ProgramVersion::read(const QString& programFile)
     QByteArray window;
     char buffer[1 << 16];
     for (;;) {
-        const ssize_t count = ::read(file.fd, buffer, sizeof buffer);
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {

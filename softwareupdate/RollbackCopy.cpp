@@ -8,6 +8,8 @@
 
 #include "lumora/Files.h"
 
+#include "platform/OwnedFd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,14 +185,9 @@ class FolderLock {
 public:
     explicit FolderLock(const QString& folder)
         : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-        , locked_(fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        , locked_(fd_ && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0)
         , error_(locked_ ? 0 : errno)
     {
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -201,7 +198,7 @@ public:
     int error() const { return error_; }
 
 private:
-    int fd_;
+    Platform::OwnedFd fd_;
     bool locked_;
     int error_;
 };
