@@ -3,6 +3,7 @@
 
 #include "ArchiveWriter.h"
 #include "FileSizeLimit.h"
+#include "LogCapture.h"
 #include "RandomBytes.h"
 #include "RunTool.h"
 #include "TempDir.h"
@@ -13,8 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -91,6 +97,43 @@ void materialize(const fs::path& root, const std::vector<ArchiveEntry>& entries)
         ::chmod(path.c_str(), entry.mode);
     }
 }
+
+// fstat on a descriptor of the file at one path fails with an errno of the
+// test's choosing while the object lives (the program's fstat below).
+class FailingStat {
+public:
+    FailingStat(std::string path, int error)
+    {
+        path_() = std::move(path);
+        error_() = error;
+    }
+    ~FailingStat() { path_().clear(); }
+    FailingStat(const FailingStat&) = delete;
+    FailingStat& operator=(const FailingStat&) = delete;
+
+    // The errno fstat on fd fails with, or 0.
+    static int errorFor(int fd)
+    {
+        if (path_().empty())
+            return 0;
+        char named[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), named, sizeof named);
+        return length >= 0 && std::string(named, static_cast<std::size_t>(length)) == path_() ? error_() : 0;
+    }
+
+private:
+    static std::string& path_()
+    {
+        static std::string path;
+        return path;
+    }
+    static int& error_()
+    {
+        static int error = 0;
+        return error;
+    }
+};
 
 class ExtractionTest : public testing::TestWithParam<Route> {
 protected:
@@ -221,6 +264,34 @@ TEST_P(ExtractionTest, NoFileIsWritableByOthersUnderAnEmptyUmask)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(modeOf(target / c.name), GetParam().name == "Zip" ? c.zip : c.sevenZip);
     }
+}
+
+// A file system that cannot tell an extracted file's mode back leaves unknown
+// whether an entry to be executable is: that is logged once, as such and not
+// as a file left not executable, and the extraction goes on.
+TEST_P(ExtractionTest, AModeThatCannotBeReadBackIsLoggedAndTheFileKept)
+{
+    const ScopedUmask umask(022);
+    const fs::path program = fs::canonical(target) / "bin/lumora";
+    lumora::test::LogCapture log;
+    int result = -1;
+    {
+        const FailingStat failing(program.string(), EIO);
+        result = extractEntries({ { "bin/lumora", "#!/bin/sh\n", Kind::File, 0755 },
+            { "readme.txt", "text", Kind::File, 0644 } });
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_THAT(recorder.messages, IsEmpty());
+    const auto lines = log.containing("extracted file");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].message,
+        "extracted file may not be executable, its mode 0755 cannot be read back (" + std::string(std::strerror(EIO))
+            + "): " + program.string());
+    EXPECT_EQ(lines[0].severity, lumora::severity_level::warning);
+    EXPECT_EQ(lines[0].channel, std::optional<std::string>("archive"));
+    EXPECT_EQ(lumora::test::contentOf(program), "#!/bin/sh\n");
+    EXPECT_EQ(modeOf(program), 0755u);
+    EXPECT_EQ(lumora::test::contentOf(target / "readme.txt"), "text");
 }
 
 TEST_P(ExtractionTest, EmptyArchiveGivesZeroWithoutProgress)
@@ -444,3 +515,14 @@ TEST(ZipNames, AreDecodedByTheirUtf8Flag)
 }
 
 } // namespace
+
+// The program's fstat: the extraction's own call comes here, and fails where
+// a FailingStat says.
+extern "C" int fstat(int fd, struct stat* status) noexcept
+{
+    if (const int error = FailingStat::errorFor(fd)) {
+        errno = error;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_newfstatat, fd, "", status, AT_EMPTY_PATH));
+}
