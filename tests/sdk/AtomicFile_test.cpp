@@ -507,6 +507,123 @@ TEST(AtomicFile, AKilledWritersTemporaryGoesAtTheNextSweepPastTheGrace)
     EXPECT_EQ(contentOf(dir / "big.pdf"), "the user's");
 }
 
+namespace {
+
+// Where another file is renamed over a temporary's name while a sweep looks
+// at it: a seccomp filter traps the sweep's call and a SIGSYS handler makes
+// the swap, once, then answers the call.
+enum class SwapAt {
+    Open, // the sweep's open of the temporary (the one with O_NONBLOCK)
+    LockQuery, // the sweep's question for the temporary's lock
+};
+
+char swapFrom[4096];
+char swapTo[4096];
+volatile sig_atomic_t swapped = 0;
+
+// Only async-signal-safe calls. An open is made here without O_NONBLOCK,
+// which the filter does not trap; a lock query finds no holder, as for a
+// killed writer's temporary.
+void onSwapCall(int, siginfo_t* info, void* context)
+{
+    const int saved = errno;
+    greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    if (!swapped) {
+        swapped = 1;
+        ::rename(swapFrom, swapTo);
+    }
+    long result = 0;
+    if (info->si_syscall == SYS_openat) {
+        result = ::syscall(SYS_openat, registers[REG_RDI], registers[REG_RSI], registers[REG_RDX] & ~O_NONBLOCK,
+            registers[REG_R10]);
+        if (result < 0)
+            result = -errno;
+    }
+    registers[REG_RAX] = result;
+    errno = saved;
+}
+
+// From now on, from is renamed to to at the call at; false when the filter
+// cannot be set. For a child process of its own (a death test).
+bool swapWhen(SwapAt at, const std::string& from, const std::string& to)
+{
+    if (from.size() >= sizeof swapFrom || to.size() >= sizeof swapTo)
+        return false;
+    std::strcpy(swapFrom, from.c_str());
+    std::strcpy(swapTo, to.c_str());
+    struct sigaction action {};
+    action.sa_sigaction = &onSwapCall;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGSYS, &action, nullptr) != 0)
+        return false;
+    // openat with O_NONBLOCK in its flags (the third argument), or fcntl
+    // with F_OFD_SETLK as its command (the second).
+    const bool open = at == SwapAt::Open;
+    const unsigned call = open ? unsigned(SYS_openat) : unsigned(SYS_fcntl);
+    const unsigned argument = open ? unsigned(offsetof(seccomp_data, args[2])) : unsigned(offsetof(seccomp_data, args[1]));
+    const unsigned short test = open ? BPF_JMP | BPF_JSET | BPF_K : BPF_JMP | BPF_JEQ | BPF_K;
+    const unsigned value = open ? unsigned(O_NONBLOCK) : unsigned(F_OFD_SETLK);
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument),
+        BPF_JUMP(test, value, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
+
+} // namespace
+
+// A left-over temporary whose name comes to stand for another file while the
+// sweep looks at it (a writer's fresh one, not locked yet, renamed there) is
+// no longer the file the sweep asked about: the other file stays.
+TEST(AtomicFile, ASweepRemovesOnlyTheFileItAskedAbout)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        SwapAt at;
+    } cases[] = {
+        {"swapped while it is opened", SwapAt::Open},
+        {"swapped while its lock is asked", SwapAt::LockQuery},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                int code = 0;
+                {
+                    test::TempDir dir;
+                    const std::string name = ".lumora-1a2b-3c4d-5e6f-7a8b.tmp";
+                    writeText(dir / name, "left over");
+                    age(dir / name, 3600);
+                    writeText(dir / "fresh", "a writer's");
+                    if (swapWhen(c.at, (dir / "fresh").string(), (dir / name).string())) {
+                        const std::size_t removed = AtomicFile::removeStale(dir.str(), std::chrono::seconds(60));
+                        if (!swapped)
+                            code = 2; // the sweep never came to the call
+                        else if (removed != 0)
+                            code = 10 + static_cast<int>(removed);
+                        else if (contentOf(dir / name) != "a writer's")
+                            code = 3;
+                    } else {
+                        code = 1;
+                    }
+                }
+                ::_exit(code);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 // A file system that cannot rename without replacing gets the data its name
 // by a link, and one that numbers its files by name (sshfs) then shows
 // another inode there: the file written is what the name shows, if that is
