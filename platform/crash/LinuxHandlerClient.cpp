@@ -67,14 +67,9 @@ std::vector<std::string> handlerArguments(const std::string& handlerExe, const s
 
 } // namespace
 
-LinuxHandlerClient::~LinuxHandlerClient()
-{
-    // The handler sees the end of its input, makes its last pass and exits.
-    if (input_ >= 0)
-        ::close(input_);
-    if (pidfd_ >= 0)
-        ::close(pidfd_);
-}
+// The handler sees the end of its input (closed first, as the last member),
+// makes its last pass and exits.
+LinuxHandlerClient::~LinuxHandlerClient() = default;
 
 bool LinuxHandlerClient::start(const std::string& handlerExe, const std::string& database, const std::string& metrics,
     const std::string& url, const std::string& /*proxy*/, const std::map<std::string, std::string>& annotations,
@@ -128,9 +123,9 @@ bool LinuxHandlerClient::start(const std::string& handlerExe, const std::string&
     }
     releaseHandler();
     pid_ = pid;
-    pidfd_ = pidfd;
+    pidfd_.reset(pidfd);
     reaped_ = gone;
-    input_ = input[1];
+    input_.reset(input[1]);
     CrashCapture::install(database + "/pending", annotations, attachments);
     return true;
 }
@@ -159,25 +154,24 @@ bool LinuxHandlerClient::waitForReady(int readEnd)
 
 void LinuxHandlerClient::releaseHandler()
 {
-    if (input_ < 0)
+    if (!input_)
         return;
-    ::close(input_);
-    input_ = -1;
+    input_.reset();
     if (reaped_) {
         pid_ = 0;
         return;
     }
     // The handler ends after its last pass; its exit status is collected
-    // without holding up the caller.
+    // without holding up the caller. reapChild closes the pidfd.
+    const int pidfd = pidfd_.release();
     try {
-        std::thread([pid = pid_, pidfd = pidfd_] { reapChild(pid, pidfd); }).detach();
+        std::thread([pid = pid_, pidfd] { reapChild(pid, pidfd); }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: reaped now if it has ended already, else it
         // stays a zombie until this process ends.
-        reapChild(pid_, pidfd_, WNOHANG);
+        reapChild(pid_, pidfd, WNOHANG);
     }
     pid_ = 0;
-    pidfd_ = -1;
 }
 
 } // namespace Platform::Crash

@@ -2,6 +2,8 @@
 
 #include "platform/crash/HandlerClient.h"
 
+#include "lumora/OwnedFd.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -37,9 +39,9 @@ private:
     void releaseHandler();
 
     pid_t pid_ = 0;
-    int pidfd_ = -1; // the handler's process descriptor, when one could be opened
+    lumora::OwnedFd pidfd_; // the handler's process descriptor, when one could be opened
     bool reaped_ = false; // reaped elsewhere before its descriptor could be opened
-    int input_ = -1; // the write end of the handler's standard input
+    lumora::OwnedFd input_; // the write end of the handler's standard input
 };
 
 } // namespace Platform::Crash
