@@ -192,6 +192,15 @@ void CrashDump::setHandlerClientForTesting(std::unique_ptr<Platform::Crash::Hand
     clientForTesting = std::move(client);
 }
 
+void CrashDump::resetForTesting()
+{
+    handlerClient.reset();
+    clientForTesting.reset();
+    database.reset();
+    databaseTried = false;
+    crashCount = 0;
+}
+
 void CrashDump::start(const QString& databasePath, const QString& defaultServerUrl, const QStringList& attachmentPaths)
 {
     // The capture writes into the folder as named: one that is relative or

@@ -65,6 +65,9 @@ public:
 
     // The client that the first start() uses instead of the Linux one.
     static void setHandlerClientForTesting(std::unique_ptr<Platform::Crash::HandlerClient> client);
+    // Drops what the starts so far kept (the handler client, the report
+    // database, the crash count), so that the next start is a first one.
+    static void resetForTesting();
 
 signals:
     void sendCrashAttachmentsChanged();

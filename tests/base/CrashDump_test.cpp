@@ -96,6 +96,8 @@ protected:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings_.str()));
         qunsetenv("CRASHPAD_PATH");
         qunsetenv("DISABLE_CRASH_LIMITS");
+        // Each case starts as the first start of a process.
+        CrashDump::resetForTesting();
     }
 
     QString database() const { return QString::fromStdString((dir_ / "crashdb").string()); }
@@ -816,15 +818,24 @@ TEST_F(CrashDumpAnswerTest, TheAnswerIsHandedOverWithoutAddressingTheService)
     CrashDump::instance()->removeEventFilter(&counter);
 }
 
+// In a process of its own: the service, once deleted, is gone for the
+// process.
 TEST_F(CrashDumpAnswerTest, AnswerAfterTheSingletonIsGoneIsDropped)
 {
-    LogCapture log;
-    askForSettings();
-    CrashDump::destroyInstance();
-    ASSERT_TRUE(server.waitForRequests(1, 5s));
-    QTest::qWait(500);
-    EXPECT_FALSE(QSettings().contains(QStringLiteral("Crash/ServerUrl")));
-    EXPECT_EQ(log.count("Failed"), 0u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogCapture log;
+            askForSettings();
+            CrashDump::destroyInstance();
+            if (!server.waitForRequests(1, 5s))
+                ::_exit(1);
+            QTest::qWait(500);
+            if (QSettings().contains(QStringLiteral("Crash/ServerUrl")))
+                ::_exit(2);
+            ::_exit(log.count("Failed") == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
