@@ -192,15 +192,18 @@ TEST(AppcastReader, OffersTheFirstMatchingRelease)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Result result = read(c.data, c.pass);
-        ASSERT_TRUE(result.found);
-        EXPECT_TRUE(result.error.isEmpty());
-        EXPECT_EQ(result.patch.version, c.version);
-        EXPECT_EQ(result.patch.compression, c.compression);
-        EXPECT_EQ(result.patch.hash, c.hash);
-        EXPECT_EQ(result.patch.manual, c.manual);
-        EXPECT_EQ(result.patch.manualUrl, c.manualUrl);
-        EXPECT_EQ(result.patch.date.isValid(), c.validDate);
+        // A failed assertion ends this row alone.
+        [&] {
+            const Result result = read(c.data, c.pass);
+            ASSERT_TRUE(result.found);
+            EXPECT_TRUE(result.error.isEmpty());
+            EXPECT_EQ(result.patch.version, c.version);
+            EXPECT_EQ(result.patch.compression, c.compression);
+            EXPECT_EQ(result.patch.hash, c.hash);
+            EXPECT_EQ(result.patch.manual, c.manual);
+            EXPECT_EQ(result.patch.manualUrl, c.manualUrl);
+            EXPECT_EQ(result.patch.date.isValid(), c.validDate);
+        }();
     }
 }
 
@@ -512,15 +515,18 @@ TEST(AppcastReader, AFeedInAnEncodingThatHidesMarkupCannotBeRead)
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(encoding->name) + " " + c.name);
-            const auto start = std::chrono::steady_clock::now();
-            const Result result = read(hidden::declaration(encoding->name) + c.data);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
-            EXPECT_FALSE(result.found);
-            EXPECT_EQ(result.error, AppcastReader::notXmlText());
-            const Result latin1 = read(hidden::declaration("ISO-8859-1") + c.data);
-            ASSERT_TRUE(latin1.found) << latin1.error.toStdString();
-            EXPECT_EQ(latin1.patch.version, "1.7.0.1");
-            EXPECT_EQ(latin1.patch.descriptions, QStringList{QStringLiteral("Visible")});
+            // A failed assertion ends this row alone.
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                const Result result = read(hidden::declaration(encoding->name) + c.data);
+                EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
+                EXPECT_FALSE(result.found);
+                EXPECT_EQ(result.error, AppcastReader::notXmlText());
+                const Result latin1 = read(hidden::declaration("ISO-8859-1") + c.data);
+                ASSERT_TRUE(latin1.found) << latin1.error.toStdString();
+                EXPECT_EQ(latin1.patch.version, "1.7.0.1");
+                EXPECT_EQ(latin1.patch.descriptions, QStringList{QStringLiteral("Visible")});
+            }();
         }
     }
 }

@@ -224,21 +224,26 @@ TEST(DownloadViewTest, ScreenshotsOfEveryState)
         {"ready", [](DownloadView& v) { v.ready(); }},
         {"installing", [](DownloadView& v) { v.installing(); }},
     };
-    for (const auto& [name, enter] : states) {
-        DownloadView view(true);
-        enter(view);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(100);
-        const QImage image = view.grab().toImage();
-        std::set<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 10u) << name;
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(image.save(folder + QStringLiteral("/download-view-%1.png").arg(QLatin1String(name)))) << name;
-        }
+    for (const auto& state : states) {
+        const char* const name = state.first;
+        SCOPED_TRACE(name);
+        // A failed assertion ends this row alone.
+        [&] {
+            DownloadView view(true);
+            state.second(view);
+            view.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            QTest::qWait(100);
+            const QImage image = view.grab().toImage();
+            std::set<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2)
+                    colours.insert(image.pixel(x, y));
+            EXPECT_GT(colours.size(), 10u);
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(image.save(folder + QStringLiteral("/download-view-%1.png").arg(QLatin1String(name))));
+            }
+        }();
     }
 }
 

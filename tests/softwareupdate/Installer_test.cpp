@@ -434,35 +434,38 @@ TEST_F(InstallerTest, OnlyAnOlderInstallationIsReplaced)
     ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        capture.clear();
-        ASSERT_TRUE(QDir(folders.destination).removeRecursively());
-        ASSERT_TRUE(lumora::test::copyTree(before, folders.destination));
-        QFile::remove(records);
-        if (!row.recordText.isEmpty())
-            lumora::test::writeTextFile(records, row.recordText);
-        else if (!row.recorded.isNull())
-            writeUninstallRecord(records, row.recorded, folders.destination);
-        QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
-        const QString staged = stageInUpdateFolder(folders.source);
-        auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
-        installer->setSource(staged, QStringLiteral("vexapixshrink"));
-        SignalCounter completed(installer.get(), &Installer::completed);
-        QList<Installer::Error> failures;
-        QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
-        installUntilQuit(*installer);
-        installer.reset();
-        if (row.replaced) {
-            EXPECT_EQ(completed.count, 1);
-            EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
-            continue;
-        }
-        EXPECT_EQ(completed.count, 0);
-        EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
-        expectAsBefore(before);
-        EXPECT_EQ(installerLines(row.line), 1u);
-        EXPECT_EQ(installerLines("starting"), 0u);
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
-        EXPECT_TRUE(launcher->launches.isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            capture.clear();
+            ASSERT_TRUE(QDir(folders.destination).removeRecursively());
+            ASSERT_TRUE(lumora::test::copyTree(before, folders.destination));
+            QFile::remove(records);
+            if (!row.recordText.isEmpty())
+                lumora::test::writeTextFile(records, row.recordText);
+            else if (!row.recorded.isNull())
+                writeUninstallRecord(records, row.recorded, folders.destination);
+            QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
+            const QString staged = stageInUpdateFolder(folders.source);
+            auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+            installer->setSource(staged, QStringLiteral("vexapixshrink"));
+            SignalCounter completed(installer.get(), &Installer::completed);
+            QList<Installer::Error> failures;
+            QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+            installUntilQuit(*installer);
+            installer.reset();
+            if (row.replaced) {
+                EXPECT_EQ(completed.count, 1);
+                EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+                return;
+            }
+            EXPECT_EQ(completed.count, 0);
+            EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+            expectAsBefore(before);
+            EXPECT_EQ(installerLines(row.line), 1u);
+            EXPECT_EQ(installerLines("starting"), 0u);
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(staged).path()));
+            EXPECT_TRUE(launcher->launches.isEmpty());
+        }();
     }
 }
 
@@ -523,40 +526,43 @@ TEST_F(InstallerTest, TheCheckReadsTheVersionOfTheProgramItReplaces)
     ASSERT_TRUE(lumora::test::copyTree(folders.destination, pristine));
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        capture.clear();
-        ASSERT_TRUE(QDir(folders.destination).removeRecursively());
-        ASSERT_TRUE(QDir(before).removeRecursively());
-        ASSERT_TRUE(lumora::test::copyTree(pristine, folders.destination));
-        if (row.notAFile) {
-            ASSERT_TRUE(QFile::remove(program) && QDir().mkpath(program + "/inside"));
-        } else if (!row.programText.isNull()) {
-            lumora::test::writeTextFile(program, row.programText, lumora::test::executable);
-        }
-        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
-        QFile::remove(records);
-        if (!row.recorded.isNull())
-            writeUninstallRecord(records, row.recorded, row.location);
-        QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
-        const QString staged = stageInUpdateFolder(folders.source);
-        auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
-        installer->setSource(staged, QStringLiteral("vexapixshrink"));
-        SignalCounter completed(installer.get(), &Installer::completed);
-        QList<Installer::Error> failures;
-        QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
-        installUntilQuit(*installer);
-        installer.reset();
-        if (!row.line.empty()) {
-            EXPECT_EQ(installerLines(row.line), 1u);
-        }
-        if (row.replaced) {
-            EXPECT_EQ(completed.count, 1);
-            EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
-            continue;
-        }
-        EXPECT_EQ(completed.count, 0);
-        EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
-        expectAsBefore(before);
-        EXPECT_EQ(installerLines("starting"), 0u);
+        // A failed assertion ends this row alone.
+        [&] {
+            capture.clear();
+            ASSERT_TRUE(QDir(folders.destination).removeRecursively());
+            ASSERT_TRUE(QDir(before).removeRecursively());
+            ASSERT_TRUE(lumora::test::copyTree(pristine, folders.destination));
+            if (row.notAFile) {
+                ASSERT_TRUE(QFile::remove(program) && QDir().mkpath(program + "/inside"));
+            } else if (!row.programText.isNull()) {
+                lumora::test::writeTextFile(program, row.programText, lumora::test::executable);
+            }
+            ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+            QFile::remove(records);
+            if (!row.recorded.isNull())
+                writeUninstallRecord(records, row.recorded, row.location);
+            QDir(SoftwareUpdate::Manager::updateFolder()).removeRecursively();
+            const QString staged = stageInUpdateFolder(folders.source);
+            auto installer = makeInstaller({ "--suinstall=" + folders.destination, "--sunolaunch=true" });
+            installer->setSource(staged, QStringLiteral("vexapixshrink"));
+            SignalCounter completed(installer.get(), &Installer::completed);
+            QList<Installer::Error> failures;
+            QObject::connect(installer.get(), &Installer::failed, [&](Installer::Error error) { failures << error; });
+            installUntilQuit(*installer);
+            installer.reset();
+            if (!row.line.empty()) {
+                EXPECT_EQ(installerLines(row.line), 1u);
+            }
+            if (row.replaced) {
+                EXPECT_EQ(completed.count, 1);
+                EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+                return;
+            }
+            EXPECT_EQ(completed.count, 0);
+            EXPECT_EQ(failures, QList<Installer::Error> { Installer::CancelError });
+            expectAsBefore(before);
+            EXPECT_EQ(installerLines("starting"), 0u);
+        }();
     }
 }
 

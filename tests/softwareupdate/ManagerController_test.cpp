@@ -646,22 +646,25 @@ TEST_F(ManagerControllerTest, CheckBoxShowsOnlyForAnAutomaticPatchWhereAutomatic
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "manual " << c.manual << ", available " << c.autoUpdateAvailable);
-        manager->setAutoUpdateAvailable(c.autoUpdateAvailable);
-        ManagerController controller(manager, siteUrl, QString());
-        emit manager->updateAvailable(patch(c.manual));
-        settle();
-        UpdateView* view = controller.updateView();
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->autoUpdateBox()->isVisible(), c.boxShown);
-        const QSpacerItem* spacer = view->checkBoxSpacer();
-        if (c.boxShown) {
-            EXPECT_EQ(spacer->sizeHint(), QSize(10, 6));
-        } else {
-            EXPECT_EQ(spacer->sizeHint(), QSize(5, 0));
-            EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
-            EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-        }
-        EXPECT_EQ(view->form().actionButton->text(), c.manual ? " Download Update " : " Install Update ");
+        // A failed assertion ends this row alone.
+        [&] {
+            manager->setAutoUpdateAvailable(c.autoUpdateAvailable);
+            ManagerController controller(manager, siteUrl, QString());
+            emit manager->updateAvailable(patch(c.manual));
+            settle();
+            UpdateView* view = controller.updateView();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->autoUpdateBox()->isVisible(), c.boxShown);
+            const QSpacerItem* spacer = view->checkBoxSpacer();
+            if (c.boxShown) {
+                EXPECT_EQ(spacer->sizeHint(), QSize(10, 6));
+            } else {
+                EXPECT_EQ(spacer->sizeHint(), QSize(5, 0));
+                EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+                EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+            }
+            EXPECT_EQ(view->form().actionButton->text(), c.manual ? " Download Update " : " Install Update ");
+        }();
     }
 }
 
@@ -807,18 +810,21 @@ TEST_F(ManagerControllerTest, FailureBoxNamesTheErrorAndTheSupportAddress)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
-        ManagerController controller(manager, siteUrl, c.support);
-        BoxAnswerer boxes(QStringLiteral("Close"));
-        emit manager->checkStarted();
-        settle();
-        emit manager->updateFailed(c.error, c.description);
-        ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
-        settle();
-        ASSERT_EQ(boxes.boxes.size(), 1);
-        EXPECT_EQ(boxes.boxes.front().text, "Can't automatically update application!");
-        EXPECT_EQ(boxes.boxes.front().informativeText, c.expected);
-        EXPECT_EQ(boxes.boxes.front().buttons, (QStringList{"View Site", "Close"}));
-        EXPECT_EQ(controller.downloadView(), nullptr);
+        // A failed assertion ends this row alone.
+        [&] {
+            ManagerController controller(manager, siteUrl, c.support);
+            BoxAnswerer boxes(QStringLiteral("Close"));
+            emit manager->checkStarted();
+            settle();
+            emit manager->updateFailed(c.error, c.description);
+            ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
+            settle();
+            ASSERT_EQ(boxes.boxes.size(), 1);
+            EXPECT_EQ(boxes.boxes.front().text, "Can't automatically update application!");
+            EXPECT_EQ(boxes.boxes.front().informativeText, c.expected);
+            EXPECT_EQ(boxes.boxes.front().buttons, (QStringList{"View Site", "Close"}));
+            EXPECT_EQ(controller.downloadView(), nullptr);
+        }();
     }
 }
 
@@ -833,13 +839,16 @@ TEST_F(ManagerControllerTest, ViewSiteOpensTheSiteAndCloseOpensNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        UrlRecorder pages;
-        ManagerController controller(manager, siteUrl, QStringLiteral("mailto:a@example.org"));
-        BoxAnswerer boxes(QString::fromLatin1(c.answer));
-        emit manager->updateFailed(Manager::DecompressError, QString());
-        ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
-        settle();
-        EXPECT_EQ(pages.opened, c.opened);
+        // A failed assertion ends this row alone.
+        [&] {
+            UrlRecorder pages;
+            ManagerController controller(manager, siteUrl, QStringLiteral("mailto:a@example.org"));
+            BoxAnswerer boxes(QString::fromLatin1(c.answer));
+            emit manager->updateFailed(Manager::DecompressError, QString());
+            ASSERT_TRUE(waitFor([&] { return !boxes.boxes.isEmpty(); }));
+            settle();
+            EXPECT_EQ(pages.opened, c.opened);
+        }();
     }
 }
 
@@ -915,20 +924,23 @@ TEST_F(ManagerControllerTest, DeletingTheControllerDeletesItsViewsAndLetsGoOfThe
     // One view at a time: the checking view, then the offer that follows it.
     for (const bool offer : {false, true}) {
         SCOPED_TRACE(offer ? "offer" : "checking");
-        auto controller = std::make_unique<ManagerController>(manager, siteUrl, QString());
-        emit manager->checkStarted();
-        if (offer)
-            emit manager->updateAvailable(patch(false));
-        settle();
-        QPointer<QWidget> shown = offer ? static_cast<QWidget*>(controller->updateView())
-                                        : static_cast<QWidget*>(controller->downloadView());
-        ASSERT_FALSE(shown.isNull());
-        controller.reset();
-        EXPECT_TRUE(shown.isNull());
-        // Nothing is listening any more.
-        emit manager->checkStarted();
-        settle();
-        EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            auto controller = std::make_unique<ManagerController>(manager, siteUrl, QString());
+            emit manager->checkStarted();
+            if (offer)
+                emit manager->updateAvailable(patch(false));
+            settle();
+            QPointer<QWidget> shown = offer ? static_cast<QWidget*>(controller->updateView())
+                                            : static_cast<QWidget*>(controller->downloadView());
+            ASSERT_FALSE(shown.isNull());
+            controller.reset();
+            EXPECT_TRUE(shown.isNull());
+            // Nothing is listening any more.
+            emit manager->checkStarted();
+            settle();
+            EXPECT_TRUE(topLevel<DownloadView>().isEmpty());
+        }();
     }
 }
 

@@ -313,31 +313,34 @@ TEST_P(ManagerDownloadTest, SilentCheckLeavesAReleaseTheDownloadWouldRefuseToThe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        serve(updateEntries(), c.hash, c.address, c.link);
-        QSettings().setValue("SoftwareUpdate/autoUpdate", true);
-        auto manager = makeManager();
-        ASSERT_TRUE(manager->autoUpdateEnabled());
-        Reports reports(*manager);
-        QList<SoftwareUpdate::Patch> offered;
-        QObject::connect(manager.get(), &Manager::updateAvailable,
-            [&offered](const SoftwareUpdate::Patch& patch) { offered << patch; });
+        // A failed assertion ends this row alone.
+        [&] {
+            serve(updateEntries(), c.hash, c.address, c.link);
+            QSettings().setValue("SoftwareUpdate/autoUpdate", true);
+            auto manager = makeManager();
+            ASSERT_TRUE(manager->autoUpdateEnabled());
+            Reports reports(*manager);
+            QList<SoftwareUpdate::Patch> offered;
+            QObject::connect(manager.get(), &Manager::updateAvailable,
+                [&offered](const SoftwareUpdate::Patch& patch) { offered << patch; });
 
-        manager->check(true);
-        ASSERT_TRUE(waitFor([&] { return reports.states.size() >= 2; }));
-        EXPECT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
-        if (c.link.isEmpty()) {
-            EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
-            EXPECT_TRUE(offered.isEmpty());
-        } else {
-            EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::UpdateAvailableState }));
-            EXPECT_EQ(offered.size(), 1);
-            for (const SoftwareUpdate::Patch& patch : offered) {
-                EXPECT_TRUE(patch.manual);
-                EXPECT_EQ(patch.manualUrl, page);
+            manager->check(true);
+            ASSERT_TRUE(waitFor([&] { return reports.states.size() >= 2; }));
+            EXPECT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+            if (c.link.isEmpty()) {
+                EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
+                EXPECT_TRUE(offered.isEmpty());
+            } else {
+                EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::UpdateAvailableState }));
+                EXPECT_EQ(offered.size(), 1);
+                for (const SoftwareUpdate::Patch& patch : offered) {
+                    EXPECT_TRUE(patch.manual);
+                    EXPECT_EQ(patch.manualUrl, page);
+                }
             }
-        }
-        for (const std::string& request : server->requests())
-            EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
+            for (const std::string& request : server->requests())
+                EXPECT_EQ(request.rfind("GET /appcast.xml ", 0), 0u) << request;
+        }();
     }
 }
 
@@ -474,31 +477,34 @@ TEST_P(ManagerDownloadTest, ProgramThatCannotStartIsAShellErrorAndNothingQuits)
     for (const auto& row : programs) {
         for (const bool silent : { false, true }) {
             SCOPED_TRACE(testing::Message() << row.name << (silent ? ", silent" : ", confirmed"));
-            std::vector<ArchiveEntry> entries = updateEntries();
-            entries[1] = row.program;
-            serve(entries);
-            QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
-            auto manager = makeManager();
-            Reports reports(*manager);
-            SignalCounter quit(manager.get(), &Manager::quitRequested);
-            if (silent) {
-                manager->check(true);
-            } else {
-                offer(*manager);
-                manager->download();
-                ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
-                ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
-                manager->install();
-            }
-            ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
-            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::ShellError, QString() } }));
-            EXPECT_EQ(quit.count, 0);
-            EXPECT_TRUE(reports.ready.isEmpty());
-            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-            manager->installShellCommand();
-            EXPECT_EQ(quit.count, 0);
-            manager.reset();
-            EXPECT_TRUE(launcher->launches.isEmpty());
+            // A failed assertion ends this row alone.
+            [&] {
+                std::vector<ArchiveEntry> entries = updateEntries();
+                entries[1] = row.program;
+                serve(entries);
+                QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
+                auto manager = makeManager();
+                Reports reports(*manager);
+                SignalCounter quit(manager.get(), &Manager::quitRequested);
+                if (silent) {
+                    manager->check(true);
+                } else {
+                    offer(*manager);
+                    manager->download();
+                    ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+                    ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+                    manager->install();
+                }
+                ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+                EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::ShellError, QString() } }));
+                EXPECT_EQ(quit.count, 0);
+                EXPECT_TRUE(reports.ready.isEmpty());
+                EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+                manager->installShellCommand();
+                EXPECT_EQ(quit.count, 0);
+                manager.reset();
+                EXPECT_TRUE(launcher->launches.isEmpty());
+            }();
         }
     }
 }
@@ -540,22 +546,25 @@ TEST_P(ManagerDownloadTest, AModeThatCannotBeSetFailsTheExtraction)
 {
     for (const int failure : { EPERM, EIO }) {
         SCOPED_TRACE(std::strerror(failure));
-        serve(updateEntries());
-        auto manager = makeManager();
-        Reports reports(*manager);
-        offer(*manager);
-        {
-            SystemCallFaults faults({ { SystemCall::Fchmod, "/vexapixshrink/vexapixshrink", failure } });
-            manager->download();
-            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
-            EXPECT_EQ(faults.failures(), 1);
-        }
-        EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> {
-            { Manager::DecompressError, QStringLiteral("permissions error: %1").arg(std::strerror(failure)) } }));
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-        manager->install();
-        manager.reset();
-        EXPECT_TRUE(launcher->launches.isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            serve(updateEntries());
+            auto manager = makeManager();
+            Reports reports(*manager);
+            offer(*manager);
+            {
+                SystemCallFaults faults({ { SystemCall::Fchmod, "/vexapixshrink/vexapixshrink", failure } });
+                manager->download();
+                ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+                EXPECT_EQ(faults.failures(), 1);
+            }
+            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> {
+                { Manager::DecompressError, QStringLiteral("permissions error: %1").arg(std::strerror(failure)) } }));
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            manager->install();
+            manager.reset();
+            EXPECT_TRUE(launcher->launches.isEmpty());
+        }();
     }
 }
 
@@ -579,38 +588,41 @@ TEST_P(ManagerDownloadTest, AModeTheFileSystemIgnoresIsLoggedForAProgram)
     const std::string line = "extracted file not executable, its file system keeps ";
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        serve(entries);
-        auto manager = makeManager();
-        Reports reports(*manager);
-        LogCapture capture;
-        offer(*manager);
-        {
-            SystemCallFaults faults({ { SystemCall::ChmodIgnored, row.pathEnd, 0 } });
-            manager->download();
-            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
-            EXPECT_EQ(faults.failures(), 1);
-        }
-        ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
-        const auto lines = capture.containing(line);
-        ASSERT_EQ(lines.size(), row.logged ? 1u : 0u);
-        if (row.logged) {
-            const QString path = QString::fromStdString(lines.front().message).section(": ", -1);
-            EXPECT_TRUE(path.startsWith(Manager::updateFolder() + "/")) << lines.front().message;
-            EXPECT_TRUE(path.endsWith(row.pathEnd)) << lines.front().message;
-            EXPECT_FALSE(QFileInfo(path).isExecutable());
-            // The mode the file was created with, and the one it was to get.
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            const auto octal = [](mode_t mode) { return "0" + QString::number(mode, 8).toStdString(); };
-            EXPECT_EQ(lines.front().message,
-                line + octal(0666 & ~mask) + " for " + octal(0755 & ~mask) + ": " + path.toStdString());
-        }
-        manager->install();
-        EXPECT_EQ(manager->state() == Manager::InstallingState, row.installs);
-        EXPECT_EQ(capture.count("install program is not an executable file: "), row.installs ? 0u : 1u);
-        manager.reset();
-        launcher->launches.clear();
-        QDir(Manager::updateFolder()).removeRecursively();
+        // A failed assertion ends this row alone.
+        [&] {
+            serve(entries);
+            auto manager = makeManager();
+            Reports reports(*manager);
+            LogCapture capture;
+            offer(*manager);
+            {
+                SystemCallFaults faults({ { SystemCall::ChmodIgnored, row.pathEnd, 0 } });
+                manager->download();
+                ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState || !reports.failures.isEmpty(); }));
+                EXPECT_EQ(faults.failures(), 1);
+            }
+            ASSERT_TRUE(reports.failures.isEmpty()) << reports.failures.front().second.toStdString();
+            const auto lines = capture.containing(line);
+            ASSERT_EQ(lines.size(), row.logged ? 1u : 0u);
+            if (row.logged) {
+                const QString path = QString::fromStdString(lines.front().message).section(": ", -1);
+                EXPECT_TRUE(path.startsWith(Manager::updateFolder() + "/")) << lines.front().message;
+                EXPECT_TRUE(path.endsWith(row.pathEnd)) << lines.front().message;
+                EXPECT_FALSE(QFileInfo(path).isExecutable());
+                // The mode the file was created with, and the one it was to get.
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                const auto octal = [](mode_t mode) { return "0" + QString::number(mode, 8).toStdString(); };
+                EXPECT_EQ(lines.front().message,
+                    line + octal(0666 & ~mask) + " for " + octal(0755 & ~mask) + ": " + path.toStdString());
+            }
+            manager->install();
+            EXPECT_EQ(manager->state() == Manager::InstallingState, row.installs);
+            EXPECT_EQ(capture.count("install program is not an executable file: "), row.installs ? 0u : 1u);
+            manager.reset();
+            launcher->launches.clear();
+            QDir(Manager::updateFolder()).removeRecursively();
+        }();
     }
 }
 
@@ -740,20 +752,23 @@ TEST_P(ManagerDownloadTest, DownloadAddressesOtherThanHttpsOrLoopbackAreRefused)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.address);
-        serve(updateEntries(), QStringLiteral("auto"), QString::fromLatin1(row.address),
-            QStringLiteral("https://example.org/page"));
-        auto manager = makeManager();
-        Reports reports(*manager);
-        offer(*manager);
-        ASSERT_TRUE(manager->patch().manual);
-        const std::size_t requests = server->requests().size();
-        manager->download();
-        EXPECT_EQ(reports.failures,
-            (QList<QPair<Manager::Error, QString>> { { Manager::AutoUrlError, QString::fromLatin1(row.description) } }));
-        EXPECT_FALSE(reports.states.contains(Manager::DownloadingState));
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-        waitFor([] { return false; }, 100);
-        EXPECT_EQ(server->requests().size(), requests);
+        // A failed assertion ends this row alone.
+        [&] {
+            serve(updateEntries(), QStringLiteral("auto"), QString::fromLatin1(row.address),
+                QStringLiteral("https://example.org/page"));
+            auto manager = makeManager();
+            Reports reports(*manager);
+            offer(*manager);
+            ASSERT_TRUE(manager->patch().manual);
+            const std::size_t requests = server->requests().size();
+            manager->download();
+            EXPECT_EQ(reports.failures,
+                (QList<QPair<Manager::Error, QString>> { { Manager::AutoUrlError, QString::fromLatin1(row.description) } }));
+            EXPECT_FALSE(reports.states.contains(Manager::DownloadingState));
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            waitFor([] { return false; }, 100);
+            EXPECT_EQ(server->requests().size(), requests);
+        }();
     }
 }
 
@@ -854,39 +869,42 @@ TEST_P(ManagerDownloadTest, AnUpdateFolderThatIsNotOwnIsRefusedAndNothingIsWritt
     serve(updateEntries());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.link && ::geteuid() != 0) {
-            std::cout << "skipped (needs root to give a folder away): " << c.name << "\n";
-            continue;
-        }
-        auto manager = makeManager();
-        Reports reports(*manager);
-        LogCapture capture;
-        offer(*manager);
-        const QString folder = Manager::updateFolder();
-        const QString elsewhere = QString::fromStdString((work / "elsewhere").string());
-        if (c.link) {
-            ASSERT_TRUE(QDir().mkpath(elsewhere));
-            ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
-            ASSERT_TRUE(QFile::link(elsewhere, folder));
-        } else {
-            ASSERT_TRUE(QDir().mkpath(folder));
-            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
-        }
-        const QString written = c.link ? elsewhere : folder;
-        const std::size_t requests = server->requests().size();
+        // A failed assertion ends this row alone.
+        [&] {
+            if (!c.link && ::geteuid() != 0) {
+                std::cout << "skipped (needs root to give a folder away): " << c.name << "\n";
+                return;
+            }
+            auto manager = makeManager();
+            Reports reports(*manager);
+            LogCapture capture;
+            offer(*manager);
+            const QString folder = Manager::updateFolder();
+            const QString elsewhere = QString::fromStdString((work / "elsewhere").string());
+            if (c.link) {
+                ASSERT_TRUE(QDir().mkpath(elsewhere));
+                ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+                ASSERT_TRUE(QFile::link(elsewhere, folder));
+            } else {
+                ASSERT_TRUE(QDir().mkpath(folder));
+                ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            }
+            const QString written = c.link ? elsewhere : folder;
+            const std::size_t requests = server->requests().size();
 
-        manager->download();
-        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || manager->state() == Manager::ReadyState; }));
-        EXPECT_EQ(reports.failures,
-            (QList<QPair<Manager::Error, QString>> { { Manager::FileSystemError, "can't create directory" } }));
-        EXPECT_EQ(capture.count(c.logged + folder.toStdString()), 1u);
-        EXPECT_EQ(server->requests().size(), requests) << "the archive was asked for";
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-        EXPECT_EQ(entriesOf(written), QStringList());
-        manager.reset();
-        QFile::remove(folder);
-        QDir(folder).removeRecursively();
-        QDir(elsewhere).removeRecursively();
+            manager->download();
+            ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || manager->state() == Manager::ReadyState; }));
+            EXPECT_EQ(reports.failures,
+                (QList<QPair<Manager::Error, QString>> { { Manager::FileSystemError, "can't create directory" } }));
+            EXPECT_EQ(capture.count(c.logged + folder.toStdString()), 1u);
+            EXPECT_EQ(server->requests().size(), requests) << "the archive was asked for";
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            EXPECT_EQ(entriesOf(written), QStringList());
+            manager.reset();
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+            QDir(elsewhere).removeRecursively();
+        }();
     }
 }
 
@@ -1094,33 +1112,36 @@ TEST_P(ManagerDownloadTest, RequestedIsSentOncePerUpdate)
     serve(updateEntries());
     for (const bool silent : { false, true }) {
         SCOPED_TRACE(silent ? "silent" : "confirmed");
-        lumora::test::CollectServer collect;
-        Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
-            appVersion, QStringList { QString::fromStdString(collect.endpoint()) });
-        QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
-        auto manager = makeManager();
-        if (silent) {
-            manager->check(true);
-        } else {
-            offer(*manager);
-            manager->download();
-            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
-            manager->install();
-        }
-        ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::InstallingState; }));
-        manager.reset();
-        ASSERT_TRUE(collect.waitForHits(1));
-        waitFor([] { return false; }, 300);
-        int requested = 0;
-        for (const auto& hit : collect.hits()) {
-            if (hit.value("ea") == "Requested") {
-                ++requested;
-                EXPECT_EQ(hit.value("el"), "From 1.5.0.0280 to 1.6.0.0001");
+        // A failed assertion ends this row alone.
+        [&] {
+            lumora::test::CollectServer collect;
+            Feedback::Analytics::create(pool, QString(), QStringLiteral("cid"), QStringLiteral("Vexa Pixshrink"),
+                appVersion, QStringList { QString::fromStdString(collect.endpoint()) });
+            QSettings().setValue("SoftwareUpdate/autoUpdate", silent);
+            auto manager = makeManager();
+            if (silent) {
+                manager->check(true);
+            } else {
+                offer(*manager);
+                manager->download();
+                ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::ReadyState; }));
+                manager->install();
             }
-        }
-        EXPECT_EQ(requested, 1);
-        Feedback::Analytics::destroyInstance();
-        launcher->launches.clear();
+            ASSERT_TRUE(waitFor([&] { return manager->state() == Manager::InstallingState; }));
+            manager.reset();
+            ASSERT_TRUE(collect.waitForHits(1));
+            waitFor([] { return false; }, 300);
+            int requested = 0;
+            for (const auto& hit : collect.hits()) {
+                if (hit.value("ea") == "Requested") {
+                    ++requested;
+                    EXPECT_EQ(hit.value("el"), "From 1.5.0.0280 to 1.6.0.0001");
+                }
+            }
+            EXPECT_EQ(requested, 1);
+            Feedback::Analytics::destroyInstance();
+            launcher->launches.clear();
+        }();
     }
 }
 

@@ -177,16 +177,19 @@ TEST_F(ManagerTest, TheUpdateFolderIsRemovedWithoutFollowingLinks)
     const QStringList kept = { "letter.txt", "photos" };
     for (const bool inside : { false, true }) {
         SCOPED_TRACE(inside ? "a link inside the folder" : "the folder is a link");
-        QDir().mkpath(QFileInfo(folder).path());
-        if (inside) {
-            ASSERT_TRUE(QDir().mkpath(folder + "/unpacked"));
-            ASSERT_TRUE(QFile::link(documents, folder + "/unpacked/documents"));
-        } else {
-            ASSERT_TRUE(QFile::link(documents, folder));
-        }
-        makeManager(QStringLiteral("https://example.org/appcast.xml"));
-        EXPECT_FALSE(QFileInfo(folder).exists() || QFileInfo(folder).isSymLink());
-        EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), kept);
+        // A failed assertion ends this row alone.
+        [&] {
+            QDir().mkpath(QFileInfo(folder).path());
+            if (inside) {
+                ASSERT_TRUE(QDir().mkpath(folder + "/unpacked"));
+                ASSERT_TRUE(QFile::link(documents, folder + "/unpacked/documents"));
+            } else {
+                ASSERT_TRUE(QFile::link(documents, folder));
+            }
+            makeManager(QStringLiteral("https://example.org/appcast.xml"));
+            EXPECT_FALSE(QFileInfo(folder).exists() || QFileInfo(folder).isSymLink());
+            EXPECT_EQ(QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), kept);
+        }();
     }
 }
 
@@ -305,21 +308,24 @@ TEST_F(ManagerTest, ManualCheckFailuresReportAndReset)
     QSettings().setValue(QStringLiteral("SoftwareUpdate/skipVersion"), QStringLiteral("1.0"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        unsigned short port = 0;
-        const auto server = feedServer(c.status, c.body, port);
-        const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
-        Reports reports(*manager);
-        LogCapture capture;
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
-        ASSERT_EQ(reports.failures.size(), 1);
-        EXPECT_EQ(reports.failures.front().first, c.error);
-        const std::string description = reports.failures.front().second.toStdString();
-        EXPECT_THAT(description, testing::MatchesRegex(c.description));
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-        EXPECT_EQ(capture.count("failed, error: " + std::to_string(c.error) + ", description: " + description), 1u);
-        EXPECT_EQ(setting("SoftwareUpdate/skipVersion").toString(), "1.0");
-        EXPECT_FALSE(setting("SoftwareUpdate/autoUpdate").isValid());
+        // A failed assertion ends this row alone.
+        [&] {
+            unsigned short port = 0;
+            const auto server = feedServer(c.status, c.body, port);
+            const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+            Reports reports(*manager);
+            LogCapture capture;
+            manager->check(false);
+            ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+            ASSERT_EQ(reports.failures.size(), 1);
+            EXPECT_EQ(reports.failures.front().first, c.error);
+            const std::string description = reports.failures.front().second.toStdString();
+            EXPECT_THAT(description, testing::MatchesRegex(c.description));
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            EXPECT_EQ(capture.count("failed, error: " + std::to_string(c.error) + ", description: " + description), 1u);
+            EXPECT_EQ(setting("SoftwareUpdate/skipVersion").toString(), "1.0");
+            EXPECT_FALSE(setting("SoftwareUpdate/autoUpdate").isValid());
+        }();
     }
 }
 
@@ -344,30 +350,33 @@ TEST_F(ManagerTest, AProxysRefusalOfTheTunnelIsNotTheFeedsStatus)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackServer proxy(LoopbackServer::Mode::concurrent, c.proxy);
-        lumora::http::HttpApplicationContext proxied(boost::asio::executor(threads.get_executor()));
-        auto connection = std::make_shared<lumora::http::HttpConnectionSettings>();
-        connection->proxy = lumora::test::proxySettings(c.kind, proxy);
-        proxied.setConnectionSettings(connection);
-        const auto proxiedPool = lumora::http::HttpRequestsPool::create(proxied, 20);
-        auto manager = std::make_unique<Manager>(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
-            appVersion, QStringLiteral("https://127.0.0.1:9/appcast.xml"), proxied, proxiedPool);
-        manager->setInstallDirectory(QString::fromStdString(dir.str()));
-        Reports reports(*manager);
-        LogCapture capture;
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
-        const std::string answer = c.answer.message();
-        EXPECT_EQ(reports.failures.front(),
-            qMakePair(Manager::NetworkError,
-                QStringLiteral("code %1, proxy code %2").arg(c.answer.value()).arg(QString::fromStdString(answer))));
-        EXPECT_EQ(capture.count("check failed, error code: " + answer + ", proxy 127.0.0.1:" + proxy.portText()
-                      + " refused the tunnel: " + answer),
-            1u);
-        EXPECT_EQ(capture.count("http error code"), 0u);
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
-        manager.reset();
-        proxiedPool->stop();
+        // A failed assertion ends this row alone.
+        [&] {
+            LoopbackServer proxy(LoopbackServer::Mode::concurrent, c.proxy);
+            lumora::http::HttpApplicationContext proxied(boost::asio::executor(threads.get_executor()));
+            auto connection = std::make_shared<lumora::http::HttpConnectionSettings>();
+            connection->proxy = lumora::test::proxySettings(c.kind, proxy);
+            proxied.setConnectionSettings(connection);
+            const auto proxiedPool = lumora::http::HttpRequestsPool::create(proxied, 20);
+            auto manager = std::make_unique<Manager>(QStringLiteral("vexapixshrink"), QStringLiteral("Vexa Pixshrink"),
+                appVersion, QStringLiteral("https://127.0.0.1:9/appcast.xml"), proxied, proxiedPool);
+            manager->setInstallDirectory(QString::fromStdString(dir.str()));
+            Reports reports(*manager);
+            LogCapture capture;
+            manager->check(false);
+            ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty(); }));
+            const std::string answer = c.answer.message();
+            EXPECT_EQ(reports.failures.front(),
+                qMakePair(Manager::NetworkError,
+                    QStringLiteral("code %1, proxy code %2").arg(c.answer.value()).arg(QString::fromStdString(answer))));
+            EXPECT_EQ(capture.count("check failed, error code: " + answer + ", proxy 127.0.0.1:" + proxy.portText()
+                          + " refused the tunnel: " + answer),
+                1u);
+            EXPECT_EQ(capture.count("http error code"), 0u);
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+            manager.reset();
+            proxiedPool->stop();
+        }();
     }
 }
 
@@ -406,15 +415,18 @@ TEST_F(ManagerTest, SilentCheckFailuresOnlyReset)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        unsigned short port = 0;
-        const auto server = feedServer(c.status, c.body, port);
-        const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
-        Reports reports(*manager);
-        LogCapture capture;
-        manager->check(true);
-        ASSERT_TRUE(waitFor([&] { return capture.count("check failed") == 1; }));
-        EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
-        EXPECT_TRUE(reports.failures.isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            unsigned short port = 0;
+            const auto server = feedServer(c.status, c.body, port);
+            const auto manager = makeManager(QStringLiteral("http://127.0.0.1:%1/appcast.xml").arg(port));
+            Reports reports(*manager);
+            LogCapture capture;
+            manager->check(true);
+            ASSERT_TRUE(waitFor([&] { return capture.count("check failed") == 1; }));
+            EXPECT_EQ(reports.states, (QList<Manager::State> { Manager::CheckingState, Manager::NoUpdateState }));
+            EXPECT_TRUE(reports.failures.isEmpty());
+        }();
     }
 }
 
@@ -539,15 +551,18 @@ TEST_F(ManagerTest, AnAppcastAboveTheLimitIsNotParsed)
     LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
     for (const QString& address : { loopbackUrl(server), QUrl::fromLocalFile(file.fileName()).toString() }) {
         SCOPED_TRACE(address.toStdString());
-        const auto manager = makeManager(address);
-        Reports reports(*manager);
-        LogCapture capture;
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
-        EXPECT_TRUE(reports.offered.isEmpty());
-        EXPECT_EQ(reports.failures,
-            (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
-        EXPECT_EQ(capture.count("appcast too large: 1048577 bytes"), 1u);
+        // A failed assertion ends this row alone.
+        [&] {
+            const auto manager = makeManager(address);
+            Reports reports(*manager);
+            LogCapture capture;
+            manager->check(false);
+            ASSERT_TRUE(waitFor([&] { return !reports.offered.isEmpty() || !reports.failures.isEmpty(); }));
+            EXPECT_TRUE(reports.offered.isEmpty());
+            EXPECT_EQ(reports.failures,
+                (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
+            EXPECT_EQ(capture.count("appcast too large: 1048577 bytes"), 1u);
+        }();
     }
 }
 
@@ -593,20 +608,25 @@ TEST_F(ManagerTest, AnAppcastWithAnInternalSubsetIsAParseErrorAndTheManagerLives
     // document type declaration goes before the root.
     std::string feed = appcastFeed("1.7.0.1");
     feed.erase(0, feed.find("?>") + 2);
-    std::vector<std::string> bodies;
+    std::vector<std::pair<std::string, std::string>> bodies;
     for (const HostileDtd& dtd : hostileDtds("rss"))
-        bodies.push_back(withInternalSubset("rss", dtd.declarations, feed));
-    bodies.push_back(withInternalSubset("rss", smallDeclarations("item"), feed));
-    for (const std::string& body : bodies) {
-        LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
-        const auto manager = makeManager(loopbackUrl(server));
-        Reports reports(*manager);
-        manager->check(false);
-        ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || !reports.offered.isEmpty(); }));
-        EXPECT_TRUE(reports.offered.isEmpty());
-        EXPECT_EQ(reports.failures,
-            (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
-        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        bodies.emplace_back(dtd.name, withInternalSubset("rss", dtd.declarations, feed));
+    bodies.emplace_back("SmallValid", withInternalSubset("rss", smallDeclarations("item"), feed));
+    for (const auto& row : bodies) {
+        SCOPED_TRACE(row.first);
+        const std::string& body = row.second;
+        // A failed assertion ends this row alone.
+        [&] {
+            LoopbackServer server(LoopbackServer::answerByTarget({ { "/appcast.xml", { 200, body, {} } } }));
+            const auto manager = makeManager(loopbackUrl(server));
+            Reports reports(*manager);
+            manager->check(false);
+            ASSERT_TRUE(waitFor([&] { return !reports.failures.isEmpty() || !reports.offered.isEmpty(); }));
+            EXPECT_TRUE(reports.offered.isEmpty());
+            EXPECT_EQ(reports.failures,
+                (QList<QPair<Manager::Error, QString>> { { Manager::ParseError, QStringLiteral("can't read xml data") } }));
+            EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        }();
     }
 }
 
@@ -746,51 +766,54 @@ TEST_F(ManagerTest, TheWritableProbeReadsTheFolderTheInstallerIsHanded)
     int index = 0;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const QString tree = QString::fromStdString((dir / ("probe" + std::to_string(index++))).string());
-        for (const char* folder : { "x/folder", "y/folder", "y/inner", "y/x/folder" })
-            ASSERT_TRUE(QDir().mkpath(tree + "/" + folder));
-        ASSERT_TRUE(QFile::link(tree + "/y/inner", tree + "/x/link"));
-        const QString update = tree + "/update";
-        writeInstaller(update);
-        RecordedLaunches launches;
-        const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
-        manager->setShellBehavior(Manager::CallOnQuit);
-        Reports reports(*manager);
-        LogCapture capture;
-        {
-            lumora::test::WorkingFolder working(tree.toStdString());
-            manager->setInstallDirectory(row.relative ? QString(row.folder) : tree + "/" + row.folder);
-            if (*row.movedTo != '\0')
-                QDir::setCurrent(tree + "/" + row.movedTo);
-            const QString readOnly = *row.readOnly == '\0' ? QString() : tree + "/" + row.readOnly;
-            const QFileDevice::Permissions permissions = QFile::permissions(tree);
-            if (!readOnly.isEmpty()) {
-                ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            }
+        // A failed assertion ends this row alone.
+        [&] {
+            const QString tree = QString::fromStdString((dir / ("probe" + std::to_string(index++))).string());
+            for (const char* folder : { "x/folder", "y/folder", "y/inner", "y/x/folder" })
+                ASSERT_TRUE(QDir().mkpath(tree + "/" + folder));
+            ASSERT_TRUE(QFile::link(tree + "/y/inner", tree + "/x/link"));
+            const QString update = tree + "/update";
+            writeInstaller(update);
+            RecordedLaunches launches;
+            const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+            manager->setShellBehavior(Manager::CallOnQuit);
+            Reports reports(*manager);
+            LogCapture capture;
             {
-                lumora::test::FileAccessChecks checks;
-                ASSERT_TRUE(checks.active());
-                manager->installShellCommand(update);
-                manager->applicationAboutToQuit();
+                lumora::test::WorkingFolder working(tree.toStdString());
+                manager->setInstallDirectory(row.relative ? QString(row.folder) : tree + "/" + row.folder);
+                if (*row.movedTo != '\0')
+                    QDir::setCurrent(tree + "/" + row.movedTo);
+                const QString readOnly = *row.readOnly == '\0' ? QString() : tree + "/" + row.readOnly;
+                const QFileDevice::Permissions permissions = QFile::permissions(tree);
+                if (!readOnly.isEmpty()) {
+                    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                }
+                {
+                    lumora::test::FileAccessChecks checks;
+                    ASSERT_TRUE(checks.active());
+                    manager->installShellCommand(update);
+                    manager->applicationAboutToQuit();
+                }
+                if (!readOnly.isEmpty()) {
+                    ASSERT_TRUE(QFile::setPermissions(readOnly, permissions));
+                }
             }
-            if (!readOnly.isEmpty()) {
-                ASSERT_TRUE(QFile::setPermissions(readOnly, permissions));
+            const QString handed = tree + "/" + row.handed;
+            const auto lines = capture.containing("shell commands: ");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_THAT(lines.front().message, testing::EndsWith(QStringLiteral(" --suinstall=\"%1\" ").arg(handed).toStdString()));
+            if (row.started) {
+                EXPECT_EQ(launches.launcher->launches.size(), 1);
+                EXPECT_EQ(launches.launcher->launches.value(0).arguments, QStringList { "--suinstall=" + handed });
+                EXPECT_TRUE(reports.failures.isEmpty());
+            } else {
+                EXPECT_TRUE(launches.launcher->launches.isEmpty());
+                EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::ShellError, QString() } }));
             }
-        }
-        const QString handed = tree + "/" + row.handed;
-        const auto lines = capture.containing("shell commands: ");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_THAT(lines.front().message, testing::EndsWith(QStringLiteral(" --suinstall=\"%1\" ").arg(handed).toStdString()));
-        if (row.started) {
-            EXPECT_EQ(launches.launcher->launches.size(), 1);
-            EXPECT_EQ(launches.launcher->launches.value(0).arguments, QStringList { "--suinstall=" + handed });
-            EXPECT_TRUE(reports.failures.isEmpty());
-        } else {
-            EXPECT_TRUE(launches.launcher->launches.isEmpty());
-            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { Manager::ShellError, QString() } }));
-        }
-        for (const char* folder : { "x/folder", "y/folder", "y/x/folder" })
-            EXPECT_FALSE(QFileInfo::exists(tree + "/" + folder + "/check.write")) << folder;
+            for (const char* folder : { "x/folder", "y/folder", "y/x/folder" })
+                EXPECT_FALSE(QFileInfo::exists(tree + "/" + folder + "/check.write")) << folder;
+        }();
     }
 }
 
@@ -810,26 +833,29 @@ TEST_F(ManagerTest, TheInstallerProgramIsLookedForWhereItIsStarted)
     int index = 0;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const QString tree = QString::fromStdString((dir / ("program" + std::to_string(index++))).string());
-        for (const char* folder : { "x/update", "y/update", "y/inner", "installation" })
-            ASSERT_TRUE(QDir().mkpath(tree + "/" + folder));
-        ASSERT_TRUE(QFile::link(tree + "/y/inner", tree + "/x/link"));
-        writeInstaller(tree + "/" + row.programIn);
-        RecordedLaunches launches;
-        const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
-        manager->setShellBehavior(Manager::CallOnQuit);
-        manager->setInstallDirectory(tree + "/installation");
-        Reports reports(*manager);
-        manager->installShellCommand(tree + "/x/link/../update");
-        manager->applicationAboutToQuit();
-        if (row.started) {
-            EXPECT_EQ(launches.launcher->launches.size(), 1);
-            EXPECT_EQ(launches.launcher->launches.value(0).program, tree + "/x/update/vexapixshrink/vexapixshrink");
-            EXPECT_TRUE(reports.failures.isEmpty());
-        } else {
-            EXPECT_TRUE(launches.launcher->launches.isEmpty());
-            EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { row.error, QString() } }));
-        }
+        // A failed assertion ends this row alone.
+        [&] {
+            const QString tree = QString::fromStdString((dir / ("program" + std::to_string(index++))).string());
+            for (const char* folder : { "x/update", "y/update", "y/inner", "installation" })
+                ASSERT_TRUE(QDir().mkpath(tree + "/" + folder));
+            ASSERT_TRUE(QFile::link(tree + "/y/inner", tree + "/x/link"));
+            writeInstaller(tree + "/" + row.programIn);
+            RecordedLaunches launches;
+            const auto manager = makeManager(QStringLiteral("https://example.org/a.xml"));
+            manager->setShellBehavior(Manager::CallOnQuit);
+            manager->setInstallDirectory(tree + "/installation");
+            Reports reports(*manager);
+            manager->installShellCommand(tree + "/x/link/../update");
+            manager->applicationAboutToQuit();
+            if (row.started) {
+                EXPECT_EQ(launches.launcher->launches.size(), 1);
+                EXPECT_EQ(launches.launcher->launches.value(0).program, tree + "/x/update/vexapixshrink/vexapixshrink");
+                EXPECT_TRUE(reports.failures.isEmpty());
+            } else {
+                EXPECT_TRUE(launches.launcher->launches.isEmpty());
+                EXPECT_EQ(reports.failures, (QList<QPair<Manager::Error, QString>> { { row.error, QString() } }));
+            }
+        }();
     }
 }
 

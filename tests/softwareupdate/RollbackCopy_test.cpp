@@ -67,24 +67,27 @@ TEST(RollbackCopy, AFolderThatCannotBeLockedIsNoRunningCopy)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        UpdateFolders folders;
-        const QString done = folders.destination + "/.update-done-" + QString(32, QLatin1Char('0'));
-        ASSERT_TRUE(QDir().mkdir(done));
-        const QString before = QString::fromStdString((folders.dir / "before").string());
-        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
-        const std::string name = QFileInfo(folders.destination).fileName().toStdString();
-        QString error;
-        {
-            SystemCallFaults faults({ { SystemCall::Lock, '/' + name, row.error } });
-            EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
-            EXPECT_EQ(error.toStdString(), row.restoring);
-            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
-            EXPECT_EQ(error.toStdString(), row.copying);
-            EXPECT_EQ(faults.failures(), 2);
-        }
-        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(done));
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            const QString done = folders.destination + "/.update-done-" + QString(32, QLatin1Char('0'));
+            ASSERT_TRUE(QDir().mkdir(done));
+            const QString before = QString::fromStdString((folders.dir / "before").string());
+            ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+            const std::string name = QFileInfo(folders.destination).fileName().toStdString();
+            QString error;
+            {
+                SystemCallFaults faults({ { SystemCall::Lock, '/' + name, row.error } });
+                EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+                EXPECT_EQ(error.toStdString(), row.restoring);
+                EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+                EXPECT_EQ(error.toStdString(), row.copying);
+                EXPECT_EQ(faults.failures(), 2);
+            }
+            EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(done));
+        }();
     }
 }
 
@@ -110,21 +113,24 @@ TEST(RollbackCopy, AFileWhereTheUpdateHasAFolderAndTheOtherWayRound)
 {
     for (const int refusal : { 0, EINVAL, EXDEV, ENOSYS }) {
         SCOPED_TRACE(refusal ? std::strerror(refusal) : "swapped");
-        UpdateFolders folders;
-        writeTextFile(folders.destination + "/plugins", "a file");
-        writeTextFile(folders.source + "/plugins/p.so", "plugin");
-        writeTextFile(folders.destination + "/notes/old.txt", "x");
-        writeTextFile(folders.source + "/notes", "now a file");
-        QString error;
-        {
-            SystemCallFaults faults({ { SystemCall::Exchange, refusal ? "" : "<none>", refusal } });
-            ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
-            EXPECT_EQ(faults.failures(), refusal ? 2 : 0);
-        }
-        EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
-        EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
-        EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
-        EXPECT_TRUE(backups(folders.destination).isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            writeTextFile(folders.destination + "/plugins", "a file");
+            writeTextFile(folders.source + "/plugins/p.so", "plugin");
+            writeTextFile(folders.destination + "/notes/old.txt", "x");
+            writeTextFile(folders.source + "/notes", "now a file");
+            QString error;
+            {
+                SystemCallFaults faults({ { SystemCall::Exchange, refusal ? "" : "<none>", refusal } });
+                ASSERT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+                EXPECT_EQ(faults.failures(), refusal ? 2 : 0);
+            }
+            EXPECT_EQ(fileText(folders.destination + "/plugins/p.so"), "plugin");
+            EXPECT_EQ(fileText(folders.destination + "/notes"), "now a file");
+            EXPECT_EQ(fileText(folders.destination + "/release-note.txt"), "new notes");
+            EXPECT_TRUE(backups(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -298,38 +304,41 @@ TEST_F(RollbackCopyKill, ACopyKilledAtAnyMomentLeavesEachFileOldOrNewAndIsUndone
     QString error;
     for (const auto& moment : moments) {
         SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
-        UpdateFolders folders;
-        addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
 
-        const QMap<QString, QByteArray> now = files(folders.destination);
-        QStringList paths = oldFiles.keys() + newFiles.keys() + now.keys();
-        paths.removeDuplicates();
-        for (const QString& path : paths) {
-            const QByteArray content = now.value(path, "<missing>");
-            EXPECT_TRUE(content == oldFiles.value(path, "<missing>") || content == newFiles.value(path, "<missing>"))
-                << path.toStdString() << ": " << content.toStdString();
-        }
-        // An entry that changes its type is there as one or the other.
-        for (const char* changed : { "notes", "help" })
-            EXPECT_TRUE(QFileInfo::exists(folders.destination + '/' + changed)) << changed;
-        const QString program = folders.destination + "/vexapixshrink";
-        EXPECT_TRUE(QFileInfo(program).isExecutable());
-        EXPECT_EQ(QProcess::execute(program, {}), 0);
+            const QMap<QString, QByteArray> now = files(folders.destination);
+            QStringList paths = oldFiles.keys() + newFiles.keys() + now.keys();
+            paths.removeDuplicates();
+            for (const QString& path : paths) {
+                const QByteArray content = now.value(path, "<missing>");
+                EXPECT_TRUE(content == oldFiles.value(path, "<missing>") || content == newFiles.value(path, "<missing>"))
+                    << path.toStdString() << ": " << content.toStdString();
+            }
+            // An entry that changes its type is there as one or the other.
+            for (const char* changed : { "notes", "help" })
+                EXPECT_TRUE(QFileInfo::exists(folders.destination + '/' + changed)) << changed;
+            const QString program = folders.destination + "/vexapixshrink";
+            EXPECT_TRUE(QFileInfo(program).isExecutable());
+            EXPECT_EQ(QProcess::execute(program, {}), 0);
 
-        // The installer's next run finishes the update.
-        const QString retried = QString::fromStdString((folders.dir / "retried").string());
-        ASSERT_TRUE(lumora::test::copyTree(folders.destination, retried));
-        EXPECT_TRUE(RollbackCopy::copy(folders.source, retried, &error)) << error.toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(complete.destination, retried), "");
+            // The installer's next run finishes the update.
+            const QString retried = QString::fromStdString((folders.dir / "retried").string());
+            ASSERT_TRUE(lumora::test::copyTree(folders.destination, retried));
+            EXPECT_TRUE(RollbackCopy::copy(folders.source, retried, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(complete.destination, retried), "");
 
-        // The next start puts the installation back together.
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
-        const bool asBefore = lumora::test::treeDifference(expectedBefore, folders.destination).empty();
-        const bool asAfter = lumora::test::treeDifference(complete.destination, folders.destination).empty();
-        EXPECT_TRUE(asBefore || asAfter) << lumora::test::treeDifference(expectedBefore, folders.destination);
-        EXPECT_EQ(asAfter, completeAt(moment.killAt));
+            // The next start puts the installation back together.
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            const bool asBefore = lumora::test::treeDifference(expectedBefore, folders.destination).empty();
+            const bool asAfter = lumora::test::treeDifference(complete.destination, folders.destination).empty();
+            EXPECT_TRUE(asBefore || asAfter) << lumora::test::treeDifference(expectedBefore, folders.destination);
+            EXPECT_EQ(asAfter, completeAt(moment.killAt));
+        }();
     }
 }
 
@@ -340,41 +349,44 @@ TEST_F(RollbackCopyKill, AHandInstallAfterAKilledCopySurvivesTheNextStart)
 {
     for (const auto& moment : moments) {
         SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
-        {
-            SCOPED_TRACE("the whole release");
-            UpdateFolders folders;
-            const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
-            ASSERT_FALSE(handInstalled.isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            {
+                SCOPED_TRACE("the whole release");
+                UpdateFolders folders;
+                const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
+                ASSERT_FALSE(handInstalled.isEmpty());
 
-            QString error;
-            lumora::test::LogCapture log;
-            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-            EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
-            EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
-            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
-            // One line names the count and the first few.
-            if (moment.killAt >= journalAt && !completeAt(moment.killAt)) {
-                const auto changed = log.containing("not restored, changed since the interrupted copy: ");
-                ASSERT_EQ(changed.size(), 1u);
-                EXPECT_NE(changed[0].message.find(" more"), std::string::npos) << changed[0].message;
+                QString error;
+                lumora::test::LogCapture log;
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+                EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
+                EXPECT_TRUE(QFileInfo(folders.destination + "/vexapixshrink").isExecutable());
+                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+                // One line names the count and the first few.
+                if (moment.killAt >= journalAt && !completeAt(moment.killAt)) {
+                    const auto changed = log.containing("not restored, changed since the interrupted copy: ");
+                    ASSERT_EQ(changed.size(), 1u);
+                    EXPECT_NE(changed[0].message.find(" more"), std::string::npos) << changed[0].message;
+                }
             }
-        }
-        {
-            // A plugin of a later release: the copy's other entries go back.
-            SCOPED_TRACE("one plugin into the copy's new folder");
-            UpdateFolders folders;
-            addManyFiles(folders);
-            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
-            writeTextFile(folders.destination + "/plugins/c.so", "plugin c");
-            QMap<QString, QByteArray> expected = completeAt(moment.killAt) ? newFiles : oldFiles;
-            for (const QString& plugin : QDir(folders.destination + "/plugins").entryList(QDir::Files))
-                expected.insert("plugins/" + plugin, fileText(folders.destination + "/plugins/" + plugin));
-            ASSERT_EQ(expected.value("plugins/c.so"), "plugin c");
+            {
+                // A plugin of a later release: the copy's other entries go back.
+                SCOPED_TRACE("one plugin into the copy's new folder");
+                UpdateFolders folders;
+                addManyFiles(folders);
+                ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+                writeTextFile(folders.destination + "/plugins/c.so", "plugin c");
+                QMap<QString, QByteArray> expected = completeAt(moment.killAt) ? newFiles : oldFiles;
+                for (const QString& plugin : QDir(folders.destination + "/plugins").entryList(QDir::Files))
+                    expected.insert("plugins/" + plugin, fileText(folders.destination + "/plugins/" + plugin));
+                ASSERT_EQ(expected.value("plugins/c.so"), "plugin c");
 
-            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
-            EXPECT_EQ(files(folders.destination), expected);
-            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
-        }
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
+                EXPECT_EQ(files(folders.destination), expected);
+                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            }
+        }();
     }
 }
 
@@ -427,57 +439,60 @@ TEST_F(RollbackCopyKill, AJournalOrIdentitiesThatCannotBeReadKeepTheBackupForALa
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << row.file << ": " << std::strerror(row.error));
-        UpdateFolders folders;
-        addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
-        const QStringList killedBackups = copyFolders(folders.destination);
-        ASSERT_EQ(killedBackups.size(), 1);
-        const QString file = folders.destination + '/' + killedBackups[0] + '/' + row.file;
-        const QByteArray written = fileText(file);
-        ASSERT_TRUE(written.endsWith("\nend\n"));
-        if (row.how == AFolderInstead) {
-            ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file));
-        }
-        if (row.how == Damaged)
-            writeTextFile(file, "x\n" + written);
-        if (row.how == CutShort)
-            writeTextFile(file, written.left(written.size() - int(qstrlen("end\n"))));
-        if (row.how == ADanglingLink) {
-            ASSERT_TRUE(QFile::remove(file) && QFile::link(file + ".gone", file));
-        }
-        const QString killed = QString::fromStdString((folders.dir / "killed").string());
-        ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
-        {
-            SystemCallFaults faults({ { SystemCall::Open, row.how == OpenFails ? '/' + std::string(row.file) : "<none>",
-                row.error } });
-            const std::string why = "an interrupted copy is kept, its " + std::string(row.file)
-                + " can't be read: " + std::strerror(row.error);
-            QString error;
-            {
-                lumora::test::LogCapture log;
-                EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
-                EXPECT_EQ(error, "can't restore an interrupted copy");
-                EXPECT_EQ(log.count(why), 1u);
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+            const QStringList killedBackups = copyFolders(folders.destination);
+            ASSERT_EQ(killedBackups.size(), 1);
+            const QString file = folders.destination + '/' + killedBackups[0] + '/' + row.file;
+            const QByteArray written = fileText(file);
+            ASSERT_TRUE(written.endsWith("\nend\n"));
+            if (row.how == AFolderInstead) {
+                ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file));
             }
-            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
-            EXPECT_EQ(error, "can't restore an interrupted copy");
-        }
-        const QString kept = QString::fromStdString((folders.dir / "kept").string());
-        ASSERT_TRUE(lumora::test::snapshot(folders.destination, kept));
-        EXPECT_EQ(lumora::test::treeDifference(killed, kept), "");
-        EXPECT_EQ(copyFolders(folders.destination), killedBackups);
+            if (row.how == Damaged)
+                writeTextFile(file, "x\n" + written);
+            if (row.how == CutShort)
+                writeTextFile(file, written.left(written.size() - int(qstrlen("end\n"))));
+            if (row.how == ADanglingLink) {
+                ASSERT_TRUE(QFile::remove(file) && QFile::link(file + ".gone", file));
+            }
+            const QString killed = QString::fromStdString((folders.dir / "killed").string());
+            ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
+            {
+                SystemCallFaults faults({ { SystemCall::Open, row.how == OpenFails ? '/' + std::string(row.file) : "<none>",
+                    row.error } });
+                const std::string why = "an interrupted copy is kept, its " + std::string(row.file)
+                    + " can't be read: " + std::strerror(row.error);
+                QString error;
+                {
+                    lumora::test::LogCapture log;
+                    EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+                    EXPECT_EQ(error, "can't restore an interrupted copy");
+                    EXPECT_EQ(log.count(why), 1u);
+                }
+                EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+                EXPECT_EQ(error, "can't restore an interrupted copy");
+            }
+            const QString kept = QString::fromStdString((folders.dir / "kept").string());
+            ASSERT_TRUE(lumora::test::snapshot(folders.destination, kept));
+            EXPECT_EQ(lumora::test::treeDifference(killed, kept), "");
+            EXPECT_EQ(copyFolders(folders.destination), killedBackups);
 
-        if (row.how == AFolderInstead) {
-            ASSERT_TRUE(QDir().rmdir(file));
-        }
-        if (row.how == ADanglingLink) {
-            ASSERT_TRUE(QFile::remove(file));
-        }
-        writeTextFile(file, written);
-        QString error;
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            if (row.how == AFolderInstead) {
+                ASSERT_TRUE(QDir().rmdir(file));
+            }
+            if (row.how == ADanglingLink) {
+                ASSERT_TRUE(QFile::remove(file));
+            }
+            writeTextFile(file, written);
+            QString error;
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -522,34 +537,37 @@ TEST_F(RollbackCopyKill, AnEntryThatCannotBeLookedAtKeepsTheBackupForALaterStart
         for (const int failure : { EIO, EACCES }) {
             SCOPED_TRACE(testing::Message() << (row.call == SystemCall::Stat ? "lstat " : "open ") << row.unseen
                                             << ": " << std::strerror(failure));
-            UpdateFolders folders;
-            addManyFiles(folders);
-            ASSERT_TRUE(copyKilledAt(folders, steps - 2));
-            // The files of the entry the restore cannot read.
-            const auto entryFiles = [&] {
-                QMap<QString, QByteArray> found = files(folders.destination);
-                for (auto it = found.begin(); it != found.end();)
-                    it = it.key() == row.entry || it.key().startsWith(row.entry + QString('/')) ? it + 1 : found.erase(it);
-                return found;
-            };
-            const QMap<QString, QByteArray> killed = entryFiles();
-            ASSERT_TRUE(killed.contains(row.unseen) || killed.contains(row.unseen + QString("/a.so")));
-            {
-                SystemCallFaults faults({ { row.call, '/' + std::string(row.unseen), failure } });
-                lumora::test::LogCapture log;
+            // A failed assertion ends this row alone.
+            [&] {
+                UpdateFolders folders;
+                addManyFiles(folders);
+                ASSERT_TRUE(copyKilledAt(folders, steps - 2));
+                // The files of the entry the restore cannot read.
+                const auto entryFiles = [&] {
+                    QMap<QString, QByteArray> found = files(folders.destination);
+                    for (auto it = found.begin(); it != found.end();)
+                        it = it.key() == row.entry || it.key().startsWith(row.entry + QString('/')) ? it + 1 : found.erase(it);
+                    return found;
+                };
+                const QMap<QString, QByteArray> killed = entryFiles();
+                ASSERT_TRUE(killed.contains(row.unseen) || killed.contains(row.unseen + QString("/a.so")));
+                {
+                    SystemCallFaults faults({ { row.call, '/' + std::string(row.unseen), failure } });
+                    lumora::test::LogCapture log;
+                    QString error;
+                    EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+                    EXPECT_EQ(error, "can't restore an interrupted copy");
+                    EXPECT_EQ(log.count("not restored, can't read " + std::string(row.entry) + ": "
+                                  + std::string(std::strerror(failure))),
+                        1u);
+                }
+                EXPECT_EQ(entryFiles(), killed);
+                EXPECT_EQ(copyFolders(folders.destination).size(), 1);
                 QString error;
-                EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
-                EXPECT_EQ(error, "can't restore an interrupted copy");
-                EXPECT_EQ(log.count("not restored, can't read " + std::string(row.entry) + ": "
-                              + std::string(std::strerror(failure))),
-                    1u);
-            }
-            EXPECT_EQ(entryFiles(), killed);
-            EXPECT_EQ(copyFolders(folders.destination).size(), 1);
-            QString error;
-            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-            EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
-            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+                EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            }();
         }
     }
 }
@@ -560,32 +578,35 @@ TEST_F(RollbackCopyKill, ABackupFolderThatCannotBeLookedAtIsNotTakenForNone)
 {
     for (const int failure : { EIO, EACCES }) {
         SCOPED_TRACE(std::strerror(failure));
-        UpdateFolders folders;
-        addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
-        const QStringList killedBackups = copyFolders(folders.destination);
-        ASSERT_EQ(killedBackups.size(), 1);
-        const QString killed = QString::fromStdString((folders.dir / "killed").string());
-        ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
-        {
-            SystemCallFaults faults({ { SystemCall::Stat, '/' + killedBackups[0].toStdString(), failure } });
-            const QString cause = QStringLiteral(" (%1)").arg(std::strerror(failure));
-            QString error;
-            EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
-            EXPECT_EQ(error, "can't read the folder" + cause);
-            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
-            EXPECT_EQ(error, "can't read the destination" + cause);
-            EXPECT_GT(faults.failures(), 0);
-        }
-        const QString kept = QString::fromStdString((folders.dir / "kept").string());
-        ASSERT_TRUE(lumora::test::snapshot(folders.destination, kept));
-        EXPECT_EQ(lumora::test::treeDifference(killed, kept), "");
-        EXPECT_EQ(copyFolders(folders.destination), killedBackups);
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+            const QStringList killedBackups = copyFolders(folders.destination);
+            ASSERT_EQ(killedBackups.size(), 1);
+            const QString killed = QString::fromStdString((folders.dir / "killed").string());
+            ASSERT_TRUE(lumora::test::snapshot(folders.destination, killed));
+            {
+                SystemCallFaults faults({ { SystemCall::Stat, '/' + killedBackups[0].toStdString(), failure } });
+                const QString cause = QStringLiteral(" (%1)").arg(std::strerror(failure));
+                QString error;
+                EXPECT_FALSE(RollbackCopy::restoreInterrupted(folders.destination, &error));
+                EXPECT_EQ(error, "can't read the folder" + cause);
+                EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+                EXPECT_EQ(error, "can't read the destination" + cause);
+                EXPECT_GT(faults.failures(), 0);
+            }
+            const QString kept = QString::fromStdString((folders.dir / "kept").string());
+            ASSERT_TRUE(lumora::test::snapshot(folders.destination, kept));
+            EXPECT_EQ(lumora::test::treeDifference(killed, kept), "");
+            EXPECT_EQ(copyFolders(folders.destination), killedBackups);
 
-        QString error;
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            QString error;
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -646,19 +667,22 @@ TEST_F(RollbackCopyKill, AUsersFileInAFolderTheCopyAddedKeepsItWhateverItsName)
 {
     for (const QByteArray& name : { QByteArray("photo.jpg"), QByteArray("photo\xe9.jpg") }) {
         SCOPED_TRACE(name.toHex().toStdString());
-        UpdateFolders folders;
-        addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, steps - 2));
-        const QByteArray photo = QFile::encodeName(folders.destination) + "/plugins/" + name;
-        ASSERT_TRUE(lumora::test::writeRawFile(photo, "jpeg"));
-        lumora::test::LogCapture log;
-        QString error;
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(lumora::test::rawFileText(photo), "jpeg");
-        EXPECT_EQ(fileText(folders.destination + "/plugins/a.so"), "plugin a");
-        EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "old 7");
-        EXPECT_EQ(log.count("not restored, changed since the interrupted copy: 1 entry: plugins"), 1u);
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, steps - 2));
+            const QByteArray photo = QFile::encodeName(folders.destination) + "/plugins/" + name;
+            ASSERT_TRUE(lumora::test::writeRawFile(photo, "jpeg"));
+            lumora::test::LogCapture log;
+            QString error;
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::rawFileText(photo), "jpeg");
+            EXPECT_EQ(fileText(folders.destination + "/plugins/a.so"), "plugin a");
+            EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "old 7");
+            EXPECT_EQ(log.count("not restored, changed since the interrupted copy: 1 entry: plugins"), 1u);
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -669,31 +693,34 @@ TEST_F(RollbackCopyKill, AFolderTheUserRemovedIsMadeAgainAndBlocksNoLaterUpdate)
 {
     for (const bool renamed : { false, true }) {
         SCOPED_TRACE(renamed ? "renamed" : "removed");
-        UpdateFolders folders;
-        addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
-        const QString data = folders.destination + "/data";
-        QMap<QString, QByteArray> expected = oldFiles;
-        expected.remove("data/old.txt");
-        if (renamed) {
-            const QString mine = folders.destination + "/data-mine";
-            ASSERT_TRUE(QDir().rename(data, mine));
-            const QMap<QString, QByteArray> moved = files(mine);
-            for (auto it = moved.cbegin(); it != moved.cend(); ++it)
-                expected.insert("data-mine/" + it.key(), it.value());
-        } else {
-            ASSERT_TRUE(QDir(data).removeRecursively());
-        }
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, (journalAt + steps) / 2));
+            const QString data = folders.destination + "/data";
+            QMap<QString, QByteArray> expected = oldFiles;
+            expected.remove("data/old.txt");
+            if (renamed) {
+                const QString mine = folders.destination + "/data-mine";
+                ASSERT_TRUE(QDir().rename(data, mine));
+                const QMap<QString, QByteArray> moved = files(mine);
+                for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+                    expected.insert("data-mine/" + it.key(), it.value());
+            } else {
+                ASSERT_TRUE(QDir(data).removeRecursively());
+            }
 
-        QString error;
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(files(folders.destination), expected);
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            QString error;
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(files(folders.destination), expected);
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
 
-        EXPECT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "new 7");
-        EXPECT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            EXPECT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(fileText(folders.destination + "/data/f7.txt"), "new 7");
+            EXPECT_EQ(fileText(folders.destination + "/data/added3.txt"), "added");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -732,28 +759,31 @@ TEST_F(RollbackCopyKill, ACopyKilledBeforeARemountIsUndoneAtTheNextStart)
             if (moment.killAt < journalAt || completeAt(moment.killAt))
                 continue;
             SCOPED_TRACE(testing::Message() << moment.name << (inodes ? ", new devices and inodes" : ", new devices"));
-            {
-                UpdateFolders folders;
-                addManyFiles(folders);
-                ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
-                ASSERT_TRUE(remount(folders.destination, inodes));
-                lumora::test::LogCapture log;
-                QString error;
-                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-                EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
-                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
-                EXPECT_EQ(log.count("not restored"), 0u);
-            }
-            {
-                // The release installed by hand before the reboot stays.
-                UpdateFolders folders;
-                const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
-                ASSERT_FALSE(handInstalled.isEmpty());
-                ASSERT_TRUE(remount(folders.destination, inodes));
-                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
-                EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
-                EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
-            }
+            // A failed assertion ends this row alone.
+            [&] {
+                {
+                    UpdateFolders folders;
+                    addManyFiles(folders);
+                    ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+                    ASSERT_TRUE(remount(folders.destination, inodes));
+                    lumora::test::LogCapture log;
+                    QString error;
+                    EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+                    EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+                    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+                    EXPECT_EQ(log.count("not restored"), 0u);
+                }
+                {
+                    // The release installed by hand before the reboot stays.
+                    UpdateFolders folders;
+                    const QString handInstalled = killedThenInstalledByHand(folders, moment.killAt);
+                    ASSERT_FALSE(handInstalled.isEmpty());
+                    ASSERT_TRUE(remount(folders.destination, inodes));
+                    EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination));
+                    EXPECT_EQ(lumora::test::treeDifference(handInstalled, folders.destination), "");
+                    EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+                }
+            }();
         }
     }
 }
@@ -766,16 +796,19 @@ TEST_F(RollbackCopyKill, ARestoreWhoseSwapIsRefusedAcrossDevicesTakesTheOldOrder
         if (moment.killAt < journalAt || completeAt(moment.killAt))
             continue;
         SCOPED_TRACE(testing::Message() << moment.name << " (" << moment.killAt << " of " << steps << ")");
-        UpdateFolders folders;
-        addManyFiles(folders);
-        ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
-        QString error;
-        {
-            SystemCallFaults faults({ { SystemCall::Exchange, "", EXDEV } });
-            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        }
-        EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            addManyFiles(folders);
+            ASSERT_TRUE(copyKilledAt(folders, moment.killAt));
+            QString error;
+            {
+                SystemCallFaults faults({ { SystemCall::Exchange, "", EXDEV } });
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            }
+            EXPECT_EQ(lumora::test::treeDifference(expectedBefore, folders.destination), "");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -922,18 +955,21 @@ TEST(RollbackCopy, AnInstalledEntryThatCannotBeLookedAtFailsTheCopyBeforeAnyChan
 {
     for (const int failure : { EIO, EACCES }) {
         SCOPED_TRACE(std::strerror(failure));
-        UpdateFolders folders;
-        const QString before = QString::fromStdString((folders.dir / "before").string());
-        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
-        QString error;
-        {
-            SystemCallFaults faults({ { SystemCall::Stat, "folder/release-note.txt", failure } });
-            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
-            EXPECT_GT(faults.failures(), 0);
-        }
-        EXPECT_EQ(error.toStdString(), "can't keep the old files (" + std::string(std::strerror(failure)) + ")");
-        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            const QString before = QString::fromStdString((folders.dir / "before").string());
+            ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+            QString error;
+            {
+                SystemCallFaults faults({ { SystemCall::Stat, "folder/release-note.txt", failure } });
+                EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+                EXPECT_GT(faults.failures(), 0);
+            }
+            EXPECT_EQ(error.toStdString(), "can't keep the old files (" + std::string(std::strerror(failure)) + ")");
+            EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -1091,20 +1127,23 @@ TEST(RollbackCopy, AFailedModeChangeFailsTheCopyAndRestores)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        UpdateFolders folders;
-        const QString before = QString::fromStdString((folders.dir / "before").string());
-        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
-        QString error;
-        {
-            SystemCallFaults faults({ { row.call, "/vexapixshrink", row.error } });
-            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
-            EXPECT_GT(faults.failures(), 0);
-        }
-        EXPECT_EQ(error.toStdString(), restoredAfter(row.reported));
-        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-        EXPECT_EQ(QFile::permissions(folders.destination + "/vexapixshrink"),
-            QFile::permissions(before + "/vexapixshrink"));
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            const QString before = QString::fromStdString((folders.dir / "before").string());
+            ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+            QString error;
+            {
+                SystemCallFaults faults({ { row.call, "/vexapixshrink", row.error } });
+                EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error));
+                EXPECT_GT(faults.failures(), 0);
+            }
+            EXPECT_EQ(error.toStdString(), restoredAfter(row.reported));
+            EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+            EXPECT_EQ(QFile::permissions(folders.destination + "/vexapixshrink"),
+                QFile::permissions(before + "/vexapixshrink"));
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -1122,33 +1161,36 @@ TEST(RollbackCopy, AnUndoThatCannotRemoveSaysSo)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        UpdateFolders folders;
-        const QString before = QString::fromStdString((folders.dir / "before").string());
-        ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
-        const QString added = folders.destination + "/data/new.txt";
-        // Once the added file is in place the copy's last rename (the backup
-        // folder marked done) fails, and the undo's removal with it.
-        std::optional<SystemCallFaults> faults;
-        const auto step = [&] {
-            if (faults || !QFileInfo::exists(added))
-                return;
-            const QString backup = backups(folders.destination).value(0);
-            faults.emplace(std::vector<lumora::test::SystemCallFault> { { SystemCall::Rename, backup.toStdString(), EIO },
-                { SystemCall::Unlink, row.backupItself ? backup.toStdString() : "new.txt", EBUSY } });
-        };
-        QString error;
-        EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error, step));
-        ASSERT_TRUE(faults);
-        EXPECT_EQ(faults->failures(), 2);
-        faults.reset();
-        EXPECT_EQ(error.toStdString(),
-            "copy failed (" + std::string(std::strerror(EIO)) + "); restoring the installation failed");
-        EXPECT_EQ(backups(folders.destination).size(), 1);
-        EXPECT_EQ(QFileInfo::exists(added), !row.backupItself);
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            const QString before = QString::fromStdString((folders.dir / "before").string());
+            ASSERT_TRUE(lumora::test::copyTree(folders.destination, before));
+            const QString added = folders.destination + "/data/new.txt";
+            // Once the added file is in place the copy's last rename (the backup
+            // folder marked done) fails, and the undo's removal with it.
+            std::optional<SystemCallFaults> faults;
+            const auto step = [&] {
+                if (faults || !QFileInfo::exists(added))
+                    return;
+                const QString backup = backups(folders.destination).value(0);
+                faults.emplace(std::vector<lumora::test::SystemCallFault> { { SystemCall::Rename, backup.toStdString(), EIO },
+                    { SystemCall::Unlink, row.backupItself ? backup.toStdString() : "new.txt", EBUSY } });
+            };
+            QString error;
+            EXPECT_FALSE(RollbackCopy::copy(folders.source, folders.destination, &error, step));
+            ASSERT_TRUE(faults);
+            EXPECT_EQ(faults->failures(), 2);
+            faults.reset();
+            EXPECT_EQ(error.toStdString(),
+                "copy failed (" + std::string(std::strerror(EIO)) + "); restoring the installation failed");
+            EXPECT_EQ(backups(folders.destination).size(), 1);
+            EXPECT_EQ(QFileInfo::exists(added), !row.backupItself);
 
-        EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
-        EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(before, folders.destination), "");
+            EXPECT_TRUE(copyFolders(folders.destination).isEmpty());
+        }();
     }
 }
 
@@ -1166,31 +1208,34 @@ TEST(RollbackCopy, OnlyTheCopysOwnFoldersAreSwept)
         ".update-backup-" + QString(id).replace('1', 'e') }; // no journal: it changed nothing
     for (const char* start : { "the start", "the next copy" }) {
         SCOPED_TRACE(start);
-        UpdateFolders folders;
-        const QString documents = QString::fromStdString((folders.dir / "documents").string());
-        writeTextFile(documents + "/letter.txt", "dear");
-        writeTextFile(documents + "/photos/a.jpg", "jpeg");
-        const QString documentsBefore = QString::fromStdString((folders.dir / "documents before").string());
-        ASSERT_TRUE(lumora::test::copyTree(documents, documentsBefore));
-        for (const QString& name : lookAlikes)
-            writeTextFile(folders.destination + '/' + name + "/mine.txt", name.toUtf8());
-        for (const QString& name : links)
-            ASSERT_TRUE(QFile::link(documents, folders.destination + '/' + name));
-        for (const QString& name : ownLeftovers)
-            writeTextFile(folders.destination + '/' + name + "/old/data/old.txt", "left");
+        // A failed assertion ends this row alone.
+        [&] {
+            UpdateFolders folders;
+            const QString documents = QString::fromStdString((folders.dir / "documents").string());
+            writeTextFile(documents + "/letter.txt", "dear");
+            writeTextFile(documents + "/photos/a.jpg", "jpeg");
+            const QString documentsBefore = QString::fromStdString((folders.dir / "documents before").string());
+            ASSERT_TRUE(lumora::test::copyTree(documents, documentsBefore));
+            for (const QString& name : lookAlikes)
+                writeTextFile(folders.destination + '/' + name + "/mine.txt", name.toUtf8());
+            for (const QString& name : links)
+                ASSERT_TRUE(QFile::link(documents, folders.destination + '/' + name));
+            for (const QString& name : ownLeftovers)
+                writeTextFile(folders.destination + '/' + name + "/old/data/old.txt", "left");
 
-        QString error;
-        if (std::string(start) == "the start")
-            EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
-        else
-            EXPECT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
-        for (const QString& name : lookAlikes)
-            EXPECT_EQ(fileText(folders.destination + '/' + name + "/mine.txt").toStdString(), name.toStdString());
-        for (const QString& name : links)
-            EXPECT_EQ(linkText(folders.destination + '/' + name).toStdString(), documents.toStdString());
-        for (const QString& name : ownLeftovers)
-            EXPECT_FALSE(QFileInfo::exists(folders.destination + '/' + name)) << name.toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
+            QString error;
+            if (std::string(start) == "the start")
+                EXPECT_TRUE(RollbackCopy::restoreInterrupted(folders.destination, &error)) << error.toStdString();
+            else
+                EXPECT_TRUE(RollbackCopy::copy(folders.source, folders.destination, &error)) << error.toStdString();
+            for (const QString& name : lookAlikes)
+                EXPECT_EQ(fileText(folders.destination + '/' + name + "/mine.txt").toStdString(), name.toStdString());
+            for (const QString& name : links)
+                EXPECT_EQ(linkText(folders.destination + '/' + name).toStdString(), documents.toStdString());
+            for (const QString& name : ownLeftovers)
+                EXPECT_FALSE(QFileInfo::exists(folders.destination + '/' + name)) << name.toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
+        }();
     }
 }
 

@@ -66,21 +66,24 @@ TEST(TreeRemoval, ThePathIsReadAsTheKernelReadsIt)
     int index = 0;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const QString rowFolder = QString::fromStdString((dir / ("row" + std::to_string(index++))).string());
-        const QString top = rowFolder + "/deep/top";
-        lumora::test::writeTextFile(top + "/x/target/file.txt", "x");
-        lumora::test::writeTextFile(top + "/x/gone/file.txt", "x gone");
-        lumora::test::writeTextFile(top + "/y/target/file.txt", "y");
-        ASSERT_TRUE(QDir().mkpath(top + "/y/inner"));
-        ASSERT_TRUE(QFile::link(top + "/y/inner", top + "/x/link"));
-        const QString expected = rowFolder + "/expected";
-        ASSERT_TRUE(lumora::test::copyTree(top, expected));
-        if (*row.removed != '\0') {
-            ASSERT_TRUE(QDir(expected + "/" + row.removed).removeRecursively());
-        }
+        // A failed assertion ends this row alone.
+        [&] {
+            const QString rowFolder = QString::fromStdString((dir / ("row" + std::to_string(index++))).string());
+            const QString top = rowFolder + "/deep/top";
+            lumora::test::writeTextFile(top + "/x/target/file.txt", "x");
+            lumora::test::writeTextFile(top + "/x/gone/file.txt", "x gone");
+            lumora::test::writeTextFile(top + "/y/target/file.txt", "y");
+            ASSERT_TRUE(QDir().mkpath(top + "/y/inner"));
+            ASSERT_TRUE(QFile::link(top + "/y/inner", top + "/x/link"));
+            const QString expected = rowFolder + "/expected";
+            ASSERT_TRUE(lumora::test::copyTree(top, expected));
+            if (*row.removed != '\0') {
+                ASSERT_TRUE(QDir(expected + "/" + row.removed).removeRecursively());
+            }
 
-        EXPECT_EQ(TreeRemoval::remove(top + "/" + row.path), row.answer);
-        EXPECT_EQ(lumora::test::treeDifference(expected, top), "");
+            EXPECT_EQ(TreeRemoval::remove(top + "/" + row.path), row.answer);
+            EXPECT_EQ(lumora::test::treeDifference(expected, top), "");
+        }();
     }
 }
 
@@ -149,20 +152,23 @@ TEST(TreeRemoval, AnEntryThatIsNotUnlinkedIsNotTakenForRemoved)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        lumora::test::writeTextFile(outer + "/top.txt", "top");
-        lumora::test::writeTextFile(outer + "/update/inner.txt", "inner");
-        QFile::remove(outer + "/link");
-        ASSERT_TRUE(QFile::link(outer + "/top.txt", outer + "/link"));
-        {
-            SystemCallFaults faults({ { SystemCall::Unlink, row.pathEnd, row.error } });
-            QString error;
-            EXPECT_EQ(TreeRemoval::remove(outer + "/" + row.removed, &error), row.answer);
-            EXPECT_EQ(faults.failures(), 1);
-            EXPECT_EQ(error.toStdString(), row.answer ? "" : std::strerror(row.error));
-        }
-        EXPECT_TRUE(QFileInfo(outer + "/" + row.stays).isSymLink() || QFileInfo::exists(outer + "/" + row.stays));
-        EXPECT_TRUE(TreeRemoval::remove(outer + "/" + row.removed));
-        EXPECT_FALSE(QFileInfo::exists(outer + "/" + row.removed));
+        // A failed assertion ends this row alone.
+        [&] {
+            lumora::test::writeTextFile(outer + "/top.txt", "top");
+            lumora::test::writeTextFile(outer + "/update/inner.txt", "inner");
+            QFile::remove(outer + "/link");
+            ASSERT_TRUE(QFile::link(outer + "/top.txt", outer + "/link"));
+            {
+                SystemCallFaults faults({ { SystemCall::Unlink, row.pathEnd, row.error } });
+                QString error;
+                EXPECT_EQ(TreeRemoval::remove(outer + "/" + row.removed, &error), row.answer);
+                EXPECT_EQ(faults.failures(), 1);
+                EXPECT_EQ(error.toStdString(), row.answer ? "" : std::strerror(row.error));
+            }
+            EXPECT_TRUE(QFileInfo(outer + "/" + row.stays).isSymLink() || QFileInfo::exists(outer + "/" + row.stays));
+            EXPECT_TRUE(TreeRemoval::remove(outer + "/" + row.removed));
+            EXPECT_FALSE(QFileInfo::exists(outer + "/" + row.removed));
+        }();
     }
 }
 

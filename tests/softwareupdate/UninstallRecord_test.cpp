@@ -180,17 +180,20 @@ TEST_F(UninstallRecordStoreTest, RecordsThatDoNotFitAreLeftByteForByte)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        capture.clear();
-        const QString path = seed(row.ini);
-        const QByteArray before = readAll(path);
-        Platform::IniUninstallRecordStore store(path);
-        update(store, row.code, row.version);
-        EXPECT_EQ(readAll(path), before);
-        const auto lines = capture.containing(row.warning);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines.front().message, row.warning);
-        EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
-        EXPECT_EQ(capture.count("Registry version info updated"), 0u);
+        // A failed assertion ends this row alone.
+        [&] {
+            capture.clear();
+            const QString path = seed(row.ini);
+            const QByteArray before = readAll(path);
+            Platform::IniUninstallRecordStore store(path);
+            update(store, row.code, row.version);
+            EXPECT_EQ(readAll(path), before);
+            const auto lines = capture.containing(row.warning);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines.front().message, row.warning);
+            EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+            EXPECT_EQ(capture.count("Registry version info updated"), 0u);
+        }();
     }
 }
 
@@ -250,53 +253,56 @@ TEST_F(UninstallRecordStoreTest, AnUpdateWithNothingRegisteredRegistersTheInstal
     QString product;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        capture.clear();
-        const QString path = recordsAt(dir, row.name, row.ini);
-        const QByteArray before = readAll(path);
-        Platform::IniUninstallRecordStore store(path);
-        update(store);
-        const UninstallRecord::InstalledVersion installed
-            = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
-        EXPECT_EQ(capture.count("Can not find Upgrade GUID in registry"), 0u);
-        if (!row.warning.empty()) {
-            EXPECT_EQ(readAll(path), before);
-            EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Unknown);
-            const auto lines = capture.containing(row.warning);
+        // A failed assertion ends this row alone.
+        [&] {
+            capture.clear();
+            const QString path = recordsAt(dir, row.name, row.ini);
+            const QByteArray before = readAll(path);
+            Platform::IniUninstallRecordStore store(path);
+            update(store);
+            const UninstallRecord::InstalledVersion installed
+                = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+            EXPECT_EQ(capture.count("Can not find Upgrade GUID in registry"), 0u);
+            if (!row.warning.empty()) {
+                EXPECT_EQ(readAll(path), before);
+                EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Unknown);
+                const auto lines = capture.containing(row.warning);
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+                EXPECT_EQ(capture.count("Uninstall record created"), 0u);
+                return;
+            }
+            EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Recorded);
+            EXPECT_EQ(installed.version, "1.5.0.0280");
+            const auto lines = capture.containing("Uninstall record created: DisplayName='Vexa Pixshrink' "
+                                                  "DisplayVersion=1.5.0.0280 InstallLocation=/opt/Vexa Pixshrink");
             ASSERT_EQ(lines.size(), 1u);
-            EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
-            EXPECT_EQ(capture.count("Uninstall record created"), 0u);
-            continue;
-        }
-        EXPECT_EQ(installed.state, UninstallRecord::InstalledVersion::Recorded);
-        EXPECT_EQ(installed.version, "1.5.0.0280");
-        const auto lines = capture.containing("Uninstall record created: DisplayName='Vexa Pixshrink' "
-                                              "DisplayVersion=1.5.0.0280 InstallLocation=/opt/Vexa Pixshrink");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines.front().severity, lumora::severity_level::info);
-        EXPECT_EQ(lines.front().className, std::optional<std::string>("Installer"));
+            EXPECT_EQ(lines.front().severity, lumora::severity_level::info);
+            EXPECT_EQ(lines.front().className, std::optional<std::string>("Installer"));
 
-        const QString record = registeredRecord(path);
-        ASSERT_FALSE(record.isEmpty());
-        EXPECT_NE(record, productGroup);
-        // Every registration names the same product.
-        if (product.isEmpty())
-            product = record;
-        EXPECT_EQ(record, product);
-        QSettings written(path, QSettings::IniFormat);
-        EXPECT_EQ(written.value(record + "DisplayName").toString(), "Vexa Pixshrink");
-        EXPECT_EQ(written.value(record + "Version").toString(), "17104896");
-        EXPECT_EQ(written.value(record + "VersionMajor").toString(), "1");
-        EXPECT_EQ(written.value(record + "VersionMinor").toString(), "5");
-        EXPECT_EQ(written.value(record + "InstallLocation").toString(), installFolder);
-        for (const auto& [key, value] : row.kept)
-            EXPECT_EQ(written.value(key).toString(), value) << key.toStdString();
+            const QString record = registeredRecord(path);
+            ASSERT_FALSE(record.isEmpty());
+            EXPECT_NE(record, productGroup);
+            // Every registration names the same product.
+            if (product.isEmpty())
+                product = record;
+            EXPECT_EQ(record, product);
+            QSettings written(path, QSettings::IniFormat);
+            EXPECT_EQ(written.value(record + "DisplayName").toString(), "Vexa Pixshrink");
+            EXPECT_EQ(written.value(record + "Version").toString(), "17104896");
+            EXPECT_EQ(written.value(record + "VersionMajor").toString(), "1");
+            EXPECT_EQ(written.value(record + "VersionMinor").toString(), "5");
+            EXPECT_EQ(written.value(record + "InstallLocation").toString(), installFolder);
+            for (const auto& [key, value] : row.kept)
+                EXPECT_EQ(written.value(key).toString(), value) << key.toStdString();
 
-        // The next update refreshes that record.
-        capture.clear();
-        update(store, upgradeCode, "1.6.0.0001");
-        EXPECT_EQ(UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink").version, "1.6.0.0001");
-        EXPECT_EQ(capture.count("Registry version info updated"), 1u);
-        EXPECT_EQ(registeredRecord(path), record);
+            // The next update refreshes that record.
+            capture.clear();
+            update(store, upgradeCode, "1.6.0.0001");
+            EXPECT_EQ(UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink").version, "1.6.0.0001");
+            EXPECT_EQ(capture.count("Registry version info updated"), 1u);
+            EXPECT_EQ(registeredRecord(path), record);
+        }();
     }
 }
 
@@ -429,19 +435,22 @@ TEST_F(UninstallRecordStoreTest, AVersionTheCheckCannotReadIsNotRegistered)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.version.toStdString());
-        capture.clear();
-        const QString path = recordsAt(dir, "version " + row.version.toStdString(), "<none>");
-        Platform::IniUninstallRecordStore store(path);
-        UninstallRecord::Logger logger;
-        UninstallRecord::registerInstallation(store, upgradeCode, "Vexa Pixshrink", row.version, installFolder, logger);
-        update(store, upgradeCode, row.version);
-        EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink").state,
-            UninstallRecord::InstalledVersion::NotRegistered);
-        const auto lines = capture.containing(row.warning);
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines.front().message, row.warning);
-        EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+        // A failed assertion ends this row alone.
+        [&] {
+            capture.clear();
+            const QString path = recordsAt(dir, "version " + row.version.toStdString(), "<none>");
+            Platform::IniUninstallRecordStore store(path);
+            UninstallRecord::Logger logger;
+            UninstallRecord::registerInstallation(store, upgradeCode, "Vexa Pixshrink", row.version, installFolder, logger);
+            update(store, upgradeCode, row.version);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_EQ(UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink").state,
+                UninstallRecord::InstalledVersion::NotRegistered);
+            const auto lines = capture.containing(row.warning);
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines.front().message, row.warning);
+            EXPECT_EQ(lines.front().severity, lumora::severity_level::warning);
+        }();
     }
 }
 
@@ -509,19 +518,22 @@ TEST_F(UninstallRecordStoreTest, TheInstalledVersionIsRecordedNotRegisteredOrUnk
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        const QString path = QString::fromStdString((dir / row.name / "UninstallRecords.ini").string());
-        QDir().mkpath(row.ini == "<folder>" ? path : QFileInfo(path).path());
-        if (row.ini != "<folder>" && row.ini != "<none>") {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::fromStdString(row.ini));
-        }
-        Platform::IniUninstallRecordStore store(path);
-        const Installed installed = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
-        EXPECT_EQ(installed.state, row.state);
-        EXPECT_EQ(installed.version, row.version);
-        EXPECT_TRUE(row.reason.isEmpty() || installed.reason.startsWith(row.reason)) << installed.reason.toStdString();
-        EXPECT_EQ(installed.reason.isEmpty(), row.reason.isEmpty());
+        // A failed assertion ends this row alone.
+        [&] {
+            const QString path = QString::fromStdString((dir / row.name / "UninstallRecords.ini").string());
+            QDir().mkpath(row.ini == "<folder>" ? path : QFileInfo(path).path());
+            if (row.ini != "<folder>" && row.ini != "<none>") {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray::fromStdString(row.ini));
+            }
+            Platform::IniUninstallRecordStore store(path);
+            const Installed installed = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+            EXPECT_EQ(installed.state, row.state);
+            EXPECT_EQ(installed.version, row.version);
+            EXPECT_TRUE(row.reason.isEmpty() || installed.reason.startsWith(row.reason)) << installed.reason.toStdString();
+            EXPECT_EQ(installed.reason.isEmpty(), row.reason.isEmpty());
+        }();
     }
 }
 
@@ -552,23 +564,26 @@ TEST_F(UninstallRecordStoreTest, OnlyAVersionTheComparisonReadsWholeIsRecorded)
     int index = 0;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.version);
-        // A file of its own: QSettings keeps what it read of a path.
-        const QString path = QString::fromStdString((dir / ("records" + std::to_string(++index) + ".ini")).string());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(seededIni(oneProduct, "Vexa Pixshrink", row.version)));
-        file.close();
-        Platform::IniUninstallRecordStore store(path);
-        const Installed installed = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
-        if (row.recorded) {
-            EXPECT_EQ(installed.state, Installed::Recorded);
-            EXPECT_EQ(installed.version.toStdString(), row.version);
-            EXPECT_TRUE(installed.reason.isEmpty());
-            continue;
-        }
-        EXPECT_EQ(installed.state, Installed::Unknown);
-        EXPECT_TRUE(installed.version.isEmpty());
-        EXPECT_EQ(installed.reason.toStdString(), "Failed to extract the version from " + row.version);
+        // A failed assertion ends this row alone.
+        [&] {
+            // A file of its own: QSettings keeps what it read of a path.
+            const QString path = QString::fromStdString((dir / ("records" + std::to_string(++index) + ".ini")).string());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(seededIni(oneProduct, "Vexa Pixshrink", row.version)));
+            file.close();
+            Platform::IniUninstallRecordStore store(path);
+            const Installed installed = UninstallRecord::installedVersion(store, upgradeCode, "Vexa Pixshrink");
+            if (row.recorded) {
+                EXPECT_EQ(installed.state, Installed::Recorded);
+                EXPECT_EQ(installed.version.toStdString(), row.version);
+                EXPECT_TRUE(installed.reason.isEmpty());
+                return;
+            }
+            EXPECT_EQ(installed.state, Installed::Unknown);
+            EXPECT_TRUE(installed.version.isEmpty());
+            EXPECT_EQ(installed.reason.toStdString(), "Failed to extract the version from " + row.version);
+        }();
     }
 }
 

@@ -237,35 +237,38 @@ TEST_F(UpdateChainStart, AStartAfterAKilledInstallerRestoresTheInstallation)
     };
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
-        ASSERT_TRUE(QDir(installFolder()).removeRecursively());
-        ASSERT_TRUE(lumora::test::copyTree(before, installFolder()));
-        QFile::remove(path("events.txt"));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            SoftwareUpdate::RollbackCopy::copy(update, installFolder(), nullptr, [&] {
-                if (moment.killNow())
-                    ::raise(SIGKILL);
-            });
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        ASSERT_FALSE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
-        const QString expected = moment.installedByHand ? path("hand-installed") : before;
-        if (moment.installedByHand) {
-            ASSERT_TRUE(lumora::test::installByHand(update, installFolder()));
-            ASSERT_TRUE(lumora::test::snapshot(installFolder(), expected));
-        }
+        // A failed assertion ends this row alone.
+        [&] {
+            ASSERT_TRUE(QDir(installFolder()).removeRecursively());
+            ASSERT_TRUE(lumora::test::copyTree(before, installFolder()));
+            QFile::remove(path("events.txt"));
+            const pid_t child = ::fork();
+            if (child == 0) {
+                SoftwareUpdate::RollbackCopy::copy(update, installFolder(), nullptr, [&] {
+                    if (moment.killNow())
+                        ::raise(SIGKILL);
+                });
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_FALSE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+            const QString expected = moment.installedByHand ? path("hand-installed") : before;
+            if (moment.installedByHand) {
+                ASSERT_TRUE(lumora::test::installByHand(update, installFolder()));
+                ASSERT_TRUE(lumora::test::snapshot(installFolder(), expected));
+            }
 
-        QProcess start;
-        start.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
-        ASSERT_TRUE(start.waitForFinished(90000)) << start.errorString().toStdString();
-        const QStringList lines = events();
-        EXPECT_EQ(start.exitCode(), 0) << lines.join('\n').toStdString();
-        EXPECT_TRUE(lines.contains("exit 0")) << lines.join('\n').toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(expected, installFolder()), "");
-        EXPECT_TRUE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+            QProcess start;
+            start.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
+            ASSERT_TRUE(start.waitForFinished(90000)) << start.errorString().toStdString();
+            const QStringList lines = events();
+            EXPECT_EQ(start.exitCode(), 0) << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.contains("exit 0")) << lines.join('\n').toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(expected, installFolder()), "");
+            EXPECT_TRUE(QDir(installFolder()).entryList({ ".update-*" }, QDir::AllEntries | QDir::Hidden).isEmpty());
+        }();
     }
 }
 
@@ -294,15 +297,18 @@ TEST_F(UpdateChainStart, AStartLeavesLookAlikesOfTheBackupAlone)
 
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        QFile::remove(path("events.txt"));
-        QProcess run;
-        run.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
-        ASSERT_TRUE(run.waitForFinished(90000)) << run.errorString().toStdString();
-        EXPECT_EQ(run.exitCode(), 0) << events().join('\n').toStdString();
-        EXPECT_EQ(lumora::test::treeDifference(before, installFolder()), "");
-        EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
-        for (const QString& name : links)
-            EXPECT_TRUE(QFileInfo(installFolder() + '/' + name).isSymLink()) << name.toStdString();
+        // A failed assertion ends this row alone.
+        [&] {
+            QFile::remove(path("events.txt"));
+            QProcess run;
+            run.start(program, { "--appcast", "http://127.0.0.1:9/appcast.xml" });
+            ASSERT_TRUE(run.waitForFinished(90000)) << run.errorString().toStdString();
+            EXPECT_EQ(run.exitCode(), 0) << events().join('\n').toStdString();
+            EXPECT_EQ(lumora::test::treeDifference(before, installFolder()), "");
+            EXPECT_EQ(lumora::test::treeDifference(documentsBefore, documents), "");
+            for (const QString& name : links)
+                EXPECT_TRUE(QFileInfo(installFolder() + '/' + name).isSymLink()) << name.toStdString();
+        }();
     }
 }
 

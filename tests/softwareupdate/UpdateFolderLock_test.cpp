@@ -55,29 +55,32 @@ TEST(UpdateFolderLock, TheRemovalTakesOnlyAFolderKnownToBeFree)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        QFile::remove(folder);
-        QDir(folder).removeRecursively();
-        if (row.setup == AFolder) {
-            ASSERT_TRUE(QDir().mkpath(folder));
-        } else if (row.setup == ALink) {
-            ASSERT_TRUE(QFile::link(elsewhere, folder));
-        } else if (row.setup == AFile) {
-            QFile file(folder);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
-        UpdateFolderLock installer;
-        if (row.shared) {
-            ASSERT_TRUE(installer.share(folder));
-        }
-        UpdateFolderLock removal;
-        QString reason;
-        {
-            SystemCallFaults faults({ { SystemCall::Open, row.openError ? "/SoftwareUpdate" : "<none>",
-                                          row.openError },
-                { SystemCall::Lock, row.lockError ? "/SoftwareUpdate" : "<none>", row.lockError } });
-            EXPECT_EQ(removal.takeForRemoval(folder, &reason), row.taken);
-        }
-        EXPECT_EQ(reason, row.reason);
+        // A failed assertion ends this row alone.
+        [&] {
+            QFile::remove(folder);
+            QDir(folder).removeRecursively();
+            if (row.setup == AFolder) {
+                ASSERT_TRUE(QDir().mkpath(folder));
+            } else if (row.setup == ALink) {
+                ASSERT_TRUE(QFile::link(elsewhere, folder));
+            } else if (row.setup == AFile) {
+                QFile file(folder);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+            UpdateFolderLock installer;
+            if (row.shared) {
+                ASSERT_TRUE(installer.share(folder));
+            }
+            UpdateFolderLock removal;
+            QString reason;
+            {
+                SystemCallFaults faults({ { SystemCall::Open, row.openError ? "/SoftwareUpdate" : "<none>",
+                                              row.openError },
+                    { SystemCall::Lock, row.lockError ? "/SoftwareUpdate" : "<none>", row.lockError } });
+                EXPECT_EQ(removal.takeForRemoval(folder, &reason), row.taken);
+            }
+            EXPECT_EQ(reason, row.reason);
+        }();
     }
 }
 

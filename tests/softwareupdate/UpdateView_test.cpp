@@ -296,25 +296,29 @@ TEST(UpdateViewTest, TheActionButtonOffersTheManualDownloadForAManualPatch)
 TEST(UpdateViewTest, EachButtonReportsItsChoice)
 {
     for (const bool manual : {false, true}) {
-        Patch patch = makePatch();
-        patch.manual = manual;
-        UpdateView view(appName, appVersion, patch);
-        QSignalSpy install(&view, &UpdateView::installSelected);
-        SignalCounter skip(&view, &UpdateView::skipSelected);
-        SignalCounter later(&view, &UpdateView::laterSelected);
+        SCOPED_TRACE(manual ? "manual" : "automatic");
+        // A failed assertion ends this row alone.
+        [&] {
+            Patch patch = makePatch();
+            patch.manual = manual;
+            UpdateView view(appName, appVersion, patch);
+            QSignalSpy install(&view, &UpdateView::installSelected);
+            SignalCounter skip(&view, &UpdateView::skipSelected);
+            SignalCounter later(&view, &UpdateView::laterSelected);
 
-        QTest::mouseClick(view.form().actionButton, Qt::LeftButton);
-        ASSERT_EQ(install.count(), 1);
-        EXPECT_EQ(install.at(0).at(0).toBool(), manual);
-        EXPECT_EQ(install.at(0).at(1).toString(), "https://example.com/download");
-        EXPECT_EQ(skip.count + later.count, 0);
+            QTest::mouseClick(view.form().actionButton, Qt::LeftButton);
+            ASSERT_EQ(install.count(), 1);
+            EXPECT_EQ(install.at(0).at(0).toBool(), manual);
+            EXPECT_EQ(install.at(0).at(1).toString(), "https://example.com/download");
+            EXPECT_EQ(skip.count + later.count, 0);
 
-        QTest::mouseClick(view.form().skipButton, Qt::LeftButton);
-        EXPECT_EQ(skip.count, 1);
-        QTest::mouseClick(view.form().laterButton, Qt::LeftButton);
-        EXPECT_EQ(later.count, 1);
-        EXPECT_EQ(install.count(), 1);
-        EXPECT_EQ(skip.count, 1);
+            QTest::mouseClick(view.form().skipButton, Qt::LeftButton);
+            EXPECT_EQ(skip.count, 1);
+            QTest::mouseClick(view.form().laterButton, Qt::LeftButton);
+            EXPECT_EQ(later.count, 1);
+            EXPECT_EQ(install.count(), 1);
+            EXPECT_EQ(skip.count, 1);
+        }();
     }
 }
 
