@@ -41,4 +41,10 @@ QMap<QString, QByteArray> Sandbox::loadedResources()
     return resources;
 }
 
+void Sandbox::forgetLoadedForTesting()
+{
+    loaded = false;
+    resources.clear();
+}
+
 } // namespace Base

@@ -21,6 +21,9 @@ public:
     // The resources read from the group "Sandbox/resources": path to stored
     // bytes; empty until the first startAccessingResource.
     static QMap<QString, QByteArray> loadedResources();
+    // For tests that share a process: the next startAccessingResource loads
+    // again.
+    static void forgetLoadedForTesting();
 };
 
 } // namespace Base

@@ -71,6 +71,13 @@ void SystemSleep::setPreventing(bool on)
     preventing = on;
 }
 
+void SystemSleep::forgetStateForTesting()
+{
+    loaded = false;
+    permitted = false;
+    preventing = false;
+}
+
 bool SystemSleep::isPreventing()
 {
     load();

@@ -22,6 +22,9 @@ public:
     Q_INVOKABLE static void setPreventing(bool on);
     Q_INVOKABLE static bool isPreventing();
     Q_INVOKABLE static bool hasStoredSetting();
+    // For tests that share a process: the permission is read again and no
+    // hold is counted as taken.
+    static void forgetStateForTesting();
 
 signals:
     void preventingEnabledChanged();

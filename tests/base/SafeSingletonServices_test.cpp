@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
-// Each case runs in a process of its own (CTest), so a case that destroys a
-// service does not take it from the next.
+// A destroyed service stays gone for the process: the case that destroys
+// one runs in a process of its own.
 template <class T>
 class SafeSingletonService : public ::testing::Test {
 };
@@ -30,20 +32,31 @@ TYPED_TEST(SafeSingletonService, TwoCallsReturnTheSameParentlessObject)
 
 TYPED_TEST(SafeSingletonService, DestroyInstanceDeletesItAndTheAccessorThenAnswersNull)
 {
-    QPointer<TypeParam> object = TypeParam::instance();
-    ASSERT_FALSE(object.isNull());
-    TypeParam::destroyInstance();
-    EXPECT_TRUE(object.isNull());
-    EXPECT_EQ(TypeParam::instance(), nullptr);
-    TypeParam::destroyInstance();
-    EXPECT_EQ(TypeParam::instance(), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QPointer<TypeParam> object = TypeParam::instance();
+            if (object.isNull())
+                ::_exit(1);
+            TypeParam::destroyInstance();
+            if (!object.isNull())
+                ::_exit(2);
+            if (TypeParam::instance() != nullptr)
+                ::_exit(3);
+            TypeParam::destroyInstance();
+            ::_exit(TypeParam::instance() == nullptr ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CrashDump, ChangeSignalReachesListenersOfTheOneObject)
 {
     ASSERT_NE(Base::CrashDump::instance(), nullptr);
     int calls = 0;
-    QObject::connect(Base::CrashDump::instance(), &Base::CrashDump::sendCrashAttachmentsChanged, [&] { ++calls; });
+    // The connection ends with this case: the service outlives it.
+    QObject receiver;
+    QObject::connect(
+        Base::CrashDump::instance(), &Base::CrashDump::sendCrashAttachmentsChanged, &receiver, [&] { ++calls; });
     emit Base::CrashDump::instance()->sendCrashAttachmentsChanged();
     EXPECT_EQ(calls, 1);
 }

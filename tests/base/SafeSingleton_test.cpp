@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 class Service : public Base::SafeSingleton<Service> {
@@ -35,35 +37,55 @@ TEST(SafeSingleton, InstanceIsCreatedOnceWithoutParent)
     EXPECT_EQ(first->parent(), nullptr);
 }
 
+// A deleted service stays gone for the process: each case that deletes it
+// runs in a process of its own.
 TEST(SafeSingleton, DestroyInstanceDeletesAndInstanceThenReturnsNull)
 {
-    QPointer<Service> watched(Service::instance());
-    ASSERT_FALSE(watched.isNull());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QPointer<Service> watched(Service::instance());
+            if (watched.isNull())
+                ::_exit(1);
 
-    Service::destroyInstance();
+            Service::destroyInstance();
 
-    EXPECT_TRUE(watched.isNull());
-    EXPECT_EQ(Service::destructions, 1);
-    EXPECT_EQ(Service::instance(), nullptr);
-    EXPECT_EQ(Service::constructions, 1) << "a deleted service is not made again";
-    Service::destroyInstance();
-    EXPECT_EQ(Service::destructions, 1);
+            if (!watched.isNull() || Service::destructions != 1 || Service::instance() != nullptr)
+                ::_exit(2);
+            // A deleted service is not made again.
+            if (Service::constructions != 1)
+                ::_exit(3);
+            Service::destroyInstance();
+            ::_exit(Service::destructions == 1 ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SafeSingleton, DestroyInstanceBeforeFirstUseCreatesAndDeletes)
 {
-    Service::destroyInstance();
-    EXPECT_EQ(Service::constructions, 1);
-    EXPECT_EQ(Service::destructions, 1);
-    EXPECT_EQ(Service::instance(), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Service::destroyInstance();
+            if (Service::constructions != 1 || Service::destructions != 1)
+                ::_exit(1);
+            ::_exit(Service::instance() == nullptr ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SafeSingleton, DeletionFromOutsideLeavesInstanceNull)
 {
-    delete Service::instance();
-    EXPECT_EQ(Service::instance(), nullptr);
-    Service::destroyInstance();
-    EXPECT_EQ(Service::destructions, 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            delete Service::instance();
+            if (Service::instance() != nullptr)
+                ::_exit(1);
+            Service::destroyInstance();
+            ::_exit(Service::destructions == 1 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

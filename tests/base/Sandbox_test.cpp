@@ -9,7 +9,7 @@
 
 namespace {
 
-// The resource map is process-wide; each case runs in a process of its own.
+// The resource map is process-wide: each case starts with none loaded.
 class SandboxTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -17,6 +17,7 @@ protected:
         QCoreApplication::setOrganizationName(QStringLiteral("LumoraTest"));
         QCoreApplication::setApplicationName(QStringLiteral("SandboxTest"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.str()));
+        Base::Sandbox::forgetLoadedForTesting();
     }
 
     static void storeResource(const QString& path, const QByteArray& bytes)

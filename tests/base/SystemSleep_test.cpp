@@ -23,8 +23,7 @@ using Base::SystemSleep;
 
 const QString key = QStringLiteral("Settings/preventSleep");
 
-// Every case runs in a process of its own, so the process-wide state starts
-// unloaded in each.
+// The process-wide state starts unloaded in each case.
 class SystemSleepTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,6 +35,7 @@ protected:
         auto inhibitor = std::make_unique<::Platform::FakeSleepInhibitor>();
         inhibitor_ = inhibitor.get();
         ::Platform::PlatformServices::setSleepInhibitor(std::move(inhibitor));
+        SystemSleep::forgetStateForTesting();
     }
     void TearDown() override { ::Platform::PlatformServices::setSleepInhibitor(nullptr); }
 

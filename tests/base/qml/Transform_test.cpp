@@ -14,6 +14,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 using Base::Transform;
 
 // Resource initialisers are declared in the global namespace.
@@ -238,21 +240,36 @@ TEST_F(TransformTest, ParsingDatesAndTimes)
     EXPECT_EQ(transform.today().date(), QDate::currentDate());
 }
 
+// The clock is captured once for the process: each of these cases runs in
+// a process of its own.
 TEST_F(TransformTest, ClockFollowsTheSystemLocaleCapturedOnce)
 {
-    Base::SystemLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QDateTime time(QDate(2026, 2, 4), QTime(15, 7));
-    EXPECT_TRUE(transform.usingAmPmFormat());
-    EXPECT_EQ(transform.timeToString(time), "3 pm");
-    Base::SystemLocale::set(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(transform.property("usingAmPmFormat").toBool());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Base::SystemLocale::set(QLocale(QLocale::English, QLocale::UnitedStates));
+            const QDateTime time(QDate(2026, 2, 4), QTime(15, 7));
+            if (!transform.usingAmPmFormat())
+                ::_exit(1);
+            if (transform.timeToString(time) != "3 pm")
+                ::_exit(2);
+            Base::SystemLocale::set(QLocale(QLocale::German, QLocale::Germany));
+            ::_exit(transform.property("usingAmPmFormat").toBool() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TransformTest, TwentyFourHourClock)
 {
-    Base::SystemLocale::set(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_FALSE(transform.usingAmPmFormat());
-    EXPECT_EQ(transform.timeToString(QDateTime(QDate(2026, 2, 4), QTime(15, 7))), "15:07");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Base::SystemLocale::set(QLocale(QLocale::German, QLocale::Germany));
+            if (transform.usingAmPmFormat())
+                ::_exit(1);
+            ::_exit(transform.timeToString(QDateTime(QDate(2026, 2, 4), QTime(15, 7))) == "15:07" ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TransformTest, PixmapBase64RoundTrip)
@@ -274,13 +291,21 @@ TEST_F(TransformTest, PixmapBase64RoundTrip)
     EXPECT_TRUE(transform.base64ToPixmap("!!!!").isNull());
 }
 
+// In a process of its own: the table, once loaded, stays for the process.
 TEST_F(TransformTest, EmojiWithoutTableLogsAndLeavesText)
 {
-    lumora::test::LogCapture log;
-    const QString text = QString::fromUtf8("hi 😀");
-    EXPECT_EQ(transform.escapeEmoji(text), text);
-    EXPECT_FALSE(transform.containsEmoji(text));
-    EXPECT_EQ(log.count("Should call Emoji::Init() before splitting"), 2u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            lumora::test::LogCapture log;
+            const QString text = QString::fromUtf8("hi 😀");
+            if (transform.escapeEmoji(text) != text)
+                ::_exit(1);
+            if (transform.containsEmoji(text))
+                ::_exit(2);
+            ::_exit(log.count("Should call Emoji::Init() before splitting") == 2u ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TransformTest, EscapeEmoji)
