@@ -246,24 +246,28 @@ TEST_F(AdvertisementTest, AnAnswerArrivingAfterTheAdWasClosedMeetsTheRuleAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setRunCount(c.runs);
-        AdFeedServer server;
-        server.hold("/banner.png");
-        makeService(server);
-        ASSERT_TRUE(waitLoaded());
-        QSignalSpy received(service, &Advertisement::retreived);
-        if (c.throttled)
-            service->retreive();
-        else
-            service->retreiveIgnoringRestrictions();
-        ASSERT_TRUE(server.waitForRequest("/banner.png"));
-        if (c.close)
-            service->setVisible(false);
-        if (c.disable)
-            service->setEnabled(false);
-        server.release("/banner.png");
-        settleBanners();
-        EXPECT_EQ(received.count(), c.shown ? 1 : 0);
+        // A failed assertion ends this row alone.
+        [&] {
+            setRunCount(c.runs);
+            AdFeedServer server;
+            server.hold("/banner.png");
+            makeService(server);
+            ASSERT_TRUE(waitLoaded());
+            QSignalSpy received(service, &Advertisement::retreived);
+            if (c.throttled)
+                service->retreive();
+            else
+                service->retreiveIgnoringRestrictions();
+            ASSERT_TRUE(server.waitForRequest("/banner.png"));
+            if (c.close)
+                service->setVisible(false);
+            if (c.disable)
+                service->setEnabled(false);
+            server.release("/banner.png");
+            settleBanners();
+            EXPECT_EQ(received.count(), c.shown ? 1 : 0);
+        }();
+        // Also after a row that an assertion ended.
         Advertisement::destroyInstance();
     }
 }
@@ -285,46 +289,50 @@ TEST_F(AdvertisementTest, AnAnswerOlderThanTheOneShownIsDropped)
     setRunCount(3);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AdRotation older;
-        older.id = older.context = "old";
-        older.banner = "/old.png";
-        AdRotation newer;
-        newer.id = newer.context = "new";
-        newer.banner = "/new.png";
-        AdFeedServer server({older, newer});
-        const std::string banner = lumora::test::pngBytes(QSize(8, 4), Qt::red);
-        server.setAnswer("/old.png", AdFeedServer::Answer{200, banner, {}});
-        server.setAnswer("/new.png", AdFeedServer::Answer{c.newerStatus, banner, {}});
-        makeService(server);
-        ASSERT_TRUE(waitLoaded());
-        QSignalSpy received(service, &Advertisement::retreived);
-        if (c.newerCached) {
-            service->retreiveIgnoringRestrictions(QStringLiteral("new"));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
-            received.clear();
-        }
-        server.hold("/old.png");
-        server.hold("/new.png");
-
-        service->retreive(QStringLiteral("old"));
-        ASSERT_TRUE(server.waitForRequest("/old.png"));
-        now = now.addSecs(31);
-        service->retreive(QStringLiteral("new"));
-        if (!c.newerCached) {
-            ASSERT_TRUE(server.waitForRequest("/new.png"));
-            server.release("/new.png");
-            if (c.newerStatus == 200) {
+        // A failed assertion ends this row alone.
+        [&] {
+            AdRotation older;
+            older.id = older.context = "old";
+            older.banner = "/old.png";
+            AdRotation newer;
+            newer.id = newer.context = "new";
+            newer.banner = "/new.png";
+            AdFeedServer server({older, newer});
+            const std::string banner = lumora::test::pngBytes(QSize(8, 4), Qt::red);
+            server.setAnswer("/old.png", AdFeedServer::Answer{200, banner, {}});
+            server.setAnswer("/new.png", AdFeedServer::Answer{c.newerStatus, banner, {}});
+            makeService(server);
+            ASSERT_TRUE(waitLoaded());
+            QSignalSpy received(service, &Advertisement::retreived);
+            if (c.newerCached) {
+                service->retreiveIgnoringRestrictions(QStringLiteral("new"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
-            } else {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Banner not loaded") == 1; }, 10000));
+                received.clear();
             }
-        }
-        server.release("/old.png");
-        settleBanners();
-        std::vector<std::string> ids;
-        for (const auto& arguments : received)
-            ids.push_back(arguments[0].value<Feedback::Ad>().id.toStdString());
-        EXPECT_EQ(ids, c.shown);
+            server.hold("/old.png");
+            server.hold("/new.png");
+
+            service->retreive(QStringLiteral("old"));
+            ASSERT_TRUE(server.waitForRequest("/old.png"));
+            now = now.addSecs(31);
+            service->retreive(QStringLiteral("new"));
+            if (!c.newerCached) {
+                ASSERT_TRUE(server.waitForRequest("/new.png"));
+                server.release("/new.png");
+                if (c.newerStatus == 200) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }, 10000));
+                } else {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Banner not loaded") == 1; }, 10000));
+                }
+            }
+            server.release("/old.png");
+            settleBanners();
+            std::vector<std::string> ids;
+            for (const auto& arguments : received)
+                ids.push_back(arguments[0].value<Feedback::Ad>().id.toStdString());
+            EXPECT_EQ(ids, c.shown);
+        }();
+        // Also after a row that an assertion ended.
         Advertisement::destroyInstance();
         log.clear();
     }
@@ -863,23 +871,26 @@ TEST_F(AdvertisementTest, BannerRedirectsFollowThePictureRules)
     QSignalSpy received(service, &Advertisement::retreived);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        received.clear();
-        log.clear();
-        service->retreiveIgnoringRestrictions(QString::fromLatin1(c.name));
-        settleBanners();
-        EXPECT_EQ(received.count(), c.shown ? 1 : 0);
-        const auto lines = log.containing(notLoaded);
-        ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
-        if (!c.line.empty()) {
-            EXPECT_EQ(lines[0].message.rfind(c.line, 0), 0u) << lines[0].message;
-        }
-        if (c.shown && received.count() == 1) {
-            EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
-        }
-        if (!c.neverAsked.empty()) {
-            EXPECT_EQ(asked(secure, c.neverAsked), 0u);
-            EXPECT_EQ(asked(plain, c.neverAsked), 0u);
-        }
+        // A failed assertion ends this row alone.
+        [&] {
+            received.clear();
+            log.clear();
+            service->retreiveIgnoringRestrictions(QString::fromLatin1(c.name));
+            settleBanners();
+            EXPECT_EQ(received.count(), c.shown ? 1 : 0);
+            const auto lines = log.containing(notLoaded);
+            ASSERT_EQ(lines.size(), c.line.empty() ? 0u : 1u);
+            if (!c.line.empty()) {
+                EXPECT_EQ(lines[0].message.rfind(c.line, 0), 0u) << lines[0].message;
+            }
+            if (c.shown && received.count() == 1) {
+                EXPECT_EQ(received[0][0].value<Feedback::Ad>().banner.size(), QSize(120, 40));
+            }
+            if (!c.neverAsked.empty()) {
+                EXPECT_EQ(asked(secure, c.neverAsked), 0u);
+                EXPECT_EQ(asked(plain, c.neverAsked), 0u);
+            }
+        }();
     }
 }
 
@@ -911,14 +922,18 @@ TEST_F(AdvertisementTest, TheFeedFromHttpsFollowsOnlyHttpsRedirects)
     const std::string refused = "The advertisement feed was not loaded: redirect from https to " + plainFeed + " refused";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
-        service = Advertisement::create(&plain.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"),
-            QString::fromStdString("https://127.0.0.1:" + secure.portText() + c.target));
-        SignalCounter loaded(service, &Advertisement::initialized);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count > 0 || log.count(refused) > 0; }, 10000));
-        QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(loaded.count, c.loaded ? 1 : 0);
-        EXPECT_EQ(log.count(refused), c.loaded ? 0u : 1u);
+        // A failed assertion ends this row alone.
+        [&] {
+            log.clear();
+            service = Advertisement::create(&plain.context, QStringLiteral("pixshrink"), QStringLiteral("1.5.0.0280"),
+                QString::fromStdString("https://127.0.0.1:" + secure.portText() + c.target));
+            SignalCounter loaded(service, &Advertisement::initialized);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.count > 0 || log.count(refused) > 0; }, 10000));
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(loaded.count, c.loaded ? 1 : 0);
+            EXPECT_EQ(log.count(refused), c.loaded ? 0u : 1u);
+        }();
+        // Also after a row that an assertion ended.
         Advertisement::destroyInstance();
     }
     EXPECT_EQ(plain.requests("/ads.xml"), 0u) << "the plain http feed was asked";
@@ -953,20 +968,23 @@ TEST_F(AdvertisementTest, AProxysRefusalOfTheTunnelIsNamedInTheBannersLine)
     QSignalSpy received(service, &Advertisement::retreived);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopbackServer proxy(LoopbackServer::Mode::concurrent, c.proxy);
-        // The feed has loaded directly; the banner goes through the proxy.
-        auto settings = std::make_shared<lumora::http::HttpConnectionSettings>(*server.context.connectionSettings());
-        settings->proxy = lumora::test::proxySettings(c.kind, proxy);
-        server.context.setConnectionSettings(settings);
-        log.clear();
-        service->retreiveIgnoringRestrictions();
-        settleBanners();
-        EXPECT_EQ(received.count(), 0);
-        const auto lines = log.containing("Banner not loaded: ");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].message,
-            "Banner not loaded: proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: "
-                + std::to_string(c.answer.value()) + " " + c.answer.message());
+        // A failed assertion ends this row alone.
+        [&] {
+            LoopbackServer proxy(LoopbackServer::Mode::concurrent, c.proxy);
+            // The feed has loaded directly; the banner goes through the proxy.
+            auto settings = std::make_shared<lumora::http::HttpConnectionSettings>(*server.context.connectionSettings());
+            settings->proxy = lumora::test::proxySettings(c.kind, proxy);
+            server.context.setConnectionSettings(settings);
+            log.clear();
+            service->retreiveIgnoringRestrictions();
+            settleBanners();
+            EXPECT_EQ(received.count(), 0);
+            const auto lines = log.containing("Banner not loaded: ");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].message,
+                "Banner not loaded: proxy 127.0.0.1:" + proxy.portText() + " refused the tunnel: "
+                    + std::to_string(c.answer.value()) + " " + c.answer.message());
+        }();
     }
 }
 

@@ -86,6 +86,7 @@ TEST_F(AnalyticsTest, TextFieldsArePercentEncodedAndOptionalFieldsOnlyWhenSet)
             {"v", "tid", "cid", "t", "an", "av", "ec", "ea", "el", "z"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.rawPart);
         const CollectServer::Hit hit = sendOne(c.category, QStringLiteral("Run"), c.label, c.value);
         EXPECT_NE(hit.target.find(c.rawPart), std::string::npos) << hit.target;
         EXPECT_EQ(hit.names(), c.names) << hit.target;
@@ -282,20 +283,24 @@ TEST_F(AnalyticsTest, AStoredClientIdIsPercentEncodedAndStaysOneValue)
         {QStringLiteral("50% {id}"), "cid=50%25%20%7Bid%7D&t=event&an=Vexa%20Pixshrink&"},
     };
     for (const Case& c : cases) {
-        Analytics::destroyInstance();
-        Analytics::create(pool, QString(), c.id, appName, appVersion, QStringList{QString::fromStdString(server.endpoint())});
-        lumora::test::LogCapture log;
-        const CollectServer::Hit hit = sendOne(QStringLiteral("Application"), QStringLiteral("Run"), QString());
-        EXPECT_EQ(hit.target.rfind(std::string("/collect?v=1&tid=&") + c.sent, 0), 0u) << hit.target;
-        EXPECT_EQ(hit.names(), (std::vector<std::string>{"v", "tid", "cid", "t", "an", "av", "ec", "ea", "z"}))
-            << hit.target;
-        EXPECT_EQ(hit.value("cid"), c.id.toStdString());
-        const auto traces = log.containing("?v=1&tid=&cid=");
-        ASSERT_EQ(traces.size(), 1u);
-        EXPECT_EQ(traces.front().message.rfind(
-                      "?v=1&tid=&cid=<redacted>&t=event&an=Vexa%20Pixshrink&av=1.5.0.0280/beta&ec=Application&ea=Run&z=", 0),
-            0u)
-            << traces.front().message;
+        SCOPED_TRACE(c.id.toStdString());
+        // A failed assertion ends this row alone.
+        [&] {
+            Analytics::destroyInstance();
+            Analytics::create(pool, QString(), c.id, appName, appVersion, QStringList{QString::fromStdString(server.endpoint())});
+            lumora::test::LogCapture log;
+            const CollectServer::Hit hit = sendOne(QStringLiteral("Application"), QStringLiteral("Run"), QString());
+            EXPECT_EQ(hit.target.rfind(std::string("/collect?v=1&tid=&") + c.sent, 0), 0u) << hit.target;
+            EXPECT_EQ(hit.names(), (std::vector<std::string>{"v", "tid", "cid", "t", "an", "av", "ec", "ea", "z"}))
+                << hit.target;
+            EXPECT_EQ(hit.value("cid"), c.id.toStdString());
+            const auto traces = log.containing("?v=1&tid=&cid=");
+            ASSERT_EQ(traces.size(), 1u);
+            EXPECT_EQ(traces.front().message.rfind(
+                          "?v=1&tid=&cid=<redacted>&t=event&an=Vexa%20Pixshrink&av=1.5.0.0280/beta&ec=Application&ea=Run&z=", 0),
+                0u)
+                << traces.front().message;
+        }();
     }
 }
 

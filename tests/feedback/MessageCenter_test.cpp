@@ -389,14 +389,15 @@ TEST_F(MessageCenterTest, ADocumentWithAnInternalSubsetIsNotXmlAndTheCentreLives
 {
     using namespace lumora::test;
     const std::string message = "<message><id>a</id><content>x</content></message>";
-    std::vector<std::string> bodies;
+    std::vector<std::pair<std::string, std::string>> bodies;
     for (const HostileDtd& dtd : hostileDtds("messages"))
-        bodies.push_back(withInternalSubset("messages", dtd.declarations, "<messages>" + message + "</messages>"));
-    bodies.push_back(withInternalSubset("messages", smallDeclarations("message"),
+        bodies.emplace_back(dtd.name, withInternalSubset("messages", dtd.declarations, "<messages>" + message + "</messages>"));
+    bodies.emplace_back("SmallValid", withInternalSubset("messages", smallDeclarations("message"),
         "<messages><message><id>a</id><content>&brand;</content></message></messages>"));
     std::size_t refused = 0;
-    for (const std::string& body : bodies) {
-        LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body));
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body.first);
+        LoopbackServer server(LoopbackServer::Mode::concurrent, answer(200, body.second));
         auto centre = makeCentre(urlOf(server));
         reloadAndWait(*centre);
         EXPECT_TRUE(emitted.isEmpty());

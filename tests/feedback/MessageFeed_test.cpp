@@ -447,12 +447,15 @@ TEST(MessageFeed, ADeclaredEncodingHidesNoMarkup)
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(encoding->name) + " " + c.name);
-            const auto start = std::chrono::steady_clock::now();
-            const QList<Message> messages = parse(hidden::declaration(encoding->name) + c.body);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
-            ASSERT_EQ(messages.size(), 1);
-            EXPECT_EQ(messages[0].id, "v");
-            EXPECT_EQ(messages[0].content, "Visible");
+            // A failed assertion ends this row alone.
+            [&] {
+                const auto start = std::chrono::steady_clock::now();
+                const QList<Message> messages = parse(hidden::declaration(encoding->name) + c.body);
+                EXPECT_LT(std::chrono::steady_clock::now() - start, lumora::test::complexityBound(std::chrono::seconds(3)));
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_EQ(messages[0].id, "v");
+                EXPECT_EQ(messages[0].content, "Visible");
+            }();
         }
     }
 }
@@ -469,10 +472,20 @@ TEST(MessageFeed, ReadAsUtf8OrAsItsByteOrderMarkSays)
         utf16 += QByteArray(1, static_cast<char>(c.unicode() >> 8)) + static_cast<char>(c.unicode() & 0xFF);
         utf32 += QByteArray(2, '\0') + static_cast<char>(c.unicode() >> 8) + static_cast<char>(c.unicode() & 0xFF);
     }
-    for (const QByteArray& body : {text.toUtf8(), "\xEF\xBB\xBF" + text.toUtf8(), utf16, utf32}) {
-        const QList<Message> messages = parse(body);
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0].content, QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+    const std::pair<const char*, QByteArray> bodies[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16", utf16},
+        {"UTF-32", utf32},
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body.first);
+        // A failed assertion ends this row alone.
+        [&] {
+            const QList<Message> messages = parse(body.second);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0].content, QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+        }();
     }
     const QList<Message> invalid = parse("<messages><message><id>i</id><content>\xE9</content></message></messages>");
     ASSERT_EQ(invalid.size(), 1);

@@ -128,17 +128,20 @@ TEST_F(NewsCenterRedirectTest, AFeedFromHttpsFollowsOnlyHttpsRedirects)
     const std::string refused = "failed to download: redirect from https to " + servers().plainUrl() + " refused";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        servers().setFeedAnswer(c.answer);
-        log.clear();
-        centre->update();
-        ASSERT_TRUE(eventually([&] { return replies() > 0; }));
-        EXPECT_EQ(log.count(refused), c.followed ? 0u : 1u);
-        const auto stories = NewsCenterTestPeer::stories(*centre);
-        ASSERT_EQ(stories.size(), 2u);
-        EXPECT_EQ(stories[0]->title(), "A");
-        EXPECT_EQ(stories[1]->title(), "B");
-        const auto* timer = centre->findChild<QTimer*>(QStringLiteral("refetchTimer"));
-        EXPECT_EQ(timer->interval(), c.followed ? NewsCenter::goodFeedWaitMs : NewsCenter::failedFeedWaitMs);
+        // A failed assertion ends this row alone.
+        [&] {
+            servers().setFeedAnswer(c.answer);
+            log.clear();
+            centre->update();
+            ASSERT_TRUE(eventually([&] { return replies() > 0; }));
+            EXPECT_EQ(log.count(refused), c.followed ? 0u : 1u);
+            const auto stories = NewsCenterTestPeer::stories(*centre);
+            ASSERT_EQ(stories.size(), 2u);
+            EXPECT_EQ(stories[0]->title(), "A");
+            EXPECT_EQ(stories[1]->title(), "B");
+            const auto* timer = centre->findChild<QTimer*>(QStringLiteral("refetchTimer"));
+            EXPECT_EQ(timer->interval(), c.followed ? NewsCenter::goodFeedWaitMs : NewsCenter::failedFeedWaitMs);
+        }();
     }
     EXPECT_EQ(servers().plainRequests(), 0u) << "the plain http address was asked";
 }

@@ -450,14 +450,17 @@ TEST_F(NewsCenterStorageTest, ANewStoryDoesNotInheritTheStateOfAnother)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.watched) + " then " + c.today);
-        ASSERT_EQ(lumora::test::sqliteShell(path, "DELETE FROM News").exitCode, 0);
-        fetch(feed({story(c.watched)}));
-        stories()[0]->setState(NewsFragment::Watched);
-        fetch(feed({story(c.today)}));
-        ASSERT_EQ(stories().size(), 1u);
-        EXPECT_EQ(stories()[0]->state(), c.state);
-        EXPECT_EQ(centre->unwatchedCount(), c.state == NewsFragment::Watched ? 0 : 1);
-        EXPECT_EQ(centre->receivedCount(), c.state == NewsFragment::Received ? 1 : 0);
+        // A failed assertion ends this row alone.
+        [&] {
+            ASSERT_EQ(lumora::test::sqliteShell(path, "DELETE FROM News").exitCode, 0);
+            fetch(feed({story(c.watched)}));
+            stories()[0]->setState(NewsFragment::Watched);
+            fetch(feed({story(c.today)}));
+            ASSERT_EQ(stories().size(), 1u);
+            EXPECT_EQ(stories()[0]->state(), c.state);
+            EXPECT_EQ(centre->unwatchedCount(), c.state == NewsFragment::Watched ? 0 : 1);
+            EXPECT_EQ(centre->receivedCount(), c.state == NewsFragment::Received ? 1 : 0);
+        }();
     }
 }
 
@@ -531,14 +534,17 @@ TEST_F(NewsCenterTest, SlidesBeyondTheBoundAreDroppedWithOneLine)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.slides);
-        std::string slides;
-        for (std::size_t i = 0; i < row.slides; ++i)
-            slides += std::string(i ? "," : "") + R"({"background":"b"})";
-        log.clear();
-        fetch(feed({story("x", R"(, "slides": [)" + slides + "]")}));
-        ASSERT_EQ(stories().size(), 1u);
-        EXPECT_EQ(static_cast<std::size_t>(stories()[0]->slideCount()), row.kept);
-        EXPECT_EQ(parserLines(), row.lines);
+        // A failed assertion ends this row alone.
+        [&] {
+            std::string slides;
+            for (std::size_t i = 0; i < row.slides; ++i)
+                slides += std::string(i ? "," : "") + R"({"background":"b"})";
+            log.clear();
+            fetch(feed({story("x", R"(, "slides": [)" + slides + "]")}));
+            ASSERT_EQ(stories().size(), 1u);
+            EXPECT_EQ(static_cast<std::size_t>(stories()[0]->slideCount()), row.kept);
+            EXPECT_EQ(parserLines(), row.lines);
+        }();
     }
 }
 

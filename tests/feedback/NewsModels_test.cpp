@@ -160,10 +160,11 @@ TEST_F(NewsModelsTest, SetStateSignalsOnlyAChange)
         {NewsFragment::Seen, NewsFragment::Watched, {"stateChanged", "watchedChanged"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         auto fragment = story(1, c.from);
         SignalOrder order(fragment.data());
         fragment->setState(c.to);
-        EXPECT_EQ(order.names, c.expected) << c.from << " to " << c.to;
+        EXPECT_EQ(order.names, c.expected);
         EXPECT_EQ(fragment->state(), c.to);
     }
 }
@@ -255,16 +256,19 @@ TEST_F(NewsModelsTest, EventsCarryTheStorysOwnId)
     std::size_t sent = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        const NewsId id(QString::fromUtf8(c.id));
-        ++sent;
-        story(1, NewsFragment::Received, id)->sendNewsShowEvent();
-        NewsContentButtonItem(QStringLiteral("Open"), QStringLiteral("https://news.example.org/"), id).trigger();
-        const auto shown = hitsOf("NewsShow", sent);
-        const auto opened = hitsOf("NewsOpenUrl", sent);
-        ASSERT_EQ(shown.size(), sent);
-        ASSERT_EQ(opened.size(), sent);
-        EXPECT_EQ(shown.back().value("el"), c.label);
-        EXPECT_EQ(opened.back().value("el"), c.label);
+        // A failed assertion ends this row alone.
+        [&] {
+            const NewsId id(QString::fromUtf8(c.id));
+            ++sent;
+            story(1, NewsFragment::Received, id)->sendNewsShowEvent();
+            NewsContentButtonItem(QStringLiteral("Open"), QStringLiteral("https://news.example.org/"), id).trigger();
+            const auto shown = hitsOf("NewsShow", sent);
+            const auto opened = hitsOf("NewsOpenUrl", sent);
+            ASSERT_EQ(shown.size(), sent);
+            ASSERT_EQ(opened.size(), sent);
+            EXPECT_EQ(shown.back().value("el"), c.label);
+            EXPECT_EQ(opened.back().value("el"), c.label);
+        }();
     }
     Feedback::UrlParams::destroyInstance();
 }
@@ -331,21 +335,24 @@ TEST_F(NewsModelsTest, TriggerOpensOnlyWebAddressesAndAlwaysSendsTheEvent)
     std::size_t pressed = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        recorder.opened.clear();
-        log.clear();
-        NewsContentButtonItem button(QStringLiteral("Open"), QString::fromUtf8(c.url), storyId);
-        button.trigger();
-        if (c.opened) {
-            ASSERT_EQ(recorder.opened.size(), 1);
-            EXPECT_EQ(recorder.opened.front(), QUrl(QString::fromUtf8(c.opened)));
-            EXPECT_EQ(log.count("news button address refused"), 0u);
-        } else {
-            EXPECT_TRUE(recorder.opened.isEmpty());
-            EXPECT_EQ(log.count("news button address refused (only http and https open): " + std::string(c.url)), 1u);
-        }
-        const auto hits = hitsOf("NewsOpenUrl", ++pressed);
-        ASSERT_EQ(hits.size(), pressed);
-        EXPECT_EQ(hits.back().value("el"), "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc");
+        // A failed assertion ends this row alone.
+        [&] {
+            recorder.opened.clear();
+            log.clear();
+            NewsContentButtonItem button(QStringLiteral("Open"), QString::fromUtf8(c.url), storyId);
+            button.trigger();
+            if (c.opened) {
+                ASSERT_EQ(recorder.opened.size(), 1);
+                EXPECT_EQ(recorder.opened.front(), QUrl(QString::fromUtf8(c.opened)));
+                EXPECT_EQ(log.count("news button address refused"), 0u);
+            } else {
+                EXPECT_TRUE(recorder.opened.isEmpty());
+                EXPECT_EQ(log.count("news button address refused (only http and https open): " + std::string(c.url)), 1u);
+            }
+            const auto hits = hitsOf("NewsOpenUrl", ++pressed);
+            ASSERT_EQ(hits.size(), pressed);
+            EXPECT_EQ(hits.back().value("el"), "2d5a1f3c-7b4e-4c1a-9f0e-123456789abc");
+        }();
     }
     Feedback::UrlParams::destroyInstance();
 }

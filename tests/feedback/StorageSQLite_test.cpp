@@ -107,21 +107,24 @@ TEST_F(NewsStorageTest, FirstLayoutTableIsMigratedWhateverTheMarkSays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.marks) + " " + c.column);
-        std::remove(path.c_str());
-        std::string layout = firstLayout;
-        layout.replace(layout.find("watched"), 7, c.column);
-        ASSERT_EQ(sqliteShell(path, layout + ";" + c.marks).exitCode, 0);
-        lumora::test::LogCapture log;
-        auto store = openStore();
-        EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,state");
-        EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || state FROM News ORDER BY id").output,
-            "{00000000-0000-0000-0000-00000000000a}=2\n{00000000-0000-0000-0000-00000000000b}=0");
-        EXPECT_EQ(meta(), c.metaAfter);
-        EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), 2); }));
-        EXPECT_EQ(store->state(storyB), 0);
-        store->setState(storyB, 1);
-        EXPECT_EQ(store->state(storyB), 1);
-        EXPECT_TRUE(log.containing("Error").empty());
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            std::string layout = firstLayout;
+            layout.replace(layout.find("watched"), 7, c.column);
+            ASSERT_EQ(sqliteShell(path, layout + ";" + c.marks).exitCode, 0);
+            lumora::test::LogCapture log;
+            auto store = openStore();
+            EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,state");
+            EXPECT_EQ(sqliteShell(path, "SELECT id || '=' || state FROM News ORDER BY id").output,
+                "{00000000-0000-0000-0000-00000000000a}=2\n{00000000-0000-0000-0000-00000000000b}=0");
+            EXPECT_EQ(meta(), c.metaAfter);
+            EXPECT_FALSE(failureOf([&] { EXPECT_EQ(store->state(storyA), 2); }));
+            EXPECT_EQ(store->state(storyB), 0);
+            store->setState(storyB, 1);
+            EXPECT_EQ(store->state(storyB), 1);
+            EXPECT_TRUE(log.containing("Error").empty());
+        }();
     }
 }
 
@@ -159,19 +162,22 @@ TEST_F(NewsStorageTest, TableWithoutAStateColumnIsNotMarked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.marks);
-        std::remove(path.c_str());
-        ASSERT_EQ(sqliteShell(path, std::string("CREATE TABLE News (id BLOB PRIMARY KEY, seen INT) WITHOUT ROWID;")
-                                  + c.marks)
-                      .exitCode,
-            0);
-        lumora::test::LogCapture log;
-        openStore();
-        EXPECT_EQ(meta(), c.metaAfter);
-        EXPECT_EQ(
-            log.count("the News table has neither a state nor a watched column; NewsStorageVersion is not written"),
-            1u);
-        EXPECT_TRUE(log.containing("Migration error").empty());
-        EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,seen");
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            ASSERT_EQ(sqliteShell(path, std::string("CREATE TABLE News (id BLOB PRIMARY KEY, seen INT) WITHOUT ROWID;")
+                                      + c.marks)
+                          .exitCode,
+                0);
+            lumora::test::LogCapture log;
+            openStore();
+            EXPECT_EQ(meta(), c.metaAfter);
+            EXPECT_EQ(
+                log.count("the News table has neither a state nor a watched column; NewsStorageVersion is not written"),
+                1u);
+            EXPECT_TRUE(log.containing("Migration error").empty());
+            EXPECT_EQ(sqliteShell(path, "SELECT group_concat(name, ',') FROM pragma_table_info('News')").output, "id,seen");
+        }();
     }
 }
 
@@ -245,25 +251,28 @@ TEST_F(NewsStorageTest, MarkThatIsNoWholeNumberRaisesAndLeavesTheFileAlone)
         {"NewsStorageVersion", "'99999999999'", "\"99999999999\""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.stored);
-        std::remove(path.c_str());
-        ASSERT_EQ(sqliteShell(path, std::string(firstLayout) + ";DELETE FROM meta;INSERT INTO meta VALUES('" + c.name
-                                        + "', " + c.stored + ")")
-                      .exitCode,
-            0);
-        const std::string dump = "SELECT name || '=' || quote(value) FROM meta ORDER BY name;"
-                                 "SELECT group_concat(name, ',') FROM pragma_table_info('News');"
-                                 "SELECT id || '=' || watched FROM News ORDER BY id";
-        const std::string before = sqliteShell(path, dump).output;
-        lumora::test::LogCapture log;
-        const auto failure = failureOf([&] { openStore(); });
-        ASSERT_TRUE(failure);
-        const std::string line = std::string(c.name) + " " + c.logged + " is no layout version";
-        EXPECT_EQ(lumora::test::messageOf(failure), line);
-        const auto warnings = log.containing(line + "; the database is left as it is");
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
-        EXPECT_EQ(warnings.front().className, "StorageSQLite");
-        EXPECT_EQ(sqliteShell(path, dump).output, before);
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            ASSERT_EQ(sqliteShell(path, std::string(firstLayout) + ";DELETE FROM meta;INSERT INTO meta VALUES('" + c.name
+                                            + "', " + c.stored + ")")
+                          .exitCode,
+                0);
+            const std::string dump = "SELECT name || '=' || quote(value) FROM meta ORDER BY name;"
+                                     "SELECT group_concat(name, ',') FROM pragma_table_info('News');"
+                                     "SELECT id || '=' || watched FROM News ORDER BY id";
+            const std::string before = sqliteShell(path, dump).output;
+            lumora::test::LogCapture log;
+            const auto failure = failureOf([&] { openStore(); });
+            ASSERT_TRUE(failure);
+            const std::string line = std::string(c.name) + " " + c.logged + " is no layout version";
+            EXPECT_EQ(lumora::test::messageOf(failure), line);
+            const auto warnings = log.containing(line + "; the database is left as it is");
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+            EXPECT_EQ(warnings.front().className, "StorageSQLite");
+            EXPECT_EQ(sqliteShell(path, dump).output, before);
+        }();
     }
 }
 
@@ -294,38 +303,41 @@ TEST_F(NewsStorageTest, NewerMarkLeavesTheFileAsItIs)
     } cases[] = {{"3", false}, {"2147483647", false}, {"3", true}, {"9", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + (c.withTable ? " with the table" : " without the table"));
-        std::remove(path.c_str());
-        ASSERT_EQ(sqliteShell(path, std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
-                                                "INSERT INTO meta VALUES('NewsStorageVersion', '")
-                                        + c.stored + "');CREATE TABLE Stories (id BLOB PRIMARY KEY, seen INT)"
-                                        + (c.withTable ? ";CREATE TABLE News (id BLOB PRIMARY KEY, state INT) WITHOUT "
-                                                         "ROWID;INSERT INTO News VALUES('"
-                                                             + storyA.key() + "', 1)"
-                                                       : std::string()))
-                      .exitCode,
-            0);
-        const std::string dump = "SELECT name || '=' || quote(value) FROM meta ORDER BY name;"
-                                 "SELECT name FROM sqlite_master ORDER BY name";
-        const std::string before = sqliteShell(path, dump).output;
-        lumora::test::LogCapture log;
-        boost::shared_ptr<Feedback::StorageSQLite> store;
-        ASSERT_FALSE(failureOf([&] { store = openStore(); }));
-        EXPECT_EQ(sqliteShell(path, dump).output, before);
-        const auto warnings
-            = log.containing(std::string("NewsStorageVersion ") + c.stored + " is newer than 2; kept as it is");
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
-        if (c.withTable) {
-            EXPECT_EQ(store->state(storyA), 1);
-            continue;
-        }
-        log.clear();
-        EXPECT_TRUE(failureOf([&] { store->state(storyA); }));
-        EXPECT_FALSE(failureOf([&] { store->setState(storyA, 2); }));
-        const auto errors = log.containing("no such table: News");
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors.front().message.rfind("Error: ", 0), 0u);
-        EXPECT_EQ(sqliteShell(path, dump).output, before);
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            ASSERT_EQ(sqliteShell(path, std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                                                    "INSERT INTO meta VALUES('NewsStorageVersion', '")
+                                            + c.stored + "');CREATE TABLE Stories (id BLOB PRIMARY KEY, seen INT)"
+                                            + (c.withTable ? ";CREATE TABLE News (id BLOB PRIMARY KEY, state INT) WITHOUT "
+                                                             "ROWID;INSERT INTO News VALUES('"
+                                                                 + storyA.key() + "', 1)"
+                                                           : std::string()))
+                          .exitCode,
+                0);
+            const std::string dump = "SELECT name || '=' || quote(value) FROM meta ORDER BY name;"
+                                     "SELECT name FROM sqlite_master ORDER BY name";
+            const std::string before = sqliteShell(path, dump).output;
+            lumora::test::LogCapture log;
+            boost::shared_ptr<Feedback::StorageSQLite> store;
+            ASSERT_FALSE(failureOf([&] { store = openStore(); }));
+            EXPECT_EQ(sqliteShell(path, dump).output, before);
+            const auto warnings
+                = log.containing(std::string("NewsStorageVersion ") + c.stored + " is newer than 2; kept as it is");
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+            if (c.withTable) {
+                EXPECT_EQ(store->state(storyA), 1);
+                return;
+            }
+            log.clear();
+            EXPECT_TRUE(failureOf([&] { store->state(storyA); }));
+            EXPECT_FALSE(failureOf([&] { store->setState(storyA, 2); }));
+            const auto errors = log.containing("no such table: News");
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors.front().message.rfind("Error: ", 0), 0u);
+            EXPECT_EQ(sqliteShell(path, dump).output, before);
+        }();
     }
 }
 
@@ -380,15 +392,18 @@ TEST_F(NewsStorageTest, StateThatIsNoIntegerIsUnknownAndLoggedOnceAStory)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        const NewsId story(QStringLiteral("story-%1").arg(n++));
-        ASSERT_EQ(sqliteShell(path, "INSERT INTO News VALUES('" + story.key() + "', " + c.stored + ")").exitCode, 0);
-        lumora::test::LogCapture log;
-        EXPECT_EQ(store->state(story), c.state);
-        EXPECT_EQ(store->state(story), c.state);
-        const bool unknown = c.state == Feedback::NewsStorage::unknownState;
-        EXPECT_EQ(log.count("the stored state of " + story.key()
-                      + " is no whole number; it is kept and the story is not counted as new"),
-            unknown ? 1u : 0u);
+        // A failed assertion ends this row alone.
+        [&] {
+            const NewsId story(QStringLiteral("story-%1").arg(n++));
+            ASSERT_EQ(sqliteShell(path, "INSERT INTO News VALUES('" + story.key() + "', " + c.stored + ")").exitCode, 0);
+            lumora::test::LogCapture log;
+            EXPECT_EQ(store->state(story), c.state);
+            EXPECT_EQ(store->state(story), c.state);
+            const bool unknown = c.state == Feedback::NewsStorage::unknownState;
+            EXPECT_EQ(log.count("the stored state of " + story.key()
+                          + " is no whole number; it is kept and the story is not counted as new"),
+                unknown ? 1u : 0u);
+        }();
     }
 }
 

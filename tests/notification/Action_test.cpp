@@ -118,12 +118,15 @@ TEST_F(LinkActionTest, RefusedLinksAreLoggedRedacted)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        log.clear();
-        Notification::Action action(QStringLiteral("Open"), QString::fromUtf8(c.url), true);
-        action.action()->trigger();
-        EXPECT_TRUE(recorder.opened.isEmpty());
-        ASSERT_EQ(log.count("Link not opened"), 1u);
-        EXPECT_EQ(log.count("s3cret"), 0u);
-        EXPECT_EQ(log.count(std::string("Link not opened, not a web address: ") + c.logged), 1u);
+        // A failed assertion ends this row alone.
+        [&] {
+            log.clear();
+            Notification::Action action(QStringLiteral("Open"), QString::fromUtf8(c.url), true);
+            action.action()->trigger();
+            EXPECT_TRUE(recorder.opened.isEmpty());
+            ASSERT_EQ(log.count("Link not opened"), 1u);
+            EXPECT_EQ(log.count("s3cret"), 0u);
+            EXPECT_EQ(log.count(std::string("Link not opened, not a web address: ") + c.logged), 1u);
+        }();
     }
 }

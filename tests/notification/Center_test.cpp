@@ -793,17 +793,20 @@ TEST_F(CenterBusTest, TheDesktopGetsTheDescriptionAsTextEscapedOnlyForMarkup)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.capabilities.join(QLatin1Char(',')).toStdString());
-        lumora::test::FakeNotificationServer server(bus, c.capabilities);
-        ASSERT_TRUE(server.registered());
-        Platform::PlatformServices::setDesktopNotifications(
-            std::make_unique<Platform::FreedesktopNotifications>(bus.connect(QStringLiteral("lumora-test-client"))));
-        NotificationData data;
-        data.title = QStringLiteral("Summary");
-        data.description = Notification::safeRichText(QStringLiteral("Tom & Jerry <3<br><b>now</b>"));
-        Center::instance()->pushNotification(std::move(data), QString(), nullptr, false);
-        ASSERT_TRUE(waitFor([&] { return !server.notifyCalls().isEmpty(); }, 5000));
-        EXPECT_EQ(server.notifyCalls()[0].body, c.body);
-        Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
+        // A failed assertion ends this row alone.
+        [&] {
+            lumora::test::FakeNotificationServer server(bus, c.capabilities);
+            ASSERT_TRUE(server.registered());
+            Platform::PlatformServices::setDesktopNotifications(
+                std::make_unique<Platform::FreedesktopNotifications>(bus.connect(QStringLiteral("lumora-test-client"))));
+            NotificationData data;
+            data.title = QStringLiteral("Summary");
+            data.description = Notification::safeRichText(QStringLiteral("Tom & Jerry <3<br><b>now</b>"));
+            Center::instance()->pushNotification(std::move(data), QString(), nullptr, false);
+            ASSERT_TRUE(waitFor([&] { return !server.notifyCalls().isEmpty(); }, 5000));
+            EXPECT_EQ(server.notifyCalls()[0].body, c.body);
+            Platform::PlatformServices::setDesktopNotifications(std::make_unique<Platform::FakeDesktopNotifications>());
+        }();
     }
     Center::destroyInstance();
 }

@@ -126,22 +126,25 @@ TEST_F(NotificationStorageTest, OnlyAnOlderMarkIsRaisedToOne)
     } cases[] = {{"-1", "1"}, {"0", "1"}, {"1", "1"}, {"2", "2"}, {"7", "7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        std::remove(path.c_str());
-        plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
-                          "INSERT INTO meta VALUES('NotificationsStorageVersion', ")
-            + c.stored
-            + ");"
-              "CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
-              "timestamp INT, attributes TEXT, later TEXT) WITHOUT ROWID;"
-              "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '', 'x')");
-        lumora::test::LogCapture log;
-        auto store = makeStore();
-        EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'"), c.after);
-        EXPECT_EQ(log.count(std::string("NotificationsStorageVersion ") + c.stored + " is newer than 1; kept as it is"),
-            std::string(c.after) == "1" ? 0u : 1u);
-        ASSERT_EQ(store->list().size(), 1u);
-        store->add(entry("new"));
-        EXPECT_EQ(sql("SELECT title FROM Notifications ORDER BY title"), "new\nold");
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                              "INSERT INTO meta VALUES('NotificationsStorageVersion', ")
+                + c.stored
+                + ");"
+                  "CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
+                  "timestamp INT, attributes TEXT, later TEXT) WITHOUT ROWID;"
+                  "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '', 'x')");
+            lumora::test::LogCapture log;
+            auto store = makeStore();
+            EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'NotificationsStorageVersion'"), c.after);
+            EXPECT_EQ(log.count(std::string("NotificationsStorageVersion ") + c.stored + " is newer than 1; kept as it is"),
+                std::string(c.after) == "1" ? 0u : 1u);
+            ASSERT_EQ(store->list().size(), 1u);
+            store->add(entry("new"));
+            EXPECT_EQ(sql("SELECT title FROM Notifications ORDER BY title"), "new\nold");
+        }();
     }
 }
 
@@ -157,42 +160,45 @@ TEST_F(NotificationStorageTest, NewerMarkLeavesTheFileAsItIs)
     } cases[] = {{"2", false}, {"2147483647", false}, {"2", true}, {"7", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + (c.withTable ? " with the table" : " without the table"));
-        std::remove(path.c_str());
-        plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
-                          "INSERT INTO meta VALUES('NotificationsStorageVersion', '")
-            + c.stored + "');CREATE TABLE Elsewhere (id BLOB PRIMARY KEY, title TEXT)"
-            + (c.withTable ? ";CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
-                             "timestamp INT, attributes TEXT) WITHOUT ROWID;"
-                             "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')"
-                           : ""));
-        const std::string dump = "SELECT name || '=' || quote(value) FROM meta;"
-                                 "SELECT name FROM sqlite_master ORDER BY name";
-        const std::string before = sqliteShell(path, dump).output;
-        lumora::test::LogCapture log;
-        boost::shared_ptr<Notification::StorageSQLite> store;
-        ASSERT_FALSE(failureOf([&] { store = makeStore(); }));
-        EXPECT_EQ(sqliteShell(path, dump).output, before);
-        const auto warnings
-            = log.containing(std::string("NotificationsStorageVersion ") + c.stored + " is newer than 1; kept as it is");
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
-        if (c.withTable) {
-            EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"old"});
-            continue;
-        }
-        log.clear();
-        StorageEntry saved = entry("saved");
-        saved.id = boost::uuids::uuid{};
-        EXPECT_FALSE(failureOf([&] {
-            EXPECT_TRUE(store->list().empty());
-            store->add(entry("new"));
-            store->save(saved);
-            store->remove(*saved.id);
-            store->removeAll();
-        }));
-        EXPECT_EQ(log.count("no such table: Notifications"), 5u);
-        EXPECT_EQ(storeErrors(log), 5u);
-        EXPECT_EQ(sqliteShell(path, dump).output, before);
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                              "INSERT INTO meta VALUES('NotificationsStorageVersion', '")
+                + c.stored + "');CREATE TABLE Elsewhere (id BLOB PRIMARY KEY, title TEXT)"
+                + (c.withTable ? ";CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
+                                 "timestamp INT, attributes TEXT) WITHOUT ROWID;"
+                                 "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')"
+                               : ""));
+            const std::string dump = "SELECT name || '=' || quote(value) FROM meta;"
+                                     "SELECT name FROM sqlite_master ORDER BY name";
+            const std::string before = sqliteShell(path, dump).output;
+            lumora::test::LogCapture log;
+            boost::shared_ptr<Notification::StorageSQLite> store;
+            ASSERT_FALSE(failureOf([&] { store = makeStore(); }));
+            EXPECT_EQ(sqliteShell(path, dump).output, before);
+            const auto warnings
+                = log.containing(std::string("NotificationsStorageVersion ") + c.stored + " is newer than 1; kept as it is");
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+            if (c.withTable) {
+                EXPECT_EQ(titlesOf(store->list()), std::vector<std::string>{"old"});
+                return;
+            }
+            log.clear();
+            StorageEntry saved = entry("saved");
+            saved.id = boost::uuids::uuid{};
+            EXPECT_FALSE(failureOf([&] {
+                EXPECT_TRUE(store->list().empty());
+                store->add(entry("new"));
+                store->save(saved);
+                store->remove(*saved.id);
+                store->removeAll();
+            }));
+            EXPECT_EQ(log.count("no such table: Notifications"), 5u);
+            EXPECT_EQ(storeErrors(log), 5u);
+            EXPECT_EQ(sqliteShell(path, dump).output, before);
+        }();
     }
 }
 
@@ -209,27 +215,30 @@ TEST_F(NotificationStorageTest, MarkThatIsNoWholeNumberRaisesAndLeavesTheFileAlo
         {"'2147483648'", "\"2147483648\"", true}, {"x'31'", "a blob of 1 bytes", true}, {"NULL", "NULL", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        std::remove(path.c_str());
-        plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
-                          "INSERT INTO meta VALUES('NotificationsStorageVersion', ")
-            + c.stored + ")"
-            + (c.withTable ? ";CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
-                             "timestamp INT, attributes TEXT) WITHOUT ROWID;"
-                             "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')"
-                           : ""));
-        const std::string dump = "SELECT name || '=' || quote(value) FROM meta;"
-                                 "SELECT name FROM sqlite_master ORDER BY name;"
-                                 "SELECT title FROM Notifications";
-        const std::string before = sqliteShell(path, dump).output;
-        lumora::test::LogCapture log;
-        const auto failure = failureOf([&] { makeStore(); });
-        ASSERT_TRUE(failure);
-        const std::string line = std::string("NotificationsStorageVersion ") + c.logged + " is no layout version";
-        EXPECT_EQ(lumora::test::messageOf(failure), line);
-        const auto warnings = log.containing(line + "; the database is left as it is");
-        ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
-        EXPECT_EQ(sqliteShell(path, dump).output, before);
+        // A failed assertion ends this row alone.
+        [&] {
+            std::remove(path.c_str());
+            plant(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                              "INSERT INTO meta VALUES('NotificationsStorageVersion', ")
+                + c.stored + ")"
+                + (c.withTable ? ";CREATE TABLE Notifications (id BLOB PRIMARY KEY, title TEXT, description INT, type INT, "
+                                 "timestamp INT, attributes TEXT) WITHOUT ROWID;"
+                                 "INSERT INTO Notifications VALUES(randomblob(16), 'old', 'd', 1, 5, '')"
+                               : ""));
+            const std::string dump = "SELECT name || '=' || quote(value) FROM meta;"
+                                     "SELECT name FROM sqlite_master ORDER BY name;"
+                                     "SELECT title FROM Notifications";
+            const std::string before = sqliteShell(path, dump).output;
+            lumora::test::LogCapture log;
+            const auto failure = failureOf([&] { makeStore(); });
+            ASSERT_TRUE(failure);
+            const std::string line = std::string("NotificationsStorageVersion ") + c.logged + " is no layout version";
+            EXPECT_EQ(lumora::test::messageOf(failure), line);
+            const auto warnings = log.containing(line + "; the database is left as it is");
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings.front().severity, lumora::severity_level::warning);
+            EXPECT_EQ(sqliteShell(path, dump).output, before);
+        }();
     }
 }
 
@@ -395,8 +404,11 @@ TEST_F(NotificationStorageTest, RowWithNullIdIsGivenAFreshIdWhenListed)
     ASSERT_EQ(titlesOf(entries), (std::vector<std::string>{"no id either", "no id", "blob id"}));
     for (const auto& e : entries) {
         SCOPED_TRACE(e.title);
-        ASSERT_TRUE(e.id);
-        EXPECT_EQ(sql("SELECT title FROM Notifications WHERE id = x'" + hexOf(*e.id) + "'"), e.title);
+        // A failed assertion ends this row alone.
+        [&] {
+            ASSERT_TRUE(e.id);
+            EXPECT_EQ(sql("SELECT title FROM Notifications WHERE id = x'" + hexOf(*e.id) + "'"), e.title);
+        }();
     }
     EXPECT_EQ(boost::uuids::to_string(*entries[2].id), "30313233-3435-3637-3839-616263646566");
     EXPECT_NE(*entries[0].id, *entries[1].id);
