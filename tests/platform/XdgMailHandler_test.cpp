@@ -23,7 +23,9 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,33 @@
 namespace {
 
 using Platform::XdgMailHandler;
+
+// The environment a case changes comes back as it was, set or absent, when
+// the case ends: a PATH without the tools or a desktop a case chose would
+// otherwise reach the cases after it.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            saved_.emplace_back(name,
+                qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
+};
 
 class XdgMailHandlerTest : public ::testing::Test {
 protected:
@@ -119,6 +148,9 @@ protected:
         return QString::fromStdString(lumora::test::inBuildTree(LUMORA_TEST_GIO_MAILTO_HANDLER));
     }
 
+    const SavedEnvironment environment{"PATH", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP",
+        "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP", "LXQT_SESSION_CONFIG",
+        "DESKTOP_SESSION", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "BROWSER"};
     lumora::test::TempDir dir;
     XdgMailHandler handler{gioProgram()};
 };

@@ -142,7 +142,9 @@ TEST_F(LinuxHandlerClientTest, ReadyHandlerGetsItsArgumentsAndTheCaptureIsInstal
 {
     const std::string exe = writeFakeCrashHandler(dir_.str(), FakeHandlerMode::answers);
     LinuxHandlerClient client;
-    EXPECT_EQ(Platform::Crash::CrashCapture::reportId(), "");
+    // The capture stays for the process: an earlier case may have installed
+    // one. Each install prepares a report of a new id.
+    const std::string before = Platform::Crash::CrashCapture::reportId();
     ASSERT_TRUE(start(client, exe));
     EXPECT_GT(client.handlerPid(), 0);
     EXPECT_EQ(fileContent(exe + ".args"),
@@ -151,6 +153,7 @@ TEST_F(LinuxHandlerClientTest, ReadyHandlerGetsItsArgumentsAndTheCaptureIsInstal
               "--annotation=sentry[release]=1.5.0.0280\n--attachment=/var/log/a.log\n--attachment=/var/log/b c.log\n"
               "--no-rate-limit\n");
     EXPECT_EQ(Platform::Crash::CrashCapture::reportId().size(), 32u);
+    EXPECT_NE(Platform::Crash::CrashCapture::reportId(), before) << "no capture was installed";
 }
 
 TEST_F(LinuxHandlerClientTest, HandlerKeepsRunningUntilALaterStartClosesItsInput)
@@ -248,13 +251,15 @@ TEST_F(LinuxHandlerClientTest, HandlerThatNeverAnswersFailsAfterTheWait)
 {
     const std::string exe = writeFakeCrashHandler(dir_.str(), FakeHandlerMode::silent);
     LinuxHandlerClient client;
+    // Installed by an earlier case or not: a failed start installs nothing.
+    const std::string before = Platform::Crash::CrashCapture::reportId();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(start(client, exe));
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, 4900ms);
     EXPECT_LT(waited, 6s);
     EXPECT_EQ(client.handlerPid(), 0);
-    EXPECT_EQ(Platform::Crash::CrashCapture::reportId(), "");
+    EXPECT_EQ(Platform::Crash::CrashCapture::reportId(), before);
 }
 
 namespace {
@@ -336,11 +341,13 @@ TEST_F(LinuxHandlerClientTest, FailedStartSparesTheChildWithTheReapedHandlersPid
 TEST_F(LinuxHandlerClientTest, MissingOrFailingHandlerFailsAtOnce)
 {
     LinuxHandlerClient client;
+    // Installed by an earlier case or not: a failed start installs nothing.
+    const std::string before = Platform::Crash::CrashCapture::reportId();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(start(client, (dir_ / "nothing" / "crashpad_handler").string()));
     EXPECT_FALSE(start(client, writeFakeCrashHandler(dir_.str(), FakeHandlerMode::exitsAtOnce)));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
-    EXPECT_EQ(Platform::Crash::CrashCapture::reportId(), "");
+    EXPECT_EQ(Platform::Crash::CrashCapture::reportId(), before);
 }
 
 TEST_F(LinuxHandlerClientTest, AsynchronousStartDoesNotWaitForTheAnswer)
