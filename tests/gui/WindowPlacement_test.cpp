@@ -120,4 +120,17 @@ TEST(WindowPlacement, CenterOnScreenMovesAWidgetPartlyOffTheScreens)
     }
 }
 
+// A hidden top-level window (the main window closed to the tray) is no
+// window to centre over: nothing moves.
+TEST(WindowPlacement, AHiddenWindowIsNoAnchor)
+{
+    QWindow hidden;
+    hidden.setGeometry(300, 200, 200, 100);
+    ASSERT_TRUE(QGuiApplication::topLevelWindows().contains(&hidden));
+    QLabel widget(QStringLiteral("box"));
+    widget.move(17, 23);
+    EXPECT_FALSE(Gui::centerInActiveWindow(&widget, true));
+    EXPECT_EQ(widget.pos(), QPoint(17, 23));
+}
+
 } // namespace
