@@ -171,12 +171,28 @@ TEST(UnicodeFontConverter, SameTextAgainDoesNothing)
     EXPECT_TRUE(log.entries.empty());
 }
 
+// QML may write any number: one just past either end of an enumeration
+// restyles nothing.
 TEST(UnicodeFontConverter, ValueOutsideEnumerationLeavesTextUnchanged)
 {
-    Converter converter;
-    converter.setText("Hello");
-    converter.setWeight(static_cast<Converter::Weight>(7));
-    EXPECT_EQ(converter.text(), "Hello");
+    const struct {
+        const char* name;
+        void (*write)(Converter&);
+    } cases[] = {
+        {"weight 7", [](Converter& c) { c.setWeight(static_cast<Converter::Weight>(7)); }},
+        {"weight 2", [](Converter& c) { c.setWeight(static_cast<Converter::Weight>(2)); }},
+        {"weight -1", [](Converter& c) { c.setWeight(static_cast<Converter::Weight>(-1)); }},
+        {"style 3", [](Converter& c) { c.setStyle(static_cast<Converter::Style>(3)); }},
+        {"style -1", [](Converter& c) { c.setStyle(static_cast<Converter::Style>(-1)); }},
+        {"family 2", [](Converter& c) { c.setFontFamily(static_cast<Converter::FontFamily>(2)); }},
+        {"family -1", [](Converter& c) { c.setFontFamily(static_cast<Converter::FontFamily>(-1)); }},
+    };
+    for (const auto& c : cases) {
+        Converter converter;
+        converter.setText("Hello");
+        c.write(converter);
+        EXPECT_EQ(converter.text(), "Hello") << c.name;
+    }
 }
 
 TEST(UnicodeFontConverter, RoundTripThroughEveryBlock)
@@ -196,5 +212,40 @@ TEST(UnicodeFontConverter, RoundTripThroughEveryBlock)
                 EXPECT_EQ(converter.text(), original) << family << style << weight;
             }
         }
+    }
+}
+
+// The first and last capital and small letter of each styled block, and back.
+TEST(UnicodeFontConverter, EveryBlockFromItsFirstToItsLastLetter)
+{
+    const struct {
+        Font font;
+        char32_t start;
+    } blocks[] = {
+        {{Converter::Serif, Converter::NormalStyle, Converter::BoldWeight}, 0x1D400},
+        {{Converter::Serif, Converter::CursiveStyle, Converter::NormalWeight}, 0x1D49C},
+        {{Converter::Serif, Converter::CursiveStyle, Converter::BoldWeight}, 0x1D4D0},
+        {{Converter::Serif, Converter::ItalicStyle, Converter::NormalWeight}, 0x1D434},
+        {{Converter::Serif, Converter::ItalicStyle, Converter::BoldWeight}, 0x1D468},
+        {{Converter::SansSerif, Converter::NormalStyle, Converter::NormalWeight}, 0x1D5A0},
+        {{Converter::SansSerif, Converter::NormalStyle, Converter::BoldWeight}, 0x1D5D4},
+        {{Converter::SansSerif, Converter::ItalicStyle, Converter::NormalWeight}, 0x1D608},
+        {{Converter::SansSerif, Converter::ItalicStyle, Converter::BoldWeight}, 0x1D63C},
+    };
+    for (const auto& block : blocks) {
+        const std::string label = std::to_string(block.start);
+        Converter converter;
+        converter.setText("AZaz");
+        converter.setFontFamily(block.font.family);
+        converter.setStyle(block.font.style);
+        converter.setWeight(block.font.weight);
+        EXPECT_EQ(converter.text(), fromCodes({block.start, block.start + 25, block.start + 26, block.start + 51}))
+            << label;
+        expectFont(converter, block.font, label);
+
+        converter.setFontFamily(Converter::Serif);
+        converter.setStyle(Converter::NormalStyle);
+        converter.setWeight(Converter::NormalWeight);
+        EXPECT_EQ(converter.text(), "AZaz") << label;
     }
 }
