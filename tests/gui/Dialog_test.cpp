@@ -87,6 +87,8 @@ TEST_F(DialogTest, StoredMainWindowRectIsCentredOrKeptOnTheDesktop)
         {"narrower than the minimum width", QRect(40, 40, 150, 300), true, {}},
         {"lower than the minimum height", QRect(40, 40, 300, 120), true, {}},
         {"inside the desktop", QRect(40, 30, 300, 200), false, QPoint(40, 30)},
+        {"exactly the minimum width", QRect(40, 30, 200, 300), false, QPoint(40, 30)},
+        {"exactly the minimum height", QRect(40, 30, 300, 150), false, QPoint(40, 30)},
         {"partly off the left and bottom", QRect(desk.x() - 50, desk.bottom() - 20, 300, 200), false,
             QPoint(desk.x() + 5, desk.y() + desk.height() - 200 - 5)},
         {"partly off the right and top", QRect(desk.right() - 100, desk.y() - 70, 300, 200), false,
@@ -111,6 +113,27 @@ TEST_F(DialogTest, StoredMainWindowRectIsCentredOrKeptOnTheDesktop)
             EXPECT_EQ(view->size(), c.stored.size());
             EXPECT_EQ(Dialog::mainWindowRect(), QRect(c.expectedPosition, c.stored.size()));
         }
+        Dialog::setMainWindowRect(QRect());
+    }
+}
+
+// A stored rectangle without area is not applied even where the root sets no
+// minimum size: the window opens centred at the size its root gives.
+TEST_F(DialogTest, AStoredRectangleWithoutAreaIsNotApplied)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect cases[] = {QRect(40, 30, 0, 200), QRect(40, 30, 300, 0), QRect(40, 30, -300, 200)};
+    for (const QRect& stored : cases) {
+        SCOPED_TRACE(stored.width());
+        SCOPED_TRACE(stored.height());
+        storeMainWindowRect(stored);
+        auto dialog = makeDialog();
+        dialog->showDialog(floatingUrl, nullptr, Dialog::MainWindow);
+        QQuickView* view = onlyWindow(*dialog);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->size(), QSize(200, 100));
+        EXPECT_NEAR(view->x(), screen.x() + (screen.width() - 200) / 2, 1);
+        EXPECT_NEAR(view->y(), screen.y() + (screen.height() - 100) / 2, 1);
         Dialog::setMainWindowRect(QRect());
     }
 }
