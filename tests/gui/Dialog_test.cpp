@@ -452,6 +452,27 @@ TEST_F(DialogTest, RememberedFoldersAreReadAndWritten)
     EXPECT_FALSE(settings.contains(QStringLiteral("Dialog/mainWindowRect")));
 }
 
+// A remembered folder this release cannot read as one folder (a list of two)
+// is unknown, not absent: the Dialog leaves it stored as it was. A stored
+// empty text stays too (control).
+TEST_F(DialogTest, RememberedFoldersThatAreNoFolderStayStored)
+{
+    const std::pair<QString, QVariant> stored[] = {
+        {QStringLiteral("Dialog/openDialogDirectory"), QStringList{QStringLiteral("/srv/a"), QStringLiteral("/srv/b")}},
+        {QStringLiteral("Dialog/saveDialogDirectory"), QStringList{QStringLiteral("/srv/c"), QStringLiteral("/srv/d")}},
+        {QStringLiteral("Dialog/dirDialogDirectory"), QString()},
+    };
+    {
+        QSettings settings;
+        for (const auto& [key, value] : stored)
+            settings.setValue(key, value);
+    }
+    makeDialog().reset();
+    QSettings settings;
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(settings.value(key), value) << key.toStdString();
+}
+
 TEST(AskDialogCanClose, FunctionPropertyOrNothing)
 {
     const struct {
