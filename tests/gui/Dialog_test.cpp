@@ -382,6 +382,36 @@ TEST_F(DialogTest, WindowsGetTheirContextProperties)
     EXPECT_EQ(root->property("window").value<QObject*>(), view);
 }
 
+// Only the program's own resources give QML modules: another import path, a
+// folder that exists among them, is refused with a log line and no window's
+// engine gets it.
+TEST_F(DialogTest, ImportPathsOutsideTheResourcesAreRefused)
+{
+    lumora::test::TempDir dir;
+    const QString folder = QDir(QString::fromStdString(dir.str())).canonicalPath();
+    const QString refused[] = {
+        folder,
+        QUrl::fromLocalFile(folder).toString(),
+        QStringLiteral("imports"),
+        QStringLiteral("http://127.0.0.1/imports"),
+    };
+    lumora::test::LogCapture log;
+    Dialog::addImportPath(QStringLiteral("qrc:/dialogtest/imports"));
+    for (const QString& path : refused) {
+        Dialog::addImportPath(path);
+        EXPECT_EQ(log.count("Import path refused, not a qrc: URL: " + path.toStdString()), 1u) << path.toStdString();
+    }
+    EXPECT_EQ(Dialog::importPaths(), QStringList{QStringLiteral("qrc:/dialogtest/imports")});
+
+    auto dialog = makeDialog();
+    dialog->showDialog(floatingUrl, nullptr, Dialog::FloatingDialog);
+    QQuickView* view = onlyWindow(*dialog);
+    ASSERT_NE(view, nullptr);
+    const QStringList engineImports = view->engine()->importPathList();
+    EXPECT_TRUE(engineImports.contains(QStringLiteral("qrc:/dialogtest/imports"))) << engineImports.join(' ').toStdString();
+    EXPECT_FALSE(engineImports.contains(folder)) << engineImports.join(' ').toStdString();
+}
+
 // Translates "Hello" in every context.
 class HelloTranslator : public QTranslator {
 public:
