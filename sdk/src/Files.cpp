@@ -405,9 +405,11 @@ Renaming renameNoReplace(const std::string& from, const std::string& to)
         ::unlink(from.c_str());
         return Renaming::Linked;
     }
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)
+    // A FUSE daemon without links (exfat-fuse, MTP, rclone) answers ENOSYS,
+    // which older kernels pass on as it is.
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS)
         return Renaming::Failed;
-    // Neither (FAT): the name is looked at just before the rename.
+    // Neither (FAT, exFAT, MTP): the name is looked at just before the rename.
     struct stat status {};
     if (::lstat(to.c_str(), &status) == 0 || errno != ENOENT) {
         errno = EEXIST;

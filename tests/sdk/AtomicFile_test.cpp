@@ -81,8 +81,9 @@ TEST(AtomicFile, CommitReplacesAnExistingFileWhole)
 }
 
 // How the file system lets a name be taken without replacing what is there:
-// a rename that does not replace, else a link (NFS), else neither (FAT).
-enum class Placing { NoReplaceRename, Link, Neither };
+// a rename that does not replace, else a link (NFS), else neither (FAT, or
+// a FUSE daemon without links, whose ENOSYS older kernels pass on).
+enum class Placing { NoReplaceRename, Link, Neither, NeitherLinkNotImplemented };
 
 class AtomicFileKeeping : public ::testing::TestWithParam<Placing> {};
 
@@ -97,6 +98,9 @@ TEST_P(AtomicFileKeeping, ACommitNeverReplacesWhatWasMadeMeanwhile)
             if (placing != Placing::NoReplaceRename && !test::refuseCalls({{SYS_renameat2, EINVAL}}))
                 ::_exit(1);
             if (placing == Placing::Neither && !test::refuseCalls({{SYS_link, EPERM}, {SYS_linkat, EPERM}}))
+                ::_exit(1);
+            if (placing == Placing::NeitherLinkNotImplemented
+                && !test::refuseCalls({{SYS_link, ENOSYS}, {SYS_linkat, ENOSYS}}))
                 ::_exit(1);
             test::TempDir dir;
             writeText(dir / "elsewhere.txt", "elsewhere");
@@ -124,7 +128,7 @@ TEST_P(AtomicFileKeeping, ACommitNeverReplacesWhatWasMadeMeanwhile)
 }
 
 INSTANTIATE_TEST_SUITE_P(AtomicFile, AtomicFileKeeping,
-    ::testing::Values(Placing::NoReplaceRename, Placing::Link, Placing::Neither),
+    ::testing::Values(Placing::NoReplaceRename, Placing::Link, Placing::Neither, Placing::NeitherLinkNotImplemented),
     [](const ::testing::TestParamInfo<Placing>& info) {
         switch (info.param) {
         case Placing::NoReplaceRename:
@@ -133,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(AtomicFile, AtomicFileKeeping,
             return "Link";
         case Placing::Neither:
             return "Neither";
+        case Placing::NeitherLinkNotImplemented:
+            return "NeitherLinkNotImplemented";
         }
         return "";
     });

@@ -475,6 +475,62 @@ TEST(FreeOutputPath, FolderWithoutSearchRightGivesNoName)
     EXPECT_EQ(error, EACCES) << std::strerror(error);
 }
 
+// Where the file system can neither rename without replacing nor link, as
+// each says it (NFS and FUSE: EINVAL; old kernels: ENOSYS; FAT: EPERM; FUSE
+// without links: ENOSYS), the name is looked at just before the rename: a
+// free name is given, a taken one refused and what stands there kept. A link
+// that fails otherwise fails the move (control).
+TEST(RenameNoReplace, FileSystemsWithoutNoReplaceRenameOrLinks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        int renameError;
+        int linkError;
+        bool moves; // when the name is free
+    } cases[] = {
+        {"rename EINVAL, link ENOSYS", EINVAL, ENOSYS, true},
+        {"rename ENOSYS, link ENOSYS", ENOSYS, ENOSYS, true},
+        {"rename EINVAL, link EPERM", EINVAL, EPERM, true},
+        {"rename EINVAL, link EOPNOTSUPP", EINVAL, EOPNOTSUPP, true},
+        {"control: rename EINVAL, link EIO", EINVAL, EIO, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (taken ? ", taken name" : ", free name"));
+            EXPECT_EXIT(
+                {
+                    test::TempDir dir;
+                    const fs::path from = dir / "from.tmp";
+                    const fs::path to = dir / "to.bin";
+                    std::ofstream(from.string(), std::ios::binary) << "new";
+                    if (taken)
+                        std::ofstream(to.string(), std::ios::binary) << "theirs";
+                    if (!test::refuseCalls({{SYS_renameat2, c.renameError}, {SYS_link, c.linkError},
+                            {SYS_linkat, c.linkError}}))
+                        ::_exit(1);
+                    errno = 0;
+                    const Renaming got = renameNoReplace(from.string(), to.string());
+                    const int error = errno;
+                    if (c.moves && !taken) {
+                        if (got != Renaming::Renamed)
+                            ::_exit(2);
+                        ::_exit(contentOf(to) == "new" && ::access(from.c_str(), F_OK) != 0 ? 0 : 3);
+                    }
+                    if (got != Renaming::Failed)
+                        ::_exit(4);
+                    if (error != (c.moves ? EEXIST : c.linkError))
+                        ::_exit(5);
+                    if (contentOf(from) != "new")
+                        ::_exit(6);
+                    const bool toThere = ::access(to.c_str(), F_OK) == 0;
+                    ::_exit(toThere == taken && (!taken || contentOf(to) == "theirs") ? 0 : 7);
+                },
+                ::testing::ExitedWithCode(0), "");
+        }
+    }
+}
+
 // Where a name can be neither renamed to without replacing nor linked (FAT),
 // it is looked at just before the rename. A look-up that fails otherwise than
 // with "no such file" tells nothing of the name: it is not taken, and what
