@@ -196,6 +196,24 @@ int outputStatus(const QString& path, struct stat& status)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
 }
 
+// Whether the output's name, a link not followed, still stands for the file
+// written, unchanged since. A file system that numbers a file anew each time
+// it reads it in (vfat, exfat, FUSE) is asked only when the number differs;
+// unasked gets the errno value when it cannot be asked.
+bool standsAsWritten(const QString& path, const lumora::WrittenFile& written, int* unasked)
+{
+    struct stat status {};
+    if (outputStatus(path, status) != 0)
+        return false;
+    if (written.isUnchanged(status))
+        return true;
+    errno = 0;
+    const auto type = lumora::WrittenFile::fileSystemTypeAt(QFile::encodeName(QFileInfo(path).path()).toStdString());
+    if (!type && unasked)
+        *unasked = errno != 0 ? errno : EIO;
+    return written.isUnchanged(status, type);
+}
+
 // Empty when the output's name still stands for the file the engine placed
 // there, changed since or not; else why not, as the item's line says it.
 QString notTheFileWritten(const QString& path, const lumora::WrittenFile& written)
@@ -208,7 +226,9 @@ QString notTheFileWritten(const QString& path, const lumora::WrittenFile& writte
     if (error != 0)
         return QStringLiteral("the output %1 cannot be looked at (%2), not compressed")
             .arg(Base::Log::oneLine(path), QString::fromLocal8Bit(std::strerror(error)));
-    if (static_cast<uint64_t>(status.st_dev) != written.device || static_cast<uint64_t>(status.st_ino) != written.inode)
+    const bool sameNumber =
+        static_cast<uint64_t>(status.st_dev) == written.device && static_cast<uint64_t>(status.st_ino) == written.inode;
+    if (!sameNumber && !standsAsWritten(path, written, nullptr))
         return QStringLiteral("the output %1 was replaced meanwhile by another program and is kept, not compressed")
             .arg(Base::Log::oneLine(path));
     return QString();
@@ -788,15 +808,21 @@ bool MediaItem::outputRemovable() const
 {
     // The name itself must stand for the file written: a link put there
     // meanwhile is not the item's, whatever it points at.
-    struct stat status {};
-    return written_ && !outputFilePath_.isEmpty() && outputStatus(outputFilePath_, status) == 0
-        && written_->isUnchanged(status);
+    return written_ && !outputFilePath_.isEmpty() && standsAsWritten(outputFilePath_, *written_, nullptr);
 }
 
 bool MediaItem::removeOutputFile()
 {
-    if (!outputRemovable()) {
-        qInfo().noquote() << "MediaItem: output not written by this item or changed since, kept:" << outputFilePath_;
+    int unasked = 0;
+    if (!written_ || outputFilePath_.isEmpty() || !standsAsWritten(outputFilePath_, *written_, &unasked)) {
+        if (unasked != 0)
+            qInfo().noquote()
+                << QStringLiteral("MediaItem: the file system of the output cannot be asked (%1), output kept:")
+                       .arg(QString::fromLocal8Bit(std::strerror(unasked)))
+                << outputFilePath_;
+        else
+            qInfo().noquote() << "MediaItem: output not written by this item or changed since, kept:"
+                              << outputFilePath_;
         return false;
     }
     return QFile::remove(outputFilePath_);

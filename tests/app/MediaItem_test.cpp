@@ -23,6 +23,7 @@
 #include "FeedPictureFixtures.h"
 #include "PeakResident.h"
 #include "FileAccessChecks.h"
+#include "FileSystemTypes.h"
 #include "HeifGridFile.h"
 #include "HeifPictureFile.h"
 #include "HeifSequenceFile.h"
@@ -69,6 +70,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <linux/magic.h>
 #include <sys/syscall.h>
 
 #include <algorithm>
@@ -2079,6 +2081,108 @@ TEST_F(MediaItemTest, AFileSwappedInAfterTheAnswerIsNotDeleted)
         } else {
             EXPECT_TRUE(swappedInStays(item->outputFilePath(), c.swap));
         }
+    }
+}
+
+// vfat, exfat and FUSE give a file another inode number when they read it in
+// again, as after a long batch: there the output is the file at its name of
+// the size and time written, a copy of it too. Other bytes or a link there
+// are not the item's, and where the file system cannot be asked the output is
+// kept and the log says so.
+TEST_F(MediaItemTest, AnOutputRenumberedByItsFileSystemIsStillTheItems)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        bool pdf;
+        long type; // 0: statfs fails
+        Swap swap;
+        bool removable;
+    } cases[] = {
+        {"picture on vfat", false, MSDOS_SUPER_MAGIC, Swap::Copy, true},
+        {"pdf on exfat", true, EXFAT_SUPER_MAGIC, Swap::Copy, true},
+        {"picture on fuse", false, FUSE_SUPER_MAGIC, Swap::Copy, true},
+        {"other bytes on fuse", false, FUSE_SUPER_MAGIC, Swap::Theirs, false},
+        {"link on vfat", false, MSDOS_SUPER_MAGIC, Swap::Link, false},
+        {"file system that cannot be asked", false, 0, Swap::Copy, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                static QString logged;
+                qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+                    logged += text + QLatin1Char('\n');
+                });
+                auto settings = realSettings();
+                const QString input = writeCompressedInput(c.pdf, QStringLiteral("renumbered"));
+                auto item = make(input, settings);
+                waitFinal(item);
+                if (!endedCompressed(*item))
+                    ::_exit(2);
+                const QString output = item->outputFilePath();
+                swapOutput(output, c.swap);
+                const bool shown = c.type != 0 ? lumora::test::showFileSystemType(c.type)
+                                               : lumora::test::refuseCalls({{SYS_statfs, EIO}, {SYS_fstatfs, EIO}});
+                if (!shown)
+                    ::_exit(1);
+                if (item->outputRemovable() != c.removable || item->removeOutputFile() != c.removable)
+                    ::_exit(3);
+                if (c.removable)
+                    ::_exit(QFileInfo::exists(output) || QFileInfo(output).isSymLink() ? 4 : 0);
+                if (!swappedInStays(output, c.swap))
+                    ::_exit(5);
+                const QString unasked =
+                    QStringLiteral("MediaItem: the file system of the output cannot be asked (%1), output kept: %2\n")
+                        .arg(QString::fromLocal8Bit(std::strerror(EIO)), output);
+                ::_exit(logged.contains(unasked) == (c.type == 0) ? 0 : 6);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// The same before the engine's answer is read: on FUSE the file at the name
+// of the size and time written is the output, another file there is not.
+TEST_F(MediaItemTest, AnOutputRenumberedBeforeTheAnswerIsTheItems)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        Swap swap;
+        bool compressed;
+    } cases[] = {
+        {"same size and time", Swap::Copy, true},
+        {"other bytes", Swap::Theirs, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                auto settings = interceptedSettings();
+                const Swap swap = c.swap;
+                intercepted->setHook([swap](const std::string& path) {
+                    swapOutput(QString::fromStdString(path), swap);
+                    if (!lumora::test::showFileSystemType(FUSE_SUPER_MAGIC))
+                        ::_exit(1);
+                    return true;
+                });
+                const QString input = writeCompressedInput(false, QStringLiteral("answered"));
+                auto item = make(input, settings);
+                waitFinal(item);
+                const QString output = item->outputFilePath();
+                if (endedCompressed(*item) != c.compressed)
+                    ::_exit(2);
+                if (c.compressed) {
+                    if (item->outputBytes() != static_cast<uint64_t>(QFileInfo(output).size()))
+                        ::_exit(3);
+                    ::_exit(item->removeOutputFile() && !QFileInfo::exists(output) ? 0 : 4);
+                }
+                if (item->error() != MediaItem::InvalidOutputError || item->removeOutputFile()
+                    || !swappedInStays(output, swap))
+                    ::_exit(5);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 

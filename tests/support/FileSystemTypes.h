@@ -1,0 +1,71 @@
+#pragma once
+
+// statfs and fstatfs as they answer on a file system of another type (vfat,
+// exfat, FUSE): they succeed with that type and zero for everything else. A
+// seccomp filter traps both calls and a SIGSYS handler answers them. Set in a
+// child process of its own (a death test): the filter cannot be taken back.
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace lumora::test {
+
+namespace detail {
+
+inline volatile long shownFileSystemType = 0;
+
+// Only async-signal-safe work: it runs in the SIGSYS handler.
+inline void onStatfsCall(int, siginfo_t* info, void* context)
+{
+    greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+    long result = -ENOSYS;
+    if (info->si_syscall == SYS_statfs || info->si_syscall == SYS_fstatfs) {
+        auto* answer = reinterpret_cast<struct statfs*>(registers[REG_RSI]);
+        auto* bytes = reinterpret_cast<volatile unsigned char*>(answer);
+        for (std::size_t i = 0; i < sizeof(struct statfs); ++i)
+            bytes[i] = 0;
+        answer->f_type = shownFileSystemType;
+        result = 0;
+    }
+    registers[REG_RAX] = result;
+}
+
+} // namespace detail
+
+// Every thread of this process is told from now on that every file is on a
+// file system of type (statfs's f_type). False when the filter cannot be set.
+inline bool showFileSystemType(long type)
+{
+    detail::shownFileSystemType = type;
+    struct sigaction action {};
+    action.sa_sigaction = &detail::onStatfsCall;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (::sigaction(SIGSYS, &action, nullptr) != 0)
+        return false;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statfs, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fstatfs, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+}
+
+} // namespace lumora::test
