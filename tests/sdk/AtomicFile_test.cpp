@@ -4,6 +4,7 @@
 #include "LinkedNames.h"
 #include "LogCapture.h"
 #include "RefusedCalls.h"
+#include "SeccompFilter.h"
 #include "TempDir.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -25,10 +26,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 using namespace lumora;
@@ -557,11 +561,7 @@ bool swapWhen(SwapAt at, const std::string& from, const std::string& to)
         return false;
     std::strcpy(swapFrom, from.c_str());
     std::strcpy(swapTo, to.c_str());
-    struct sigaction action {};
-    action.sa_sigaction = &onSwapCall;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGSYS, &action, nullptr) != 0)
+    if (!test::trapSignal(&onSwapCall))
         return false;
     // openat with O_NONBLOCK in its flags (the third argument), or fcntl
     // with F_OFD_SETLK as its command (the second).
@@ -570,20 +570,14 @@ bool swapWhen(SwapAt at, const std::string& from, const std::string& to)
     const unsigned argument = open ? unsigned(offsetof(seccomp_data, args[2])) : unsigned(offsetof(seccomp_data, args[1]));
     const unsigned short test = open ? BPF_JMP | BPF_JSET | BPF_K : BPF_JMP | BPF_JEQ | BPF_K;
     const unsigned value = open ? unsigned(O_NONBLOCK) : unsigned(F_OFD_SETLK);
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    return test::installFilter({
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument),
         BPF_JUMP(test, value, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+    });
 }
 
 } // namespace

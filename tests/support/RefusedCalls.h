@@ -4,6 +4,8 @@
 // system refuses them. Set in a child process of its own (a death test):
 // the filter cannot be taken back.
 
+#include "SeccompFilter.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <initializer_list>
@@ -11,13 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sched.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 
 namespace lumora::test {
 
@@ -32,11 +31,7 @@ struct RefusedCall {
 // gets error for each call listed. False when the filter cannot be set.
 inline bool refuseCalls(std::initializer_list<RefusedCall> calls)
 {
-    std::vector<sock_filter> filter{
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
+    std::vector<sock_filter> filter;
     for (const RefusedCall& refused : calls) {
         const sock_filter refusal = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (refused.error & SECCOMP_RET_DATA));
         filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
@@ -52,9 +47,7 @@ inline bool refuseCalls(std::initializer_list<RefusedCall> calls)
         filter.push_back(refusal);
     }
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+    return installFilter(filter);
 }
 
 // Every thread of this process, and every process it starts from now on,
@@ -62,10 +55,7 @@ inline bool refuseCalls(std::initializer_list<RefusedCall> calls)
 // the call's other commands go through. False when the filter cannot be set.
 inline bool refuseCommand(long call, unsigned command, int error)
 {
-    std::vector<sock_filter> filter{
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    return installFilter({
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 3),
         // The low half of the second argument (little endian).
@@ -73,10 +63,7 @@ inline bool refuseCommand(long call, unsigned command, int error)
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, command, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (error & SECCOMP_RET_DATA)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+    });
 }
 
 // No thread can be made any more, as when the system has run out of them:
