@@ -5,18 +5,15 @@
 // seccomp filter traps both calls and a SIGSYS handler answers them. Set in a
 // child process of its own (a death test): the filter cannot be taken back.
 
+#include "SeccompFilter.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <ucontext.h>
-#include <unistd.h>
 
 namespace lumora::test {
 
@@ -47,25 +44,15 @@ inline void onStatfsCall(int, siginfo_t* info, void* context)
 inline bool showFileSystemType(long type)
 {
     detail::shownFileSystemType = type;
-    struct sigaction action {};
-    action.sa_sigaction = &detail::onStatfsCall;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    if (::sigaction(SIGSYS, &action, nullptr) != 0)
+    if (!trapSignal(&detail::onStatfsCall))
         return false;
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    return installFilter({
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_statfs, 1, 0),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fstatfs, 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &program) == 0;
+    });
 }
 
 } // namespace lumora::test
