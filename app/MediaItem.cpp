@@ -196,15 +196,13 @@ int outputStatus(const QString& path, struct stat& status)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? 0 : errno;
 }
 
-// Whether the output's name, a link not followed, still stands for the file
-// written, unchanged since. A file system that numbers a file anew each time
-// it reads it in (vfat, exfat, FUSE) is asked only when the number differs;
-// unasked gets the errno value when it cannot be asked.
-bool standsAsWritten(const QString& path, const lumora::WrittenFile& written, int* unasked)
+// Whether status, what stands at the output's name, is the file written,
+// unchanged since. A file system that numbers a file anew each time it reads
+// it in (vfat, exfat, FUSE) is asked only when the number differs; unasked
+// gets the errno value when it cannot be asked.
+bool standsAsWritten(
+    const QString& path, const struct stat& status, const lumora::WrittenFile& written, int* unasked)
 {
-    struct stat status {};
-    if (outputStatus(path, status) != 0)
-        return false;
     if (written.isUnchanged(status))
         return true;
     errno = 0;
@@ -212,6 +210,13 @@ bool standsAsWritten(const QString& path, const lumora::WrittenFile& written, in
     if (!type && unasked)
         *unasked = errno != 0 ? errno : EIO;
     return written.isUnchanged(status, type);
+}
+
+// The same for what stands at the output's name now, a link not followed.
+bool standsAsWritten(const QString& path, const lumora::WrittenFile& written, int* unasked)
+{
+    struct stat status {};
+    return outputStatus(path, status) == 0 && standsAsWritten(path, status, written, unasked);
 }
 
 // Empty when the output's name still stands for the file the engine placed
@@ -228,7 +233,7 @@ QString notTheFileWritten(const QString& path, const lumora::WrittenFile& writte
             .arg(Base::Log::oneLine(path), QString::fromLocal8Bit(std::strerror(error)));
     const bool sameNumber =
         static_cast<uint64_t>(status.st_dev) == written.device && static_cast<uint64_t>(status.st_ino) == written.inode;
-    if (!sameNumber && !standsAsWritten(path, written, nullptr))
+    if (!sameNumber && !standsAsWritten(path, status, written, nullptr))
         return QStringLiteral("the output %1 was replaced meanwhile by another program and is kept, not compressed")
             .arg(Base::Log::oneLine(path));
     return QString();
